@@ -1,0 +1,20 @@
+# morvane_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# Builds one GoogleTest program into build/bin and registers each of its tests with CTest.
+# Tests that need a display get the label "x11"; the README's test command runs every test
+# under Xvfb with a window manager, so they find $DISPLAY set.
+function(morvane_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120)
+  if("tsan" IN_LIST ARG_LABELS)
+    add_dependencies(morvane_tsan_tests ${name})
+  endif()
+endfunction()
+
+# Test programs labelled "tsan" are also built and run in the ThreadSanitizer build.
+if(NOT TARGET morvane_tsan_tests)
+  add_custom_target(morvane_tsan_tests)
+endif()
