@@ -1,0 +1,31 @@
+// Names of the POSIX shared-memory objects behind the named sections and kernel objects. Every
+// name carries the run's prefix and the object's kind, so separate runs (tests side by side, a
+// test beside a running tracker) never share an object and a mutex never collides with an event
+// of the same name.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The kind of a named object; each kind has its own tag in the shared-memory name.
+enum class IpcKind { Section, Mutex, Semaphore, Event };
+
+// Environment variable whose value prefixes every name (empty or unset: no prefix).
+inline constexpr const char* kIpcPrefixVariable = "MORVANE_IPC_PREFIX";
+
+// Longest shared-memory object name (without its leading '/') that the system accepts.
+inline constexpr std::size_t kMaxIpcNameBytes = 255;
+
+// The full shared-memory name ("/" + prefix + kind tag + name) of the object `name` of `kind`.
+// The prefix is read from MORVANE_IPC_PREFIX at each call. Bytes that may not appear in a
+// shared-memory name (and the escape byte itself) are written as "%XX", so distinct
+// (prefix, kind, name) triples always give distinct names. Returns std::nullopt when `name` is
+// empty or the result is longer than kMaxIpcNameBytes. Thread-safe as long as nobody changes
+// the environment at the same time.
+std::optional<std::string> ipcName(IpcKind kind, std::string_view name);
+
+}  // namespace platform

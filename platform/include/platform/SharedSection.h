@@ -1,0 +1,84 @@
+// A named block of memory shared by every process that opens it by name (the exchange library's
+// shared block lives in one). It exists while any handle to it is open anywhere; the first handle
+// opened after the last one closed sees a fresh, zero-filled section, also when the previous
+// users crashed.
+//
+// Lifetime: each handle holds a shared lock (an open-file-description lock) on the
+// shared-memory object. A handle that can take the lock exclusively is the only user: it zeroes
+// the object and reports Created. The last handle to close removes the name. A section that a
+// crashed process left behind is therefore never taken for a live one.
+//
+// Threads: a handle may be used and destroyed on any thread; the memory itself has no guard
+// (use a NamedMutex). A forked child inherits the mapping but never removes the name.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/IpcName.h"
+#include "platform/IpcTypes.h"
+
+namespace platform {
+
+class SharedSection {
+ public:
+  // How a handle comes to the object.
+  enum class OpenMode { CreateOrOpen, OpenExisting };
+
+  // Opens the live section `name`, or creates it (zero-filled) when no live one exists.
+  // status(): Created or OpenedExisting on success; InvalidName for a bad name; Failed when the
+  // system refuses, when sizeBytes is 0, or when the live section is smaller than sizeBytes.
+  // A live section larger than sizeBytes is mapped only up to sizeBytes.
+  static SharedSection createOrOpen(std::string_view name, std::size_t sizeBytes);
+
+  // Opens the live section `name`; never creates one. status(): OpenedExisting, NotFound when no
+  // live section has this name (a stale object that nobody holds is removed), InvalidName or
+  // Failed as above.
+  static SharedSection openExisting(std::string_view name, std::size_t sizeBytes);
+
+  // The object behind every named kernel object: the same lifetime rule under the kind's own
+  // name. When this handle creates the object, `initialise` (when not null) runs on the zeroed
+  // memory before any other handle can see it. Other code uses the two functions above.
+  using Initialiser = void (*)(std::byte* data, std::size_t sizeBytes, const void* context);
+  static SharedSection open(IpcKind kind, std::string_view name, std::size_t sizeBytes,
+                            OpenMode mode, Initialiser initialise = nullptr,
+                            const void* context = nullptr);
+
+  // An invalid handle (status Failed, no memory).
+  SharedSection() = default;
+  SharedSection(SharedSection&& other) noexcept;
+  SharedSection& operator=(SharedSection&& other) noexcept;
+  SharedSection(const SharedSection&) = delete;
+  SharedSection& operator=(const SharedSection&) = delete;
+  // Unmaps; the last handle anywhere removes the name.
+  ~SharedSection();
+
+  OpenStatus status() const { return status_; }
+  bool isValid() const { return data_ != nullptr; }
+  // True when this handle started the section (status() == Created).
+  bool createdNew() const { return status_ == OpenStatus::Created; }
+  // The section's memory (sizeBytes long, 64-byte aligned); nullptr when not valid. Stays
+  // valid until this handle is destroyed or moved from.
+  std::byte* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+  // Gives up this handle without unmapping or unlocking: the memory and the object stay alive
+  // until this process ends. Used when memory in the section must outlive the handle (a mutex
+  // that a thread of this process still owns). The handle becomes invalid.
+  void keepUntilProcessExit();
+
+ private:
+  void close();
+
+  OpenStatus status_ = OpenStatus::Failed;
+  int fd_ = -1;
+  void* mapping_ = nullptr;      // Start of the whole mapping (header + data).
+  std::size_t mappingBytes_ = 0;
+  std::byte* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::string posixName_;
+  int openerPid_ = 0;  // A forked child never removes the name on the parent's behalf.
+};
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// Screen points and sizes in pixels of the X screen, as the window and input calls use them.
+#pragma once
+
+namespace morvane::platform {
+
+struct PixelPoint {
+  int xPix = 0;
+  int yPix = 0;
+  friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+
+struct PixelSize {
+  int widthPix = 0;
+  int heightPix = 0;
+  friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+}  // namespace morvane::platform
