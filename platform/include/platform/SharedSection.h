@@ -39,8 +39,9 @@ class SharedSection {
 
   // The object behind every named kernel object: the same lifetime rule under the kind's own
   // name. When this handle creates the object, `initialise` (when not null) runs on the zeroed
-  // memory before any other handle can see it. Other code uses the two functions above.
-  using Initialiser = void (*)(std::byte* data, std::size_t sizeBytes, const void* context);
+  // memory before any other handle can see it; when it returns false the object is dropped and
+  // the status is Failed. Other code uses the two functions above.
+  using Initialiser = bool (*)(std::byte* data, std::size_t sizeBytes, const void* context);
   static SharedSection open(IpcKind kind, std::string_view name, std::size_t sizeBytes,
                             OpenMode mode, Initialiser initialise = nullptr,
                             const void* context = nullptr);
@@ -73,7 +74,7 @@ class SharedSection {
 
   OpenStatus status_ = OpenStatus::Failed;
   int fd_ = -1;
-  void* mapping_ = nullptr;      // Start of the whole mapping (header + data).
+  void* mapping_ = nullptr;  // Start of the whole mapping (header + data).
   std::size_t mappingBytes_ = 0;
   std::byte* data_ = nullptr;
   std::size_t size_ = 0;

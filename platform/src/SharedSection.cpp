@@ -1,0 +1,287 @@
+// Named shared-memory sections with the suite's lifetime rule: a section lives while any handle
+// holds a shared lock on it, the first handle after that starts from zero, and the last one
+// removes the name.
+#include "platform/SharedSection.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <thread>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// Every shared-memory object starts with this header; the data follows at kHeaderBytes. The
+// creator writes `readyMagic` last, so a handle that finds it missing knows the creator died
+// while setting the object up.
+struct ObjectHeader {
+  std::atomic<std::uint32_t> readyMagic;
+  std::uint32_t kind;
+  std::uint64_t dataBytes;
+  std::byte reserved[48];
+};
+constexpr std::size_t kHeaderBytes = 64;
+static_assert(sizeof(ObjectHeader) == kHeaderBytes);
+static_assert(offsetof(ObjectHeader, readyMagic) == 0);
+static_assert(offsetof(ObjectHeader, kind) == 4);
+static_assert(offsetof(ObjectHeader, dataBytes) == 8);
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+constexpr std::uint32_t kReadyMagic = 0x4D565331;  // "MVS1"
+
+// Where the system keeps the objects that shm_open names.
+constexpr const char* kShmDirectory = "/dev/shm";
+
+// A crashed creator or a concurrent last close makes an attempt start over; this bounds how
+// often before giving up.
+constexpr int kMaxAttempts = 200;
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+class Mapping {
+ public:
+  Mapping(void* address, std::size_t bytes) : address_(address), bytes_(bytes) {}
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+  ~Mapping() {
+    if (address_ != nullptr) munmap(address_, bytes_);
+  }
+  void* get() const { return address_; }
+  void* release() { return std::exchange(address_, nullptr); }
+
+ private:
+  void* address_;
+  std::size_t bytes_;
+};
+
+Mapping mapShared(int fd, std::size_t bytes) {
+  void* address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  return Mapping(address == MAP_FAILED ? nullptr : address, bytes);
+}
+
+// Takes, converts or waits for the lifetime lock on the whole object. Open-file-description
+// locks belong to this handle's own open(), so two handles in one process exclude each other
+// like handles in two processes.
+bool lockObject(int fd, short type, bool wait) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  for (;;) {
+    if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// True when `posixName` still names the object open on `fd`: a last handle elsewhere may have
+// removed the name (and someone may have created a new object under it) between our open and
+// our lock.
+bool nameStillRefersTo(int fd, const std::string& posixName) {
+  struct stat opened {};
+  struct stat named {};
+  if (fstat(fd, &opened) != 0) return false;
+  const std::string path = kShmDirectory + posixName;
+  if (stat(path.c_str(), &named) != 0) return false;
+  return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+void backOff(int attempt) {
+  thread_local std::minstd_rand random(std::random_device{}());
+  const int maxMicros = 200 * std::min(attempt + 1, 25);
+  std::this_thread::sleep_for(std::chrono::microseconds(random() % maxMicros + 50));
+}
+
+enum class Step { Done, Retry };
+
+}  // namespace
+
+SharedSection SharedSection::createOrOpen(std::string_view name, std::size_t sizeBytes) {
+  return open(IpcKind::Section, name, sizeBytes, OpenMode::CreateOrOpen);
+}
+
+SharedSection SharedSection::openExisting(std::string_view name, std::size_t sizeBytes) {
+  return open(IpcKind::Section, name, sizeBytes, OpenMode::OpenExisting);
+}
+
+SharedSection SharedSection::open(IpcKind kind, std::string_view name, std::size_t sizeBytes,
+                                  OpenMode mode, Initialiser initialise, const void* context) {
+  SharedSection section;
+  std::optional<std::string> posixName = ipcName(kind, name);
+  if (!posixName) {
+    section.status_ = OpenStatus::InvalidName;
+    return section;
+  }
+  constexpr std::size_t kMaxBytes =
+      static_cast<std::size_t>(std::numeric_limits<off_t>::max()) - kHeaderBytes;
+  if (sizeBytes == 0 || sizeBytes > kMaxBytes) return section;
+  const std::size_t mappingBytes = kHeaderBytes + sizeBytes;
+  const bool create = mode == OpenMode::CreateOrOpen;
+
+  // One attempt: open, lock, check the name, then either start the object or join it.
+  auto attempt = [&]() -> Step {
+    Fd fd(shm_open(posixName->c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600));
+    if (fd.get() < 0) {
+      if (errno == EINTR) return Step::Retry;
+      section.status_ = (errno == ENOENT && !create) ? OpenStatus::NotFound : OpenStatus::Failed;
+      return Step::Done;
+    }
+
+    if (lockObject(fd.get(), F_WRLCK, false)) {
+      // Nobody else holds the object: whatever it holds is left over from users who are gone.
+      if (!nameStillRefersTo(fd.get(), *posixName)) return Step::Retry;
+      if (!create) {
+        shm_unlink(posixName->c_str());
+        section.status_ = OpenStatus::NotFound;
+        return Step::Done;
+      }
+      if (ftruncate(fd.get(), 0) != 0 ||
+          ftruncate(fd.get(), static_cast<off_t>(mappingBytes)) != 0) {
+        shm_unlink(posixName->c_str());
+        return Step::Done;
+      }
+      Mapping mapping = mapShared(fd.get(), mappingBytes);
+      if (mapping.get() == nullptr) {
+        shm_unlink(posixName->c_str());
+        return Step::Done;
+      }
+      auto* header = static_cast<ObjectHeader*>(mapping.get());
+      auto* data = static_cast<std::byte*>(mapping.get()) + kHeaderBytes;
+      header->kind = static_cast<std::uint32_t>(kind);
+      header->dataBytes = sizeBytes;
+      if (initialise != nullptr && !initialise(data, sizeBytes, context)) {
+        shm_unlink(posixName->c_str());
+        return Step::Done;
+      }
+      header->readyMagic.store(kReadyMagic, std::memory_order_release);
+      // Converting the exclusive lock to a shared one lets the waiting openers in.
+      if (!lockObject(fd.get(), F_RDLCK, false)) {
+        shm_unlink(posixName->c_str());
+        return Step::Done;
+      }
+      section.status_ = OpenStatus::Created;
+      section.fd_ = fd.release();
+      section.mapping_ = mapping.release();
+      section.mappingBytes_ = mappingBytes;
+      section.data_ = data;
+      section.size_ = sizeBytes;
+      return Step::Done;
+    }
+    if (errno != EAGAIN && errno != EACCES) return Step::Done;
+
+    // Others hold the object; this waits only while a creator is still setting it up.
+    if (!lockObject(fd.get(), F_RDLCK, true)) return Step::Done;
+    if (!nameStillRefersTo(fd.get(), *posixName)) return Step::Retry;
+    struct stat info {};
+    if (fstat(fd.get(), &info) != 0) return Step::Done;
+    if (static_cast<std::size_t>(info.st_size) < kHeaderBytes) return Step::Retry;
+    Mapping mapping = mapShared(fd.get(), std::min<std::size_t>(mappingBytes, info.st_size));
+    if (mapping.get() == nullptr) return Step::Done;
+    const auto* header = static_cast<const ObjectHeader*>(mapping.get());
+    // A creator that died half-way leaves no ready mark; start over, so that a handle that can
+    // take the lock exclusively sets the object up again.
+    if (header->readyMagic.load(std::memory_order_acquire) != kReadyMagic) return Step::Retry;
+    if (header->kind != static_cast<std::uint32_t>(kind) || header->dataBytes < sizeBytes ||
+        static_cast<std::size_t>(info.st_size) < mappingBytes) {
+      return Step::Done;
+    }
+    section.status_ = OpenStatus::OpenedExisting;
+    section.fd_ = fd.release();
+    section.mapping_ = mapping.release();
+    section.mappingBytes_ = mappingBytes;
+    section.data_ = static_cast<std::byte*>(section.mapping_) + kHeaderBytes;
+    section.size_ = sizeBytes;
+    return Step::Done;
+  };
+
+  for (int i = 0; i < kMaxAttempts; ++i) {
+    if (attempt() == Step::Done) break;
+    backOff(i);
+  }
+  if (section.isValid()) {
+    section.posixName_ = std::move(*posixName);
+    section.openerPid_ = getpid();
+  }
+  return section;
+}
+
+SharedSection::SharedSection(SharedSection&& other) noexcept
+    : status_(other.status_),
+      fd_(std::exchange(other.fd_, -1)),
+      mapping_(std::exchange(other.mapping_, nullptr)),
+      mappingBytes_(std::exchange(other.mappingBytes_, 0)),
+      data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      posixName_(std::move(other.posixName_)),
+      openerPid_(std::exchange(other.openerPid_, 0)) {
+  other.status_ = OpenStatus::Failed;
+}
+
+SharedSection& SharedSection::operator=(SharedSection&& other) noexcept {
+  if (this != &other) {
+    close();
+    status_ = std::exchange(other.status_, OpenStatus::Failed);
+    fd_ = std::exchange(other.fd_, -1);
+    mapping_ = std::exchange(other.mapping_, nullptr);
+    mappingBytes_ = std::exchange(other.mappingBytes_, 0);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    posixName_ = std::move(other.posixName_);
+    openerPid_ = std::exchange(other.openerPid_, 0);
+  }
+  return *this;
+}
+
+SharedSection::~SharedSection() { close(); }
+
+void SharedSection::keepUntilProcessExit() {
+  fd_ = -1;
+  mapping_ = nullptr;
+  mappingBytes_ = 0;
+  data_ = nullptr;
+  size_ = 0;
+  status_ = OpenStatus::Failed;
+}
+
+void SharedSection::close() {
+  if (mapping_ != nullptr) munmap(mapping_, mappingBytes_);
+  if (fd_ >= 0) {
+    // The last holder can take the lock exclusively; it removes the name while still holding
+    // it, so nobody can join the object in between. A forked child shares the parent's lock and
+    // must leave the name alone.
+    if (openerPid_ == getpid() && lockObject(fd_, F_WRLCK, false) &&
+        nameStillRefersTo(fd_, posixName_)) {
+      shm_unlink(posixName_.c_str());
+    }
+    ::close(fd_);
+  }
+  fd_ = -1;
+  mapping_ = nullptr;
+  mappingBytes_ = 0;
+  data_ = nullptr;
+  size_ = 0;
+  status_ = OpenStatus::Failed;
+}
+
+}  // namespace platform
