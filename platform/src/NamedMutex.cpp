@@ -30,6 +30,30 @@ bool initialiseMutex(std::byte* data, std::size_t, const void*) {
   return ok;
 }
 
+// A timed lock against the monotonic deadline. ThreadSanitizer does not know
+// pthread_mutex_clocklock, so its builds take the same deadline on the realtime clock.
+int lockUntil(pthread_mutex_t* mutex, const detail::Deadline& deadline) {
+#if defined(__SANITIZE_THREAD__)
+  timespec monotonicNow{};
+  timespec realtime{};
+  clock_gettime(CLOCK_MONOTONIC, &monotonicNow);
+  clock_gettime(CLOCK_REALTIME, &realtime);
+  realtime.tv_sec += deadline.at().tv_sec - monotonicNow.tv_sec;
+  realtime.tv_nsec += deadline.at().tv_nsec - monotonicNow.tv_nsec;
+  while (realtime.tv_nsec < 0) {
+    realtime.tv_nsec += 1'000'000'000;
+    realtime.tv_sec -= 1;
+  }
+  while (realtime.tv_nsec >= 1'000'000'000) {
+    realtime.tv_nsec -= 1'000'000'000;
+    realtime.tv_sec += 1;
+  }
+  return pthread_mutex_timedlock(mutex, &realtime);
+#else
+  return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline.at());
+#endif
+}
+
 pthread_mutex_t* mutexIn(const SharedSection& section) {
   return &reinterpret_cast<MutexState*>(section.data())->mutex;
 }
@@ -89,8 +113,7 @@ WaitResult NamedMutex::wait(std::chrono::milliseconds timeout) {
     rc = pthread_mutex_trylock(mutex);
   } else {
     const detail::Deadline deadline(timeout);
-    rc = deadline.isForever() ? pthread_mutex_lock(mutex)
-                              : pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline.at());
+    rc = deadline.isForever() ? pthread_mutex_lock(mutex) : lockUntil(mutex, deadline);
   }
   switch (rc) {
     case 0:

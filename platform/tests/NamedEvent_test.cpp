@@ -1,0 +1,82 @@
+// Tests of the named events: an auto-reset event lets one waiter through per set, a manual-reset
+// event lets every waiter through until reset.
+#include "platform/NamedEvent.h"
+
+#include <gtest/gtest.h>
+
+#include "IpcTest.h"
+
+namespace platform::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using NamedEventTest = IpcTest;
+
+// Two helper processes waiting (without limit) on one event.
+struct TwoWaiters {
+  std::unique_ptr<ChildProcess> waiters[2];
+  bool through[2] = {false, false};
+
+  explicit TwoWaiters(const std::string& openCommand) {
+    for (auto& waiter : waiters) {
+      waiter = startHelper();
+      EXPECT_EQ(waiter->ask(openCommand), "OpenedExisting");
+      EXPECT_TRUE(waiter->send("wait-event -1"));
+    }
+  }
+  // How many of those still waiting report Acquired within `timeout`.
+  int passWithin(std::chrono::milliseconds timeout) {
+    int count = 0;
+    for (int i = 0; i < 2; ++i) {
+      if (!through[i] && waiters[i]->readLine(timeout) == "Acquired") {
+        through[i] = true;
+        ++count;
+      }
+    }
+    return count;
+  }
+};
+
+TEST_F(NamedEventTest, AnAutoResetEventWakesExactlyOneOfTwoWaitingProcessesPerSet) {
+  NamedEvent event = NamedEvent::createOrOpen("image", EventReset::Auto, false);
+  ASSERT_EQ(event.status(), OpenStatus::Created);
+  TwoWaiters waiters("event image auto");
+  EXPECT_EQ(waiters.passWithin(100ms), 0) << "passed before any set";
+
+  ASSERT_TRUE(event.set());
+  EXPECT_EQ(waiters.passWithin(1000ms), 1);
+  EXPECT_EQ(event.wait(0ms), WaitResult::TimedOut) << "the set was not used up";
+
+  ASSERT_TRUE(event.set());
+  EXPECT_EQ(waiters.passWithin(5000ms), 1) << "the other waiter";
+}
+
+TEST_F(NamedEventTest, AManualResetEventWakesBothWaitingProcessesAndStaysSetUntilReset) {
+  NamedEvent event = NamedEvent::createOrOpen("running", EventReset::Manual, false);
+  TwoWaiters waiters("event running manual");
+  EXPECT_EQ(waiters.passWithin(100ms), 0) << "passed before any set";
+
+  ASSERT_TRUE(event.set());
+  EXPECT_EQ(waiters.passWithin(5000ms), 2);
+  EXPECT_EQ(event.wait(0ms), WaitResult::Acquired);
+  EXPECT_EQ(event.wait(0ms), WaitResult::Acquired);
+
+  ASSERT_TRUE(event.reset());
+  EXPECT_EQ(event.wait(0ms), WaitResult::TimedOut);
+}
+
+// The creator's kind and state hold for everyone who opens the event later.
+TEST_F(NamedEventTest, OpeningALiveEventKeepsItsKindAndState) {
+  NamedEvent creator = NamedEvent::createOrOpen("flag", EventReset::Auto, true);
+  NamedEvent opener = NamedEvent::createOrOpen("flag", EventReset::Manual, false);
+  ASSERT_EQ(opener.status(), OpenStatus::OpenedExisting);
+  EXPECT_EQ(opener.wait(0ms), WaitResult::Acquired) << "created set";
+  EXPECT_EQ(creator.wait(0ms), WaitResult::TimedOut) << "auto-reset: used up";
+  EXPECT_TRUE(creator.set());
+  EXPECT_TRUE(creator.set()) << "setting a set event is no error";
+  EXPECT_EQ(opener.wait(0ms), WaitResult::Acquired);
+  EXPECT_EQ(opener.wait(0ms), WaitResult::TimedOut) << "two sets in a row count once";
+}
+
+}  // namespace
+}  // namespace platform::testing

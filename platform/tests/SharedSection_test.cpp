@@ -1,0 +1,120 @@
+// Tests of the named shared sections: what two processes see, and that a section never outlives
+// its last holder, also when that holder is killed.
+#include "platform/SharedSection.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "IpcTest.h"
+
+namespace platform::testing {
+namespace {
+
+constexpr std::size_t kSizeBytes = 64 * 1024;
+
+using SharedSectionTest = IpcTest;
+
+TEST_F(SharedSectionTest, TwoProcessesSeeOneSectionAndTheSecondDoesNotReinitialiseIt) {
+  auto first = startHelper();
+  ASSERT_EQ(first->ask("section block 65536"), "Created");
+  ASSERT_EQ(first->ask("write 40000 42"), "ok");
+
+  SharedSection second = SharedSection::createOrOpen("block", kSizeBytes);
+  ASSERT_EQ(second.status(), OpenStatus::OpenedExisting);
+  EXPECT_FALSE(second.createdNew());
+  EXPECT_EQ(static_cast<int>(second.data()[40000]), 42);
+
+  second.data()[12345] = std::byte{7};
+  EXPECT_EQ(first->ask("read 12345"), "7");
+
+  auto third = startHelper();
+  EXPECT_EQ(third->ask("open-section block 65536"), "OpenedExisting");
+  EXPECT_EQ(third->ask("read 40000"), "42");
+}
+
+// After the last holder has gone (cleanly, or killed without a chance to clean up), the name
+// refers to no live section, and the next mapper starts from zero.
+TEST_F(SharedSectionTest, ANewMapperAfterTheLastHolderLeftGetsAFreshZeroedSection) {
+  struct Case {
+    const char* how;
+    bool kill;
+  };
+  for (const Case& c : {Case{"exits", false}, Case{"is killed", true}}) {
+    SCOPED_TRACE(std::string("the holder ") + c.how);
+    const std::string name = std::string("block_") + (c.kill ? "killed" : "exited");
+    auto holder = startHelper();
+    ASSERT_EQ(holder->ask("section " + name + " 65536"), "Created");
+    ASSERT_EQ(holder->ask("write 100 42"), "ok");
+    if (c.kill) {
+      holder->kill();
+    } else {
+      ASSERT_EQ(holder->finish(), 0);
+    }
+
+    EXPECT_EQ(SharedSection::openExisting(name, kSizeBytes).status(), OpenStatus::NotFound);
+    SharedSection fresh = SharedSection::createOrOpen(name, kSizeBytes);
+    ASSERT_EQ(fresh.status(), OpenStatus::Created);
+    EXPECT_TRUE(fresh.createdNew());
+    EXPECT_EQ(static_cast<int>(fresh.data()[100]), 0);
+  }
+}
+
+// Handles in one process count like handles in different processes.
+TEST_F(SharedSectionTest, TheSectionLivesWhileAnyHandleInThisProcessIsOpen) {
+  SharedSection first = SharedSection::createOrOpen("block", kSizeBytes);
+  ASSERT_EQ(first.status(), OpenStatus::Created);
+  first.data()[0] = std::byte{9};
+  {
+    SharedSection second = SharedSection::createOrOpen("block", kSizeBytes);
+    ASSERT_EQ(second.status(), OpenStatus::OpenedExisting);
+    EXPECT_NE(second.data(), first.data());
+    EXPECT_EQ(second.data()[0], std::byte{9});
+    SharedSection moved = std::move(first);
+    EXPECT_FALSE(first.isValid());
+    EXPECT_EQ(first.data(), nullptr);
+    first = std::move(moved);
+  }
+  EXPECT_EQ(first.data()[0], std::byte{9});
+  first = SharedSection();
+  EXPECT_EQ(SharedSection::openExisting("block", kSizeBytes).status(), OpenStatus::NotFound);
+}
+
+// A handle may map less than the live section, never more (that memory does not exist).
+TEST_F(SharedSectionTest, OpeningALiveSectionWithALargerSizeFails) {
+  SharedSection live = SharedSection::createOrOpen("block", kSizeBytes);
+  ASSERT_TRUE(live.isValid());
+  live.data()[10] = std::byte{5};
+
+  SharedSection smaller = SharedSection::openExisting("block", 1024);
+  ASSERT_EQ(smaller.status(), OpenStatus::OpenedExisting);
+  EXPECT_EQ(smaller.size(), 1024u);
+  EXPECT_EQ(smaller.data()[10], std::byte{5});
+
+  for (auto open : {&SharedSection::createOrOpen, &SharedSection::openExisting}) {
+    SharedSection larger = open("block", kSizeBytes + 1);
+    EXPECT_EQ(larger.status(), OpenStatus::Failed);
+    EXPECT_FALSE(larger.isValid());
+  }
+  EXPECT_EQ(SharedSection::createOrOpen("empty", 0).status(), OpenStatus::Failed);
+}
+
+// A forked child shares its parent's handle; its exit must not remove the parent's section.
+TEST_F(SharedSectionTest, AForkedChildThatDestroysItsCopyLeavesTheSectionAlive) {
+  SharedSection section = SharedSection::createOrOpen("block", kSizeBytes);
+  ASSERT_EQ(section.status(), OpenStatus::Created);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    section = SharedSection();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(SharedSection::openExisting("block", kSizeBytes).status(), OpenStatus::OpenedExisting);
+}
+
+}  // namespace
+}  // namespace platform::testing

@@ -1,0 +1,140 @@
+// A second process for the platform layer's multi-process tests: opens named sections and kernel
+// objects as the test asks over standard input, one command a line, and answers one line each.
+//
+//   section NAME SIZE | open-section NAME SIZE    -> open status (createOrOpen / openExisting)
+//   write OFFSET VALUE | read OFFSET              -> "ok" | the byte's value
+//   mutex NAME | lock TIMEOUT_MS | unlock         -> open status | wait result | "true"/"false"
+//   event NAME auto|manual | set | wait-event TIMEOUT_MS
+//   semaphore NAME INITIAL MAXIMUM | wait-sem TIMEOUT_MS | release-sem COUNT
+//   now                                           -> platform::nowNs()
+// A time-out of -1 means forever. The helper ends at end of input or on "exit".
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/NamedEvent.h"
+#include "platform/NamedMutex.h"
+#include "platform/NamedSemaphore.h"
+#include "platform/SharedSection.h"
+
+namespace {
+
+using platform::OpenStatus;
+using platform::WaitResult;
+
+const char* text(OpenStatus status) {
+  switch (status) {
+    case OpenStatus::Created:
+      return "Created";
+    case OpenStatus::OpenedExisting:
+      return "OpenedExisting";
+    case OpenStatus::NotFound:
+      return "NotFound";
+    case OpenStatus::InvalidName:
+      return "InvalidName";
+    case OpenStatus::Failed:
+      return "Failed";
+  }
+  return "?";
+}
+
+const char* text(WaitResult result) {
+  switch (result) {
+    case WaitResult::Acquired:
+      return "Acquired";
+    case WaitResult::Abandoned:
+      return "Abandoned";
+    case WaitResult::TimedOut:
+      return "TimedOut";
+    case WaitResult::Failed:
+      return "Failed";
+  }
+  return "?";
+}
+
+std::chrono::milliseconds timeoutFrom(long long timeoutMs) {
+  return timeoutMs < 0 ? platform::kWaitForever : std::chrono::milliseconds(timeoutMs);
+}
+
+}  // namespace
+
+int main() {
+  platform::SharedSection section;
+  platform::NamedMutex mutex;
+  platform::NamedEvent event;
+  platform::NamedSemaphore semaphore;
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    std::string answer = "unknown command";
+    if (command == "section" || command == "open-section") {
+      std::string name;
+      std::size_t sizeBytes = 0;
+      in >> name >> sizeBytes;
+      section = command == "section" ? platform::SharedSection::createOrOpen(name, sizeBytes)
+                                     : platform::SharedSection::openExisting(name, sizeBytes);
+      answer = text(section.status());
+    } else if (command == "write") {
+      std::size_t offset = 0;
+      int value = 0;
+      in >> offset >> value;
+      section.data()[offset] = static_cast<std::byte>(value);
+      answer = "ok";
+    } else if (command == "read") {
+      std::size_t offset = 0;
+      in >> offset;
+      answer = std::to_string(static_cast<int>(section.data()[offset]));
+    } else if (command == "mutex") {
+      std::string name;
+      in >> name;
+      mutex = platform::NamedMutex::createOrOpen(name);
+      answer = text(mutex.status());
+    } else if (command == "lock") {
+      long long timeoutMs = 0;
+      in >> timeoutMs;
+      answer = text(mutex.wait(timeoutFrom(timeoutMs)));
+    } else if (command == "unlock") {
+      answer = mutex.release() ? "true" : "false";
+    } else if (command == "event") {
+      std::string name;
+      std::string reset;
+      in >> name >> reset;
+      event = platform::NamedEvent::createOrOpen(
+          name, reset == "manual" ? platform::EventReset::Manual : platform::EventReset::Auto,
+          false);
+      answer = text(event.status());
+    } else if (command == "set") {
+      answer = event.set() ? "true" : "false";
+    } else if (command == "wait-event") {
+      long long timeoutMs = 0;
+      in >> timeoutMs;
+      answer = text(event.wait(timeoutFrom(timeoutMs)));
+    } else if (command == "semaphore") {
+      std::string name;
+      int initial = 0;
+      int maximum = 0;
+      in >> name >> initial >> maximum;
+      semaphore = platform::NamedSemaphore::createOrOpen(name, initial, maximum);
+      answer = text(semaphore.status());
+    } else if (command == "wait-sem") {
+      long long timeoutMs = 0;
+      in >> timeoutMs;
+      answer = text(semaphore.wait(timeoutFrom(timeoutMs)));
+    } else if (command == "release-sem") {
+      int count = 0;
+      in >> count;
+      answer = semaphore.release(count) ? "true" : "false";
+    } else if (command == "now") {
+      answer = std::to_string(platform::nowNs());
+    } else if (command == "exit") {
+      return 0;
+    }
+    std::cout << answer << std::endl;
+  }
+  return 0;
+}
