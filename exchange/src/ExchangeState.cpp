@@ -1,0 +1,93 @@
+// Loading and unloading the exchange library in a process: the one ExchangeState object is a
+// global of the library, so the loader builds it when the library is loaded (before any client
+// code runs) and destroys it when the library is unloaded or the process exits.
+#include "ExchangeState.h"
+
+#include <string>
+
+#include "AutoMutex.h"
+#include "CalibrationSlot.h"
+#include "MessageRing.h"
+#include "NamedObjectNames.h"
+
+namespace {
+
+std::string guardName(Guard guard) {
+  switch (guard) {
+    case Guard::ClickingOptions:
+      return kClickingOptMutexName;
+    case Guard::CalibrationOptions:
+      return kCalibrationOptMutexName;
+    case Guard::ProcessingOptions:
+      return kProcessingOptMutexName;
+    case Guard::CameraOptions:
+      return kCameraOptMutexName;
+    case Guard::ToolbarOptions:
+      return kToolbarOptMutexName;
+    case Guard::OptionsChangedFlag:
+      return kOptChangedFlagMutexName;
+    case Guard::CustomGpio:
+      return kCustomGpioMutexName;
+    case Guard::FocusAndDistance:
+      return kFocusAndDistanceMutexName;
+    case Guard::MessageBuffer:
+      return std::string(kAutoMutexPrefix) + kMessageBufferName;
+    case Guard::DoubleBuffer:
+      return std::string(kAutoMutexPrefix) + kDoubleBufferName;
+    case Guard::LongBuffer:
+      return std::string(kAutoMutexPrefix) + kLongBufferName;
+    case Guard::Count:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+ExchangeState::ExchangeState() {
+  try {
+    section_ = platform::SharedSection::createOrOpen(kSharedBlockName, sizeof(SharedBlock));
+    if (section_.isValid()) {
+      block_ = reinterpret_cast<SharedBlock*>(section_.data());
+      if (section_.createdNew()) buildBlock();
+    }
+    // The scoped mutexes of the ring and the value slots are opened once here rather than at
+    // every call: the same objects, without a shared-memory open per message.
+    for (std::size_t i = 0; i < guards_.size(); ++i) {
+      guards_[i] = platform::NamedMutex::createOrOpen(guardName(static_cast<Guard>(i)));
+    }
+  } catch (...) {
+    // Out of memory while naming objects: the library still loads, with what it has.
+  }
+}
+
+ExchangeState::~ExchangeState() {
+  if (block_ != nullptr && isInternal()) {
+    AutoMutex lock(mutex(Guard::MessageBuffer), kBufferWait);
+    if (lock.acquired()) pushMessage(*block_, MsgTemplate{DllMsg_MainWindowState, 0, 0});
+  }
+}
+
+bool ExchangeState::becomeTracker() {
+  std::lock_guard<std::mutex> lock(trackerLock_);
+  platform::NamedMutex tracker = platform::NamedMutex::createOrOpen(kTrackerMutexName);
+  if (tracker.status() != platform::OpenStatus::Created) return false;
+  trackerMutex_ = std::move(tracker);
+  setInternal(true);
+  if (block_ != nullptr) buildBlock();
+  return true;
+}
+
+void ExchangeState::buildBlock() {
+  resetSharedBlock(*block_);
+  imageEvent_ = platform::NamedEvent::createOrOpen(kImageEventName, platform::EventReset::Auto,
+                                                   /*initiallySet=*/false);
+  block_->imageEvent = imageEvent_.isValid() ? 1 : 0;
+  constructCalibrationInPlace(*block_);
+}
+
+namespace {
+ExchangeState g_exchangeState;
+}  // namespace
+
+ExchangeState& exchangeState() { return g_exchangeState; }

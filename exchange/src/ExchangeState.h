@@ -1,0 +1,76 @@
+// The exchange library's per-process state: this process's view of the shared block, the named
+// mutexes that guard its parts, the tracker mutex when this process is the tracker, and the
+// internal-side mark. One instance lives for as long as the library is loaded; loading builds it
+// and unloading tears it down (see ExchangeState.cpp).
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+
+#include "SharedBlock.h"
+#include "platform/NamedEvent.h"
+#include "platform/NamedMutex.h"
+#include "platform/SharedSection.h"
+
+// The named mutexes that guard the parts of the block.
+enum class Guard {
+  ClickingOptions,
+  CalibrationOptions,
+  ProcessingOptions,
+  CameraOptions,
+  ToolbarOptions,
+  OptionsChangedFlag,
+  CustomGpio,
+  FocusAndDistance,
+  MessageBuffer,  // the ring (scoped mutex)
+  DoubleBuffer,   // the shared doubles (scoped mutex)
+  LongBuffer,     // the shared longs (scoped mutex)
+  Count
+};
+
+// How long the exports wait for the guards.
+inline constexpr std::chrono::milliseconds kRecordWait{1000};
+inline constexpr std::chrono::milliseconds kBufferWait{5000};
+
+class ExchangeState {
+ public:
+  // Maps the block (building it when this process is the first to map it) and opens every
+  // guard. Failures leave block() null or a guard invalid; nothing throws out of here.
+  ExchangeState();
+  // The internal side pushes message (1, 0, 0); then the block is unmapped and the guards closed.
+  ~ExchangeState();
+  ExchangeState(const ExchangeState&) = delete;
+  ExchangeState& operator=(const ExchangeState&) = delete;
+
+  // This process's view of the block, or nullptr when it could not be mapped.
+  SharedBlock* block() const { return block_; }
+  platform::NamedMutex& mutex(Guard guard) { return guards_[static_cast<std::size_t>(guard)]; }
+
+  // Creates the tracker mutex when no process holds it; then marks this process as the
+  // internal side and rebuilds the block. False, with nothing changed, otherwise.
+  bool becomeTracker();
+
+  void setInternal(bool internal) { internal_.store(internal); }
+  bool isInternal() const { return internal_.load(); }
+
+  // Stands in for the block's eye-control word when there is no block.
+  std::int32_t& fallbackEyeControl() { return fallbackEyeControl_; }
+
+ private:
+  void buildBlock();
+
+  platform::SharedSection section_;
+  SharedBlock* block_ = nullptr;
+  std::array<platform::NamedMutex, static_cast<std::size_t>(Guard::Count)> guards_;
+  std::mutex trackerLock_;  // serialises becomeTracker() within this process
+  platform::NamedMutex trackerMutex_;
+  platform::NamedEvent imageEvent_;
+  std::atomic<bool> internal_{false};
+  std::int32_t fallbackEyeControl_ = 0;
+};
+
+// The library's one instance (built when the library is loaded).
+ExchangeState& exchangeState();

@@ -1,0 +1,132 @@
+// Exports of the small shared values: the value slots, the click registration, the custom GPIO
+// switches, the eye-control state and the focus and distance.
+#include <atomic>
+
+#include "AutoMutex.h"
+#include "ExchangeState.h"
+#include "SlotIndex.h"
+#include "SondrelAPI.h"
+
+namespace {
+
+// The click registration and the eye-control state are single words read and written without
+// a lock; relaxed atomic access keeps each word whole.
+template <typename Word>
+Word loadWord(Word& word) {
+  return std::atomic_ref<Word>(word).load(std::memory_order_relaxed);
+}
+
+template <typename Word>
+void storeWord(Word& word, Word value) {
+  std::atomic_ref<Word>(word).store(value, std::memory_order_relaxed);
+}
+
+template <typename Value>
+void setSlot(Guard guard, Value (SharedBlock::*slots)[kValueSlots], std::int32_t index,
+             Value value) {
+  ExchangeState& state = exchangeState();
+  SharedBlock* block = state.block();
+  if (block == nullptr) return;
+  AutoMutex lock(state.mutex(guard), kBufferWait);
+  if (lock.acquired()) (block->*slots)[wrapIndex(index, kValueSlots)] = value;
+}
+
+template <typename Value>
+Value getSlot(Guard guard, Value (SharedBlock::*slots)[kValueSlots], std::int32_t index) {
+  ExchangeState& state = exchangeState();
+  SharedBlock* block = state.block();
+  if (block == nullptr) return Value{};
+  AutoMutex lock(state.mutex(guard), kBufferWait);
+  if (!lock.acquired()) return Value{};
+  return (block->*slots)[wrapIndex(index, kValueSlots)];
+}
+
+// 0 keeps the switch, 1 turns it on, anything else turns it off.
+void applyGpio(bool& gpio, std::int32_t request) {
+  if (request != 0) gpio = request == 1;
+}
+
+}  // namespace
+
+void SetDoubleValue(std::int32_t index, double value) {
+  setSlot(Guard::DoubleBuffer, &SharedBlock::sharedDoubles, index, value);
+}
+
+double GetDoubleValue(std::int32_t index) {
+  return getSlot(Guard::DoubleBuffer, &SharedBlock::sharedDoubles, index);
+}
+
+void SetLongValue(std::int32_t index, std::int32_t value) {
+  setSlot(Guard::LongBuffer, &SharedBlock::sharedLongs, index, value);
+}
+
+std::int32_t GetLongValue(std::int32_t index) {
+  return getSlot(Guard::LongBuffer, &SharedBlock::sharedLongs, index);
+}
+
+void RegisterClickEvent(std::uint32_t window, std::uint32_t singleClickMessage,
+                        std::uint32_t doubleClickMessage) {
+  SharedBlock* block = exchangeState().block();
+  if (block == nullptr) return;
+  storeWord(block->clickWindow, window);
+  storeWord(block->clickSingleMessage, singleClickMessage);
+  storeWord(block->clickDoubleMessage, doubleClickMessage);
+}
+
+void GetRegisteredClickEvent(std::uint32_t& window, std::uint32_t& singleClickMessage,
+                             std::uint32_t& doubleClickMessage) {
+  SharedBlock* block = exchangeState().block();
+  if (block == nullptr) {
+    window = singleClickMessage = doubleClickMessage = 0;
+    return;
+  }
+  window = loadWord(block->clickWindow);
+  singleClickMessage = loadWord(block->clickSingleMessage);
+  doubleClickMessage = loadWord(block->clickDoubleMessage);
+}
+
+bool SetCustomGPIO(std::int32_t gpio1, std::int32_t gpio2, std::int32_t gpio3) {
+  ExchangeState& state = exchangeState();
+  SharedBlock* block = state.block();
+  if (block == nullptr) return false;
+  AutoMutex lock(state.mutex(Guard::CustomGpio), kRecordWait);
+  if (!lock.acquired()) return false;
+  applyGpio(block->customGpio[0], gpio1);
+  applyGpio(block->customGpio[1], gpio2);
+  applyGpio(block->customGpio[2], gpio3);
+  return true;
+}
+
+bool GetCustomGPIO(bool& gpio1, bool& gpio2, bool& gpio3) {
+  ExchangeState& state = exchangeState();
+  SharedBlock* block = state.block();
+  if (block == nullptr) return false;
+  AutoMutex lock(state.mutex(Guard::CustomGpio), kRecordWait);
+  if (!lock.acquired()) return false;
+  gpio1 = block->customGpio[0];
+  gpio2 = block->customGpio[1];
+  gpio3 = block->customGpio[2];
+  return true;
+}
+
+bool GetEyeControl() {
+  SharedBlock* block = exchangeState().block();
+  return block != nullptr && loadWord(block->eyeControl) != 0;
+}
+
+std::int32_t& GetEnableEyeControlRef() {
+  ExchangeState& state = exchangeState();
+  SharedBlock* block = state.block();
+  return block != nullptr ? block->eyeControl : state.fallbackEyeControl();
+}
+
+bool GetFocusAndDistance(double& focus, double& distance) {
+  ExchangeState& state = exchangeState();
+  SharedBlock* block = state.block();
+  if (block == nullptr) return false;
+  AutoMutex lock(state.mutex(Guard::FocusAndDistance), kRecordWait);
+  if (!lock.acquired()) return false;
+  focus = block->focus;
+  distance = block->distance;
+  return true;
+}

@@ -1,0 +1,21 @@
+// The screen size from the X server. The process's one connection is opened at the first call
+// and kept; the size is asked of the server at every call, so it follows a resized screen.
+#include <mutex>
+#include <optional>
+
+#include "ScreenSize.h"
+#include "platform/x11/X11Display.h"
+
+ScreenPixels currentScreenPixels() {
+  static std::mutex lock;
+  static std::optional<morvane::platform::X11Display> display;
+  try {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!display) display.emplace();
+    const std::optional<morvane::platform::PixelSize> size = display->screenSize();
+    if (!size) return {};
+    return ScreenPixels{size->widthPix, size->heightPix};
+  } catch (...) {
+    return {};
+  }
+}

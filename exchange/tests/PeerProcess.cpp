@@ -1,0 +1,133 @@
+// Starting and driving the exchange peer through pipes.
+#include "PeerProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+std::vector<std::string> environmentWith(
+    const std::vector<std::pair<std::string, std::string>>& overrides) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text(*entry);
+    bool replaced = false;
+    for (const auto& [name, value] : overrides) replaced |= text.rfind(name + "=", 0) == 0;
+    if (!replaced) result.push_back(text);
+  }
+  for (const auto& [name, value] : overrides) {
+    if (!value.empty()) result.push_back(name + "=" + value);
+  }
+  return result;
+}
+
+}  // namespace
+
+PeerProcess::PeerProcess(std::vector<std::pair<std::string, std::string>> overrides) {
+  int input[2];
+  int output[2];
+  if (pipe2(input, O_CLOEXEC) != 0) return;
+  if (pipe2(output, O_CLOEXEC) != 0) {
+    close(input[0]);
+    close(input[1]);
+    return;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+
+  std::vector<std::string> environment = environmentWith(overrides);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string program = EXCHANGE_PEER_PATH;
+  char* argv[] = {program.data(), nullptr};
+
+  const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(input[0]);
+  close(output[1]);
+  toPeer_ = input[1];
+  fromPeer_ = output[0];
+  if (spawned != 0) {
+    pid_ = -1;
+    return;
+  }
+  started_ = readLine(20000) == "ready";
+}
+
+PeerProcess::~PeerProcess() {
+  if (toPeer_ >= 0) close(toPeer_);
+  toPeer_ = -1;
+  int status = 0;
+  if (pid_ > 0 && !waitForExit(10000, &status)) kill();
+  if (fromPeer_ >= 0) close(fromPeer_);
+}
+
+std::string PeerProcess::call(const std::string& line) {
+  if (toPeer_ < 0) return "";
+  const std::string text = line + "\n";
+  if (write(toPeer_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return "";
+  return readLine(20000);
+}
+
+bool PeerProcess::exit() {
+  if (pid_ <= 0 || toPeer_ < 0) return false;
+  const std::string text = "Exit\n";
+  const bool sent = write(toPeer_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(toPeer_);
+  toPeer_ = -1;
+  int status = 0;
+  return sent && waitForExit(20000, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void PeerProcess::kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+bool PeerProcess::waitForExit(int timeoutMs, int* status) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid_, status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+std::string PeerProcess::readLine(int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (true) {
+    const std::size_t end = buffered_.find('\n');
+    if (end != std::string::npos) {
+      std::string line = buffered_.substr(0, end);
+      buffered_.erase(0, end + 1);
+      return line;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return "";
+    pollfd ready{fromPeer_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) return "";
+    char chunk[4096];
+    const ssize_t got = read(fromPeer_, chunk, sizeof chunk);
+    if (got <= 0) return "";
+    buffered_.append(chunk, static_cast<std::size_t>(got));
+  }
+}

@@ -1,0 +1,42 @@
+// A running client program of the exchange library (the exchange peer) that a test drives one
+// command at a time over its standard input and output.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class PeerProcess {
+ public:
+  // Starts the peer with the test's environment (so its MORVANE_IPC_PREFIX) plus `overrides`
+  // (an empty value removes the variable) and waits until it has loaded the library.
+  explicit PeerProcess(std::vector<std::pair<std::string, std::string>> overrides = {});
+  // Ends the peer if it still runs: end of input, then SIGKILL if it has not ended within 10 s.
+  ~PeerProcess();
+  PeerProcess(const PeerProcess&) = delete;
+  PeerProcess& operator=(const PeerProcess&) = delete;
+
+  bool started() const { return started_; }
+
+  // Sends one command line and returns the peer's one-line answer ("" when the peer ended or
+  // did not answer within 20 s).
+  std::string call(const std::string& line);
+
+  // Asks the peer to end normally (the library unloads) and waits; true when it exited with 0.
+  bool exit();
+  // Kills the peer with SIGKILL (nothing unloads) and reaps it.
+  void kill();
+
+ private:
+  std::string readLine(int timeoutMs);
+  // Reaps the peer once it has ended; false when it still runs after `timeoutMs`.
+  bool waitForExit(int timeoutMs, int* status);
+
+  pid_t pid_ = -1;
+  int toPeer_ = -1;
+  int fromPeer_ = -1;
+  std::string buffered_;
+  bool started_ = false;
+};

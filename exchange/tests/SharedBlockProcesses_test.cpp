@@ -1,0 +1,288 @@
+// The shared block between real processes: what a second process sees, what the tracker's start
+// and end do to clients, the tracker mark, and guards held or abandoned by other processes.
+#include <SondrelAPI/OptionRecords.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "IpcPrefixTest.h"
+#include "PeerProcess.h"
+#include "RecordHex.h"
+#include "platform/NamedMutex.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kFlagMutex = "Morvane_SondrelAPI_g_OptChangedFlagMutex";
+constexpr const char* kToolbarMutex = "Morvane_SondrelAPI_g_ToolbarOptMutex";
+
+ClickingOptions sampleClicking() {
+  ClickingOptions r{};
+  r.Click_AudibleFeedback = true;
+  r.Click_Delay = 5;
+  r.Click_ZoomFactor = 3;
+  r.Click_Method = 2;
+  r.Blink_PrimaryTime = 4;
+  r.Blink_SecondaryTime = 9;
+  r.Blink_CancelTime = 20;
+  r.Blink_EnableSecondaryClick = true;
+  r.Blink_BothEyesRequired = false;
+  r.Blink_VisualFeedback = true;
+  r.Dwell_BoxSize = 40;
+  r.Dwell_Time = 12;
+  return r;
+}
+
+ProcessingOptions sampleProcessing() {
+  ProcessingOptions r{};
+  r.Processing_SmoothingFactor = 6;
+  r.Processing_EyesToProcess = 1;
+  r.Processing_EnableCapture = true;
+  r.Processing_EnableProcessing = true;
+  r.Processing_EnableDisplay = false;
+  r.Processing_EnableCursorMovement = true;
+  r.Processing_EnableClicking = true;
+  r.Processing_MaxProcessTime = 33;
+  r.Processing_ProcessPriority = -2;
+  return r;
+}
+
+CameraOptions sampleCamera() {
+  CameraOptions r{};
+  r.Camera_BusBandwidthPercentage = 80;
+  r.Camera_ImageROIPercentage = 55;
+  r.Camera_GainMethod = 1;
+  r.reserved12 = 0x1234;
+  r.Camera_GainValue = 7.25;
+  r.Camera_GPIO_1 = 1;
+  r.Camera_GPIO_2 = 2;
+  r.Camera_GPIO_3 = 3;
+  r.reserved36 = -9;
+  return r;
+}
+
+// The five records with distinctive values, as "Set<Record> <hex>" commands and the answer that
+// "Get<Record>" must give afterwards.
+struct RecordCase {
+  std::string name;
+  std::string hex;
+};
+
+std::vector<RecordCase> sampleRecords() {
+  return {
+      {"ClickingOptions", hexOf(sampleClicking())},
+      {"CalibrationOptions", hexOf(CalibrationOptions{30, 2})},
+      {"ProcessingOptions", hexOf(sampleProcessing())},
+      {"CameraOptions", hexOf(sampleCamera())},
+      {"ToolbarOptions", hexOf(ToolbarOptions{64, 48, 2})},
+  };
+}
+
+// Holds a named mutex in a forked child of the test until the child is killed.
+class MutexHolderProcess {
+ public:
+  explicit MutexHolderProcess(const char* name) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      platform::NamedMutex mutex = platform::NamedMutex::createOrOpen(name);
+      const char held = mutex.wait(1000ms) == platform::WaitResult::Acquired ? '1' : '0';
+      if (write(ready[1], &held, 1) != 1) _exit(1);
+      while (true) pause();
+    }
+    close(ready[1]);
+    char held = '0';
+    holding_ = pid_ > 0 && read(ready[0], &held, 1) == 1 && held == '1';
+    close(ready[0]);
+  }
+  ~MutexHolderProcess() { kill(); }
+
+  bool holding() const { return holding_; }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool holding_ = false;
+};
+
+class SharedBlockProcessesTest : public IpcPrefixTest {};
+
+TEST_F(SharedBlockProcessesTest, ASecondProcessSeesTheFirstOnesRecordsAndMessages) {
+  PeerProcess first;
+  ASSERT_TRUE(first.started());
+  for (const RecordCase& r : sampleRecords()) {
+    ASSERT_EQ(first.call("Set" + r.name + " " + r.hex), "1") << r.name;
+  }
+  first.call("ExitVistrel");
+  first.call("SetMWState 3");
+  first.call("RegisterClickEvent 4194305 1025 1026");
+
+  PeerProcess second;
+  ASSERT_TRUE(second.started());
+  for (const RecordCase& r : sampleRecords()) {
+    EXPECT_EQ(second.call("Get" + r.name), "1 " + r.hex) << r.name;
+  }
+  EXPECT_EQ(second.call("GetOptionsChangedFlag"), "1");
+  EXPECT_EQ(second.call("GetOptionsChangedFlag"), "0") << "reading the flag clears it";
+  EXPECT_EQ(second.call("PopDllMessage"), "1 9 0 0");
+  EXPECT_EQ(second.call("PopDllMessage"), "1 1 3 0");
+  EXPECT_EQ(second.call("PopDllMessage"), "0 0 0 0");
+  EXPECT_EQ(second.call("GetRegisteredClickEvent"), "4194305 1025 1026");
+}
+
+TEST_F(SharedBlockProcessesTest, TrackerStartKeepsRecordsAndFlagAndClearsTheRest) {
+  PeerProcess client;
+  ASSERT_TRUE(client.started());
+  for (const RecordCase& r : sampleRecords()) client.call("Set" + r.name + " " + r.hex);
+  client.call("MoveUpDown");
+  client.call("SetDoubleValue 4 2.5");
+  client.call("SetLongValue 4 77");
+  client.call("SetCustomGPIO 1 1 1");
+  client.call("RegisterClickEvent 99 1 2");
+
+  PeerProcess tracker;
+  ASSERT_TRUE(tracker.started());
+  ASSERT_EQ(tracker.call("CreateNamedMutex"), "1");
+
+  for (const RecordCase& r : sampleRecords()) {
+    EXPECT_EQ(client.call("Get" + r.name), "1 " + r.hex) << r.name;
+  }
+  EXPECT_EQ(tracker.call("GetOptionsChangedFlag"), "1")
+      << "the tracker pulls them on its first pass";
+  EXPECT_EQ(client.call("PopDllMessage"), "0 0 0 0");
+  EXPECT_EQ(client.call("GetDoubleValue 4"), "0");
+  EXPECT_EQ(client.call("GetLongValue 4"), "0");
+  EXPECT_EQ(client.call("GetCustomGPIO"), "1 0 0 0");
+  EXPECT_EQ(client.call("GetRegisteredClickEvent"), "0 0 0");
+  EXPECT_EQ(client.call("GetFocusAndDistance"), "1 0 1000");
+}
+
+TEST_F(SharedBlockProcessesTest, ASecondTrackerIsRefusedAndLeavesTheBlockAsItWas) {
+  PeerProcess tracker;
+  PeerProcess client;
+  ASSERT_TRUE(tracker.started() && client.started());
+  ASSERT_EQ(tracker.call("CreateNamedMutex"), "1");
+  client.call("ShowLargeImage");
+  client.call("SetDoubleValue 0 1.5");
+
+  {
+    PeerProcess secondTracker;
+    ASSERT_TRUE(secondTracker.started());
+    EXPECT_EQ(secondTracker.call("CreateNamedMutex"), "0");
+    EXPECT_EQ(client.call("PeekDllMessage"), "1 16 0 0");
+    EXPECT_EQ(client.call("GetDoubleValue 0"), "1.5");
+    // The refused process is no tracker: ending it must not tell clients the tracker closed.
+    ASSERT_TRUE(secondTracker.exit());
+  }
+  EXPECT_EQ(client.call("PopDllMessage"), "1 16 0 0");
+  EXPECT_EQ(client.call("PopDllMessage"), "0 0 0 0");
+  EXPECT_EQ(client.call("GetVistrelOnFlag"), "1");
+}
+
+TEST_F(SharedBlockProcessesTest, UnloadingTellsClientsTheTrackerClosedOnlyFromTheInternalSide) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> commands;
+    std::string firstMessageAfterExit;
+  };
+  const Case cases[] = {
+      {"client", {}, "0 0 0 0"},
+      {"tracker", {"CreateNamedMutex"}, "1 1 0 0"},
+      {"client marked internal", {"SetAsInternal 1"}, "1 1 0 0"},
+      {"tracker marked external", {"CreateNamedMutex", "SetAsInternal 0"}, "0 0 0 0"},
+  };
+  PeerProcess observer;
+  ASSERT_TRUE(observer.started());
+  for (const Case& c : cases) {
+    PeerProcess leaving;
+    ASSERT_TRUE(leaving.started()) << c.what;
+    for (const std::string& command : c.commands) leaving.call(command);
+    ASSERT_TRUE(leaving.exit()) << c.what;
+    EXPECT_EQ(observer.call("PopDllMessage"), c.firstMessageAfterExit) << c.what;
+    EXPECT_EQ(observer.call("PopDllMessage"), "0 0 0 0") << c.what;
+  }
+}
+
+TEST_F(SharedBlockProcessesTest, TrackerFlagIsOnOnlyWhileATrackerLives) {
+  PeerProcess client;
+  ASSERT_TRUE(client.started());
+  EXPECT_EQ(client.call("GetVistrelOnFlag"), "0");
+  {
+    PeerProcess tracker;
+    ASSERT_TRUE(tracker.started());
+    ASSERT_EQ(tracker.call("CreateNamedMutex"), "1");
+    EXPECT_EQ(client.call("GetVistrelOnFlag"), "1");
+    tracker.kill();
+  }
+  EXPECT_EQ(client.call("GetVistrelOnFlag"), "0");
+
+  PeerProcess nextTracker;
+  ASSERT_TRUE(nextTracker.started());
+  EXPECT_EQ(nextTracker.call("CreateNamedMutex"), "1")
+      << "a killed tracker does not block the next";
+}
+
+TEST_F(SharedBlockProcessesTest, AKilledHolderOfTheFlagMutexDoesNotBlockTheNextSet) {
+  PeerProcess client;  // keeps the block and its mutexes alive across the holder's death
+  ASSERT_TRUE(client.started());
+  MutexHolderProcess holder(kFlagMutex);
+  ASSERT_TRUE(holder.holding());
+  holder.kill();
+
+  const std::string toolbar = hexOf(ToolbarOptions{10, 20, 1});
+  EXPECT_EQ(client.call("SetToolbarOptions " + toolbar), "1");
+  EXPECT_EQ(client.call("GetOptionsChangedFlag"), "1");
+  EXPECT_EQ(client.call("SetToolbarOptions " + toolbar), "1") << "the mutex stays usable";
+  EXPECT_EQ(client.call("GetToolbarOptions"), "1 " + toolbar);
+}
+
+TEST_F(SharedBlockProcessesTest, ASetWhileTheFlagMutexIsBusyChangesNothing) {
+  PeerProcess client;
+  ASSERT_TRUE(client.started());
+  const std::string before = hexOf(ToolbarOptions{1, 2, 3});
+  ASSERT_EQ(client.call("SetToolbarOptions " + before), "1");
+  ASSERT_EQ(client.call("GetOptionsChangedFlag"), "1");
+
+  platform::NamedMutex flagMutex = platform::NamedMutex::createOrOpen(kFlagMutex);
+  ASSERT_EQ(flagMutex.wait(1000ms), platform::WaitResult::Acquired);
+  EXPECT_EQ(client.call("SetToolbarOptions " + hexOf(ToolbarOptions{7, 8, 9})), "0");
+  // The refused Set let go of the record's mutex: another process gets it at once.
+  platform::NamedMutex recordMutex = platform::NamedMutex::createOrOpen(kToolbarMutex);
+  EXPECT_EQ(recordMutex.wait(0ms), platform::WaitResult::Acquired);
+  recordMutex.release();
+  flagMutex.release();
+
+  EXPECT_EQ(client.call("GetToolbarOptions"), "1 " + before);
+  EXPECT_EQ(client.call("GetOptionsChangedFlag"), "0");
+}
+
+TEST_F(SharedBlockProcessesTest, PollSeesNoChangeWhileTheFlagMutexIsBusyAndKeepsTheFlag) {
+  PeerProcess client;
+  ASSERT_TRUE(client.started());
+  ASSERT_EQ(client.call("SetOptionsChangedFlag 1"), "1");
+
+  platform::NamedMutex flagMutex = platform::NamedMutex::createOrOpen(kFlagMutex);
+  ASSERT_EQ(flagMutex.wait(1000ms), platform::WaitResult::Acquired);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.call("GetOptionsChangedFlag"), "0");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms) << "the poll does not wait";
+  flagMutex.release();
+
+  EXPECT_EQ(client.call("GetOptionsChangedFlag"), "1");
+  EXPECT_EQ(client.call("GetOptionsChangedFlag"), "0");
+}
+
+}  // namespace
