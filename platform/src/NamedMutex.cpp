@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <thread>
 
 #include "Deadline.h"
+#include "platform/Clock.h"
 
 namespace platform {
 namespace {
@@ -30,25 +33,19 @@ bool initialiseMutex(std::byte* data, std::size_t, const void*) {
   return ok;
 }
 
-// A timed lock against the monotonic deadline. ThreadSanitizer does not know
-// pthread_mutex_clocklock, so its builds take the same deadline on the realtime clock.
+// A timed lock against the monotonic deadline. ThreadSanitizer knows neither
+// pthread_mutex_clocklock nor an abandoned mutex handed over by pthread_mutex_timedlock, so its
+// builds poll pthread_mutex_trylock, which it understands, until the deadline.
 int lockUntil(pthread_mutex_t* mutex, const detail::Deadline& deadline) {
 #if defined(__SANITIZE_THREAD__)
-  timespec monotonicNow{};
-  timespec realtime{};
-  clock_gettime(CLOCK_MONOTONIC, &monotonicNow);
-  clock_gettime(CLOCK_REALTIME, &realtime);
-  realtime.tv_sec += deadline.at().tv_sec - monotonicNow.tv_sec;
-  realtime.tv_nsec += deadline.at().tv_nsec - monotonicNow.tv_nsec;
-  while (realtime.tv_nsec < 0) {
-    realtime.tv_nsec += 1'000'000'000;
-    realtime.tv_sec -= 1;
+  const auto deadlineNs =
+      std::int64_t{deadline.at().tv_sec} * 1'000'000'000 + deadline.at().tv_nsec;
+  for (;;) {
+    const int rc = pthread_mutex_trylock(mutex);
+    if (rc != EBUSY) return rc;
+    if (nowNs() >= deadlineNs) return ETIMEDOUT;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
-  while (realtime.tv_nsec >= 1'000'000'000) {
-    realtime.tv_nsec -= 1'000'000'000;
-    realtime.tv_sec += 1;
-  }
-  return pthread_mutex_timedlock(mutex, &realtime);
 #else
   return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline.at());
 #endif
@@ -58,13 +55,17 @@ pthread_mutex_t* mutexIn(const SharedSection& section) {
   return &reinterpret_cast<MutexState*>(section.data())->mutex;
 }
 
-// True when a thread of this process owns the mutex. glibc keeps the owner's thread id in the
-// mutex (the high bits are the robust-futex flags).
-bool ownedByThisProcess(const pthread_mutex_t* mutex) {
+// The thread id of the mutex's owner, 0 when unowned. glibc keeps it in the mutex; the high bits
+// are the robust-futex flags.
+int ownerThreadId(const pthread_mutex_t* mutex) {
   constexpr int kThreadIdMask = 0x3FFFFFFF;
-  const int ownerTid = __atomic_load_n(&mutex->__data.__owner, __ATOMIC_RELAXED) & kThreadIdMask;
-  if (ownerTid == 0) return false;
-  return syscall(SYS_tgkill, getpid(), ownerTid, 0) == 0;
+  return __atomic_load_n(&mutex->__data.__owner, __ATOMIC_RELAXED) & kThreadIdMask;
+}
+
+// True when a thread of this process owns the mutex.
+bool ownedByThisProcess(const pthread_mutex_t* mutex) {
+  const int ownerTid = ownerThreadId(mutex);
+  return ownerTid != 0 && syscall(SYS_tgkill, getpid(), ownerTid, 0) == 0;
 }
 
 SharedSection openMutex(std::string_view name, SharedSection::OpenMode mode) {
@@ -132,7 +133,10 @@ WaitResult NamedMutex::wait(std::chrono::milliseconds timeout) {
 
 bool NamedMutex::release() {
   if (!isValid()) return false;
-  return pthread_mutex_unlock(mutexIn(section_)) == 0;
+  pthread_mutex_t* mutex = mutexIn(section_);
+  // Only the owner may unlock; asking first keeps a stray release from reaching the mutex.
+  if (ownerThreadId(mutex) != gettid()) return false;
+  return pthread_mutex_unlock(mutex) == 0;
 }
 
 }  // namespace platform
