@@ -101,6 +101,25 @@ TEST_F(SharedSectionTest, OpeningALiveSectionWithALargerSizeFails) {
   EXPECT_EQ(SharedSection::createOrOpen("empty", 0).status(), OpenStatus::Failed);
 }
 
+// Processes that open and close one name over and over, so that the last holder's close keeps
+// racing the next open, must never end up holding two different sections at once.
+TEST_F(SharedSectionTest, ProcessesOpeningAndClosingAtOnceNeverHoldTwoDifferentSections) {
+  char counterFile[] = "/tmp/morvane-section-counter-XXXXXX";
+  const int fd = mkstemp(counterFile);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 4096), 0);
+  close(fd);
+  std::vector<std::unique_ptr<ChildProcess>> churners;
+  for (int i = 0; i < 4; ++i) {
+    churners.push_back(startHelper());
+    ASSERT_TRUE(churners.back()->send(std::string("churn block ") + counterFile + " 1500"));
+  }
+  for (auto& churner : churners) {
+    EXPECT_EQ(churner->readLine(std::chrono::seconds(60)).value_or("<no answer>"), "ok");
+  }
+  unlink(counterFile);
+}
+
 // A forked child shares its parent's handle; its exit must not remove the parent's section.
 TEST_F(SharedSectionTest, AForkedChildThatDestroysItsCopyLeavesTheSectionAlive) {
   SharedSection section = SharedSection::createOrOpen("block", kSizeBytes);

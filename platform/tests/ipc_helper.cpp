@@ -7,11 +7,21 @@
 //   event NAME auto|manual | set | wait-event TIMEOUT_MS
 //   semaphore NAME INITIAL MAXIMUM | wait-sem TIMEOUT_MS | release-sem COUNT
 //   now                                           -> platform::nowNs()
+//   churn NAME COUNTER_FILE ITERATIONS             -> "ok" | "overlap"
+//     opens and closes the section ITERATIONS times; while holding it, takes a flag in it and
+//     counts itself in a plain shared file: two processes counted at once means two of them
+//     held different sections (or one was started afresh under the other) under one name.
 // A time-out of -1 means forever. The helper ends at end of input or on "exit".
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/Clock.h"
 #include "platform/NamedEvent.h"
@@ -56,6 +66,34 @@ const char* text(WaitResult result) {
 
 std::chrono::milliseconds timeoutFrom(long long timeoutMs) {
   return timeoutMs < 0 ? platform::kWaitForever : std::chrono::milliseconds(timeoutMs);
+}
+
+std::string churn(const std::string& name, const std::string& counterFile, int iterations) {
+  const int fd = open(counterFile.c_str(), O_RDWR);
+  if (fd < 0) return "no counter file";
+  void* counterMemory = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  close(fd);
+  if (counterMemory == MAP_FAILED) return "no counter file";
+  auto* inside = static_cast<std::atomic<int>*>(counterMemory);
+  std::string result = "ok";
+  for (int i = 0; i < iterations && result == "ok"; ++i) {
+    auto section = platform::SharedSection::createOrOpen(name, 4096);
+    if (!section.isValid()) {
+      result = std::string("open failed: ") + text(section.status());
+      break;
+    }
+    auto* flag = reinterpret_cast<std::atomic<int>*>(section.data());
+    int expected = 0;
+    while (!flag->compare_exchange_weak(expected, 1)) {
+      expected = 0;
+      std::this_thread::yield();
+    }
+    if (inside->fetch_add(1) != 0) result = "overlap";
+    inside->fetch_sub(1);
+    flag->store(0);
+  }
+  munmap(counterMemory, 4096);
+  return result;
 }
 
 }  // namespace
@@ -131,6 +169,12 @@ int main() {
       answer = semaphore.release(count) ? "true" : "false";
     } else if (command == "now") {
       answer = std::to_string(platform::nowNs());
+    } else if (command == "churn") {
+      std::string name;
+      std::string counterFile;
+      int iterations = 0;
+      in >> name >> counterFile >> iterations;
+      answer = churn(name, counterFile, iterations);
     } else if (command == "exit") {
       return 0;
     }
