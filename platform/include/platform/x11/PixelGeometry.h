@@ -1,7 +1,7 @@
 // Screen points and sizes in pixels of the X screen, as the window and input calls use them.
 #pragma once
 
-namespace morvane::platform {
+namespace platform {
 
 struct PixelPoint {
   int xPix = 0;
@@ -15,4 +15,4 @@ struct PixelSize {
   friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
-}  // namespace morvane::platform
+}  // namespace platform

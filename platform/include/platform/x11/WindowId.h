@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-namespace morvane::platform {
+namespace platform {
 
 using WindowId = std::uint32_t;
 
 // No window: what the window look-ups answer when they find nothing.
 inline constexpr WindowId kNoWindow = 0;
 
-}  // namespace morvane::platform
+}  // namespace platform

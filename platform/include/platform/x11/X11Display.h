@@ -1,6 +1,6 @@
 // The connection to the X server on which every window and synthetic-input call of this system
 // runs. One object owns one Xlib connection; without a reachable server it stays unconnected and
-// every call made through it reports kNoDisplay (or an empty answer) instead of crashing.
+// every call made through it reports NoDisplay (or an empty answer) instead of crashing.
 #pragma once
 
 #include <memory>
@@ -13,7 +13,7 @@
 
 struct _XDisplay;
 
-namespace morvane::platform {
+namespace platform {
 
 // Ownership: owns its connection and closes it on destruction; movable, not copyable.
 // Threads: Xlib is put into thread-safe mode once per process, but one X11Display must be used
@@ -55,4 +55,4 @@ class X11Display {
   std::unordered_map<std::string, unsigned long> atoms_;
 };
 
-}  // namespace morvane::platform
+}  // namespace platform

@@ -4,18 +4,18 @@
 
 #include <string_view>
 
-namespace morvane::platform {
+namespace platform {
 
 enum class X11Result {
-  kOk,             // the request was carried out and the server has processed it
-  kNoDisplay,      // the X11Display is not connected (no $DISPLAY, server unreachable)
-  kNoSuchWindow,   // the window id is 0 or names no window (it may have been destroyed)
-  kNoExtension,    // the server lacks the extension the call needs (XTest, XFixes)
-  kUnknownKey,     // a virtual-key code with no X keysym, or no key on the current layout
-  kFailed,         // the server refused the request (for example a grab or focus rule)
+  Ok,            // the request was carried out and the server has processed it
+  NoDisplay,     // the X11Display is not connected (no $DISPLAY, server unreachable)
+  NoSuchWindow,  // the window id is 0 or names no window (it may have been destroyed)
+  NoExtension,   // the server lacks the extension the call needs (XTest, XFixes)
+  UnknownKey,    // a virtual-key code with no X keysym, or no key on the current layout
+  Failed,        // the server refused the request (for example a grab or focus rule)
 };
 
 // A short English name of the result for logs ("ok", "no display", ...).
 std::string_view toString(X11Result result);
 
-}  // namespace morvane::platform
+}  // namespace platform

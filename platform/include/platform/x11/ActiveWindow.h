@@ -1,0 +1,25 @@
+// The active (foreground) window and making a window active, as the tracker's single-instance
+// start and the front end's foreground check need them. Through the window manager (EWMH
+// _NET_ACTIVE_WINDOW) when one runs, else through the X input focus.
+#pragma once
+
+#include "platform/x11/WindowId.h"
+#include "platform/x11/X11Result.h"
+
+namespace platform {
+
+class X11Display;
+
+// The active top-level client window: the window manager's _NET_ACTIVE_WINDOW when a
+// window manager runs; otherwise the top-level client window that holds the input focus.
+// kNoWindow when nothing is active or there is no display.
+WindowId activeWindow(X11Display& display);
+
+// Asks for the window to become active. With a window manager that supports _NET_ACTIVE_WINDOW
+// the request goes to it (as a user's request, so focus-stealing prevention does not refuse it)
+// and the change happens shortly after the call returns; without one the window is raised and
+// given the input focus at once. Results: Ok (requested or done), NoDisplay, NoSuchWindow,
+// Failed (without a window manager: the window is not viewable).
+X11Result activateWindow(X11Display& display, WindowId window);
+
+}  // namespace platform

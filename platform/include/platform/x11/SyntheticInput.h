@@ -1,0 +1,59 @@
+// Synthetic mouse and keyboard input, as if the user had moved the mouse, pressed a button,
+// turned the wheel or typed: how the tracker moves the cursor and clicks for a gaze user, and
+// how the front end performs its key strokes. Built on the XTest extension.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/x11/PixelGeometry.h"
+#include "platform/x11/X11Result.h"
+
+namespace platform {
+
+class X11Display;
+
+enum class MouseButton { Left, Middle, Right };
+enum class WheelAxis { Vertical, Horizontal };
+
+// Ownership: keeps a reference to the display, which must outlive it; owns nothing.
+// Threads: the display's thread rule applies (one thread at a time).
+// Every call returns after the server has processed the input, so another client sees its
+// effect (cursor position, events) right after the call returns.
+class SyntheticInput {
+ public:
+  explicit SyntheticInput(X11Display& display);
+
+  // True when the display is connected and has the XTest extension.
+  bool isAvailable() const { return available_; }
+
+  // Moves the cursor to the screen pixel. A point off the screen is clamped to its nearest
+  // edge pixel (a coordinate beyond the protocol's 16 bits never wraps round).
+  X11Result moveCursorTo(PixelPoint point);
+
+  // Presses or releases a button at the current cursor position.
+  X11Result pressButton(MouseButton button);
+  X11Result releaseButton(MouseButton button);
+
+  // Turns the wheel by notches (one notch is one press and release of the wheel button).
+  // Positive: up (away from the user) or right; negative: down or left; 0 does nothing.
+  X11Result turnWheel(WheelAxis axis, int notches);
+
+  // Presses or releases the key of a Windows virtual-key code (see VirtualKeyMap.h).
+  // UnknownKey when the code has no keysym or the current keyboard layout has no key for it.
+  X11Result pressKey(std::uint32_t virtualKey);
+  X11Result releaseKey(std::uint32_t virtualKey);
+
+  // Where the cursor is, in screen pixels. Empty when there is no display.
+  std::optional<PixelPoint> cursorPosition() const;
+
+ private:
+  X11Result sendButton(unsigned int xButton, bool press);
+  X11Result sendKey(std::uint32_t virtualKey, bool press);
+  X11Result readiness() const;
+
+  X11Display& display_;
+  bool available_ = false;
+};
+
+}  // namespace platform

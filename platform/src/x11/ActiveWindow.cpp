@@ -1,0 +1,59 @@
+// The active window through EWMH, with the input focus as the fallback when no window manager
+// runs.
+#include "platform/x11/ActiveWindow.h"
+
+#include <X11/Xatom.h>
+
+#include "X11ErrorTrap.h"
+#include "X11Property.h"
+#include "X11WindowTree.h"
+#include "platform/x11/X11Display.h"
+
+namespace platform {
+namespace {
+
+// EWMH source indication of a request made on the user's behalf (pagers, assistive tools);
+// window managers do not apply focus-stealing prevention to it.
+constexpr unsigned long kSourceUser = 2;
+
+WindowId focusedTopLevel(X11Display& display) {
+  X11ErrorTrap trap(display.native());
+  Window focus = None;
+  int revertTo = 0;
+  XGetInputFocus(display.native(), &focus, &revertTo);
+  if (trap.errorCode() != 0 || focus == None || focus == PointerRoot) return kNoWindow;
+  const Window topLevel = topLevelAncestorOf(display, focus);
+  if (topLevel == None) return kNoWindow;
+  return static_cast<WindowId>(clientWindowOf(display, topLevel));
+}
+
+}  // namespace
+
+WindowId activeWindow(X11Display& display) {
+  if (!display.isOpen()) return kNoWindow;
+  if (windowManagerRunning(display)) {
+    const auto active =
+        readLongItem(display, display.rootWindow(), display.atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);
+    return active ? static_cast<WindowId>(*active) : kNoWindow;
+  }
+  return focusedTopLevel(display);
+}
+
+X11Result activateWindow(X11Display& display, WindowId window) {
+  if (!display.isOpen()) return X11Result::NoDisplay;
+  if (window == kNoWindow || !windowAttributes(display, window)) return X11Result::NoSuchWindow;
+  const Atom activeAtom = display.atom("_NET_ACTIVE_WINDOW");
+  if (windowManagerSupports(display, activeAtom)) {
+    const bool sent =
+        sendToWindowManager(display, window, activeAtom, {kSourceUser, CurrentTime, None});
+    return sent ? X11Result::Ok : X11Result::NoSuchWindow;
+  }
+  X11ErrorTrap trap(display.native());
+  XRaiseWindow(display.native(), window);
+  XSetInputFocus(display.native(), window, RevertToParent, CurrentTime);
+  const int error = trap.sync();
+  if (error == BadWindow) return X11Result::NoSuchWindow;
+  return error == 0 ? X11Result::Ok : X11Result::Failed;
+}
+
+}  // namespace platform

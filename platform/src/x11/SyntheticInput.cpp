@@ -1,0 +1,140 @@
+// Synthetic mouse and keyboard input through XTest.
+#include "platform/x11/SyntheticInput.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "X11ErrorTrap.h"
+#include "platform/x11/VirtualKeyMap.h"
+#include "platform/x11/X11Display.h"
+
+namespace platform {
+namespace {
+
+constexpr unsigned int kLeftButton = 1;
+constexpr unsigned int kMiddleButton = 2;
+constexpr unsigned int kRightButton = 3;
+constexpr unsigned int kWheelUp = 4;
+constexpr unsigned int kWheelDown = 5;
+constexpr unsigned int kWheelLeft = 6;
+constexpr unsigned int kWheelRight = 7;
+
+unsigned int xButtonOf(MouseButton button) {
+  switch (button) {
+    case MouseButton::Left:
+      return kLeftButton;
+    case MouseButton::Middle:
+      return kMiddleButton;
+    case MouseButton::Right:
+      return kRightButton;
+  }
+  return kLeftButton;
+}
+
+bool hasXTest(X11Display& display) {
+  if (!display.isOpen()) return false;
+  int eventBase = 0;
+  int errorBase = 0;
+  int major = 0;
+  int minor = 0;
+  return XTestQueryExtension(display.native(), &eventBase, &errorBase, &major, &minor) != 0;
+}
+
+X11Result finish(X11ErrorTrap& trap, bool sent) {
+  // The round trip makes the server process the input before the call returns.
+  return trap.sync() == 0 && sent ? X11Result::Ok : X11Result::Failed;
+}
+
+}  // namespace
+
+SyntheticInput::SyntheticInput(X11Display& display)
+    : display_(display), available_(hasXTest(display)) {}
+
+X11Result SyntheticInput::readiness() const {
+  if (!display_.isOpen()) return X11Result::NoDisplay;
+  if (!available_) return X11Result::NoExtension;
+  return X11Result::Ok;
+}
+
+X11Result SyntheticInput::moveCursorTo(PixelPoint point) {
+  if (X11Result ready = readiness(); ready != X11Result::Ok) return ready;
+  const auto size = display_.screenSize();
+  if (!size || size->widthPix <= 0 || size->heightPix <= 0) return X11Result::Failed;
+  // Coordinates travel as 16-bit numbers; clamping first keeps a far-off point on the edge
+  // instead of letting it wrap round to somewhere on the screen.
+  const int x = std::clamp(point.xPix, 0, size->widthPix - 1);
+  const int y = std::clamp(point.yPix, 0, size->heightPix - 1);
+  X11ErrorTrap trap(display_.native());
+  const bool sent = XTestFakeMotionEvent(display_.native(), DefaultScreen(display_.native()), x, y,
+                                         CurrentTime) != 0;
+  return finish(trap, sent);
+}
+
+X11Result SyntheticInput::pressButton(MouseButton button) {
+  return sendButton(xButtonOf(button), true);
+}
+
+X11Result SyntheticInput::releaseButton(MouseButton button) {
+  return sendButton(xButtonOf(button), false);
+}
+
+X11Result SyntheticInput::turnWheel(WheelAxis axis, int notches) {
+  if (X11Result ready = readiness(); ready != X11Result::Ok) return ready;
+  const bool vertical = axis == WheelAxis::Vertical;
+  const unsigned int xButton =
+      notches > 0 ? (vertical ? kWheelUp : kWheelRight) : (vertical ? kWheelDown : kWheelLeft);
+  X11ErrorTrap trap(display_.native());
+  bool sent = true;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    sent = XTestFakeButtonEvent(display_.native(), xButton, True, CurrentTime) != 0 && sent;
+    sent = XTestFakeButtonEvent(display_.native(), xButton, False, CurrentTime) != 0 && sent;
+  }
+  return finish(trap, sent);
+}
+
+X11Result SyntheticInput::pressKey(std::uint32_t virtualKey) { return sendKey(virtualKey, true); }
+
+X11Result SyntheticInput::releaseKey(std::uint32_t virtualKey) {
+  return sendKey(virtualKey, false);
+}
+
+std::optional<PixelPoint> SyntheticInput::cursorPosition() const {
+  if (!display_.isOpen()) return std::nullopt;
+  X11ErrorTrap trap(display_.native());
+  Window root = None;
+  Window child = None;
+  int rootX = 0;
+  int rootY = 0;
+  int windowX = 0;
+  int windowY = 0;
+  unsigned int buttons = 0;
+  const Bool sameScreen = XQueryPointer(display_.native(), display_.rootWindow(), &root, &child,
+                                        &rootX, &rootY, &windowX, &windowY, &buttons);
+  if (!sameScreen || trap.errorCode() != 0) return std::nullopt;
+  return PixelPoint{rootX, rootY};
+}
+
+X11Result SyntheticInput::sendButton(unsigned int xButton, bool press) {
+  if (X11Result ready = readiness(); ready != X11Result::Ok) return ready;
+  X11ErrorTrap trap(display_.native());
+  const bool sent =
+      XTestFakeButtonEvent(display_.native(), xButton, press ? True : False, CurrentTime) != 0;
+  return finish(trap, sent);
+}
+
+X11Result SyntheticInput::sendKey(std::uint32_t virtualKey, bool press) {
+  if (X11Result ready = readiness(); ready != X11Result::Ok) return ready;
+  const auto keysym = keysymOfVirtualKey(virtualKey);
+  if (!keysym) return X11Result::UnknownKey;
+  const KeyCode keycode = XKeysymToKeycode(display_.native(), *keysym);
+  if (keycode == 0) return X11Result::UnknownKey;
+  X11ErrorTrap trap(display_.native());
+  const bool sent =
+      XTestFakeKeyEvent(display_.native(), keycode, press ? True : False, CurrentTime) != 0;
+  return finish(trap, sent);
+}
+
+}  // namespace platform

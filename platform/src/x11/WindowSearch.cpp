@@ -1,0 +1,40 @@
+// Top-level window enumeration and the search by title.
+#include "platform/x11/WindowSearch.h"
+
+#include <X11/Xatom.h>
+
+#include "X11Property.h"
+#include "X11WindowTree.h"
+#include "platform/x11/X11Display.h"
+
+namespace platform {
+
+std::optional<std::string> windowTitle(X11Display& display, WindowId window) {
+  if (!display.isOpen() || window == kNoWindow) return std::nullopt;
+  if (auto title = readTextProperty(display, window, display.atom("_NET_WM_NAME"))) return title;
+  return readTextProperty(display, window, XA_WM_NAME);
+}
+
+std::vector<WindowId> topLevelWindows(X11Display& display) {
+  std::vector<WindowId> windows;
+  if (!display.isOpen()) return windows;
+  const auto children = childrenOf(display, display.rootWindow());
+  if (!children) return windows;
+  // XQueryTree lists the bottom of the stack first.
+  for (auto child = children->rbegin(); child != children->rend(); ++child) {
+    if (childrenOf(display, *child)) {
+      windows.push_back(static_cast<WindowId>(clientWindowOf(display, *child)));
+    }
+  }
+  return windows;
+}
+
+WindowId findTopLevelWindowByTitle(X11Display& display, std::string_view titleUtf8) {
+  for (WindowId window : topLevelWindows(display)) {
+    const auto title = windowTitle(display, window);
+    if (title && *title == titleUtf8) return window;
+  }
+  return kNoWindow;
+}
+
+}  // namespace platform

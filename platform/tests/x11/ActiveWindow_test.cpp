@@ -1,0 +1,112 @@
+// The active window: through the window manager under openbox, through the input focus on a
+// bare server, and never through a window manager that has gone.
+#include "platform/x11/ActiveWindow.h"
+
+#include <gtest/gtest.h>
+
+#include "PrivateXServer.h"
+#include "TestWindow.h"
+#include "platform/x11/X11Display.h"
+
+namespace platform {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Other tests on the display may activate their own windows at any time, so the request is
+// repeated until the window is seen active.
+bool becomesActive(X11Display& display, WindowId window) {
+  int attempts = 0;
+  return x11test::eventually(
+      [&] {
+        if (attempts++ % 50 == 0) {
+          EXPECT_EQ(activateWindow(display, window), X11Result::Ok);
+        }
+        return activeWindow(display) == window;
+      },
+      std::chrono::seconds(10));
+}
+
+TEST(ActiveWindowTest, MakingAWindowActiveChangesTheWindowManagersActiveWindow) {
+  X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  x11test::TestWindow first(display.native());
+  x11test::TestWindow second(display.native());
+  ASSERT_TRUE(first.mapAndWait());
+  ASSERT_TRUE(second.mapAndWait());
+
+  EXPECT_TRUE(becomesActive(display, first.id()));
+  EXPECT_TRUE(becomesActive(display, second.id()));
+  EXPECT_TRUE(becomesActive(display, first.id()));
+}
+
+TEST(ActiveWindowTest, AWindowThatIsGoneCannotBeMadeActive) {
+  X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  x11test::TestWindow window(display.native());
+  const WindowId id = window.id();
+  window.destroy();
+  EXPECT_EQ(activateWindow(display, id), X11Result::NoSuchWindow);
+  EXPECT_EQ(activateWindow(display, kNoWindow), X11Result::NoSuchWindow);
+}
+
+class BareServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(server_.name().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(display_.isOpen());
+  }
+  x11test::PrivateXServer server_{320, 240};
+  X11Display display_{server_.name()};
+};
+
+TEST_F(BareServerTest, WithoutAWindowManagerTheFocusedTopLevelWindowIsActive) {
+  x11test::TestWindow first(display_.native());
+  x11test::TestWindow second(display_.native());
+  x11test::TestWindow child(display_.native(), second.id());
+  XMapWindow(display_.native(), child.id());
+  ASSERT_TRUE(first.mapAndWait());
+  ASSERT_TRUE(second.mapAndWait());
+  EXPECT_EQ(activeWindow(display_), kNoWindow) << "focus on the root (PointerRoot)";
+
+  ASSERT_EQ(activateWindow(display_, first.id()), X11Result::Ok);
+  EXPECT_EQ(activeWindow(display_), first.id()) << "activation takes effect at once";
+
+  XSetInputFocus(display_.native(), child.id(), RevertToParent, CurrentTime);
+  XSync(display_.native(), False);
+  EXPECT_EQ(activeWindow(display_), second.id()) << "focus on a child of a top-level window";
+}
+
+TEST_F(BareServerTest, WithoutAWindowManagerAHiddenWindowCannotBeMadeActive) {
+  x11test::TestWindow window(display_.native());
+  EXPECT_EQ(activateWindow(display_, window.id()), X11Result::Failed);
+}
+
+TEST_F(BareServerTest, TheStalePropertiesOfAWindowManagerThatHasGoneAreIgnored) {
+  x11test::TestWindow focused(display_.native());
+  x11test::TestWindow claimedActive(display_.native());
+  ASSERT_TRUE(focused.mapAndWait());
+  const Window root = DefaultRootWindow(display_.native());
+  {
+    // What a window manager leaves on the root when it dies without cleaning up.
+    x11test::TestWindow deadManager(display_.native());
+    const Window check = deadManager.id();
+    XChangeProperty(display_.native(), check,
+                    XInternAtom(display_.native(), "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
+    XChangeProperty(display_.native(), root,
+                    XInternAtom(display_.native(), "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
+    const Window active = claimedActive.id();
+    XChangeProperty(display_.native(), root,
+                    XInternAtom(display_.native(), "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&active), 1);
+    XSync(display_.native(), False);
+    EXPECT_EQ(activeWindow(display_), claimedActive.id()) << "while the manager lives";
+  }
+  ASSERT_EQ(activateWindow(display_, focused.id()), X11Result::Ok);
+  EXPECT_EQ(activeWindow(display_), focused.id());
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,55 @@
+// Starts and stops a private Xvfb for a test.
+#include "PrivateXServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <vector>
+
+namespace platform::x11test {
+
+PrivateXServer::PrivateXServer(int widthPix, int heightPix) {
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) return;
+  const std::string screen = std::to_string(widthPix) + "x" + std::to_string(heightPix) + "x24";
+  const std::string readyFd = std::to_string(ready[1]);
+  pid_ = fork();
+  if (pid_ == 0) {
+    // Xvfb writes its display number to the descriptor once it accepts connections.
+    fcntl(ready[1], F_SETFD, 0);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDOUT_FILENO);
+    dup2(devNull, STDERR_FILENO);
+    execlp("Xvfb", "Xvfb", "-displayfd", readyFd.c_str(), "-screen", "0", screen.c_str(),
+           "-nolisten", "tcp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
+    pollfd descriptor{ready[0], POLLIN, 0};
+    if (poll(&descriptor, 1, 100) <= 0) continue;
+    char c = 0;
+    if (read(ready[0], &c, 1) != 1) break;
+    if (c == '\n') {
+      name_ = ":" + number;
+      break;
+    }
+    number.push_back(c);
+  }
+  close(ready[0]);
+}
+
+PrivateXServer::~PrivateXServer() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
+
+}  // namespace platform::x11test

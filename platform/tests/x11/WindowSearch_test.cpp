@@ -1,0 +1,95 @@
+// Finding windows by title under the window manager: the application's own window is found
+// inside its frame, by either title property, and nothing is found for a title nobody has.
+#include "platform/x11/WindowSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "TestWindow.h"
+#include "platform/x11/X11Display.h"
+
+namespace platform {
+namespace {
+
+class WindowSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(display_.isOpen()) << "needs $DISPLAY"; }
+  X11Display display_;
+};
+
+std::string latin1(const std::string& utf8) {
+  std::string bytes;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c == 0xC3 && i + 1 < utf8.size()) {
+      bytes.push_back(static_cast<char>(0xC0 | (static_cast<unsigned char>(utf8[++i]) & 0x3F)));
+    } else {
+      bytes.push_back(static_cast<char>(c));
+    }
+  }
+  return bytes;
+}
+
+TEST_F(WindowSearchTest, AWindowIsFoundByTheTitleItShows) {
+  enum class Legacy { kNone, kSameTitle, kOlderTitle };
+  const struct {
+    const char* what;
+    bool netName;   // _NET_WM_NAME (UTF-8) holds the title
+    Legacy legacy;  // what WM_NAME (Latin-1) holds
+    bool mapped;    // shown, and so framed by the window manager
+  } cases[] = {
+      {"_NET_WM_NAME, inside a frame", true, Legacy::kNone, true},
+      {"only a Latin-1 WM_NAME, inside a frame", false, Legacy::kSameTitle, true},
+      {"_NET_WM_NAME over an older WM_NAME", true, Legacy::kOlderTitle, true},
+      {"never shown", true, Legacy::kNone, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string title = x11test::uniqueTitle("Größe");
+    const std::string olderTitle = "older " + title;
+    x11test::TestWindow window(display_.native());
+    if (c.netName) window.setText("_NET_WM_NAME", "UTF8_STRING", title);
+    if (c.legacy != Legacy::kNone) {
+      window.setText("WM_NAME", "STRING",
+                     latin1(c.legacy == Legacy::kSameTitle ? title : olderTitle));
+    }
+    if (c.mapped) {
+      ASSERT_TRUE(window.mapAndWait());
+    }
+
+    EXPECT_EQ(findTopLevelWindowByTitle(display_, title), window.id());
+    EXPECT_EQ(windowTitle(display_, window.id()), title);
+    if (c.legacy == Legacy::kOlderTitle) {
+      EXPECT_EQ(findTopLevelWindowByTitle(display_, olderTitle), kNoWindow);
+    }
+  }
+}
+
+TEST_F(WindowSearchTest, NoWindowIsFoundForATitleNobodyHas) {
+  const std::string title = x11test::uniqueTitle("absent");
+  x11test::TestWindow window(display_.native());
+  window.setText("_NET_WM_NAME", "UTF8_STRING", title);
+  ASSERT_TRUE(window.mapAndWait());
+  EXPECT_EQ(findTopLevelWindowByTitle(display_, title + " "), kNoWindow) << "a longer title";
+  EXPECT_EQ(findTopLevelWindowByTitle(display_, title.substr(0, title.size() - 1)), kNoWindow)
+      << "a prefix";
+  window.destroy();
+  EXPECT_EQ(findTopLevelWindowByTitle(display_, title), kNoWindow) << "a destroyed window";
+}
+
+TEST_F(WindowSearchTest, ChildWindowsAreNotTopLevelWindows) {
+  const std::string title = x11test::uniqueTitle("child");
+  x11test::TestWindow parent(display_.native());
+  x11test::TestWindow child(display_.native(), parent.id());
+  child.setText("_NET_WM_NAME", "UTF8_STRING", title);
+  XMapWindow(display_.native(), child.id());
+  ASSERT_TRUE(parent.mapAndWait());
+  EXPECT_EQ(findTopLevelWindowByTitle(display_, title), kNoWindow);
+  const auto windows = topLevelWindows(display_);
+  EXPECT_NE(std::find(windows.begin(), windows.end(), parent.id()), windows.end());
+  EXPECT_EQ(std::find(windows.begin(), windows.end(), child.id()), windows.end());
+}
+
+}  // namespace
+}  // namespace platform
