@@ -52,11 +52,9 @@ NamedSemaphore NamedSemaphore::createOrOpen(std::string_view name, std::int32_t 
                                             std::int32_t maximumCount) {
   NamedSemaphore semaphore;
   if (maximumCount < 1 || initialCount < 0 || initialCount > maximumCount) {
-    // A bad name still reports InvalidName first.
-    if (!ipcName(IpcKind::Semaphore, name)) {
-      semaphore.section_ = SharedSection::open(IpcKind::Semaphore, name, sizeof(SemaphoreState),
-                                               SharedSection::OpenMode::OpenExisting);
-    }
+    // Opening with no size creates nothing: InvalidName for a bad name, Failed otherwise.
+    semaphore.section_ =
+        SharedSection::open(IpcKind::Semaphore, name, 0, SharedSection::OpenMode::OpenExisting);
     return semaphore;
   }
   const Counts counts{initialCount, maximumCount};

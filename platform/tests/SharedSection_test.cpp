@@ -2,7 +2,9 @@
 // its last holder, also when that holder is killed.
 #include "platform/SharedSection.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +120,31 @@ TEST_F(SharedSectionTest, ProcessesOpeningAndClosingAtOnceNeverHoldTwoDifferentS
     EXPECT_EQ(churner->readLine(std::chrono::seconds(60)).value_or("<no answer>"), "ok");
   }
   unlink(counterFile);
+}
+
+// A creator that died while setting the object up leaves it without its ready mark; a handle
+// that cannot take it over (someone else still holds it) must not join it, and the next handle
+// after that holder has gone starts afresh.
+TEST_F(SharedSectionTest, AnObjectWhoseCreatorDiedHalfWayIsNeverJoined) {
+  const std::string posixName = ipcName(IpcKind::Section, "block").value();
+  const int halfMade = shm_open(posixName.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(halfMade, 0);
+  ASSERT_EQ(ftruncate(halfMade, 64 + kSizeBytes), 0);
+  // The 64-byte header as a creator writes it before its ready mark: kind and size, no mark.
+  const std::uint32_t kind = 0;
+  const std::uint64_t dataBytes = kSizeBytes;
+  ASSERT_EQ(pwrite(halfMade, &kind, sizeof kind, 4), static_cast<ssize_t>(sizeof kind));
+  ASSERT_EQ(pwrite(halfMade, &dataBytes, sizeof dataBytes, 8),
+            static_cast<ssize_t>(sizeof dataBytes));
+  struct flock shared {};
+  shared.l_type = F_RDLCK;
+  shared.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(halfMade, F_OFD_SETLK, &shared), 0);
+
+  EXPECT_STREQ(toString(SharedSection::createOrOpen("block", kSizeBytes).status()), "Failed");
+  close(halfMade);
+  SharedSection fresh = SharedSection::createOrOpen("block", kSizeBytes);
+  EXPECT_STREQ(toString(fresh.status()), "Created");
 }
 
 // A forked child shares its parent's handle; its exit must not remove the parent's section.
