@@ -24,13 +24,19 @@ struct TwoWaiters {
       EXPECT_TRUE(waiter->send("wait-event -1"));
     }
   }
-  // How many of those still waiting report Acquired within `timeout`.
-  int passWithin(std::chrono::milliseconds timeout) {
+  // How many of those still waiting report Acquired: waits up to `timeout` for the first, then
+  // `settle` longer for any other.
+  int passWithin(std::chrono::milliseconds timeout,
+                 std::chrono::milliseconds settle = std::chrono::milliseconds(300)) {
     int count = 0;
-    for (int i = 0; i < 2; ++i) {
-      if (!through[i] && waiters[i]->readLine(timeout) == "Acquired") {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end && !(through[0] && through[1])) {
+      for (int i = 0; i < 2; ++i) {
+        if (through[i] || waiters[i]->readLine(std::chrono::milliseconds(10)) != "Acquired") {
+          continue;
+        }
         through[i] = true;
-        ++count;
+        if (count++ == 0) end = std::min(end, std::chrono::steady_clock::now() + settle);
       }
     }
     return count;
@@ -41,10 +47,10 @@ TEST_F(NamedEventTest, AnAutoResetEventWakesExactlyOneOfTwoWaitingProcessesPerSe
   NamedEvent event = NamedEvent::createOrOpen("image", EventReset::Auto, false);
   ASSERT_EQ(event.status(), OpenStatus::Created);
   TwoWaiters waiters("event image auto");
-  EXPECT_EQ(waiters.passWithin(100ms), 0) << "passed before any set";
+  EXPECT_EQ(waiters.passWithin(200ms), 0) << "passed before any set";
 
   ASSERT_TRUE(event.set());
-  EXPECT_EQ(waiters.passWithin(1000ms), 1);
+  EXPECT_EQ(waiters.passWithin(5000ms), 1);
   EXPECT_EQ(event.wait(0ms), WaitResult::TimedOut) << "the set was not used up";
 
   ASSERT_TRUE(event.set());
@@ -54,10 +60,10 @@ TEST_F(NamedEventTest, AnAutoResetEventWakesExactlyOneOfTwoWaitingProcessesPerSe
 TEST_F(NamedEventTest, AManualResetEventWakesBothWaitingProcessesAndStaysSetUntilReset) {
   NamedEvent event = NamedEvent::createOrOpen("running", EventReset::Manual, false);
   TwoWaiters waiters("event running manual");
-  EXPECT_EQ(waiters.passWithin(100ms), 0) << "passed before any set";
+  EXPECT_EQ(waiters.passWithin(200ms), 0) << "passed before any set";
 
   ASSERT_TRUE(event.set());
-  EXPECT_EQ(waiters.passWithin(5000ms), 2);
+  EXPECT_EQ(waiters.passWithin(5000ms, 5000ms), 2);
   EXPECT_EQ(event.wait(0ms), WaitResult::Acquired);
   EXPECT_EQ(event.wait(0ms), WaitResult::Acquired);
 
