@@ -8,9 +8,11 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
+#include <vector>
 
-#include "ChildProcess.h"
+#include "../ChildProcess.h"
 #include "TestWindow.h"
 #include "platform/x11/WindowProcess.h"
 #include "platform/x11/WindowSearch.h"
@@ -25,7 +27,12 @@ class WindowMessageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(display_.isOpen()) << "needs $DISPLAY";
-    const auto line = receiver_.readLine(milliseconds(30000));
+    // The receiver must run on X11 even where the environment picks Qt's offscreen platform.
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    receiver_ = std::make_unique<testing::ChildProcess>(MESSAGE_RECEIVER_PATH,
+                                                        std::vector<std::string>{title_});
+    ASSERT_TRUE(receiver_->isRunning());
+    const auto line = receiver_->readLine(milliseconds(30000));
     ASSERT_TRUE(line) << "the receiver did not show its window";
     std::istringstream words(*line);
     std::string windowWord;
@@ -37,7 +44,7 @@ class WindowMessageTest : public ::testing::Test {
 
   // The next message the receiver printed, or nothing within the time-out.
   std::optional<std::pair<WindowId, WindowMessage>> nextReceived() {
-    const auto line = receiver_.readLine(milliseconds(10000));
+    const auto line = receiver_->readLine(milliseconds(10000));
     if (!line) return std::nullopt;
     std::istringstream words(*line);
     std::string word;
@@ -60,7 +67,7 @@ class WindowMessageTest : public ::testing::Test {
   }
 
   const std::string title_ = x11test::uniqueTitle("receiver");
-  x11test::ChildProcess receiver_{MESSAGE_RECEIVER_PATH, {title_}, {"QT_QPA_PLATFORM=xcb"}};
+  std::unique_ptr<testing::ChildProcess> receiver_;
   X11Display display_;
   WindowId receiverWindow_ = kNoWindow;
   int receiverPid_ = 0;
@@ -101,7 +108,7 @@ TEST_F(WindowMessageTest, OtherClientMessagesAreNotTakenForWindowMessages) {
 TEST_F(WindowMessageTest, TheQtWindowIsFoundByItsTitleWithItsProcessAndProgram) {
   EXPECT_EQ(findTopLevelWindowByTitle(display_, title_), receiverWindow_);
   EXPECT_EQ(processIdOfWindow(display_, receiverWindow_), receiverPid_);
-  EXPECT_EQ(receiverPid_, receiver_.pid());
+  EXPECT_EQ(receiverPid_, receiver_->pid());
   char expected[PATH_MAX];
   ASSERT_NE(realpath(MESSAGE_RECEIVER_PATH, expected), nullptr);
   EXPECT_EQ(executableOfProcess(receiverPid_), std::string(expected));
