@@ -1,0 +1,202 @@
+// Calibration files on disk: exclusive use through a lock file beside the file, whole-file
+// reads, and writes through a temporary file renamed over the old one.
+#include "CalibrationFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Larger files are no calibration file; they are refused before being read.
+constexpr off_t kMaxFileBytes = 64 << 20;
+constexpr std::chrono::milliseconds kLockPoll{10};
+
+std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// An open descriptor, closed at scope end.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool isOpen() const { return fd_ >= 0; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// The exclusive lock on "<file>.lock", held from construction to destruction.
+class FileUseLock {
+ public:
+  explicit FileUseLock(const std::filesystem::path& file)
+      : fd_(::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (!fd_.isOpen()) {
+      problem_ = systemError("cannot open its lock file");
+      noLockFile_ = true;
+      return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kCalibrationFileLockWait;
+    while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        problem_ = systemError("cannot lock it");
+        return;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        problem_ = "it stays in use by another program";
+        return;
+      }
+      std::this_thread::sleep_for(kLockPoll);
+    }
+    held_ = true;
+  }
+  bool held() const { return held_; }
+  // No lock file can be made beside the file (a folder this process may not write in).
+  bool noLockFile() const { return noLockFile_; }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  Descriptor fd_;
+  bool held_ = false;
+  bool noLockFile_ = false;
+  std::string problem_;
+};
+
+// Reads the file whole; Missing when it does not exist.
+LoadedCalibrationFile readLocked(const std::filesystem::path& path, std::int32_t tag) {
+  LoadedCalibrationFile result;
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.isOpen()) {
+    if (errno == ENOENT) return result;
+    result.status = CalibrationFileStatus::Unreadable;
+    result.problem = systemError("cannot open it");
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    result.status = CalibrationFileStatus::Unreadable;
+    result.problem = "it is not a regular file";
+    return result;
+  }
+  if (info.st_size > kMaxFileBytes) {
+    result.status = CalibrationFileStatus::Corrupt;
+    result.problem = "it is " + std::to_string(info.st_size) + " bytes long";
+    return result;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result.status = CalibrationFileStatus::Unreadable;
+      result.problem = systemError("cannot read it");
+      return result;
+    }
+    if (n == 0) break;  // it shrank meanwhile: decode what is there
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+
+  DecodedCalibrationFile decoded = decodeCalibrationFile(bytes, tag);
+  switch (decoded.content) {
+    case CalibrationFileContent::Records:
+    case CalibrationFileContent::Empty:
+      result.status = CalibrationFileStatus::Loaded;
+      result.records = std::move(decoded.records);
+      break;
+    case CalibrationFileContent::OtherTag:
+      result.status = CalibrationFileStatus::OtherTag;
+      result.problem = "it holds another kind of file (tag other than " + std::to_string(tag) + ")";
+      break;
+    case CalibrationFileContent::Corrupt:
+      result.status = CalibrationFileStatus::Corrupt;
+      result.problem = "it is corrupt: " + decoded.problem;
+      break;
+  }
+  return result;
+}
+
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes `bytes` beside `path` and renames them over it.
+CalibrationFileWrite replaceLocked(const std::filesystem::path& path,
+                                   const std::vector<std::uint8_t>& bytes) {
+  CalibrationFileWrite result;
+  const std::string temporary = path.string() + ".tmp";
+  Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!fd.isOpen()) {
+    result.problem = systemError("cannot create " + temporary);
+    return result;
+  }
+  if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
+    result.problem = systemError("cannot write " + temporary);
+    ::unlink(temporary.c_str());
+    return result;
+  }
+  if (::close(fd.release()) != 0) {
+    result.problem = systemError("cannot write " + temporary);
+    ::unlink(temporary.c_str());
+    return result;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    result.problem = systemError("cannot replace the file");
+    ::unlink(temporary.c_str());
+    return result;
+  }
+  result.written = true;
+  return result;
+}
+
+}  // namespace
+
+LoadedCalibrationFile loadCalibrationFile(const std::filesystem::path& path, std::int32_t tag) {
+  FileUseLock lock(path);
+  // Where no lock file can be made nobody can write the file either: reading it is safe.
+  if (!lock.held() && !lock.noLockFile()) {
+    LoadedCalibrationFile result;
+    result.status = CalibrationFileStatus::Unreadable;
+    result.problem = lock.problem();
+    return result;
+  }
+  return readLocked(path, tag);
+}
+
+CalibrationFileWrite storeCalibrationRecord(const std::filesystem::path& path, std::int32_t tag,
+                                            std::int32_t id, const CalibrationPair& pair) {
+  CalibrationFileWrite result;
+  FileUseLock lock(path);
+  if (!lock.held()) {
+    result.problem = lock.problem();
+    return result;
+  }
+  LoadedCalibrationFile existing = readLocked(path, tag);
+  if (existing.status != CalibrationFileStatus::Loaded &&
+      existing.status != CalibrationFileStatus::Missing) {
+    result.problem = existing.problem + "; its records are kept and nothing was written";
+    return result;
+  }
+  existing.records[id] = pair;
+  return replaceLocked(path, encodeCalibrationFile(tag, existing.records));
+}

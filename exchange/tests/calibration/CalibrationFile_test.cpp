@@ -1,0 +1,150 @@
+// Tests of calibration files on disk: merging records by id, reading back what was written,
+// never losing a file that cannot be read, and a failed write leaving the old file.
+#include "CalibrationFile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::int32_t kTag = 1017;
+
+CalibrationPair pairScored(double scoreMm) {
+  CalibrationPair pair;
+  pair.left.valid = true;
+  pair.left.scoreMm = scoreMm;
+  pair.left.screenWidthPix = 1024;
+  pair.left.screenHeightPix = 768;
+  const std::vector<LPoint> targets{{-502, -374}, {502, -374}, {-502, 374}, {502, 374}, {0, 0}};
+  pair.left.fit.setUp(5, {0, 0, 1024, 768}, targets);
+  pair.right = pair.left;
+  pair.right.scoreMm = scoreMm + 0.5;
+  return pair;
+}
+
+std::vector<std::uint8_t> contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+class CalibrationFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::path(::testing::TempDir()) /
+             ("calibration_file_" + std::to_string(getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    file = folder / "Calibration_Ann.cal";
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  fs::path folder;
+  fs::path file;
+};
+
+TEST_F(CalibrationFileTest, RecordsAreMergedByIdInAscendingOrder) {
+  ASSERT_TRUE(storeCalibrationRecord(file, kTag, 0, pairScored(1)).written);
+  EXPECT_EQ(contents(file), encodeCalibrationFile(kTag, {{0, pairScored(1)}}));
+
+  ASSERT_TRUE(storeCalibrationRecord(file, kTag, 9, pairScored(9)).written);
+  ASSERT_TRUE(storeCalibrationRecord(file, kTag, 5, pairScored(5)).written);
+  EXPECT_EQ(
+      contents(file),
+      encodeCalibrationFile(kTag, {{0, pairScored(1)}, {5, pairScored(5)}, {9, pairScored(9)}}));
+
+  ASSERT_TRUE(storeCalibrationRecord(file, kTag, 9, pairScored(19)).written);
+  const LoadedCalibrationFile loaded = loadCalibrationFile(file, kTag);
+  ASSERT_EQ(loaded.status, CalibrationFileStatus::Loaded);
+  ASSERT_EQ(loaded.records.size(), 3u);
+  EXPECT_EQ(loaded.records.at(9).left.scoreMm, 19.0);
+  EXPECT_EQ(loaded.records.at(5).right.scoreMm, 5.5);
+  EXPECT_FALSE(fs::exists(folder / "Calibration_Ann.cal.tmp"));
+}
+
+TEST_F(CalibrationFileTest, WhatIsWrittenIsReadBackBitForBit) {
+  ASSERT_TRUE(storeCalibrationRecord(file, kTag, 3, pairScored(2.75)).written);
+  const std::vector<std::uint8_t> written = contents(file);
+  const LoadedCalibrationFile loaded = loadCalibrationFile(file, kTag);
+  ASSERT_EQ(loaded.status, CalibrationFileStatus::Loaded);
+  EXPECT_EQ(encodeCalibrationFile(kTag, loaded.records), written);
+}
+
+TEST_F(CalibrationFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
+  struct Case {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    CalibrationFileStatus loadStatus;
+  } cases[] = {
+      {"corrupt",
+       {0xF9, 0x03, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01},
+       CalibrationFileStatus::Corrupt},
+      {"another kind of file", encodeCalibrationFile(1018, {{0, pairScored(1)}}),
+       CalibrationFileStatus::OtherTag},
+      {"short", {0xF9, 0x03}, CalibrationFileStatus::Corrupt},
+  };
+  for (const Case& c : cases) {
+    writeBytes(file, c.bytes);
+    const CalibrationFileWrite write = storeCalibrationRecord(file, kTag, 0, pairScored(1));
+    EXPECT_FALSE(write.written) << c.name;
+    EXPECT_NE(write.problem.find("nothing was written"), std::string::npos) << write.problem;
+    EXPECT_EQ(contents(file), c.bytes) << c.name;
+    EXPECT_EQ(loadCalibrationFile(file, kTag).status, c.loadStatus) << c.name;
+  }
+}
+
+TEST_F(CalibrationFileTest, AFolderWhereTheFileShouldBeIsLeftAlone) {
+  fs::create_directory(file);
+  const CalibrationFileWrite write = storeCalibrationRecord(file, kTag, 0, pairScored(1));
+  EXPECT_FALSE(write.written);
+  EXPECT_TRUE(fs::is_directory(file));
+  EXPECT_EQ(loadCalibrationFile(file, kTag).status, CalibrationFileStatus::Unreadable);
+}
+
+TEST_F(CalibrationFileTest, AFailedWriteLeavesTheOldFile) {
+  ASSERT_TRUE(storeCalibrationRecord(file, kTag, 0, pairScored(1)).written);
+  const std::vector<std::uint8_t> before = contents(file);
+  fs::create_directory(folder / "Calibration_Ann.cal.tmp");  // the new file cannot be made
+  const CalibrationFileWrite write = storeCalibrationRecord(file, kTag, 1, pairScored(2));
+  EXPECT_FALSE(write.written);
+  EXPECT_FALSE(write.problem.empty());
+  EXPECT_EQ(contents(file), before);
+}
+
+TEST_F(CalibrationFileTest, AMissingFolderMeansNoFileAndNoWrite) {
+  const fs::path inMissing = folder / "missing" / "Calibration_Ann.cal";
+  EXPECT_EQ(loadCalibrationFile(inMissing, kTag).status, CalibrationFileStatus::Missing);
+  EXPECT_FALSE(storeCalibrationRecord(inMissing, kTag, 0, pairScored(1)).written);
+}
+
+TEST_F(CalibrationFileTest, AFileInUseByAnotherProgramIsNeitherReadNorWritten) {
+  ASSERT_TRUE(storeCalibrationRecord(file, kTag, 0, pairScored(1)).written);
+  const std::vector<std::uint8_t> before = contents(file);
+  const int other = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  EXPECT_EQ(loadCalibrationFile(file, kTag).status, CalibrationFileStatus::Unreadable);
+  const CalibrationFileWrite write = storeCalibrationRecord(file, kTag, 1, pairScored(2));
+  EXPECT_FALSE(write.written);
+  EXPECT_NE(write.problem.find("in use"), std::string::npos) << write.problem;
+  ::close(other);
+  EXPECT_EQ(contents(file), before);
+  EXPECT_TRUE(storeCalibrationRecord(file, kTag, 1, pairScored(2)).written);
+}
+
+}  // namespace
