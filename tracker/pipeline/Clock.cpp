@@ -1,18 +1,13 @@
 // The tracker's millisecond clock over the suite's monotonic clock.
 #include "pipeline/Clock.h"
 
-#include <chrono>
+#include "platform/Clock.h"
 
 namespace vistrel {
 namespace {
 
-double MonotonicNowMs() {
-  using Milliseconds = std::chrono::duration<double, std::milli>;
-  return Milliseconds(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 double StartMs() {
-  static const double start = MonotonicNowMs();
+  static const double start = platform::nowMs();
   return start;
 }
 
@@ -22,7 +17,7 @@ double StartMs() {
 }  // namespace
 
 double GetTimeMs(bool sinceStart) {
-  const double now = MonotonicNowMs();
+  const double now = platform::nowMs();
   return sinceStart ? now - StartMs() : now;
 }
 
