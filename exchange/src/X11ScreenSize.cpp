@@ -8,11 +8,11 @@
 
 ScreenPixels currentScreenPixels() {
   static std::mutex lock;
-  static std::optional<morvane::platform::X11Display> display;
+  static std::optional<platform::X11Display> display;
   try {
     std::lock_guard<std::mutex> guard(lock);
     if (!display) display.emplace();
-    const std::optional<morvane::platform::PixelSize> size = display->screenSize();
+    const std::optional<platform::PixelSize> size = display->screenSize();
     if (!size) return {};
     return ScreenPixels{size->widthPix, size->heightPix};
   } catch (...) {

@@ -62,6 +62,10 @@ const std::set<std::string> kExpectedExports = {
     "_Z14Display_ToPixYd",       // double Display_ToPixY(double)
 };
 
+// Section boundaries that the linker itself puts in the dynamic symbol table of some shared
+// objects; they carry no code or data of the library.
+const std::set<std::string> kLinkerSymbols = {"__bss_start", "_edata", "_end", "_init", "_fini"};
+
 // The names of the symbols the library defines in its dynamic symbol table.
 std::set<std::string> definedDynamicSymbols(const std::string& library) {
   const std::string command = "nm -D --defined-only '" + library + "'";
@@ -72,7 +76,7 @@ std::set<std::string> definedDynamicSymbols(const std::string& library) {
   while (fgets(line.data(), line.size(), pipe.get()) != nullptr) {
     std::istringstream fields(line.data());
     std::string address, type, name;
-    if (fields >> address >> type >> name) names.insert(name);
+    if (fields >> address >> type >> name && !kLinkerSymbols.count(name)) names.insert(name);
   }
   return names;
 }
