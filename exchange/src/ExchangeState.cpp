@@ -49,7 +49,7 @@ ExchangeState::ExchangeState() {
     section_ = platform::SharedSection::createOrOpen(kSharedBlockName, sizeof(SharedBlock));
     if (section_.isValid()) {
       block_ = reinterpret_cast<SharedBlock*>(section_.data());
-      if (section_.createdNew()) buildBlock();
+      if (section_.createdNew()) buildBlock(PixelSlots::AlreadyZero);
     }
     // The scoped mutexes of the ring and the value slots are opened once here rather than at
     // every call: the same objects, without a shared-memory open per message.
@@ -74,12 +74,12 @@ bool ExchangeState::becomeTracker() {
   if (tracker.status() != platform::OpenStatus::Created) return false;
   trackerMutex_ = std::move(tracker);
   setInternal(true);
-  if (block_ != nullptr) buildBlock();
+  if (block_ != nullptr) buildBlock(PixelSlots::Clear);
   return true;
 }
 
-void ExchangeState::buildBlock() {
-  resetSharedBlock(*block_);
+void ExchangeState::buildBlock(PixelSlots pixels) {
+  resetSharedBlock(*block_, pixels);
   imageEvent_ = platform::NamedEvent::createOrOpen(kImageEventName, platform::EventReset::Auto,
                                                    /*initiallySet=*/false);
   block_->imageEvent = imageEvent_.isValid() ? 1 : 0;

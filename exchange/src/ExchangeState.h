@@ -60,7 +60,8 @@ class ExchangeState {
   std::int32_t& fallbackEyeControl() { return fallbackEyeControl_; }
 
  private:
-  void buildBlock();
+  // Resets the block, creates the image event and builds the calibration object.
+  void buildBlock(PixelSlots pixels);
 
   platform::SharedSection section_;
   SharedBlock* block_ = nullptr;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-void resetSharedBlock(SharedBlock& block) {
+void resetSharedBlock(SharedBlock& block, PixelSlots pixels) {
   std::memset(block.ring, 0, sizeof block.ring);
   std::fill(std::begin(block.sharedDoubles), std::end(block.sharedDoubles), 0.0);
   std::memset(block.sharedLongs, 0, sizeof block.sharedLongs);
@@ -16,7 +16,7 @@ void resetSharedBlock(SharedBlock& block) {
   block.imageWriteSlot = 0;
   block.imageReadSlot = 0;
   block.imageLatestSlot = 0;
-  std::memset(block.pixelSlots, 0, sizeof block.pixelSlots);
+  if (pixels == PixelSlots::Clear) std::memset(block.pixelSlots, 0, sizeof block.pixelSlots);
   block.displayWidthMm = kDisplayWidthMm;
   block.displayHeightMm = kDisplayHeightMm;
   block.focus = 0.0;

@@ -91,9 +91,13 @@ static_assert(offsetof(SharedBlock, eyeControl) == 0x11E23C0);
 static_assert(offsetof(SharedBlock, focus) == 0x11E23C8);
 static_assert(offsetof(SharedBlock, distance) == 0x11E23D0);
 
+// Whether the pixel slots still need zeroing. A fresh section is zero-filled already, and
+// writing 18.75 MB of zeros into it would only make the system commit that memory.
+enum class PixelSlots { Clear, AlreadyZero };
+
 // Resets the block in place as the first mapper and the winning tracker do: ring and indices,
 // value slots, copy-pixels flag, calibration record id, image slot indices and pixels, display
 // size, focus 0.0 and distance 1000.0, click registration, serial cache, GPIO switches and eye
 // control. The option records, the options-changed flag, the image headers and the calibration
 // slot are left alone (the caller builds the calibration object and the image event).
-void resetSharedBlock(SharedBlock& block);
+void resetSharedBlock(SharedBlock& block, PixelSlots pixels = PixelSlots::Clear);
