@@ -1,0 +1,28 @@
+// Performs the queue actions that are clicks (left, right, middle, extra buttons; down, up,
+// single, double, triple) and the wheel turns of the library, on a desktop.
+#pragma once
+
+#include "Desktop.h"
+#include "HakmarVocabulary.h"
+
+namespace hakmar {
+
+// Whether the library itself performs the action (clicks and button halves). Wheel scrolling,
+// straight-line drag points and custom actions are reported only or handled elsewhere.
+bool isClickAction(Hakmar_Action action);
+
+// One thread at a time (the engine serialises it).
+class ActionPerformer {
+ public:
+  // Performs a click action at the cursor. HakmarResult: OK; NOT_SUPPORTED for an action that is
+  // no click; FAILED when the desktop refused.
+  static int performClick(Desktop& desktop, Hakmar_Action action);
+
+  // Turns the wheel by delta units (120 a notch); fractions are kept for the next call.
+  bool scroll(Desktop& desktop, bool horizontal, double delta);
+
+ private:
+  double remainder_[2] = {0.0, 0.0};
+};
+
+}  // namespace hakmar

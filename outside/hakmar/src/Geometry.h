@@ -1,0 +1,46 @@
+// Screen points and rectangles of the hook library, in pixels of the X screen.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace hakmar {
+
+struct PointPix {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const PointPix&, const PointPix&) = default;
+};
+
+// A point with fractions, as gaze arrives.
+struct PointF {
+  double x = 0.0;
+  double y = 0.0;
+  PointPix rounded() const {
+    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+  }
+};
+
+// Inclusive edges, as the front end passes rectangles: a 1280 x 1024 screen is 0, 0, 1279, 1023.
+struct RectPix {
+  int left = 0;
+  int top = 0;
+  int right = -1;
+  int bottom = -1;
+
+  bool isEmpty() const { return right < left || bottom < top; }
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+  bool contains(PointF p) const {
+    return !isEmpty() && p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
+  }
+  bool contains(PointPix p) const { return contains(PointF{double(p.x), double(p.y)}); }
+  PointF clamp(PointF p) const {
+    if (isEmpty()) return p;
+    return {std::clamp(p.x, double(left), double(right)),
+            std::clamp(p.y, double(top), double(bottom))};
+  }
+  friend bool operator==(const RectPix&, const RectPix&) = default;
+};
+
+}  // namespace hakmar

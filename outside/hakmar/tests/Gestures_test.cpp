@@ -1,0 +1,131 @@
+// Dwell and blink detection over timed samples, with the default timing of the front end's
+// profiles (dwell 1.5 s in a box; blink 0.3 s normal, 1.2 s long, 2 s cancel).
+#include <gtest/gtest.h>
+
+#include "BlinkDetector.h"
+#include "DwellDetector.h"
+
+namespace hakmar {
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 30.0;
+
+TEST(BlinkProgress, RunsThroughTheNormalLongAndCancelTimes) {
+  const BlinkConfig config{300.0, 1200.0, 2000.0};
+  struct Case {
+    double lengthMs;
+    double progress;
+  };
+  const Case cases[] = {{0, 0},      {150, 50},   {300, 100},  {750, 150},
+                        {1200, 200}, {1600, 250}, {2000, 300}, {5000, 300}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(blinkProgressPercent(c.lengthMs, config), c.progress, 1e-9) << c.lengthMs;
+  }
+  // With the long blink off the front end sets the cancel time to the long time: the long
+  // segment is empty and a blink reaching the long time is at 300.
+  const BlinkConfig noLong{300.0, 1200.0, 1200.0};
+  EXPECT_NEAR(blinkProgressPercent(1199.0, noLong), 199.9, 0.1);
+  EXPECT_EQ(blinkProgressPercent(1200.0, noLong), 300.0);
+}
+
+// Closes the eyes for lengthMs (frames every 33 ms) and opens them; returns the last phase.
+BlinkStep blinkFor(double lengthMs, const BlinkConfig& config) {
+  BlinkDetector detector;
+  double t = 1000.0;
+  EXPECT_EQ(detector.feed(t, false, config).phase, BlinkPhase::kNone);
+  BlinkStep step = detector.feed(t, true, config);
+  EXPECT_EQ(step.phase, BlinkPhase::kStarted);
+  const double openAt = t + lengthMs;
+  for (t += kFrameMs; t < openAt; t += kFrameMs) {
+    step = detector.feed(t, true, config);
+    if (step.phase == BlinkPhase::kCancelled) return step;
+    EXPECT_EQ(step.phase, BlinkPhase::kProgress);
+  }
+  return detector.feed(openAt, false, config);
+}
+
+TEST(BlinkDetector, TheBlinkLengthDecidesWhatItIs) {
+  const BlinkConfig config{300.0, 1200.0, 2000.0};
+  struct Case {
+    double lengthMs;
+    BlinkPhase phase;
+  };
+  const Case cases[] = {
+      {100, BlinkPhase::kTooShort},   {299, BlinkPhase::kTooShort},
+      {300, BlinkPhase::kClick},      {800, BlinkPhase::kClick},
+      {1200, BlinkPhase::kLongClick}, {1900, BlinkPhase::kLongClick},
+      {2000, BlinkPhase::kCancelled}, {4000, BlinkPhase::kCancelled},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(blinkFor(c.lengthMs, config).phase, c.phase) << c.lengthMs << " ms";
+  }
+}
+
+TEST(BlinkDetector, ACancelledBlinkIsReportedOnceAndTheNextBlinkCounts) {
+  const BlinkConfig config{300.0, 1200.0, 2000.0};
+  BlinkDetector detector;
+  detector.feed(0.0, true, config);
+  EXPECT_EQ(detector.feed(2100.0, true, config).phase, BlinkPhase::kCancelled);
+  EXPECT_EQ(detector.feed(2200.0, true, config).phase, BlinkPhase::kNone);
+  EXPECT_EQ(detector.feed(2300.0, false, config).phase, BlinkPhase::kNone);
+  EXPECT_EQ(detector.feed(3000.0, true, config).phase, BlinkPhase::kStarted);
+  EXPECT_EQ(detector.feed(3500.0, false, config).phase, BlinkPhase::kClick);
+}
+
+TEST(DwellDetector, CompletesAfterTheDwellTimeAtTheMeanPoint) {
+  const DwellConfig config{1500.0, 40.0, 60.0, false, 30.0};
+  DwellDetector detector;
+  EXPECT_EQ(detector.feed(0.0, {500, 500}, config).phase, DwellPhase::kStarted);
+  DwellStep step;
+  double t = 0.0;
+  for (int i = 1; step.phase != DwellPhase::kCompleted; ++i) {
+    t = i * kFrameMs;
+    // Jitter within the box: +-10 across, +-20 down.
+    step = detector.feed(t, {500.0 + (i % 2 ? 10 : -10), 500.0 + (i % 3 - 1) * 20.0}, config);
+    ASSERT_LT(t, 1600.0) << "the dwell did not complete";
+  }
+  EXPECT_GE(t, 1500.0);
+  EXPECT_NEAR(step.point.x, 500.0, 2.0);
+  EXPECT_NEAR(step.point.y, 500.0, 2.0);
+  EXPECT_EQ(step.progressPercent, 100.0);
+}
+
+TEST(DwellDetector, LeavingTheBoxBreaksTheDwellAndStartsAnother) {
+  const DwellConfig config{1500.0, 40.0, 60.0, false, 30.0};
+  DwellDetector detector;
+  detector.feed(0.0, {500, 500}, config);
+  EXPECT_EQ(detector.feed(500.0, {515, 500}, config).phase, DwellPhase::kProgress);
+  const DwellStep step = detector.feed(1000.0, {530, 500}, config);  // 30 px > half the width
+  EXPECT_TRUE(step.broken);
+  EXPECT_EQ(step.phase, DwellPhase::kStarted);
+  EXPECT_EQ(detector.feed(2400.0, {530, 500}, config).phase, DwellPhase::kProgress);
+  EXPECT_EQ(detector.feed(2500.0, {530, 500}, config).phase, DwellPhase::kCompleted);
+}
+
+TEST(DwellDetector, AfterAClickTheGazeMustLeaveTheBoxBeforeTheNextDwell) {
+  const DwellConfig config{1000.0, 40.0, 60.0, false, 30.0};
+  DwellDetector detector;
+  detector.feed(0.0, {500, 500}, config);
+  ASSERT_EQ(detector.feed(1000.0, {500, 500}, config).phase, DwellPhase::kCompleted);
+  EXPECT_EQ(detector.feed(5000.0, {505, 505}, config).phase, DwellPhase::kNone);
+  // An ordinary blink in between does not start a new dwell at the same place.
+  EXPECT_FALSE(detector.breakOff());
+  EXPECT_EQ(detector.feed(9000.0, {500, 500}, config).phase, DwellPhase::kNone);
+  EXPECT_EQ(detector.feed(9100.0, {600, 500}, config).phase, DwellPhase::kStarted);
+}
+
+TEST(DwellDetector, TheMovementLockHoldsThePointOnceItsShareOfTheDwellHasRun) {
+  const DwellConfig config{1000.0, 40.0, 60.0, true, 30.0};
+  DwellDetector detector;
+  detector.feed(0.0, {500, 500}, config);
+  EXPECT_FALSE(detector.feed(200.0, {510, 500}, config).locked);
+  const DwellStep locked = detector.feed(300.0, {510, 500}, config);
+  ASSERT_TRUE(locked.locked);
+  const DwellStep later = detector.feed(600.0, {490, 520}, config);
+  EXPECT_TRUE(later.locked);
+  EXPECT_DOUBLE_EQ(later.point.x, locked.point.x);
+  EXPECT_DOUBLE_EQ(later.point.y, locked.point.y);
+}
+
+}  // namespace
+}  // namespace hakmar
