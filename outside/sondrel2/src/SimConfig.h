@@ -1,0 +1,33 @@
+// The test-control settings of the simulated devices: how many there are, their model names,
+// frame rate, how their start behaves, preset register values, runs of calibration errors and
+// the measurement noise. Taken from the SONDREL2_SIM_* environment variables, changed at run time
+// through SondrelSim_Configure. A plain value; the library keeps one under its lock.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sondrel2 {
+
+struct SimConfig {
+  int deviceCount = 1;
+  std::vector<std::string> models{"Orrin Sim"};
+  double framesPerSecond = 60;
+  int startDelayMs = 50;
+  int startResult = 0;
+  std::map<std::uint32_t, std::uint32_t> registers;  // bus 0 presets
+  int calibrateErrors = 0;
+  double noiseFactor = 1;
+
+  // Reads every SONDREL2_SIM_* variable; a variable whose value does not parse is ignored.
+  static SimConfig fromEnvironment();
+  // Sets one value by its name without the prefix ("DEVICES", "MODEL" ...); false when the name
+  // is unknown or the value does not parse (nothing changes then).
+  bool set(const std::string& name, const std::string& value);
+  // The model name of the device at index i (0-based).
+  std::string modelFor(int index) const;
+};
+
+}  // namespace sondrel2

@@ -1,0 +1,66 @@
+// Test fixture of the device library tests: a fresh library state for each test (every device
+// stopped and forgotten, the SONDREL2_SIM_* environment read again), a scratch folder of the
+// test's own, and helpers for the calls every test makes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sondrel2/Sondrel2.h"
+
+class SimulatedLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("sondrel2_" + std::to_string(::getpid()) + "_" + name);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    ::setenv("MORVANE_DATA_DIR", folder_.c_str(), 1);
+    ::setenv("MORVANE_IPC_PREFIX", ("t" + std::to_string(::getpid()) + "_" + name + "_").c_str(),
+             1);
+    for (const char* variable : kVariables) ::unsetenv(variable);
+    ::setenv("SONDREL2_SIM_START_DELAY_MS", "0", 1);
+    SondrelSim_Reset();
+  }
+
+  void TearDown() override {
+    SondrelSim_Reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  // Sets a test-control variable and makes the library read the environment again.
+  static void simulate(const char* name, const std::string& value) {
+    ::setenv((std::string("SONDREL2_SIM_") + name).c_str(), value.c_str(), 1);
+    SondrelSim_Reset();
+  }
+
+  static std::vector<int> devices() {
+    int ids[128];
+    int count = 128;
+    EXPECT_EQ(SondrelDevice_Enumerate(&count, ids), 0);
+    return std::vector<int>(ids, ids + count);
+  }
+
+  static int newSettings() {
+    int settings = 0;
+    EXPECT_EQ(SondrelSettings_Create(0, &settings), 0);
+    return settings;
+  }
+
+  std::string path(const std::string& file) const { return (folder_ / file).string(); }
+
+  static constexpr const char* kVariables[] = {
+      "SONDREL2_SIM_DEVICES",          "SONDREL2_SIM_MODEL",        "SONDREL2_SIM_FPS",
+      "SONDREL2_SIM_START_DELAY_MS",   "SONDREL2_SIM_START_RESULT", "SONDREL2_SIM_REGISTERS",
+      "SONDREL2_SIM_CALIBRATE_ERRORS", "SONDREL2_SIM_NOISE"};
+
+  std::filesystem::path folder_;
+};
