@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+#include "SondrelAPI/Calibration.h"
 #include "SondrelAPI/Export.h"
 #include "SondrelAPI/MsgTemplate.h"
 #include "SondrelAPI/OptionRecords.h"

@@ -1,5 +1,8 @@
-// Building the calibration object in the shared block. The calibration engine is not part of
-// the library yet: until it is, the slot stays as it is (zero in a fresh block).
+// Building the calibration object in the shared block: the calibration engine constructs its
+// object in the block's 736-byte calibration slot and this process becomes its owner.
 #include "CalibrationSlot.h"
 
-void constructCalibrationInPlace(SharedBlock& /*block*/) {}
+#include "SharedBlock.h"
+#include "calibration/CalibrationOwner.h"
+
+void constructCalibrationInPlace(SharedBlock& block) { buildCalibrationEngine(block); }
