@@ -152,8 +152,8 @@ TEST(CalibrationFileFormatTest, EveryTruncationOfAFileIsCorrupt) {
   const std::vector<std::uint8_t> whole = encodeCalibrationFile(kTag, twoRecords());
   for (std::size_t length = 1; length < whole.size(); ++length) {
     // A copy of exactly `length` bytes, so that a read past it is caught by AddressSanitizer.
-    const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + length);
-    EXPECT_EQ(decodeCalibrationFile(part, kTag).content, CalibrationFileContent::Corrupt)
+    const std::vector<std::uint8_t> truncated(whole.begin(), whole.begin() + length);
+    EXPECT_EQ(decodeCalibrationFile(truncated, kTag).content, CalibrationFileContent::Corrupt)
         << "cut after " << length << " of " << whole.size() << " bytes";
   }
 }
