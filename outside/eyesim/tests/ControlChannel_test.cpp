@@ -1,0 +1,111 @@
+// The control channel lets another process steer the simulated user: where to look, when to
+// close the eyes, where to hold the head. Each test runs under its own MORVANE_IPC_PREFIX.
+#include "eyesim/ControlChannel.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "eyesim/Simulator.h"
+#include "platform/Clock.h"
+
+namespace eyesim {
+namespace {
+
+class ControlChannelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string prefix = "t" + std::to_string(getpid()) + "_" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                               "_";
+    setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+  }
+  void TearDown() override { unsetenv("MORVANE_IPC_PREFIX"); }
+
+  // Runs `body` in a forked child that opens its own channel; returns its exit status.
+  template <typename Body>
+  int inChild(Body body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::unique_ptr<ControlChannel> channel = ControlChannel::open();
+      if (channel == nullptr) _exit(3);
+      body(*channel);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  static Scenario stillScenario() {
+    Scenario s =
+        *parseScenario("jitter 0\nscreen 1280 1024 285 215\nfixate 100 100 5000\n", "t").scenario;
+    return s;
+  }
+};
+
+TEST_F(ControlChannelTest, AnotherProcessMakesTheUserLookCloseTheEyesAndHoldTheHead) {
+  // The simulated user's process keeps the section open while the driver comes and goes.
+  Simulator sim(stillScenario(), CameraModel(), true);
+  const double now = platform::nowMs();
+  EXPECT_NEAR(sim.userState(1000, now).gazePix.x, 100.0, 1e-9);
+
+  ASSERT_EQ(inChild([](ControlChannel& c) {
+              c.lookAt(900, 700);
+              c.closeEyes(400);
+              c.holdHead({5, 6, 7});
+            }),
+            0);
+  const double sent = platform::nowMs();
+  // A saccade from where the eyes were, over within a few hundred milliseconds.
+  const UserState start = sim.userState(1000, sent);
+  EXPECT_NEAR(start.gazePix.x, 100.0, 1.0);
+  const UserState after = sim.userState(1300, sent + 300);
+  EXPECT_NEAR(after.gazePix.x, 900.0, 1e-6);
+  EXPECT_NEAR(after.gazePix.y, 700.0, 1e-6);
+  EXPECT_EQ(after.headOffsetMm.z, 7.0);
+  // Closed during the 400 ms, open after them.
+  EXPECT_GT(sim.userState(1200, sent + 200).lidClosure[0], 0.99);
+  EXPECT_EQ(sim.userState(1600, sent + 600).lidClosure[1], 0.0);
+
+  ASSERT_EQ(inChild([](ControlChannel& c) {
+              c.followScenario();
+              c.releaseHead();
+            }),
+            0);
+  const UserState back = sim.userState(1000, platform::nowMs());
+  EXPECT_NEAR(back.gazePix.x, 100.0, 1e-9);
+  EXPECT_EQ(back.headOffsetMm.z, 0.0);
+}
+
+TEST_F(ControlChannelTest, SimulatorsOfAnotherRunAreNotSteered) {
+  Simulator sim(stillScenario(), CameraModel(), true);
+  setenv("MORVANE_IPC_PREFIX", "another_run_", 1);
+  ASSERT_EQ(inChild([](ControlChannel& c) { c.lookAt(900, 700); }), 0);
+  EXPECT_NEAR(sim.userState(1000, platform::nowMs() + 1000).gazePix.x, 100.0, 1e-9);
+}
+
+TEST_F(ControlChannelTest, ReadsAreConsistentWhileAnotherProcessWrites) {
+  std::unique_ptr<ControlChannel> reader = ControlChannel::open();
+  ASSERT_NE(reader, nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::unique_ptr<ControlChannel> writer = ControlChannel::open();
+    for (int i = 1; i <= 20000; ++i) writer->lookAt(i, i);
+    _exit(0);
+  }
+  int mismatches = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const ControlCommand c = reader->read();
+    if (c.gazePix.x != c.gazePix.y) ++mismatches;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(reader->read().gazePix.x, 20000.0);
+}
+
+}  // namespace
+}  // namespace eyesim
