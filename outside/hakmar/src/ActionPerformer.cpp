@@ -49,15 +49,16 @@ const ClickRecipe* recipeOf(Hakmar_Action action) {
 
 bool isClickAction(Hakmar_Action action) { return recipeOf(action) != nullptr; }
 
-int ActionPerformer::performClick(Desktop& desktop, Hakmar_Action action) {
+int ActionPerformer::performClick(Desktop& desktop, Hakmar_Action action,
+                                  std::optional<PointPix> at) {
   const ClickRecipe* recipe = recipeOf(action);
   if (recipe == nullptr) return HAKMAR_NOT_SUPPORTED;
-  bool ok = true;
+  std::vector<ButtonStep> steps;
   for (int i = 0; i < recipe->times; ++i) {
-    if (recipe->press) ok = desktop.button(recipe->button, true) && ok;
-    if (recipe->release) ok = desktop.button(recipe->button, false) && ok;
+    if (recipe->press) steps.push_back({recipe->button, true});
+    if (recipe->release) steps.push_back({recipe->button, false});
   }
-  return ok ? HAKMAR_OK : HAKMAR_FAILED;
+  return desktop.buttons(at, steps) ? HAKMAR_OK : HAKMAR_FAILED;
 }
 
 bool ActionPerformer::scroll(Desktop& desktop, bool horizontal, double delta) {

@@ -2,6 +2,8 @@
 // single, double, triple) and the wheel turns of the library, on a desktop.
 #pragma once
 
+#include <optional>
+
 #include "Desktop.h"
 #include "HakmarVocabulary.h"
 
@@ -14,9 +16,9 @@ bool isClickAction(Hakmar_Action action);
 // One thread at a time (the engine serialises it).
 class ActionPerformer {
  public:
-  // Performs a click action at the cursor. HakmarResult: OK; NOT_SUPPORTED for an action that is
-  // no click; FAILED when the desktop refused.
-  static int performClick(Desktop& desktop, Hakmar_Action action);
+  // Performs a click action at the point, or at the cursor when none is given. HakmarResult: OK;
+  // NOT_SUPPORTED for an action that is no click; FAILED when the desktop refused.
+  static int performClick(Desktop& desktop, Hakmar_Action action, std::optional<PointPix> at);
 
   // Turns the wheel by delta units (120 a notch); fractions are kept for the next call.
   bool scroll(Desktop& desktop, bool horizontal, double delta);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Geometry.h"
 #include "HakmarVocabulary.h"
@@ -14,6 +15,11 @@ namespace hakmar {
 
 // Mouse buttons by their X button numbers.
 enum class MouseButton : int { kLeft = 1, kMiddle = 2, kRight = 3, kX1 = 8, kX2 = 9 };
+
+struct ButtonStep {
+  MouseButton button;
+  bool press;
+};
 
 struct WindowOwner {
   bool onThisProcess = false;  // the window belongs to the process that loaded the library
@@ -31,7 +37,9 @@ class Desktop {
   // Points off the screen land on its nearest edge pixel.
   virtual bool moveCursor(PointPix point) = 0;
   virtual std::optional<PointPix> cursorPosition() = 0;
-  virtual bool button(MouseButton button, bool press) = 0;
+  // Moves the cursor to at (when given) and presses and releases the buttons, all in one go, so
+  // that no other client's input comes between the move and the click.
+  virtual bool buttons(std::optional<PointPix> at, const std::vector<ButtonStep>& steps) = 0;
   // Positive notches turn up (vertical) or right (horizontal).
   virtual bool wheel(bool horizontal, int notches) = 0;
   // HakmarResult: OK, or FAILED when the keyboard has no key for the code.

@@ -424,12 +424,11 @@ int Engine::perform(Hakmar_Action action, std::optional<PointF> at) {
   }
   if (!isClickAction(action)) return HAKMAR_NOT_SUPPORTED;
   if (!desktop_) return HAKMAR_NOT_INITIALIZED;
-  if (at) {
-    const PointPix p = at->rounded();
-    if (!desktop_->moveCursor(p)) return HAKMAR_FAILED;
-    cursorSet_ = p;
-  }
-  return ActionPerformer::performClick(*desktop_, action);
+  std::optional<PointPix> target;
+  if (at) target = at->rounded();
+  const int result = ActionPerformer::performClick(*desktop_, action, target);
+  if (target) cursorSet_ = *target;
+  return result;
 }
 
 PointF Engine::clickTarget(PointF point) const {

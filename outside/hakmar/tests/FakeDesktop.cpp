@@ -17,9 +17,13 @@ std::optional<PointPix> FakeDesktop::cursorPosition() {
   return cursor_;
 }
 
-bool FakeDesktop::button(MouseButton button, bool press) {
+bool FakeDesktop::buttons(std::optional<PointPix> at, const std::vector<ButtonStep>& steps) {
+  if (at) moveCursor(*at);
   std::lock_guard lock(mutex_);
-  log_.push_back((press ? "press " : "release ") + std::to_string(static_cast<int>(button)));
+  for (const ButtonStep& step : steps) {
+    log_.push_back((step.press ? "press " : "release ") +
+                   std::to_string(static_cast<int>(step.button)));
+  }
   return true;
 }
 

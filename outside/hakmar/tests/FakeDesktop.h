@@ -14,7 +14,7 @@ class FakeDesktop final : public Desktop {
   RectPix screen() override { return {0, 0, 1279, 1023}; }
   bool moveCursor(PointPix point) override;
   std::optional<PointPix> cursorPosition() override;
-  bool button(MouseButton button, bool press) override;
+  bool buttons(std::optional<PointPix> at, const std::vector<ButtonStep>& steps) override;
   bool wheel(bool horizontal, int notches) override;
   int key(VKeyCode key, bool press) override;
   std::int32_t modifiers() override { return 0; }

@@ -1,0 +1,335 @@
+// The hook library's X connection for output: XTest input, XFixes cursor hiding, and the owner of
+// the window at a point.
+#include "X11Desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "XErrorTrap.h"
+#include "hakmar/Hakmar.h"
+#include "platform/Clock.h"
+#include "platform/x11/VirtualKeyMap.h"
+#include "platform/x11/WindowProcess.h"
+
+namespace hakmar {
+namespace {
+
+// How long sent input is recognised when it comes back through the hooks.
+constexpr double kEchoMs = 500.0;
+// How long the owner of a top-level window is kept before it is asked again.
+constexpr double kOwnerCacheMs = 500.0;
+
+// A window property of 32-bit items (first item), if present.
+std::optional<unsigned long> cardinalProperty(Display* display, Window window, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &type, &format,
+                         &count, &remaining, &data) != Success) {
+    return std::nullopt;
+  }
+  std::optional<unsigned long> value;
+  if (data != nullptr && format == 32 && count >= 1) {
+    value = reinterpret_cast<unsigned long*>(data)[0];
+  }
+  if (data != nullptr) XFree(data);
+  return value;
+}
+
+bool hasProperty(Display* display, Window window, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  const bool ok = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type,
+                                     &format, &count, &remaining, &data) == Success &&
+                  type != None;
+  if (data != nullptr) XFree(data);
+  return ok;
+}
+
+std::vector<Window> childrenOf(Display* display, Window window) {
+  Window rootReturn = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> result;
+  if (XQueryTree(display, window, &rootReturn, &parent, &children, &count) != 0 &&
+      children != nullptr) {
+    result.assign(children, children + count);
+  }
+  if (children != nullptr) XFree(children);
+  return result;
+}
+
+// The application's window inside a window manager's frame: the first window with WM_STATE,
+// searched two levels down.
+Window clientOf(Display* display, Window topLevel, Atom wmState) {
+  if (hasProperty(display, topLevel, wmState)) return topLevel;
+  for (Window child : childrenOf(display, topLevel)) {
+    if (hasProperty(display, child, wmState)) return child;
+    for (Window grandChild : childrenOf(display, child)) {
+      if (hasProperty(display, grandChild, wmState)) return grandChild;
+    }
+  }
+  return topLevel;
+}
+
+}  // namespace
+
+std::shared_ptr<X11Desktop> X11Desktop::open() {
+  XErrorTrap::installHandler();
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return nullptr;
+  int eventBase = 0;
+  int errorBase = 0;
+  int major = 0;
+  int minor = 0;
+  if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor) ||
+      !XFixesQueryExtension(display, &eventBase, &errorBase)) {
+    XCloseDisplay(display);
+    return nullptr;
+  }
+  return std::shared_ptr<X11Desktop>(new X11Desktop(display));
+}
+
+X11Desktop::X11Desktop(Display* display) : display_(display), root_(DefaultRootWindow(display)) {
+  // The library's input goes through also while another client grabs the server.
+  XTestGrabControl(display_, True);
+}
+
+X11Desktop::~X11Desktop() {
+  std::lock_guard lock(mutex_);
+  if (cursorHidden_) XFixesShowCursor(display_, root_);
+  XCloseDisplay(display_);
+}
+
+RectPix X11Desktop::screen() {
+  std::lock_guard lock(mutex_);
+  Window rootReturn = None;
+  int x = 0;
+  int y = 0;
+  unsigned int width = 0;
+  unsigned int height = 0;
+  unsigned int border = 0;
+  unsigned int depth = 0;
+  XGetGeometry(display_, root_, &rootReturn, &x, &y, &width, &height, &border, &depth);
+  return {0, 0, static_cast<int>(width) - 1, static_cast<int>(height) - 1};
+}
+
+PointPix X11Desktop::clampToScreen(PointPix point) {
+  return screen().clamp(PointF{double(point.x), double(point.y)}).rounded();
+}
+
+bool X11Desktop::moveCursor(PointPix point) {
+  const PointPix p = clampToScreen(point);
+  std::lock_guard lock(mutex_);
+  remember(EchoKind::kPosition, p.x, p.y);
+  XTestFakeMotionEvent(display_, -1, p.x, p.y, CurrentTime);
+  XSync(display_, False);
+  return true;
+}
+
+std::optional<PointPix> X11Desktop::cursorPosition() {
+  std::lock_guard lock(mutex_);
+  Window rootReturn = None;
+  Window child = None;
+  int rootX = 0;
+  int rootY = 0;
+  int winX = 0;
+  int winY = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(display_, root_, &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask)) {
+    return std::nullopt;
+  }
+  return PointPix{rootX, rootY};
+}
+
+bool X11Desktop::buttons(std::optional<PointPix> at, const std::vector<ButtonStep>& steps) {
+  const std::optional<PointPix> target = at ? std::optional(clampToScreen(*at)) : std::nullopt;
+  std::lock_guard lock(mutex_);
+  XErrorTrap trap(display_);
+  // One batch, flushed once: the server takes a client's queued requests in a row.
+  if (target) {
+    remember(EchoKind::kPosition, target->x, target->y);
+    XTestFakeMotionEvent(display_, -1, target->x, target->y, CurrentTime);
+  }
+  for (const ButtonStep& step : steps) {
+    const int xButton = static_cast<int>(step.button);
+    remember(EchoKind::kButton, xButton, step.press ? 1 : 0);
+    XTestFakeButtonEvent(display_, xButton, step.press ? True : False, CurrentTime);
+  }
+  return trap.sync() == 0;
+}
+
+bool X11Desktop::wheel(bool horizontal, int notches) {
+  // X turns the wheel with buttons: 4 up, 5 down, 6 left, 7 right.
+  const auto button =
+      static_cast<MouseButton>(horizontal ? (notches > 0 ? 7 : 6) : (notches > 0 ? 4 : 5));
+  std::vector<ButtonStep> steps;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    steps.push_back({button, true});
+    steps.push_back({button, false});
+  }
+  return buttons(std::nullopt, steps);
+}
+
+int X11Desktop::key(VKeyCode key, bool press) {
+  const std::optional<std::uint32_t> keysym = platform::keysymOfVirtualKey(key);
+  if (!keysym) return HAKMAR_FAILED;
+  std::lock_guard lock(mutex_);
+  const KeyCode keycode = XKeysymToKeycode(display_, *keysym);
+  if (keycode == 0) return HAKMAR_FAILED;
+  remember(EchoKind::kKey, keycode, press ? 1 : 0);
+  XErrorTrap trap(display_);
+  XTestFakeKeyEvent(display_, keycode, press ? True : False, CurrentTime);
+  return trap.sync() == 0 ? HAKMAR_OK : HAKMAR_FAILED;
+}
+
+std::int32_t X11Desktop::modifiers() {
+  std::lock_guard lock(mutex_);
+  Window rootReturn = None;
+  Window child = None;
+  int rootX = 0;
+  int rootY = 0;
+  int winX = 0;
+  int winY = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(display_, root_, &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask)) {
+    return 0;
+  }
+  std::int32_t flags = 0;
+  if (mask & Mod1Mask) flags |= HAKMAR_FLAG_ALT;
+  if (mask & ControlMask) flags |= HAKMAR_FLAG_CTRL;
+  if (mask & ShiftMask) flags |= HAKMAR_FLAG_SHIFT;
+  if (mask & Mod4Mask) flags |= HAKMAR_FLAG_WIN;
+  return flags;
+}
+
+WindowOwner X11Desktop::ownerAt(PointPix point, std::uintptr_t ignoredWindow) {
+  std::lock_guard lock(mutex_);
+  const Window topLevel = topLevelAt(point, ignoredWindow);
+  if (topLevel == None) return {};
+  return describe(topLevel).owner;
+}
+
+Window X11Desktop::topLevelAt(PointPix point, std::uintptr_t ignoredWindow) {
+  XErrorTrap trap(display_);
+  if (ignoredWindow == 0) {
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(display_, root_, root_, point.x, point.y, &x, &y, &child)) {
+      return None;
+    }
+    return child;
+  }
+  // Top to bottom through the stack, looking through the ignored window (or its frame).
+  std::vector<Window> stack = childrenOf(display_, root_);
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, *it, &attributes) || attributes.map_state != IsViewable ||
+        attributes.c_class == InputOnly) {
+      continue;
+    }
+    const RectPix area{attributes.x, attributes.y, attributes.x + attributes.width - 1,
+                       attributes.y + attributes.height - 1};
+    if (!area.contains(point)) continue;
+    const CachedOwner described = describe(*it);
+    if (*it == ignoredWindow || described.client == ignoredWindow) continue;
+    return *it;
+  }
+  return None;
+}
+
+X11Desktop::CachedOwner X11Desktop::describe(Window topLevel) {
+  const double now = platform::nowMs();
+  if (auto it = owners_.find(topLevel); it != owners_.end() && it->second.untilMs > now) {
+    return it->second;
+  }
+  if (owners_.size() > 256) owners_.clear();
+  XErrorTrap trap(display_);
+  CachedOwner cached{topLevel, {}, now + kOwnerCacheMs};
+  cached.client = clientOf(display_, topLevel, XInternAtom(display_, "WM_STATE", False));
+  const std::optional<unsigned long> pid =
+      cardinalProperty(display_, cached.client, XInternAtom(display_, "_NET_WM_PID", False));
+  if (pid) {
+    cached.owner.onThisProcess = static_cast<pid_t>(*pid) == getpid();
+    if (std::optional<std::string> exe = platform::executableOfProcess(std::int32_t(*pid))) {
+      cached.owner.executable = std::filesystem::path(*exe).filename().string();
+    }
+  }
+  owners_[topLevel] = cached;
+  return cached;
+}
+
+bool X11Desktop::setCursorHidden(bool hidden) {
+  std::lock_guard lock(mutex_);
+  if (hidden == cursorHidden_) return true;
+  if (hidden) {
+    XFixesHideCursor(display_, root_);
+  } else {
+    XFixesShowCursor(display_, root_);
+  }
+  XSync(display_, False);
+  cursorHidden_ = hidden;
+  return true;
+}
+
+bool X11Desktop::isCursorHidden() const {
+  std::lock_guard lock(mutex_);
+  return cursorHidden_;
+}
+
+void X11Desktop::setOwnInputRecognition(bool on) {
+  std::lock_guard lock(mutex_);
+  ownInputRecognition_ = on;
+}
+
+bool X11Desktop::isOwnButton(int xButton, bool press) {
+  std::lock_guard lock(mutex_);
+  return matchEcho(EchoKind::kButton, xButton, press ? 1 : 0, 0);
+}
+
+bool X11Desktop::isOwnKey(unsigned keycode, bool press, bool viaGrab) {
+  std::lock_guard lock(mutex_);
+  return matchEcho(EchoKind::kKey, static_cast<int>(keycode), press ? 1 : 0, viaGrab ? 1 : 0);
+}
+
+bool X11Desktop::isOwnPosition(PointPix position) {
+  std::lock_guard lock(mutex_);
+  return matchEcho(EchoKind::kPosition, position.x, position.y, -1);
+}
+
+void X11Desktop::remember(EchoKind kind, int detail, int detail2) {
+  const double now = platform::nowMs();
+  while (!echoes_.empty() && echoes_.front().untilMs < now) echoes_.pop_front();
+  if (echoes_.size() > 1024) echoes_.pop_front();
+  echoes_.push_back({kind, detail, detail2, now + kEchoMs});
+}
+
+bool X11Desktop::matchEcho(EchoKind kind, int detail, int detail2, int viaGrab) {
+  if (!ownInputRecognition_) return false;
+  const double now = platform::nowMs();
+  for (Echo& e : echoes_) {
+    if (e.kind != kind || e.detail != detail || e.detail2 != detail2 || e.untilMs < now) continue;
+    if (viaGrab < 0) return true;
+    bool& seen = viaGrab == 1 ? e.grabSeen : e.rawSeen;
+    if (seen) continue;
+    seen = true;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace hakmar

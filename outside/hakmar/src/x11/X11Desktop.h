@@ -1,0 +1,84 @@
+// The desktop of the hook library on X11: its own X connection for everything it does to the
+// screen (XTest moves, clicks, wheel turns and keys; XFixes cursor hiding) and asks of it
+// (cursor, modifiers, whose window lies at a point). It remembers the input it sent for a moment,
+// so that the input hooks can tell the library's own input from the person's.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "Desktop.h"
+
+namespace hakmar {
+
+// Thread-safe (one lock around the connection).
+class X11Desktop final : public Desktop {
+ public:
+  // Connects to $DISPLAY; null when there is no X server or it lacks XTest or XFixes.
+  static std::shared_ptr<X11Desktop> open();
+  ~X11Desktop() override;
+  X11Desktop(const X11Desktop&) = delete;
+  X11Desktop& operator=(const X11Desktop&) = delete;
+
+  RectPix screen() override;
+  bool moveCursor(PointPix point) override;
+  std::optional<PointPix> cursorPosition() override;
+  bool buttons(std::optional<PointPix> at, const std::vector<ButtonStep>& steps) override;
+  bool wheel(bool horizontal, int notches) override;
+  int key(VKeyCode key, bool press) override;
+  std::int32_t modifiers() override;
+  WindowOwner ownerAt(PointPix point, std::uintptr_t ignoredWindow) override;
+
+  // Hides the cursor everywhere, or shows it again. False without XFixes.
+  bool setCursorHidden(bool hidden);
+  bool isCursorHidden() const;
+
+  // Whether input the library sent itself is recognised (on by default).
+  void setOwnInputRecognition(bool on);
+  // True when the library sent this button press or release, or this key (by X keycode) press
+  // or release, within the last half second. Each sent press or release answers once for its
+  // raw event and (keys) once for the event of a grab, so a real click right after the
+  // library's own is still seen.
+  bool isOwnButton(int xButton, bool press);
+  bool isOwnKey(unsigned keycode, bool press, bool viaGrab);
+  // True when the library moved the cursor to this position within the last half second.
+  bool isOwnPosition(PointPix position);
+
+ private:
+  explicit X11Desktop(Display* display);
+  enum class EchoKind { kButton, kKey, kPosition };
+  struct Echo {
+    EchoKind kind;
+    int detail;   // button, keycode, or x
+    int detail2;  // press (1/0), or y
+    double untilMs;
+    bool rawSeen = false;
+    bool grabSeen = false;
+  };
+  void remember(EchoKind kind, int detail, int detail2);
+  // viaGrab: 0 raw event, 1 grab event, -1 a position (any number of times).
+  bool matchEcho(EchoKind kind, int detail, int detail2, int viaGrab);
+  PointPix clampToScreen(PointPix point);
+  struct CachedOwner {
+    Window client;
+    WindowOwner owner;
+    double untilMs;
+  };
+  CachedOwner describe(Window topLevel);
+  Window topLevelAt(PointPix point, std::uintptr_t ignoredWindow);
+
+  mutable std::mutex mutex_;
+  Display* display_;
+  Window root_;
+  bool cursorHidden_ = false;
+  bool ownInputRecognition_ = true;
+  std::deque<Echo> echoes_;
+  std::map<Window, CachedOwner> owners_;
+};
+
+}  // namespace hakmar
