@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -476,6 +477,67 @@ TEST(EngineWithoutDesktop, DetectsAndReportsGesturesButPerformsNothing) {
   EXPECT_EQ(last.action, DO_LEFT_CLICK);
   EXPECT_EQ(engine.doAction(DO_LEFT_CLICK), HAKMAR_NOT_INITIALIZED);
   EXPECT_EQ(engine.doMouseMove(1, 1), HAKMAR_NOT_INITIALIZED);
+}
+
+}  // namespace
+}  // namespace hakmar
+
+namespace hakmar {
+namespace {
+
+// The front end's hook thread reads events while its user-interface thread fills the queues,
+// pauses and changes settings, the gaze thread feeds samples and the X input thread feeds keys.
+// Run under ThreadSanitizer this finds unguarded state.
+TEST(EngineThreads, CallersOnEveryThreadAtOnce) {
+  Engine engine;
+  auto desktop = std::make_shared<FakeDesktop>();
+  engine.setDesktop(desktop);
+  engine.setOutputRect({0, 0, 1279, 1023});
+  engine.setKeyboardHook(true);
+  engine.setMouseHook(true, false);
+  engine.queues().setEventQueue(HAKMAR_EVENT_DWELL, 1);
+  engine.queues().setEventQueue(HAKMAR_EVENT_BLINK, 1);
+  engine.queues().setVKeyQueue(0x20, 1);
+  std::atomic<bool> stop{false};
+  std::atomic<int> eventsRead{0};
+
+  std::thread gaze([&] {
+    double t = 0.0;
+    for (int i = 0; !stop; ++i, t += kFrameMs) {
+      const bool closed = i % 90 > 80;
+      engine.onGazeSample({t, {400.0 + (i / 120) % 3 * 200, 300.0}, !closed, !closed, !closed});
+    }
+  });
+  std::thread reader([&] {
+    HakmarEventRecord record;
+    while (!stop) {
+      if (engine.events().pop(record, std::chrono::milliseconds(15))) ++eventsRead;
+    }
+  });
+  std::thread hands([&] {
+    for (int i = 0; !stop; ++i) {
+      engine.onKey(0x20, i % 2 == 0, platform::nowMs());
+      engine.onPointerMoved({i % 1280, 500}, platform::nowMs());
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    engine.queues().enqueue(1, DO_RIGHT_CLICK);
+    engine.queues().setDefault(1, i % 2 ? DO_LEFT_CLICK : DO_NOTHING);
+    Hakmar_Action action;
+    engine.queues().peek(1, action);
+    engine.queues().flush(1);
+    engine.gate().setPaused(HAKMAR_SOURCE_EYE, i % 3, i % 2 == 0);
+    engine.settings().setValue("eye_dwell_time", 0.1 + (i % 10) * 0.1);
+    engine.setMovementLock(i % 2 == 0);
+    engine.doScroll(false, 60.0);
+    if (i % 100 == 0) engine.startZoom({0, 0, 99, 99}, {100, 100, 499, 499}, 0);
+    if (i % 100 == 50) engine.endZoom();
+  }
+  stop = true;
+  gaze.join();
+  reader.join();
+  hands.join();
+  EXPECT_GT(eventsRead.load(), 0);
 }
 
 }  // namespace

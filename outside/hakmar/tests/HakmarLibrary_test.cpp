@@ -56,6 +56,13 @@ struct Api {
   Hakmar_Switch_t* startTouchHook = get<Hakmar_Switch_t>("Hakmar_Start_TouchScreen_Hook");
   Hakmar_Set_Flag_t* setClicksOnThisProcess =
       get<Hakmar_Set_Flag_t>("Hakmar_Set_Clicks_On_This_Process");
+  Hakmar_Set_Sondrel2_DLLPath_t* setDevicePath =
+      get<Hakmar_Set_Sondrel2_DLLPath_t>("Hakmar_Set_Sondrel2_DLLPath");
+  Hakmar_Start_Sondrel2_Hook_t* startDeviceHook =
+      get<Hakmar_Start_Sondrel2_Hook_t>("Hakmar_Start_Sondrel2_Hook");
+  Hakmar_Stop_Sondrel2_Hook_t* stopDeviceHook =
+      get<Hakmar_Stop_Sondrel2_Hook_t>("Hakmar_Stop_Sondrel2_Hook");
+  Hakmar_Switch_t* updateEyesToUse = get<Hakmar_Switch_t>("Hakmar_Update_EyesToUse");
   decltype(&HakmarTest_Inject_Gaze) injectGaze =
       get<std::remove_pointer_t<decltype(&HakmarTest_Inject_Gaze)>>("HakmarTest_Inject_Gaze");
 };
@@ -285,6 +292,37 @@ TEST_F(HakmarLibraryTest, AClickKeyClicksInsteadOfReachingTheFocusedWindow) {
   const auto reported = events(300ms);
   EXPECT_TRUE(has(reported, HAKMAR_EVENT_KEY_UP, DO_MIDDLE_CLICK));
   api.setVKeyQueue(119, 0);
+}
+
+TEST_F(HakmarLibraryTest, TheDeviceHookMovesTheCursorWithTheDevicesGazeAndDwells) {
+  platform::Library device = platform::Library::load(FAKE_DEVICE_LIBRARY);
+  ASSERT_TRUE(device.isLoaded()) << device.errorText();
+  auto setGaze = device.function<void(float, float, bool)>("FakeDevice_SetGaze");
+  auto framesRead = device.function<int()>("FakeDevice_FramesRead");
+  ASSERT_NE(setGaze, nullptr);
+
+  EXPECT_EQ(api.setDevicePath("/nonexistent/folder"), HAKMAR_NO_DEVICE_LIBRARY);
+  ASSERT_EQ(api.setDevicePath(FAKE_DEVICE_LIBRARY), HAKMAR_OK);
+  EXPECT_EQ(api.updateEyesToUse(), HAKMAR_NO_DEVICE_LIBRARY);  // no device read yet
+
+  // A quarter across, half down the 1280 x 1024 output rectangle: 320, 512.
+  setGaze(25.0f, 50.0f, true);
+  TestWindow window(270, 462, 100, 100);
+  api.setEventQueue(HAKMAR_EVENT_DWELL, 1);
+  window.raise();
+  ASSERT_EQ(api.startDeviceHook(7, 0), HAKMAR_OK);
+  const auto input = window.waitForInput(2, 5s);
+  ASSERT_EQ(input.size(), 2u) << "the device's gaze did not dwell";
+  EXPECT_NEAR(input[0].xPix, 50, 1);
+  EXPECT_NEAR(input[0].yPix, 50, 1);
+  EXPECT_EQ(OtherClient().cursor(), std::make_pair(320, 512));
+  EXPECT_EQ(api.updateEyesToUse(), HAKMAR_OK);
+
+  EXPECT_EQ(api.stopDeviceHook(8), HAKMAR_INVALID_ARGUMENT);  // not the device read
+  ASSERT_EQ(api.stopDeviceHook(7), HAKMAR_OK);
+  const int frames = framesRead();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(framesRead(), frames);
 }
 
 TEST_F(HakmarLibraryTest, TheTouchScreenHookSaysItIsNotThere) {

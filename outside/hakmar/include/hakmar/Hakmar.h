@@ -206,8 +206,9 @@ HAKMAR_API int Hakmar_RemoveGlobalHotKey(Hakmar_Flags* modifiers, VKeyCode* keyC
 
 // ---- Performing ----
 
-// Performs the action at the cursor now (reported only for the actions the library does not
-// perform itself). Not reported as an event.
+// Performs a click action at the cursor now, or starts or stops gaze wheel scrolling (15 to 18).
+// 0 and DO_NOTHING do nothing; actions the library does not perform itself (straight-line drag
+// points, custom actions) give HAKMAR_NOT_SUPPORTED. Nothing is reported as an event.
 HAKMAR_API int Hakmar_Do_Action(Hakmar_Action action);
 // Presses (keyUp false) or releases the key.
 HAKMAR_API int Hakmar_Do_Keyboard_Action(VKeyCode keyCode, bool keyUp);
