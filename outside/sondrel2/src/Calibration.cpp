@@ -115,7 +115,11 @@ int Calibration::initialize(int deviceId, int kind) {
   deviceId_ = deviceId;
   run_ = CalibrationData{};
   run_.kind = kind;
-  for (const SondrelCalibrationTarget& target : *layout) run_.targets.push_back({target, {}, {}});
+  for (const SondrelCalibrationTarget& target : *layout) {
+    TargetData data;
+    data.target = target;
+    run_.targets.push_back(data);
+  }
   runChangedSinceFinalize_ = true;
   return Sondrel_ERROR_OK;
 }

@@ -265,8 +265,9 @@ std::shared_ptr<const DeviceFrame> Device::produceFrame(double timeMs, FrameThre
   float scale = config.downsample;
   SondrelFrameData record{};
   if (scale > 0) {
-    record.widthPix = std::max(1, static_cast<int>(sensorWidth / scale));
-    record.heightPix = std::max(1, static_cast<int>(sensorHeight / scale));
+    // A factor given as sensor width / wanted width gives that width despite its rounding.
+    record.widthPix = std::max(1, static_cast<int>(sensorWidth / scale + 1e-3));
+    record.heightPix = std::max(1, static_cast<int>(sensorHeight / scale + 1e-3));
   }
   auto toImage = [&](Vec2 p) {
     if (config.flipX) p.x = sensorWidth - 1 - p.x;
@@ -357,9 +358,10 @@ void Device::feedCollectors(double timeMs, const EyeMeasurement& left,
     if (!calibration->onFrame(timeMs, left, right)) finished.push_back(calibration);
   }
   if (finished.empty()) return;
+  // A calibration whose next collection began meanwhile stays.
   std::lock_guard lock(mutex_);
   std::erase_if(collectors_, [&](const auto& c) {
-    return std::find(finished.begin(), finished.end(), c) != finished.end();
+    return std::find(finished.begin(), finished.end(), c) != finished.end() && !c->isCollecting();
   });
 }
 

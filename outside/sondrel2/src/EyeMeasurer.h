@@ -18,9 +18,9 @@ class EyeMeasurer {
 
   EyeMeasurement measure(const SceneEye& eye, bool searched, bool inWindow);
 
-  static constexpr double kPupilSigmaPix = 0.25;
-  static constexpr double kDiameterSigmaPix = 0.3;
-  static constexpr double kGlintSigmaPix = 0.15;
+  static constexpr double kPupilSigmaPix = 0.12;
+  static constexpr double kDiameterSigmaPix = 0.2;
+  static constexpr double kGlintSigmaPix = 0.08;
   static constexpr double kDropOutRate = 0.005;
 
  private:

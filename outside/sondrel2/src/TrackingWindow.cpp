@@ -12,6 +12,7 @@ void TrackingWindow::reset(int sensorWidthPix, int sensorHeightPix) {
   window_ = {0, 0, sensorWidthPix, sensorHeightPix};
   tracking_ = false;
   framesWithoutEyes_ = 0;
+  leftToRight_.reset();
 }
 
 void TrackingWindow::placeAround(Vec2 centre, const DeviceConfig& config) {
@@ -35,9 +36,19 @@ void TrackingWindow::update(const EyeMeasurement& left, const EyeMeasurement& ri
     return;
   }
   framesWithoutEyes_ = 0;
-  Vec2 centre = left.found() && right.found()
-                    ? Vec2{(left.pupil.x + right.pupil.x) / 2, (left.pupil.y + right.pupil.y) / 2}
-                    : (left.found() ? left.pupil : right.pupil);
+  // With one eye missing, the midpoint is where the other one was last seen beside it, so the
+  // window does not slide off the missing eye.
+  Vec2 centre;
+  if (left.found() && right.found()) {
+    centre = {(left.pupil.x + right.pupil.x) / 2, (left.pupil.y + right.pupil.y) / 2};
+    leftToRight_ = Vec2{right.pupil.x - left.pupil.x, right.pupil.y - left.pupil.y};
+  } else if (left.found()) {
+    Vec2 offset = leftToRight_.value_or(Vec2{});
+    centre = {left.pupil.x + offset.x / 2, left.pupil.y + offset.y / 2};
+  } else {
+    Vec2 offset = leftToRight_.value_or(Vec2{});
+    centre = {right.pupil.x - offset.x / 2, right.pupil.y - offset.y / 2};
+  }
   int width = std::max(1, sensorWidthPix_ * config.roiSizeXPercent / 100);
   int height = std::max(1, sensorHeightPix_ * config.roiSizeYPercent / 100);
   bool sizeChanged = width != window_.width || height != window_.height;

@@ -1,9 +1,12 @@
 // The device's region of interest: the whole sensor while it searches for the eyes, a window of
 // DeviceRoiSizePercentX/Y of the sensor around them once it has found them. The window follows
-// the eyes when their midpoint strays more than DeviceRoiMoveThresholdPercentX/Y of the window
-// from its centre, and goes back to the whole sensor after a few frames without eyes. Eyes
-// outside the window are not seen. Used by one device's frame thread; sensor pixels.
+// the eyes when their midpoint (estimated from the other eye when one is missing) strays more than
+// DeviceRoiMoveThresholdPercentX/Y of the window from its centre, and goes back to the whole sensor
+// after a few frames without eyes. Eyes outside the window are not seen. Used by one device's frame
+// thread; sensor pixels.
 #pragma once
+
+#include <optional>
 
 #include "DeviceConfig.h"
 #include "EyeMeasurement.h"
@@ -39,6 +42,7 @@ class TrackingWindow {
   PixelWindow window_;
   bool tracking_ = false;
   int framesWithoutEyes_ = 0;
+  std::optional<Vec2> leftToRight_;  // from the left pupil to the right one, when last both seen
 };
 
 }  // namespace sondrel2
