@@ -146,6 +146,8 @@ void Engine::setKeyboardHook(bool on) {
   std::lock_guard lock(mutex_);
   keyboardHook_ = on;
   if (!on) {
+    // A click key held while the hook stops never comes up here: its stall ends now.
+    if (!clickKeysDown_.empty()) gate_.stallEyeMovementUntil(0.0);
     clickKeysDown_.clear();
     keysDown_.clear();
   }
@@ -390,7 +392,7 @@ void Engine::scrollWithGaze(PointF gaze, double nowMs) {
 
 void Engine::complete(Hakmar_Event kind, Hakmar_Source source, int queue, double progress,
                       PointF point, VKeyCode vk) {
-  const PointF target = clickTarget(point);
+  const PointF target = source == HAKMAR_SOURCE_EYE ? clickTarget(point) : point;
   WindowOwner owner;
   if (desktop_) owner = desktop_->ownerAt(target.rounded(), zoomWindow_);
   std::int32_t flags = desktop_ ? desktop_->modifiers() : 0;
@@ -502,19 +504,23 @@ void Engine::onKey(VKeyCode key, bool press, double nowMs) {
   const int queue = queues_.vkeyQueue(key);
   const HookSettingValues v = settings_.values();
 
-  if (queue != 0 && !gate_.clicksPaused(HAKMAR_SOURCE_KEYBOARD)) {
-    if (press) {
-      if (!clickKeysDown_.insert(key).second) return;  // auto-repeat
-      gate_.stallEyeMovementUntil(kForever);
-      emit({HAKMAR_EVENT_KEY_DOWN, kHakmarProgressNone, queues_.next(queue), at,
-            HAKMAR_SOURCE_KEYBOARD, key});
-      return;
-    }
-    if (clickKeysDown_.erase(key) == 0) return;  // released a press that was no click
-    gate_.stallEyeMovementUntil(nowMs + v.spacebarClickStallTimeS * 1000.0);
-    complete(HAKMAR_EVENT_KEY_UP, HAKMAR_SOURCE_KEYBOARD, queue, kHakmarProgressEnded, at, key);
+  const bool clicking = queue != 0 && !gate_.clicksPaused(HAKMAR_SOURCE_KEYBOARD);
+  if (press && clicking) {
+    if (!clickKeysDown_.insert(key).second) return;  // auto-repeat
+    gate_.stallEyeMovementUntil(kForever);
+    emit({HAKMAR_EVENT_KEY_DOWN, kHakmarProgressNone, queues_.next(queue), at,
+          HAKMAR_SOURCE_KEYBOARD, key});
     return;
   }
+  if (!press && clickKeysDown_.erase(key) != 0) {
+    gate_.stallEyeMovementUntil(nowMs + v.spacebarClickStallTimeS * 1000.0);
+    if (clicking) {
+      complete(HAKMAR_EVENT_KEY_UP, HAKMAR_SOURCE_KEYBOARD, queue, kHakmarProgressEnded, at, key);
+      return;
+    }
+    // Key clicks were paused or the route removed while the key was down: an ordinary release.
+  }
+  if (clicking) return;  // released a click key whose press came before the route
 
   if (press && !keysDown_.insert(key).second) return;  // auto-repeat
   if (!press) keysDown_.erase(key);

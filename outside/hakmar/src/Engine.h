@@ -102,7 +102,8 @@ class Engine {
   void moveCursorWithGaze(PointF target);
   void scrollWithGaze(PointF gaze, double nowMs);
   // Takes the queue's action and performs it at point (unless it lies on this process's windows
-  // and clicks there are off), then reports it.
+  // and clicks there are off), then reports it. An eye gesture's point is a gaze point, which
+  // zoom and trimming map to the click's target; a key click's point is the cursor itself.
   void complete(Hakmar_Event kind, Hakmar_Source source, int queue, double progress, PointF point,
                 VKeyCode vk);
   int perform(Hakmar_Action action, std::optional<PointF> at);

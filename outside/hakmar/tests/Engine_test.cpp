@@ -355,6 +355,18 @@ TEST_F(EngineTest, AClickKeyArmsOnPressAndClicksOnRelease) {
   EXPECT_EQ(events[1].action, HAKMAR_NO_ACTION);
 }
 
+TEST_F(EngineTest, AClickKeyReleasedAfterClicksWerePausedFreesTheCursorWithoutClicking) {
+  engine.setKeyboardHook(true);
+  engine.queues().setVKeyQueue(0x20, 1);
+  engine.onKey(0x20, true, t);
+  engine.gate().setPaused(HAKMAR_SOURCE_KEYBOARD, 1, true);
+  engine.onKey(0x20, false, t);
+  EXPECT_TRUE(desktop->takeLog().empty());
+  t += 2100.0;  // past the stall of an ordinary key
+  look({640, 100}, 100.0);
+  EXPECT_EQ(desktop->cursor(), (PointPix{640, 100}));
+}
+
 TEST_F(EngineTest, OrdinaryKeysAreReportedAndAnsweredByNextKeyPress) {
   engine.setKeyboardHook(true);
   engine.onKey(65, true, t);
