@@ -50,16 +50,19 @@ typedef enum FlyCaptureError {
   FLYCAPTURE_BUFFER_SIZE_TOO_SMALL, /* Enumeration: more cameras than room; size says how many. */
   FLYCAPTURE_INVALID_MODE,          /* An image mode or pixel format the camera lacks. */
   FLYCAPTURE_INVALID_CUSTOM_SIZE,   /* A window outside the sensor or off the camera's units. */
+  FLYCAPTURE_ERROR_FORCE_32BITS = 0x7FFFFFFF, /* Any int is a value of the type. */
 } FlyCaptureError;
 
 typedef enum FlyCaptureProperty {
-  FLYCAPTURE_AUTO_EXPOSURE = 1, /* Raw value 0..1023. */
-  FLYCAPTURE_SHUTTER = 2,       /* Absolute value in milliseconds, 0..100. */
-  FLYCAPTURE_GAIN = 3,          /* Absolute value in dB, 0..24. */
+  FLYCAPTURE_AUTO_EXPOSURE = 1,                  /* Raw value 0..1023. */
+  FLYCAPTURE_SHUTTER = 2,                        /* Absolute value in milliseconds, 0..100. */
+  FLYCAPTURE_GAIN = 3,                           /* Absolute value in dB, 0..24. */
+  FLYCAPTURE_PROPERTY_FORCE_32BITS = 0x7FFFFFFF, /* Any int is a value of the type. */
 } FlyCaptureProperty;
 
 typedef enum FlyCapturePixelFormat {
   FLYCAPTURE_MONO8 = 0x00000001,
+  FLYCAPTURE_PIXEL_FORMAT_FORCE_32BITS = 0x7FFFFFFF, /* Any int is a value of the type. */
 } FlyCapturePixelFormat;
 
 typedef struct FlyCaptureInfoEx {

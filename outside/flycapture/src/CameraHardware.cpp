@@ -79,8 +79,9 @@ PropertyState* CameraHardware::find(FlyCaptureProperty property, Settings& s) co
       return &s.shutter;
     case FLYCAPTURE_GAIN:
       return &s.gain;
+    default:
+      return nullptr;
   }
-  return nullptr;
 }
 
 FlyCaptureError CameraHardware::getProperty(FlyCaptureProperty property,

@@ -279,8 +279,9 @@ const char* flycaptureErrorToString(FlyCaptureError error) {
       return "invalid image mode";
     case FLYCAPTURE_INVALID_CUSTOM_SIZE:
       return "invalid custom image size or position";
+    default:
+      return "unknown error";
   }
-  return "unknown error";
 }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -138,6 +139,7 @@ TEST_F(SumixTest, FaultyScenarioKeepsTheCameraClosedAndSaysWhy) {
 
 TEST_F(SumixTest, StartSequenceGrabsAFullFrameWithItsHeader) {
   const int h = started();
+  const auto before = std::chrono::steady_clock::now();
   unsigned char* pixels = grab(h);
   ASSERT_EQ(pixels, buffer_.data() + 4096);
   const CxFrameHeader first = header();
@@ -152,12 +154,16 @@ TEST_F(SumixTest, StartSequenceGrabsAFullFrameWithItsHeader) {
   EXPECT_EQ(*std::max_element(pixels, pixels + 2592 * 1944), 255);
 
   ASSERT_NE(grab(h), nullptr);
+  const double elapsedMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
   const CxFrameHeader second = header();
   EXPECT_GT(second.frameNumber, first.frameNumber);
   const std::uint64_t t1 = first.timeBaseTicks + first.timeOffsetTicks;
   const std::uint64_t t2 = second.timeBaseTicks + second.timeOffsetTicks;
   EXPECT_GT(t2, t1);
-  EXPECT_LT((t2 - t1) / 20000.0, 1000.0);  // Ticks of 1/20,000 ms: well under a second apart.
+  // Ticks of 1/20,000 ms: the frames lie no further apart than the two grabs took (plus up to
+  // one frame time of the 2.5 ms one; the frame may have been exposed before its grab began).
+  EXPECT_LE((t2 - t1) / 20000.0, elapsedMs + 50.0);
   int value = 0;
   ASSERT_TRUE(CxReadSensorReg(h, 30, &value));
   EXPECT_EQ(value, 48);
