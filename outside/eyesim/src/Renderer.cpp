@@ -279,7 +279,7 @@ void Renderer::drawEye(const EyeDraw& d, const PixelRect& window, std::uint8_t* 
 
       const double open = clamp01(std::min(tU, tL) * invEdge + 0.5) * clamp01((yl - yu) * invEdge);
       if (open > 0.0) {
-        double eye = 160.0 - 48.0 * u * u;  // Sclera, darker toward the corners.
+        double eye = 148.0 - 45.0 * u * u;  // Sclera, darker toward the corners.
         const double rx = x - e.pupil.x;
         const double iu = rx * ca + ry * sa;
         const double iv = -rx * sa + ry * ca;
