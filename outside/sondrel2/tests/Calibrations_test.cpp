@@ -20,7 +20,7 @@ constexpr const char* kUser =
     "fixate 50% 50% 600000\n";
 constexpr int kCollectMs = 700;
 
-class Calibrations : public SimulatedLibrary {
+class SondrelCalibrations : public SimulatedLibrary {
  protected:
   void SetUp() override {
     SimulatedLibrary::SetUp();
@@ -100,7 +100,7 @@ class Calibrations : public SimulatedLibrary {
   int device_ = 0;
 };
 
-TEST_F(Calibrations, NineTargetsGiveGazeWithinOnePointFivePercentOfWhereTheUserLooks) {
+TEST_F(SondrelCalibrations, NineTargetsGiveGazeWithinOnePointFivePercentOfWhereTheUserLooks) {
   SondrelFrameData frame{};
   ASSERT_EQ(SondrelDevice_GetFrame(device_, 1000, &frame), 0);
   EXPECT_FALSE(frame.gazeValid) << "no gaze before a calibration is applied";
@@ -125,7 +125,7 @@ TEST_F(Calibrations, NineTargetsGiveGazeWithinOnePointFivePercentOfWhereTheUserL
   }
 }
 
-TEST_F(Calibrations, EachKindHasItsTargetsInsideTheScreen) {
+TEST_F(SondrelCalibrations, EachKindHasItsTargetsInsideTheScreen) {
   struct Case {
     int kind;
     int targets;
@@ -150,7 +150,7 @@ TEST_F(Calibrations, EachKindHasItsTargetsInsideTheScreen) {
   }
 }
 
-TEST_F(Calibrations, TheStatusTellsWhichEyeWasMissingWhileCollecting) {
+TEST_F(SondrelCalibrations, TheStatusTellsWhichEyeWasMissingWhileCollecting) {
   struct Case {
     const char* what;
     int eyesToUse;
@@ -188,7 +188,7 @@ TEST_F(Calibrations, TheStatusTellsWhichEyeWasMissingWhileCollecting) {
   EXPECT_EQ(status, Sondrel_TARGET_NO_EYE) << "a target never collected";
 }
 
-TEST_F(Calibrations, ACancelEndsTheCollectionAndDropsTheRunsData) {
+TEST_F(SondrelCalibrations, ACancelEndsTheCollectionAndDropsTheRunsData) {
   int calibration = newCalibration(Sondrel_CALIBRATION_5_TARGETS);
   lookAt(10, 10);
   ASSERT_EQ(SondrelCalibration_Calibrate(calibration, 0, kCollectMs, true), 0);
@@ -205,7 +205,7 @@ TEST_F(Calibrations, ACancelEndsTheCollectionAndDropsTheRunsData) {
       << "nothing fitted, nothing to apply";
 }
 
-TEST_F(Calibrations, ABiasShiftsEachEyesGazeOnceApplied) {
+TEST_F(SondrelCalibrations, ABiasShiftsEachEyesGazeOnceApplied) {
   int calibration = calibrated(Sondrel_CALIBRATION_9_TARGETS);
   Gaze before = gazeAt(50, 50);
   ASSERT_EQ(SondrelCalibration_AddBias(calibration, Sondrel_EYE_LEFT, 6.0f, -4.0f), 0);
@@ -218,7 +218,7 @@ TEST_F(Calibrations, ABiasShiftsEachEyesGazeOnceApplied) {
   EXPECT_NEAR(after.yPercent - before.yPercent, -4.0, 1.0);
 }
 
-TEST_F(Calibrations, ASavedCalibrationLoadsBackWithTheSameScoresAndGaze) {
+TEST_F(SondrelCalibrations, ASavedCalibrationLoadsBackWithTheSameScoresAndGaze) {
   int calibration = calibrated(Sondrel_CALIBRATION_9_TARGETS);
   ASSERT_EQ(SondrelCalibration_AddBias(calibration, Sondrel_EYE_LEFT, 1.5f, 0.5f), 0);
   std::string file = path("SondrelCalibration_Default_User.cal");
@@ -284,7 +284,7 @@ std::string calibrationBody(const char* version = "1", const char* firstTarget =
   return body.str();
 }
 
-TEST_F(Calibrations, ADamagedCalibrationFileIsRefusedWithItsCode) {
+TEST_F(SondrelCalibrations, ADamagedCalibrationFileIsRefusedWithItsCode) {
   std::string intact = withChecksum(calibrationBody());
   std::string changedDigit = intact;
   changedDigit[changedDigit.find("0.4")] = '7';
@@ -332,7 +332,7 @@ TEST_F(Calibrations, ADamagedCalibrationFileIsRefusedWithItsCode) {
   EXPECT_EQ(SondrelDevice_ApplyCalibration(device_, calibration), 0);
 }
 
-TEST_F(Calibrations, SavingACalibrationWithoutAFitIsRefusedAndKeepsTheFile) {
+TEST_F(SondrelCalibrations, SavingACalibrationWithoutAFitIsRefusedAndKeepsTheFile) {
   std::string file = path("kept.cal");
   std::string intact = withChecksum(calibrationBody());
   std::ofstream(file, std::ios::binary) << intact;
@@ -352,7 +352,7 @@ TEST_F(Calibrations, SavingACalibrationWithoutAFitIsRefusedAndKeepsTheFile) {
   EXPECT_EQ(SondrelCalibration_Save(path("copy.cal").c_str(), loaded), 0);
 }
 
-TEST_F(Calibrations, ARunOfInternalErrorsFromTheTestControlEndsWithAWorkingCalibrate) {
+TEST_F(SondrelCalibrations, ARunOfInternalErrorsFromTheTestControlEndsWithAWorkingCalibrate) {
   simulate("CALIBRATE_ERRORS", "3");
   device_ = devices().at(0);
   ASSERT_EQ(SondrelDevice_Start(device_), 0);
@@ -365,7 +365,7 @@ TEST_F(Calibrations, ARunOfInternalErrorsFromTheTestControlEndsWithAWorkingCalib
   EXPECT_EQ(SondrelCalibration_Calibrate(calibration, 0, 500, false), 0);
 }
 
-TEST_F(Calibrations, BadCalibrationCallsGiveTheirDocumentedCodes) {
+TEST_F(SondrelCalibrations, BadCalibrationCallsGiveTheirDocumentedCodes) {
   int fresh = 0;
   ASSERT_EQ(SondrelCalibration_Create(0, &fresh), 0);
   int ready = newCalibration(Sondrel_CALIBRATION_5_TARGETS);
@@ -419,7 +419,7 @@ TEST_F(Calibrations, BadCalibrationCallsGiveTheirDocumentedCodes) {
   EXPECT_EQ(SondrelCalibration_Calibrate(ready, 0, 500, false), Sondrel_ERROR_DEVICE_NOT_STARTED);
 }
 
-TEST_F(Calibrations, TheEyeRadiusIsMeasuredFromTheGlintsAtTheDistanceGiven) {
+TEST_F(SondrelCalibrations, TheEyeRadiusIsMeasuredFromTheGlintsAtTheDistanceGiven) {
   lookAt(50, 50);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   float left = 0, right = 0;

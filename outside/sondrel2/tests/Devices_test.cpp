@@ -22,7 +22,7 @@ constexpr const char* kStillUser =
     "pupil 2.5 0\n"
     "fixate 50% 50% 600000\n";
 
-class Devices : public SimulatedLibrary {
+class SondrelDevices : public SimulatedLibrary {
  protected:
   void useStillUser() {
     std::ofstream(path("still.txt")) << kStillUser;
@@ -43,7 +43,7 @@ class Devices : public SimulatedLibrary {
   }
 };
 
-TEST_F(Devices, EnumerationFollowsTheTestControlWithPlaybackDevicesAfterTheCameras) {
+TEST_F(SondrelDevices, EnumerationFollowsTheTestControlWithPlaybackDevicesAfterTheCameras) {
   struct Case {
     const char* devices;
     int playbackDevices;
@@ -74,7 +74,7 @@ TEST_F(Devices, EnumerationFollowsTheTestControlWithPlaybackDevicesAfterTheCamer
   EXPECT_EQ(count, 3);
 }
 
-TEST_F(Devices, AStartedDeviceDeliversRisingFramesAtASteadyRateUntilStopped) {
+TEST_F(SondrelDevices, AStartedDeviceDeliversRisingFramesAtASteadyRateUntilStopped) {
   int device = devices().at(0);
   ASSERT_EQ(SondrelDevice_Start(device), 0);
   int status = -1;
@@ -109,7 +109,8 @@ TEST_F(Devices, AStartedDeviceDeliversRisingFramesAtASteadyRateUntilStopped) {
   EXPECT_GT(frameOf(device).frameNumber, last.frameNumber) << "numbers keep rising after a restart";
 }
 
-TEST_F(Devices, AReaderWaitingForAFrameReturnsWhenTheDeviceStops) {
+TEST_F(SondrelDevices, AReaderWaitingForAFrameReturnsWhenTheDeviceStops) {
+  simulate("FPS", "2");
   int device = devices().at(0);
   ASSERT_EQ(SondrelDevice_Start(device), 0);
   SondrelFrameData frame{};
@@ -129,7 +130,7 @@ TEST_F(Devices, AReaderWaitingForAFrameReturnsWhenTheDeviceStops) {
   EXPECT_EQ(reader.get(), Sondrel_ERROR_DEVICE_NOT_STARTED);
 }
 
-TEST_F(Devices, TwoDevicesRunSideBySideWithTheirOwnModelsAndFrames) {
+TEST_F(SondrelDevices, TwoDevicesRunSideBySideWithTheirOwnModelsAndFrames) {
   simulate("DEVICES", "2");
   simulate("MODEL", "Orrin, rev 2;Tessik Sim");
   std::vector<int> ids = devices();
@@ -159,7 +160,7 @@ TEST_F(Devices, TwoDevicesRunSideBySideWithTheirOwnModelsAndFrames) {
   EXPECT_EQ(status, Sondrel_DEVICE_STOPPED);
 }
 
-TEST_F(Devices, ASlowStartBlocksForItsTimeAndAStopMeanwhileEndsIt) {
+TEST_F(SondrelDevices, ASlowStartBlocksForItsTimeAndAStopMeanwhileEndsIt) {
   simulate("START_DELAY_MS", "400");
   int device = devices().at(0);
   double beforeMs = platform::nowMs();
@@ -183,7 +184,7 @@ TEST_F(Devices, ASlowStartBlocksForItsTimeAndAStopMeanwhileEndsIt) {
   EXPECT_EQ(status, Sondrel_DEVICE_STOPPED);
 }
 
-TEST_F(Devices, AFailingStartReportsItsCodeAndLeavesTheDeviceStopped) {
+TEST_F(SondrelDevices, AFailingStartReportsItsCodeAndLeavesTheDeviceStopped) {
   simulate("START_RESULT", "10");
   int device = devices().at(0);
   EXPECT_EQ(SondrelDevice_Start(device), Sondrel_ERROR_INTERNAL_ERROR);
@@ -194,7 +195,7 @@ TEST_F(Devices, AFailingStartReportsItsCodeAndLeavesTheDeviceStopped) {
   EXPECT_EQ(SondrelDevice_GetFrame(device, 10, &frame), Sondrel_ERROR_DEVICE_NOT_STARTED);
 }
 
-TEST_F(Devices, BadIdsAndPointersGiveTheirDocumentedCodes) {
+TEST_F(SondrelDevices, BadIdsAndPointersGiveTheirDocumentedCodes) {
   int device = devices().at(0);
   int unknown = device + 100;
   int value = 0;
@@ -243,7 +244,7 @@ TEST_F(Devices, BadIdsAndPointersGiveTheirDocumentedCodes) {
             Sondrel_ERROR_INVALID_ARGUMENT);
 }
 
-TEST_F(Devices, IndicatorsKeepTheModesSet) {
+TEST_F(SondrelDevices, IndicatorsKeepTheModesSet) {
   int device = devices().at(0);
   ASSERT_EQ(SondrelDevice_SetIndicator(device, 0, 2), 0);
   ASSERT_EQ(SondrelDevice_SetIndicator(device, 1, 3), 0);
@@ -254,7 +255,7 @@ TEST_F(Devices, IndicatorsKeepTheModesSet) {
   EXPECT_EQ(right, 3);
 }
 
-TEST_F(Devices, ImportedSettingsAreClampedAndAValueThatCannotBeConvertedChangesNothing) {
+TEST_F(SondrelDevices, ImportedSettingsAreClampedAndAValueThatCannotBeConvertedChangesNothing) {
   int device = devices().at(0);
   int settings = newSettings();
   ASSERT_EQ(SondrelSettings_SetValueInt(settings, "DeviceExposure", 80), 0);
@@ -299,7 +300,7 @@ TEST_F(Devices, ImportedSettingsAreClampedAndAValueThatCannotBeConvertedChangesN
   }
 }
 
-TEST_F(Devices, TheScaleFactorSetsTheImageSizeAndTheEyeCoordinatesFollowIt) {
+TEST_F(SondrelDevices, TheScaleFactorSetsTheImageSizeAndTheEyeCoordinatesFollowIt) {
   useStillUser();
   int device = devices().at(0);
   ASSERT_EQ(SondrelDevice_Start(device), 0);
@@ -331,7 +332,7 @@ TEST_F(Devices, TheScaleFactorSetsTheImageSizeAndTheEyeCoordinatesFollowIt) {
   }
 }
 
-TEST_F(Devices, FlippingMirrorsTheImageAndTheEyes) {
+TEST_F(SondrelDevices, FlippingMirrorsTheImageAndTheEyes) {
   useStillUser();
   int device = devices().at(0);
   ASSERT_EQ(SondrelDevice_Start(device), 0);
@@ -352,7 +353,7 @@ TEST_F(Devices, FlippingMirrorsTheImageAndTheEyes) {
   EXPECT_EQ(flippedRow, plainRow);
 }
 
-TEST_F(Devices, TheTrackingWindowClosesOnTheEyesAndOpensWhenTheyAreLost) {
+TEST_F(SondrelDevices, TheTrackingWindowClosesOnTheEyesAndOpensWhenTheyAreLost) {
   useStillUser();
   int device = devices().at(0);
   ASSERT_EQ(SondrelDevice_Start(device), 0);
@@ -382,7 +383,7 @@ TEST_F(Devices, TheTrackingWindowClosesOnTheEyesAndOpensWhenTheyAreLost) {
   EXPECT_EQ(frame.pixels[0], 255) << "the pattern's grid";
 }
 
-TEST_F(Devices, RegistersFromTheTestControlAreReadBackAndTheCameraMemoryIsReadOnly) {
+TEST_F(SondrelDevices, RegistersFromTheTestControlAreReadBackAndTheCameraMemoryIsReadOnly) {
   simulate("REGISTERS", "0xB9000004=0x01020304,0xFCF80018=1.5,0xFCF8001C=70.9");
   int device = devices().at(0);
   int settings = newSettings();

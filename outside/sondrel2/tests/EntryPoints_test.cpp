@@ -85,7 +85,7 @@ const char* const kEntryPoints[] = {
     "SondrelCalibration_AddBias",
 };
 
-class EntryPointsTest : public ::testing::Test {
+class SondrelEntryPoints : public ::testing::Test {
  protected:
   void SetUp() override {
     library_ = platform::Library::load("Sondrel2.dll");
@@ -100,7 +100,7 @@ class EntryPointsTest : public ::testing::Test {
   platform::Library library_;
 };
 
-TEST_F(EntryPointsTest, EveryEntryPointTheTrackerAndTheFrontEndLookUpIsExportedByName) {
+TEST_F(SondrelEntryPoints, EveryEntryPointTheTrackerAndTheFrontEndLookUpIsExportedByName) {
   std::vector<std::string> missing;
   for (const char* name : kEntryPoints) {
     if (!library_.symbol(name)) missing.push_back(name);
@@ -108,7 +108,7 @@ TEST_F(EntryPointsTest, EveryEntryPointTheTrackerAndTheFrontEndLookUpIsExportedB
   EXPECT_TRUE(missing.empty()) << "missing: " << ::testing::PrintToString(missing);
 }
 
-TEST_F(EntryPointsTest, RegisterFunctionsAreHandedOutAsSixtyFourBitEntryAddressesOnly) {
+TEST_F(SondrelEntryPoints, RegisterFunctionsAreHandedOutAsSixtyFourBitEntryAddressesOnly) {
   EXPECT_EQ(library_.symbol("SondrelDevice_GetDeviceRegister"), nullptr);
   EXPECT_EQ(library_.symbol("SondrelDevice_SetDeviceRegister"), nullptr);
 

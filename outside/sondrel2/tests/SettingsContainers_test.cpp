@@ -60,9 +60,9 @@ int write(int settings, const char* name, int type, const Written& value) {
   return SondrelSettings_SetValue(settings, name, type, bytes);
 }
 
-using SettingsContainers = SimulatedLibrary;
+using SondrelSettingsContainers = SimulatedLibrary;
 
-TEST_F(SettingsContainers, ReadingConvertsTheWrittenValueOrRefusesWhatWouldNotSurvive) {
+TEST_F(SondrelSettingsContainers, ReadingConvertsTheWrittenValueOrRefusesWhatWouldNotSurvive) {
   struct Case {
     const char* what;
     int writeType;
@@ -146,7 +146,7 @@ TEST_F(SettingsContainers, ReadingConvertsTheWrittenValueOrRefusesWhatWouldNotSu
   }
 }
 
-TEST_F(SettingsContainers, ValuesAccumulateAndACopiedContainerGoesItsOwnWay) {
+TEST_F(SondrelSettingsContainers, ValuesAccumulateAndACopiedContainerGoesItsOwnWay) {
   int settings = newSettings();
   ASSERT_EQ(SondrelSettings_SetValueInt(settings, "A", 1), 0);
   ASSERT_EQ(SondrelSettings_SetValueString(settings, "B", "text"), 0);
@@ -170,7 +170,7 @@ TEST_F(SettingsContainers, ValuesAccumulateAndACopiedContainerGoesItsOwnWay) {
   EXPECT_EQ(SondrelSettings_RemoveSetting(copy, "B"), Sondrel_ERROR_NOT_FOUND);
 }
 
-TEST_F(SettingsContainers, BadArgumentsGiveTheirDocumentedCodes) {
+TEST_F(SondrelSettingsContainers, BadArgumentsGiveTheirDocumentedCodes) {
   int settings = newSettings();
   ASSERT_EQ(SondrelSettings_SetValueString(settings, "Text", "twelve"), 0);
   int value = 0;
@@ -211,7 +211,7 @@ TEST_F(SettingsContainers, BadArgumentsGiveTheirDocumentedCodes) {
   for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
 }
 
-TEST_F(SettingsContainers, ASavedFileLoadsBackEveryValueExactly) {
+TEST_F(SondrelSettingsContainers, ASavedFileLoadsBackEveryValueExactly) {
   int settings = newSettings();
   ASSERT_EQ(SondrelSettings_SetValueInt8(settings, "Small", -5), 0);
   ASSERT_EQ(SondrelSettings_SetValueUInt64(settings, "Big", 18446744073709551615ull), 0);
@@ -247,7 +247,7 @@ TEST_F(SettingsContainers, ASavedFileLoadsBackEveryValueExactly) {
   EXPECT_EQ(kept, 3);
 }
 
-TEST_F(SettingsContainers, ADamagedOrMissingSettingsFileAddsNothing) {
+TEST_F(SondrelSettingsContainers, ADamagedOrMissingSettingsFileAddsNothing) {
   struct Case {
     const char* what;
     const char* content;  // null: no file
