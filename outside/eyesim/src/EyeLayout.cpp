@@ -143,6 +143,16 @@ EyeLayout layoutEye(const Rig& rig, const CameraModel& camera, const Projection&
   e.lidHalfWidth = model.lidHalfWidthMm * e.scalePix;
   e.lowerPix = lowerNow * e.scalePix;
   e.upperPix = (upper * (1.0 - closure) - lowerNow * closure) * e.scalePix;
+
+  // An eye whose image lies absurdly far off the frame (or a state that is not a number) is
+  // treated like one behind the camera: nothing is drawn for it.
+  constexpr double kFar = 1e6;
+  const double checks[] = {e.pupil.x,    e.pupil.y,    e.lidCentre.x, e.lidCentre.y,  e.glint[0].x,
+                           e.glint[0].y, e.glint[1].x, e.glint[1].y,  e.lidHalfWidth, e.upperPix,
+                           e.lowerPix,   e.pupilA,     e.irisA,       e.edgePix};
+  for (double v : checks) {
+    if (!std::isfinite(v) || std::abs(v) > kFar) e.inFront = false;
+  }
   return e;
 }
 

@@ -29,7 +29,9 @@ UserState Simulator::userState(double scenarioMs, double clockMs) {
   if (control_ == nullptr) return user;
   const ControlCommand c = control_->read();
 
-  if (c.lookAtPoint) {
+  // Commands come from another process: take only finite values in a sane range.
+  const auto sane = [](double v, double limit) { return std::isfinite(v) && std::abs(v) <= limit; };
+  if (c.lookAtPoint && sane(c.gazePix.x, 1e5) && sane(c.gazePix.y, 1e5)) {
     if (!lastLookAt_ || c.lookGeneration != lastGeneration_) {
       // A new point: a saccade from wherever the eyes were.
       saccadeFrom_ = haveGaze_ ? lastGaze_ : user.gazePix;
@@ -44,14 +46,17 @@ UserState Simulator::userState(double scenarioMs, double clockMs) {
     user.gazePix = {saccadeFrom_.x + (c.gazePix.x - saccadeFrom_.x) * s + jitter.x,
                     saccadeFrom_.y + (c.gazePix.y - saccadeFrom_.y) * s + jitter.y};
   }
-  lastLookAt_ = c.lookAtPoint;
+  lastLookAt_ = c.lookAtPoint && sane(c.gazePix.x, 1e5) && sane(c.gazePix.y, 1e5);
   lastGeneration_ = c.lookGeneration;
 
-  if (c.closeUntilMs > c.closeFromMs) {
+  if (sane(c.closeFromMs, 1e15) && sane(c.closeUntilMs, 1e15) && c.closeUntilMs > c.closeFromMs) {
     const double closure = blinkClosure(clockMs - c.closeFromMs, c.closeUntilMs - c.closeFromMs);
     for (double& lid : user.lidClosure) lid = std::max(lid, closure);
   }
-  if (c.holdHead) user.headOffsetMm = c.headOffsetMm;
+  if (c.holdHead && sane(c.headOffsetMm.x, 1000.0) && sane(c.headOffsetMm.y, 1000.0) &&
+      std::isfinite(c.headOffsetMm.z) && c.headOffsetMm.z >= -400.0 && c.headOffsetMm.z <= 1000.0) {
+    user.headOffsetMm = c.headOffsetMm;
+  }
   lastGaze_ = user.gazePix;
   haveGaze_ = true;
   return user;

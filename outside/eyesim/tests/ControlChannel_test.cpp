@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "eyesim/Simulator.h"
 #include "platform/Clock.h"
@@ -78,6 +80,21 @@ TEST_F(ControlChannelTest, AnotherProcessMakesTheUserLookCloseTheEyesAndHoldTheH
   const UserState back = sim.userState(1000, platform::nowMs());
   EXPECT_NEAR(back.gazePix.x, 100.0, 1e-9);
   EXPECT_EQ(back.headOffsetMm.z, 0.0);
+}
+
+TEST_F(ControlChannelTest, CommandsNoScenarioCouldHoldAreIgnored) {
+  Simulator sim(stillScenario(), CameraModel(), true);
+  ASSERT_EQ(inChild([](ControlChannel& c) {
+              c.lookAt(std::nan(""), 1e300);
+              c.holdHead({1e9, 0, 0});
+            }),
+            0);
+  const UserState user = sim.userState(1000, platform::nowMs() + 1000);
+  EXPECT_NEAR(user.gazePix.x, 100.0, 1e-9);
+  EXPECT_EQ(user.headOffsetMm.x, 0.0);
+  std::vector<std::uint8_t> pixels(1280 * 960);
+  const FrameTruth t = sim.render(1000, platform::nowMs(), 0, 1, {}, 1.0, pixels.data(), 1280);
+  EXPECT_TRUE(t.eyes[0].pupilInFrame);
 }
 
 TEST_F(ControlChannelTest, SimulatorsOfAnotherRunAreNotSteered) {

@@ -329,6 +329,20 @@ TEST(RendererTest, EyesLeavingTheFrameAreReportedAndClipped) {
   }
 }
 
+TEST(RendererTest, NonsenseUserStateDrawsNoEyes) {
+  Scene scene;
+  const double nan = std::nan("");
+  UserState states[3];
+  states[0].gazePix = {nan, 100};
+  states[1].headOffsetMm = {0, 0, -549.5};  // The eyes on the camera's lens.
+  states[2].headOffsetMm = {1e12, 0, 0};
+  for (const UserState& user : states) {
+    const FrameTruth t = scene.render(user);
+    EXPECT_FALSE(t.eyes[0].pupilInFrame || t.eyes[1].pupilInFrame);
+    EXPECT_FALSE(t.eyes[0].glintVisible[0] || t.eyes[1].glintVisible[1]);
+  }
+}
+
 TEST(RendererTest, GainScalesTheImageAndZeroGainIsBlack) {
   Scene scene;
   const UserState user = scene.lookingAt(640, 512);

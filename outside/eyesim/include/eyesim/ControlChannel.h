@@ -72,6 +72,8 @@ class ControlChannel {
   // 0 cancels a closure in progress.
   void closeEyes(double durationMs);
   // Hold the head at an offset from its set-up position, or give it back to the scenario.
+  // Readers ignore values a scenario could not hold (x, y beyond +-1000 mm, z outside
+  // -400..1000 mm; gaze points beyond +-100000 pixels; anything that is not a number).
   void holdHead(Vec3 offsetMm);
   void releaseHead();
 
