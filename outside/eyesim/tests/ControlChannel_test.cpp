@@ -68,9 +68,10 @@ TEST_F(ControlChannelTest, AnotherProcessMakesTheUserLookCloseTheEyesAndHoldTheH
   EXPECT_NEAR(after.gazePix.x, 900.0, 1e-6);
   EXPECT_NEAR(after.gazePix.y, 700.0, 1e-6);
   EXPECT_EQ(after.headOffsetMm.z, 7.0);
-  // Closed during the 400 ms, open after them.
-  EXPECT_GT(sim.userState(1200, sent + 200).lidClosure[0], 0.99);
-  EXPECT_EQ(sim.userState(1600, sent + 600).lidClosure[1], 0.0);
+  // Closed during the 400 ms from the command on, open after them.
+  const double closedAt = ControlChannel::open()->read().closeFromMs;
+  EXPECT_GT(sim.userState(1200, closedAt + 200).lidClosure[0], 0.99);
+  EXPECT_EQ(sim.userState(1600, closedAt + 600).lidClosure[1], 0.0);
 
   ASSERT_EQ(inChild([](ControlChannel& c) {
               c.followScenario();
