@@ -244,6 +244,7 @@ void Renderer::drawEye(const EyeDraw& d, const PixelRect& window, std::uint8_t* 
   const double texScaleU = 32.0 / e.irisA, texScaleV = 32.0 / e.irisB;
   const double lashPerPix = 8.0 / s;
   const double scleraShadeRange = 1.0 / (1.5 * s);
+  const double invHalfW = 1.0 / halfW, invLash = 1.0 / lash, invLowerLash = 1.0 / lowerLash;
 
   for (int y = top; y < bottom; ++y) {
     // Columns this row can touch: inside the lash band above the upper lid and below the
@@ -259,13 +260,14 @@ void Renderer::drawEye(const EyeDraw& d, const PixelRect& window, std::uint8_t* 
     const double ry = y - e.pupil.y;
     for (int x = x0; x < x1; ++x) {
       const double dx = x - xc;
-      const double u = dx / halfW;
+      const double u = dx * invHalfW;
       const double q = 1.0 - u * u;
       if (q <= 0.0) continue;
       const double yu = yc - up * q;
       const double yl = yc + low * q;
-      const double tU = y - yu;  // Below the upper lid's edge when positive.
-      const double tL = yl - y;  // Above the lower lid's edge when positive.
+      const double tU = y - yu;                       // Below the upper lid's edge when positive.
+      const double tL = yl - y;                       // Above the lower lid's edge when positive.
+      if (tU <= -lash || tL <= -lowerLash) continue;  // Skin beyond the lashes: unchanged.
       std::uint8_t& pixel = row[x - window.left];
       double v = pixel;
 
@@ -273,8 +275,9 @@ void Renderer::drawEye(const EyeDraw& d, const PixelRect& window, std::uint8_t* 
       if ((tU < 0.0 && tU > -lash) || (tL < 0.0 && tL > -lowerLash)) {
         const int lashIndex = static_cast<int>(std::abs(dx) * lashPerPix) + (dx < 0 ? 256 : 0);
         const double strength = lashes_[static_cast<std::size_t>(lashIndex & 511)] / 255.0;
-        if (tU < 0.0) v *= 1.0 - 0.62 * strength * (1.0 + tU / lash) * std::sqrt(q);
-        if (tL < 0.0) v *= 1.0 - 0.3 * strength * (1.0 + tL / lowerLash) * std::sqrt(q);
+        const double root = std::sqrt(q);
+        if (tU < 0.0) v *= 1.0 - 0.62 * strength * (1.0 + tU * invLash) * root;
+        if (tL < 0.0) v *= 1.0 - 0.3 * strength * (1.0 + tL * invLowerLash) * root;
       }
 
       const double open = clamp01(std::min(tU, tL) * invEdge + 0.5) * clamp01((yl - yu) * invEdge);
