@@ -11,7 +11,8 @@
 //   serial=N               serial number (default: numbered per SDK from 13100001 / 11010001)
 //   lens=MM  distance=MM   focal length and working distance (default 16 and 550)
 //   pitch=UM               pixel pitch in micrometres
-//   fps=N                  frame rate of the full frame at full bandwidth
+//   fps=N                  frame rate of the full frame at full bandwidth (FlyCapture: 100 %
+//                          of the bus; Sumix: a 96 MHz sensor clock); smaller windows run faster
 //   fail=open|grab         opening the camera fails, or every grab fails
 //   roi=0|1                FlyCapture: whether the window position can be embedded (default 1)
 //   repeat=N               FlyCapture: every Nth grab delivers the previous frame again

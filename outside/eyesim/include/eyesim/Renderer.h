@@ -40,8 +40,8 @@ class Renderer {
 
   // Renders the part `window` of the frame for `user` into dst: window.height rows of
   // window.width bytes, strideBytes apart (strideBytes >= window.width). frameIndex seeds the
-  // sensor noise. gain multiplies the designed grey levels (1.0 nominal; 0 gives a black frame
-  // with the glints gone). An empty window means the whole frame. Returns the frame's truth
+  // sensor noise. gain multiplies the designed grey levels and the noise (1.0 nominal, at most
+  // 127; 0 gives a black frame with the glints gone). An empty window means the whole frame. Returns the frame's truth
   // (timeMs left 0 for the caller); a window that does not lie inside the frame, a null dst or
   // a short stride renders nothing and returns the truth with an empty window.
   FrameTruth render(const UserState& user, std::uint64_t frameIndex, PixelRect window, double gain,

@@ -18,7 +18,8 @@
 //   pursuit X Y MS             follow a target moving steadily to (X, Y) over MS
 //   blink AT_MS DURATION_MS    lids close and reopen (at AT_MS of every cycle)
 //   move AT_MS DX DY DZ MS     head moves to the offset (DX, DY, DZ) mm over MS
-// The gaze path runs in the order written and the whole scenario repeats every cycle.
+// The gaze path runs in the order written and the whole scenario repeats every cycle; each
+// cycle starts with the head at its `head` offset and the gaze on the path's last point.
 #pragma once
 
 #include <cstdint>
