@@ -2,11 +2,14 @@
 // failing, stopped while starting), frames at a steady rate with rising numbers and time stamps,
 // two devices side by side, settings that shape the frames, registers and indicators, and the
 // codes for bad arguments.
+#include <pthread.h>
+
 #include <bit>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <thread>
 
 #include "SimulatedLibrary.h"
@@ -182,6 +185,31 @@ TEST_F(SondrelDevices, ASlowStartBlocksForItsTimeAndAStopMeanwhileEndsIt) {
   EXPECT_EQ(start.get(), Sondrel_ERROR_DEVICE_NOT_STARTED);
   EXPECT_EQ(SondrelDevice_GetStatus(device, &status), 0);
   EXPECT_EQ(status, Sondrel_DEVICE_STOPPED);
+}
+
+TEST_F(SondrelDevices, AStartWhoseThreadIsCancelledLeavesTheDeviceStoppedAndStartable) {
+  // The front end gives up on a start that takes too long and terminates the starting thread.
+  simulate("START_DELAY_MS", "60000");
+  int device = devices().at(0);
+  pthread_t starter;
+  ASSERT_EQ(pthread_create(
+                &starter, nullptr,
+                [](void* id) -> void* {
+                  SondrelDevice_Start(*static_cast<int*>(id));
+                  return nullptr;
+                },
+                &device),
+            0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(pthread_cancel(starter), 0);
+  void* result = nullptr;
+  ASSERT_EQ(pthread_join(starter, &result), 0);
+  EXPECT_EQ(result, PTHREAD_CANCELED);
+  int status = -1;
+  EXPECT_EQ(SondrelDevice_GetStatus(device, &status), 0);
+  EXPECT_EQ(status, Sondrel_DEVICE_STOPPED);
+  ASSERT_EQ(SondrelSim_Configure("START_DELAY_MS", "0"), 0);
+  EXPECT_EQ(SondrelDevice_Start(device), 0);
 }
 
 TEST_F(SondrelDevices, AFailingStartReportsItsCodeAndLeavesTheDeviceStopped) {
@@ -415,6 +443,61 @@ TEST_F(SondrelDevices, RegistersFromTheTestControlAreReadBackAndTheCameraMemoryI
             Sondrel_ERROR_INVALID_DEVICE_ID);
   EXPECT_EQ(read(device, Sondrel_BUS_AXI, kSondrelRegisterImageSource, nullptr),
             Sondrel_ERROR_INVALID_POINTER);
+}
+
+TEST_F(SondrelDevices, TheLibraryLogsStartsAndStopsToTheFileItIsGiven) {
+  int device = devices().at(0);
+  int settings = newSettings();
+  ASSERT_EQ(SondrelSettings_SetValueString(settings, "SystemLogFilePath",
+                                           path("Sondrel2Log.txt").c_str()),
+            0);
+  ASSERT_EQ(SondrelAPI_ImportSettings(settings), 0);
+  ASSERT_EQ(SondrelDevice_Start(device), 0);
+  ASSERT_EQ(SondrelDevice_Stop(device), 0);
+  std::ifstream log(path("Sondrel2Log.txt"));
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("device 1 started"), std::string::npos) << text;
+  EXPECT_NE(text.find("device 1 stopped"), std::string::npos) << text;
+
+  // A log path that cannot be written loses the lines, nothing else.
+  ASSERT_EQ(SondrelSettings_SetValueString(settings, "SystemLogFilePath",
+                                           path("no/such/folder/log.txt").c_str()),
+            0);
+  ASSERT_EQ(SondrelAPI_ImportSettings(settings), 0);
+  EXPECT_EQ(SondrelDevice_Start(device), 0);
+}
+
+TEST_F(SondrelDevices, AGroupReadsAFrameOfEachOfItsDevices) {
+  simulate("DEVICES", "2");
+  std::vector<int> ids = devices();
+  int group = 0;
+  ASSERT_EQ(SondrelDeviceGroup_Create(&group), 0);
+  for (int id : ids) {
+    ASSERT_EQ(SondrelDeviceGroup_AddDevice(group, id), 0);
+    ASSERT_EQ(SondrelDevice_Start(id), 0);
+  }
+  int members[4];
+  int count = 4;
+  ASSERT_EQ(SondrelDeviceGroup_Enumerate(group, &count, members), 0);
+  ASSERT_EQ(count, 2);
+  SondrelFrameData frames[2] = {};
+  count = 2;
+  ASSERT_EQ(SondrelDeviceGroup_GetFrame(group, 2000, &count, frames), 0);
+  EXPECT_EQ(count, 2);
+  EXPECT_GT(frames[0].frameNumber, 0);
+  EXPECT_GT(frames[1].frameNumber, 0);
+  count = 1;
+  EXPECT_EQ(SondrelDeviceGroup_GetFrame(group, 2000, &count, frames),
+            Sondrel_ERROR_BUFFER_TOO_SMALL);
+  EXPECT_EQ(SondrelDeviceGroup_RemoveDevice(group, ids[0]), 0);
+  EXPECT_EQ(SondrelDeviceGroup_RemoveDevice(group, ids[0]), Sondrel_ERROR_NOT_FOUND);
+  count = 4;
+  ASSERT_EQ(SondrelDeviceGroup_Enumerate(group, &count, members), 0);
+  EXPECT_EQ(count, 1);
+  ASSERT_EQ(SondrelDevice_Stop(ids[1]), 0);
+  count = 2;
+  EXPECT_EQ(SondrelDeviceGroup_GetFrame(group, 100, &count, frames),
+            Sondrel_ERROR_DEVICE_NOT_STARTED);
 }
 
 }  // namespace
