@@ -1,0 +1,378 @@
+// The image processor's frame: eye search, side assignment, found rates, focus, distance,
+// tracking window and the hand-on to the frame outputs.
+#include "pipeline/imageproc/CImageProc.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "pipeline/Log.h"
+#include "pipeline/imageproc/Rounding.h"
+#include "pipeline/imageproc/TrackingWindowControl.h"
+
+namespace vistrel {
+
+CImageProc::CImageProc(ProcessClock& clock, CameraLink& camera, CalibrationLink& calibration)
+    : clock_(clock),
+      camera_(camera),
+      calibration_(calibration),
+      throttle_(clock),
+      first_(clock, throttle_, calibration, shared_),
+      second_(clock, throttle_, calibration, shared_) {
+  fatal_ = [](const ImageProcError& e) {
+    LogMessage(std::string("**** ") + e.text);
+    std::exit(e.exitCode);
+  };
+}
+
+void CImageProc::SetOptions(const ImageProcOptions& options) {
+  options_ = options;
+  throttle_.SetMaxProcessTimeMs(options.maxProcessTimeMs);
+}
+
+void CImageProc::SetFieldOfView(double fovXMm, double fovYMm) {
+  fovXMm_ = fovXMm;
+  fovYMm_ = fovYMm;
+}
+
+void CImageProc::SetImageOrientation(int markerX, int markerY) {
+  imageMarkerX_ = markerX;
+  imageMarkerY_ = markerY;
+}
+
+void CImageProc::SetFinderParameters(const PupilParameters& pupil, const GlintParameters& glint) {
+  pupilParams_ = pupil;
+  glintParams_ = glint;
+}
+
+void CImageProc::Fail(const ImageProcError& e) {
+  ready_ = false;
+  if (fatal_) fatal_(e);
+}
+
+bool CImageProc::Init(int widthPix, int heightPix) {
+  bandStepMm_ = kBandStepMm;
+  retryIntervalMs_ = kRetryIntervalMs;
+  for (EyeChannel* c : {&first_, &second_}) {
+    c->fixedThresholdFlag = false;
+    c->fixedThreshold = 50;
+    c->eyeColumnHeightMm = 60.0;
+    c->predictionLimitMm = 15.0;
+    const ImageProcError e = c->Init(pupilParams_, glintParams_);
+    if (!e.ok()) {
+      Fail(e);
+      return false;
+    }
+  }
+  return SetupImageScales(widthPix, heightPix);
+}
+
+bool CImageProc::SetupImageScales(int widthPix, int heightPix) {
+  scales_ = ImageScales::FromFieldOfView(widthPix, heightPix, fovXMm_, fovYMm_);
+  pupilSeparationLimitPix_ = 40.0 * scales_.densityXPixPerMm;
+  defaultEyeOffsetPix_ = 62.5 * scales_.densityXPixPerMm;
+  scaled_ = true;
+  for (EyeChannel* c : {&first_, &second_}) {
+    const ImageProcError e = c->SetupImageScales(scales_);
+    if (!e.ok()) {
+      Fail(e);
+      return false;
+    }
+  }
+  ready_ = true;
+  return true;
+}
+
+EyeFrameContext CImageProc::FrameContext() const {
+  EyeFrameContext f;
+  f.image = frame_;
+  f.scales = scales_;
+  f.frameTimeMs = frameTimeMs_;
+  f.bandTopRow = band_.topRow();
+  f.bandBottomRow = band_.bottomRow();
+  f.measurePupilRadius = options_.measurePupilRadius;
+  return f;
+}
+
+void CImageProc::ProcessChannel(EyeChannel& c) {
+  c.Process(FrameContext(), options_.doAdditionalProcessing);
+}
+
+bool CImageProc::ReadFrame() {
+  frame_ = camera_.Frame();
+  frameTimeMs_ = camera_.FrameTimeMs();
+  if (frame_.empty()) return false;
+  if (!scaled_ || frame_.widthPix != scales_.widthPix || frame_.heightPix != scales_.heightPix) {
+    return SetupImageScales(frame_.widthPix, frame_.heightPix);
+  }
+  return ready_;
+}
+
+void CImageProc::AdoptFirstChannelResult(bool setFoundFlags) {
+  if (first_.state != kEyeFound) return;
+  first_.side = first_.sideCandidate;
+  first_.sideEstablished = first_.pairingDecided;
+  if (first_.side == kLeftEye) {
+    second_.side = kRightEye;
+    if (setFoundFlags) rings_.SetAllLeft();
+  } else if (first_.side == kRightEye) {
+    second_.side = kLeftEye;
+    if (setFoundFlags) rings_.SetAllRight();
+  }
+  interPupilDistancePix_ = shared_.candidateInterPupilDistancePix;
+  second_.SetPupilThreshold(first_.pupilThreshold());
+  second_.rotationIndex = first_.rotationIndex;
+}
+
+void CImageProc::SearchWithNoEyeTracked() {
+  EyeSearchHit hit;
+  if (FindEyesInImage(frame_, scales_, hit, searchScratch_)) {
+    first_.searchCentreXPix = hit.xPix;
+    first_.searchCentreYPix = hit.yPix;
+    first_.SetPupilThreshold(hit.threshold);
+    first_.searchMode = 0;
+    ProcessChannel(first_);
+    AdoptFirstChannelResult(true);
+    return;
+  }
+  first_.searchMode = options_.forceLargeSearchArea ? 4 : 3;
+  first_.searchCentreXPix = frame_.widthPix / 2;
+  first_.searchCentreYPix = frame_.heightPix / 2;
+  if (first_.rotationIndex == 0) {
+    band_.Advance(bandStepMm_, scales_.densityYPixPerMm, frame_.heightPix);
+  }
+  ProcessChannel(first_);
+  AdoptFirstChannelResult(false);
+}
+
+void CImageProc::TrackOneEye(EyeChannel& tracked, EyeChannel& other) {
+  const int before = tracked.state;
+  tracked.searchMode = before == kEyeFound ? 0 : 1;
+  tracked.searchCentreXPix = Trunc(tracked.pupil.xPix);
+  tracked.searchCentreYPix = Trunc(tracked.pupil.yPix);
+  ProcessChannel(tracked);
+  if (tracked.state == kEyeLost) return;
+
+  double offset = defaultEyeOffsetPix_;
+  other.searchMode = 2;
+  if (interPupilDistancePix_ != 0.0) {
+    offset = interPupilDistancePix_;
+    other.searchMode = 1;
+  }
+  if (other.side != kLeftEye) offset = -offset;
+  other.searchCentreXPix = Trunc(offset + tracked.pupil.xPix);
+  other.searchCentreYPix = Trunc(tracked.pupil.yPix);
+  ProcessChannel(other);
+
+  const double now = clock_.NowMs();
+  if (other.state != kEyeLost || now - lastRetryMs_ <= retryIntervalMs_ ||
+      options_.eyesToProcess == 0 || options_.eyesToProcess == 1) {
+    return;
+  }
+  // Not at the expected side: try the other side once a second.
+  other.SetPupilThreshold(tracked.pupilThreshold());
+  other.retryFlag = true;
+  other.searchCentreXPix = Trunc(tracked.pupil.xPix - offset);
+  other.searchCentreYPix = Trunc(tracked.pupil.yPix);
+  const bool sumix = camera_.Kind() == kDeviceSumix;
+  TrackingWindowState& window = camera_.TrackingWindow();
+  const double rememberedCentreX = window.centreXPix;
+  if (sumix && window.active) {
+    window.centreXPix -= offset;
+    camera_.SetCameraRate();
+    camera_.GetNewImage();
+    ReadFrame();
+  }
+  ProcessChannel(other);
+  lastRetryMs_ = now;
+  if (sumix && other.state == kEyeLost) {
+    window.centreXPix = rememberedCentreX;
+    camera_.SetCameraRate();
+  }
+}
+
+void CImageProc::TrackBothEyes() {
+  const int s1 = first_.state;
+  first_.searchMode = s1 != kEyeFound ? 1 : 0;
+  first_.searchCentreXPix = Trunc(first_.pupil.xPix);
+  first_.searchCentreYPix = Trunc(first_.pupil.yPix);
+  ProcessChannel(first_);
+  const int s2 = second_.state;
+  second_.searchMode = s2 != kEyeFound ? 1 : 0;
+  second_.searchCentreXPix = Trunc(second_.pupil.xPix);
+  second_.searchCentreYPix = Trunc(second_.pupil.yPix);
+  ProcessChannel(second_);
+  if (std::fabs(first_.pupil.xPix - second_.pupil.xPix) >= pupilSeparationLimitPix_) return;
+  // Both channels hold the same eye.
+  if (s1 == kEyeFound) {
+    second_.state = kEyeLost;
+  } else if (s2 == kEyeFound) {
+    first_.state = kEyeLost;
+  } else if (camera_.Kind() == kDeviceSumix) {
+    (second_.lastFoundMs > first_.lastFoundMs ? second_ : first_).state = kEyeLost;
+  } else {
+    first_.state = kEyeLost;
+    second_.state = kEyeLost;
+  }
+  first_.sideEstablished = false;
+  second_.sideEstablished = false;
+}
+
+void CImageProc::UpdateFoundRates() {
+  rings_.Advance(frameTimeMs_);
+  for (const EyeChannel* c : {&first_, &second_}) {
+    if (c->state != kEyeFound) continue;
+    if (c->side == kLeftEye) rings_.MarkLeft();
+    if (c->side == kRightEye) rings_.MarkRight();
+  }
+  const FoundRateRings::Rates r = rings_.Compute(clock_.NowMs(), first_.lostTimeoutMs);
+  leftRate_ = r.left;
+  rightRate_ = r.right;
+}
+
+void CImageProc::SideBookkeeping() {
+  for (EyeChannel* c : {&first_, &second_}) {
+    if (c->state != kEyeFound)
+      c->rotationIndex = (c->rotationIndex + 1) % EyeChannel::kRotationCount;
+    if (c->state == kEyeLost) c->sideEstablished = false;
+  }
+  if (first_.state == kEyeLost && second_.state == kEyeLost) {
+    interPupilDistancePix_ = 0.0;
+    first_.side = kSideUndetermined;
+    second_.side = kSideUndetermined;
+    return;
+  }
+  if (first_.state == kEyeLost || second_.state == kEyeLost) return;
+  if (second_.pupil.xPix < first_.pupil.xPix) {
+    first_.side = kLeftEye;
+    second_.side = kRightEye;
+  } else {
+    first_.side = kRightEye;
+    second_.side = kLeftEye;
+  }
+  first_.sideEstablished = true;
+  second_.sideEstablished = true;
+  if (first_.state == kEyeFound && second_.state == kEyeFound) {
+    interPupilDistancePix_ = std::fabs(first_.pupil.xPix - second_.pupil.xPix);
+  }
+}
+
+void CImageProc::UpdateOverallState() {
+  const int s1 = first_.state;
+  const int s2 = second_.state;
+  switch (options_.eyesToProcess) {
+    case 3:
+      trackingState_ = (s1 == kEyeFound && s2 == kEyeFound) ? kTrackingFound
+                       : (s1 != kEyeLost && s2 != kEyeLost) ? kTrackingSearching
+                                                            : kTrackingLost;
+      break;
+    case 2:
+      trackingState_ = (s1 == kEyeFound || s2 == kEyeFound)           ? kTrackingFound
+                       : (s1 == kEyeSearching || s2 == kEyeSearching) ? kTrackingSearching
+                                                                      : kTrackingLost;
+      break;
+    case 0:
+      trackingState_ = first_.side == kLeftEye ? s1 : s2;
+      break;
+    case 1:
+      trackingState_ = first_.side == kRightEye ? s1 : s2;
+      break;
+    default:
+      break;
+  }
+}
+
+void CImageProc::ProcessFrame() {
+  if (camera_.DeviceProcesses()) {
+    CopyDeviceFrameResults();
+    return;
+  }
+  if (!ReadFrame()) return;
+  throttle_.StartFrame();
+  leftRate_ = 0.0;
+  rightRate_ = 0.0;
+  for (EyeChannel* c : {&first_, &second_}) {
+    c->sideCandidate = kSideUndetermined;
+    c->pairingDecided = false;
+  }
+
+  const int s1 = first_.state;
+  const int s2 = second_.state;
+  if (s1 == kEyeLost && s2 == kEyeLost) {
+    SearchWithNoEyeTracked();
+  } else if (s2 == kEyeLost) {
+    TrackOneEye(first_, second_);
+  } else if (s1 == kEyeLost) {
+    TrackOneEye(second_, first_);
+  } else {
+    TrackBothEyes();
+  }
+
+  focus_.Measure(frame_, scales_, first_, second_);
+  focusValue_ = focus_.focus();
+  UpdateFoundRates();
+
+  const double firstRate = first_.side == kLeftEye ? leftRate_ : rightRate_;
+  const double secondRate = second_.side == kLeftEye ? leftRate_ : rightRate_;
+  DistanceEstimator::Inputs d;
+  d.calibrationActive = calibration_.CalibrationActive();
+  d.leftFocus = focus_.leftFocus();
+  d.rightFocus = focus_.rightFocus();
+  d.leftFoundRate = leftRate_;
+  d.rightFoundRate = rightRate_;
+  distance_.Update(d, first_, second_);
+  distanceValue_ = distance_.distance();
+
+  TrackingWindowInputs w;
+  w.kind = camera_.Kind();
+  w.eyesToProcess = options_.eyesToProcess;
+  w.widthPix = frame_.widthPix;
+  w.heightPix = frame_.heightPix;
+  w.densityXPixPerMm = scales_.densityXPixPerMm;
+  w.firstRate = firstRate;
+  w.secondRate = secondRate;
+  w.interPupilDistancePix = interPupilDistancePix_;
+  w.moveThresholdPercent = options_.trackingMoveThresholdPercent;
+  w.mirrorX = imageMarkerX_ != kDisplayMarker;
+  w.mirrorY = imageMarkerY_ != kDisplayMarker;
+  ControlTrackingWindow(w, first_, second_, camera_);
+
+  SideBookkeeping();
+  const EyeChannel& left = first_.side == kLeftEye ? first_ : second_;
+  const EyeChannel& right = first_.side == kLeftEye ? second_ : first_;
+  leftGazeX_ = left.gazeXPix;
+  leftGazeY_ = left.gazeYPix;
+  rightGazeX_ = right.gazeXPix;
+  rightGazeY_ = right.gazeYPix;
+  UpdateOverallState();
+
+  if (outputs_ != nullptr) {
+    if (trackingState_ == kTrackingFound) outputs_->UpdateGazeHistory(*this);
+    outputs_->BuildFrameResult(*this);
+    outputs_->UpdateEyeOutputs(*this);
+    outputs_->RecordCalibrationData(*this);
+  }
+  processingMs_ = clock_.NowMs() - throttle_.frameStartMs();
+}
+
+void CImageProc::CopyWindowIntoFrame(std::uint8_t* frame, int frameWidth, int frameHeight, int left,
+                                     int top, const std::uint8_t* source,
+                                     std::ptrdiff_t sourceRowStep, int windowWidth,
+                                     int windowHeight, bool mirrorX, bool mirrorY,
+                                     bool packedRows) {
+  if (frame == nullptr || source == nullptr || windowWidth <= 0 || windowHeight <= 0) return;
+  const std::ptrdiff_t step = packedRows ? windowWidth : sourceRowStep;
+  for (int r = 0; r < windowHeight; ++r) {
+    const int y = mirrorY ? top + windowHeight - 1 - r : top + r;
+    if (y < 0 || y >= frameHeight) continue;
+    const std::uint8_t* src = source + r * step;
+    std::uint8_t* dst = frame + static_cast<std::ptrdiff_t>(y) * frameWidth;
+    for (int c = 0; c < windowWidth; ++c) {
+      const int x = mirrorX ? left + windowWidth - 1 - c : left + c;
+      if (x >= 0 && x < frameWidth) dst[x] = src[c];
+    }
+  }
+}
+
+}  // namespace vistrel

@@ -1,0 +1,74 @@
+// The focus measurement on the glints.
+#include "pipeline/imageproc/FocusMeter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "pipeline/imageproc/EyeChannel.h"
+#include "pipeline/imageproc/Rounding.h"
+
+namespace vistrel {
+namespace {
+
+int LargestStep(const ImageView& image, const ImageScales& scales, double xPix, double yPix) {
+  const int w = Trunc(3.0 * scales.densityXPixPerMm);
+  const int h = Trunc(3.0 * scales.densityYPixPerMm);
+  const int x = Nearest(xPix);
+  const int y = Nearest(yPix);
+  const int width = image.widthPix;
+  const int height = image.heightPix;
+  // The window's bounds as the focus windows are placed, then kept inside the image.
+  int left = std::clamp(x - w / 2, 0, std::max(width - 5, 0));
+  int right = std::clamp(x - w / 2 + w - 1, std::min(5, width - 1), width - 1);
+  int top = std::clamp(y - h / 2, 0, std::max(height - 5, 0));
+  int bottom = std::clamp(y - h / 2 + h - 1, std::min(5, height - 1), height - 1);
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  int best = 0;
+  for (int row = top; row <= bottom; ++row) {
+    const std::uint8_t* p = image.row(row);
+    for (int col = left; col < right; ++col) best = std::max(best, std::abs(p[col + 1] - p[col]));
+  }
+  return best;
+}
+
+double MeanOfOthers(const std::array<std::int32_t, FocusMeter::kRingSize>& ring, int current) {
+  long sum = 0;
+  int count = 0;
+  for (int i = 0; i < FocusMeter::kRingSize; ++i) {
+    if (i == current || ring[i] == 0) continue;
+    sum += ring[i];
+    ++count;
+  }
+  return count == 0 ? 0.0 : static_cast<double>(sum) / count;
+}
+
+}  // namespace
+
+int FocusMeter::Sharpness(const ImageView& image, const ImageScales& scales,
+                          const EyeChannel& channel) {
+  return std::max(LargestStep(image, scales, channel.glint1.xPix, channel.glint1.yPix),
+                  LargestStep(image, scales, channel.glint2.xPix, channel.glint2.yPix));
+}
+
+void FocusMeter::Measure(const ImageView& image, const ImageScales& scales, const EyeChannel& first,
+                         const EyeChannel& second) {
+  int leftSample = 0;
+  int rightSample = 0;
+  if (!image.empty()) {
+    for (const EyeChannel* c : {&first, &second}) {
+      if (c->state != kEyeFound) continue;
+      const int sharpness = Sharpness(image, scales, *c);
+      if (c->side == kLeftEye) leftSample = sharpness;
+      if (c->side == kRightEye) rightSample = sharpness;
+    }
+  }
+  left_[position_] = leftSample;
+  right_[position_] = rightSample;
+  leftFocus_ = MeanOfOthers(left_, position_) / 10.0;
+  rightFocus_ = MeanOfOthers(right_, position_) / 10.0;
+  focus_ = std::max(leftFocus_, rightFocus_);
+  position_ = (position_ + 1) % kRingSize;
+}
+
+}  // namespace vistrel

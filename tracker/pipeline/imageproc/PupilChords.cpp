@@ -1,0 +1,164 @@
+// Edge scan and chord collection of the pupil finder.
+#include "pipeline/imageproc/PupilChords.h"
+
+#include <algorithm>
+
+namespace vistrel {
+namespace {
+
+// At most three starts (or ends) are accepted within one stretch of the longest chord.
+struct Stretch {
+  bool open = false;
+  double openingPix = 0.0;
+  int accepted = 0;
+
+  bool Accept(double positionPix, int longestChordPix) {
+    if (!open || positionPix - openingPix > longestChordPix) {
+      open = true;
+      openingPix = positionPix;
+      accepted = 0;
+    }
+    if (accepted >= 3) return false;
+    ++accepted;
+    return true;
+  }
+};
+
+template <typename Step>
+class LineScan {
+ public:
+  LineScan(const std::uint8_t* line, Step step, int length, const PupilEdgeRules& rules)
+      : line_(line), step_(step), length_(length), rules_(rules) {
+    w_ = std::max(rules.edgeWindowPix, 1);
+    half_ = std::max(w_ / 2, 1);
+  }
+
+  int At(int i) const { return line_[i * step_]; }
+  int Max(int from, int to) const {  // over [from, to] clipped to the line; 0 when empty
+    from = std::max(from, 0);
+    to = std::min(to, length_ - 1);
+    int m = 0;
+    for (int i = from; i <= to; ++i) m = std::max(m, At(i));
+    return m;
+  }
+  int Min(int from, int to) const {  // 255 when empty
+    from = std::max(from, 0);
+    to = std::min(to, length_ - 1);
+    int m = 255;
+    for (int i = from; i <= to; ++i) m = std::min(m, At(i));
+    return m;
+  }
+  // The bright side must not hold a glint and must be contrast ratio x brighter than the dark.
+  bool SharpEdge(int bright, int dark) const {
+    if (bright > rules_.glintThreshold) return false;
+    return !(bright < rules_.contrastRatio * dark);
+  }
+  // Where the grey value crosses the threshold between pixels i - 1 and i.
+  double Crossing(int i) const {
+    const int a = At(i - 1);
+    const int b = At(i);
+    return static_cast<double>(rules_.threshold - a) / (b - a) + i - 1;
+  }
+
+  void Run(int from, int to, std::vector<PupilLineEdge>& starts, std::vector<PupilLineEdge>& ends) {
+    const int t = rules_.threshold;
+    Stretch startStretch;
+    Stretch endStretch;
+    int i = std::max(from, 0);
+    to = std::min(to, length_ - 1);
+    while (i <= to) {
+      while (i <= to && At(i) >= t) ++i;
+      if (i > to) break;
+      TryStart(i, startStretch, starts);
+      while (i <= to && At(i) < t) ++i;
+      if (i > to) break;
+      TryEnd(i, endStretch, ends);
+    }
+  }
+
+ private:
+  void TryStart(int i, Stretch& stretch, std::vector<PupilLineEdge>& starts) {
+    // A start needs a pixel at or above the threshold before it (a window may open mid-run).
+    if (i < 1 || At(i - 1) < rules_.threshold) return;
+    const int bright = Max(i - w_, i - 1);
+    const int dark = Min(i, i + half_ - 1);
+    if (!SharpEdge(bright, dark)) return;
+    const double position = Crossing(i);
+    if (!stretch.Accept(position, rules_.longestChordPix)) return;
+    starts.push_back({position, Max(i, i + half_ - 1)});
+  }
+  void TryEnd(int j, Stretch& stretch, std::vector<PupilLineEdge>& ends) {
+    const int bright = Max(j, j + w_ - 1);
+    const int dark = Min(j - half_, j - 1);
+    if (!SharpEdge(bright, dark)) return;
+    const double position = Crossing(j);
+    if (!stretch.Accept(position, rules_.longestChordPix)) return;
+    ends.push_back({position, Max(j - half_, j - 1)});
+  }
+
+  const std::uint8_t* line_;
+  Step step_;
+  int length_;
+  const PupilEdgeRules& rules_;
+  int w_ = 1;
+  int half_ = 1;
+};
+
+struct UnitStep {
+  operator std::ptrdiff_t() const { return 1; }
+};
+
+}  // namespace
+
+void ScanLineEdges(const std::uint8_t* line, std::ptrdiff_t step, int length, int from, int to,
+                   const PupilEdgeRules& rules, std::vector<PupilLineEdge>& starts,
+                   std::vector<PupilLineEdge>& ends) {
+  starts.clear();
+  ends.clear();
+  if (step == 1) {
+    LineScan<UnitStep>(line, UnitStep{}, length, rules).Run(from, to, starts, ends);
+  } else {
+    LineScan<std::ptrdiff_t>(line, step, length, rules).Run(from, to, starts, ends);
+  }
+}
+
+void PupilChordStore::Prepare(int maxLineLength) {
+  starts_.reserve(std::max(maxLineLength, 1));
+  ends_.reserve(std::max(maxLineLength, 1));
+}
+
+void PupilChordStore::Collect(const ImageView& image, bool alongRows, const PixelWindow& window,
+                              int lineStep, const PupilEdgeRules& rules) {
+  if (image.empty() || window.empty()) return;
+  const PixelWindow w = window.ClippedTo(image.widthPix, image.heightPix);
+  const int firstLine = alongRows ? w.top : w.left;
+  const int lastLine = alongRows ? w.bottom : w.right;
+  const int from = alongRows ? w.left : w.top;
+  const int to = alongRows ? w.right : w.bottom;
+  const int length = alongRows ? image.widthPix : image.heightPix;
+  const std::ptrdiff_t step = alongRows ? 1 : image.strideBytes;
+  if (static_cast<int>(starts_.capacity()) < length) Prepare(length);
+  for (int line = firstLine; line <= lastLine; line += std::max(lineStep, 1)) {
+    const std::uint8_t* base = alongRows ? image.row(line) : image.pixels + line;
+    ScanLineEdges(base, step, length, from, to, rules, starts_, ends_);
+    for (const PupilLineEdge& s : starts_) {
+      int made = 0;
+      for (const PupilLineEdge& e : ends_) {
+        if (made == 2) break;
+        const double length = e.positionPix - s.positionPix;
+        if (length <= 0.0) continue;
+        if (length > rules.longestChordPix) break;
+        if (length < rules.shortestChordPix) continue;
+        if (s.darkSideBrightest > rules.threshold || e.darkSideBrightest > rules.threshold) {
+          continue;
+        }
+        if (count_ == kCapacity) return;
+        chords_[count_++] = {s.positionPix, e.positionPix, line,
+                             (s.positionPix + e.positionPix) / 2.0, -1};
+        ++made;
+      }
+    }
+  }
+}
+
+}  // namespace vistrel
