@@ -3,6 +3,7 @@
 // unwinding passes through untouched, as it must.
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -523,12 +524,11 @@ int SondrelCalibration_GetTargets(int calibration, int* count, SondrelCalibratio
     if (!count || (!targets && *count > 0)) return int(Sondrel_ERROR_INVALID_POINTER);
     if (!calib->isInitialized()) return int(Sondrel_ERROR_CALIBRATION_NOT_INITIALIZED);
     auto list = calib->targets();
-    int capacity = *count;
+    int capacity = std::max(*count, 0);
     int n = static_cast<int>(list.size());
+    std::memcpy(targets, list.data(), std::min(capacity, n) * sizeof(SondrelCalibrationTarget));
     *count = n;
-    if (capacity < n) return int(Sondrel_ERROR_BUFFER_TOO_SMALL);
-    std::memcpy(targets, list.data(), list.size() * sizeof(SondrelCalibrationTarget));
-    return int(Sondrel_ERROR_OK);
+    return capacity < n ? int(Sondrel_ERROR_BUFFER_TOO_SMALL) : int(Sondrel_ERROR_OK);
   });
 }
 

@@ -147,6 +147,7 @@ TEST_F(SondrelCalibrations, EachKindHasItsTargetsInsideTheScreen) {
     EXPECT_EQ(SondrelCalibration_GetTargets(calibration, &count, few),
               Sondrel_ERROR_BUFFER_TOO_SMALL);
     EXPECT_EQ(count, c.targets);
+    EXPECT_EQ(few[3].id, targets[3].id) << "what fits is filled";
   }
 }
 

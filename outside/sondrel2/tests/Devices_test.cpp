@@ -189,6 +189,9 @@ TEST_F(SondrelDevices, ASlowStartBlocksForItsTimeAndAStopMeanwhileEndsIt) {
 
 TEST_F(SondrelDevices, AStartWhoseThreadIsCancelledLeavesTheDeviceStoppedAndStartable) {
   // The front end gives up on a start that takes too long and terminates the starting thread.
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot follow the unwinding of a cancelled thread";
+#endif
   simulate("START_DELAY_MS", "60000");
   int device = devices().at(0);
   pthread_t starter;

@@ -206,7 +206,8 @@ SONDREL2_API int SondrelCalibration_Save(const char* path, int calibration);
 // Starts a new run for the device: kind 0, 1 or 2 for 5, 9 or 16 targets; earlier data is
 // dropped.
 SONDREL2_API int SondrelCalibration_Initialize(int device, int calibration, int kind);
-// count: in the capacity of targets, out the number of targets (11 when it does not fit).
+// count: in the capacity of targets, out the number of targets; a smaller capacity fills what
+// fits and returns 11.
 SONDREL2_API int SondrelCalibration_GetTargets(int calibration, int* count,
                                                SondrelCalibrationTarget* targets);
 // Collects eye data for the target for durationMs (1 to 60000) while the user looks at it; the
