@@ -118,13 +118,22 @@ int Device::start(const SimConfig& config) {
   // is not left half started.
   struct Outcome {
     Device& device;
+    std::unique_lock<std::mutex>& lock;
     int result = Sondrel_ERROR_DEVICE_NOT_STARTED;
     ~Outcome() {
+      if (result != Sondrel_ERROR_OK && device.thread_.joinable()) {
+        device.stopRequested_ = true;
+        device.changed_.notify_all();
+        std::thread thread = std::move(device.thread_);
+        lock.unlock();
+        thread.join();
+        lock.lock();
+      }
       device.state_ = result == Sondrel_ERROR_OK ? State::kRunning : State::kStopped;
       device.lastStartResult_ = result;
       device.changed_.notify_all();
     }
-  } outcome{*this};
+  } outcome{*this, lock};
 
   changed_.wait_for(lock, std::chrono::milliseconds(config.startDelayMs),
                     [this] { return stopRequested_; });
@@ -141,12 +150,7 @@ int Device::start(const SimConfig& config) {
   bool firstFrame = changed_.wait_for(lock, std::chrono::milliseconds(kFirstFrameTimeoutMs),
                                       [&] { return stopRequested_ || latest_ != before; });
   if (stopRequested_ || !firstFrame) {
-    stopRequested_ = true;
-    changed_.notify_all();
-    std::thread thread = std::move(thread_);
-    lock.unlock();
-    thread.join();
-    lock.lock();
+    // The outcome ends the frame thread.
     return outcome.result =
                firstFrame ? Sondrel_ERROR_DEVICE_NOT_STARTED : Sondrel_ERROR_INTERNAL_ERROR;
   }
@@ -217,8 +221,9 @@ std::shared_ptr<const DeviceFrame> Device::produceFrame(double timeMs, FrameThre
   bool testPattern = registers_.imageSource() == kSondrelImageSourceTestPattern;
   int sensorWidth = source ? source->sensorWidthPix() : kDefaultSensorWidthPix;
   int sensorHeight = source ? source->sensorHeightPix() : kDefaultSensorHeightPix;
-  if (sensorWidth != state.window.window().width && !state.window.tracking()) {
-    state.window.reset(sensorWidth, sensorHeight);
+  if (sensorWidth != state.window.sensorWidthPix() ||
+      sensorHeight != state.window.sensorHeightPix()) {
+    state.window.reset(sensorWidth, sensorHeight);  // a playback device got another image
   }
 
   SceneSample sample;

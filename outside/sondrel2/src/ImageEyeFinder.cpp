@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "sondrel2/SondrelTypes.h"
@@ -107,7 +108,7 @@ void measurePupil(const Blob& blob, SceneEye& eye) {
     sumY += count * (blob.top + row);
   }
   eye.pupil = {sumX / area, sumY / area};
-  eye.pupilDiameterPix = 2.0 * std::sqrt(area / M_PI);
+  eye.pupilDiameterPix = 2.0 * std::sqrt(area / std::numbers::pi);
   eye.inFrame = true;
   eye.open = true;
 }

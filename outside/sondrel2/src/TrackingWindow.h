@@ -28,6 +28,8 @@ class TrackingWindow {
  public:
   void reset(int sensorWidthPix, int sensorHeightPix);
   const PixelWindow& window() const { return window_; }
+  int sensorWidthPix() const { return sensorWidthPix_; }
+  int sensorHeightPix() const { return sensorHeightPix_; }
   bool tracking() const { return tracking_; }
   // After a frame was measured with the current window.
   void update(const EyeMeasurement& left, const EyeMeasurement& right, const DeviceConfig& config);

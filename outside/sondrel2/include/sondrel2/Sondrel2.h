@@ -213,7 +213,8 @@ SONDREL2_API int SondrelCalibration_GetTargets(int calibration, int* count,
 // Collects eye data for the target for durationMs (1 to 60000) while the user looks at it; the
 // first part of that time is left for the eyes to settle and samples that stray from where the
 // eyes rest are not used. Blocking waits until the collection ended; otherwise poll
-// SondrelCalibration_GetStatus. 13 when the device is not running.
+// SondrelCalibration_GetStatus. 13 when the device is not running, 14 when its
+// DeviceCalibrateEnabled is off.
 SONDREL2_API int SondrelCalibration_Calibrate(int calibration, int target, int durationMs,
                                               bool blocking);
 // status: a SondrelTargetStatus; a target not collected yet reports 4 (no eye).
