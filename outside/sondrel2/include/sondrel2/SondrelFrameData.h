@@ -58,8 +58,8 @@ struct SondrelFrameData {
   float gazeXPercent;  // percent of the output area (the screen)
   float gazeYPercent;
   std::uint8_t reserved2[72];
-  float focus;                     // image sharpness at the eyes, 0 to 100
-  float distanceCm;                // distance of the user's eyes from the camera
+  float focus;                     // sharpness at the eyes, 0 to 100; 0 without eyes
+  float distanceCm;                // eyes to camera; 0 without eyes
   std::uint32_t bandwidthPercent;  // bus bandwidth in use
   std::uint8_t reserved3[32];
   double eyeDistancePix;   // between the two pupils, in image pixels
