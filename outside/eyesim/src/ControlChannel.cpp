@@ -1,6 +1,8 @@
 // The control channel's shared section and its sequence lock: a writer makes the sequence odd,
 // changes the fields and makes it even again; a reader copies the fields between two equal even
-// readings. Every field is accessed atomically, so readers never see torn values.
+// readings. Every field is loaded with acquire and stored with release, which orders the field
+// accesses against the sequence without separate fences (which ThreadSanitizer cannot model),
+// so readers never see torn values.
 #include "eyesim/ControlChannel.h"
 
 #include <atomic>
@@ -21,12 +23,12 @@ namespace {
 
 template <typename T>
 T load(const T& field) {
-  return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+  return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_acquire);
 }
 
 template <typename T>
 void store(T& field, T value) {
-  std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+  std::atomic_ref<T>(field).store(value, std::memory_order_release);
 }
 
 }  // namespace
@@ -59,8 +61,7 @@ ControlCommand ControlChannel::read() const {
       c.holdHead = load(block_->headMode) == 1;
       c.headOffsetMm = {load(block_->headOffsetMm[0]), load(block_->headOffsetMm[1]),
                         load(block_->headOffsetMm[2])};
-      std::atomic_thread_fence(std::memory_order_acquire);
-      if (sequence.load(std::memory_order_relaxed) == before) return c;
+      if (sequence.load(std::memory_order_acquire) == before) return c;
     }
     if (attempt > 64) std::this_thread::yield();
   }
@@ -78,7 +79,6 @@ void ControlChannel::write(Change change) {
     std::this_thread::yield();
     even = sequence.load(std::memory_order_relaxed);
   }
-  std::atomic_thread_fence(std::memory_order_release);
   change(*block_);
   sequence.store(even + 2, std::memory_order_release);
 }
