@@ -2,7 +2,9 @@
 // state through the named shared block "SondrelAPIDLL" that every loading process maps. The
 // tracker publishes its option records there, clients change them and send commands on the
 // message ring, and both sides share small values (value slots, click registration, GPIO
-// switches, eye control, focus and distance, the camera serial number).
+// switches, eye control, focus and distance, the camera serial number), eye images
+// (SondrelAPI/ImageExchange.h) and calibrations (SondrelAPI/Calibration.h for the tracker,
+// SondrelAPI/CalibrationRequests.h for clients).
 //
 // Loading the library maps the block (the first process to map it builds it) and opens the
 // named mutexes that guard its parts; unloading it in the tracker tells clients that the
@@ -24,7 +26,9 @@
 #include <cstdint>
 
 #include "SondrelAPI/Calibration.h"
+#include "SondrelAPI/CalibrationRequests.h"
 #include "SondrelAPI/Export.h"
+#include "SondrelAPI/ImageExchange.h"
 #include "SondrelAPI/MsgTemplate.h"
 #include "SondrelAPI/OptionRecords.h"
 

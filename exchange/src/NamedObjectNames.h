@@ -20,6 +20,10 @@ inline constexpr const char* kLongBufferName = "SondrelAPI_SharedMem_Long_Buffer
 
 inline constexpr const char* kImageEventName = "Morvane_SondrelAPI_IMAGE_READ_WRITE_EVENT_NAME";
 inline constexpr const char* kCalibrationSemaphoreName = "Morvane_SondrelAPI_SAFE_SEMAPHORE_NAME";
+// One client request at a time in the calibration request box; the semaphore above wakes the
+// client whose request was answered.
+inline constexpr const char* kCalibrationRequestMutexName =
+    "Morvane_SondrelAPI_CalibrationRequestMutex";
 
 // Held by the tracker process for its whole life; nothing waits on it.
 inline constexpr const char* kTrackerMutexName = "{Sondrel}-{Morvane}";

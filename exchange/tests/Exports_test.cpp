@@ -89,7 +89,14 @@ const std::set<std::string> kExpectedExports = {
     "_Z16InterpolateRightddRiS_",        // void (double, double, int32_t& x2)
     "_Z19Calibrate_WriteDataPKci",       // void (const char*, int32_t)
     "_Z18Calibrate_ReadDataPKci",        // void (const char*, int32_t)
-};
+    // Image exchange and bulk capture
+    "_Z14WriteImgDataEx11ImageDataExdd",  // void WriteImgDataEx(ImageDataEx, double, double)
+    "GetImageDataEx", "GetImageData", "GetImageDataAndLatency", "SetCopyImageFlag",
+    "StartRawCapture", "StopRawCapture", "StartBulkCapture", "StopBulkCapture", "QueryBulkCapture",
+    "ReadBulkCapture",
+    // Client calibration requests
+    "InitializeCalibrationEx", "GetNewTargetPositionEx", "GetWorstTargetPositionEx", "CalibrateEx",
+    "GetScoreEx", "ApplyCalibrationEx", "OpenCalibrationEx"};
 
 // Section boundaries that the linker itself puts in the dynamic symbol table of some shared
 // objects; they carry no code or data of the library.

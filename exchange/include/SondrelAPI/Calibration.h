@@ -111,8 +111,8 @@ SONDREL_API void InterpolateRight(double x, double y, std::int32_t& xPix, std::i
 // write that fails leaves the old file; each such case is logged with its reason.
 SONDREL_API void Calibrate_WriteData(const char* path, std::int32_t tag);
 // Loads the record of the block's calibration record id from the file at `path` into the
-// applied calibration and stores the outcome as the request box's result, releasing the box's
-// semaphore once. 0: loaded. 13: no such record, no file, or a file of another tag; both applied
+// applied calibration and, when a client waits in OpenCalibrationEx, answers it with the
+// outcome. 0: loaded. 13: no such record, no file, or a file of another tag; both applied
 // calibrations then become invalid with score 1000.0 mm (their fits stay). A file that is
 // corrupt or cannot be read also answers 13 but leaves the applied calibration untouched, and
 // is logged.

@@ -41,6 +41,8 @@ static_assert(offsetof(EyeCalibrationRecord, biasYPix) == 28);
 
 // The mailbox through which client programs ask the tracker's engine to calibrate: a client
 // writes the request's fields and then the command; the tracker's frame thread executes it.
+// The three request words carry the protocol that pairs each request with its answer (see
+// CalibrationRequestProtocol.h); the other fields are where client programs expect them.
 struct CalibrationRequestBox {
   bool leftEnabled;
   bool rightEnabled;
@@ -49,21 +51,21 @@ struct CalibrationRequestBox {
   std::int32_t targetXPix;
   std::int32_t targetYPix;
   std::int32_t targetIndex;
-  std::uint8_t padding20[4];
+  std::uint32_t requestPending;  // the request waiting in the box; see the protocol
   double leftScoreMm;
   double rightScoreMm;
   std::int32_t marginPix;
   std::uint8_t padding44[4];
   double displayWidthMm;
   double displayHeightMm;
-  std::int32_t result;  // CalibrationErrorInternal
-  std::uint8_t padding68[4];
+  std::int32_t result;            // CalibrationErrorInternal
+  std::uint32_t requestAnswered;  // number of the request answered last
   double targetDurationMs;
   std::int32_t screenWidthPix;
   std::int32_t screenHeightPix;
-  std::int32_t command;  // 0 initialise, 1 next, 2 worst, 3 calibrate, 4 running, 5 score,
-                         // 6 apply, 7 idle
-  std::uint8_t padding92[4];
+  std::int32_t command;       // 0 initialise, 1 next, 2 worst, 3 calibrate, 4 running, 5 score,
+                              // 6 apply, 7 idle
+  std::uint32_t requestLast;  // number of the request posted last
 };
 static_assert(sizeof(CalibrationRequestBox) == 96);
 
@@ -139,6 +141,9 @@ static_assert(offsetof(CCalibration, requestBox) +
               0x2D4);
 static_assert(offsetof(CCalibration, requestBox) + offsetof(CalibrationRequestBox, command) ==
               0x2D8);
+static_assert(offsetof(CalibrationRequestBox, requestPending) == 20);
+static_assert(offsetof(CalibrationRequestBox, requestAnswered) == 68);
+static_assert(offsetof(CalibrationRequestBox, requestLast) == 92);
 
 // Whole-value access to the fields that other processes touch. Relaxed: each is one word that
 // stands alone.

@@ -269,6 +269,12 @@ CalibrationErrorInternal CalibrationEngine::getLastTargetError(CalibrationErrorI
 // ---- Frame intake -----------------------------------------------------------------------------
 
 bool CalibrationEngine::sendImageData(const CalibrationImageData& data) {
+  const bool busy = takeFrame(data);
+  serveRequestBox();
+  return busy;
+}
+
+bool CalibrationEngine::takeFrame(const CalibrationImageData& data) {
   std::lock_guard<std::mutex> guard(lock_);
   const std::int32_t status = object_.status;
   if (status == CalStatus_TargetPrepped || status == CalStatus_Calibrating) {
@@ -283,9 +289,7 @@ bool CalibrationEngine::sendImageData(const CalibrationImageData& data) {
   const std::int32_t now = object_.status;
   object_.busy = now == CalStatus_TargetPrepped || now == CalStatus_Calibrating ||
                  (now == CalStatus_Ready && !toDo_.empty());
-  const bool busy = object_.busy;
-  serveRequestBoxLocked();
-  return busy;
+  return object_.busy;
 }
 
 void CalibrationEngine::closeTargetLocked() {

@@ -34,6 +34,7 @@ struct CalibrationEnvironment {
   std::function<LPoint()> screenSizePix;  // the screen's current size in pixels (x: width)
   double displayWidthMm = 285.0;          // display size the object starts with
   double displayHeightMm = 215.0;
+  std::function<void()> requestAnswered = {};  // wakes the client whose request was answered
 };
 
 class CalibrationEngine {
@@ -112,10 +113,21 @@ class CalibrationEngine {
   std::vector<std::uint32_t> fittedTargets() const;
   std::vector<double> perTargetErrorsLocked(Eye eye);
   double scoreLocked(Eye eye);
+  // Collects one frame's eye vectors and closes the running target when its time has passed;
+  // returns whether a calibration is in progress.
+  bool takeFrame(const CalibrationImageData& data);
   void closeTargetLocked();
   void storeEyeVectorLocked(Eye eye, EyeVector median);
-  // Executes a pending client request (see CalibrationRequestServer.cpp).
-  void serveRequestBoxLocked();
+  // Executes the request a client left in the request box, if any (see
+  // CalibrationRequestServer.cpp). Called without the lock, on the frame thread; takes it for
+  // each step.
+  void serveRequestBox();
+  CalibrationErrorInternal nextTargetOfRequest(std::int32_t& x, std::int32_t& y,
+                                               std::int32_t& index);
+  CalibrationErrorInternal worstTargetOfRequest(std::int32_t& x, std::int32_t& y,
+                                                std::int32_t& index);
+  // Carries out the claimed request; false when it waits in the box for a later frame.
+  bool carryOutRequest(CalibrationRequestBox& box);
 
   CCalibration& object_;
   CalibrationEnvironment environment_;

@@ -2,6 +2,7 @@
 // callers that do not own it), calls it, and turns anything thrown into its failure value.
 #include "AppliedCalibrationFile.h"
 #include "CalibrationOwner.h"
+#include "CalibrationRequestProtocol.h"
 #include "ExchangeState.h"
 #include "NamedObjectNames.h"
 #include "ScreenSize.h"
@@ -57,18 +58,11 @@ void interpolate(Eye eye, double x, double y, std::int32_t& xPix, std::int32_t& 
   yPix = p.y;
 }
 
-// Tells a client waiting in the request box how loading went: stores `result` as the box's
-// result and releases its semaphore once (no effect when nobody waits). Without the semaphore
-// the box's result says that the request failed.
+// Tells the client waiting in the request box for a calibration to be opened how loading went,
+// and wakes it. The box is left alone when no client waits for that.
 void answerRequestBox(CCalibration& object, CalibrationErrorInternal result) {
-  platform::NamedSemaphore semaphore =
-      platform::NamedSemaphore::openExisting(kCalibrationSemaphoreName);
-  if (!semaphore.isValid()) {
-    storeShared(object.requestBox.result, static_cast<std::int32_t>(CalErr_RequestFailed));
-    return;
-  }
-  storeShared(object.requestBox.result, static_cast<std::int32_t>(result));
-  semaphore.release(1);
+  if (!answerOpenCalibrationRequest(object, result)) return;
+  platform::NamedSemaphore::openExisting(kCalibrationSemaphoreName).release(1);
 }
 
 }  // namespace

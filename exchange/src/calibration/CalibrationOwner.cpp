@@ -40,6 +40,9 @@ CalibrationEnvironment libraryEnvironment() {
   };
   environment.displayWidthMm = kDisplayWidthMm;
   environment.displayHeightMm = kDisplayHeightMm;
+  environment.requestAnswered = [] {
+    platform::NamedSemaphore::openExisting(kCalibrationSemaphoreName).release(1);
+  };
   return environment;
 }
 

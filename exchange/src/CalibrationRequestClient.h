@@ -1,0 +1,36 @@
+// A client's side of the calibration request box: one request at a time across all processes,
+// under the box's lock (a named mutex that a crashed holder leaves abandoned, so the next
+// client takes it over), paired with exactly its own answer by the request number of
+// calibration/CalibrationRequestProtocol.h, and withdrawn when no answer comes in time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "SondrelAPI/CalibrationTypes.h"
+#include "calibration/CCalibration.h"
+
+struct SharedBlock;
+
+// How long a client waits for the box, and by default for its answer.
+inline constexpr std::chrono::milliseconds kRequestBoxWait{2000};
+// How long a client whose wait ran out waits on for a request the tracker is working on at
+// that moment, before it takes the tracker for dead and frees the box.
+inline constexpr std::chrono::milliseconds kServedRequestGrace{2000};
+
+struct CalibrationRequest {
+  std::int32_t command = 0;  // ExCalibrationCommand
+  std::chrono::milliseconds answerWait = kRequestBoxWait;
+  // Writes the request's fields (into the box, or the block's record id); runs under the lock.
+  std::function<void(SharedBlock&, CalibrationRequestBox&)> fill;
+  // Runs once the request waits in the box (OpenCalibrationEx asks the tracker to load here).
+  std::function<void()> posted;
+  // Reads the answer's fields; runs only for an answered request, before the box is let go.
+  std::function<void(const CalibrationRequestBox&)> take;
+};
+
+// Sends `request` and waits for its answer: the engine's result, or CalErr_RequestFailed when
+// there is no block or semaphore, the box was not had within kRequestBoxWait, or no answer
+// came within the request's wait (the request is then withdrawn). Never throws.
+CalibrationErrorInternal sendCalibrationRequest(const CalibrationRequest& request);

@@ -1,0 +1,53 @@
+// Writing, announcing and reading images of the triple buffer in this process.
+#include "ImageExchange.h"
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+
+#include "AutoMutex.h"
+#include "ExchangeState.h"
+#include "ImageTripleBuffer.h"
+#include "NamedObjectNames.h"
+
+ImageExchange::ImageExchange()
+    : announcement_(platform::NamedEvent::createOrOpen(kImageEventName, platform::EventReset::Auto,
+                                                       /*initiallySet=*/false)),
+      bulkCapture_([this](std::chrono::milliseconds timeout, ImageData& image) {
+        return waitAndTake(timeout, &image, sizeof image);
+      }) {}
+
+void ImageExchange::write(const ImageDataEx& image, double focus, double distance) {
+  ExchangeState& state = exchangeState();
+  SharedBlock* block = state.block();
+  if (block == nullptr || !imageFits(image)) return;
+  const bool copyPixels = std::atomic_ref<bool>(block->copyPixels).load();
+  publishImage(*block, image, copyPixels);
+  announcement_.set();
+
+  AutoMutex lock(state.mutex(Guard::FocusAndDistance), kRecordWait);
+  if (!lock.acquired()) return;
+  block->focus = focus;
+  block->distance = distance;
+}
+
+bool ImageExchange::waitAndTake(std::chrono::milliseconds timeout, void* header,
+                                std::size_t headerBytes) {
+  SharedBlock* block = exchangeState().block();
+  if (block == nullptr) return false;
+  if (announcement_.wait(timeout) != platform::WaitResult::Acquired) return false;
+  takeNewestImage(*block, header, headerBytes);
+  return true;
+}
+
+ImageExchange& imageExchange() {
+  // Made at first use, after the library's state: so it is destroyed before that state unmaps
+  // the block.
+  static ImageExchange exchange;
+  return exchange;
+}
+
+std::chrono::milliseconds imageWaitOf(std::uint32_t timeoutMs) {
+  if (timeoutMs == std::numeric_limits<std::uint32_t>::max()) return platform::kWaitForever;
+  return std::chrono::milliseconds(timeoutMs);
+}

@@ -1,0 +1,39 @@
+// This process's side of the image exchange: its handle of the named event that announces each
+// new image, the writer and reader that use the shared block's triple buffer, and its bulk
+// capture. One instance lives while the library is loaded; it is made at the first image call
+// (after the block is mapped) and goes before the block is unmapped, joining the bulk capture's
+// thread first.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+#include "BulkCapture.h"
+#include "SondrelAPI/ImageData.h"
+#include "platform/NamedEvent.h"
+
+class ImageExchange {
+ public:
+  ImageExchange();
+  ImageExchange(const ImageExchange&) = delete;
+  ImageExchange& operator=(const ImageExchange&) = delete;
+
+  // Publishes `image` and announces it, then stores focus and distance (see WriteImgDataEx).
+  void write(const ImageDataEx& image, double focus, double distance);
+  // Waits up to `timeout` for an announcement and takes the newest image's header (the first
+  // `headerBytes` bytes) into `header`. False on time-out or without a block.
+  bool waitAndTake(std::chrono::milliseconds timeout, void* header, std::size_t headerBytes);
+
+  BulkCapture& bulkCapture() { return bulkCapture_; }
+
+ private:
+  platform::NamedEvent announcement_;
+  BulkCapture bulkCapture_;  // declared last: its thread is joined before the event closes
+};
+
+// The one instance of this process.
+ImageExchange& imageExchange();
+
+// A caller's time-out in ms as a wait: 0xFFFFFFFF waits without limit.
+std::chrono::milliseconds imageWaitOf(std::uint32_t timeoutMs);

@@ -1,0 +1,71 @@
+// Writing and taking images in the shared block's triple buffer. The slot indices live in memory
+// that any process can write, so each is brought into 0..2 before it is used.
+#include "ImageTripleBuffer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+#include "SlotIndex.h"
+
+namespace {
+
+std::int32_t loadSlot(std::int32_t& word) {
+  return wrapIndex(std::atomic_ref<std::int32_t>(word).load(), kImageSlots);
+}
+
+void storeSlot(std::int32_t& word, std::int32_t slot) {
+  std::atomic_ref<std::int32_t>(word).store(slot);
+}
+
+// A reader that saw the newest slot change while it was taking it tries again; after this many
+// tries it keeps the slot it has (a writer that fast overwrites any slot soon anyway).
+constexpr int kTakeTries = 8;
+
+}  // namespace
+
+bool imageFits(const ImageDataEx& image) {
+  if (image.Width <= 0 || image.Height <= 0) return false;
+  return static_cast<std::int64_t>(image.Width) * image.Height <=
+         static_cast<std::int64_t>(kPixelSlotBytes);
+}
+
+int publishImage(SharedBlock& block, const ImageDataEx& image, bool copyPixels) {
+  const std::int32_t read = loadSlot(block.imageReadSlot);
+  std::int32_t slot = (loadSlot(block.imageWriteSlot) + 1) % kImageSlots;
+  if (slot == read) slot = (slot + 1) % kImageSlots;
+  storeSlot(block.imageWriteSlot, slot);
+
+  if (copyPixels && image.Pixels != nullptr) {
+    const std::size_t count = static_cast<std::size_t>(image.Width) * image.Height;
+    std::reverse_copy(image.Pixels, image.Pixels + count, block.pixelSlots[slot]);
+  }
+  ImageDataEx stored = image;
+  stored.Pixels = nullptr;
+  static_assert(sizeof stored == kImageHeaderBytes);
+  std::memcpy(block.imageHeaders[slot], &stored, sizeof stored);
+  storeSlot(block.imageLatestSlot, slot);
+  return slot;
+}
+
+// The read slot is set before the newest slot is looked at again: when it is still the same,
+// any writer that chooses a slot from now on sees the read slot and passes over it.
+int takeNewestImage(SharedBlock& block, void* header, std::size_t headerBytes) {
+  std::int32_t slot = loadSlot(block.imageLatestSlot);
+  for (int tries = 1; tries < kTakeTries; ++tries) {
+    storeSlot(block.imageReadSlot, slot);
+    const std::int32_t newest = loadSlot(block.imageLatestSlot);
+    if (newest == slot) break;
+    slot = newest;
+  }
+  storeSlot(block.imageReadSlot, slot);
+  const std::size_t bytes = std::min(headerBytes, kImageHeaderBytes);
+  std::memcpy(header, block.imageHeaders[slot], bytes);
+  std::uint8_t* pixels = block.pixelSlots[slot];
+  if (bytes >= offsetof(ImageData, Pixels) + sizeof pixels) {
+    std::memcpy(static_cast<std::uint8_t*>(header) + offsetof(ImageData, Pixels), &pixels,
+                sizeof pixels);
+  }
+  return slot;
+}

@@ -1,0 +1,130 @@
+// The client calibration request box between processes: client programs calling the *Ex
+// functions against a process that plays the tracker (calibration_request_peer in both roles).
+// Two clients at once, no tracker, a request given up before the tracker served it, a client
+// killed while it holds the box, and a calibration that was never saved. The tracker lays out
+// its own targets here, so no screen is needed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "IpcPrefixTest.h"
+#include "PeerProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+class CalibrationRequestProcessesTest : public IpcPrefixTest {
+ protected:
+  void SetUp() override {
+    IpcPrefixTest::SetUp();
+    folder = fs::path(::testing::TempDir()) / ("calibration_requests_" + prefix_);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  // Makes `tracker` the tracker with three targets of its own, serving the box.
+  void startTracker(PeerProcess& tracker) {
+    ASSERT_TRUE(tracker.started());
+    ASSERT_EQ(tracker.call("CreateNamedMutex"), "1");
+    ASSERT_EQ(tracker.call("InitializeThreeTargets"), "0");
+    ASSERT_EQ(tracker.call("Serve " + (folder / "Calibration_User.cal").string()), "ok");
+  }
+
+  // Asks `peer` `command` until it answers `expected` (or 20 s have passed); the last answer.
+  static std::string answerOnceItIs(PeerProcess& peer, const std::string& command,
+                                    const std::string& expected) {
+    const auto giveUp = Clock::now() + std::chrono::seconds(20);
+    std::string answer = peer.call(command);
+    while (answer != expected && Clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      answer = peer.call(command);
+    }
+    return answer;
+  }
+
+  fs::path folder;
+};
+
+TEST_F(CalibrationRequestProcessesTest, TwoClientsAtOnceEachGetTheirOwnAnswer) {
+  PeerProcess tracker;
+  startTracker(tracker);
+  PeerProcess first;
+  PeerProcess second;
+  ASSERT_TRUE(first.started() && second.started());
+
+  auto targets = std::async(std::launch::async,
+                            [&] { return first.call("Repeat 40 GetNewTargetPositionEx"); });
+  auto scores = std::async(std::launch::async, [&] { return second.call("Repeat 40 GetScoreEx"); });
+  EXPECT_EQ(targets.get(), "0 100 200 0") << "every answer is the next target's";
+  EXPECT_EQ(scores.get(), "8 -7 -7") << "every answer says that targets remain";
+}
+
+TEST_F(CalibrationRequestProcessesTest, WithoutATrackerRequestsFailAfterTheirWaitAndTheBoxStays) {
+  PeerProcess client;
+  ASSERT_TRUE(client.started());
+  ASSERT_EQ(client.call("SetCalibrationOptions 2 0"), "1");
+
+  const auto asked = Clock::now();
+  EXPECT_EQ(client.call("GetScoreEx"), "10 -7 -7");
+  EXPECT_GE(Clock::now() - asked, std::chrono::milliseconds(1500)) << "it waited for an answer";
+  EXPECT_EQ(client.call("CalibrateEx 0"), "10") << "after one and a half target times";
+
+  PeerProcess tracker;
+  startTracker(tracker);
+  EXPECT_EQ(client.call("GetNewTargetPositionEx"), "0 100 200 0");
+  EXPECT_EQ(client.call("CalibrateEx 7"), "4");
+}
+
+TEST_F(CalibrationRequestProcessesTest, ARequestWhoseClientGaveUpIsNeverCarriedOut) {
+  PeerProcess tracker;
+  ASSERT_TRUE(tracker.started());
+  ASSERT_EQ(tracker.call("CreateNamedMutex"), "1");
+  ASSERT_EQ(tracker.call("InitializeThreeTargets"), "0");
+  tracker.call("Hide 2");  // a target started now would fail: no eye is seen
+  PeerProcess client;
+  ASSERT_TRUE(client.started());
+  ASSERT_EQ(client.call("SetCalibrationOptions 2 0"), "1");
+
+  EXPECT_EQ(client.call("CalibrateEx 0"), "10") << "the tracker processes no frames";
+  tracker.call("Serve " + (folder / "Calibration_User.cal").string());
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(tracker.call("Status"), "0 4") << "no target was started for the client";
+  EXPECT_EQ(client.call("GetNewTargetPositionEx"), "0 100 200 0");
+}
+
+TEST_F(CalibrationRequestProcessesTest, AClientKilledWhileHoldingTheBoxDoesNotBlockTheNext) {
+  PeerProcess tracker;
+  startTracker(tracker);
+  tracker.call("Hide 2");
+  PeerProcess doomed;
+  PeerProcess next;
+  ASSERT_TRUE(doomed.started() && next.started());
+  ASSERT_EQ(doomed.call("SetCalibrationOptions 300 0"), "1");  // 30 s on the target
+
+  auto abandoned = std::async(std::launch::async, [&] { return doomed.call("CalibrateEx 0"); });
+  // Once the target runs, the client holds the box and waits for the target's end.
+  ASSERT_EQ(answerOnceItIs(tracker, "Status", "0 2"), "0 2");
+  doomed.kill();
+  EXPECT_EQ(abandoned.get(), "");
+
+  EXPECT_EQ(next.call("GetScoreEx"), "8 -7 -7");
+  EXPECT_EQ(next.call("GetNewTargetPositionEx"), "0 100 200 0");
+}
+
+TEST_F(CalibrationRequestProcessesTest, OpeningACalibrationThatWasNeverSavedAnswersNotFound) {
+  PeerProcess tracker;
+  startTracker(tracker);
+  PeerProcess client;
+  ASSERT_TRUE(client.started());
+  EXPECT_EQ(client.call("OpenCalibrationEx 5"), "9");
+  EXPECT_EQ(tracker.call("Applied"), "0 0 1000");
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The shared block's triple buffer of images: which slot each image goes to, how header and
+// pixels are stored and taken, which images fit, and a writer and a reader running at once.
+#include "ImageTripleBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class ImageTripleBufferTest : public ::testing::Test {
+ protected:
+  int write(double time, std::vector<std::uint8_t> pixels = {1, 2, 3, 4}, bool copy = true) {
+    ImageDataEx image{};
+    image.Time = time;
+    image.Width = 2;
+    image.Height = static_cast<std::int32_t>(pixels.size() / 2);
+    image.Pixels = pixels.data();
+    image.GazePoint = {17, 19};
+    return publishImage(*block, image, copy);
+  }
+
+  std::vector<std::uint8_t> slotPixels(int slot, std::size_t count = 4) {
+    return {block->pixelSlots[slot], block->pixelSlots[slot] + count};
+  }
+
+  std::unique_ptr<SharedBlock> block = std::make_unique<SharedBlock>();
+};
+
+TEST_F(ImageTripleBufferTest, WritesWithoutAReaderAlternatePastTheReadSlot) {
+  EXPECT_EQ(write(1), 1);
+  EXPECT_EQ(write(2), 2);
+  EXPECT_EQ(write(3), 1) << "slot 0 is the read slot of a new block";
+  EXPECT_EQ(block->imageLatestSlot, 1);
+  EXPECT_EQ(slotPixels(0), std::vector<std::uint8_t>(4, 0));
+}
+
+TEST_F(ImageTripleBufferTest, AReadersSlotIsNeitherTheNextNorEverWrittenUntilItReadsAgain) {
+  write(1);
+  ImageDataEx taken{};
+  ASSERT_EQ(takeNewestImage(*block, &taken, sizeof taken), 1);
+  EXPECT_EQ(write(2), 2);
+  EXPECT_EQ(write(3), 0);
+  EXPECT_EQ(write(4), 2);
+  EXPECT_EQ(taken.Time, 1.0);
+  ImageDataEx newest{};
+  EXPECT_EQ(takeNewestImage(*block, &newest, sizeof newest), 2);
+  EXPECT_EQ(newest.Time, 4.0);
+}
+
+TEST_F(ImageTripleBufferTest, PixelsAreTurnedOnlyWhileCopyingIsAsked) {
+  const int turned = write(1, {1, 2, 3, 4, 5, 6}, /*copy=*/true);
+  EXPECT_EQ(slotPixels(turned, 7), (std::vector<std::uint8_t>{6, 5, 4, 3, 2, 1, 0}));
+  const int kept = write(2, {9, 9, 9, 9}, /*copy=*/false);
+  EXPECT_EQ(slotPixels(kept), std::vector<std::uint8_t>(4, 0));
+
+  ImageDataEx noPixels{};
+  noPixels.Width = 2;
+  noPixels.Height = 2;
+  publishImage(*block, noPixels, /*copy=*/true);  // a null pointer copies nothing
+}
+
+TEST_F(ImageTripleBufferTest, TheHeaderTravelsWholeWithThePointerIntoTheReadersView) {
+  write(5);
+  const std::uint8_t* storedPointer = block->imageHeaders[1] + offsetof(ImageDataEx, Pixels);
+  EXPECT_EQ(std::vector<std::uint8_t>(storedPointer, storedPointer + 8),
+            std::vector<std::uint8_t>(8, 0));
+
+  ImageDataEx full{};
+  takeNewestImage(*block, &full, sizeof full);
+  EXPECT_EQ(full.Time, 5.0);
+  EXPECT_EQ(full.GazePoint, (LPoint{17, 19}));
+  EXPECT_EQ(full.Pixels, block->pixelSlots[1]);
+
+  // The short header gets its 168 bytes and not one more.
+  struct {
+    ImageData header;
+    std::uint8_t guard[16];
+  } shortRead;
+  std::memset(&shortRead, 0xEE, sizeof shortRead);
+  takeNewestImage(*block, &shortRead.header, sizeof shortRead.header);
+  EXPECT_EQ(shortRead.header.Pixels, block->pixelSlots[1]);
+  EXPECT_EQ(shortRead.header.Width, 2);
+  EXPECT_EQ(std::vector<std::uint8_t>(shortRead.guard, shortRead.guard + 16),
+            std::vector<std::uint8_t>(16, 0xEE));
+}
+
+TEST_F(ImageTripleBufferTest, OnlyImagesWithASizeThatFitsASlotAreAccepted) {
+  struct Case {
+    std::int32_t width;
+    std::int32_t height;
+    bool fits;
+  };
+  const Case cases[] = {
+      {1, 1, true},          {2500, 2500, true},
+      {6'250'000, 1, true},  {2501, 2500, false},
+      {0, 4, false},         {4, 0, false},
+      {-2, -2, false},       {-4, 4, false},
+      {65536, 65536, false}, {INT32_MAX, INT32_MAX, false},
+  };
+  for (const Case& c : cases) {
+    ImageDataEx image{};
+    image.Width = c.width;
+    image.Height = c.height;
+    EXPECT_EQ(imageFits(image), c.fits) << c.width << " x " << c.height;
+  }
+}
+
+TEST_F(ImageTripleBufferTest, SlotIndicesOutOfRangeInTheBlockAreBroughtBackIntoIt) {
+  block->imageWriteSlot = 7;
+  block->imageReadSlot = -1;
+  block->imageLatestSlot = 1000;
+  const int slot = write(1);
+  EXPECT_GE(slot, 0);
+  EXPECT_LT(slot, 3);
+  ImageDataEx taken{};
+  EXPECT_EQ(takeNewestImage(*block, &taken, sizeof taken), slot);
+  EXPECT_EQ(taken.Time, 1.0);
+}
+
+// A writer that never stops and a reader that checks, after each take, that the pixels it holds
+// are still those of the image it took: every pixel of image n is n mod 256.
+TEST_F(ImageTripleBufferTest, AWriterRunningFlatOutNeverTouchesThePixelsAReaderHolds) {
+  constexpr int kPixels = 4096;
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    std::vector<std::uint8_t> pixels(kPixels);
+    for (int n = 1; !done.load(); ++n) {
+      std::memset(pixels.data(), n & 0xFF, pixels.size());
+      ImageDataEx image{};
+      image.Time = n;
+      image.Width = 64;
+      image.Height = kPixels / 64;
+      image.Pixels = pixels.data();
+      publishImage(*block, image, true);
+    }
+  });
+  int mismatches = 0;
+  int taken = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < end) {
+    ImageData image{};
+    takeNewestImage(*block, &image, sizeof image);
+    if (image.Time == 0) continue;
+    ++taken;
+    const auto expected = static_cast<std::uint8_t>(static_cast<int>(image.Time) & 0xFF);
+    for (int pass = 0; pass < 3; ++pass) {
+      for (int i = 0; i < kPixels; i += 97) mismatches += image.Pixels[i] != expected;
+    }
+  }
+  done = true;
+  writer.join();
+  EXPECT_GT(taken, 0);
+  EXPECT_EQ(mismatches, 0);
+}
+
+}  // namespace
