@@ -1,0 +1,146 @@
+// Latency of the image exchange between processes: from WriteImgDataEx in this process to
+// GetImageDataEx returning the image in a reader process, for a header alone and for a camera
+// frame of 1280 x 960 pixels copied into the block. Each iteration's time is that latency
+// (manual time); the median over all images is reported as median_us.
+//
+// The reader is this program started again with --reader: it waits for each image and writes
+// the latency it saw (now minus the image's time stamp, both on the monotonic clock) to its
+// standard output, which this process reads before it writes the next image. An image with a
+// negative time stamp ends it.
+//
+// The library maps its shared block when it loads, under MORVANE_IPC_PREFIX. So that a run never
+// touches the block of a running tracker, the program starts itself again with a prefix of its
+// own when none is set; the reader inherits it.
+#include <SondrelAPI.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+double nowMs() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int runReader() {
+  while (true) {
+    ImageDataEx image{};
+    if (!GetImageDataEx(1000, &image)) continue;
+    const double latencyMs = nowMs() - image.Time;
+    if (image.Time < 0) return 0;
+    if (write(STDOUT_FILENO, &latencyMs, sizeof latencyMs) != sizeof latencyMs) return 1;
+  }
+}
+
+// The reader process and the pipe its latencies come through.
+class Reader {
+ public:
+  Reader() {
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    std::string program = "/proc/self/exe";
+    std::string flag = "--reader";
+    char* argv[] = {program.data(), flag.data(), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    latencies_ = output[0];
+  }
+
+  ~Reader() {
+    if (pid_ > 0) {
+      ImageDataEx stop{};
+      stop.Time = -1;
+      stop.Width = 1;
+      stop.Height = 1;
+      WriteImgDataEx(stop, 0, 0);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    if (latencies_ >= 0) close(latencies_);
+  }
+
+  bool running() const { return pid_ > 0; }
+
+  // The latency of the image just written; a negative value when the reader is gone.
+  double nextLatencyMs() {
+    double latencyMs = -1;
+    if (read(latencies_, &latencyMs, sizeof latencyMs) != sizeof latencyMs) return -1;
+    return latencyMs;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int latencies_ = -1;
+};
+
+void BM_WriteToReadInAnotherProcess(benchmark::State& state) {
+  const auto width = static_cast<std::int32_t>(state.range(0));
+  const auto height = static_cast<std::int32_t>(state.range(1));
+  const bool copyPixels = width * height > 4;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height, 128);
+  SetCopyImageFlag(copyPixels);
+  Reader reader;
+  if (!reader.running()) {
+    state.SkipWithError("the reader process did not start");
+    return;
+  }
+  ImageDataEx image{};
+  image.Width = width;
+  image.Height = height;
+  image.Pixels = pixels.data();
+  std::vector<double> latenciesMs;
+  for (auto _ : state) {
+    image.Time = nowMs();
+    WriteImgDataEx(image, 0, 0);
+    const double latencyMs = reader.nextLatencyMs();
+    if (latencyMs < 0) {
+      state.SkipWithError("the reader process ended");
+      break;
+    }
+    latenciesMs.push_back(latencyMs);
+    state.SetIterationTime(latencyMs / 1000.0);
+  }
+  if (latenciesMs.empty()) return;
+  std::nth_element(latenciesMs.begin(), latenciesMs.begin() + latenciesMs.size() / 2,
+                   latenciesMs.end());
+  state.counters["median_us"] = latenciesMs[latenciesMs.size() / 2] * 1000.0;
+}
+BENCHMARK(BM_WriteToReadInAnotherProcess)
+    ->Args({2, 2})
+    ->Args({1280, 960})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("MORVANE_IPC_PREFIX") == nullptr) {
+    const std::string prefix = "bench" + std::to_string(getpid()) + "_";
+    setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+    execv("/proc/self/exe", argv);
+    return 1;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--reader") == 0) return runReader();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
