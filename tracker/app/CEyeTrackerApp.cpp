@@ -1,0 +1,272 @@
+// The tracker's start-up in its fixed order, the main window's run and the tear-down.
+#include "app/CEyeTrackerApp.h"
+
+#include <SondrelAPI.h>
+
+#include <QMessageBox>
+#include <chrono>
+#include <thread>
+
+#include "app/CError2.h"
+#include "app/CLanguageSelect.h"
+#include "app/FatalMessages.h"
+#include "app/InitImageProcessor.h"
+#include "app/Languages.h"
+#include "app/MainWindowStandIn.h"
+#include "app/PublishOptions.h"
+#include "app/ReadStartupFile.h"
+#include "app/SettingsStore.h"
+#include "app/TestImage.h"
+#include "app/VersionStrings.h"
+#include "app/VideoHardwareChoice.h"
+#include "pipeline/CVideoCap.h"
+#include "pipeline/FatalExit.h"
+#include "pipeline/Log.h"
+#include "pipeline/Sondrel2Binding.h"
+#include "platform/x11/ActiveWindow.h"
+#include "platform/x11/WindowSearch.h"
+#include "platform/x11/X11Display.h"
+
+namespace vistrel {
+namespace {
+
+constexpr std::int32_t kCalibrationFileTag = 1017;
+
+// Shows a message before a start-up failure ends the program, unless hidden.
+void ShowStartupError(bool hidden, const std::string& text) {
+  if (hidden) return;
+  QMessageBox::critical(nullptr, CEyeTrackerApp::kMainWindowTitle, QString::fromStdString(text));
+}
+
+// The text cut to at most maxBytes bytes, never inside a UTF-8 character.
+std::string CutUtf8(std::string text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t end = maxBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  return text;
+}
+
+}  // namespace
+
+CEyeTrackerApp::CEyeTrackerApp() : userSettings_(ProcessSettingsStore(), {}) {}
+
+CEyeTrackerApp::~CEyeTrackerApp() = default;
+
+int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
+  BindSondrel2();
+
+  folders_ = ChooseTrackerFolders();
+  ProcessLog().SetFolder(folders_.dataFolder);
+  ProcessLog().SetProductVersion(GetProductVersionString());
+  ProcessLog().SetFrameInfoSource([] {
+    return LogFrameInfo{ProcessVideoCap().frameCounter(), 0.0};
+  });
+
+  if (RefuseSecondCopy()) return 0;
+
+  SetDeviceLibraryLogPath();
+  commandLine_ = ScanCommandLine(arguments, [](int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  });
+  InstallFatalMessages(commandLine_.hidden);
+  LogMessage("First Line");
+
+  ReadStartupFileAndLanguage();
+  CheckExchangeLibraryVersion();
+  ApplyDeviceDebugSettings();
+  InitializeCamera();
+  cameraSerialNumber_ = ProcessVideoCap().ReadCameraSerialNumber();
+  SetSerialNumber(static_cast<std::int32_t>(cameraSerialNumber_));
+  MakeCurrentUserText();
+  SetUpHardware();
+
+  userSettings_.SetEnvironment(SettingsEnvironment());
+  userSettings_.LoadUserSettings(
+      folders_.dataFolder, "Settings_" + startupValues_.currentUserName + ".txt", liveOptions_);
+  LoadCalibrations();
+  GetEnableEyeControlRef() = startupValues_.startupEyeControl != 0 ? 1 : 0;
+  AllocateImageBuffers();
+  if (commandLine_.startDisabled) startDisabled_.Apply(liveOptions_);
+  PublishOptions(liveOptions_);
+  ApplyDeviceDebugSettings();
+  liveOptions_.CustomParams_UserDistance = startupValues_.videoCap.Distance;
+
+  frameThread_ = std::make_unique<FrameThread>(events_, ProcessVideoCap(), liveOptions_);
+  frameThread_->Start();
+
+  RunMainWindow();
+  ShutDown(false);
+  UnloadDeviceLibrary();
+  return 0;
+}
+
+bool CEyeTrackerApp::RefuseSecondCopy() {
+  if (CreateNamedMutex()) return false;
+  platform::X11Display display;
+  const platform::WindowId window = platform::findTopLevelWindowByTitle(display, kMainWindowTitle);
+  if (window != platform::kNoWindow) platform::activateWindow(display, window);
+  return true;
+}
+
+void CEyeTrackerApp::SetDeviceLibraryLogPath() {
+  Sondrel2Binding& binding = ProcessSondrel2();
+  if (!binding.isBound()) return;
+  const int settings = binding.SettingsContainer();
+  if (settings == 0) return;
+  const std::string path = (folders_.dataFolder / "Sondrel2Log.txt").string();
+  binding.entries().SondrelSettings_SetValueString(settings, "SystemLogFilePath", path.c_str());
+  binding.entries().SondrelAPI_ImportSettings(settings);
+}
+
+UserSettingsEnvironment CEyeTrackerApp::SettingsEnvironment() {
+  return UserSettingsEnvironment{folders_.commonDataFolder, folders_.calibrationFolder,
+                                 &startupValues_.videoCap,
+                                 ProcessSondrel2().isBound() ? &deviceSettingsLink_ : nullptr};
+}
+
+void CEyeTrackerApp::ReadStartupFileAndLanguage() {
+  userSettings_.SetEnvironment(SettingsEnvironment());
+  StartupContext context{folders_.dataFolder,
+                         startupValues_,
+                         ProcessLanguages(),
+                         userSettings_,
+                         liveOptions_,
+                         commandLine_.hidden,
+                         nullptr,
+                         nullptr};
+  context.selectLanguage = [] {
+    CLanguageSelect dialog(LanguageFolder());
+    LanguageChoice choice;
+    choice.chosen = dialog.RunModal() == CLanguageSelect::kResultOk;
+    choice.defaultLanguagePath = dialog.defaultLanguagePath();
+    choice.selectedLanguagePath = dialog.selectedLanguagePath();
+    return choice;
+  };
+  context.publishOptions = [this] { PublishOptions(liveOptions_); };
+
+  switch (ReadStartupFile(context)) {
+    case StartupReadResult::kRead:
+      LogMessage("Startup File: Found");
+      break;
+    case StartupReadResult::kCannotOpen:
+      LogMessage("Startup File: Not Found - continue");
+      break;
+    case StartupReadResult::kNoLanguageHidden:
+      LogMessage("Startup File: No language selected and all windows hidden - continue.");
+      break;
+    case StartupReadResult::kNoLanguageExited:
+      LogMessage("Startup File: No language selected. User exited.");
+      FatalExit(1);
+  }
+}
+
+void CEyeTrackerApp::CheckExchangeLibraryVersion() {
+  if (GetSDKVersion() == kSdkVersion) return;
+  if (!commandLine_.hidden) {
+    CError2 dialog("SondrelAPI.dll - Wrong Version Number");
+    dialog.exec();
+  }
+  FatalExit(2);
+}
+
+void CEyeTrackerApp::ApplyDeviceDebugSettings() {
+  Sondrel2Binding& binding = ProcessSondrel2();
+  if (!binding.isBound()) return;
+  const int settings = binding.SettingsContainer();
+  if (settings == 0) return;
+  const std::string path = (folders_.dataFolder / "Sondrel2DebugSettings.txt").string();
+  const Sondrel2Entries& entries = binding.entries();
+  entries.SondrelSettings_Load(path.c_str(), settings);
+  entries.SondrelAPI_ImportSettings(settings);
+  entries.SondrelDevice_ImportSettings(binding.device(), settings);
+}
+
+void CEyeTrackerApp::InitializeCamera() {
+  CVideoCap& camera = ProcessVideoCap();
+  CameraEnvironment environment;
+  environment.options = &liveOptions_;
+  environment.stored = &startupValues_.videoCap;
+  environment.hidden = commandLine_.hidden;
+  environment.runVideoHardwareDialog = [this, &camera] {
+    return ChooseVideoHardwareStandIn(camera.table(), startupValues_.videoCap);
+  };
+  environment.loadTestImage = LoadTestImage;
+  camera.SetEnvironment(std::move(environment));
+  if (camera.InitializeCamera()) return;
+  ShowStartupError(commandLine_.hidden, "No camera could be initialized. Vistrel will end now.");
+  FatalExit(3);
+}
+
+void CEyeTrackerApp::MakeCurrentUserText() {
+  currentUserText_ = CutUtf8(
+      GetLanguageText("Messages", "CurrentUserPrefix") + " " + startupValues_.currentUserName,
+      kMaxCurrentUserTextBytes);
+}
+
+void CEyeTrackerApp::SetUpHardware() {
+  LogMessage("Begin Hardware Setup");
+  const int result = ProcessVideoCap().SetupHardware();
+  switch (result) {
+    case kHardwareReady:
+      LogMessage("Hardware Setup Completed");
+      return;
+    case kHardwareConnectFailed:
+      LogMessage("    Hardware Failed. Current device present, but unable to connect.");
+      break;
+    case kHardwareCancelled:
+      LogMessage("    Hardware Failed. Configuration canceled by user.");
+      break;
+    case kHardwareChoiceConnectFailed:
+      LogMessage("    Hardware Failed. Camera selected by user but unable to connect.");
+      break;
+    default:
+      break;
+  }
+  FatalExit(6);
+}
+
+void CEyeTrackerApp::LoadCalibrations() {
+  const std::string user = startupValues_.currentUserName;
+  const std::string calibration = (folders_.dataFolder / ("Calibration_" + user + ".cal")).string();
+  Calibrate_ReadData(calibration.c_str(), kCalibrationFileTag);
+
+  Sondrel2Binding& binding = ProcessSondrel2();
+  if (!binding.isBound() || binding.device() == 0) return;
+  const std::string deviceCalibration =
+      (folders_.dataFolder / ("SondrelCalibration_" + user + ".cal")).string();
+  if (DeviceLib_LoadCalibration(deviceCalibration.c_str()) == 0) {
+    DeviceLib_ApplyCalibration(binding.device(), binding.calibrationContainer());
+  }
+}
+
+void CEyeTrackerApp::AllocateImageBuffers() {
+  if (!imageBuffers_.Allocate()) LogMessage("**** Image buffers cannot be allocated");
+  ProcessVideoCap().SetWorkImage(imageBuffers_.buffer(0));
+  InitImageProcessor(ProcessVideoCap());
+}
+
+void CEyeTrackerApp::RunMainWindow() {
+  MainWindowStandIn window(*this);
+  window.RunModal();
+}
+
+void CEyeTrackerApp::ShutDown(bool zoomLock) {
+  if (shutDown_) return;
+  shutDown_ = true;
+  if (frameThread_) frameThread_->Shutdown();
+  SaveAllSettings(zoomLock);
+  LogMessage("On Destroy Called");
+}
+
+void CEyeTrackerApp::SaveAllSettings(bool zoomLock) {
+  startupValues_.startupClickConfirm = zoomLock ? 1 : 0;
+  startupValues_.startupEyeControl = GetEnableEyeControlRef() != 0 ? 1 : 0;
+  WriteStartupFile(folders_.dataFolder, startupValues_);
+  userSettings_.SaveSettings(folders_.dataFolder, "Settings_" + startupValues_.currentUserName,
+                             startDisabled_.ForSaving(liveOptions_));
+}
+
+void CEyeTrackerApp::UnloadDeviceLibrary() { ProcessSondrel2().Unbind(); }
+
+}  // namespace vistrel

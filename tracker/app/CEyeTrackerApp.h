@@ -1,0 +1,94 @@
+// CEyeTrackerApp: the tracker's application object. It does the whole start-up in one fixed
+// order (bind the device library, choose the data folder, refuse a second copy, read the
+// command line, the start-up file and the language, check the exchange library's version, find
+// and set up the camera, load the user's settings and calibrations, allocate the image buffers,
+// publish the options, create the frame thread's events and start it), runs the main window
+// for the whole life of the program, and afterwards unloads the device library. Start-up
+// failures that make running impossible end the process with their exit code.
+//
+// It owns the state that start-up creates and the windows use. User-interface thread only,
+// except where a member says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/LiveOptions.h"
+#include "app/Sondrel2SettingsLink.h"
+#include "app/StartDisabledSwitches.h"
+#include "app/StartupFile.h"
+#include "app/TrackerFolders.h"
+#include "app/UserSettings.h"
+#include "pipeline/FrameThread.h"
+#include "pipeline/FrameThreadEvents.h"
+#include "pipeline/ImageBuffers.h"
+
+namespace vistrel {
+
+class CEyeTrackerApp {
+ public:
+  // The title of the main window, by which a second copy finds the first.
+  static constexpr const char* kMainWindowTitle = "Vistrel";
+  // The exchange library version this program works with.
+  static constexpr double kSdkVersion = 5.6;
+  // The longest current-user text, in bytes.
+  static constexpr std::size_t kMaxCurrentUserTextBytes = 79;
+
+  CEyeTrackerApp();
+  ~CEyeTrackerApp();
+  CEyeTrackerApp(const CEyeTrackerApp&) = delete;
+  CEyeTrackerApp& operator=(const CEyeTrackerApp&) = delete;
+
+  // The whole program after the QApplication exists: start-up, the main window, tear-down.
+  // Returns 0 (also when another copy already ran); fatal failures do not return.
+  int InitInstance(const std::vector<std::string>& arguments);
+
+  // The orderly end of the main window: stops the frame thread and the camera, saves all
+  // settings, logs "On Destroy Called".
+  void ShutDown(bool zoomLock);
+  // Writes the start-up file (with the zoom lock and the eye-control state) and the user's
+  // settings file from the live options block.
+  void SaveAllSettings(bool zoomLock);
+
+  const TrackerFolders& folders() const { return folders_; }
+  StartupValues& startupValues() { return startupValues_; }
+  LiveOptions& liveOptions() { return liveOptions_; }
+  bool hidden() const { return commandLine_.hidden; }
+  const std::string& currentUserText() const { return currentUserText_; }
+  std::uint32_t cameraSerialNumber() const { return cameraSerialNumber_; }
+  FrameThreadEvents& events() { return events_; }
+
+ private:
+  bool RefuseSecondCopy();
+  void SetDeviceLibraryLogPath();
+  void ReadStartupFileAndLanguage();
+  void CheckExchangeLibraryVersion();
+  void ApplyDeviceDebugSettings();
+  void InitializeCamera();
+  void MakeCurrentUserText();
+  void SetUpHardware();
+  void LoadCalibrations();
+  void AllocateImageBuffers();
+  void RunMainWindow();
+  void UnloadDeviceLibrary();
+  UserSettingsEnvironment SettingsEnvironment();
+
+  CommandLineOptions commandLine_;
+  TrackerFolders folders_;
+  StartupValues startupValues_;
+  LiveOptions liveOptions_{};
+  Sondrel2SettingsLink deviceSettingsLink_;
+  UserSettings userSettings_;
+  StartDisabledSwitches startDisabled_;
+  std::string currentUserText_;
+  std::uint32_t cameraSerialNumber_ = 0;
+  ImageBuffers imageBuffers_;
+  FrameThreadEvents events_;
+  std::unique_ptr<FrameThread> frameThread_;
+  bool shutDown_ = false;
+};
+
+}  // namespace vistrel
