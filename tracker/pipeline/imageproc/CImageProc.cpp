@@ -325,7 +325,6 @@ void CImageProc::ProcessFrame() {
   distanceValue_ = distance_.distance();
 
   TrackingWindowInputs w;
-  w.kind = camera_.Kind();
   w.eyesToProcess = options_.eyesToProcess;
   w.widthPix = frame_.widthPix;
   w.heightPix = frame_.heightPix;

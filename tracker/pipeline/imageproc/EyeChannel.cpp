@@ -146,6 +146,7 @@ bool EyeChannel::SearchEye(const EyeFrameContext& frame, bool refine, int thresh
 
   takenPair = wholeImage && pairCount >= 2 ? PairedEntry(frame) : 0;
   const EyePairEntry& e = pairs[takenPair];
+  candidate = e.candidate;
   pupil.xPix = e.pupil.xPix;
   pupil.yPix = e.pupil.yPix;
   pupil.score = e.pupil.score;
@@ -171,23 +172,21 @@ void EyeChannel::Process(const EyeFrameContext& frame, bool refined) {
   bool found = false;
   struct Saved {
     FeatureRecord pupil, glint1, glint2;
+    PupilCandidate candidate;
     std::int32_t sideCandidate;
     bool sideEstablished, pairingDecided;
     double ipd;
   };
   auto save = [&] {
-    return Saved{pupil,
-                 glint1,
-                 glint2,
-                 sideCandidate,
-                 sideEstablished,
-                 pairingDecided,
-                 shared_.candidateInterPupilDistancePix};
+    return Saved{
+        pupil,         glint1,          glint2,         candidate,
+        sideCandidate, sideEstablished, pairingDecided, shared_.candidateInterPupilDistancePix};
   };
   auto restore = [&](const Saved& s) {
     pupil = s.pupil;
     glint1 = s.glint1;
     glint2 = s.glint2;
+    candidate = s.candidate;
     sideCandidate = s.sideCandidate;
     sideEstablished = s.sideEstablished;
     pairingDecided = s.pairingDecided;

@@ -120,6 +120,7 @@ class EyeChannel {
   std::array<EyePairEntry, kMaxPairs> pairs{};
   std::int32_t pairCount = 0;
   std::int32_t takenPair = 0;  // the entry the channel took
+  PupilCandidate candidate;    // the taken pupil as the pupil finder found it (diagnostics)
   double eyeVectorX = 0.0;
   double eyeVectorY = 0.0;
   CalibrationImageData calibrationData{};

@@ -94,7 +94,7 @@ void ControlTrackingWindow(const TrackingWindowInputs& in, const EyeChannel& a, 
   TrackingWindowState& w = camera.TrackingWindow();
   const double o = in.firstRate;
   const double m = in.secondRate;
-  const bool sumix = in.kind == kDeviceSumix;
+  const bool sumix = camera.Kind() == kDeviceSumix;
   if (w.active) {
     if ((a.state == kEyeLost && b.state == kEyeLost) || (o == 0.0 && m == 0.0)) {
       w.active = false;

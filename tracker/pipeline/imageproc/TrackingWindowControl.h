@@ -10,7 +10,6 @@ namespace vistrel {
 class EyeChannel;
 
 struct TrackingWindowInputs {
-  DeviceKind kind = kDeviceNone;
   int eyesToProcess = 2;  // Processing_EyesToProcess
   int widthPix = 0;       // image size
   int heightPix = 0;

@@ -1,0 +1,125 @@
+// The diagnostic tool eyeproc over frames written by eyesim's frames tool: one CSV line per
+// image with both eyes, the accuracy table when truth files lie beside the images, and clear
+// failures for files it cannot read and options it does not know.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FrameTruthRecord.h"
+#include "TempDataFolder.h"
+
+namespace vistrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a command line; returns its exit status.
+int RunCommand(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> Lines(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
+  if (!line.empty() && line.back() == ',') fields.push_back("");
+  return fields;
+}
+
+class EyeprocToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("EYESIM_CAMERAS");
+    frames_ = folder_ / "frames";
+    ASSERT_EQ(
+        RunCommand(std::string(EYESIM_FRAMES_PATH) + " --scenario still --count 4 --interval 33.3" +
+                   " --out " + frames_.string() + " > /dev/null"),
+        0);
+  }
+  std::string Images(const fs::path& dir) const {
+    std::string list;
+    for (int i = 0; i < 4; ++i)
+      list += " " + (dir / ("frame_000" + std::to_string(i) + ".pgm")).string();
+    return list;
+  }
+
+  test::TempDataFolder folder_;
+  fs::path frames_;
+};
+
+TEST_F(EyeprocToolTest, PrintsBothEyesOfEveryImageAndTheAccuracyTable) {
+  const fs::path out = folder_ / "out.csv";
+  ASSERT_EQ(RunCommand(std::string(EYEPROC_PATH) + Images(frames_) + " > " + out.string()), 0);
+  const std::vector<std::string> lines = Lines(out);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(Fields(lines[0]).size(), 17u);
+  EXPECT_EQ(lines[0].substr(0, 16), "file,left_found,");
+  for (int i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(lines[i]);
+    const std::vector<std::string> f = Fields(lines[i]);
+    ASSERT_EQ(f.size(), 17u);
+    EXPECT_EQ(f[0], (frames_ / ("frame_000" + std::to_string(i - 1) + ".pgm")).string());
+    if (i == 1) continue;  // the first frame finds one eye, its partner comes next
+    ASSERT_EQ(f[1], "1");
+    ASSERT_EQ(f[9], "1");
+    // Left eye (image right) against the truth file, within a pixel.
+    const auto truth = ReadTruthBeside(f[0]);
+    ASSERT_TRUE(truth.has_value());
+    EXPECT_NEAR(std::stod(f[2]), truth->imageRight.pupilXPix, 1.0);
+    EXPECT_NEAR(std::stod(f[3]), truth->imageRight.pupilYPix, 1.0);
+    EXPECT_NEAR(std::stod(f[4]), truth->imageRight.pupilRadiusPix, 1.5);
+    EXPECT_NEAR(std::stod(f[5]), truth->imageRight.glintXPix[0], 1.0);
+    EXPECT_NEAR(std::stod(f[16]), truth->imageLeft.glintYPix[1], 1.0);
+  }
+  EXPECT_EQ(lines[5], "# accuracy against the ground truth, 4 frames (pixels)");
+}
+
+TEST_F(EyeprocToolTest, WithoutTruthFilesThereIsNoTableAndUnreadableFilesAreNamed) {
+  const fs::path bare = folder_ / "bare";
+  fs::create_directories(bare);
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "frame_000" + std::to_string(i) + ".pgm";
+    fs::copy_file(frames_ / name, bare / name);
+  }
+  {
+    std::ofstream bad(bare / "not-an-image.pgm");
+    bad << "hello";
+  }
+  const fs::path out = folder_ / "out.csv";
+  const fs::path err = folder_ / "err.txt";
+  EXPECT_EQ(RunCommand(std::string(EYEPROC_PATH) + Images(bare) + " " +
+                       (bare / "not-an-image.pgm").string() + " > " + out.string() + " 2> " +
+                       err.string()),
+            1);
+  const std::vector<std::string> lines = Lines(out);
+  EXPECT_EQ(lines.size(), 5u);  // header and four images, no table
+  for (const std::string& line : lines) EXPECT_NE(line[0], '#');
+  const std::vector<std::string> errors = Lines(err);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("not-an-image.pgm: not a PGM image"), std::string::npos);
+}
+
+TEST_F(EyeprocToolTest, BadOptionsAreRefused) {
+  for (const char* args :
+       {"--fov 82.5", "--fov 0x61", "--interval -3 a.pgm", "--speed 3 a.pgm", ""}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(RunCommand(std::string(EYEPROC_PATH) + " " + args + " > /dev/null 2>&1"), 2);
+  }
+}
+
+}  // namespace
+}  // namespace vistrel

@@ -1,0 +1,198 @@
+// What the image processor keeps across frames: the found rates of the last two seconds, the
+// band of the whole-image search, the focus rings and the distance estimate.
+#include <gtest/gtest.h>
+
+#include "TestImage.h"
+#include "pipeline/imageproc/BandScan.h"
+#include "pipeline/imageproc/DistanceEstimator.h"
+#include "pipeline/imageproc/EyeChannel.h"
+#include "pipeline/imageproc/FocusMeter.h"
+#include "pipeline/imageproc/FoundRates.h"
+
+namespace vistrel {
+namespace {
+
+constexpr double kStartMs = 50'000.0;
+
+TEST(FoundRatesTest, RatesCoverTheEarlierFramesOfTheLastTwoSeconds) {
+  FoundRateRings rings;
+  // First frame: no earlier frame, no rate.
+  rings.Advance(kStartMs);
+  rings.MarkLeft();
+  FoundRateRings::Rates r = rings.Compute(kStartMs, 2000.0);
+  EXPECT_EQ(r.left, 0.0);
+  // The current frame never counts: two earlier frames, one with the left eye.
+  rings.Advance(kStartMs + 10);
+  rings.Advance(kStartMs + 20);
+  rings.MarkLeft();
+  rings.MarkRight();
+  r = rings.Compute(kStartMs + 20, 2000.0);
+  EXPECT_DOUBLE_EQ(r.left, 0.5);
+  EXPECT_DOUBLE_EQ(r.right, 0.0);
+  EXPECT_EQ(rings.leftFoundCount(), 2);
+  EXPECT_EQ(rings.rightFoundCount(), 1);
+  rings.ClearCounters();
+  EXPECT_EQ(rings.leftFoundCount(), 0);
+}
+
+TEST(FoundRatesTest, FramesOlderThanTwoSecondsNoLongerCount) {
+  FoundRateRings rings;
+  // 5 s at 20 frames a second: the left eye found during the first 3 s only, the right always.
+  for (int i = 0; i < 100; ++i) {
+    rings.Advance(kStartMs + 50.0 * i);
+    if (i < 60) rings.MarkLeft();
+    rings.MarkRight();
+  }
+  const FoundRateRings::Rates r = rings.Compute(kStartMs + 50.0 * 99, 2000.0);
+  EXPECT_DOUBLE_EQ(r.left, 0.0);
+  EXPECT_DOUBLE_EQ(r.right, 1.0);
+}
+
+TEST(FoundRatesTest, MoreFramesThanTheRingHoldsInTwoSecondsStillGiveARate) {
+  // 500 frames a second: every earlier slot of the ring is younger than two seconds; the rate
+  // covers all 499 of them instead of dropping to 0 while both eyes are found.
+  FoundRateRings rings;
+  for (int i = 0; i < 700; ++i) {
+    rings.Advance(kStartMs + 2.0 * i);
+    rings.MarkLeft();
+    if (i % 2 == 0) rings.MarkRight();
+  }
+  const FoundRateRings::Rates r = rings.Compute(kStartMs + 2.0 * 699, 2000.0);
+  EXPECT_DOUBLE_EQ(r.left, 1.0);
+  EXPECT_NEAR(r.right, 0.5, 0.002);
+}
+
+TEST(FoundRatesTest, MarkingEverySlotFoundGivesRateOne) {
+  FoundRateRings rings;
+  for (int i = 0; i < 5; ++i) rings.Advance(kStartMs + 10.0 * i);
+  rings.SetAllRight();
+  EXPECT_DOUBLE_EQ(rings.Compute(kStartMs + 40, 2000.0).right, 1.0);
+  EXPECT_DOUBLE_EQ(rings.Compute(kStartMs + 40, 2000.0).left, 0.0);
+}
+
+TEST(BandScanTest, PassesDownTheImageRestartAlternatelyOffsetByHalfAStep) {
+  // 960 rows at 7.76 pixels a millimetre: 123.7 mm, bands of 50 mm.
+  BandScan band;
+  std::vector<int> tops;
+  for (int i = 0; i < 9; ++i) {
+    band.Advance(50.0, 7.76, 960);
+    tops.push_back(band.topRow());
+    EXPECT_GT(band.bottomRow(), band.topRow());
+    EXPECT_LE(band.bottomRow(), 960);
+  }
+  // The first pass starts one step down; later passes restart at 0 and at half a step.
+  const std::vector<int> expected = {388, 776, 0, 388, 776, 194, 582, 0, 388};
+  EXPECT_EQ(tops, expected);
+}
+
+class ChannelStatisticsTest : public ::testing::Test {
+ protected:
+  ChannelStatisticsTest()
+      : throttle_(clock_),
+        first_(clock_, throttle_, calibration_, shared_),
+        second_(clock_, throttle_, calibration_, shared_) {}
+
+  static void Found(EyeChannel& c, int side, double glintDistance) {
+    c.state = kEyeFound;
+    c.side = side;
+    c.glint1.xPix = 40.0;
+    c.glint1.yPix = 40.0;
+    c.glint2.xPix = 40.0 + glintDistance;
+    c.glint2.yPix = 40.0;
+    c.glintDistancePix = glintDistance;
+  }
+
+  ManualProcessClock clock_{kStartMs};
+  ProcessingThrottle throttle_;
+  NullCalibrationLink calibration_;
+  SharedEyeState shared_;
+  EyeChannel first_;
+  EyeChannel second_;
+};
+
+TEST_F(ChannelStatisticsTest, FocusIsTheMeanOfTheOtherSamplesOfTheSharperSide) {
+  test::TestImage image(120, 80, 20);
+  image.Fill(38, 38, 42, 42, 255);  // a sharp glint: a step of 235
+  image.Fill(62, 38, 66, 42, 255);
+  const ImageScales scales{120, 80, 7.76, 7.76};
+  FocusMeter focus;
+  Found(first_, kLeftEye, 24.0);
+  second_.state = kEyeLost;
+  focus.Measure(image.view(), scales, first_, second_);
+  EXPECT_EQ(FocusMeter::Sharpness(image.view(), scales, first_), 235);
+  EXPECT_EQ(focus.focus(), 0.0);  // the current sample never enters its own mean
+  focus.Measure(image.view(), scales, first_, second_);
+  EXPECT_DOUBLE_EQ(focus.leftFocus(), 23.5);
+  EXPECT_DOUBLE_EQ(focus.rightFocus(), 0.0);
+  EXPECT_DOUBLE_EQ(focus.focus(), 23.5);
+  // An eye without a side adds to neither ring; zero samples stay out of the mean.
+  first_.side = kSideUndetermined;
+  for (int i = 0; i < 3; ++i) focus.Measure(image.view(), scales, first_, second_);
+  EXPECT_DOUBLE_EQ(focus.leftFocus(), 23.5);
+  EXPECT_DOUBLE_EQ(focus.rightFocus(), 0.0);
+}
+
+TEST_F(ChannelStatisticsTest, DistanceFollowsTheGlintDistanceAgainstItsReference) {
+  DistanceEstimator d;
+  DistanceEstimator::Inputs in;
+  in.leftFoundRate = 1.0;
+  Found(first_, kLeftEye, 23.0);
+  second_.state = kEyeLost;
+  // No reference yet (no calibration, no focus): absent.
+  d.Update(in, first_, second_);
+  EXPECT_EQ(d.distance(), DistanceEstimator::kAbsent);
+  // The first sharp frame anchors the reference: no change.
+  in.leftFocus = 20.0;
+  d.Update(in, first_, second_);
+  EXPECT_DOUBLE_EQ(d.distance(), 0.0);
+  // Closer to the camera the glints move apart: -20 per pixel.
+  first_.glintDistancePix = 24.0;
+  d.Update(in, first_, second_);
+  EXPECT_DOUBLE_EQ(d.distance(), -20.0);
+  // A calibration makes its mean glint distance the reference.
+  in.calibrationActive = true;
+  for (double g : {22.0, 23.0, 24.0}) {
+    first_.glintDistancePix = g;
+    d.Update(in, first_, second_);
+  }
+  in.calibrationActive = false;
+  first_.glintDistancePix = 22.0;
+  d.Update(in, first_, second_);
+  EXPECT_DOUBLE_EQ(d.leftReference(), 23.0);
+  EXPECT_DOUBLE_EQ(d.distance(), 20.0);
+}
+
+TEST_F(ChannelStatisticsTest, ACalibrationWithoutSamplesOfASideKeepsThatSidesReference) {
+  DistanceEstimator d;
+  DistanceEstimator::Inputs in;
+  in.leftFoundRate = 1.0;
+  in.leftFocus = 20.0;
+  Found(first_, kLeftEye, 23.0);
+  second_.state = kEyeLost;
+  d.Update(in, first_, second_);
+  ASSERT_DOUBLE_EQ(d.leftReference(), 23.0);
+  first_.state = kEyeLost;
+  in.calibrationActive = true;
+  d.Update(in, first_, second_);
+  in.calibrationActive = false;
+  d.Update(in, first_, second_);
+  EXPECT_DOUBLE_EQ(d.leftReference(), 23.0);
+  EXPECT_TRUE(std::isfinite(d.distance()));
+}
+
+TEST_F(ChannelStatisticsTest, AnEyeWithoutASideCountsAsTheRightEyeForTheDistance) {
+  DistanceEstimator d;
+  DistanceEstimator::Inputs in;
+  in.rightFoundRate = 0.5;
+  in.rightFocus = 10.0;
+  Found(first_, kSideUndetermined, 23.0);
+  second_.state = kEyeLost;
+  d.Update(in, first_, second_);
+  EXPECT_DOUBLE_EQ(d.rightReference(), 23.0);
+  EXPECT_DOUBLE_EQ(d.rightDelta(), 0.0);
+  EXPECT_EQ(d.leftDelta(), DistanceEstimator::kAbsent);
+  EXPECT_DOUBLE_EQ(d.distance(), 0.0);
+}
+
+}  // namespace
+}  // namespace vistrel

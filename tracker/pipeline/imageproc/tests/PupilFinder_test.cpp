@@ -1,0 +1,220 @@
+// The pupil finder on hand-built images: dark disks and ellipses are found at their centres,
+// runs that are no chords are refused, the stores and tables keep their limits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "TestImage.h"
+#include "pipeline/imageproc/CPupilProc2.h"
+
+namespace vistrel {
+namespace {
+
+using test::TestImage;
+
+constexpr double kDensity = 7.76;  // pixels a millimetre, the 16 mm lens at 55 cm
+
+class PupilFinderTest : public ::testing::Test {
+ protected:
+  PupilFinderTest() : throttle_(clock_), finder_(throttle_) {}
+
+  void SetUpFor(int width, int height, double density = kDensity) {
+    ASSERT_TRUE(finder_.BuildRadiusTables(CPupilProc2::InitParameters()).ok());
+    ASSERT_TRUE(finder_.ScalePupilParameters({width, height, density, density}).ok());
+  }
+  // A search of the 30 mm window around (x, y), as while the eye is tracked.
+  void Search(const TestImage& image, int x, int y, int threshold) {
+    finder_.SetThreshold(threshold);
+    PupilSearchRequest r;
+    r.searchMode = 0;
+    r.centreXPix = x;
+    r.centreYPix = y;
+    finder_.FindPupil(image.view(), r);
+  }
+
+  ManualProcessClock clock_{1000.0};
+  ProcessingThrottle throttle_;
+  CPupilProc2 finder_;
+};
+
+TEST_F(PupilFinderTest, FindsDarkPupilsAtTheirCentresWithinAQuarterPixel) {
+  struct Case {
+    const char* name;
+    double cx, cy, rxMm, ryMm;
+  };
+  const Case cases[] = {
+      {"round", 100.37, 90.62, 2.5, 2.5},
+      {"small", 99.81, 91.27, 1.2, 1.2},
+      {"large", 100.55, 89.4, 3.6, 3.6},
+      // Seen at an angle: height and width differ by more than one radius step.
+      {"wide ellipse", 100.42, 90.31, 2.6, 2.25},
+      {"tall ellipse", 100.12, 90.77, 2.2, 2.55},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestImage image(200, 180, 100);
+    image.Ellipse(c.cx, c.cy, c.rxMm * kDensity, c.ryMm * kDensity, 20);
+    SetUpFor(image.width(), image.height());
+    Search(image, 100, 90, 60);
+    ASSERT_GE(finder_.candidateCount(), 1);
+    const PupilCandidate& best = finder_.candidate(0);
+    EXPECT_NEAR(best.xPix, c.cx, 0.25);
+    EXPECT_NEAR(best.yPix, c.cy, 0.25);
+    EXPECT_NEAR(best.radiusMm, std::sqrt(c.rxMm * c.ryMm), 0.35);
+    EXPECT_GT(best.score, 0.1);
+  }
+}
+
+TEST_F(PupilFinderTest, DarkRegionsWithoutSharpOrPlausibleEdgesAreNoPupil) {
+  struct Case {
+    const char* name;
+    std::uint8_t background;
+    std::uint8_t pupil;
+  };
+  const Case cases[] = {
+      {"contrast below 1.7", 30, 20},
+      {"glint-bright surround", 200, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestImage image(200, 180, c.background);
+    image.Disk(100.0, 90.0, 2.5 * kDensity, c.pupil);
+    SetUpFor(image.width(), image.height());
+    Search(image, 100, 90, 25);
+    EXPECT_EQ(finder_.candidateCount(), 0);
+  }
+}
+
+TEST_F(PupilFinderTest, ChordsAreDarkRunsBetweenTheShortestAndTheLongestChord) {
+  SetUpFor(300, 3);
+  const int shortest = finder_.rowGeometry().shortestChordPix;  // 1 mm
+  const int longest = finder_.rowGeometry().longestChordPix;    // 12 mm
+  ASSERT_EQ(shortest, 8);
+  ASSERT_EQ(longest, 93);
+  struct Case {
+    int lengthPix;
+    bool chord;
+  };
+  const Case cases[] = {{shortest - 1, false}, {shortest, true},     {40, true},
+                        {longest, true},       {longest + 1, false}, {150, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("dark run of " + std::to_string(c.lengthPix) + " pixels");
+    TestImage image(300, 3, 100);
+    image.Fill(100, 1, 100 + c.lengthPix - 1, 1, 20);
+    PupilEdgeRules rules;
+    rules.threshold = 60;
+    rules.edgeWindowPix = shortest;
+    rules.shortestChordPix = shortest;
+    rules.longestChordPix = longest;
+    PupilChordStore store;
+    store.Collect(image.view(), true, {0, 1, 299, 1}, 1, rules);
+    ASSERT_EQ(store.count(), c.chord ? 1 : 0);
+    if (c.chord) {
+      EXPECT_DOUBLE_EQ(store[0].startPix, 99.5);
+      EXPECT_DOUBLE_EQ(store[0].endPix, 99.5 + c.lengthPix);
+    }
+  }
+}
+
+TEST_F(PupilFinderTest, RunsAtTheEndsOfALineAreScannedWithoutReadingBeyondIt) {
+  // Dark runs that start at the first pixel and end at the last: the edge windows are clipped
+  // to the line (the sanitizer build checks every read).
+  const std::vector<std::uint8_t> line = {20, 20, 20, 100, 100, 100, 100, 20, 20, 20};
+  PupilEdgeRules rules;
+  rules.threshold = 60;
+  rules.edgeWindowPix = 8;
+  rules.shortestChordPix = 1;
+  rules.longestChordPix = 9;
+  std::vector<PupilLineEdge> starts;
+  std::vector<PupilLineEdge> ends;
+  ScanLineEdges(line.data(), 1, static_cast<int>(line.size()), 0, 9, rules, starts, ends);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_DOUBLE_EQ(starts[0].positionPix, 6.5);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_DOUBLE_EQ(ends[0].positionPix, 2.5);
+}
+
+TEST_F(PupilFinderTest, ChordCollectionStopsAt2400Chords) {
+  TestImage image(60, 3000, 100);
+  image.Fill(20, 0, 39, 2999, 20);  // one chord on every row
+  SetUpFor(image.width(), image.height());
+  PupilEdgeRules rules;
+  rules.threshold = 60;
+  rules.edgeWindowPix = 8;
+  rules.shortestChordPix = 8;
+  rules.longestChordPix = 93;
+  PupilChordStore store;
+  store.Collect(image.view(), true, {0, 0, 59, 2999}, 1, rules);
+  EXPECT_EQ(store.count(), PupilChordStore::kCapacity);
+  EXPECT_EQ(store[PupilChordStore::kCapacity - 1].line, PupilChordStore::kCapacity - 1);
+}
+
+TEST_F(PupilFinderTest, RadiusTableSizeComesFromTheRadiusStep) {
+  struct Case {
+    double stepMm;
+    int exitCode;  // 0: built
+    int radii;
+  };
+  const Case cases[] = {{0.3, 0, 12}, {1.5, 0, 3}, {0.03, 8, 0}, {2.0, 8, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("radius step " + std::to_string(c.stepMm));
+    PupilParameters p;
+    p.radiusStepMm = c.stepMm;
+    EXPECT_EQ(finder_.BuildRadiusTables(p).exitCode, c.exitCode);
+    if (c.exitCode == 0) {
+      EXPECT_EQ(finder_.radiusCount(), c.radii);
+    }
+  }
+  ASSERT_TRUE(finder_.BuildRadiusTables(PupilParameters{}).ok());
+  const int levels[] = {20, 29, 37, 46, 54, 63, 71, 80};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(finder_.greyLevel(i), levels[i]);
+}
+
+TEST_F(PupilFinderTest, SlopeTablesLongerThan5000LinesAreAnError) {
+  ASSERT_TRUE(finder_.BuildRadiusTables(PupilParameters{}).ok());
+  EXPECT_TRUE(finder_.ScalePupilParameters({4000, 100, 2.0, 2.0}).ok());
+  EXPECT_EQ(finder_.ScalePupilParameters({6000, 100, 2.0, 2.0}).exitCode, 7);
+  // An image far longer across its lines than along them still has a table entry per line.
+  EXPECT_TRUE(finder_.ScalePupilParameters({64, 2000, 2.0, 2.0}).ok());
+  TestImage image(64, 2000, 100);
+  image.Disk(32.0, 1500.0, 5.0, 20);
+  finder_.SetThreshold(60);
+  PupilSearchRequest r;
+  r.searchMode = 4;
+  finder_.FindPupil(image.view(), r);  // no bright pixel: nothing, and nothing out of bounds
+  EXPECT_EQ(finder_.candidateCount(), 0);
+  r.searchMode = 1;
+  r.centreXPix = 32;
+  r.centreYPix = 1500;
+  finder_.FindPupil(image.view(), r);
+  EXPECT_GE(finder_.candidateCount(), 0);
+}
+
+TEST_F(PupilFinderTest, WholeImageSearchLooksAroundTheBrightPixels) {
+  TestImage image(640, 480, 100);
+  image.Disk(400.3, 300.6, 2.5 * kDensity, 20);
+  image.Fill(390, 305, 393, 308, 255);
+  image.Fill(412, 305, 415, 308, 255);
+  SetUpFor(image.width(), image.height());
+  finder_.SetThreshold(60);
+  PupilSearchRequest r;
+  r.searchMode = 4;
+  finder_.FindPupil(image.view(), r);
+  const int grow = static_cast<int>(std::lround(12 * kDensity));
+  EXPECT_EQ(finder_.searchWindow(), (PixelWindow{390 - grow, 305 - grow, 415 + grow, 308 + grow}));
+  ASSERT_GE(finder_.candidateCount(), 1);
+  EXPECT_NEAR(finder_.candidate(0).xPix, 400.3, 0.3);
+  EXPECT_NEAR(finder_.candidate(0).yPix, 300.6, 0.3);
+
+  // Search mode 3 looks for bright pixels between the band's rows only.
+  r.searchMode = 3;
+  r.bandTopRow = 0;
+  r.bandBottomRow = 200;
+  finder_.FindPupil(image.view(), r);
+  EXPECT_TRUE(finder_.searchWindow().empty());
+  EXPECT_EQ(finder_.candidateCount(), 0);
+}
+
+}  // namespace
+}  // namespace vistrel
