@@ -1,0 +1,53 @@
+// The fatal exit: from any thread it logs its code and ends the process at once with that code,
+// after the message handler has shown the message, and without running the destructors of
+// global objects that other threads may still be using.
+#include "pipeline/FatalExit.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "TempDataFolder.h"
+#include "pipeline/Log.h"
+
+namespace vistrel {
+namespace {
+
+// A global object whose destructor leaves a mark in a file.
+struct MarksItsDestruction {
+  std::filesystem::path mark;
+  ~MarksItsDestruction() {
+    if (!mark.empty()) std::ofstream(mark) << "destroyed\n";
+  }
+};
+
+[[noreturn]] void EndFromAnotherThreadWhileThisOneWaits(const std::filesystem::path& mark) {
+  static MarksItsDestruction global;
+  global.mark = mark;
+  SetFatalMessageHandler([&](const FatalMessage& message) {
+    std::ofstream(mark.parent_path() / "shown") << message.exitCode << " " << message.text;
+  });
+  std::mutex mutex;
+  std::condition_variable never;
+  std::thread worker([] { FatalError({10, "***  BlockSize < 1 ***", "ERROR", true}); });
+  std::unique_lock lock(mutex);
+  for (;;) never.wait(lock);
+}
+
+TEST(FatalExitTest, AnyThreadEndsTheProcessAtOnceWithItsLoggedCode) {
+  test::TempDataFolder folder;
+  ProcessLog().SetFolder(folder.path());
+  LogMessage("First Line");
+  const std::filesystem::path mark = folder / "mark";
+  EXPECT_EXIT(EndFromAnotherThreadWhileThisOneWaits(mark), ::testing::ExitedWithCode(10), "");
+  EXPECT_NE(test::ReadFileBytes(folder / "Log.txt").find("Vistrel exited with an error code of 10"),
+            std::string::npos);
+  EXPECT_EQ(test::ReadFileBytes(folder / "shown"), "10 ***  BlockSize < 1 ***");
+  EXPECT_FALSE(std::filesystem::exists(mark));
+}
+
+}  // namespace
+}  // namespace vistrel
