@@ -1,8 +1,33 @@
-// The image processor's start-up set-up: nothing yet.
+// The process-wide image processor and its start-up set-up.
 #include "app/InitImageProcessor.h"
+
+#include "app/SondrelCalibrationLink.h"
+#include "pipeline/CVideoCap.h"
+#include "pipeline/FatalExit.h"
+#include "pipeline/VideoCapCameraLink.h"
+#include "pipeline/imageproc/CImageProc.h"
 
 namespace vistrel {
 
-void InitImageProcessor(CVideoCap&) {}
+CImageProc& ProcessImageProc() {
+  static SystemProcessClock clock;
+  static VideoCapCameraLink camera(ProcessVideoCap());
+  static SondrelCalibrationLink calibration;
+  static CImageProc processor(clock, camera, calibration);
+  return processor;
+}
+
+void InitImageProcessor(CVideoCap& camera) {
+  CImageProc& processor = ProcessImageProc();
+  processor.SetFatalHandler([](const ImageProcError& error) {
+    // The block-size error has the error dialog, the table errors a message box.
+    FatalError({error.exitCode, error.text, error.caption, error.exitCode == 10});
+  });
+  const VideoCapSettings* stored = camera.storedChoice();
+  processor.SetFieldOfView(stored->FOVXMM, stored->FOVYMM);
+  const bool device = camera.currentRow().kind == kDeviceLibrary;
+  processor.SetImageOrientation(device ? -1 : 0, device ? -1 : 0);
+  processor.Init(camera.image().widthPix, camera.image().heightPix);
+}
 
 }  // namespace vistrel

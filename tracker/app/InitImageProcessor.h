@@ -1,12 +1,19 @@
-// The image processor's set-up for the camera's image, which start-up runs once the image
-// buffers exist (search parameters, per-eye finders, image scales). The image processor joins
-// the tracker with its own set-up; until then there is nothing to set up here.
+// The tracker's image processor and its start-up set-up: the processor works on the camera
+// layer's frames and hands eye vectors to the exchange library's calibration engine. Start-up
+// sets it up once the image buffers exist (field of view, image orientation, search parameters,
+// per-eye finders and image scales for the camera's image size); a table that cannot be built
+// for that size ends the program with its code (7, 8 or 10) after its message.
 #pragma once
 
 namespace vistrel {
 
+class CImageProc;
 class CVideoCap;
 
+// The process-wide image processor, over the process-wide camera.
+CImageProc& ProcessImageProc();
+
+// Sets the processor up for the camera's image and stored field of view.
 void InitImageProcessor(CVideoCap& camera);
 
 }  // namespace vistrel

@@ -63,6 +63,8 @@ class CVideoCap {
   CVideoCap& operator=(const CVideoCap&) = delete;
 
   void SetEnvironment(CameraEnvironment environment);
+  // The stored camera choice in use (never null).
+  const VideoCapSettings* storedChoice() const { return environment_.stored; }
 
   // Finds the attached camera; true when one was found (the device library's, else a
   // FlyCapture camera, else a Sumix camera). Logs each family's outcome.
@@ -117,6 +119,12 @@ class CVideoCap {
     eyeCentreXPix_ = xPix;
     eyeCentreYPix_ = yPix;
   }
+  double eyeCentreXPix() const { return eyeCentreXPix_; }
+  double eyeCentreYPix() const { return eyeCentreYPix_; }
+  // The Sumix camera's band width while tracking (0 for other kinds).
+  std::int32_t bandWidth() const { return bandWidth_; }
+  // Frames until a moved window is where it was asked to be.
+  std::int32_t windowCountdown() const { return countdown_; }
   // Where the grabbed window lies in the image.
   std::int32_t grabWidth() const { return grabWidth_; }
   std::int32_t grabHeight() const { return grabHeight_; }
