@@ -355,6 +355,16 @@ void CImageProc::ProcessFrame() {
   processingMs_ = clock_.NowMs() - throttle_.frameStartMs();
 }
 
+bool CImageProc::CopyFrameImage(std::uint8_t* destination, std::size_t capacityBytes) const {
+  if (destination == nullptr || frame_.empty()) return false;
+  const std::size_t width = static_cast<std::size_t>(frame_.widthPix);
+  if (width * static_cast<std::size_t>(frame_.heightPix) > capacityBytes) return false;
+  for (int y = 0; y < frame_.heightPix; ++y) {
+    std::memcpy(destination + y * width, frame_.row(y), width);
+  }
+  return true;
+}
+
 void CImageProc::CopyWindowIntoFrame(std::uint8_t* frame, int frameWidth, int frameHeight, int left,
                                      int top, const std::uint8_t* source,
                                      std::ptrdiff_t sourceRowStep, int windowWidth,

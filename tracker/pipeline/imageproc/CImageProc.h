@@ -85,6 +85,11 @@ class CImageProc {
   // members below.
   void ProcessFrame();
 
+  // Copies the current frame (width x height bytes, rows packed) into destination, which holds
+  // capacityBytes (the full-size image window's work buffer); false, nothing copied, when there
+  // is no frame or it does not fit.
+  bool CopyFrameImage(std::uint8_t* destination, std::size_t capacityBytes) const;
+
   // Copies a grabbed tracking window into a full-size frame at (left, top). With mirrorY the
   // rows are written from the window's last frame row upward, with mirrorX each row from its
   // right end leftward; packed source rows are windowWidth bytes apart, otherwise

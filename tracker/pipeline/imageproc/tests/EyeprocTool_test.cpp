@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "FrameTruthRecord.h"
+#include "PgmImage.h"
 #include "TempDataFolder.h"
+#include "pipeline/TiffClass.h"
 
 namespace vistrel {
 namespace {
@@ -111,6 +113,37 @@ TEST_F(EyeprocToolTest, WithoutTruthFilesThereIsNoTableAndUnreadableFilesAreName
   const std::vector<std::string> errors = Lines(err);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("not-an-image.pgm: not a PGM image"), std::string::npos);
+}
+
+TEST_F(EyeprocToolTest, TiffFramesAreReadLikePgmFrames) {
+  TiffClass tiff;
+  if (!tiff.LoadTiffLibrary()) GTEST_SKIP() << "libtiff is not installed";
+  const fs::path tiffs = folder_ / "tiff";
+  fs::create_directories(tiffs);
+  std::string list;
+  for (int i = 0; i < 4; ++i) {
+    const std::string base = "frame_000" + std::to_string(i);
+    GreyImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPgm((frames_ / (base + ".pgm")).string(), image, error)) << error;
+    const fs::path file = tiffs / (base + ".tif");
+    ASSERT_TRUE(tiff.WriteTiffImage(file.string(), image.pixels.data(), image.widthPix,
+                                    image.heightPix, 77.6, 77.6));
+    tiff.CloseTiffImage();
+    fs::copy_file(frames_ / (base + ".txt"), tiffs / (base + ".txt"));
+    list += " " + file.string();
+  }
+  const fs::path out = folder_ / "out.csv";
+  ASSERT_EQ(RunCommand(std::string(EYEPROC_PATH) + list + " > " + out.string()), 0);
+  const std::vector<std::string> lines = Lines(out);
+  ASSERT_GE(lines.size(), 5u);
+  for (int i = 2; i <= 4; ++i) {
+    const std::vector<std::string> f = Fields(lines[i]);
+    ASSERT_EQ(f.size(), 17u);
+    EXPECT_EQ(f[1], "1");
+    EXPECT_EQ(f[9], "1");
+  }
+  EXPECT_EQ(lines[5], "# accuracy against the ground truth, 4 frames (pixels)");
 }
 
 TEST_F(EyeprocToolTest, BadOptionsAreRefused) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sondrel2/SondrelFrameData.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "EyesimRun.h"
@@ -228,6 +230,76 @@ TEST(ImageProcTest, EveryImageSizeIsProcessedWithTablesMadeForIt) {
   }
   EXPECT_EQ(q.channel(0).state, kEyeFound);
   EXPECT_EQ(q.channel(1).state, kEyeFound);
+}
+
+TEST(ImageProcTest, FrameAndWindowCopiesStayInsideTheirBuffers) {
+  EyesimRun run("fixate 50% 50% 3000\n", 640, 480);
+  run.Step(0.0);
+  std::vector<std::uint8_t> copy(640 * 480, 0);
+  EXPECT_FALSE(run.processor().CopyFrameImage(copy.data(), copy.size() - 1));
+  ASSERT_TRUE(run.processor().CopyFrameImage(copy.data(), copy.size()));
+  EXPECT_EQ(copy, run.pixels());
+
+  // A 3 x 2 window placed at the frame's corner, mirrored both ways: what falls outside the
+  // 4 x 3 frame is left out.
+  const std::uint8_t window[] = {1, 2, 3, 4, 5, 6};
+  std::vector<std::uint8_t> frame(4 * 3, 0);
+  CImageProc::CopyWindowIntoFrame(frame.data(), 4, 3, 2, 2, window, 3, 3, 2, true, true, true);
+  const std::vector<std::uint8_t> expected = {0, 0, 0, 0,  //
+                                              0, 0, 0, 0,  //
+                                              0, 0, 6, 5};
+  EXPECT_EQ(frame, expected);
+  std::vector<std::uint8_t> plain(4 * 3, 0);
+  CImageProc::CopyWindowIntoFrame(plain.data(), 4, 3, 1, 0, window, 3, 3, 2, false, false, false);
+  const std::vector<std::uint8_t> expectedPlain = {0, 1, 2, 3,  //
+                                                   0, 4, 5, 6,  //
+                                                   0, 0, 0, 0};
+  EXPECT_EQ(plain, expectedPlain);
+}
+
+TEST(ImageProcTest, RandomImagesOfAnySizeAndDensityStayInsideTheirArrays) {
+  // Frames of random size, content and pixel density: dark blobs, glint-bright speckles and
+  // noise. Nothing here is an eye; the sanitizer build checks that no scan, walk or histogram
+  // leaves its image or its arrays, and the eye vectors sent stay finite.
+  std::mt19937 random(20240611);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  test::RecordingCalibrationLink calibration;
+  ManualProcessClock clock(50'000.0);
+  StillFrameCamera camera;
+  CImageProc p(clock, camera, calibration);
+  p.SetFatalHandler([](const ImageProcError&) {});
+  ASSERT_TRUE(p.Init(64, 48));
+  for (int frame = 0; frame < 150; ++frame) {
+    const int width = uniform(1, 320);
+    const int height = uniform(1, 240);
+    const double density = std::uniform_real_distribution<double>(0.6, 16.0)(random);
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height);
+    const int background = uniform(0, 255);
+    for (auto& px : pixels)
+      px = static_cast<std::uint8_t>(std::clamp(background + uniform(-20, 20), 0, 255));
+    for (int blob = uniform(0, 6); blob > 0; --blob) {
+      const int cx = uniform(0, width - 1);
+      const int cy = uniform(0, height - 1);
+      const int r = uniform(1, 40);
+      const auto v = static_cast<std::uint8_t>(uniform(0, 1) ? uniform(0, 40) : uniform(230, 255));
+      for (int y = std::max(cy - r, 0); y <= std::min(cy + r, height - 1); ++y) {
+        for (int x = std::max(cx - r, 0); x <= std::min(cx + r, width - 1); ++x) {
+          if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+            pixels[std::size_t(y) * width + x] = v;
+        }
+      }
+    }
+    p.SetFieldOfView(width / density, height / density);
+    clock.AdvanceMs(uniform(1, 400));
+    camera.SetFrame(PackedImage(pixels.data(), width, height), clock.NowMs());
+    p.ProcessFrame();
+  }
+  for (const CalibrationImageData& s : calibration.samples) {
+    EXPECT_TRUE(!s.left.valid || (std::isfinite(s.left.x) && std::isfinite(s.left.y)));
+    EXPECT_TRUE(!s.right.valid || (std::isfinite(s.right.x) && std::isfinite(s.right.y)));
+  }
+  EXPECT_TRUE(std::isfinite(p.distanceValue()));
+  EXPECT_TRUE(std::isfinite(p.focusValue()));
 }
 
 TEST(ImageProcTest, ATableThatCannotBeBuiltEndsTheTrackerThroughTheFatalHandler) {

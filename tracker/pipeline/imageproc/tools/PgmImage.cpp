@@ -30,7 +30,7 @@ bool NextNumber(const std::string& data, std::size_t& pos, long& value) {
 
 }  // namespace
 
-bool ReadPgm(const std::string& path, PgmImage& image, std::string& error) {
+bool ReadPgm(const std::string& path, GreyImage& image, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot open";

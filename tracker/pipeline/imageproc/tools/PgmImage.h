@@ -8,7 +8,8 @@
 
 namespace vistrel {
 
-struct PgmImage {
+// An 8-bit grey image read from a file.
+struct GreyImage {
   int widthPix = 0;
   int heightPix = 0;
   std::vector<std::uint8_t> pixels;  // widthPix x heightPix, rows top to bottom
@@ -16,7 +17,7 @@ struct PgmImage {
 
 // Reads the file; false with a message naming the file and the problem when it is missing, not
 // a PGM, deeper than 8 bits or shorter than its header says.
-bool ReadPgm(const std::string& path, PgmImage& image, std::string& error);
+bool ReadPgm(const std::string& path, GreyImage& image, std::string& error);
 
 // Writes a binary PGM; false when the file cannot be written.
 bool WritePgm(const std::string& path, const std::uint8_t* pixels, int widthPix, int heightPix);

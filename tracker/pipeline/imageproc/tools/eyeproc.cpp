@@ -10,7 +10,8 @@
 //               the 16 mm lens at 50-60 cm; 82.5x61.875 for 640 x 480)
 //   --interval  time between frames without truth files (default 33.3 ms); with truth files
 //               the frames' own times are used
-// Images are binary or plain PGM; TIFF files are not read yet.
+// Images are binary or plain PGM, or TIFF (".tif", ".tiff", read through libtiff when it is
+// installed); each must be 8-bit grey.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,7 @@
 
 #include "AccuracyTable.h"
 #include "FrameTruthRecord.h"
-#include "PgmImage.h"
+#include "ImageInput.h"
 #include "pipeline/imageproc/CImageProc.h"
 
 namespace {
@@ -111,14 +112,14 @@ int main(int argc, char** argv) {
   int status = 0;
   bool initialised = false;
   double nextTimeMs = 0.0;
-  vistrel::PgmImage image;
+  vistrel::GreyImage image;
   std::printf(
       "file,left_found,left_pupil_x,left_pupil_y,left_pupil_radius,left_glint1_x,left_glint1_y,"
       "left_glint2_x,left_glint2_y,right_found,right_pupil_x,right_pupil_y,right_pupil_radius,"
       "right_glint1_x,right_glint1_y,right_glint2_x,right_glint2_y\n");
   for (const std::string& path : o.images) {
     std::string error;
-    if (!vistrel::ReadPgm(path, image, error)) {
+    if (!vistrel::ReadImageFile(path, image, error)) {
       std::fprintf(stderr, "eyeproc: %s\n", error.c_str());
       status = 1;
       continue;
