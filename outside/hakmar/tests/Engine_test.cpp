@@ -532,7 +532,10 @@ TEST(EngineThreads, CallersOnEveryThreadAtOnce) {
       engine.onPointerMoved({i % 1280, 500}, platform::nowMs());
     }
   });
-  for (int i = 0; i < 2000; ++i) {
+  // At least 2000 rounds, and on until the reader has seen events: on a fast machine the rounds
+  // can end before the gaze thread has produced any.
+  const double deadlineMs = platform::nowMs() + 10000.0;
+  for (int i = 0; i < 2000 || (eventsRead == 0 && platform::nowMs() < deadlineMs); ++i) {
     engine.queues().enqueue(1, DO_RIGHT_CLICK);
     engine.queues().setDefault(1, i % 2 ? DO_LEFT_CLICK : DO_NOTHING);
     Hakmar_Action action;
