@@ -24,6 +24,23 @@ int FirstAtOrAbove(const std::uint8_t* p, int n, std::uint8_t level) {
   return n;
 }
 
+int FirstBelow(const std::uint8_t* p, int n, std::uint8_t level) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i l = _mm_set1_epi8(static_cast<char>(level));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // v < level exactly where max(v, level) != v.
+    const int mask = ~_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, l), v)) & 0xFFFF;
+    if (mask != 0) return i + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] < level) return i;
+  }
+  return n;
+}
+
 int LastAtOrAbove(const std::uint8_t* p, int n, std::uint8_t level) {
   int i = n;
 #if defined(__SSE2__)

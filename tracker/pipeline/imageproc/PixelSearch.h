@@ -8,7 +8,9 @@ namespace vistrel {
 
 // Index of the first of the n pixels p[0..n-1] that is >= level, or n when there is none.
 int FirstAtOrAbove(const std::uint8_t* p, int n, std::uint8_t level);
-// Index of the last such pixel, or -1 when there is none.
+// Index of the first of the n pixels p[0..n-1] that is < level, or n when there is none.
+int FirstBelow(const std::uint8_t* p, int n, std::uint8_t level);
+// Index of the last pixel >= level, or -1 when there is none.
 int LastAtOrAbove(const std::uint8_t* p, int n, std::uint8_t level);
 
 }  // namespace vistrel

@@ -2,6 +2,9 @@
 #include "pipeline/imageproc/PupilChords.h"
 
 #include <algorithm>
+#include <type_traits>
+
+#include "pipeline/imageproc/PixelSearch.h"
 
 namespace vistrel {
 namespace {
@@ -24,6 +27,10 @@ struct Stretch {
   }
 };
 
+struct UnitStep {
+  operator std::ptrdiff_t() const { return 1; }
+};
+
 template <typename Step>
 class LineScan {
  public:
@@ -34,6 +41,28 @@ class LineScan {
   }
 
   int At(int i) const { return line_[i * step_]; }
+  // The first index from i on (at most to + 1) whose pixel is below (at or above) the threshold;
+  // contiguous lines are searched sixteen pixels at a time.
+  int SkipAtOrAbove(int i, int to) const {
+    const int t = rules_.threshold;
+    if constexpr (std::is_same_v<Step, UnitStep>) {
+      if (t <= 0) return to + 1;
+      if (t > 255) return i;
+      return i + FirstBelow(line_ + i, to - i + 1, static_cast<std::uint8_t>(t));
+    }
+    while (i <= to && At(i) >= t) ++i;
+    return i;
+  }
+  int SkipBelow(int i, int to) const {
+    const int t = rules_.threshold;
+    if constexpr (std::is_same_v<Step, UnitStep>) {
+      if (t <= 0) return i;
+      if (t > 255) return to + 1;
+      return i + FirstAtOrAbove(line_ + i, to - i + 1, static_cast<std::uint8_t>(t));
+    }
+    while (i <= to && At(i) < t) ++i;
+    return i;
+  }
   int Max(int from, int to) const {  // over [from, to] clipped to the line; 0 when empty
     from = std::max(from, 0);
     to = std::min(to, length_ - 1);
@@ -61,16 +90,15 @@ class LineScan {
   }
 
   void Run(int from, int to, std::vector<PupilLineEdge>& starts, std::vector<PupilLineEdge>& ends) {
-    const int t = rules_.threshold;
     Stretch startStretch;
     Stretch endStretch;
     int i = std::max(from, 0);
     to = std::min(to, length_ - 1);
     while (i <= to) {
-      while (i <= to && At(i) >= t) ++i;
+      i = SkipAtOrAbove(i, to);
       if (i > to) break;
       TryStart(i, startStretch, starts);
-      while (i <= to && At(i) < t) ++i;
+      i = SkipBelow(i, to);
       if (i > to) break;
       TryEnd(i, endStretch, ends);
     }
@@ -102,10 +130,6 @@ class LineScan {
   const PupilEdgeRules& rules_;
   int w_ = 1;
   int half_ = 1;
-};
-
-struct UnitStep {
-  operator std::ptrdiff_t() const { return 1; }
 };
 
 }  // namespace
