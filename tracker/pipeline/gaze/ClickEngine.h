@@ -1,0 +1,153 @@
+// The click engine decides, once a frame on the frame thread, whether the user has just clicked
+// with the eyes: by a blink (the eyes closed longer than a natural blink, reopened in time) or by
+// a dwell (the gaze resting inside a small box for the dwell time). It only decides: the window
+// that receives the frame executes the pending click. The dwell detector also drives the dwell
+// animation and plays the click sound of a dwell click.
+//
+// Ownership: uses the gaze ring, the animation and the sound given to it, which must outlive it.
+// Threads: frame thread only (or the user-interface thread while the frame thread is parked).
+// The receiving window reads the results during the frame thread's synchronous hand-off.
+#pragma once
+
+#include <SondrelAPI/CalibrationTypes.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "pipeline/gaze/GazeHistory.h"
+
+namespace vistrel {
+
+enum BlinkState : std::int32_t {
+  kEyesOpen = 0,
+  kClosedPrimary = 1,    // closed for at most T1: a natural blink so far
+  kClosedSecondary = 2,  // closed longer than T1, at most T2: a primary click if they open now
+  kClosedCancel = 3,     // closed longer than T2, at most T3
+  kClosedCancelled = 4,  // closed longer than T3: no click
+  kBlinkPaused = 5,      // the frame thread was parked; left only when open eyes are seen
+};
+
+enum PendingClick : std::int32_t {
+  kNoClick = 0,
+  kBlinkPrimaryClick = 1,
+  kBlinkSecondaryClick = 2,
+  kDwellClick = 3,
+};
+
+// The options the engine reads (times in tenths of a second, sizes in millimetres).
+struct ClickEngineOptions {
+  std::int32_t clickMethod = 0;  // Click_Method: 1 blink, 2 dwell
+  bool audibleFeedback = false;  // Click_AudibleFeedback
+  std::int32_t blinkPrimaryTime = 5;
+  std::int32_t blinkSecondaryTime = 10;
+  std::int32_t blinkCancelTime = 10;
+  bool enableSecondaryClick = false;
+  bool bothEyesRequired = false;
+  std::int32_t dwellBoxSizeMm = 10;
+  std::int32_t dwellTime = 10;
+  std::int32_t eyesToProcess = 2;  // 0 left, 1 right, 2 and 3 both
+  bool AC301 = true;               // the animation follows the gaze
+  bool AC303 = false;              // the animation stays where it began
+  bool AC304 = false;              // likewise, and the click goes where the dwell began
+};
+
+// Where the dwell detector shows its progress. Every call may wait a little (at most 50 ms) for
+// the user-interface thread; a window that does not exist ignores them.
+class DwellAnimationPort {
+ public:
+  virtual ~DwellAnimationPort() = default;
+  virtual void Centre(LPoint point) = 0;
+  // value x 10000, integer part: 10000 is the full ring, 0 nothing.
+  virtual void SetValue(std::int32_t valueTimes10000) = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+};
+
+// What the dwell detector reads besides the ring.
+struct DwellFrame {
+  LPoint gaze{};                       // the current gaze point
+  bool play = true;                    // eye control on (the main dialog's Play/Pause)
+  bool calibrationScreenOpen = false;  // the calibration target screen is shown
+};
+
+class ClickEngine {
+ public:
+  // Converts a length in millimetres to screen pixels horizontally and vertically (the
+  // exchange library's display conversions).
+  using MmToPix = std::function<double(double mm)>;
+  using ClickSound = std::function<void()>;
+
+  ClickEngine(GazeRing& ring, MmToPix mmToPixX, MmToPix mmToPixY);
+
+  void SetOptions(const ClickEngineOptions& options) { options_ = options; }
+  const ClickEngineOptions& options() const { return options_; }
+  void SetAnimation(DwellAnimationPort* animation) { animation_ = animation; }
+  void SetClickSound(ClickSound sound) { sound_ = std::move(sound); }
+
+  // The blink state machine: previous state := state, then the new state from the eyes' found
+  // flags at nowMs. Each time window includes its end (closed exactly T1 is still state 1).
+  void UpdateBlinkState(bool leftFound, bool rightFound, double nowMs);
+  // The frame thread parks: both states become 5.
+  void Pause() { blinkState_ = previousBlinkState_ = kBlinkPaused; }
+
+  // The dwell detector: may make pending click 3; updates the dwell progress and the animation.
+  void UpdateDwellClick(const DwellFrame& frame);
+
+  // The click decision of one frame, after UpdateBlinkState: a closure that ended in state 2
+  // gives 1; one that ended in state 3 gives 2 in blink mode with the secondary click enabled;
+  // otherwise the dwell detector runs. A click that the previous frame decided but whose
+  // hand-over timed out is carried into this frame when this frame decides none.
+  PendingClick DecideClick(const DwellFrame& frame);
+  // After the hand-over of the frame: delivered false (timed out, withdrawn) keeps its click for
+  // the next frame.
+  void HandOverDone(bool delivered);
+
+  std::int32_t blinkState() const { return blinkState_; }
+  std::int32_t previousBlinkState() const { return previousBlinkState_; }
+  double closureDurationMs() const { return closureDurationMs_; }
+  PendingClick pendingClick() const { return pending_; }
+  double dwellProgress() const { return dwellProgress_; }
+  // Where the fixed-position animation began (the dwell start point).
+  LPoint dwellStartPoint() const { return anchor_; }
+  bool restartWaiting() const { return restartWait_; }
+  bool locked() const { return lock_; }
+
+ private:
+  struct Box {
+    int left, top, right, bottom;
+    bool contains(LPoint p) const {
+      return left <= p.x && p.x < right && top <= p.y && p.y < bottom;
+    }
+  };
+  bool EyesOpen(bool leftFound, bool rightFound) const;
+  void MarkRestart(int index, int hx, int hy);
+  void MakeDwellClick(const Box& box, double t, double dwellMs);
+  void Animate(const DwellFrame& frame);
+
+  GazeRing& ring_;
+  MmToPix mmToPixX_;
+  MmToPix mmToPixY_;
+  ClickEngineOptions options_;
+  DwellAnimationPort* animation_ = nullptr;
+  ClickSound sound_;
+
+  std::int32_t blinkState_ = kEyesOpen;
+  std::int32_t previousBlinkState_ = kEyesOpen;
+  double closureStartMs_ = 0.0;
+  double closureDurationMs_ = 0.0;
+  std::int64_t frameCounter_ = 0;
+  std::int64_t closureStartFrame_ = 0;
+
+  PendingClick pending_ = kNoClick;
+  PendingClick carried_ = kNoClick;
+  bool restartWait_ = false;
+  double restartTimeMs_ = 0.0;
+  bool lock_ = false;
+  Box lockBox_{0, 0, 0, 0};
+  double dwellProgress_ = 0.0;
+  bool wasDwellMethod_ = false;
+  bool anchored_ = false;
+  LPoint anchor_{};
+};
+
+}  // namespace vistrel

@@ -1,0 +1,89 @@
+// Tests of the frame results: the record's Left and Right groups hold the eyes whatever channel
+// found them, a lost eye keeps its last values, and the smoothing takes each channel's point as
+// the eye of its side.
+#include "pipeline/gaze/FrameResults.h"
+
+#include <gtest/gtest.h>
+
+#include "pipeline/imageproc/CImageProc.h"
+
+namespace vistrel {
+namespace {
+
+class FixedCalibration final : public GazeCalibration {
+ public:
+  bool LeftValid() override { return false; }
+  bool RightValid() override { return true; }
+  void InterpolateLeft(double, double, std::int32_t&, std::int32_t&) override {}
+  void InterpolateRight(double, double, std::int32_t&, std::int32_t&) override {}
+};
+
+class NoLines final : public OutputLinePort {
+ public:
+  bool ClientValues(bool&, bool&, bool&) override { return false; }
+  void WriteCameraRegister(std::uint32_t, std::uint32_t) override {}
+  void WritePortExpander(std::uint8_t) override {}
+};
+
+class FrameResultsTest : public ::testing::Test {
+ protected:
+  FrameResultsTest() : processor_(clock_, camera_, link_), results_(calibration_, lines_, ".") {}
+
+  // Channel i follows the eye of `side` and found it at the pupil x with the gaze point.
+  void Found(int i, std::int32_t side, double pupilX, LPoint gaze) {
+    EyeChannel& c = processor_.channel(i);
+    c.side = side;
+    c.state = kEyeFound;
+    c.pupil.xPix = pupilX;
+    c.pupil.radiusMm = 1.5;
+    c.gazeXPix = gaze.x;
+    c.gazeYPix = gaze.y;
+  }
+
+  ManualProcessClock clock_;
+  StillFrameCamera camera_;
+  NullCalibrationLink link_;
+  CImageProc processor_;
+  FixedCalibration calibration_;
+  NoLines lines_;
+  FrameResults results_;
+};
+
+TEST_F(FrameResultsTest, EyeGroupsFollowTheSidesAndALostEyeKeepsItsLastValues) {
+  Found(0, kRightEye, 300.0, {10, 20});
+  Found(1, kLeftEye, 100.0, {30, 40});
+  results_.BuildFrameResult(processor_);
+  const FrameResultRecord& r = results_.record();
+  EXPECT_TRUE(r.Left.Found);
+  EXPECT_EQ(r.Left.Pupil.x, 100.0);
+  EXPECT_EQ(r.Left.GazePoint, (LPoint{30, 40}));
+  EXPECT_FALSE(r.Left.Calibrated);
+  EXPECT_TRUE(r.Right.Found);
+  EXPECT_EQ(r.Right.Pupil.x, 300.0);
+  EXPECT_TRUE(r.Right.Calibrated);
+  EXPECT_EQ(r.Right.PupilDiameter, 3.0);
+
+  processor_.channel(0).state = kEyeLost;
+  processor_.channel(0).pupil.xPix = 999.0;
+  processor_.channel(1).side = kSideUndetermined;  // fills nothing
+  results_.BuildFrameResult(processor_);
+  EXPECT_FALSE(r.Right.Found);
+  EXPECT_EQ(r.Right.Pupil.x, 300.0);
+  EXPECT_FALSE(r.Left.Found);
+  EXPECT_EQ(r.Left.Pupil.x, 100.0);
+}
+
+TEST_F(FrameResultsTest, SmoothingTakesEachChannelAsTheEyeOfItsSide) {
+  Found(0, kRightEye, 300.0, {100, 0});
+  Found(1, kLeftEye, 100.0, {300, 0});
+  FrameResultOptions options;
+  options.smoothingFactor = 1;
+  options.eyesToProcess = 0;  // the left eye only
+  results_.SetOptions(options);
+  results_.UpdateGazeHistory(processor_);
+  EXPECT_EQ(results_.gaze().gazePoint(), (LPoint{300, 0}));
+  EXPECT_EQ(results_.record().GazePoint, (LPoint{300, 0}));
+}
+
+}  // namespace
+}  // namespace vistrel
