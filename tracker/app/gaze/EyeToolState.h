@@ -1,0 +1,38 @@
+// The state of the Eye Tools: which one-shot tool is armed and how far it has got, where the
+// cursor is parked while a tool is armed by its button, the magnifier lock and the points the
+// zoom and drag tools remember. The main dialog owns it; the per-frame update and the tool
+// buttons read and change it on the user-interface thread.
+#pragma once
+
+#include <SondrelAPI/CalibrationTypes.h>
+
+#include <cstdint>
+
+namespace vistrel {
+
+struct EyeToolState {
+  std::int32_t toolArmed = 0;           // armed by a gaze click on its button
+  std::int32_t toolArmedByCommand = 0;  // armed by pressing its button
+  std::int32_t zoomToolState = 0;       // 0 idle, 1 armed, 2 magnifier open
+  std::int32_t leftDoubleClickArmed = 0;
+  std::int32_t leftDragState = 0;       // 0 idle, 1 armed, 2 button held
+  std::int32_t leftDragClickState = 0;  // 0 idle, 1 armed, 2 start point recorded
+  std::int32_t rightClickArmed = 0;
+  std::int32_t rightDragClickState = 0;  // 0 idle, 1 armed, 2 start point recorded
+  std::int32_t parkCursor = 0;
+  LPoint parkPoint{};
+  bool zoomLock = false;
+  LPoint zoomClickPoint{};
+  LPoint dragStart{};  // where a drag + click tool's drag begins
+
+  bool anyArmed() const { return toolArmed != 0 || toolArmedByCommand != 0; }
+
+  // All tools idle (the zoom lock and the remembered points stay).
+  void Clear() {
+    toolArmed = toolArmedByCommand = zoomToolState = 0;
+    leftDoubleClickArmed = leftDragState = leftDragClickState = 0;
+    rightClickArmed = rightDragClickState = parkCursor = 0;
+  }
+};
+
+}  // namespace vistrel
