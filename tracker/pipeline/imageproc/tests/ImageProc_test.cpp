@@ -258,7 +258,7 @@ TEST(ImageProcTest, FrameAndWindowCopiesStayInsideTheirBuffers) {
 }
 
 TEST(ImageProcTest, RandomImagesOfAnySizeAndDensityStayInsideTheirArrays) {
-  // Frames of random size, content and pixel density: dark blobs, glint-bright speckles and
+  // Frames of random size, content and pixel density: dark blobs, glint-bright dots and
   // noise. Nothing here is an eye; the sanitizer build checks that no scan, walk or histogram
   // leaves its image or its arrays, and the eye vectors sent stay finite.
   std::mt19937 random(20240611);
