@@ -18,25 +18,10 @@
 #include "app/LiveOptions.h"
 #include "app/gaze/EyeToolState.h"
 #include "app/gaze/MainDialogSurface.h"
+#include "pipeline/gaze/FrameState.h"
 #include "pipeline/gaze/MouseInput.h"
 
 namespace vistrel {
-
-// The frame thread's results for one frame, as handed over with it.
-struct FrameState {
-  bool imageReady = false;        // the camera delivered an image this frame
-  LPoint gaze{};                  // the gaze point, screen pixels
-  bool cursorMove = false;        // the cursor may move this frame
-  bool click = false;             // the pending click may be executed this frame
-  std::int32_t pendingClick = 0;  // 0 none, 1 blink primary, 2 blink secondary, 3 dwell
-  std::int32_t blinkState = 0;
-  std::int32_t previousBlinkState = 0;
-  double dwellProgress = 0.0;
-  LPoint dwellStartPoint{};
-  std::int32_t trackingState = 0;  // 2: eyes found
-  double focus = 0.0;
-  double distanceCm = 0.0;
-};
 
 // What the update reads besides the frame; all references outlive the update.
 struct FrameUpdateLinks {
