@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/CConfigVS.h"
 #include "app/CError2.h"
 #include "app/CLanguageSelect.h"
 #include "app/FatalMessages.h"
@@ -16,13 +17,12 @@
 #include "app/PublishOptions.h"
 #include "app/ReadStartupFile.h"
 #include "app/SettingsStore.h"
-#include "app/TestImage.h"
 #include "app/VersionStrings.h"
-#include "app/VideoHardwareChoice.h"
 #include "pipeline/CVideoCap.h"
 #include "pipeline/FatalExit.h"
 #include "pipeline/Log.h"
 #include "pipeline/Sondrel2Binding.h"
+#include "pipeline/TestImageFile.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
@@ -189,9 +189,9 @@ void CEyeTrackerApp::InitializeCamera() {
   environment.stored = &startupValues_.videoCap;
   environment.hidden = commandLine_.hidden;
   environment.runVideoHardwareDialog = [this, &camera] {
-    return ChooseVideoHardwareStandIn(camera.table(), startupValues_.videoCap);
+    return RunVideoHardwareDialog(camera, liveOptions_, startupValues_.videoCap);
   };
-  environment.loadTestImage = LoadTestImage;
+  environment.loadTestImage = LoadTestImageFile;
   camera.SetEnvironment(std::move(environment));
   if (camera.InitializeCamera()) return;
   ShowStartupError(commandLine_.hidden, "No camera could be initialized. Vistrel will end now.");

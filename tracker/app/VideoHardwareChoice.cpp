@@ -1,41 +1,28 @@
-// The stored choice of the video hardware configuration, and its ready-made stand-in.
+// The stored choice of the video hardware configuration, made without the dialog.
 #include "app/VideoHardwareChoice.h"
 
+#include "app/VideoHardwareGeometry.h"
+
 namespace vistrel {
-namespace {
-
-constexpr double kPixelPitchCm = 0.000375;      // FlyCapture sensors and every other kind
-constexpr double kSmallPixelPitchCm = 0.00022;  // the Sumix sensor and the device library's
-
-}  // namespace
 
 void StoreVideoHardwareChoice(const DeviceTypeTable& table, int row, double lensCm,
                               double distanceCm, VideoCapSettings& stored) {
   const DeviceTypeRow& chosen = table[row];
-  const double pitchCm = chosen.kind == kDeviceSumix || chosen.kind == kDeviceLibrary
-                             ? kSmallPixelPitchCm
-                             : kPixelPitchCm;
+  VideoHardwareChoiceInputs in;
+  in.hardwareChosen = true;
+  in.kind = chosen.kind;
+  in.widthPix = chosen.widthPix;
+  in.heightPix = chosen.heightPix;
+  in.lensCm = lensCm;
+  in.distanceCm = distanceCm;
+  const VideoHardwareGeometry geometry = ComputeVideoHardwareGeometry(in);
   stored.CurrentDevID = row;
   stored.Distance = distanceCm;
   stored.Lens = lensCm;
   stored.ManualOverride = 0;
-  stored.FOVXMM = chosen.widthPix * distanceCm * pitchCm * 10.0 / lensCm;
-  stored.FOVYMM = chosen.heightPix * distanceCm * pitchCm * 10.0 / lensCm;
+  stored.FOVXMM = geometry.fovXMm;
+  stored.FOVYMM = geometry.fovYMm;
   stored.CurrentDevName = chosen.description;
-}
-
-int ChooseVideoHardwareStandIn(const DeviceTypeTable& table, VideoCapSettings& stored) {
-  int chosen = -1;
-  for (int row = 0; row < kDeviceTypeCount; ++row) {
-    if (!table[row].detected) continue;
-    if (chosen >= 0) return 2;
-    chosen = row;
-  }
-  if (chosen < 0 || table[chosen].kind == kDeviceTestImage || table[chosen].kind == kDeviceNone) {
-    return 2;
-  }
-  StoreVideoHardwareChoice(table, chosen, kDefaultLensCm, kDefaultDistanceCm, stored);
-  return 0;
 }
 
 }  // namespace vistrel

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -41,7 +42,7 @@ class CConfigVSTest : public ::testing::Test {
   std::unique_ptr<CConfigVS> Open() {
     auto dialog = std::make_unique<CConfigVS>(setup_, nullptr, languages_);
     dialog->show();
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     return dialog;
   }
 
@@ -167,24 +168,23 @@ TEST_F(CConfigVSTest, OtherDistanceMakesTheDialogTallerUntilAnotherIsChosen) {
   EXPECT_FALSE(otherField->isVisible());
 
   Choose(*dialog, "IDC_lstDistance", "Other");
-  QApplication::processEvents();
   EXPECT_TRUE(otherField->isVisible());
-  EXPECT_GT(dialog->height(), before.height());
+  // The window manager resizes the window; wait for it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->height() > before.height(); }));
   EXPECT_EQ(dialog->width(), before.width());
   EXPECT_FALSE(dialog->findChild<QWidget*>("IDC_cmdDone")->isEnabled()) << "no distance typed";
   Type(*dialog, "IDC_txtOtherDistanceCM", "110");
   EXPECT_EQ(Shown(*dialog, "IDC_txtComputedFovX"), "16.5");  // twice the 55 cm view
 
   Choose(*dialog, "IDC_lstDistance", "60-70 cm");
-  QApplication::processEvents();
   EXPECT_FALSE(otherField->isVisible());
-  EXPECT_EQ(dialog->size(), before);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->size() == before; })) << "back to its size";
 
   // The other lens shows its field beside the list without moving anything.
   auto* otherLens = Control<QLineEdit>(*dialog, "IDC_txtOtherLensMM");
   Choose(*dialog, "IDC_lstLens", "Other");
-  QApplication::processEvents();
   EXPECT_TRUE(otherLens->isVisible());
+  QTest::qWait(100);  // what a resize would take
   EXPECT_EQ(dialog->size(), before);
 }
 

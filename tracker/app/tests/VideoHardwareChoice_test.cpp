@@ -1,5 +1,5 @@
-// The stored camera choice: the field of view from lens, distance and the sensor's pixels, and
-// the ready-made choice start-up makes while the configuration dialog is not there.
+// The camera choice stored without the dialog: the field of view from lens, distance and the
+// sensor's pixels.
 #include "app/VideoHardwareChoice.h"
 
 #include <gtest/gtest.h>
@@ -33,21 +33,6 @@ TEST(VideoHardwareChoiceTest, TheFieldOfViewFollowsLensDistanceAndSensor) {
     EXPECT_NEAR(stored.FOVXMM, c.fovXMm, 1e-9) << c.row;
     EXPECT_NEAR(stored.FOVYMM, c.fovYMm, 1e-9) << c.row;
   }
-}
-
-TEST(VideoHardwareChoiceTest, OnlyASingleDetectedCameraIsChosenWithoutTheUser) {
-  DeviceTypeTable table = MakeDeviceTypeTable();
-  VideoCapSettings stored;
-  EXPECT_EQ(ChooseVideoHardwareStandIn(table, stored), 2);  // nothing detected
-  table[kRowDragonfly2Sxga].detected = true;
-  EXPECT_EQ(ChooseVideoHardwareStandIn(table, stored), 0);
-  EXPECT_EQ(stored.CurrentDevID, kRowDragonfly2Sxga);
-  EXPECT_NEAR(stored.FOVXMM, 165.0, 1e-9);
-  // Two rows for one camera: the user must choose.
-  VideoCapSettings untouched;
-  table[kRowDragonflyVgaPlain].detected = true;
-  EXPECT_EQ(ChooseVideoHardwareStandIn(table, untouched), 2);
-  EXPECT_EQ(untouched.CurrentDevID, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -133,10 +134,24 @@ TEST_F(ImageFilesTest, WithoutLibtiffImagesAreSavedRawAndTiffFilesCannotBeOpened
   EXPECT_EQ(image, std::vector<std::uint8_t>(64 * 48, 0));
 }
 
-TEST(TestImageFileTest, EachTestRowHasItsOwnFileBesideTheProgram) {
+TEST(TestImageFileTest, EachTestRowShowsTheSimulatedEyesFromItsOwnFile) {
   const auto file = TestImageFile(1024, 768);
   EXPECT_EQ(file.filename(), "Test1024x768.mvi");
   EXPECT_EQ(file.parent_path().filename(), "images");
+  struct Size {
+    std::int32_t widthPix, heightPix;
+  };
+  for (const Size size : {Size{640, 480}, Size{1024, 768}, Size{1280, 960}}) {
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(size.widthPix) * size.heightPix, 0x42);
+    LoadTestImageFile(image.data(), size.widthPix, size.heightPix);
+    // Dark pupils and bright glints.
+    EXPECT_LT(*std::min_element(image.begin(), image.end()), 40) << size.widthPix;
+    EXPECT_GT(*std::max_element(image.begin(), image.end()), 200) << size.widthPix;
+  }
+  // A size without a picture leaves the image as it was.
+  std::vector<std::uint8_t> image(32 * 24, 0x42);
+  LoadTestImageFile(image.data(), 32, 24);
+  EXPECT_EQ(image, std::vector<std::uint8_t>(32 * 24, 0x42));
 }
 
 }  // namespace
