@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -188,7 +189,12 @@ void SettingsPage_Users::StartRename() {
 }
 
 bool SettingsPage_Users::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == editor_ && event->type() == QEvent::FocusOut) CommitRename();
+  // Leaving the editor commits the rename; the whole window losing the focus to another one
+  // (another program, a message box) does not.
+  if (watched == editor_ && event->type() == QEvent::FocusOut) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) CommitRename();
+  }
   return SettingsPageTemplate::eventFilter(watched, event);
 }
 

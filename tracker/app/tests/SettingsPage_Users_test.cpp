@@ -225,6 +225,20 @@ TEST_F(UsersPageTest, ApplyAfterARenameMovesTheCalibrationsAndMakesTheUserCurren
   EXPECT_FALSE(page.IsModified());
 }
 
+TEST_F(UsersPageTest, OkWhileARenameIsOpenTakesTheNewNameFirst) {
+  Settings& sheet = OpenSheet();
+  WhenModalOpens([&](QWidget*) {
+    auto& page = ShowPage<SettingsPage_Users>("IDD_SettingsPage_Users");
+    page.OnRename();
+    page.renameEditor()->setText("Ann");  // typed, not yet committed
+    sheet.findChild<QPushButton*>("IDC_btnMyOK")->click();
+  });
+  EXPECT_EQ(sheet.DoModal(), Settings::kResultOk);
+  EXPECT_EQ(startup_.currentUserName, "Ann");
+  EXPECT_EQ(ReadFileBytes(data_ / "Calibration_Ann.cal"), "Anna12");
+  EXPECT_EQ(ReadFileBytes(data_ / "UserList.txt"), "Ann\nBob\n");
+}
+
 TEST_F(UsersPageTest, AFailedWriteIsShownAndNothingIsApplied) {
   SettingsPage_Users& page = Page();
   page.OnDelete();  // Anna12 goes; Bob becomes the user
