@@ -20,6 +20,7 @@
 
 #include "app/gaze/CZoom.h"
 #include "app/gaze/DwellAnimationWindow.h"
+#include "app/gaze/FeedbackSquare.h"
 #include "app/gaze/ZoomBox.h"
 #include "pipeline/Clock.h"
 #include "pipeline/gaze/DesktopInput.h"
@@ -160,7 +161,7 @@ TEST_F(GazeDesktopTest, TheMagnifierShowsEachScreenPixelWhereItsGeometrySays) {
    public:
     explicit PatternWindow(const QImage& image) : image_(image) {
       setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-      setGeometry(100, 100, image.width(), image.height());
+      setGeometry(700, 450, image.width(), image.height());
     }
     void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image_); }
     QImage image_;
@@ -173,11 +174,11 @@ TEST_F(GazeDesktopTest, TheMagnifierShowsEachScreenPixelWhereItsGeometrySays) {
 
   CZoom zoom;
   const DisplayMetrics display{1280, 1024, 285.0, 215.0};
-  zoom.Open({250, 220}, 3, display);
+  zoom.Open({850, 570}, 3, display);
   ASSERT_TRUE(Eventually([&] { return zoom.windowHandle() && zoom.windowHandle()->isExposed(); }));
   Settle(200);
   const MagnifierPlacement& p = zoom.placement();
-  ASSERT_EQ(p.source.left, 250 - p.source.width / 2);
+  ASSERT_EQ(p.source.left, 850 - p.source.width / 2);
   const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   const PixelRect& w = p.window;
   const LPoint probes[] = {{w.left, w.top},
@@ -209,6 +210,22 @@ TEST(DwellAnimationWindowTest, MessagesBeforeItIsReadyAreIgnoredButTheValue) {
   EXPECT_EQ(ring.size(), QSize(120, 100));
   ring.HandleMessage(DwellAnimationWindow::kValue, 10000, 0);
   EXPECT_DOUBLE_EQ(ring.RingDiameter(), 120.0);
+}
+
+TEST_F(GazeDesktopTest, TheFeedbackSquareAppearsAtTheGazeAndGoesWhenDrawnAgain) {
+  const QColor blue(20, 40, 200);
+  ClickTarget background(QRect(800, 100, 200, 200), blue);
+  ASSERT_TRUE(background.ShowAndWait());
+  mouse_.MoveCursorAbsolute({1270, 1010}, true);
+  FeedbackSquare square;
+  square.Invert({900, 200}, 10);
+  Settle(200);
+  EXPECT_EQ(square.geometry(), QRect(895, 195, 10, 10));
+  EXPECT_EQ(QColor(ScreenPixel({900, 200})), QColor(100, 100, 100));
+  square.Invert({900, 200}, 10);
+  Settle(200);
+  EXPECT_FALSE(square.isVisible());
+  EXPECT_EQ(QColor(ScreenPixel({900, 200})), blue);
 }
 
 TEST(ZoomBoxTest, SizesAndCursorFollowItsMessages) {
