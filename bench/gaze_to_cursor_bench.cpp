@@ -1,0 +1,126 @@
+// Latency from a camera frame in the tracker's image buffer to the moved X cursor, on eyesim's
+// simulated user (1280 x 960, the default camera): the image processor finds the eyes, the frame
+// results smooth the gaze into the ring, the frame thread's click step decides the frame's click,
+// and the mouse input moves the cursor on the X server (XTest, waiting for the server). The
+// hand-over to the main dialog's thread is not part of it. Run it with a display
+// (tools/with-x11); without one the cursor step is skipped with an error.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "eyesim/Simulator.h"
+#include "pipeline/gaze/DesktopInput.h"
+#include "pipeline/gaze/FrameClickStep.h"
+#include "pipeline/gaze/FrameResults.h"
+#include "pipeline/imageproc/CImageProc.h"
+
+namespace {
+
+using namespace vistrel;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 960;
+constexpr double kPeriodMs = 2.0;
+
+// Maps each eye vector linearly onto the screen, so the cursor follows the simulated gaze.
+class LinearCalibration final : public CalibrationLink {
+ public:
+  void SendImageData(const CalibrationImageData&) override {}
+  bool CalibrationActive() override { return false; }
+  void InterpolateLeft(double x, double y, std::int32_t& xPix, std::int32_t& yPix) override {
+    xPix = static_cast<std::int32_t>(640 + x * 2000);
+    yPix = static_cast<std::int32_t>(512 + y * 2000);
+  }
+  void InterpolateRight(double x, double y, std::int32_t& xPix, std::int32_t& yPix) override {
+    InterpolateLeft(x, y, xPix, yPix);
+  }
+  std::int32_t ScreenWidthPix() override { return 1280; }
+  std::int32_t ScreenHeightPix() override { return 1024; }
+};
+
+class AlwaysCalibrated final : public GazeCalibration {
+ public:
+  bool LeftValid() override { return true; }
+  bool RightValid() override { return true; }
+  void InterpolateLeft(double, double, std::int32_t&, std::int32_t&) override {}
+  void InterpolateRight(double, double, std::int32_t&, std::int32_t&) override {}
+};
+
+class NoLines final : public OutputLinePort {
+ public:
+  bool ClientValues(bool&, bool&, bool&) override { return false; }
+  void WriteCameraRegister(std::uint32_t, std::uint32_t) override {}
+  void WritePortExpander(std::uint8_t) override {}
+};
+
+void BM_FrameToCursor(benchmark::State& state) {
+  DesktopInput desktop;
+  if (!desktop.available()) {
+    state.SkipWithError("no X display with XTest");
+    return;
+  }
+  MouseInput mouse(desktop);
+
+  eyesim::CameraModel camera;
+  camera.widthPix = kWidth;
+  camera.heightPix = kHeight;
+  eyesim::Scenario scenario =
+      *eyesim::parseScenario("noise 2\nfixate 30% 40% 200\npursuit 70% 60% 400\n", "bench")
+           .scenario;
+  scenario.screen = eyesim::Screen{};
+  eyesim::Simulator sim(scenario, camera, false);
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (int i = 0; i < 100; ++i) {
+    std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight);
+    sim.render(i * 6.0, i * 6.0, i, 1, {}, 1.0, pixels.data(), kWidth);
+    frames.push_back(std::move(pixels));
+  }
+
+  ManualProcessClock clock(1'000'000.0);
+  StillFrameCamera still;
+  LinearCalibration link;
+  CImageProc processor(clock, still, link);
+  processor.SetFieldOfView(camera.fieldOfViewXMm(), camera.fieldOfViewYMm());
+  processor.Init(kWidth, kHeight);
+  AlwaysCalibrated calibration;
+  NoLines lines;
+  FrameResults results(calibration, lines, ".");
+  FrameResultOptions options;
+  options.smoothingFactor = 5;
+  results.SetOptions(options);
+  processor.SetFrameOutputs(&results);
+  ClickEngine engine(results.gaze().ring(), [](double mm) { return mm * 4.5; },
+                     [](double mm) { return mm * 4.75; });
+  FrameClickStep step(results.gaze(), engine);
+
+  std::size_t index = 0;
+  int moved = 0;
+  for (auto _ : state) {
+    clock.AdvanceMs(kPeriodMs);
+    still.SetFrame(PackedImage(frames[index++ % frames.size()].data(), kWidth, kHeight),
+                   clock.NowMs());
+    processor.ProcessFrame();
+    FrameClickInputs in;
+    in.imageReady = true;
+    in.nowMs = clock.NowMs();
+    in.leftCalibrationValid = in.rightCalibrationValid = true;
+    in.leftFound = processor.eye(0).state == kEyeFound;
+    in.rightFound = processor.eye(1).state == kEyeFound;
+    in.trackingState = processor.trackingState();
+    in.eyeControlBox = true;
+    const FrameState frame = step.Run(in);
+    if (frame.cursorMove && frame.trackingState == 2) {
+      mouse.MoveCursorAbsolute(frame.gaze, true);
+      ++moved;
+    }
+    step.HandOverDone(true);
+  }
+  state.counters["moved"] = benchmark::Counter(moved, benchmark::Counter::kAvgIterations);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameToCursor)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
