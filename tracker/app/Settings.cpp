@@ -151,10 +151,10 @@ void Settings::OnDestroy() {
   context_.host.LeaveWindowStack();
 }
 
-int Settings::OnTrackerUpdate(std::intptr_t wparam, std::intptr_t lparam) {
+int Settings::OnTrackerUpdate(FrameState& frame) {
   if (!updateEvent_) return 0;
   SettingsPageTemplate* active = activePage();
-  return active != nullptr ? active->OnTrackerUpdate(wparam, lparam) : 0;
+  return active != nullptr ? active->OnTrackerUpdate(frame) : 0;
 }
 
 void Settings::AddPage(SettingsPageTemplate* page) {

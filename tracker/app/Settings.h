@@ -68,7 +68,7 @@ class Settings : public QDialog {
 
   // The frame thread's per-frame hand-over (delivered on the user-interface thread): forwarded
   // to the active page between initialisation and the end of DoModal; 0 otherwise.
-  int OnTrackerUpdate(std::intptr_t wparam, std::intptr_t lparam);
+  int OnTrackerUpdate(FrameState& frame);
 
   // Commands.
   // Apply: false, with nothing applied, when the users' files could not be written (the

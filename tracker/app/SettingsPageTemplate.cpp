@@ -11,14 +11,13 @@ SettingsPageTemplate::SettingsPageTemplate(int dialogId, std::string sectionName
   setObjectName(QString::fromStdString(sectionName_));
 }
 
-int SettingsPageTemplate::OnTrackerUpdate(std::intptr_t, std::intptr_t) {
+int SettingsPageTemplate::OnTrackerUpdate(FrameState& frame) {
   SetModified(IsModified());
-  SettingsSheetHost& frameOwner = host();
-  const FrameFlags flags = frameOwner.CurrentFrameFlags();
-  if (flags.imageReady) {
-    if (flags.moveCursor) frameOwner.MoveCursorToGaze();
-    frameOwner.GiveClickFeedback();
-    if (flags.click) frameOwner.ExecutePendingClick();
+  if (frame.imageReady) {
+    SettingsSheetHost& mainDialog = host();
+    if (frame.cursorMove) mainDialog.MoveCursorToGaze(frame);
+    mainDialog.GiveClickFeedback(frame);
+    if (frame.click) mainDialog.ExecutePendingClick(frame);
   }
   return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "app/LiveOptions.h"
 #include "app/TranslateDialog.h"
+#include "pipeline/gaze/FrameState.h"
 
 namespace vistrel {
 
@@ -33,12 +34,13 @@ class SettingsPageTemplate : public QWidget {
   // Applies the show/enable modes of the page's DisableControls entries of the live options
   // block to its controls (SetControlMode), and hides the controls that only advanced mode shows.
   virtual void ApplyControlModes() = 0;
-  // The per-frame refresh of the active page, on the user-interface thread while the frame
-  // thread waits for it: sets the modified mark from IsModified and, when the camera delivered
-  // an image this frame, moves the cursor to the gaze (when the cursor should move), gives the
-  // click feedback and runs a pending click, so eye control keeps working while the sheet is up.
-  // Returns 0. Pages that override it call the base.
-  virtual int OnTrackerUpdate(std::intptr_t wparam, std::intptr_t lparam);
+  // The per-frame refresh of the active page with the frame the frame thread handed over, on the
+  // user-interface thread while the frame thread waits for it: sets the modified mark from
+  // IsModified and, when the camera delivered an image this frame, moves the cursor to the gaze
+  // (when the cursor may move), gives the click feedback and runs the pending click (when it may
+  // run), so eye control keeps working while the sheet is up. Returns 0. Pages that override it
+  // call the base.
+  virtual int OnTrackerUpdate(FrameState& frame);
   // The sheet's query of all pages: with wparam 1 reloads the controls from the options copy
   // (OptionsToControls) and sets the modified mark. Always 0, so the query reaches every page.
   int OnQuerySiblings(std::intptr_t wparam, std::intptr_t lparam);

@@ -11,18 +11,11 @@
 #include <string>
 
 #include "app/LiveOptions.h"
+#include "pipeline/gaze/FrameState.h"
 
 namespace vistrel {
 
 class Settings;
-
-// The frame thread's flags for the frame being handed over; read without a lock while the frame
-// thread waits for the hand-over to be handled.
-struct FrameFlags {
-  bool imageReady = false;  // the camera delivered an image this frame
-  bool moveCursor = false;  // the cursor should follow the gaze
-  bool click = false;       // a click is pending
-};
 
 class SettingsSheetHost {
  public:
@@ -35,11 +28,10 @@ class SettingsSheetHost {
   virtual void LeaveWindowStack() = 0;
 
   // The per-frame operations of the main dialog that keep eye control working while the sheet
-  // covers it.
-  virtual FrameFlags CurrentFrameFlags() = 0;
-  virtual void MoveCursorToGaze() = 0;
-  virtual void GiveClickFeedback() = 0;
-  virtual void ExecutePendingClick() = 0;
+  // covers it, on the frame handed over (they may clear its flags).
+  virtual void MoveCursorToGaze(FrameState& frame) = 0;
+  virtual void GiveClickFeedback(const FrameState& frame) = 0;
+  virtual void ExecutePendingClick(const FrameState& frame) = 0;
 
   // Guards every copy of the live options block to or from the exchange library; the frame
   // thread's option pull writes the block under it.

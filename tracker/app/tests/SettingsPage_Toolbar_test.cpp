@@ -53,7 +53,8 @@ TEST_F(ToolbarPageTest, OnlyTheUsersChoiceOfDisplayStyleChangesTheOption) {
   emit list->activated(1);  // what a choice in the open list reports
   EXPECT_EQ(Copy().Toolbar_ImageDisplayType, 1);
   EXPECT_TRUE(page.IsModified());
-  sheet_->OnTrackerUpdate(0, 0);
+  FrameState frame;
+  sheet_->OnTrackerUpdate(frame);
   EXPECT_FALSE(sheet_->applyButton()->isEnabled()) << "no update before the sheet is up";
   EXPECT_TRUE(sheet_->OnApplyNow());
   EXPECT_EQ(live_.toolbar.Toolbar_ImageDisplayType, 1);

@@ -42,10 +42,9 @@ class RecordingSheetHost : public TrackerSheetHost {
 
   void EnterWindowStack(Settings&) override { calls.push_back("EnterWindowStack"); }
   void LeaveWindowStack() override { calls.push_back("LeaveWindowStack"); }
-  FrameFlags CurrentFrameFlags() override { return frameFlags; }
-  void MoveCursorToGaze() override { calls.push_back("MoveCursorToGaze"); }
-  void GiveClickFeedback() override { calls.push_back("GiveClickFeedback"); }
-  void ExecutePendingClick() override { calls.push_back("ExecutePendingClick"); }
+  void MoveCursorToGaze(FrameState&) override { calls.push_back("MoveCursorToGaze"); }
+  void GiveClickFeedback(const FrameState&) override { calls.push_back("GiveClickFeedback"); }
+  void ExecutePendingClick(const FrameState&) override { calls.push_back("ExecutePendingClick"); }
   void SaveAllSettings() override { calls.push_back("SaveAllSettings"); }
   void SetCurrentUserText(const std::string& text) override { currentUserText = text; }
   bool UseSumixCameraPage() override {
@@ -61,7 +60,6 @@ class RecordingSheetHost : public TrackerSheetHost {
   }
 
   std::vector<std::string> calls;
-  FrameFlags frameFlags;
   std::string currentUserText;
   std::optional<bool> sumixCamera;
 };

@@ -201,33 +201,42 @@ TEST_F(SettingsSheetTest, TheCameraPageFollowsTheCamera) {
   EXPECT_EQ(sheet.page(4)->sectionName(), "IDD_SettingsPage_Sumix_Camera");
 }
 
+// A frame as the frame thread hands it over.
+FrameState Frame(bool imageReady, bool cursorMove, bool click) {
+  FrameState frame;
+  frame.imageReady = imageReady;
+  frame.cursorMove = cursorMove;
+  frame.click = click;
+  return frame;
+}
+
 TEST_F(SettingsSheetTest, FramesReachTheActivePageOnlyWhileTheSheetIsUp) {
-  host_.frameFlags = {true, true, true};
+  FrameState everything = Frame(true, true, true);
   Settings& sheet = OpenSheet();
-  EXPECT_EQ(sheet.OnTrackerUpdate(0, 0), 0);
+  EXPECT_EQ(sheet.OnTrackerUpdate(everything), 0);
   EXPECT_TRUE(host_.calls.empty());
 
   WhenModalOpens([&](QWidget*) {
     struct Case {
-      FrameFlags flags;
+      FrameState frame;
       std::vector<std::string> calls;
     };
-    const Case cases[] = {
-        {{true, true, true}, {"MoveCursorToGaze", "GiveClickFeedback", "ExecutePendingClick"}},
-        {{true, false, false}, {"GiveClickFeedback"}},
-        {{false, true, true}, {}},
+    Case cases[] = {
+        {Frame(true, true, true), {"MoveCursorToGaze", "GiveClickFeedback", "ExecutePendingClick"}},
+        {Frame(true, false, false), {"GiveClickFeedback"}},
+        {Frame(false, true, true), {}},
     };
-    for (const Case& c : cases) {
+    for (Case& c : cases) {
       host_.calls.clear();
-      host_.frameFlags = c.flags;
-      EXPECT_EQ(sheet.OnTrackerUpdate(0, 0), 0);
+      EXPECT_EQ(sheet.OnTrackerUpdate(c.frame), 0);
       EXPECT_EQ(host_.calls, c.calls);
     }
     // The per-frame update also keeps the modified mark, and so Apply, current.
     ShowPage<SettingsPage_Clicking>("IDD_SettingsPage_Clicking");
     EXPECT_FALSE(sheet.applyButton()->isEnabled());
     sheet.optionsCopy().clicking.Click_Method = 2;
-    sheet.OnTrackerUpdate(0, 0);
+    FrameState noImage = Frame(false, false, false);
+    sheet.OnTrackerUpdate(noImage);
     EXPECT_TRUE(sheet.applyButton()->isEnabled());
     host_.calls.clear();
     sheet.reject();
@@ -235,8 +244,7 @@ TEST_F(SettingsSheetTest, FramesReachTheActivePageOnlyWhileTheSheetIsUp) {
   sheet.DoModal();
   EXPECT_EQ(host_.calls, std::vector<std::string>{"LeaveWindowStack"});
   host_.calls.clear();
-  host_.frameFlags = {true, true, true};
-  EXPECT_EQ(sheet.OnTrackerUpdate(0, 0), 0);
+  EXPECT_EQ(sheet.OnTrackerUpdate(everything), 0);
   EXPECT_TRUE(host_.calls.empty());
 }
 
