@@ -64,9 +64,10 @@ class DwellAnimationWindow : public QWidget {
 };
 
 // The click engine's way to the animation from the frame thread: each call is queued to the
-// window's thread and never waits. A window that no longer exists ignores them. Hides are sent
-// only while the link believes the ring shown.
-// Threads: one thread (the frame thread) calls the port at a time.
+// window's thread and never waits; a call still queued when the window is destroyed is dropped.
+// Hides are sent only while the link believes the ring shown.
+// Threads: one thread (the frame thread) calls the port at a time. The window must outlive that
+// use (the main dialog destroys it only after the frame thread has stopped).
 class DwellAnimationLink final : public DwellAnimationPort {
  public:
   explicit DwellAnimationLink(DwellAnimationWindow* window) : window_(window) {}
