@@ -1,4 +1,4 @@
-// The stand-in for a settings page that another part of the tracker provides (calibration,
+// The stand-in for a settings page that another module of the tracker provides (calibration,
 // camera, processing, labs) while that page is not given to the sheet: it shows nothing, edits
 // nothing and is never modified, but keeps its dialog number, language section and tab.
 #pragma once

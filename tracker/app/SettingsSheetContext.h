@@ -1,7 +1,7 @@
 // Everything a settings sheet is opened with: the live options block it edits a copy of, the
 // current user, the data folder, the loader environment for the users' settings files, what the
 // sheet remembers between openings, the rest of the tracker (SettingsSheetHost) and the makers
-// of the pages that other parts of the tracker provide.
+// of the pages that other modules of the tracker provide.
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-// The part of the settings sheet's host that the tracker's process-wide objects provide: the
+// The services of the settings sheet's host that the tracker's process-wide objects provide: the
 // options mutex and the option publish, the camera layer and the device-library binding (camera
 // page choice, camera clearing, the device library's calibration), the frame thread's events
 // (parking) and the start-up values (the selected language). The main dialog derives from it

@@ -1,5 +1,5 @@
 // The tracker's users: "UserList.txt" in the data folder (one user name a line, each ended by a
-// line feed, no header) and the rules for user names. A user's name is part of the names of their
+// line feed, no header) and the rules for user names. A user's name goes into the names of their
 // files ("Settings_" + name + ".txt", "Calibration_" + name + ".cal"), so only blanks,
 // underscores, ASCII letters and digits are allowed, and the name must fit the start-up file's
 // user field. Names compare byte by byte (case-sensitive). User-interface thread only.
