@@ -1,0 +1,58 @@
+// The Calibrate command of the main dialog and the remote calibrate message: start the
+// animated-calibration program Tarnwell beside the tracker when feature flag AC302 is set, else
+// (or when it cannot start) run the tracker's own calibration target screen and, only when that
+// finishes, write the user's calibration file and let the main dialog turn eye control on.
+// A calibration that fails or is cancelled leaves the files and the eye-control state as they
+// were.
+//
+// Threads: user-interface thread only.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/calibration/CalibrationEngine.h"
+#include "app/calibration/CalibrationRun.h"
+
+namespace vistrel {
+
+// What the command does for the main dialog.
+class CalibrateCommandHost {
+ public:
+  virtual ~CalibrateCommandHost() = default;
+  // Measures the eye radius and stores the eye centres before a button calibration. The device
+  // library's eye-radius call is not bound yet; the default does nothing.
+  virtual void MeasureEyes() {}
+  // Starts `program` without a shell and without waiting for it; false when it cannot start.
+  virtual bool StartProgram(const std::filesystem::path& program) = 0;
+  // Sets up and runs the calibration target screen modally; its end code, or -1 when the set-up
+  // failed (nothing was shown).
+  virtual int RunCalibrationScreen(const CalibrationSetup& setup) = 0;
+  // A button calibration was accepted and saved: eye control on and the Eye Tools view.
+  virtual void CalibrationAccepted() = 0;
+};
+
+struct CalibrateCommandSettings {
+  bool startTarnwell = true;            // feature flag AC302
+  std::filesystem::path programFolder;  // the running program's folder
+  std::filesystem::path dataFolder;
+  std::string user;
+  CalibrationSetup setup;  // style, eyes and target duration; the mode is set by the command
+};
+
+enum class CalibrateOutcome {
+  kTarnwellStarted,  // the outside program runs the calibration; the command is finished
+  kSaved,            // own calibration finished and written
+  kNotSaved,         // set-up failed, cancelled or quit: nothing written, nothing changed
+};
+
+// Tarnwell's program file: programFolder / "Tarnwell" / "Tarnwell".
+std::filesystem::path TarnwellProgram(const std::filesystem::path& programFolder);
+
+// The Calibrate button (mode kCalibrateButton) or the remote calibrate message (mode
+// kRemoteMessage: no Tarnwell, no eye measurement, no eye-control or view change).
+CalibrateOutcome RunCalibrateCommand(const CalibrateCommandSettings& settings,
+                                     CalibrationStartMode mode, CalibrationEngine& engine,
+                                     CalibrateCommandHost& host);
+
+}  // namespace vistrel

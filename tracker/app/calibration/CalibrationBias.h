@@ -1,0 +1,31 @@
+// The bias click of the calibration update: the user looks at the target in the middle of the
+// dialog and clicks while the cursor sits where the gaze lands; the click's offset from the
+// target centre moves both applied calibrations back by that offset, and the user's calibration
+// file is rewritten at once. Clicks far from the target are not taken as a look at it.
+//
+// Threads: user-interface thread only.
+#pragma once
+
+#include <SondrelAPI/CalibrationTypes.h>
+
+#include <filesystem>
+
+#include "app/calibration/CalibrationEngine.h"
+
+namespace vistrel {
+
+// Diameter in pixels of a circle of `diameterPix` (fractional) as the update dialog draws it:
+// truncated, and one more when that is even, so the circle has a centre pixel.
+int OddDiameterPix(double diameterPix);
+
+// The outer circle of the update dialog's target, in mm.
+inline constexpr double kUpdateTargetDiameterMm = 30.0;
+
+// A click at `clickPix` (screen) with the target centred at `centrePix` (screen): when it lies
+// within `acceptRadiusPix` of the centre, the bias moves by the offset and the calibration is
+// written to `calibrationFile`; returns whether it was applied. The dialog accepts clicks within
+// twice the outer circle's radius: farther away the user was not looking at the target.
+bool ApplyBiasClick(CalibrationEngine& engine, LPoint clickPix, LPoint centrePix,
+                    double acceptRadiusPix, const std::filesystem::path& calibrationFile);
+
+}  // namespace vistrel

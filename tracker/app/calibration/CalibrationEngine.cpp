@@ -1,0 +1,58 @@
+// The calibration engine interface over the exchange library's Calibrate_* functions.
+#include "app/calibration/CalibrationEngine.h"
+
+#include <SondrelAPI/Calibration.h>
+
+#include <string>
+
+namespace vistrel {
+
+bool ExchangeCalibrationEngine::Initialize(bool left, bool right, CalibrationStyle style,
+                                           std::uint32_t marginPix) {
+  return Calibrate_Initialize(left, right, style, marginPix) == CalErr_Ok;
+}
+
+void ExchangeCalibrationEngine::Uninitialize() { Calibrate_Uninitialize(); }
+
+bool ExchangeCalibrationEngine::TargetPosition(std::uint32_t index, LPoint& position) {
+  return Calibrate_GetNextTargetPosition(index, position.x, position.y);
+}
+
+CalibrationStatus ExchangeCalibrationEngine::Status() {
+  CalibrationStatus status = CalStatus_None;
+  if (Calibrate_GetStatus(status) != CalErr_Ok) return CalStatus_None;
+  return status;
+}
+
+void ExchangeCalibrationEngine::CalibrateTarget(std::uint32_t index, double durationMs) {
+  Calibrate_CalibrateTarget(index, durationMs);
+}
+
+bool ExchangeCalibrationEngine::NextUncalibratedTarget(std::uint32_t& index) {
+  return Calibrate_GetNextUncalibratedTargetIndex(index);
+}
+
+bool ExchangeCalibrationEngine::Score(double& leftMm, double& rightMm) {
+  return Calibrate_GetScore(leftMm, rightMm) == CalErr_Ok;
+}
+
+bool ExchangeCalibrationEngine::WorstTarget(std::uint32_t& index) {
+  return Calibrate_GetWorstTargetIndex(index) == CalErr_Ok;
+}
+
+void ExchangeCalibrationEngine::Finish() { Calibrate_FinishCalibration(); }
+
+void ExchangeCalibrationEngine::UpdateBias(std::int32_t dxPix, std::int32_t dyPix) {
+  Calibrate_UpdateBiasInfo(dxPix, dyPix);
+}
+
+void ExchangeCalibrationEngine::WriteData(const std::filesystem::path& file) {
+  Calibrate_WriteData(file.string().c_str(), kCalibrationFileTag);
+}
+
+std::filesystem::path UserCalibrationFile(const std::filesystem::path& dataFolder,
+                                          const std::string& user) {
+  return dataFolder / ("Calibration_" + user + ".cal");
+}
+
+}  // namespace vistrel

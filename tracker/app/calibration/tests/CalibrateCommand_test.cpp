@@ -1,0 +1,99 @@
+// Tests of the Calibrate command: Tarnwell first when AC302 is set, the own calibration as the
+// fallback, and files and eye control untouched unless the calibration finished.
+#include "app/calibration/CalibrateCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "FakeCalibrationEngine.h"
+
+namespace vistrel {
+namespace {
+
+class ScriptedMainDialog : public CalibrateCommandHost {
+ public:
+  bool programStarts = true;
+  int screenEndCode = kCalibrationFinished;
+  std::vector<std::filesystem::path> started;
+  std::vector<CalibrationSetup> screens;
+  int measured = 0;
+  int accepted = 0;
+
+  void MeasureEyes() override { ++measured; }
+  bool StartProgram(const std::filesystem::path& program) override {
+    started.push_back(program);
+    return programStarts;
+  }
+  int RunCalibrationScreen(const CalibrationSetup& setup) override {
+    screens.push_back(setup);
+    return screenEndCode;
+  }
+  void CalibrationAccepted() override { ++accepted; }
+};
+
+TEST(CalibrateCommandTest, TarnwellRunsWhenSetAndStartableElseTheOwnScreenDecidesWhatIsSaved) {
+  using Mode = CalibrationStartMode;
+  struct Case {
+    const char* name;
+    Mode mode;
+    bool ac302;
+    bool programStarts;
+    int screenEndCode;  // -1: set-up failed
+    CalibrateOutcome outcome;
+    int tarnwellStarts;
+    int screens;
+    int accepted;
+  };
+  const Case cases[] = {
+      {"AC302, Tarnwell starts", Mode::kCalibrateButton, true, true, 4,
+       CalibrateOutcome::kTarnwellStarted, 1, 0, 0},
+      {"AC302, Tarnwell missing", Mode::kCalibrateButton, true, false, 4, CalibrateOutcome::kSaved,
+       1, 1, 1},
+      {"own screen finished", Mode::kCalibrateButton, false, true, 4, CalibrateOutcome::kSaved, 0,
+       1, 1},
+      {"own screen cancelled", Mode::kCalibrateButton, false, true, 2, CalibrateOutcome::kNotSaved,
+       0, 1, 0},
+      {"own screen quit", Mode::kCalibrateButton, false, true, 11, CalibrateOutcome::kNotSaved, 0,
+       1, 0},
+      {"own screen set-up failed", Mode::kCalibrateButton, false, true, -1,
+       CalibrateOutcome::kNotSaved, 0, 1, 0},
+      {"remote message: no Tarnwell, no eye control", Mode::kRemoteMessage, true, true, 4,
+       CalibrateOutcome::kSaved, 0, 1, 0},
+      {"remote message cancelled", Mode::kRemoteMessage, true, true, 2, CalibrateOutcome::kNotSaved,
+       0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    CalibrateCommandSettings settings;
+    settings.startTarnwell = c.ac302;
+    settings.programFolder = "/opt/vistrel/bin";
+    settings.dataFolder = "/data";
+    settings.user = "Ann";
+    settings.setup.targetDurationMs = 1500.0;
+    ScriptedMainDialog dialog;
+    dialog.programStarts = c.programStarts;
+    dialog.screenEndCode = c.screenEndCode;
+    test::FakeCalibrationEngine engine;
+
+    EXPECT_EQ(RunCalibrateCommand(settings, c.mode, engine, dialog), c.outcome) << c.name;
+    EXPECT_EQ(static_cast<int>(dialog.started.size()), c.tarnwellStarts) << c.name;
+    for (const auto& program : dialog.started) {
+      EXPECT_EQ(program, "/opt/vistrel/bin/Tarnwell/Tarnwell") << c.name;
+    }
+    ASSERT_EQ(static_cast<int>(dialog.screens.size()), c.screens) << c.name;
+    for (const auto& screen : dialog.screens) {
+      EXPECT_EQ(screen.mode, c.mode) << c.name;
+      EXPECT_DOUBLE_EQ(screen.targetDurationMs, 1500.0) << c.name;
+    }
+    const bool saved = c.outcome == CalibrateOutcome::kSaved;
+    EXPECT_EQ(engine.written, saved
+                                  ? std::vector<std::filesystem::path>{"/data/Calibration_Ann.cal"}
+                                  : std::vector<std::filesystem::path>{})
+        << c.name;
+    EXPECT_EQ(dialog.accepted, c.accepted) << c.name;
+    EXPECT_EQ(dialog.measured, c.mode == Mode::kCalibrateButton ? 1 : 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vistrel

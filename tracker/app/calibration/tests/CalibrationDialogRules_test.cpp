@@ -1,0 +1,54 @@
+// Tests of the rules behind the score and update dialogs: the score texts, the odd circle
+// diameters and the bias click that rewrites the user's calibration file.
+#include <gtest/gtest.h>
+
+#include "FakeCalibrationEngine.h"
+#include "app/calibration/CalibrationBias.h"
+#include "app/calibration/CalibrationScoreText.h"
+
+namespace vistrel {
+namespace {
+
+TEST(CalibrationScoreTextTest, TextsNameTheEyesThatCountToOneDecimal) {
+  struct Case {
+    EyeScores scores;
+    const char* previous;  // ScoreText
+    const char* fresh;     // NewScoreText
+  };
+  const Case cases[] = {
+      {{12.34, 4.0, true, true}, "L: 12.3,    R: 4.0", "L: 12.3,    R: 4.0"},
+      {{7.25, 99.0, true, false}, "L: 7.2", "L: 7.2"},
+      {{7.0, 3.06, false, true}, "R: 3.1", "R: 3.1"},
+      {{7.0, 3.0, false, false}, "", "R: 3.0"},
+      {{1000.0, 0.0, true, true}, "L: 1000.0,    R: 0.0", "L: 1000.0,    R: 0.0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScoreText(c.scores), c.previous) << c.previous;
+    EXPECT_EQ(NewScoreText(c.scores), c.fresh) << c.fresh;
+  }
+}
+
+TEST(CalibrationBiasTest, CircleDiametersAreOddOnA1280PixelScreen285MmWide) {
+  const double pixPerMm = 1280.0 / 285.0;
+  EXPECT_EQ(OddDiameterPix(30.0 * pixPerMm), 135);
+  EXPECT_EQ(OddDiameterPix(6.0 * pixPerMm), 27);
+  EXPECT_EQ(OddDiameterPix(1.0 * pixPerMm), 5);
+}
+
+TEST(CalibrationBiasTest, ClicksNearTheTargetAddTheirOffsetsAndRewriteTheFileFarOnesDoNot) {
+  test::FakeCalibrationEngine engine;
+  const LPoint centre{640, 512};
+  const std::filesystem::path file = "/data/Calibration_Ann.cal";
+  const double acceptPix = 135.0;
+
+  EXPECT_TRUE(ApplyBiasClick(engine, {652, 517}, centre, acceptPix, file));
+  EXPECT_TRUE(ApplyBiasClick(engine, {637, 510}, centre, acceptPix, file));
+  EXPECT_FALSE(ApplyBiasClick(engine, {640 + 400, 512}, centre, acceptPix, file));
+
+  using Bias = std::pair<std::int32_t, std::int32_t>;
+  EXPECT_EQ(engine.biases, (std::vector<Bias>{{12, 5}, {-3, -2}}));
+  EXPECT_EQ(engine.written, (std::vector<std::filesystem::path>{file, file}));
+}
+
+}  // namespace
+}  // namespace vistrel

@@ -1,0 +1,208 @@
+// Tests of the calibration screen's rules with a scripted engine: target order, automatic
+// redos, the score and error dialogs, the longer retry duration and the end codes.
+#include "app/calibration/CalibrationRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FakeCalibrationEngine.h"
+
+namespace vistrel {
+namespace {
+
+using test::FakeCalibrationEngine;
+
+// Plays the screen: a shown target is sampled at once; the dialogs answer from scripts.
+class ScriptedScreen : public CalibrationRunHost {
+ public:
+  CalibrationRun* run = nullptr;
+  std::vector<int> errorAnswers;
+  std::vector<int> scoreAnswers;
+  int errorDialogs = 0;
+  int scoreDialogs = 0;
+  int endCode = -1;
+  int ends = 0;
+
+  void ShowTarget(LPoint) override { run->BeginSampling(); }
+  void TargetOnScreen(bool, LPoint) override {}
+  int RunErrorDialog() override { return Answer(errorAnswers, errorDialogs++, kCalibrationQuit); }
+  int RunScoreDialog() override {
+    return Answer(scoreAnswers, scoreDialogs++, kCalibrationCancelled);
+  }
+  void End(int code) override {
+    endCode = code;
+    ++ends;
+  }
+
+ private:
+  static int Answer(const std::vector<int>& answers, int call, int otherwise) {
+    return call < static_cast<int>(answers.size()) ? answers[call] : otherwise;
+  }
+};
+
+constexpr double kDurationMs = 1000.0;
+
+struct Calibration {
+  FakeCalibrationEngine engine;
+  ScriptedScreen screen;
+  CalibrationRun run{engine, screen};
+
+  explicit Calibration(CalibrationStartMode mode) {
+    screen.run = &run;
+    CalibrationSetup setup;
+    setup.mode = mode;
+    setup.targetDurationMs = kDurationMs;
+    ok = run.SetUp(setup, 36);
+  }
+  void RunToEnd() {
+    run.Start();
+    for (int pass = 0; pass < 1000 && !run.ended(); ++pass) run.TimerPass();
+  }
+  int LongerSamplings() const {
+    int longer = 0;
+    for (const auto& s : engine.sampled) longer += s.durationMs > kDurationMs ? 1 : 0;
+    return longer;
+  }
+  bool ok = false;
+};
+
+TEST(CalibrationRunTest, StartModeAndScoreDecideRedosScoreDialogAndEndCode) {
+  using Mode = CalibrationStartMode;
+  struct Case {
+    const char* name;
+    Mode mode;
+    std::vector<std::pair<double, double>> scores;
+    std::vector<int> scoreAnswers;
+    int endCode;
+    int redos;
+    int scoreDialogs;
+    int longerSamplings;
+  };
+  const Case cases[] = {
+      {"button, good score", Mode::kCalibrateButton, {{8.0, 9.0}}, {}, 4, 0, 0, 0},
+      {"button, exactly 20 mm is good", Mode::kCalibrateButton, {{20.0, 20.0}}, {}, 4, 0, 0, 0},
+      {"button, poor left fixed by one redo",
+       Mode::kCalibrateButton,
+       {{25.0, 5.0}, {15.0, 5.0}},
+       {},
+       4,
+       1,
+       0,
+       0},
+      {"button, poor left stays: dialog, Done",
+       Mode::kCalibrateButton,
+       {{25.0, 5.0}},
+       {4},
+       4,
+       3,
+       1,
+       0},
+      {"button, poor right stays: dialog, Cancel",
+       Mode::kCalibrateButton,
+       {{5.0, 30.0}},
+       {2},
+       2,
+       3,
+       1,
+       0},
+      {"button, improve once then Done", Mode::kCalibrateButton, {{25.0, 5.0}}, {6, 4}, 4, 3, 2, 1},
+      {"settings page, good score: dialog anyway",
+       Mode::kSettingsPage,
+       {{5.0, 5.0}},
+       {4},
+       4,
+       0,
+       1,
+       0},
+      {"settings page, poor score: no automatic redo",
+       Mode::kSettingsPage,
+       {{40.0, 5.0}},
+       {2},
+       2,
+       0,
+       1,
+       0},
+      {"remote, poor score stays: redos, no dialog",
+       Mode::kRemoteMessage,
+       {{25.0, 25.0}},
+       {},
+       4,
+       3,
+       0,
+       0},
+      {"remote, good score", Mode::kRemoteMessage, {{1.0, 1.0}}, {}, 4, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Calibration calibration(c.mode);
+    calibration.engine.scores = c.scores;
+    calibration.screen.scoreAnswers = c.scoreAnswers;
+    ASSERT_TRUE(calibration.ok) << c.name;
+    calibration.RunToEnd();
+    EXPECT_EQ(calibration.screen.endCode, c.endCode) << c.name;
+    EXPECT_EQ(calibration.screen.ends, 1) << c.name;
+    EXPECT_EQ(calibration.run.redoCount(), c.redos) << c.name;
+    EXPECT_EQ(calibration.screen.scoreDialogs, c.scoreDialogs) << c.name;
+    EXPECT_EQ(calibration.LongerSamplings(), c.longerSamplings) << c.name;
+    EXPECT_EQ(calibration.engine.finished, c.endCode == kCalibrationFinished) << c.name;
+    EXPECT_EQ(calibration.engine.sampled.size(), 9u + c.redos + c.longerSamplings) << c.name;
+  }
+}
+
+TEST(CalibrationRunTest, TargetsAreSampledInIndexOrderAndRedosNeverRepeatTheTargetJustRedone) {
+  Calibration calibration(CalibrationStartMode::kCalibrateButton);
+  calibration.engine.scores = {{25.0, 5.0}};
+  calibration.screen.scoreAnswers = {4};
+  calibration.RunToEnd();
+  std::vector<std::uint32_t> order;
+  for (const auto& s : calibration.engine.sampled) order.push_back(s.index);
+  // Nine targets in order, then the worst (2), the worst but 2 (5), then 2 again.
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 2, 5, 2}));
+  ASSERT_EQ(calibration.run.targets().size(), 9u);
+  EXPECT_EQ(calibration.run.targets()[3], (LPoint{130, 200}));
+}
+
+TEST(CalibrationRunTest, TryAgainSamplesTheSameTargetOnceForLongerAndQuitEndsWithQuit) {
+  Calibration again(CalibrationStartMode::kCalibrateButton);
+  again.engine.failingAttempts = {3};  // the fourth target fails once
+  again.screen.errorAnswers = {kCalibrationTryAgain};
+  again.RunToEnd();
+  ASSERT_GE(again.engine.sampled.size(), 6u);
+  EXPECT_EQ(again.engine.sampled[4].index, 3u);
+  EXPECT_DOUBLE_EQ(again.engine.sampled[4].durationMs, 1.5 * kDurationMs);
+  EXPECT_EQ(again.engine.sampled[5].index, 4u);
+  EXPECT_DOUBLE_EQ(again.engine.sampled[5].durationMs, kDurationMs);
+  EXPECT_EQ(again.screen.endCode, kCalibrationFinished);
+
+  // Quit, and an error dialog closed any other way (Enter, Escape: code 0 or 2), end the screen
+  // as Quit and leave the calibration unfinished.
+  for (int answer : {kCalibrationQuit, 0, 2}) {
+    Calibration quit(CalibrationStartMode::kCalibrateButton);
+    quit.engine.failingAttempts = {0};
+    quit.screen.errorAnswers = {answer};
+    quit.RunToEnd();
+    EXPECT_EQ(quit.screen.endCode, kCalibrationQuit) << "error dialog answer " << answer;
+    EXPECT_EQ(quit.engine.sampled.size(), 1u) << "error dialog answer " << answer;
+    EXPECT_FALSE(quit.engine.finished) << "error dialog answer " << answer;
+  }
+}
+
+TEST(CalibrationRunTest, SetUpFailsWhenTheEngineRefusesAndEscapeCancels) {
+  Calibration refused(CalibrationStartMode::kCalibrateButton);
+  refused.engine.refuseInitialize = true;
+  CalibrationSetup setup;
+  EXPECT_FALSE(refused.run.SetUp(setup, 36));
+
+  Calibration cancelled(CalibrationStartMode::kCalibrateButton);
+  cancelled.run.Start();
+  cancelled.run.TimerPass();
+  cancelled.run.Cancel();
+  cancelled.run.TimerPass();
+  EXPECT_EQ(cancelled.screen.endCode, kCalibrationCancelled);
+  EXPECT_EQ(cancelled.screen.ends, 1);
+  EXPECT_FALSE(cancelled.engine.finished);
+}
+
+}  // namespace
+}  // namespace vistrel
