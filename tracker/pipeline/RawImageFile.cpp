@@ -87,17 +87,17 @@ bool WriteRawImageFile(const std::filesystem::path& file, const std::uint8_t* pi
   PutValue(header, 20, resolution.yPixPerCm);
   const std::size_t count = static_cast<std::size_t>(widthPix) * heightPix;
 
-  std::filesystem::path part = file;
-  part += ".part" + std::to_string(::getpid());
-  File out(std::fopen(part.c_str(), "wb"));
+  std::filesystem::path unfinished = file;
+  unfinished += ".writing" + std::to_string(::getpid());
+  File out(std::fopen(unfinished.c_str(), "wb"));
   if (!out) return false;
   bool ok = std::fwrite(header.data(), 1, header.size(), out.get()) == header.size() &&
             std::fwrite(pixels, 1, count, out.get()) == count;
   ok = std::fclose(out.release()) == 0 && ok;
   std::error_code error;
-  if (ok) std::filesystem::rename(part, file, error);
+  if (ok) std::filesystem::rename(unfinished, file, error);
   if (!ok || error) {
-    std::filesystem::remove(part, error);
+    std::filesystem::remove(unfinished, error);
     return false;
   }
   return true;
