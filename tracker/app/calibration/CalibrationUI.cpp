@@ -1,0 +1,140 @@
+// The calibration target screen.
+#include "app/calibration/CalibrationUI.h"
+
+#include <SondrelAPI.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "app/calibration/CCalError.h"
+#include "app/calibration/CCalScoring.h"
+#include "app/calibration/CalibrationScreenState.h"
+
+namespace vistrel {
+namespace {
+
+struct TargetCircle {
+  double radiusMm;
+  QColor fill;
+  QColor outline;
+};
+
+constexpr double kMiddleRadiusMm = 3.0;
+
+int RadiusPix(double radiusMm) { return static_cast<int>(Display_ToPixY(radiusMm)); }
+
+void DrawCircle(QPainter& painter, LPoint centre, const TargetCircle& circle) {
+  const int radius = RadiusPix(circle.radiusMm);
+  painter.setPen(QPen(circle.outline, 1));
+  painter.setBrush(circle.fill);
+  painter.drawEllipse(QPoint(centre.x, centre.y), radius, radius);
+}
+
+}  // namespace
+
+CalibrationUI::CalibrationUI(CalibrationEngine& engine, const EyeScores& previous, std::string user,
+                             int greyLevel, QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      engine_(engine),
+      run_(engine, *this),
+      previous_(previous),
+      user_(std::move(user)),
+      background_(greyLevel, greyLevel, greyLevel) {
+  setObjectName("IDD_CalibrationUI");
+  setWindowTitle("Calibration");
+  setCursor(Qt::BlankCursor);
+  timer_.setInterval(kTimerPeriodMs);
+  connect(&timer_, &QTimer::timeout, this, [this] { run_.TimerPass(); });
+  findTarget_.setSingleShot(true);
+  findTarget_.setInterval(kFindTargetMs);
+  connect(&findTarget_, &QTimer::timeout, this, [this] {
+    sampling_ = true;
+    update();
+    run_.BeginSampling();
+  });
+  SetCalibrationRecording(true);
+}
+
+CalibrationUI::~CalibrationUI() {
+  timer_.stop();
+  engine_.Uninitialize();
+  SetCalibrationTarget(false, {});
+  SetCalibrationRecording(false);
+}
+
+bool CalibrationUI::SetUp(const CalibrationSetup& setup) {
+  setup_ = setup;
+  return run_.SetUp(setup, static_cast<std::uint32_t>(Display_ToPixY(kMiddleRadiusMm)));
+}
+
+void CalibrationUI::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (QScreen* desktop = QGuiApplication::primaryScreen()) setGeometry(desktop->geometry());
+  raise();
+  activateWindow();
+}
+
+void CalibrationUI::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), background_);
+  if (targetShown_) {
+    // The window covers the screen from (0, 0): screen points are window points.
+    const LPoint at{target_.x - geometry().x(), target_.y - geometry().y()};
+    DrawCircle(painter, at, {15.0, QColor(150, 150, 150), Qt::black});
+    DrawCircle(painter, at,
+               {kMiddleRadiusMm, sampling_ ? QColor(0, 190, 0) : QColor(Qt::black), Qt::black});
+    DrawCircle(painter, at, {0.5, Qt::white, Qt::white});
+  }
+  if (!started_) {
+    started_ = true;
+    run_.Start();
+    timer_.start();
+  }
+}
+
+void CalibrationUI::ShowTarget(LPoint position) {
+  target_ = position;
+  targetShown_ = true;
+  sampling_ = false;
+  update();
+  findTarget_.start();
+}
+
+void CalibrationUI::TargetOnScreen(bool onScreen, LPoint position) {
+  SetCalibrationTarget(onScreen, position);
+}
+
+int CalibrationUI::RunErrorDialog() {
+  SetCalibrationRecording(false);
+  CCalError dialog(user_, this);
+  const int result = dialog.exec();
+  SetCalibrationRecording(true);
+  return result;
+}
+
+int CalibrationUI::RunScoreDialog() {
+  SetCalibrationRecording(false);
+  EyeScores fresh;
+  engine_.Score(fresh.leftMm, fresh.rightMm);
+  fresh.left = setup_.left;
+  fresh.right = setup_.right;
+  CCalScoring dialog(previous_, fresh, user_, this);
+  const int result = dialog.exec();
+  SetCalibrationRecording(true);
+  return result;
+}
+
+void CalibrationUI::End(int code) {
+  timer_.stop();
+  findTarget_.stop();
+  done(code);
+}
+
+void CalibrationUI::reject() {
+  // Escape: the run ends with kCalibrationCancelled and closes the screen through End().
+  if (run_.ended()) return QDialog::reject();
+  run_.Cancel();
+}
+
+}  // namespace vistrel

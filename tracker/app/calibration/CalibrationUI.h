@@ -1,0 +1,74 @@
+// The tracker's full-screen calibration target screen: it shows the engine's targets one at a
+// time (grey, then green once the user had 600 ms to find it), lets the engine sample while a
+// target is green, and follows CalibrationRun's rules for errors, redos and the score dialog.
+// Run it modally only after SetUp() returned true; it ends with kCalibrationFinished (the
+// caller writes the calibration), kCalibrationQuit, kCalibrationCancelled (Escape or Cancel) or
+// another code of the score dialog. The frame thread keeps feeding the engine meanwhile.
+//
+// While it exists the process-wide recording flag is set (cleared while one of its dialogs is
+// open); the target on screen is published while the engine samples it.
+//
+// Seams: the window stack (the frame hand-over to the dialogs on top) and the saving of the
+// target images with AC105 wait for the main dialog's window stack and the camera image display.
+//
+// Threads: user-interface thread only.
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QTimer>
+#include <string>
+
+#include "app/calibration/CalibrationEngine.h"
+#include "app/calibration/CalibrationRun.h"
+#include "app/calibration/CalibrationScoreText.h"
+
+namespace vistrel {
+
+class CalibrationUI : public QDialog, private CalibrationRunHost {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTimerPeriodMs = 10;
+  static constexpr int kFindTargetMs = 600;
+
+  // `previous`: the applied calibration's scores and validity, shown by the score dialog.
+  // `engine` outlives the screen; `greyLevel` is the background's grey (180 unless AC103).
+  CalibrationUI(CalibrationEngine& engine, const EyeScores& previous, std::string user,
+                int greyLevel = 180, QWidget* parent = nullptr);
+  ~CalibrationUI() override;
+
+  // Initialises the engine and fetches the targets; false: do not run the screen.
+  bool SetUp(const CalibrationSetup& setup);
+
+  const CalibrationRun& run() const { return run_; }
+
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // CalibrationRunHost.
+  void ShowTarget(LPoint position) override;
+  void TargetOnScreen(bool onScreen, LPoint position) override;
+  int RunErrorDialog() override;
+  int RunScoreDialog() override;
+  void End(int code) override;
+
+  CalibrationEngine& engine_;
+  CalibrationRun run_;
+  EyeScores previous_;
+  CalibrationSetup setup_;
+  std::string user_;
+  QColor background_;
+  QTimer timer_;
+  QTimer findTarget_;
+  LPoint target_{};
+  bool targetShown_ = false;
+  bool sampling_ = false;
+  bool started_ = false;
+};
+
+}  // namespace vistrel

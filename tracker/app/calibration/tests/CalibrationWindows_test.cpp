@@ -1,0 +1,156 @@
+// The calibration windows on the X display with a scripted engine: the target screen runs its
+// targets and ends through the error and score dialogs as the user closes them, and the update
+// dialog turns real pointer clicks near its target into biases and file writes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "FakeCalibrationEngine.h"
+#include "app/calibration/CCalError.h"
+#include "app/calibration/CCalScoring.h"
+#include "app/calibration/CCalUpdate.h"
+#include "app/calibration/CalibrationScreenState.h"
+#include "app/calibration/CalibrationUI.h"
+#include "platform/x11/SyntheticInput.h"
+#include "platform/x11/X11Display.h"
+
+namespace vistrel {
+namespace {
+
+using test::FakeCalibrationEngine;
+
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+// Answers the next modal dialog of type T that opens over the screen: `answer` is called with
+// it once it is shown.
+template <typename T>
+void AnswerNextDialog(std::function<void(T*)> answer, bool* seen) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, seen] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    *seen = true;
+    answer(dialog);
+  });
+  poll->start(20);
+}
+
+void PressKey(QWidget* widget, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+}
+
+CalibrationSetup QuickSetup(CalibrationStartMode mode) {
+  CalibrationSetup setup;
+  setup.mode = mode;
+  setup.targetDurationMs = 10.0;
+  return setup;
+}
+
+TEST(CalibrationWindowsTest, EscapeInTheErrorDialogQuitsAndClearsTheRecordingFlag) {
+  FakeCalibrationEngine engine(3);
+  engine.failingAttempts = {1};
+  {
+    CalibrationUI screen(engine, {}, "Ann");
+    ASSERT_TRUE(screen.SetUp(QuickSetup(CalibrationStartMode::kCalibrateButton)));
+    EXPECT_TRUE(CurrentCalibrationRecording().recording);
+    bool seen = false;
+    bool recordingWhileOpen = true;
+    AnswerNextDialog<CCalError>(
+        [&](CCalError* dialog) {
+          recordingWhileOpen = CurrentCalibrationRecording().recording;
+          PressKey(dialog, Qt::Key_Escape);
+        },
+        &seen);
+    EXPECT_EQ(screen.exec(), kCalibrationQuit);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(recordingWhileOpen);
+    EXPECT_FALSE(engine.finished);
+    ASSERT_EQ(engine.sampled.size(), 2u);
+  }
+  EXPECT_FALSE(CurrentCalibrationRecording().recording);
+  EXPECT_FALSE(engine.initialized) << "the screen uninitialises the engine when it goes";
+}
+
+TEST(CalibrationWindowsTest, APoorScoreAsksTheScoreDialogAndDoneFinishesTheCalibration) {
+  FakeCalibrationEngine engine(3);
+  engine.scores = {{25.0, 4.0}};
+  CalibrationUI screen(engine, {12.0, 8.0, true, true}, "Ann");
+  ASSERT_TRUE(screen.SetUp(QuickSetup(CalibrationStartMode::kCalibrateButton)));
+  bool seen = false;
+  QString previousText;
+  AnswerNextDialog<CCalScoring>(
+      [&](CCalScoring* dialog) {
+        previousText = dialog->findChild<QLabel*>("IDC_PreviousScore")->text();
+        dialog->findChild<QPushButton*>("IDC_Done")->click();
+      },
+      &seen);
+  EXPECT_EQ(screen.exec(), kCalibrationFinished);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(previousText, "L: 12.0,    R: 8.0");
+  EXPECT_EQ(screen.run().redoCount(), CalibrationRun::kAutomaticRedoLimit);
+  EXPECT_TRUE(engine.finished);
+}
+
+TEST(CalibrationWindowsTest, EscapeOnTheTargetScreenCancels) {
+  FakeCalibrationEngine engine(3);
+  CalibrationUI screen(engine, {}, "Ann");
+  ASSERT_TRUE(screen.SetUp(QuickSetup(CalibrationStartMode::kCalibrateButton)));
+  QTimer::singleShot(300, &screen, [&] { PressKey(&screen, Qt::Key_Escape); });
+  EXPECT_EQ(screen.exec(), kCalibrationCancelled);
+  EXPECT_FALSE(engine.finished);
+}
+
+TEST(CalibrationWindowsTest, PointerClicksNearTheUpdateTargetBecomeBiasesAndRewriteTheFile) {
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  platform::SyntheticInput input(display);
+  FakeCalibrationEngine engine;
+  CCalUpdate dialog(engine, "/data/Calibration_Ann.cal", "Ann");
+  dialog.show();
+  ASSERT_TRUE(WaitFor([&] { return dialog.isVisible() && dialog.isActiveWindow(); }));
+  QApplication::processEvents(QEventLoop::AllEvents, 200);
+  const QPoint centre = dialog.targetCentre();
+
+  auto clickAt = [&](int dx, int dy) {
+    const std::size_t before = engine.biases.size();
+    input.moveCursorTo({centre.x() + dx, centre.y() + dy});
+    WaitFor([] { return false; }, 100);
+    input.pressButton(platform::MouseButton::Left);
+    input.releaseButton(platform::MouseButton::Left);
+    WaitFor([&] { return engine.biases.size() > before; }, 1000);
+  };
+  clickAt(12, 5);
+  clickAt(-3, -2);
+  clickAt(200, 0);  // beyond the target's diameter (about 135 pixels on a 1280-pixel screen)
+
+  using Bias = std::pair<std::int32_t, std::int32_t>;
+  EXPECT_EQ(engine.biases, (std::vector<Bias>{{12, 5}, {-3, -2}}));
+  EXPECT_EQ(engine.written.size(), 2u);
+  dialog.findChild<QPushButton*>("IDC_MyOk")->click();
+  EXPECT_EQ(dialog.result(), 0);
+}
+
+}  // namespace
+}  // namespace vistrel
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
