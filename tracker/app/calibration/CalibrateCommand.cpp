@@ -1,8 +1,6 @@
 // The Calibrate command and the remote calibrate message.
 #include "app/calibration/CalibrateCommand.h"
 
-#include "app/UserRoster.h"
-
 namespace vistrel {
 
 std::filesystem::path TarnwellProgram(const std::filesystem::path& programFolder) {
