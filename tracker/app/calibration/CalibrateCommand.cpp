@@ -1,6 +1,8 @@
 // The Calibrate command and the remote calibrate message.
 #include "app/calibration/CalibrateCommand.h"
 
+#include "app/UserRoster.h"
+
 namespace vistrel {
 
 std::filesystem::path TarnwellProgram(const std::filesystem::path& programFolder) {

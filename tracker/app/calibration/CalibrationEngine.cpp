@@ -3,8 +3,6 @@
 
 #include <SondrelAPI/Calibration.h>
 
-#include <string>
-
 namespace vistrel {
 
 bool ExchangeCalibrationEngine::Initialize(bool left, bool right, CalibrationStyle style,
@@ -48,11 +46,6 @@ void ExchangeCalibrationEngine::UpdateBias(std::int32_t dxPix, std::int32_t dyPi
 
 void ExchangeCalibrationEngine::WriteData(const std::filesystem::path& file) {
   Calibrate_WriteData(file.string().c_str(), kCalibrationFileTag);
-}
-
-std::filesystem::path UserCalibrationFile(const std::filesystem::path& dataFolder,
-                                          const std::string& user) {
-  return dataFolder / ("Calibration_" + user + ".cal");
 }
 
 }  // namespace vistrel

@@ -61,8 +61,4 @@ class ExchangeCalibrationEngine final : public CalibrationEngine {
 // The file tag of the tracker's calibration files.
 inline constexpr std::int32_t kCalibrationFileTag = 1017;
 
-// The user's calibration file: dataFolder / ("Calibration_" + user + ".cal").
-std::filesystem::path UserCalibrationFile(const std::filesystem::path& dataFolder,
-                                          const std::string& user);
-
 }  // namespace vistrel

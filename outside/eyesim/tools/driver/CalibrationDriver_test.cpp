@@ -1,0 +1,144 @@
+// The calibration driver: the target finder on generated screen pictures, and the driver
+// process following a target drawn on the X screen through eyesim's control channel.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "TargetFinder.h"
+#include "eyesim/ControlChannel.h"
+
+namespace eyesim::driver {
+namespace {
+
+constexpr std::uint32_t kGrey180 = 0xB4B4B4;
+
+// A screen of `width` x `height` in `background` with a target disc of radius 20 around (cx,
+// cy) (black middle of radius 5) when cx >= 0.
+std::vector<std::uint32_t> Picture(int width, int height, std::uint32_t background, double cx,
+                                   double cy) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, background);
+  if (cx < 0) return pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const double r = std::hypot(x - cx, y - cy);
+      if (r <= 5.0) {
+        pixels[y * width + x] = 0x000000;
+      } else if (r <= 20.0) {
+        pixels[y * width + x] = 0xFF000000 | kTargetDiscColour;  // the unused byte is ignored
+      }
+    }
+  }
+  return pixels;
+}
+
+TEST(TargetFinderTest, FindsTheDiscCentreOnlyOnACalibrationScreen) {
+  struct Case {
+    const char* name;
+    std::uint32_t background;
+    double cx, cy;
+    bool found;
+  };
+  const Case cases[] = {
+      {"target on the calibration grey", kGrey180, 400.0, 300.0, true},
+      {"target between pixels", kGrey180, 100.5, 250.5, true},
+      {"target at the edge, partly off the screen", kGrey180, 2.0, 200.0, true},
+      {"no target on the grey", kGrey180, -1.0, -1.0, false},
+      {"same disc on a desktop of another colour", 0x203040, 400.0, 300.0, false},
+  };
+  for (const Case& c : cases) {
+    const int width = 640, height = 480;
+    const auto pixels = Picture(width, height, c.background, c.cx, c.cy);
+    const auto spot = FindTarget({pixels.data(), width, height, width});
+    ASSERT_EQ(spot.has_value(), c.found) << c.name;
+    if (!spot || c.cx < 20.0) continue;
+    EXPECT_NEAR(spot->xPix, c.cx, 0.1) << c.name;
+    EXPECT_NEAR(spot->yPix, c.cy, 0.1) << c.name;
+  }
+}
+
+// A full-screen calibration-like screen with a target at a settable point.
+class TargetScreen : public QWidget {
+ public:
+  TargetScreen() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setGeometry(QGuiApplication::primaryScreen()->geometry());
+  }
+  void MoveTarget(QPoint at) {
+    target_ = at;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(180, 180, 180));
+    painter.setPen(Qt::black);
+    painter.setBrush(QColor(150, 150, 150));
+    painter.drawEllipse(target_, 30, 30);
+    painter.setBrush(QColor(0, 190, 0));
+    painter.drawEllipse(target_, 6, 6);
+  }
+
+ private:
+  QPoint target_{400, 300};
+};
+
+bool LooksAt(ControlChannel& channel, QPoint at) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 15000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    const ControlCommand command = channel.read();
+    if (command.lookAtPoint && std::abs(command.gazePix.x - at.x()) < 1.5 &&
+        std::abs(command.gazePix.y - at.y()) < 1.5) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(CalibrationDriverTest, TheDriverTellsTheSimulatedUserToLookAtTheTargetOnTheScreen) {
+  const std::string prefix = "t" + std::to_string(::getpid()) + "_driver_";
+  setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+  auto channel = ControlChannel::open();
+  ASSERT_TRUE(channel);
+
+  TargetScreen screen;
+  screen.show();
+  QProcess driver;
+  driver.start(DRIVER_PATH, {"--seconds", "40"});
+  ASSERT_TRUE(driver.waitForStarted(10000));
+
+  EXPECT_TRUE(LooksAt(*channel, {400, 300}));
+  screen.MoveTarget({900, 700});
+  EXPECT_TRUE(LooksAt(*channel, {900, 700}));
+
+  screen.hide();
+  QElapsedTimer timer;
+  timer.start();
+  while (channel->read().lookAtPoint && timer.elapsed() < 15000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_FALSE(channel->read().lookAtPoint) << "the gaze goes back to the scenario";
+  driver.kill();
+  driver.waitForFinished(5000);
+}
+
+}  // namespace
+}  // namespace eyesim::driver
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,112 @@
+// Tarnwell, started as its own process, calibrates through the exchange library's request box
+// against this test playing the tracker (owner of the shared block, with a frame thread whose
+// simulated eyes look at the target being sampled); the tracker's watch then writes the applied
+// calibration into the user's file, and a tracker that starts again and loads the file maps the
+// eyes as the calibration did.
+#include <SondrelAPI.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "TempDataFolder.h"
+#include "app/calibration/AppliedCalibrationWatch.h"
+
+namespace vistrel {
+namespace {
+
+// The simulated eye vectors of a user looking at screen point (x, y); the right eye sees a
+// little differently from the left.
+CalibrationImageData EyesLookingAt(double x, double y) {
+  CalibrationImageData data{};
+  data.left = {(x - 640.0) / 2000.0, (y - 512.0) / 2000.0, true, {}};
+  data.right = {(x - 600.0) / 1800.0, (y - 500.0) / 2100.0, true, {}};
+  return data;
+}
+
+// The tracker's frame thread: one frame every 5 ms; while a target is sampled the eyes look at
+// it.
+class SimulatedFrameThread {
+ public:
+  SimulatedFrameThread() : thread_([this] { Run(); }) {}
+  ~SimulatedFrameThread() {
+    running_ = false;
+    thread_.join();
+  }
+
+ private:
+  void Run() {
+    while (running_) {
+      std::int32_t x = 640, y = 512;
+      CalibrationStatus status = CalStatus_None;
+      std::uint32_t index = 0;
+      if (Calibrate_GetStatus(status) == CalErr_Ok && status == CalStatus_Calibrating &&
+          Calibrate_GetNextUncalibratedTargetIndex(index)) {
+        Calibrate_GetTargetPosition(index, x, y);
+      }
+      Calibrate_SendImageData(EyesLookingAt(x, y));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
+
+TEST(TarnwellCalibrationTest,
+     TarnwellCalibratesThroughTheRequestBoxAndTheSavedResultSurvivesARestart) {
+  test::TempDataFolder data;
+  ASSERT_TRUE(CreateNamedMutex()) << "this test plays the tracker";
+  ASSERT_TRUE(SetCalibrationOptions(5, 0));  // five targets, 500 ms each
+  ProcessingOptions processing{};
+  ASSERT_TRUE(GetProcessingOptions(&processing));
+  processing.Processing_EyesToProcess = 2;  // both eyes
+  ASSERT_TRUE(SetProcessingOptions(processing));
+  const std::filesystem::path file = data / "Calibration_Ann.cal";
+  ExchangeCalibrationEngine engine;
+  AppliedCalibrationWatch watch(engine, [&] { return file; });
+  EXPECT_FALSE(watch.Poll()) << "nothing applied yet";
+
+  int exitCode = -1;
+  {
+    SimulatedFrameThread frames;
+    QProcess tarnwell;
+    tarnwell.start(TARNWELL_PATH, {});
+    ASSERT_TRUE(tarnwell.waitForStarted(10000));
+    ASSERT_TRUE(tarnwell.waitForFinished(60000)) << "Tarnwell did not finish";
+    exitCode = tarnwell.exitCode();
+    EXPECT_EQ(exitCode, 0) << tarnwell.readAllStandardError().toStdString();
+  }
+  ASSERT_EQ(exitCode, 0);
+  EXPECT_TRUE(Calibrate_CurrentLeftValid());
+  EXPECT_TRUE(Calibrate_CurrentRightValid());
+  EXPECT_LT(Calibrate_CurrentLeftScore(), 5.0) << "the simulated eyes are linear in the gaze";
+
+  ASSERT_TRUE(watch.Poll()) << "the applied calibration is written";
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_FALSE(watch.Poll()) << "written once";
+
+  // A new start: nothing applied until the user's file is loaded.
+  Calibrate_ReadData((data / "none.cal").c_str(), kCalibrationFileTag);
+  ASSERT_FALSE(Calibrate_CurrentLeftValid());
+  Calibrate_ReadData(file.c_str(), kCalibrationFileTag);
+  ASSERT_TRUE(Calibrate_CurrentLeftValid());
+  for (const auto& [x, y] : {std::pair{300.0, 400.0}, std::pair{1000.0, 800.0}}) {
+    const CalibrationImageData eyes = EyesLookingAt(x, y);
+    std::int32_t leftX = 0, leftY = 0, rightX = 0, rightY = 0;
+    InterpolateLeft(eyes.left.x, eyes.left.y, leftX, leftY);
+    InterpolateRight(eyes.right.x, eyes.right.y, rightX, rightY);
+    const double tolerancePix = 5.0;
+    EXPECT_NEAR(leftX, x, tolerancePix);
+    EXPECT_NEAR(leftY, y, tolerancePix);
+    EXPECT_NEAR(rightX, x, tolerancePix);
+    EXPECT_NEAR(rightY, y, tolerancePix);
+  }
+}
+
+}  // namespace
+}  // namespace vistrel

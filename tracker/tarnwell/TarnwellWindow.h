@@ -1,0 +1,48 @@
+// Tarnwell's full-screen target window: a grey screen on which the calibration target glides
+// from where it was to the next target position while it shrinks to its resting size, so the
+// eye follows it there. The calibration itself runs on another thread (TarnwellCalibration).
+//
+// Threads: user-interface thread only.
+#pragma once
+
+#include <QPoint>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <functional>
+
+namespace tarnwell {
+
+class TarnwellWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kGlideMs = 700;
+  static constexpr double kStartRadiusPix = 60.0;
+  static constexpr double kRestRadiusPix = 16.0;
+
+  TarnwellWindow();
+
+  // Glides the target to `screenPoint` and calls `arrived` when it rests there.
+  void GlideTo(QPoint screenPoint, std::function<void()> arrived);
+  // Turns the resting target's centre green while the tracker samples it.
+  void SetSampling(bool sampling);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ signals:
+  void cancelled();
+
+ private:
+  QVariantAnimation glide_;
+  QMetaObject::Connection arrival_;
+  QPointF from_;
+  QPointF to_;
+  QPointF at_;
+  double radiusPix_ = kRestRadiusPix;
+  bool shown_ = false;
+  bool sampling_ = false;
+};
+
+}  // namespace tarnwell
