@@ -136,7 +136,8 @@ class SettingsPagesTest : public SettingsSheetTest {
     emit list->activated(index);
   }
 
-  VideoCapSettings video_;
+  // The camera's stored choice is the start-up file's, as in the program.
+  VideoCapSettings& video_ = startup_.videoCap;
   RecordingPageServices services_{binding_, events_};
 };
 
