@@ -71,6 +71,20 @@ class CameraPageTest : public SettingsPagesTest {
   CameraOptions& Copy() { return sheet_->optionsCopy().camera; }
 };
 
+TEST_F(CameraPageTest, TheMakersGiveTheSheetTheRealPagesWithTheCameraPageOfTheCamera) {
+  for (const bool sumix : {false, true}) {
+    host_.sumixCamera = sumix;
+    Settings& sheet = OpenPagesSheet();
+    QStringList tabs;
+    for (int index = 0; index < sheet.pageCount(); ++index) tabs << sheet.tabs()->tabText(index);
+    EXPECT_EQ(tabs, (QStringList{"Calibration", "Clicking", "Toolbar", "Users", "Camera",
+                                 "Processing", "Morvane Labs"}));
+    const std::string camera = sheet.page(4)->sectionName();
+    EXPECT_EQ(camera, sumix ? "IDD_SettingsPage_Sumix_Camera" : "IDD_SettingsPage_Camera");
+    EXPECT_NE(qobject_cast<CameraSettingsPage*>(sheet.page(4)), nullptr);
+  }
+}
+
 TEST_F(CameraPageTest, TheFlyCapturePageShowsTheCameraAndStepsWithinItsLimits) {
   live_.camera.Camera_BusBandwidthPercentage = 100;
   live_.camera.Camera_ImageROIPercentage = 11;
