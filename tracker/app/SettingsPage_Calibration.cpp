@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -199,7 +200,10 @@ void SettingsPage_Calibration::OnDistanceFocusLost() {
 }
 
 bool SettingsPage_Calibration::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == distanceEdit_ && event->type() == QEvent::FocusOut) OnDistanceFocusLost();
+  if (watched == distanceEdit_ && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    OnDistanceFocusLost();
+  }
   return SettingsPageTemplate::eventFilter(watched, event);
 }
 

@@ -115,6 +115,8 @@ void SettingsPage_Camera::ApplyControlModes() {
   SetModes(gain, {1653, 1740});
   SetModes(gainType, {1157});
   if (gain == gainType) SetModes(gain, {1564});
+  // The gain mode alone would enable the arrows in automatic mode; the method has the last word.
+  if (hasWindow()) EnableGainArrows();
 }
 
 }  // namespace vistrel

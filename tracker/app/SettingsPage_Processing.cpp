@@ -68,16 +68,24 @@ SettingsPage_Processing::SettingsPage_Processing(Settings& sheet, SettingsPageSe
                   {1668, "IDC_btnSaveImage"},
                   {1672, "IDC_btnOpenImage"}};
 
-  auto check = [this](int id, const char* name, const char* text) {
+  // Each box sets its own field only: the capture box reads unchecked while an opened image
+  // plays, whatever the copy holds.
+  auto check = [this](int id, const char* name, const char* text, bool ProcessingOptions::*field) {
     auto* box = Register(id, name, new QCheckBox(text, this));
-    connect(box, &QCheckBox::clicked, this, &SettingsPage_Processing::OnSwitch);
+    connect(box, &QCheckBox::clicked, this,
+            [this, field](bool checked) { OnSwitch(field, checked); });
     return box;
   };
-  captureCheck_ = check(1607, "IDC_chkEnableImageCapture", "Enable Image Capture");
-  processingCheck_ = check(1671, "IDC_chkEnableImageProcessing", "Enable Image Processing");
-  displayCheck_ = check(1610, "IDC_chkEnableImageDisplay", "Enable Image Display");
-  clickingCheck_ = check(1608, "IDC_chkEnableClickProcessing", "Enable Click Processing");
-  cursorCheck_ = check(1609, "IDC_chkEnableCursorMovement", "Enable Cursor Movement");
+  captureCheck_ = check(1607, "IDC_chkEnableImageCapture", "Enable Image Capture",
+                        &ProcessingOptions::Processing_EnableCapture);
+  processingCheck_ = check(1671, "IDC_chkEnableImageProcessing", "Enable Image Processing",
+                           &ProcessingOptions::Processing_EnableProcessing);
+  displayCheck_ = check(1610, "IDC_chkEnableImageDisplay", "Enable Image Display",
+                        &ProcessingOptions::Processing_EnableDisplay);
+  clickingCheck_ = check(1608, "IDC_chkEnableClickProcessing", "Enable Click Processing",
+                         &ProcessingOptions::Processing_EnableClicking);
+  cursorCheck_ = check(1609, "IDC_chkEnableCursorMovement", "Enable Cursor Movement",
+                       &ProcessingOptions::Processing_EnableCursorMovement);
 
   auto* cursorGroup =
       Register(1670, "IDC_grpCursorMovement", new QGroupBox("Cursor Movement", this));
@@ -182,14 +190,12 @@ void SettingsPage_Processing::OnSmoothingArrow(int delta) {
   ExchangeData();
 }
 
-void SettingsPage_Processing::OnSwitch() {
-  ProcessingOptions& processing = Options().processing;
-  processing.Processing_EnableProcessing = processingCheck_->isChecked();
-  processing.Processing_EnableDisplay = displayCheck_->isChecked();
-  processing.Processing_EnableClicking = clickingCheck_->isChecked();
-  processing.Processing_EnableCursorMovement = cursorCheck_->isChecked();
-  processing.Processing_EnableCapture = captureCheck_->isChecked();
-  if (captureCheck_->isChecked() && ProcessPseudoDevicePlayback().active) ReturnToRealDevice();
+void SettingsPage_Processing::OnSwitch(bool ProcessingOptions::*field, bool checked) {
+  Options().processing.*field = checked;
+  if (field == &ProcessingOptions::Processing_EnableCapture && checked &&
+      ProcessPseudoDevicePlayback().active) {
+    ReturnToRealDevice();
+  }
 }
 
 void SettingsPage_Processing::ReturnToRealDevice() {
@@ -286,7 +292,10 @@ void SettingsPage_Processing::OnSaveImage() {
   host().ParkFrameThread();
   const std::uint8_t* current = services_.CurrentImage();
   const bool copied = current != nullptr;
-  if (copied) std::memcpy(spare, current, static_cast<std::size_t>(widthPix) * heightPix);
+  // While an opened image plays, the current image is the spare buffer itself.
+  if (copied && current != spare) {
+    std::memcpy(spare, current, static_cast<std::size_t>(widthPix) * heightPix);
+  }
   const ImageFileCameraState state = services_.ImageState();
   services_.ResumeFrameThread();
   if (!copied) return;

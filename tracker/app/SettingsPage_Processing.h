@@ -46,7 +46,9 @@ class SettingsPage_Processing : public SettingsPageTemplate {
   int OnTrackerUpdate(FrameState& frame) override;
 
   void OnSmoothingArrow(int delta);
-  void OnSwitch();
+  // A switch box was clicked: its field of the copy follows it. Checking capture while an opened
+  // image plays goes back to the real device.
+  void OnSwitch(bool ProcessingOptions::*field, bool checked);
   void OnEyesSelected();
   void OnPrioritySelected();
   void OnFilterSelected();

@@ -154,6 +154,11 @@ TEST_F(ProcessingPageTest, AnOpenedImageIsPlayedInPlaceOfTheCameraUntilCaptureIs
   EXPECT_EQ(services_.calls, (std::vector<std::string>{"ShowSpareImage", "ResumeFrameThread"}));
   EXPECT_TRUE(events_.IsSet(FrameThreadEvents::kRun));
 
+  // Another switch leaves capture as the copy holds it, though its box reads unchecked.
+  Find<QCheckBox>("IDC_chkEnableImageDisplay")->click();
+  EXPECT_TRUE(Copy().Processing_EnableCapture);
+  EXPECT_TRUE(ProcessPseudoDevicePlayback().active);
+
   Find<QCheckBox>("IDC_chkEnableImageCapture")->click();
   EXPECT_FALSE(ProcessPseudoDevicePlayback().active);
   EXPECT_TRUE(Copy().Processing_EnableCapture);
