@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -177,6 +178,18 @@ TEST_F(FullSizeImageWindowTest, EnterSavesOneFileUnderTheDataFolderAtTheNextFram
   EXPECT_EQ(LoadImageFile(tiff, files[0], read.data(), 64, 48), ImageFileRead::kRead);
   EXPECT_EQ(std::count(read.begin(), read.end(), 90), 64 * 48);
   EXPECT_EQ(host.freezes, 1);  // the live image was copied into the frozen buffer first
+}
+
+TEST_F(FullSizeImageWindowTest, ASaveThatCannotWriteItsFolderIsDroppedAndNoFileIsReported) {
+  RecordingHost host(64, 48);
+  // A file where the images' folder belongs.
+  { std::ofstream(data_.path() / "Vistrel_Images") << "not a folder"; }
+  auto window = Open(host, 1024, 768);
+  QTest::keyClick(window.get(), Qt::Key_Return);
+  window->OnFrame(true);
+  EXPECT_FALSE(window->saveRequested());  // not retried on every later frame
+  EXPECT_TRUE(window->lastSavedFile().empty());
+  EXPECT_TRUE(std::filesystem::is_regular_file(data_.path() / "Vistrel_Images"));
 }
 
 TEST_F(FullSizeImageWindowTest, SpaceFreezesAndTheFrozenViewRunsTheProcessorWhenItPaints) {
