@@ -39,7 +39,11 @@ class RecordingHost : public EyeToolsHost {
   void HideZoomBox() override { calls.push_back("hide zoom box"); }
   void SizeZoomBoxForMagnifier() override { calls.push_back("size zoom box"); }
   void OpenMagnifier(LPoint) override { calls.push_back("open magnifier"); }
-  bool CloseMagnifierAt(LPoint, LPoint&) override { return false; }
+  bool CloseMagnifierAt(LPoint, LPoint& mapped) override {
+    calls.push_back("close magnifier at gaze");
+    if (magnifierHit) mapped = magnifierMapped;
+    return magnifierHit;
+  }
   void CloseMagnifier() override { calls.push_back("close magnifier"); }
   void SettingsCommand() override { calls.push_back("settings"); }
   void RunCalibrationUpdate() override {
@@ -58,6 +62,8 @@ class RecordingHost : public EyeToolsHost {
   EyeToolState* tools = nullptr;
   EyeToolsPanel* panel = nullptr;
   LPoint gaze{};
+  bool magnifierHit = false;
+  LPoint magnifierMapped{};
   std::vector<LPoint> cursorMoves;
   std::vector<std::string> calls;
 };
@@ -275,6 +281,47 @@ TEST_F(EyeToolsPanelTest, ASecondPressOnTheToolOrThePanelClearsTheToolInsteadOfA
   host_.gaze = {800, 600};
   panel.Button(kRightDragClickButton)->click();
   EXPECT_EQ(host_.calls, (std::vector<std::string>{"hide zoom box", "click 0 at 800,600"}));
+}
+
+TEST_F(EyeToolsPanelTest, TheZoomToolArmsOpensTheMagnifierAtTheGazeAndClicksWhereItMaps) {
+  EyeToolsPanel& panel = Panel();
+  panel.Button(kZoomButton)->click();
+  EXPECT_EQ(tools_.zoomToolState, 1);
+  EXPECT_EQ(tools_.parkCursor, 1);
+  EXPECT_EQ(tools_.parkPoint, CentreOf(kZoomButton));
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"size zoom box", "zoom box 11"}));
+
+  host_.calls.clear();
+  host_.gaze = {700, 500};
+  panel.Button(kZoomButton)->click();
+  EXPECT_EQ(tools_.zoomToolState, 2);
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"zoom box 01", "open magnifier"}));
+
+  // The gaze lands inside the magnifier: a plain click at the screen pixel shown there.
+  host_.calls.clear();
+  host_.magnifierHit = true;
+  host_.magnifierMapped = {612, 488};
+  panel.Button(kZoomButton)->click();
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"hide zoom box", "close magnifier at gaze",
+                                                   "click 1 at 612,488"}));
+  EXPECT_EQ(tools_.zoomClickPoint, (LPoint{612, 488}));
+
+  // Outside the magnifier the tools are cleared; a tool armed by its button keeps the Zoom
+  // tool armed for its next step.
+  tools_.zoomToolState = 2;
+  tools_.toolArmedByCommand = 1;
+  host_.magnifierHit = false;
+  host_.calls.clear();
+  panel.Button(kZoomButton)->click();
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"hide zoom box", "close magnifier at gaze",
+                                                   "hide zoom box", "clear"}));
+  EXPECT_EQ(tools_.zoomToolState, 0);
+  EXPECT_EQ(panel.Button(kZoomButton)->imageIndex, kImageZoomIdle);
+  tools_.zoomToolState = 2;
+  tools_.toolArmedByCommand = 1;
+  host_.magnifierHit = true;
+  panel.Button(kZoomButton)->click();
+  EXPECT_EQ(tools_.zoomToolState, 1);
 }
 
 TEST_F(EyeToolsPanelTest, ClickMethodsZoomLockCalibrationUpdateAndCornerMovesToggle) {
