@@ -5,6 +5,16 @@
 
 namespace vistrel {
 
+CalibrationSetup CalibrationSetupFrom(const CalibrationOptions& calibration,
+                                      const ProcessingOptions& processing) {
+  CalibrationSetup setup;
+  setup.style = static_cast<CalibrationStyle>(calibration.Calibration_Style);
+  setup.left = processing.Processing_EyesToProcess != 1;
+  setup.right = processing.Processing_EyesToProcess != 0;
+  setup.targetDurationMs = calibration.Calibration_TargetTime * 100.0;
+  return setup;
+}
+
 std::filesystem::path TarnwellProgram(const std::filesystem::path& programFolder) {
   return programFolder / "Tarnwell" / "Tarnwell";
 }

@@ -8,6 +8,8 @@
 // Threads: user-interface thread only.
 #pragma once
 
+#include <SondrelAPI/OptionRecords.h>
+
 #include <filesystem>
 #include <string>
 
@@ -37,6 +39,7 @@ struct CalibrateCommandSettings {
   std::filesystem::path programFolder;  // the running program's folder
   std::filesystem::path dataFolder;
   std::string user;
+  int greyLevel = 180;     // the target screen's background (AC103)
   CalibrationSetup setup;  // style, eyes and target duration; the mode is set by the command
 };
 
@@ -45,6 +48,12 @@ enum class CalibrateOutcome {
   kSaved,            // own calibration finished and written
   kNotSaved,         // set-up failed, cancelled or quit: nothing written, nothing changed
 };
+
+// The calibration set-up the options give: the style, the left eye unless only the right is
+// processed (EyesToProcess 1), the right unless only the left (0), and the target time in
+// tenths of a second as milliseconds.
+CalibrationSetup CalibrationSetupFrom(const CalibrationOptions& calibration,
+                                      const ProcessingOptions& processing);
 
 // Tarnwell's program file: programFolder / "Tarnwell" / "Tarnwell".
 std::filesystem::path TarnwellProgram(const std::filesystem::path& programFolder);

@@ -95,5 +95,23 @@ TEST(CalibrateCommandTest, TarnwellRunsWhenSetAndStartableElseTheOwnScreenDecide
   }
 }
 
+TEST(CalibrateCommandTest, TheOptionsGiveTheEyesTheStyleAndTheTargetTime) {
+  struct Case {
+    std::int32_t eyesToProcess;
+    bool left;
+    bool right;
+  };
+  const Case cases[] = {{0, true, false}, {1, false, true}, {2, true, true}, {7, true, true}};
+  for (const Case& c : cases) {
+    ProcessingOptions processing{};
+    processing.Processing_EyesToProcess = c.eyesToProcess;
+    const CalibrationSetup setup = CalibrationSetupFrom({15, 2}, processing);
+    EXPECT_EQ(setup.left, c.left) << "EyesToProcess " << c.eyesToProcess;
+    EXPECT_EQ(setup.right, c.right) << "EyesToProcess " << c.eyesToProcess;
+    EXPECT_EQ(setup.style, CalStyle_SixteenPoint);
+    EXPECT_DOUBLE_EQ(setup.targetDurationMs, 1500.0);
+  }
+}
+
 }  // namespace
 }  // namespace vistrel

@@ -1,0 +1,83 @@
+// The main dialog's calibration work.
+#include "app/calibration/MainDialogCalibration.h"
+
+#include <SondrelAPI/Calibration.h>
+
+#include <QProcess>
+#include <QWidget>
+
+#include "app/UserRoster.h"
+#include "app/calibration/CCalUpdate.h"
+#include "app/calibration/CalibrationUI.h"
+#include "platform/x11/QtWindowId.h"
+
+namespace vistrel {
+
+MainDialogCalibration::MainDialogCalibration(platform::WindowMessageFilter& filter,
+                                             MainDialogCalibrationLinks links, QObject* parent)
+    : QObject(parent), links_(std::move(links)), watch_(engine_, [this] {
+        const CalibrateCommandSettings settings = links_.settings();
+        return UserCalibrationFile(settings.dataFolder, settings.user);
+      }) {
+  RemoteControlMessages::Actions actions = links_.remote;
+  actions.calibrate = [this] { RemoteCalibrate(); };
+  const std::uint32_t window =
+      links_.mainDialog != nullptr ? platform::windowIdOf(*links_.mainDialog) : 0;
+  remote_ = std::make_unique<RemoteControlMessages>(filter, window, std::move(actions));
+  watchTimer_.setInterval(AppliedCalibrationWatch::kPollPeriodMs);
+  connect(&watchTimer_, &QTimer::timeout, this, [this] { watch_.Poll(); });
+  watchTimer_.start();
+}
+
+MainDialogCalibration::~MainDialogCalibration() = default;
+
+CalibrateOutcome MainDialogCalibration::Calibrate() {
+  current_ = links_.settings();
+  const CalibrateOutcome outcome =
+      RunCalibrateCommand(current_, CalibrationStartMode::kCalibrateButton, engine_, *this);
+  watch_.Acknowledge();  // the tracker's own calibration is written already
+  return outcome;
+}
+
+CalibrateOutcome MainDialogCalibration::RemoteCalibrate() {
+  current_ = links_.settings();
+  const CalibrateOutcome outcome =
+      RunCalibrateCommand(current_, CalibrationStartMode::kRemoteMessage, engine_, *this);
+  watch_.Acknowledge();
+  return outcome;
+}
+
+void MainDialogCalibration::RunCalibrationUpdate() {
+  const CalibrateCommandSettings settings = links_.settings();
+  CCalUpdate dialog(engine_, UserCalibrationFile(settings.dataFolder, settings.user), settings.user,
+                    links_.mainDialog);
+  dialog.exec();
+  watch_.Acknowledge();  // each click wrote the file already
+}
+
+void MainDialogCalibration::MeasureEyes() {
+  if (links_.measureEyes) links_.measureEyes();
+}
+
+bool MainDialogCalibration::StartProgram(const std::filesystem::path& program) {
+  // No shell, not waited for; the program finds its own way (it is a client of the library).
+  return QProcess::startDetached(QString::fromStdString(program.string()), {},
+                                 QString::fromStdString(program.parent_path().string()));
+}
+
+int MainDialogCalibration::RunCalibrationScreen(const CalibrationSetup& setup) {
+  EyeScores previous;
+  previous.leftMm = Calibrate_CurrentLeftScore();
+  previous.rightMm = Calibrate_CurrentRightScore();
+  previous.left = Calibrate_CurrentLeftValid();
+  previous.right = Calibrate_CurrentRightValid();
+  CalibrationUI screen(engine_, previous, current_.user, current_.greyLevel, links_.mainDialog);
+  if (!screen.SetUp(setup)) return -1;
+  return screen.exec();
+}
+
+void MainDialogCalibration::CalibrationAccepted() {
+  if (links_.calibrationAccepted) links_.calibrationAccepted();
+}
+
+}  // namespace vistrel

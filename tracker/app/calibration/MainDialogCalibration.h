@@ -1,0 +1,75 @@
+// The main dialog's calibration work in one object that the dialog creates once its window
+// exists: the Calibrate button, the remote-control messages of other programs (the remote
+// calibrate among them), the Calibration Update of the Eye Tools, and the watch that keeps a
+// calibration a client program applied (polled every AppliedCalibrationWatch::kPollPeriodMs).
+//
+// Ownership: the dialog owns it (as its Qt child); the filter outlives it.
+// Threads: user-interface thread only.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "app/calibration/AppliedCalibrationWatch.h"
+#include "app/calibration/CalibrateCommand.h"
+#include "app/calibration/CalibrationEngine.h"
+#include "app/calibration/RemoteControlMessages.h"
+
+class QWidget;
+
+namespace platform {
+class WindowMessageFilter;
+}
+
+namespace vistrel {
+
+struct MainDialogCalibrationLinks {
+  QWidget* mainDialog = nullptr;
+  // AC302, the program and data folders, the current user, and the set-up from the options
+  // (CalibrationSetupFrom); read at each calibration.
+  std::function<CalibrateCommandSettings()> settings;
+  // A button calibration was saved: eye control on, the controls refreshed, the eye-control
+  // update and the Eye Tools view.
+  std::function<void()> calibrationAccepted;
+  // The eye radius and eye centres from the device library (a seam until that binding offers
+  // them); may be empty.
+  std::function<void()> measureEyes;
+  // The remote-control actions other than calibrate (full-size image, end, zoom boxes).
+  RemoteControlMessages::Actions remote;
+};
+
+class MainDialogCalibration : public QObject, private CalibrateCommandHost {
+  Q_OBJECT
+
+ public:
+  MainDialogCalibration(platform::WindowMessageFilter& filter, MainDialogCalibrationLinks links,
+                        QObject* parent = nullptr);
+  ~MainDialogCalibration() override;
+
+  // The Calibrate button (175).
+  CalibrateOutcome Calibrate();
+  // The remote calibrate message (WM_APP+6).
+  CalibrateOutcome RemoteCalibrate();
+  // The Eye Tools' Calibration Update: the update dialog, modally.
+  void RunCalibrationUpdate();
+
+  AppliedCalibrationWatch& watch() { return watch_; }
+
+ private:
+  // CalibrateCommandHost.
+  void MeasureEyes() override;
+  bool StartProgram(const std::filesystem::path& program) override;
+  int RunCalibrationScreen(const CalibrationSetup& setup) override;
+  void CalibrationAccepted() override;
+
+  MainDialogCalibrationLinks links_;
+  ExchangeCalibrationEngine engine_;
+  AppliedCalibrationWatch watch_;
+  QTimer watchTimer_;
+  std::unique_ptr<RemoteControlMessages> remote_;
+  CalibrateCommandSettings current_;
+};
+
+}  // namespace vistrel
