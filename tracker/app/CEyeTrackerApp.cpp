@@ -7,20 +7,25 @@
 #include <chrono>
 #include <thread>
 
+#include "app/CAbout.h"
 #include "app/CConfigVS.h"
 #include "app/CError2.h"
+#include "app/CExit.h"
+#include "app/CEyeTrackerDlg.h"
+#include "app/CImageDraw.h"
 #include "app/CLanguageSelect.h"
 #include "app/FatalMessages.h"
 #include "app/InitImageProcessor.h"
 #include "app/Languages.h"
-#include "app/MainWindowStandIn.h"
-#include "app/PublishOptions.h"
+#include "app/ProgramRestart.h"
 #include "app/ReadStartupFile.h"
 #include "app/SettingsStore.h"
 #include "app/VersionStrings.h"
+#include "app/WindowStack.h"
 #include "pipeline/CVideoCap.h"
 #include "pipeline/FatalExit.h"
 #include "pipeline/Log.h"
+#include "pipeline/OptionsMutex.h"
 #include "pipeline/Sondrel2Binding.h"
 #include "pipeline/TestImageFile.h"
 #include "platform/x11/ActiveWindow.h"
@@ -49,7 +54,31 @@ std::string CutUtf8(std::string text, std::size_t maxBytes) {
 
 }  // namespace
 
-CEyeTrackerApp::CEyeTrackerApp() : userSettings_(ProcessSettingsStore(), {}) {}
+CEyeTrackerApp::CEyeTrackerApp()
+    : deviceOptions_(ProcessSondrel2(), &startupValues_.videoCap),
+      optionExchange_(liveOptions_, OptionsMutex(), {}),
+      userSettings_(ProcessSettingsStore(), {}),
+      frameCamera_(ProcessVideoCap(), ProcessSondrel2()),
+      cameraControl_(ProcessVideoCap()),
+      displayScaling_(ProcessSondrel2()) {
+  OptionExchangeLinks links;
+  links.records = &optionRecords_;
+  links.device = &deviceOptions_;
+  links.target = &ProcessWindowStack();
+  links.applyPriority = [this](std::int32_t priority) {
+    if (frameThread_) frameThread_->SetPriority(priority);
+  };
+  links.reapplyCamera = [] {
+    CVideoCap& camera = ProcessVideoCap();
+    if (!camera.hardwareReady()) return;
+    const int index = camera.currentIndex();
+    camera.SetCameraStrobe(index);
+    camera.SetCameraGainMethod(index);
+    camera.SetCameraRate(index);
+  };
+  optionExchange_.SetLinks(std::move(links));
+  ProcessImageDraw().SetDisplayScaling(&displayScaling_);
+}
 
 CEyeTrackerApp::~CEyeTrackerApp() = default;
 
@@ -88,16 +117,24 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
   GetEnableEyeControlRef() = startupValues_.startupEyeControl != 0 ? 1 : 0;
   AllocateImageBuffers();
   if (commandLine_.startDisabled) startDisabled_.Apply(liveOptions_);
-  PublishOptions(liveOptions_);
+  optionExchange_.PublishOptions();
   ApplyDeviceDebugSettings();
   liveOptions_.CustomParams_UserDistance = startupValues_.videoCap.Distance;
 
-  frameThread_ = std::make_unique<FrameThread>(events_, ProcessVideoCap(), liveOptions_);
+  FrameThreadLinks links;
+  links.camera = &frameCamera_;
+  links.processor = &imageProcessing_;
+  links.clicks = &clickEngine_;
+  links.calibration = &calibrationGate_;
+  links.options = &optionExchange_;
+  links.target = &ProcessWindowStack();
+  frameThread_ = std::make_unique<FrameThread>(events_, std::move(links));
   frameThread_->Start();
 
   RunMainWindow();
   ShutDown(false);
   UnloadDeviceLibrary();
+  if (restartRequested_) RestartProgram(arguments);
   return 0;
 }
 
@@ -143,7 +180,7 @@ void CEyeTrackerApp::ReadStartupFileAndLanguage() {
     choice.selectedLanguagePath = dialog.selectedLanguagePath();
     return choice;
   };
-  context.publishOptions = [this] { PublishOptions(liveOptions_); };
+  context.publishOptions = [this] { optionExchange_.PublishOptions(); };
 
   switch (ReadStartupFile(context)) {
     case StartupReadResult::kRead:
@@ -247,14 +284,33 @@ void CEyeTrackerApp::AllocateImageBuffers() {
 }
 
 void CEyeTrackerApp::RunMainWindow() {
-  MainWindowStandIn window(*this);
+  MainDialogLinks links;
+  links.frameThread = frameThread_.get();
+  links.options = &optionExchange_;
+  links.camera = &cameraControl_;
+  links.eyeControlFlag = &GetEnableEyeControlRef();
+  links.screen = ScreenGeometry{Display_GetSizeXPix(), Display_GetSizeYPix(), Display_GetSizeXMM(),
+                                Display_GetSizeYMM()};
+  links.currentUserText = [this] { return currentUserText_; };
+  links.hidden = commandLine_.hidden;
+  links.zoomLock = startupValues_.startupClickConfirm != 0;
+  links.saveAllSettings = [this](bool zoomLock, bool) { SaveAllSettings(zoomLock); };
+  links.runExitConfirmation = [](QWidget* parent) { return CExit(parent).exec(); };
+  links.runAbout = [this](QWidget* parent) { CAbout(cameraSerialNumber_, parent).exec(); };
+  links.setMainWindowState = [](std::int32_t state) { SetMWState(state); };
+  CEyeTrackerDlg window(std::move(links));
   window.RunModal();
+  // The window's end was the orderly shutdown: frame thread, camera, settings, log.
+  shutDown_ = true;
+  restartRequested_ = window.restartRequested();
 }
 
 void CEyeTrackerApp::ShutDown(bool zoomLock) {
   if (shutDown_) return;
   shutDown_ = true;
-  if (frameThread_) frameThread_->Shutdown();
+  if (frameThread_) {
+    frameThread_->Shutdown([] { ProcessVideoCap().StopCamera(ProcessVideoCap().currentIndex()); });
+  }
   SaveAllSettings(zoomLock);
   LogMessage("On Destroy Called");
 }
@@ -264,7 +320,7 @@ void CEyeTrackerApp::SaveAllSettings(bool zoomLock) {
   startupValues_.startupEyeControl = GetEnableEyeControlRef() != 0 ? 1 : 0;
   WriteStartupFile(folders_.dataFolder, startupValues_);
   userSettings_.SaveSettings(folders_.dataFolder, "Settings_" + startupValues_.currentUserName,
-                             startDisabled_.ForSaving(liveOptions_));
+                             startDisabled_.ForSaving(optionExchange_.Snapshot()));
 }
 
 void CEyeTrackerApp::UnloadDeviceLibrary() { ProcessSondrel2().Unbind(); }

@@ -17,14 +17,22 @@
 
 #include "app/CommandLine.h"
 #include "app/LiveOptions.h"
+#include "app/Sondrel2DisplayScaling.h"
 #include "app/Sondrel2SettingsLink.h"
 #include "app/StartDisabledSwitches.h"
 #include "app/StartupFile.h"
 #include "app/TrackerFolders.h"
 #include "app/UserSettings.h"
+#include "app/VideoCapCameraControl.h"
+#include "pipeline/ExchangeCalibrationGate.h"
+#include "pipeline/ExchangeOptionRecords.h"
 #include "pipeline/FrameThread.h"
 #include "pipeline/FrameThreadEvents.h"
+#include "pipeline/FrameThreadStandIns.h"
 #include "pipeline/ImageBuffers.h"
+#include "pipeline/OptionExchange.h"
+#include "pipeline/Sondrel2OptionDevice.h"
+#include "pipeline/VideoCapFrameCamera.h"
 
 namespace vistrel {
 
@@ -80,6 +88,10 @@ class CEyeTrackerApp {
   TrackerFolders folders_;
   StartupValues startupValues_;
   LiveOptions liveOptions_{};
+  // The option exchange with client programs and the device library over liveOptions_.
+  ExchangeOptionRecords optionRecords_;
+  Sondrel2OptionDevice deviceOptions_;
+  OptionExchange optionExchange_;
   Sondrel2SettingsLink deviceSettingsLink_;
   UserSettings userSettings_;
   StartDisabledSwitches startDisabled_;
@@ -87,8 +99,16 @@ class CEyeTrackerApp {
   std::uint32_t cameraSerialNumber_ = 0;
   ImageBuffers imageBuffers_;
   FrameThreadEvents events_;
+  // What the frame thread and the main window work with.
+  VideoCapFrameCamera frameCamera_;
+  NoImageProcessing imageProcessing_;  // until the image processor is plugged in
+  NoFrameClicks clickEngine_;          // until the click engine is plugged in
+  ExchangeCalibrationGate calibrationGate_;
+  VideoCapCameraControl cameraControl_;
+  Sondrel2DisplayScaling displayScaling_;
   std::unique_ptr<FrameThread> frameThread_;
   bool shutDown_ = false;
+  bool restartRequested_ = false;
 };
 
 }  // namespace vistrel
