@@ -24,13 +24,19 @@ AppliedCalibrationWatch::Fingerprint AppliedCalibrationWatch::Take() {
   return print;
 }
 
-void AppliedCalibrationWatch::Acknowledge() { known_ = Take(); }
+void AppliedCalibrationWatch::Acknowledge() {
+  known_ = Take();
+  sawCalibration_ = false;
+}
 
 bool AppliedCalibrationWatch::Poll() {
+  if (engine_.Status() != CalStatus_None) sawCalibration_ = true;
   const Fingerprint now = Take();
   if (now == known_) return false;
   known_ = now;
-  if (!now.leftValid && !now.rightValid) return false;
+  const bool applied = sawCalibration_;
+  sawCalibration_ = false;
+  if (!applied || (!now.leftValid && !now.rightValid)) return false;
   engine_.WriteData(userCalibrationFile_());
   return true;
 }

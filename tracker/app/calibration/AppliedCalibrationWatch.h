@@ -7,9 +7,11 @@
 // client programs.
 //
 // A change is seen by comparing the applied calibrations' validity, scores and the screen
-// points they give for a few fixed eye vectors. Changes the tracker made itself (its own
-// calibration, a bias click, loading a file) are written again at most once, with the same
-// content; a calibration with no valid eye is never written.
+// points they give for a few fixed eye vectors; it is written only when a calibration was seen
+// running (the engine initialised) since the last change, so loading a file (a user change, a
+// client's open request) never writes one user's calibration into another's file. A
+// calibration with no valid eye is never written. The tracker's own calibrations write their
+// file themselves and call Acknowledge() afterwards.
 //
 // Threads: user-interface thread only (never the frame thread: writing a file takes time).
 #pragma once
@@ -33,8 +35,8 @@ class AppliedCalibrationWatch {
   // user's file at start or after a user change, before polling).
   void Acknowledge();
 
-  // Compares with the known calibration; on a change with a valid eye writes it and returns
-  // true.
+  // Notes a running calibration, and compares with the known calibration: on a change after a
+  // running calibration, with a valid eye, writes it and returns true.
   bool Poll();
 
   static constexpr int kPollPeriodMs = 250;
@@ -53,6 +55,7 @@ class AppliedCalibrationWatch {
   CalibrationEngine& engine_;
   std::function<std::filesystem::path()> userCalibrationFile_;
   Fingerprint known_;
+  bool sawCalibration_ = false;
 };
 
 }  // namespace vistrel

@@ -72,12 +72,18 @@ TEST(TarnwellCalibrationTest,
   EXPECT_FALSE(watch.Poll()) << "nothing applied yet";
 
   int exitCode = -1;
+  bool written = false;
   {
     SimulatedFrameThread frames;
     QProcess tarnwell;
     tarnwell.start(TARNWELL_PATH, {});
     ASSERT_TRUE(tarnwell.waitForStarted(10000));
-    ASSERT_TRUE(tarnwell.waitForFinished(60000)) << "Tarnwell did not finish";
+    // The user-interface thread polls the watch while Tarnwell runs.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!tarnwell.waitForFinished(50) && std::chrono::steady_clock::now() < giveUp) {
+      written = watch.Poll() || written;
+    }
+    ASSERT_EQ(tarnwell.state(), QProcess::NotRunning) << "Tarnwell did not finish";
     exitCode = tarnwell.exitCode();
     EXPECT_EQ(exitCode, 0) << tarnwell.readAllStandardError().toStdString();
   }
@@ -86,15 +92,21 @@ TEST(TarnwellCalibrationTest,
   EXPECT_TRUE(Calibrate_CurrentRightValid());
   EXPECT_LT(Calibrate_CurrentLeftScore(), 5.0) << "the simulated eyes are linear in the gaze";
 
-  ASSERT_TRUE(watch.Poll()) << "the applied calibration is written";
+  written = watch.Poll() || written;
+  ASSERT_TRUE(written) << "the applied calibration is written";
   ASSERT_TRUE(std::filesystem::exists(file));
   EXPECT_FALSE(watch.Poll()) << "written once";
 
-  // A new start: nothing applied until the user's file is loaded.
+  // A new start: nothing applied until the user's file is loaded. Loading a file is no client
+  // calibration: the watch writes nothing for it.
+  const auto writtenAt = std::filesystem::last_write_time(file);
   Calibrate_ReadData((data / "none.cal").c_str(), kCalibrationFileTag);
   ASSERT_FALSE(Calibrate_CurrentLeftValid());
+  EXPECT_FALSE(watch.Poll());
   Calibrate_ReadData(file.c_str(), kCalibrationFileTag);
   ASSERT_TRUE(Calibrate_CurrentLeftValid());
+  EXPECT_FALSE(watch.Poll());
+  EXPECT_EQ(std::filesystem::last_write_time(file), writtenAt);
   for (const auto& [x, y] : {std::pair{300.0, 400.0}, std::pair{1000.0, 800.0}}) {
     const CalibrationImageData eyes = EyesLookingAt(x, y);
     std::int32_t leftX = 0, leftY = 0, rightX = 0, rightY = 0;
