@@ -7,10 +7,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest/QTest>
 #include <algorithm>
 
 #include "SettingsPagesFixture.h"
+#include "app/UpDownControl.h"
 
 namespace vistrel {
 namespace {
@@ -160,6 +162,26 @@ TEST_F(CalibrationPageTest, ACalibrationThatIsNotAcceptedWritesNothing) {
   Find<QPushButton>("IDC_btnCalibrate")->click();
   EXPECT_TRUE(services_.screenSetup.has_value());
   EXPECT_FALSE(std::filesystem::exists(data_ / ("Calibration_" + sheet_->userName() + ".cal")));
+}
+
+TEST_F(CalibrationPageTest, OkAppliesThePagesEditsAndLeavesTheFrameThreadRunning) {
+  live_.calibration.Calibration_TargetTime = 13;
+  live_.processing.Processing_SmoothingFactor = 30;
+  Settings& sheet = OpenPagesSheet(true);
+  WhenModalOpens([&](QWidget*) {
+    ShowPage<SettingsPage_Calibration>("IDD_SettingsPage_Calibration").OnTargetTimeArrow(-1);
+    ShowPage<SettingsPageTemplate>("IDD_SettingsPage_Processing");
+    Find<UpDownControl>("IDC_spnSmoothing")->increaseArrow()->click();
+    host_.calls.clear();
+    services_.calls.clear();
+    Find<QPushButton>("IDC_btnMyOK")->click();
+  });
+  EXPECT_EQ(sheet.DoModal(), Settings::kResultOk);
+  EXPECT_EQ(live_.calibration.Calibration_TargetTime, 14);
+  EXPECT_EQ(live_.processing.Processing_SmoothingFactor, 32);
+  // Apply reloads every page; the calibration page parks the thread for its swap and lets it go.
+  EXPECT_EQ(Count(host_.calls, "ParkFrameThread"), Count(services_.calls, "ResumeFrameThread"));
+  EXPECT_TRUE(events_.IsSet(FrameThreadEvents::kRun));
 }
 
 }  // namespace
