@@ -178,8 +178,10 @@ bool SettingsPage_MorvaneLabs::IsModified() const {
 int SettingsPage_MorvaneLabs::OnTrackerUpdate(FrameState& frame) {
   Sondrel2Binding& library = services_.DeviceLibrary();
   const bool bound = library.isBound();
-  const int binningQuery =
-      bound ? DeviceLib_IsSettingSupported(library.device(), "DeviceBinning") : kDeviceLibMissing;
+  const auto isSupported = library.entries().SondrelDevice_IsSettingSupported;
+  const int binningQuery = bound && isSupported != nullptr
+                               ? isSupported(library.device(), "DeviceBinning")
+                               : kDeviceLibMissing;
   LabsFrequencies& frequencies = ProcessLabsFrequencies();
   UpdateLabsFrequencies(frequencies, bound, binningQuery, library.frame(),
                         LiveBlock().camera.Camera_BusBandwidthPercentage);
