@@ -103,6 +103,10 @@ void CalibrationUI::ShowTarget(LPoint position) {
 
 void CalibrationUI::TargetOnScreen(bool onScreen, LPoint position) {
   SetCalibrationTarget(onScreen, position);
+  // A target that finished, not one left at the end of the screen.
+  if (!onScreen && writeImage_ && !run_.ended()) {
+    writeImage_(imageNames_.Next(static_cast<int>(setup_.style), imageTiff_));
+  }
 }
 
 int CalibrationUI::RunErrorDialog() {

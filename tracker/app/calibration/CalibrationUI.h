@@ -8,8 +8,11 @@
 // While it exists the process-wide recording flag is set (cleared while one of its dialogs is
 // open); the target on screen is published while the engine samples it.
 //
-// Seams: the window stack (the frame hand-over to the dialogs on top) and the saving of the
-// target images with AC105 wait for the main dialog's window stack and the camera image display.
+// With AC105 the camera image of each finished target is saved under CalibrationImageNames'
+// names through the caller's writer.
+//
+// Seam: the window stack (the frame hand-over to the dialogs on top) waits for the main
+// dialog's window stack.
 //
 // Threads: user-interface thread only.
 #pragma once
@@ -17,9 +20,11 @@
 #include <QColor>
 #include <QDialog>
 #include <QTimer>
+#include <functional>
 #include <string>
 
 #include "app/calibration/CalibrationEngine.h"
+#include "app/calibration/CalibrationImageNames.h"
 #include "app/calibration/CalibrationRun.h"
 #include "app/calibration/CalibrationScoreText.h"
 
@@ -42,6 +47,13 @@ class CalibrationUI : public QDialog, private CalibrationRunHost {
   bool SetUp(const CalibrationSetup& setup);
 
   const CalibrationRun& run() const { return run_; }
+
+  // Saves the current camera image under `fileName` in the calibration folder; set it with
+  // AC105. `tiff` chooses the ".tif" names, else ".mvi".
+  void SetTargetImageWriter(bool tiff, std::function<void(const std::string& fileName)> write) {
+    imageTiff_ = tiff;
+    writeImage_ = std::move(write);
+  }
 
   void reject() override;
 
@@ -69,6 +81,9 @@ class CalibrationUI : public QDialog, private CalibrationRunHost {
   bool targetShown_ = false;
   bool sampling_ = false;
   bool started_ = false;
+  bool imageTiff_ = false;
+  std::function<void(const std::string&)> writeImage_;
+  CalibrationImageNames imageNames_;
 };
 
 }  // namespace vistrel

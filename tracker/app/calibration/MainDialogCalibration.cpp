@@ -72,6 +72,9 @@ int MainDialogCalibration::RunCalibrationScreen(const CalibrationSetup& setup) {
   previous.left = Calibrate_CurrentLeftValid();
   previous.right = Calibrate_CurrentRightValid();
   CalibrationUI screen(engine_, previous, current_.user, current_.greyLevel, links_.mainDialog);
+  if (links_.writeTargetImage) {
+    screen.SetTargetImageWriter(links_.targetImageTiff, links_.writeTargetImage);
+  }
   if (!screen.SetUp(setup)) return -1;
   return screen.exec();
 }

@@ -36,6 +36,11 @@ struct MainDialogCalibrationLinks {
   // The eye radius and eye centres from the device library (a seam until that binding offers
   // them); may be empty.
   std::function<void()> measureEyes;
+  // With AC105: writes the current camera image into the calibration folder under the file
+  // name given (a seam until the camera image display lands); empty: no images. `targetImageTiff`
+  // chooses ".tif" names.
+  std::function<void(const std::string& fileName)> writeTargetImage;
+  bool targetImageTiff = false;
   // The remote-control actions other than calibrate (full-size image, end, zoom boxes).
   RemoteControlMessages::Actions remote;
 };

@@ -4,6 +4,7 @@
 
 #include "FakeCalibrationEngine.h"
 #include "app/calibration/CalibrationBias.h"
+#include "app/calibration/CalibrationImageNames.h"
 #include "app/calibration/CalibrationScoreText.h"
 
 namespace vistrel {
@@ -48,6 +49,27 @@ TEST(CalibrationBiasTest, ClicksNearTheTargetAddTheirOffsetsAndRewriteTheFileFar
   using Bias = std::pair<std::int32_t, std::int32_t>;
   EXPECT_EQ(engine.biases, (std::vector<Bias>{{12, 5}, {-3, -2}}));
   EXPECT_EQ(engine.written, (std::vector<std::filesystem::path>{file, file}));
+}
+
+TEST(CalibrationImageNamesTest, OneCalibrationSharesOneTimeStampAndCountsItsImages) {
+  int clockCalls = 0;
+  CalibrationImageNames names([&] {
+    ++clockCalls;
+    std::tm at{};
+    at.tm_year = 112;  // 2012
+    at.tm_mon = 5;     // June
+    at.tm_mday = 28;
+    at.tm_hour = 21;
+    at.tm_min = 19;
+    at.tm_sec = 37 + clockCalls;  // a later call would give another stamp
+    return at;
+  });
+  EXPECT_EQ(names.Next(1, true), "09_120628211938_000.tif");
+  for (int i = 1; i < 4; ++i) names.Next(1, true);
+  EXPECT_EQ(names.Next(1, true), "09_120628211938_004.tif");
+  EXPECT_EQ(names.Next(0, false), "05_120628211938_005.mvi");
+  EXPECT_EQ(names.Next(7, true), "16_120628211938_006.tif");
+  EXPECT_EQ(clockCalls, 1);
 }
 
 }  // namespace

@@ -89,6 +89,8 @@ TEST(CalibrationWindowsTest, APoorScoreAsksTheScoreDialogAndDoneFinishesTheCalib
   FakeCalibrationEngine engine(3);
   engine.scores = {{25.0, 4.0}};
   CalibrationUI screen(engine, {12.0, 8.0, true, true}, "Ann");
+  std::vector<std::string> images;
+  screen.SetTargetImageWriter(true, [&](const std::string& name) { images.push_back(name); });
   ASSERT_TRUE(screen.SetUp(QuickSetup(CalibrationStartMode::kCalibrateButton)));
   bool seen = false;
   QString previousText;
@@ -103,6 +105,13 @@ TEST(CalibrationWindowsTest, APoorScoreAsksTheScoreDialogAndDoneFinishesTheCalib
   EXPECT_EQ(previousText, "L: 12.0,    R: 8.0");
   EXPECT_EQ(screen.run().redoCount(), CalibrationRun::kAutomaticRedoLimit);
   EXPECT_TRUE(engine.finished);
+  // One image per sampled target, one time stamp, numbered from 000.
+  ASSERT_EQ(images.size(), engine.sampled.size());
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    EXPECT_EQ(images[i].substr(0, 3), "09_") << images[i];
+    EXPECT_EQ(images[i].substr(3, 12), images[0].substr(3, 12)) << images[i];
+    EXPECT_EQ(images[i].substr(15), "_00" + std::to_string(i) + ".tif") << images[i];
+  }
 }
 
 TEST(CalibrationWindowsTest, EscapeOnTheTargetScreenCancels) {
