@@ -33,6 +33,7 @@ CalibrateOutcome RunCalibrateCommand(const CalibrateCommandSettings& settings,
   setup.mode = mode;
   if (host.RunCalibrationScreen(setup) != kCalibrationFinished) return CalibrateOutcome::kNotSaved;
   engine.WriteData(UserCalibrationFile(settings.dataFolder, settings.user));
+  host.SaveDeviceCalibration(UserDeviceCalibrationFile(settings.dataFolder, settings.user));
   if (button) host.CalibrationAccepted();
   return CalibrateOutcome::kSaved;
 }

@@ -30,6 +30,9 @@ class CalibrateCommandHost {
   // Sets up and runs the calibration target screen modally; its end code, or -1 when the set-up
   // failed (nothing was shown).
   virtual int RunCalibrationScreen(const CalibrationSetup& setup) = 0;
+  // Saves the device library's calibration after a finished own calibration, when the library
+  // is loaded and has one; the default does nothing.
+  virtual void SaveDeviceCalibration(const std::filesystem::path& /*file*/) {}
   // A button calibration was accepted and saved: eye control on and the Eye Tools view.
   virtual void CalibrationAccepted() = 0;
 };

@@ -10,6 +10,13 @@ bool ExchangeCalibrationEngine::Initialize(bool left, bool right, CalibrationSty
   return Calibrate_Initialize(left, right, style, marginPix) == CalErr_Ok;
 }
 
+bool ExchangeCalibrationEngine::InitializeWithTargets(bool left, bool right,
+                                                      const std::vector<LPoint>& targets) {
+  std::vector<LPoint> copy = targets;
+  return Calibrate_Initialize(left, right, static_cast<std::uint32_t>(copy.size()), copy.data()) ==
+         CalErr_Ok;
+}
+
 void ExchangeCalibrationEngine::Uninitialize() { Calibrate_Uninitialize(); }
 
 bool ExchangeCalibrationEngine::TargetPosition(std::uint32_t index, LPoint& position) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace vistrel {
 
@@ -19,6 +20,8 @@ class CalibrationEngine {
   // Starts a calibration of the enabled eyes; false when the engine refused (nothing started).
   virtual bool Initialize(bool left, bool right, CalibrationStyle style,
                           std::uint32_t marginPix) = 0;
+  // The same with the caller's target positions in screen pixels (the device library's).
+  virtual bool InitializeWithTargets(bool left, bool right, const std::vector<LPoint>& targets) = 0;
   virtual void Uninitialize() = 0;
   // Target `index`'s screen position; false past the last target.
   virtual bool TargetPosition(std::uint32_t index, LPoint& position) = 0;
@@ -46,6 +49,7 @@ class CalibrationEngine {
 class ExchangeCalibrationEngine final : public CalibrationEngine {
  public:
   bool Initialize(bool left, bool right, CalibrationStyle style, std::uint32_t marginPix) override;
+  bool InitializeWithTargets(bool left, bool right, const std::vector<LPoint>& targets) override;
   void Uninitialize() override;
   bool TargetPosition(std::uint32_t index, LPoint& position) override;
   CalibrationStatus Status() override;

@@ -3,12 +3,19 @@
 
 namespace vistrel {
 
-bool CalibrationRun::SetUp(const CalibrationSetup& setup, std::uint32_t marginPix) {
+bool CalibrationRun::SetUp(const CalibrationSetup& setup, std::uint32_t marginPix,
+                           LPoint screenSizePix) {
   setup_ = setup;
   targets_.clear();
   current_ = 0;
   redoCount_ = 0;
-  if (!engine_.Initialize(setup.left, setup.right, setup.style, marginPix)) return false;
+  if (device_ != nullptr) {
+    std::vector<LPoint> deviceTargets;
+    if (!device_->SetUp(setup.style, screenSizePix.x, screenSizePix.y, deviceTargets)) return false;
+    if (!engine_.InitializeWithTargets(setup.left, setup.right, deviceTargets)) return false;
+  } else if (!engine_.Initialize(setup.left, setup.right, setup.style, marginPix)) {
+    return false;
+  }
   LPoint position{};
   for (std::uint32_t index = 0; engine_.TargetPosition(index, position); ++index) {
     targets_.push_back(position);
@@ -26,6 +33,7 @@ void CalibrationRun::StartTarget(std::uint32_t index, double durationMs) {
 void CalibrationRun::BeginSampling() {
   if (!awaitingSampling_ || ended_) return;
   awaitingSampling_ = false;
+  if (device_ != nullptr) device_->CalibrateTarget(current_, pendingDurationMs_);
   engine_.CalibrateTarget(current_, pendingDurationMs_);
 }
 
@@ -35,7 +43,10 @@ void CalibrationRun::Finish(int code) {
   if (ended_) return;
   ended_ = true;
   running_ = false;
-  if (code == kCalibrationFinished) engine_.Finish();
+  if (code == kCalibrationFinished) {
+    if (device_ != nullptr) device_->Finish(current_);
+    engine_.Finish();
+  }
   if (targetOnScreen_) host_.TargetOnScreen(false, {});
   targetOnScreen_ = false;
   host_.End(code);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/calibration/CalibrationEngine.h"
+#include "app/calibration/DeviceCalibration.h"
 
 namespace vistrel {
 
@@ -61,12 +62,16 @@ class CalibrationRun {
   static constexpr int kAutomaticRedoLimit = 3;
   static constexpr double kRetryDurationFactor = 1.5;
 
-  CalibrationRun(CalibrationEngine& engine, CalibrationRunHost& host)
-      : engine_(engine), host_(host) {}
+  // `device`: the device library's calibration, run beside the engine when given.
+  CalibrationRun(CalibrationEngine& engine, CalibrationRunHost& host,
+                 DeviceCalibration* device = nullptr)
+      : engine_(engine), host_(host), device_(device) {}
 
-  // Initialises the engine with the style and a margin of `marginPix` and fetches the targets.
-  // False (the screen is not shown) when the engine refuses or yields no target.
-  bool SetUp(const CalibrationSetup& setup, std::uint32_t marginPix);
+  // Initialises the engine with the style and a margin of `marginPix` (or, with a device
+  // calibration, with the device's targets on a screen of `screenSizePix`) and fetches the
+  // targets. False (the screen is not shown) when the engine or the device refuses or there is
+  // no target.
+  bool SetUp(const CalibrationSetup& setup, std::uint32_t marginPix, LPoint screenSizePix = {});
 
   // One pass of the screen's 10 ms timer. Does nothing before Start(), after the end, while a
   // target is shown but not yet sampled, or while a dialog of an earlier pass is open.
@@ -90,6 +95,7 @@ class CalibrationRun {
 
   CalibrationEngine& engine_;
   CalibrationRunHost& host_;
+  DeviceCalibration* device_;
   CalibrationSetup setup_;
   std::vector<LPoint> targets_;
   std::uint32_t current_ = 0;

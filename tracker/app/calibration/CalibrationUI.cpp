@@ -34,10 +34,12 @@ void DrawCircle(QPainter& painter, LPoint centre, const TargetCircle& circle) {
 }  // namespace
 
 CalibrationUI::CalibrationUI(CalibrationEngine& engine, const EyeScores& previous, std::string user,
-                             int greyLevel, QWidget* parent)
+                             int greyLevel, QWidget* parent,
+                             std::unique_ptr<DeviceCalibration> device)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       engine_(engine),
-      run_(engine, *this),
+      device_(std::move(device)),
+      run_(engine, *this, device_.get()),
       previous_(previous),
       user_(std::move(user)),
       background_(greyLevel, greyLevel, greyLevel) {
@@ -65,7 +67,8 @@ CalibrationUI::~CalibrationUI() {
 
 bool CalibrationUI::SetUp(const CalibrationSetup& setup) {
   setup_ = setup;
-  return run_.SetUp(setup, static_cast<std::uint32_t>(Display_ToPixY(kMiddleRadiusMm)));
+  return run_.SetUp(setup, static_cast<std::uint32_t>(Display_ToPixY(kMiddleRadiusMm)),
+                    {Display_GetSizeXPix(), Display_GetSizeYPix()});
 }
 
 void CalibrationUI::showEvent(QShowEvent* event) {

@@ -21,12 +21,14 @@
 #include <QDialog>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/calibration/CalibrationEngine.h"
 #include "app/calibration/CalibrationImageNames.h"
 #include "app/calibration/CalibrationRun.h"
 #include "app/calibration/CalibrationScoreText.h"
+#include "app/calibration/DeviceCalibration.h"
 
 namespace vistrel {
 
@@ -38,9 +40,11 @@ class CalibrationUI : public QDialog, private CalibrationRunHost {
   static constexpr int kFindTargetMs = 600;
 
   // `previous`: the applied calibration's scores and validity, shown by the score dialog.
-  // `engine` outlives the screen; `greyLevel` is the background's grey (180 unless AC103).
+  // `engine` outlives the screen; `greyLevel` is the background's grey (180 unless AC103);
+  // `device`: the device library's calibration to run beside the engine, or null.
   CalibrationUI(CalibrationEngine& engine, const EyeScores& previous, std::string user,
-                int greyLevel = 180, QWidget* parent = nullptr);
+                int greyLevel = 180, QWidget* parent = nullptr,
+                std::unique_ptr<DeviceCalibration> device = nullptr);
   ~CalibrationUI() override;
 
   // Initialises the engine and fetches the targets; false: do not run the screen.
@@ -70,6 +74,7 @@ class CalibrationUI : public QDialog, private CalibrationRunHost {
   void End(int code) override;
 
   CalibrationEngine& engine_;
+  std::unique_ptr<DeviceCalibration> device_;  // while the device library is loaded
   CalibrationRun run_;
   EyeScores previous_;
   CalibrationSetup setup_;

@@ -71,12 +71,20 @@ int MainDialogCalibration::RunCalibrationScreen(const CalibrationSetup& setup) {
   previous.rightMm = Calibrate_CurrentRightScore();
   previous.left = Calibrate_CurrentLeftValid();
   previous.right = Calibrate_CurrentRightValid();
-  CalibrationUI screen(engine_, previous, current_.user, current_.greyLevel, links_.mainDialog);
+  std::unique_ptr<DeviceCalibration> device;
+  if (Sondrel2DeviceCalibration::Available())
+    device = std::make_unique<Sondrel2DeviceCalibration>();
+  CalibrationUI screen(engine_, previous, current_.user, current_.greyLevel, links_.mainDialog,
+                       std::move(device));
   if (links_.writeTargetImage) {
     screen.SetTargetImageWriter(links_.targetImageTiff, links_.writeTargetImage);
   }
   if (!screen.SetUp(setup)) return -1;
   return screen.exec();
+}
+
+void MainDialogCalibration::SaveDeviceCalibration(const std::filesystem::path& file) {
+  if (Sondrel2DeviceCalibration::Available()) Sondrel2DeviceCalibration().Save(file);
 }
 
 void MainDialogCalibration::CalibrationAccepted() {

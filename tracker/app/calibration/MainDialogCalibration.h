@@ -67,6 +67,7 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
   void MeasureEyes() override;
   bool StartProgram(const std::filesystem::path& program) override;
   int RunCalibrationScreen(const CalibrationSetup& setup) override;
+  void SaveDeviceCalibration(const std::filesystem::path& file) override;
   void CalibrationAccepted() override;
 
   MainDialogCalibrationLinks links_;

@@ -29,7 +29,11 @@ class ScriptedMainDialog : public CalibrateCommandHost {
     screens.push_back(setup);
     return screenEndCode;
   }
+  void SaveDeviceCalibration(const std::filesystem::path& file) override {
+    deviceSaves.push_back(file);
+  }
   void CalibrationAccepted() override { ++accepted; }
+  std::vector<std::filesystem::path> deviceSaves;
 };
 
 TEST(CalibrateCommandTest, TarnwellRunsWhenSetAndStartableElseTheOwnScreenDecidesWhatIsSaved) {
@@ -89,6 +93,10 @@ TEST(CalibrateCommandTest, TarnwellRunsWhenSetAndStartableElseTheOwnScreenDecide
     EXPECT_EQ(engine.written, saved
                                   ? std::vector<std::filesystem::path>{"/data/Calibration_Ann.cal"}
                                   : std::vector<std::filesystem::path>{})
+        << c.name;
+    EXPECT_EQ(dialog.deviceSaves,
+              saved ? std::vector<std::filesystem::path>{"/data/SondrelCalibration_Ann.cal"}
+                    : std::vector<std::filesystem::path>{})
         << c.name;
     EXPECT_EQ(dialog.accepted, c.accepted) << c.name;
     EXPECT_EQ(dialog.measured, c.mode == Mode::kCalibrateButton ? 1 : 0) << c.name;

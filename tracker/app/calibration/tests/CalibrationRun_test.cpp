@@ -204,5 +204,66 @@ TEST(CalibrationRunTest, SetUpFailsWhenTheEngineRefusesAndEscapeCancels) {
   EXPECT_FALSE(cancelled.engine.finished);
 }
 
+// The device library's calibration as a script: targets in percent, calls recorded.
+class ScriptedDevice : public DeviceCalibration {
+ public:
+  bool refuse = false;
+  std::vector<std::pair<std::uint32_t, double>> collected;
+  std::vector<std::uint32_t> finishedAt;
+
+  bool SetUp(CalibrationStyle, std::int32_t widthPix, std::int32_t heightPix,
+             std::vector<LPoint>& targets) override {
+    if (refuse) return false;
+    const double percent[][2] = {{10.0, 10.0}, {50.0, 50.0}, {90.0, 33.3}};
+    targets.clear();
+    for (const auto& p : percent) {
+      targets.push_back({static_cast<std::int32_t>(widthPix * p[0] / 100),
+                         static_cast<std::int32_t>(heightPix * p[1] / 100)});
+    }
+    return true;
+  }
+  void CalibrateTarget(std::uint32_t index, double durationMs) override {
+    collected.emplace_back(index, durationMs);
+  }
+  void Finish(std::uint32_t lastIndex) override { finishedAt.push_back(lastIndex); }
+  bool Save(const std::filesystem::path&) override { return true; }
+};
+
+TEST(CalibrationRunTest,
+     WithTheDeviceLibraryItsTargetsAreUsedItCollectsEachTargetAndIsFinishedLast) {
+  for (const int endCode : {kCalibrationFinished, kCalibrationQuit}) {
+    FakeCalibrationEngine engine;
+    ScriptedScreen screen;
+    ScriptedDevice device;
+    CalibrationRun run(engine, screen, &device);
+    screen.run = &run;
+    CalibrationSetup setup;
+    setup.targetDurationMs = kDurationMs;
+    if (endCode == kCalibrationQuit) engine.failingAttempts = {2};
+    ASSERT_TRUE(run.SetUp(setup, 36, {1280, 1024}));
+    EXPECT_EQ(run.targets(), (std::vector<LPoint>{{128, 102}, {640, 512}, {1152, 340}}));
+    run.Start();
+    for (int pass = 0; pass < 1000 && !run.ended(); ++pass) run.TimerPass();
+
+    EXPECT_EQ(screen.endCode, endCode);
+    ASSERT_EQ(device.collected.size(), engine.sampled.size()) << "end code " << endCode;
+    for (std::size_t i = 0; i < device.collected.size(); ++i) {
+      EXPECT_EQ(device.collected[i].first, engine.sampled[i].index);
+      EXPECT_DOUBLE_EQ(device.collected[i].second, engine.sampled[i].durationMs);
+    }
+    EXPECT_EQ(device.finishedAt, endCode == kCalibrationFinished ? std::vector<std::uint32_t>{2}
+                                                                 : std::vector<std::uint32_t>{})
+        << "end code " << endCode;
+  }
+
+  FakeCalibrationEngine engine;
+  ScriptedScreen screen;
+  ScriptedDevice refusing;
+  refusing.refuse = true;
+  CalibrationRun run(engine, screen, &refusing);
+  EXPECT_FALSE(run.SetUp(CalibrationSetup{}, 36, {1280, 1024}));
+  EXPECT_FALSE(engine.initialized) << "the engine is not started when the device refuses";
+}
+
 }  // namespace
 }  // namespace vistrel

@@ -23,7 +23,8 @@ class FakeCalibrationEngine : public CalibrationEngine {
   explicit FakeCalibrationEngine(std::uint32_t targetCount = 9) : targetCount_(targetCount) {}
 
   // Scores returned by successive Score() calls; the last one repeats.
-  std::vector<std::pair<double, double>> scores = {{5.0, 5.0}};
+  std::vector<std::pair<double, double>> scores =
+      std::vector<std::pair<double, double>>(1, {5.0, 5.0});
   // Sampling attempts (counted over all targets from 0) that end without eye data.
   std::set<int> failingAttempts;
   bool refuseInitialize = false;
@@ -31,6 +32,7 @@ class FakeCalibrationEngine : public CalibrationEngine {
   std::vector<Sampled> sampled;
   std::vector<std::pair<std::int32_t, std::int32_t>> biases;
   std::vector<std::filesystem::path> written;
+  std::vector<LPoint> explicitTargets;
   bool finished = false;
   bool initialized = false;
 
@@ -38,10 +40,17 @@ class FakeCalibrationEngine : public CalibrationEngine {
     initialized = !refuseInitialize;
     return initialized;
   }
+  bool InitializeWithTargets(bool, bool, const std::vector<LPoint>& targets) override {
+    explicitTargets = targets;
+    targetCount_ = static_cast<std::uint32_t>(targets.size());
+    initialized = !refuseInitialize;
+    return initialized;
+  }
   void Uninitialize() override { initialized = false; }
   bool TargetPosition(std::uint32_t index, LPoint& position) override {
     if (!initialized || index >= targetCount_) return false;
-    position = {static_cast<std::int32_t>(100 + 10 * index), 200};
+    position = explicitTargets.empty() ? LPoint{static_cast<std::int32_t>(100 + 10 * index), 200}
+                                       : explicitTargets[index];
     return true;
   }
   CalibrationStatus Status() override {
