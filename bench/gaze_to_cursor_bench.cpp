@@ -1,6 +1,6 @@
 // Latency from a camera frame in the tracker's image buffer to the moved X cursor, on eyesim's
 // simulated user (1280 x 960, the default camera): the image processor finds the eyes, the frame
-// results smooth the gaze into the ring, the frame thread's click step decides the frame's click,
+// results smooth the gaze into the ring, the frame thread's click link decides the frame's click,
 // and the mouse input moves the cursor on the X server (XTest, waiting for the server). The
 // hand-over to the main dialog's thread is not part of it. Run it with a display
 // (tools/with-x11); without one the cursor step is skipped with an error.
@@ -11,7 +11,8 @@
 
 #include "eyesim/Simulator.h"
 #include "pipeline/gaze/DesktopInput.h"
-#include "pipeline/gaze/FrameClickStep.h"
+#include "pipeline/gaze/FrameClicks.h"
+#include "pipeline/gaze/FrameImageProcessor.h"
 #include "pipeline/gaze/FrameResults.h"
 #include "pipeline/imageproc/CImageProc.h"
 
@@ -86,35 +87,44 @@ void BM_FrameToCursor(benchmark::State& state) {
   AlwaysCalibrated calibration;
   NoLines lines;
   FrameResults results(calibration, lines, ".");
-  FrameResultOptions options;
-  options.smoothingFactor = 5;
-  results.SetOptions(options);
   processor.SetFrameOutputs(&results);
-  ClickEngine engine(results.gaze().ring(), [](double mm) { return mm * 4.5; },
-                     [](double mm) { return mm * 4.75; });
-  FrameClickStep step(results.gaze(), engine);
+  ClickEngine engine(
+      results.gaze().ring(), [](double mm) { return mm * 4.5; },
+      [](double mm) { return mm * 4.75; });
+  FrameImageProcessor processing(processor, results, FeatureFlags{}, false);
+  FrameClicks clicks(
+      engine, results.gaze(), processing, FeatureFlags{}, [&clock] { return clock.NowMs(); },
+      [] { return true; });
+  LiveOptions options{};
+  options.processing.Processing_SmoothingFactor = 5;
+  options.processing.Processing_EyesToProcess = 2;
+  options.processing.Processing_MaxProcessTime = 50;
+  options.CustomParams_TrackingMoveThresholdPer = 4.0;
+  options.clicking.Blink_PrimaryTime = 5;
+  options.clicking.Blink_SecondaryTime = 10;
+  options.clicking.Blink_CancelTime = 10;
+  options.clicking.Dwell_BoxSize = 10;
+  options.clicking.Dwell_Time = 10;
 
   std::size_t index = 0;
   int moved = 0;
+  std::int32_t blinkState = 0;
   for (auto _ : state) {
     clock.AdvanceMs(kPeriodMs);
     still.SetFrame(PackedImage(frames[index++ % frames.size()].data(), kWidth, kHeight),
                    clock.NowMs());
-    processor.ProcessFrame();
-    FrameClickInputs in;
-    in.imageReady = true;
-    in.nowMs = clock.NowMs();
-    in.leftCalibrationValid = in.rightCalibrationValid = true;
-    in.leftFound = processor.eye(0).state == kEyeFound;
-    in.rightFound = processor.eye(1).state == kEyeFound;
-    in.trackingState = processor.trackingState();
-    in.eyeControlBox = true;
-    const FrameState frame = step.Run(in);
-    if (frame.cursorMove && frame.trackingState == 2) {
-      mouse.MoveCursorAbsolute(frame.gaze, true);
+    processing.UseOptions(options);
+    clicks.UseOptions(options);
+    processing.ProcessFrame();
+    blinkState = clicks.UpdateBlinkState(blinkState);
+    benchmark::DoNotOptimize(clicks.UpdateDwellClick());
+    FrameReport report;
+    processing.FillResults(report);
+    clicks.FillResults(report);
+    if (report.frame.trackingState == 2) {
+      mouse.MoveCursorAbsolute(report.frame.gaze, true);
       ++moved;
     }
-    step.HandOverDone(true);
   }
   state.counters["moved"] = benchmark::Counter(moved, benchmark::Counter::kAvgIterations);
 }

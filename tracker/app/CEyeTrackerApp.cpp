@@ -23,6 +23,7 @@
 #include "app/VersionStrings.h"
 #include "app/WindowStack.h"
 #include "pipeline/CVideoCap.h"
+#include "pipeline/Clock.h"
 #include "pipeline/FatalExit.h"
 #include "pipeline/Log.h"
 #include "pipeline/OptionsMutex.h"
@@ -121,10 +122,14 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
   ApplyDeviceDebugSettings();
   liveOptions_.CustomParams_UserDistance = startupValues_.videoCap.Distance;
 
+  gaze_ = std::make_unique<TrackerGaze>(
+      folders_.calibrationFolder, ProcessImageProc(), userSettings_.featureFlags(),
+      ProcessVideoCap().currentRow().kind == kDeviceSumix, [] { return GetTimeMs(false); },
+      [this] { return frameThread_ && frameThread_->eyeControlChecked(); });
   FrameThreadLinks links;
   links.camera = &frameCamera_;
-  links.processor = &imageProcessing_;
-  links.clicks = &clickEngine_;
+  links.processor = &gaze_->processing();
+  links.clicks = &gaze_->clicks();
   links.calibration = &calibrationGate_;
   links.options = &optionExchange_;
   links.target = &ProcessWindowStack();

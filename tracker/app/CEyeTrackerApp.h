@@ -28,11 +28,11 @@
 #include "pipeline/ExchangeOptionRecords.h"
 #include "pipeline/FrameThread.h"
 #include "pipeline/FrameThreadEvents.h"
-#include "pipeline/FrameThreadStandIns.h"
 #include "pipeline/ImageBuffers.h"
 #include "pipeline/OptionExchange.h"
 #include "pipeline/Sondrel2OptionDevice.h"
 #include "pipeline/VideoCapFrameCamera.h"
+#include "pipeline/gaze/TrackerGaze.h"
 
 namespace vistrel {
 
@@ -101,8 +101,8 @@ class CEyeTrackerApp {
   FrameThreadEvents events_;
   // What the frame thread and the main window work with.
   VideoCapFrameCamera frameCamera_;
-  NoImageProcessing imageProcessing_;  // until the image processor is plugged in
-  NoFrameClicks clickEngine_;          // until the click engine is plugged in
+  // The image processing and the clicks of every frame, made once the settings are loaded.
+  std::unique_ptr<TrackerGaze> gaze_;
   ExchangeCalibrationGate calibrationGate_;
   VideoCapCameraControl cameraControl_;
   Sondrel2DisplayScaling displayScaling_;

@@ -105,6 +105,7 @@ void FrameThread::Run() {
     if (!events_.IsSet(FrameThreadEvents::kRun)) {
       blinkState_ = kBlinkStateParked;
       previousBlinkState_ = kBlinkStateParked;
+      carriedClick_ = kFrameNoClick;
       events_.SignalAndWait(FrameThreadEvents::kIdle, FrameThreadEvents::kRun);
       events_.Reset(FrameThreadEvents::kIdle);
       if (events_.IsSet(FrameThreadEvents::kStop)) break;
@@ -120,6 +121,8 @@ void FrameThread::RunPass() {
   ++pass_;
   links_.options->PullSharedOptions();
   links_.options->TrySnapshot(options_);
+  links_.processor->UseOptions(options_);
+  links_.clicks->UseOptions(options_);
   GrabAndProcess();
 
   const ProcessingOptions& processing = options_.processing;
@@ -189,10 +192,13 @@ void FrameThread::DecideClick() {
   } else if (clicking.Click_Method == kBlinkMethod && clicking.Blink_EnableSecondaryClick &&
              blinkState_ == 0 && previousBlinkState_ == 3) {
     pendingClick_ = kFrameBlinkSecondaryClick;
-  } else {
-    if (links_.clicks->UpdateDwellClick()) pendingClick_ = kFrameDwellClick;
-    if (pendingClick_ == kFrameNoClick) click_ = false;
+  } else if (links_.clicks->UpdateDwellClick()) {
+    pendingClick_ = kFrameDwellClick;
   }
+  // A click whose frame was withdrawn before the window handled it goes with this frame.
+  if (pendingClick_ == kFrameNoClick) pendingClick_ = carriedClick_;
+  carriedClick_ = kFrameNoClick;
+  if (pendingClick_ == kFrameNoClick) click_ = false;
 }
 
 void FrameThread::UpdateStatistics() {
@@ -255,7 +261,10 @@ void FrameThread::HandOver() {
   // later releases current_ itself.
   if (ParkOrStopRequested()) record->Release();
   if (links_.target->DeliverFrame(record)) {
-    record->WaitHandled(kHandOverTimeoutMs);
+    if (record->WaitHandled(kHandOverTimeoutMs) == FrameHandOver::Outcome::kWithdrawn &&
+        !ParkOrStopRequested()) {
+      carriedClick_ = pendingClick_;
+    }
   } else {
     record->Retire();
   }

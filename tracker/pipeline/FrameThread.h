@@ -7,8 +7,9 @@
 //
 // The hand-over carries a copy of the pass's results and image (FrameHandOver), so the window
 // never reads the thread's own state. A hand-over that the window has not begun to handle when
-// the wait ends is withdrawn; Park releases the hand-over in progress, so parking from inside a
-// user-interface handler returns as soon as the thread reaches its park point.
+// the wait ends is withdrawn, and its click goes with the next frame; Park releases the hand-over
+// in progress, so parking from inside a user-interface handler returns as soon as the thread
+// reaches its park point.
 //
 // Threads: Start and Shutdown are called from the user-interface thread, Park and Resume from
 // the user-interface thread or another thread that stands in for it;
@@ -83,6 +84,7 @@ class FrameThread {
   // The main window's "Enable Eye Control" check box; while it is clear the cursor is not
   // moved.
   void SetEyeControlChecked(bool on) { eyeControlChecked_.store(on); }
+  bool eyeControlChecked() const { return eyeControlChecked_.load(); }
 
   // Sets the thread's priority from the Processing option ProcessPriority (0 normal, 1 above
   // normal, 2 highest, 3 time critical, anything else normal) as a nice value. A refusal is
@@ -123,6 +125,7 @@ class FrameThread {
   bool cursorMove_ = false;
   bool click_ = false;
   std::int32_t pendingClick_ = kFrameNoClick;
+  std::int32_t carriedClick_ = kFrameNoClick;  // of a frame withdrawn before it was handled
   std::int32_t blinkState_ = 0;
   std::int32_t previousBlinkState_ = 0;
   std::uint64_t pass_ = 0;

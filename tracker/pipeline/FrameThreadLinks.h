@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/LiveOptions.h"
 #include "pipeline/FrameReport.h"
 
 namespace vistrel {
@@ -40,6 +41,8 @@ class FrameCamera {
 class FrameProcessor {
  public:
   virtual ~FrameProcessor() = default;
+  // The pass's snapshot of the live options block, before the frame is grabbed.
+  virtual void UseOptions(const LiveOptions&) {}
   virtual void ProcessFrame() = 0;
   // Processing is off: both eyes are reported not found.
   virtual void MarkEyesNotFound() = 0;
@@ -56,6 +59,8 @@ class FrameProcessor {
 class FrameClickEngine {
  public:
   virtual ~FrameClickEngine() = default;
+  // The pass's snapshot of the live options block, before the frame is grabbed.
+  virtual void UseOptions(const LiveOptions&) {}
   // The blink state that follows `blinkState` in this frame (0 eyes open .. 4; 5 parked).
   virtual std::int32_t UpdateBlinkState(std::int32_t blinkState) = 0;
   // True when this frame completes a dwell click.

@@ -49,6 +49,7 @@ void ClickEngine::MarkRestart(int index, int hx, int hy) {
 }
 
 void ClickEngine::UpdateDwellClick(const DwellFrame& frame) {
+  pending_ = kNoClick;
   const double dwellMs = options_.dwellTime * 100.0;
   const int hx = static_cast<int>(mmToPixX_(options_.dwellBoxSizeMm) / 2.0);
   const int hy = static_cast<int>(mmToPixY_(options_.dwellBoxSizeMm) / 2.0);

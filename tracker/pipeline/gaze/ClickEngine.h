@@ -90,7 +90,8 @@ class ClickEngine {
   // The frame thread parks: both states become 5.
   void Pause() { blinkState_ = previousBlinkState_ = kBlinkPaused; }
 
-  // The dwell detector: may make pending click 3; updates the dwell progress and the animation.
+  // The dwell detector: pending click 3 when this frame completes a dwell, otherwise none;
+  // updates the dwell progress and the animation.
   void UpdateDwellClick(const DwellFrame& frame);
 
   // The click decision of one frame, after UpdateBlinkState: a closure that ended in state 2

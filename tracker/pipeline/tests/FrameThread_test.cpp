@@ -94,6 +94,25 @@ class HungTarget : public FrameTarget {
   std::vector<std::shared_ptr<FrameHandOver>> kept_;
 };
 
+// A window that handles each frame at once, or, while `withdraw` is set, lets it go unhandled
+// (the frame is withdrawn); records the pending click of every frame it handles.
+class WithdrawingTarget : public FrameTarget {
+ public:
+  bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override {
+    if (withdraw && onWithdraw) onWithdraw();
+    if (!withdraw && handOver->BeginHandling()) {
+      handled.push_back(handOver->results.frame.pendingClick);
+      handOver->FinishHandling();
+    }
+    handOver->Retire();
+    return true;
+  }
+  bool PostToTop(FrameWindowMessage) override { return true; }
+  bool withdraw = false;
+  std::function<void()> onWithdraw;  // runs before a frame is let go
+  std::vector<std::int32_t> handled;
+};
+
 // Waits up to 20 s for the condition.
 bool Eventually(const std::function<bool()>& condition) {
   const auto end = Clock::now() + 20s;
@@ -231,6 +250,34 @@ TEST_F(FrameThreadTest, ABlinkClosureEndsInTheClickOfItsLength) {
     EXPECT_EQ(thread.lastResults().frame.pendingClick, c.pending) << c.name;
     EXPECT_EQ(thread.lastResults().frame.click, c.pending != kFrameNoClick) << c.name;
   }
+}
+
+TEST_F(FrameThreadTest, AClickWhoseFrameWasWithdrawnGoesWithTheNextFrameButNotAcrossAPark) {
+  WithdrawingTarget window;
+  FrameThread& thread = Make(&window);
+  thread.SetEyeControlChecked(true);
+  clicks_.Script({2, 0, 0, 0});
+  thread.RunPass();
+  window.withdraw = true;
+  thread.RunPass();  // the primary click's frame goes unhandled
+  ASSERT_EQ(thread.lastResults().frame.pendingClick, kFrameBlinkPrimaryClick);
+  window.withdraw = false;
+  thread.RunPass();
+  thread.RunPass();
+  EXPECT_EQ(window.handled,
+            (std::vector<std::int32_t>{kFrameNoClick, kFrameBlinkPrimaryClick, kFrameNoClick}));
+
+  // A frame withdrawn because the thread is being parked keeps no click for after the park.
+  clicks_.Script({2, 0, 0});
+  thread.RunPass();
+  window.withdraw = true;
+  window.onWithdraw = [this] { events_.Reset(FrameThreadEvents::kRun); };
+  thread.RunPass();
+  ASSERT_EQ(thread.lastResults().frame.pendingClick, kFrameBlinkPrimaryClick);
+  window.withdraw = false;
+  events_.Set(FrameThreadEvents::kRun);
+  thread.RunPass();
+  EXPECT_EQ(window.handled.back(), kFrameNoClick);
 }
 
 TEST_F(FrameThreadTest, InBlinkModeTheGazePointStaysWhereItWasWhileTheEyesAreClosed) {
