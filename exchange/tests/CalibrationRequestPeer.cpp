@@ -20,18 +20,15 @@
 #include <string>
 #include <thread>
 
+#include "PeerCommands.h"
+
 namespace {
 
-using Args = std::istringstream;
-using Command = std::function<std::string(Args&)>;
+using peer::Args;
+using peer::Command;
+using peer::number;
 
 constexpr std::int32_t kCalibrationFileTag = 1017;
-
-std::string number(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
 
 CalibrationEyeSample eyeLookingAt(double x, double y, double gain, bool seen) {
   return {(x - 640) / gain, (y - 512) / gain, seen, {}};
@@ -176,33 +173,7 @@ std::map<std::string, Command> commands() {
 }  // namespace
 
 int main() {
-  const std::map<std::string, Command> table = commands();
-  std::cout << "ready" << std::endl;
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    Args args(line);
-    std::string name;
-    args >> name;
-    if (name == "Exit") break;
-    // "Repeat n <command>" runs the command n times and answers each different answer once.
-    int times = 1;
-    if (name == "Repeat") args >> times >> name;
-    const auto found = table.find(name);
-    if (found == table.end()) {
-      std::cout << "unknown command" << std::endl;
-      continue;
-    }
-    std::string rest;
-    std::getline(args, rest);
-    std::set<std::string> answers;
-    for (int i = 0; i < times; ++i) {
-      Args repeated(rest);
-      answers.insert(found->second(repeated));
-    }
-    std::string joined;
-    for (const std::string& answer : answers) joined += (joined.empty() ? "" : "|") + answer;
-    std::cout << joined << std::endl;
-  }
+  peer::runCommandLoop(commands());
   frames.stop();
   return 0;
 }

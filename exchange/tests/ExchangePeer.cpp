@@ -16,12 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "PeerCommands.h"
 #include "RecordHex.h"
 
 namespace {
 
-using Args = std::istringstream;
-using Command = std::function<std::string(Args&)>;
+using peer::Args;
+using peer::Command;
+using peer::flag;
+using peer::number;
 
 template <typename Record>
 Record recordFrom(Args& args) {
@@ -29,14 +32,6 @@ Record recordFrom(Args& args) {
   args >> hex;
   return recordFromHex<Record>(hex);
 }
-
-std::string number(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
-
-std::string flag(bool value) { return value ? "1" : "0"; }
 
 template <typename Record, bool (*Get)(Record*)>
 Command getRecord() {
@@ -228,16 +223,6 @@ std::map<std::string, Command> commands() {
 }  // namespace
 
 int main() {
-  const std::map<std::string, Command> table = commands();
-  std::cout << "ready" << std::endl;
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    Args args(line);
-    std::string name;
-    args >> name;
-    if (name == "Exit") break;
-    const auto found = table.find(name);
-    std::cout << (found == table.end() ? "unknown command" : found->second(args)) << std::endl;
-  }
+  peer::runCommandLoop(commands());
   return 0;
 }

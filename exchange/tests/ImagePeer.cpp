@@ -20,20 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "PeerCommands.h"
 #include "RecordHex.h"
 
 namespace {
 
-using Args = std::istringstream;
-using Command = std::function<std::string(Args&)>;
-
-std::string number(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
-
-std::string flag(bool value) { return value ? "1" : "0"; }
+using peer::Args;
+using peer::Command;
+using peer::flag;
+using peer::number;
 
 // The header every written image of time `t` carries besides its size.
 ImageDataEx headerOf(double t) {
@@ -206,16 +201,6 @@ std::map<std::string, Command> commands() {
 }  // namespace
 
 int main() {
-  const std::map<std::string, Command> table = commands();
-  std::cout << "ready" << std::endl;
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    Args args(line);
-    std::string name;
-    args >> name;
-    if (name == "Exit") break;
-    const auto found = table.find(name);
-    std::cout << (found == table.end() ? "unknown command" : found->second(args)) << std::endl;
-  }
+  peer::runCommandLoop(commands());
   return 0;
 }
