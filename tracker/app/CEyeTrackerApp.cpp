@@ -3,6 +3,7 @@
 
 #include <SondrelAPI.h>
 
+#include <QCheckBox>
 #include <QMessageBox>
 #include <chrono>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "app/SettingsStore.h"
 #include "app/VersionStrings.h"
 #include "app/WindowStack.h"
+#include "app/calibration/MainDialogCalibration.h"
 #include "pipeline/CVideoCap.h"
 #include "pipeline/Clock.h"
 #include "pipeline/FatalExit.h"
@@ -29,7 +31,9 @@
 #include "pipeline/OptionsMutex.h"
 #include "pipeline/Sondrel2Binding.h"
 #include "pipeline/TestImageFile.h"
+#include "platform/DataFolders.h"
 #include "platform/x11/ActiveWindow.h"
+#include "platform/x11/WindowMessageFilter.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
 
@@ -303,11 +307,45 @@ void CEyeTrackerApp::RunMainWindow() {
   links.runExitConfirmation = [](QWidget* parent) { return CExit(parent).exec(); };
   links.runAbout = [this](QWidget* parent) { CAbout(cameraSerialNumber_, parent).exec(); };
   links.setMainWindowState = [](std::int32_t state) { SetMWState(state); };
+  // The calibration work (Calibrate, remote-control messages, keeping a client's calibration)
+  // exists once the window does.
+  MainDialogCalibration* calibration = nullptr;
+  links.runCalibrate = [&calibration](QWidget*) {
+    if (calibration != nullptr) calibration->Calibrate();
+  };
   CEyeTrackerDlg window(std::move(links));
+  platform::WindowMessageFilter windowMessages;
+  MainDialogCalibration calibrationWork(windowMessages, CalibrationLinks(window), &window);
+  calibration = &calibrationWork;
   window.RunModal();
+  calibration = nullptr;
   // The window's end was the orderly shutdown: frame thread, camera, settings, log.
   shutDown_ = true;
   restartRequested_ = window.restartRequested();
+}
+
+MainDialogCalibrationLinks CEyeTrackerApp::CalibrationLinks(CEyeTrackerDlg& window) {
+  MainDialogCalibrationLinks links;
+  links.mainDialog = &window;
+  links.settings = [this] {
+    const LiveOptions options = optionExchange_.Snapshot();
+    CalibrateCommandSettings settings;
+    settings.startTarnwell = userSettings_.featureFlags().AC302;
+    settings.programFolder = platform::programDir();
+    settings.dataFolder = folders_.dataFolder;
+    settings.user = startupValues_.currentUserName;
+    settings.greyLevel = userSettings_.featureFlags().calibrationGreyLevel;
+    settings.setup = CalibrationSetupFrom(options.calibration, options.processing);
+    return settings;
+  };
+  links.calibrationAccepted = [&window] {
+    // Eye control on through the check box, so the dialog's own eye-control update runs.
+    if (auto* check = window.findChild<QCheckBox*>("IDC_EnableEyeControl")) check->setChecked(true);
+    window.OnEnableEyeControl();
+    window.OnEyeTools();
+  };
+  links.remote.endProgram = [&window] { window.done(CEyeTrackerDlg::kEndCode); };
+  return links;
 }
 
 void CEyeTrackerApp::ShutDown(bool zoomLock) {

@@ -24,6 +24,7 @@
 #include "app/TrackerFolders.h"
 #include "app/UserSettings.h"
 #include "app/VideoCapCameraControl.h"
+#include "app/gaze/DwellAnimationWindow.h"
 #include "pipeline/ExchangeCalibrationGate.h"
 #include "pipeline/ExchangeOptionRecords.h"
 #include "pipeline/FrameThread.h"
@@ -35,6 +36,9 @@
 #include "pipeline/gaze/TrackerGaze.h"
 
 namespace vistrel {
+
+class CEyeTrackerDlg;
+struct MainDialogCalibrationLinks;
 
 class CEyeTrackerApp {
  public:
@@ -81,6 +85,8 @@ class CEyeTrackerApp {
   void LoadCalibrations();
   void AllocateImageBuffers();
   void RunMainWindow();
+  // What the main dialog's calibration work reads from the program.
+  MainDialogCalibrationLinks CalibrationLinks(CEyeTrackerDlg& window);
   void UnloadDeviceLibrary();
   UserSettingsEnvironment SettingsEnvironment();
 
@@ -103,6 +109,9 @@ class CEyeTrackerApp {
   VideoCapFrameCamera frameCamera_;
   // The image processing and the clicks of every frame, made once the settings are loaded.
   std::unique_ptr<TrackerGaze> gaze_;
+  // The dwell animation window and the click engine's way to it; they outlive the frame thread.
+  std::unique_ptr<DwellAnimationWindow> dwellAnimation_;
+  std::unique_ptr<DwellAnimationLink> dwellAnimationLink_;
   ExchangeCalibrationGate calibrationGate_;
   VideoCapCameraControl cameraControl_;
   Sondrel2DisplayScaling displayScaling_;

@@ -52,7 +52,7 @@ void ExchangeCalibrationEngine::UpdateBias(std::int32_t dxPix, std::int32_t dyPi
 }
 
 void ExchangeCalibrationEngine::WriteData(const std::filesystem::path& file) {
-  Calibrate_WriteData(file.string().c_str(), kCalibrationFileTag);
+  Calibrate_WriteData(file.string().c_str(), kUserCalibrationFileTag);
 }
 
 }  // namespace vistrel

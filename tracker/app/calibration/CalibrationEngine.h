@@ -63,6 +63,6 @@ class ExchangeCalibrationEngine final : public CalibrationEngine {
 };
 
 // The file tag of the tracker's calibration files.
-inline constexpr std::int32_t kCalibrationFileTag = 1017;
+inline constexpr std::int32_t kUserCalibrationFileTag = 1017;
 
 }  // namespace vistrel

@@ -100,10 +100,10 @@ TEST(TarnwellCalibrationTest,
   // A new start: nothing applied until the user's file is loaded. Loading a file is no client
   // calibration: the watch writes nothing for it.
   const auto writtenAt = std::filesystem::last_write_time(file);
-  Calibrate_ReadData((data / "none.cal").c_str(), kCalibrationFileTag);
+  Calibrate_ReadData((data / "none.cal").c_str(), kUserCalibrationFileTag);
   ASSERT_FALSE(Calibrate_CurrentLeftValid());
   EXPECT_FALSE(watch.Poll());
-  Calibrate_ReadData(file.c_str(), kCalibrationFileTag);
+  Calibrate_ReadData(file.c_str(), kUserCalibrationFileTag);
   ASSERT_TRUE(Calibrate_CurrentLeftValid());
   EXPECT_FALSE(watch.Poll());
   EXPECT_EQ(std::filesystem::last_write_time(file), writtenAt);
