@@ -6,9 +6,14 @@
 //
 // Command line: eyesim-calibration-driver [--seconds N] (run N seconds; default until killed).
 // It prints "look <x> <y>" for every new look point and "follow" when it gives the gaze back.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
+//
+// eyesim-calibration-driver --measure: the accuracy the tracker reached. The simulated user
+// looks at nine points of the screen in turn (10%, 50% and 90% of its width and height) for
+// 1.5 s each; the distance between the X cursor and that point, at the end of each look, is
+// averaged in pixels and in degrees of visual angle from the simulated eyes' set-up position
+// (the simulated camera's working distance). Prints "accuracy <px> px <deg> deg", then gives
+// the gaze back to the scenario.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,7 +24,14 @@
 #include <thread>
 
 #include "TargetFinder.h"
+#include "eyesim/CameraCatalog.h"
 #include "eyesim/ControlChannel.h"
+#include "eyesim/Rig.h"
+#include "eyesim/Screen.h"
+
+// Xlib last: its macros (None, ...) clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -49,14 +61,55 @@ std::optional<eyesim::driver::TargetSpot> LookAtScreen(Display* display) {
   return eyesim::driver::FindTarget(picture);
 }
 
+double AngleDeg(const eyesim::Vec3& eye, const eyesim::Vec3& a, const eyesim::Vec3& b) {
+  const eyesim::Vec3 u = a - eye;
+  const eyesim::Vec3 v = b - eye;
+  const double cosine = dot(u, v) / (std::sqrt(dot(u, u)) * std::sqrt(dot(v, v)));
+  return std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / M_PI;
+}
+
+int Measure(Display* display, eyesim::ControlChannel& channel) {
+  const auto cameras = eyesim::camerasFromEnvironment();
+  if (!cameras.ok() || cameras.cameras.empty()) return 1;
+  const eyesim::Rig rig =
+      eyesim::makeRig(cameras.cameras.front().model, eyesim::detectScreen(), 400.0);
+  const double width = rig.screen.widthPix;
+  const double height = rig.screen.heightPix;
+  double sumPix = 0.0;
+  double sumDeg = 0.0;
+  int count = 0;
+  for (double fy : {0.1, 0.5, 0.9}) {
+    for (double fx : {0.1, 0.5, 0.9}) {
+      const double x = fx * width;
+      const double y = fy * height;
+      channel.lookAt(x, y);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      Window root = 0, child = 0;
+      int rootX = 0, rootY = 0, winX = 0, winY = 0;
+      unsigned int mask = 0;
+      XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX,
+                    &winY, &mask);
+      sumPix += std::hypot(rootX - x, rootY - y);
+      sumDeg += AngleDeg(rig.eyesMidMm, rig.screenPointMm(x, y), rig.screenPointMm(rootX, rootY));
+      ++count;
+    }
+  }
+  channel.followScenario();
+  std::printf("accuracy %.1f px %.2f deg\n", sumPix / count, sumDeg / count);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   double seconds = -1.0;
+  bool measure = false;
   if (argc == 3 && std::strcmp(argv[1], "--seconds") == 0) {
     seconds = std::atof(argv[2]);
+  } else if (argc == 2 && std::strcmp(argv[1], "--measure") == 0) {
+    measure = true;
   } else if (argc != 1) {
-    std::fprintf(stderr, "usage: eyesim-calibration-driver [--seconds N]\n");
+    std::fprintf(stderr, "usage: eyesim-calibration-driver [--seconds N | --measure]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -69,6 +122,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "eyesim-calibration-driver: no control channel\n");
     XCloseDisplay(display);
     return 1;
+  }
+
+  if (measure) {
+    const int result = Measure(display, *channel);
+    XCloseDisplay(display);
+    return result;
   }
 
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
