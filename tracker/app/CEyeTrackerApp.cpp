@@ -4,6 +4,7 @@
 #include <SondrelAPI.h>
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QMessageBox>
 #include <chrono>
 #include <thread>
@@ -31,6 +32,7 @@
 #include "pipeline/OptionsMutex.h"
 #include "pipeline/Sondrel2Binding.h"
 #include "pipeline/TestImageFile.h"
+#include "pipeline/gaze/MouseInput.h"
 #include "platform/DataFolders.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowMessageFilter.h"
@@ -130,6 +132,11 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
       folders_.calibrationFolder, ProcessImageProc(), userSettings_.featureFlags(),
       ProcessVideoCap().currentRow().kind == kDeviceSumix, [] { return GetTimeMs(false); },
       [this] { return frameThread_ && frameThread_->eyeControlChecked(); });
+  // The dwell animation the click engine drives from the frame thread.
+  dwellAnimation_ = std::make_unique<DwellAnimationWindow>();
+  dwellAnimation_->Initialise(QCursor::pos());
+  dwellAnimationLink_ = std::make_unique<DwellAnimationLink>(dwellAnimation_.get());
+  gaze_->engine().SetAnimation(dwellAnimationLink_.get());
   FrameThreadLinks links;
   links.camera = &frameCamera_;
   links.processor = &gaze_->processing();
@@ -307,6 +314,12 @@ void CEyeTrackerApp::RunMainWindow() {
   links.runExitConfirmation = [](QWidget* parent) { return CExit(parent).exec(); };
   links.runAbout = [this](QWidget* parent) { CAbout(cameraSerialNumber_, parent).exec(); };
   links.setMainWindowState = [](std::int32_t state) { SetMWState(state); };
+  links.AC304 = userSettings_.featureFlags().AC304;
+  links.clickRegistration = [] {
+    ClickRegistration r;
+    GetRegisteredClickEvent(r.window, r.singleClickMessage, r.doubleClickMessage);
+    return r;
+  };
   // The calibration work (Calibrate, remote-control messages, keeping a client's calibration)
   // exists once the window does.
   MainDialogCalibration* calibration = nullptr;

@@ -24,6 +24,7 @@
 #include "app/TrackerFolders.h"
 #include "app/UserSettings.h"
 #include "app/VideoCapCameraControl.h"
+#include "app/gaze/DwellAnimationWindow.h"
 #include "pipeline/ExchangeCalibrationGate.h"
 #include "pipeline/ExchangeOptionRecords.h"
 #include "pipeline/FrameThread.h"
@@ -108,6 +109,9 @@ class CEyeTrackerApp {
   VideoCapFrameCamera frameCamera_;
   // The image processing and the clicks of every frame, made once the settings are loaded.
   std::unique_ptr<TrackerGaze> gaze_;
+  // The dwell animation window and the click engine's way to it; they outlive the frame thread.
+  std::unique_ptr<DwellAnimationWindow> dwellAnimation_;
+  std::unique_ptr<DwellAnimationLink> dwellAnimationLink_;
   ExchangeCalibrationGate calibrationGate_;
   VideoCapCameraControl cameraControl_;
   Sondrel2DisplayScaling displayScaling_;

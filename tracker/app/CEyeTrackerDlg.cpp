@@ -18,10 +18,16 @@
 #include "app/SleepWatcher.h"
 #include "app/WindowStack.h"
 #include "app/WindowStackEvents.h"
+#include "app/gaze/CZoom.h"
+#include "app/gaze/FeedbackSquare.h"
+#include "app/gaze/FrameUpdate.h"
+#include "app/gaze/ZoomBox.h"
 #include "pipeline/Clock.h"
 #include "pipeline/FrameThread.h"
 #include "pipeline/Log.h"
 #include "pipeline/OptionExchange.h"
+#include "pipeline/gaze/DesktopInput.h"
+#include "pipeline/gaze/MouseInput.h"
 
 namespace vistrel {
 namespace {
@@ -60,6 +66,7 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
 
   tools_->Create(this);
   TranslateTexts();
+  CreateFrameUpdate();
   corner_ = 4;
   minimizeRequested_ = false;
   currentView_ = kMainView;

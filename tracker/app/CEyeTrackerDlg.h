@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QRect>
 #include <QTimer>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,8 @@
 #include "app/ScreenGeometry.h"
 #include "app/ToolsViewPanel.h"
 #include "app/TranslateDialog.h"
+#include "app/gaze/EyeToolState.h"
+#include "app/gaze/MainDialogSurface.h"
 #include "pipeline/FrameReport.h"
 
 class QCheckBox;
@@ -38,6 +41,13 @@ class QPushButton;
 namespace vistrel {
 
 class CImageDraw;
+class CZoom;
+class DesktopInput;
+class FeedbackSquare;
+class FrameUpdate;
+class MouseInput;
+class ZoomBox;
+struct ClickRegistration;
 class FrameHandOver;
 class FrameThread;
 class ImageControl;
@@ -56,8 +66,16 @@ struct MainDialogLinks {
   WindowStack* stack = nullptr;            // null: ProcessWindowStack()
   CImageDraw* display = nullptr;           // null: ProcessImageDraw()
   ToolsViewPanel* eyeTools = nullptr;      // null: a StandInToolsView of the window's own
-  FrameActions* frameActions = nullptr;    // null: no cursor moves or clicks
-  const Languages* languages = nullptr;    // null: ProcessLanguages()
+  // The per-frame cursor, feedback and click operations; null: the window's own per-frame
+  // update over the X desktop.
+  FrameActions* frameActions = nullptr;
+  // The cursor and click input of the window's own per-frame update; null: one of its own over
+  // the X desktop.
+  MouseInput* mouse = nullptr;
+  // A client's click registration, read before each click; empty: none.
+  std::function<ClickRegistration()> clickRegistration;
+  bool AC304 = false;                    // feature flag: a dwell click goes where the dwell began
+  const Languages* languages = nullptr;  // null: ProcessLanguages()
   // "Current User: <name>" as start-up (or the settings sheet) last made it.
   std::function<std::string()> currentUserText;
   bool hidden = false;          // start-up ran hidden (-h): RunModal never shows it
@@ -81,7 +99,7 @@ struct MainDialogLinks {
   std::function<void(std::int32_t state)> setMainWindowState;
 };
 
-class CEyeTrackerDlg : public QDialog {
+class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   Q_OBJECT
 
  public:
@@ -115,6 +133,39 @@ class CEyeTrackerDlg : public QDialog {
   std::uint64_t framesShown() const { return framesShown_; }
   // Whether a camera retry after a power resume is pending.
   bool resumePending() const { return resumeTimer_.isActive(); }
+
+  // Zoom box 0, 1 or 2 (black, green, red); null for another index.
+  ZoomBox* zoomBox(int index) const;
+  // The window's own per-frame update; null when the links gave other frame actions.
+  FrameUpdate* frameUpdate() const { return frameUpdate_.get(); }
+  EyeToolState& toolState() { return toolState_; }
+
+  // MainDialogSurface.
+  std::int32_t WindowAt(LPoint screen) override;
+  bool WindowRectContains(std::int32_t window, LPoint screen) override;
+  LPoint CursorPosition() override;
+  std::int32_t View() override { return currentView_; }
+  bool ShowToolHelp(LPoint screen) override;
+  void SetToolImage(std::int32_t button, std::int32_t image) override;
+  void ShowIdleToolImages() override;
+  void ToggleClickMethod(std::int32_t button) override;
+  void ZoomLockCommand() override;
+  void ZoomCommand() override;
+  void ShowEyeControlFlag() override;
+  void SetPlayPauseImages(bool on) override;
+  bool MagnifierOpen() override;
+  void OpenMagnifier(LPoint centre) override;
+  bool CloseMagnifierAt(LPoint screen, LPoint& mapped) override;
+  bool ZoomBoxVisible() override;
+  void ShowZoomBox(bool framed, bool hideCursor) override;
+  void HideZoomBox() override;
+  void MoveZoomBox(LPoint centre) override;
+  void SizeZoomBoxForMagnifier() override;
+  void InvertFeedbackSquare(LPoint centre, std::int32_t side) override;
+  void PlayClickSound() override;
+  void DrawCameraImage() override;
+  void DrawDistanceBar(double level, int red, int green) override;
+  void SetStatusText(const std::string& text) override;
 
   // The main window of the process while one exists (settings pages and calibration dialogs
   // reach it through this).
@@ -175,6 +226,9 @@ class CEyeTrackerDlg : public QDialog {
   void ShowEyeControlIntoCheckBox();
   void SetPlayPauseImages();
   void OnFrame(const FrameHandOver& frame);
+  void CreateFrameUpdate();
+  void RunGivenFrameActions(FrameState frame);
+  QWidget* ControlWidget(std::int32_t window);
   void OnToolbarOptionsChanged();
   void OnClickMethodChanged();
   void SaveAllSettings();
@@ -235,6 +289,17 @@ class CEyeTrackerDlg : public QDialog {
   bool lastEyeControlOnSeen_ = false;
   int statusCounter_ = 0;
   std::uint64_t framesShown_ = 0;
+  const FrameHandOver* currentFrame_ = nullptr;  // during OnFrame
+  // The window's own per-frame update and what it works with.
+  LiveOptions frameOptions_{};  // the options of the frame in hand
+  EyeToolState toolState_;
+  std::int32_t magnifierClicked_ = 0;
+  std::unique_ptr<DesktopInput> desktop_;
+  std::unique_ptr<MouseInput> ownMouse_;
+  std::unique_ptr<FrameUpdate> frameUpdate_;
+  std::array<std::unique_ptr<ZoomBox>, 3> zoomBoxes_;
+  std::unique_ptr<CZoom> magnifier_;
+  std::unique_ptr<FeedbackSquare> feedback_;
 
   QTimer resumeTimer_;
   std::unique_ptr<SleepWatcher> sleepWatcher_;

@@ -1,11 +1,12 @@
-// The main window's per-frame update: eye-control state, the frame's cursor and click
-// operations, the live image with its marks and the status text.
+// The main window's frame handler: the window's own per-frame update, or the frame actions the
+// links gave it with the eye-control state, the live image and the status text.
 #include <QCheckBox>
 #include <QLabel>
 
 #include "app/CEyeTrackerDlg.h"
 #include "app/CImageDraw.h"
 #include "app/ImageControl.h"
+#include "app/gaze/FrameUpdate.h"
 #include "pipeline/ClassicLocale.h"
 #include "pipeline/FrameHandOver.h"
 #include "pipeline/OptionExchange.h"
@@ -14,9 +15,17 @@ namespace vistrel {
 
 void CEyeTrackerDlg::OnFrame(const FrameHandOver& handOver) {
   if (shutDown_) return;
-  const FrameReport& report = handOver.results;
-  FrameState frame = report.frame;
+  currentFrame_ = &handOver;
+  frameOptions_ = links_.options->Snapshot();
+  if (frameUpdate_) {
+    frameUpdate_->OnFrameUpdate(handOver.results.frame);
+  } else {
+    RunGivenFrameActions(handOver.results.frame);
+  }
+  currentFrame_ = nullptr;
+}
 
+void CEyeTrackerDlg::RunGivenFrameActions(FrameState frame) {
   // The check box and the Play/Pause images follow changes made elsewhere (clients, the
   // calibration), compared with what the previous frame saw.
   const std::int32_t flag = *links_.eyeControlFlag;
@@ -31,23 +40,13 @@ void CEyeTrackerDlg::OnFrame(const FrameHandOver& handOver) {
     if (frame.pendingClick == kFrameNoClick) frame.click = false;
     actions_->GiveClickFeedback(frame);
     if (frame.click) actions_->ExecutePendingClick(frame);
-
-    const LiveOptions options = links_.options->Snapshot();
-    const DisplayOptions display{options.processing.Processing_EnableDisplay,
-                                 options.processing.Processing_EyesToProcess,
-                                 options.toolbar.Toolbar_ImageDisplayType};
-    const QRect area = image_->rect();
-    display_->DrawCameraImage(handOver.image, report, display, *image_, *this, true, area);
-    display_->DrawOverlays(report, handOver.image.widthPix, handOver.image.heightPix, display,
-                           *image_, area);
-    ++framesShown_;
+    DrawCameraImage();
   }
 
   if (++statusCounter_ >= 10) {
     statusCounter_ = 0;
-    liveImage_->setText(QString::fromStdString(
-        liveImagePrefix_ +
-        FormatClassic("  focus: %2.0lf  distance: %3.0lf cm", frame.focus, frame.distanceCm)));
+    SetStatusText(liveImagePrefix_ + FormatClassic("  focus: %2.0lf  distance: %3.0lf cm",
+                                                   frame.focus, frame.distanceCm));
   }
 }
 

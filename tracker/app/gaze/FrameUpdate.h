@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "app/FrameActions.h"
 #include "app/LiveOptions.h"
 #include "app/gaze/EyeToolState.h"
 #include "app/gaze/MainDialogSurface.h"
@@ -38,7 +39,7 @@ struct FrameUpdateLinks {
   std::string liveImagePrefix;                      // the status text's beginning
 };
 
-class FrameUpdate {
+class FrameUpdate final : public FrameActions {
  public:
   explicit FrameUpdate(FrameUpdateLinks links);
 
@@ -46,9 +47,9 @@ class FrameUpdate {
   void OnFrameUpdate(const FrameState& frame);
 
   // The three operations other windows call; they may clear the frame's flags.
-  void MoveCursorToGaze(FrameState& frame);
-  void GiveClickFeedback(const FrameState& frame);
-  void ExecutePendingClick(const FrameState& frame);
+  void MoveCursorToGaze(FrameState& frame) override;
+  void GiveClickFeedback(const FrameState& frame) override;
+  void ExecutePendingClick(const FrameState& frame) override;
   // kind 1 a primary click, 6 a secondary click, anything else only the tools' steps.
   void ExecuteClickAt(std::int32_t kind, LPoint target, LPoint gaze);
 

@@ -1,6 +1,7 @@
 // The main window on a real display with a running frame thread: the live image, the keys,
 // parking from user-interface handlers, suspend and resume with a camera that fails, the views
-// in the screen corner, the restart request and the messages of the option pull.
+// in the screen corner, the restart request, the messages of the option pull, and the cursor
+// moves and clicks of the window's own per-frame update.
 #include "app/CEyeTrackerDlg.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "app/ImageControl.h"
 #include "app/WindowStack.h"
 #include "pipeline/FrameThread.h"
+#include "pipeline/gaze/MouseInput.h"
 
 namespace vistrel {
 namespace {
@@ -54,6 +56,23 @@ class RecordingTools : public StandInToolsView {
  public:
   void SetClickMethodImages(std::int32_t method) override { methods.push_back(method); }
   std::vector<std::int32_t> methods;
+};
+
+// The desktop of the window's per-frame update: records cursor moves and button presses instead
+// of moving the shared display's pointer under other tests.
+class RecordingDesktop : public MouseDesktop {
+ public:
+  void MoveCursor(LPoint point) override { moves.push_back(point); }
+  void SetButton(Button button, bool down) override {
+    if (button == Button::Left && down) ++leftPresses;
+  }
+  bool PostMessage(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {
+    return true;
+  }
+  void WaitMs(int) override {}
+  double NowMs() override { return 0.0; }
+  std::vector<LPoint> moves;
+  int leftPresses = 0;
 };
 
 bool ProcessUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 20s) {
@@ -132,6 +151,7 @@ class CEyeTrackerDlgTest : public ::testing::Test {
     links.stack = &stack_;
     links.display = &display_;
     links.eyeTools = &tools_;
+    links.mouse = &mouse_;
     links.languages = &languages_;
     links.currentUserText = [] { return std::string("Current User: Test"); };
     links.exitPauseBeforeMs = 0;
@@ -168,6 +188,8 @@ class CEyeTrackerDlgTest : public ::testing::Test {
   std::unique_ptr<FrameThread> thread_;
   FakeCameraControl cameraControl_;
   RecordingTools tools_;
+  RecordingDesktop desktop_;
+  MouseInput mouse_{desktop_};
   std::int32_t eyeControlFlag_ = 1;
   int saves_ = 0;
   int confirmations_ = 0;
@@ -405,6 +427,30 @@ TEST_F(CEyeTrackerDlgTest, PlayPauseAndTheCheckBoxDriveTheSharedEyeControlFlag) 
   // A change made elsewhere reaches the check box with the next frame.
   eyeControlFlag_ = 0;
   ASSERT_TRUE(ProcessUntil([&] { return !check->isChecked(); }));
+}
+
+TEST_F(CEyeTrackerDlgTest, FramesMoveTheCursorToTheGazePointOnlyWhileEyeControlIsOn) {
+  processor_.nextGazeXPix = 321;
+  processor_.trackingState = 2;
+  CEyeTrackerDlg& dialog = Open();
+  ASSERT_TRUE(ProcessUntil([&] { return !desktop_.moves.empty(); }));
+  EXPECT_EQ(desktop_.moves.back(), (LPoint{321, 0}));
+  EXPECT_EQ(desktop_.leftPresses, 0);  // no click was pending
+
+  dialog.findChild<QCheckBox*>("IDC_EnableEyeControl")->click();  // off
+  const std::uint64_t shown = dialog.framesShown();
+  ASSERT_TRUE(ProcessUntil([&] { return dialog.framesShown() > shown + 1; }));
+  const std::size_t moves = desktop_.moves.size();
+  ASSERT_TRUE(ProcessUntil([&] { return dialog.framesShown() > shown + 5; }));
+  EXPECT_EQ(desktop_.moves.size(), moves);
+}
+
+TEST_F(CEyeTrackerDlgTest, AFramesDwellClickPressesTheLeftButton) {
+  live_.clicking.Click_Method = 2;
+  clicks_.dwell = true;
+  processor_.nextGazeXPix = 200;
+  Open();
+  ASSERT_TRUE(ProcessUntil([&] { return desktop_.leftPresses > 0; }));
 }
 
 }  // namespace

@@ -72,7 +72,10 @@ class FakeProcessor : public FrameProcessor {
     leftFound = 0;
     rightFound = 0;
   }
-  void FillResults(FrameReport& report) const override { report.frame.gaze.x = gazeXPix; }
+  void FillResults(FrameReport& report) const override {
+    report.frame.gaze.x = gazeXPix;
+    report.frame.trackingState = trackingState;
+  }
 
   std::atomic<int> processed{0};
   std::atomic<int> markedNotFound{0};
@@ -80,6 +83,7 @@ class FakeProcessor : public FrameProcessor {
   std::int32_t nextGazeXPix = 0;
   std::int32_t gazeXPix = 0;
   std::int32_t previousGazeXPix = 0;
+  std::int32_t trackingState = 0;  // 2: eyes found
   std::int32_t leftFound = 0;
   std::int32_t rightFound = 0;
 };
