@@ -1,7 +1,11 @@
 // The whole calibration for real: Vistrel runs its own image processing on the simulated
 // camera, another program asks it to calibrate (the remote calibrate message), and the driver
 // plays the user, looking at each target it finds on the screen through eyesim's control
-// channel. The calibration is written to the user's calibration file.
+// channel. The calibration is written to the user's calibration file. Tarnwell, the
+// animated calibration, calibrates a running Vistrel through the request box the same way, and
+// Vistrel keeps that calibration for its next start. Each test has its own shared block (its
+// process id as prefix, which Vistrel and the helpers inherit).
+#include <SondrelAPI.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <QProcess>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -29,10 +34,74 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
   return done();
 }
 
+// Starts Vistrel and waits for its main window.
+platform::WindowId StartVistrel(QProcess& vistrel, platform::X11Display& display) {
+  vistrel.start(QString::fromStdString(std::string(BIN_DIR) + "/Vistrel"), {});
+  if (!vistrel.waitForStarted(10000)) return platform::kNoWindow;
+  platform::WindowId window = platform::kNoWindow;
+  WaitFor(
+      [&] {
+        window = platform::findTopLevelWindowByTitle(display, "Vistrel");
+        return window != platform::kNoWindow;
+      },
+      std::chrono::seconds(30));
+  return window;
+}
+
+bool EndVistrel(QProcess& vistrel, platform::X11Display& display, platform::WindowId window) {
+  platform::postWindowMessage(display, window, {platform::kAppMessageBase + 9, 0, 0});
+  const bool ended = vistrel.waitForFinished(30000);
+  if (!ended) {
+    vistrel.kill();
+    vistrel.waitForFinished(5000);
+  }
+  return ended;
+}
+
+TEST(FullCalibrationTest,
+     TarnwellCalibratesTheRunningVistrelAndTheCalibrationIsLoadedAfterARestart) {
+  test::TempDataFolder data;
+  setenv("SONDREL2_SIM_DEVICES", "0", 1);
+  const std::string bin = BIN_DIR;
+  ASSERT_EQ(QProcess::execute(QString::fromStdString(bin + "/vistrel-prepare-data"),
+                              {"--user", "Ann", "--camera", "Dragonfly2 DR2-13S2M", "--lens-mm",
+                               "16", "--distance-cm", "55"}),
+            0);
+  const auto file = data.path() / "Morvane" / "Vistrel" / "Calibration_Ann.cal";
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+
+  {
+    QProcess vistrel;
+    const platform::WindowId window = StartVistrel(vistrel, display);
+    ASSERT_NE(window, platform::kNoWindow) << "Vistrel's main window did not appear";
+    QProcess driver;
+    driver.start(QString::fromStdString(bin + "/eyesim-calibration-driver"), {"--seconds", "150"});
+    ASSERT_TRUE(driver.waitForStarted(10000));
+    QProcess tarnwell;
+    tarnwell.start(QString::fromStdString(bin + "/Tarnwell/Tarnwell"), {});
+    ASSERT_TRUE(tarnwell.waitForFinished(120000));
+    EXPECT_EQ(tarnwell.exitCode(), 0) << tarnwell.readAllStandardError().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(file); }, std::chrono::seconds(10)))
+        << "Vistrel did not keep the calibration Tarnwell applied";
+    driver.kill();
+    driver.waitForFinished(5000);
+    EXPECT_TRUE(EndVistrel(vistrel, display, window));
+  }
+  ASSERT_TRUE(std::filesystem::exists(file));
+  // The restarted tracker builds the shared block afresh; what it applies comes from the file.
+
+  QProcess vistrel;
+  const platform::WindowId window = StartVistrel(vistrel, display);
+  ASSERT_NE(window, platform::kNoWindow);
+  EXPECT_TRUE(Calibrate_CurrentLeftValid() || Calibrate_CurrentRightValid())
+      << "the restarted tracker loaded the user's calibration";
+  EXPECT_LT(Calibrate_CurrentLeftScore(), 20.0);
+  EXPECT_TRUE(EndVistrel(vistrel, display, window));
+}
+
 TEST(FullCalibrationTest, TheSimulatedUserCalibratesVistrelOnTheSimulatedCamera) {
   test::TempDataFolder data;
-  const std::string prefix = "t" + std::to_string(::getpid()) + "_full_";
-  setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
   setenv("SONDREL2_SIM_DEVICES", "0", 1);  // the tracker's own image processing
   const std::string bin = BIN_DIR;
   ASSERT_EQ(QProcess::execute(QString::fromStdString(bin + "/vistrel-prepare-data"),
