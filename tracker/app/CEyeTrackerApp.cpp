@@ -19,8 +19,10 @@
 #include "app/FatalMessages.h"
 #include "app/InitImageProcessor.h"
 #include "app/Languages.h"
+#include "app/MainDialogSheetHost.h"
 #include "app/ProgramRestart.h"
 #include "app/ReadStartupFile.h"
+#include "app/Settings.h"
 #include "app/SettingsStore.h"
 #include "app/VersionStrings.h"
 #include "app/WindowStack.h"
@@ -315,6 +317,7 @@ void CEyeTrackerApp::RunMainWindow() {
   links.runAbout = [this](QWidget* parent) { CAbout(cameraSerialNumber_, parent).exec(); };
   links.setMainWindowState = [](std::int32_t state) { SetMWState(state); };
   links.AC304 = userSettings_.featureFlags().AC304;
+  links.runSettingsSheet = [this](QWidget* parent) { return RunSettingsSheet(parent); };
   links.clickRegistration = [] {
     ClickRegistration r;
     GetRegisteredClickEvent(r.window, r.singleClickMessage, r.doubleClickMessage);
@@ -335,6 +338,28 @@ void CEyeTrackerApp::RunMainWindow() {
   // The window's end was the orderly shutdown: frame thread, camera, settings, log.
   shutDown_ = true;
   restartRequested_ = window.restartRequested();
+}
+
+int CEyeTrackerApp::RunSettingsSheet(QWidget* parent) {
+  CEyeTrackerDlg* window = CEyeTrackerDlg::mainWindow();
+  if (window == nullptr) return Settings::kResultCancel;
+  MainDialogSheetLinks hostLinks;
+  hostLinks.stack = &ProcessWindowStack();
+  hostLinks.display = &ProcessImageDraw();
+  hostLinks.actions = &window->frameActions();
+  hostLinks.options = &optionExchange_;
+  hostLinks.saveAllSettings = [this, window] { SaveAllSettings(window->toolState().zoomLock); };
+  hostLinks.setCurrentUserText = [this](const std::string& text) { currentUserText_ = text; };
+  MainDialogSheetHost host(liveOptions_, startupValues_, events_, ProcessVideoCap(),
+                           ProcessSondrel2(), std::move(hostLinks));
+  // The calibration page and the advanced pages join through the page makers; until then the
+  // sheet shows their placeholders.
+  SettingsSheetContext context{liveOptions_,        startupValues_.currentUserName,
+                               folders_.dataFolder, SettingsEnvironment(),
+                               sheetMemory_,        host,
+                               ProcessLanguages(),  SettingsPageMakers{}};
+  Settings sheet(context, parent);
+  return sheet.DoModal();
 }
 
 MainDialogCalibrationLinks CEyeTrackerApp::CalibrationLinks(CEyeTrackerDlg& window) {

@@ -17,6 +17,7 @@
 
 #include "app/CommandLine.h"
 #include "app/LiveOptions.h"
+#include "app/SettingsSheetContext.h"
 #include "app/Sondrel2DisplayScaling.h"
 #include "app/Sondrel2SettingsLink.h"
 #include "app/StartDisabledSwitches.h"
@@ -34,6 +35,8 @@
 #include "pipeline/Sondrel2OptionDevice.h"
 #include "pipeline/VideoCapFrameCamera.h"
 #include "pipeline/gaze/TrackerGaze.h"
+
+class QWidget;
 
 namespace vistrel {
 
@@ -85,6 +88,8 @@ class CEyeTrackerApp {
   void LoadCalibrations();
   void AllocateImageBuffers();
   void RunMainWindow();
+  // The settings sheet over the main dialog; its result (5: the program restarts).
+  int RunSettingsSheet(QWidget* parent);
   // What the main dialog's calibration work reads from the program.
   MainDialogCalibrationLinks CalibrationLinks(CEyeTrackerDlg& window);
   void UnloadDeviceLibrary();
@@ -102,6 +107,7 @@ class CEyeTrackerApp {
   UserSettings userSettings_;
   StartDisabledSwitches startDisabled_;
   std::string currentUserText_;
+  SettingsSheetMemory sheetMemory_;  // what the settings sheet keeps between openings
   std::uint32_t cameraSerialNumber_ = 0;
   ImageBuffers imageBuffers_;
   FrameThreadEvents events_;

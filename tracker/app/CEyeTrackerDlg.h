@@ -139,6 +139,8 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   // The window's own per-frame update; null when the links gave other frame actions.
   FrameUpdate* frameUpdate() const { return frameUpdate_.get(); }
   EyeToolState& toolState() { return toolState_; }
+  // The per-frame cursor, feedback and click operations that windows over this one call.
+  FrameActions& frameActions() { return *actions_; }
 
   // MainDialogSurface.
   std::int32_t WindowAt(LPoint screen) override;

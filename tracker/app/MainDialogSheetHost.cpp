@@ -1,0 +1,53 @@
+// The settings sheet's host while the main dialog runs (see MainDialogSheetHost.h).
+#include "app/MainDialogSheetHost.h"
+
+#include "app/CImageDraw.h"
+#include "app/Settings.h"
+#include "app/WindowStack.h"
+#include "app/WindowStackEvents.h"
+#include "pipeline/FrameHandOver.h"
+#include "pipeline/OptionExchange.h"
+
+namespace vistrel {
+
+MainDialogSheetHost::MainDialogSheetHost(LiveOptions& liveOptions, StartupValues& startupValues,
+                                         FrameThreadEvents& events, CVideoCap& camera,
+                                         Sondrel2Binding& binding, MainDialogSheetLinks links)
+    : TrackerSheetHost(liveOptions, startupValues, events, camera, binding),
+      links_(std::move(links)) {}
+
+MainDialogSheetHost::~MainDialogSheetHost() { LeaveWindowStack(); }
+
+void MainDialogSheetHost::EnterWindowStack(Settings& sheet) {
+  if (receiver_) return;
+  receiver_ = std::make_unique<FrameReceiver>(sheet);
+  links_.stack->PushWindow(receiver_.get());
+  links_.display->SetDrawImage(1);
+  links_.display->SetOverlay(1);
+}
+
+void MainDialogSheetHost::LeaveWindowStack() {
+  if (!receiver_) return;
+  links_.stack->PopWindowStack();
+  receiver_.reset();
+}
+
+bool MainDialogSheetHost::FrameReceiver::event(QEvent* event) {
+  const bool frame = FrameEvent::Handle(event, [this](const FrameHandOver& handOver) {
+    FrameState state = handOver.results.frame;
+    sheet_.OnTrackerUpdate(state);
+  });
+  return frame || QObject::event(event);
+}
+
+bool MainDialogSheetHost::PublishOptions() { return links_.options->PublishOptions(); }
+
+void MainDialogSheetHost::SaveAllSettings() {
+  if (links_.saveAllSettings) links_.saveAllSettings();
+}
+
+void MainDialogSheetHost::SetCurrentUserText(const std::string& text) {
+  if (links_.setCurrentUserText) links_.setCurrentUserText(text);
+}
+
+}  // namespace vistrel
