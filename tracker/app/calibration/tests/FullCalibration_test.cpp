@@ -1,7 +1,8 @@
 // The whole calibration for real: Vistrel runs its own image processing on the simulated
 // camera, another program asks it to calibrate (the remote calibrate message), and the driver
 // plays the user, looking at each target it finds on the screen through eyesim's control
-// channel. The calibration is written to the user's calibration file. Tarnwell, the
+// channel. The calibration is written to the user's calibration file, and the cursor then
+// follows the user's gaze within a stated accuracy. Tarnwell, the
 // animated calibration, calibrates a running Vistrel through the request box the same way, and
 // Vistrel keeps that calibration for its next start. Each test has its own shared block (its
 // process id as prefix, which Vistrel and the helpers inherit).
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,6 +28,10 @@ namespace vistrel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The mean distance between the cursor and the simulated user's gaze after the calibration, in
+// degrees of visual angle.
+constexpr double kAccuracyLimitDeg = 1.5;
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
   const auto giveUp = Clock::now() + limit;
@@ -106,7 +112,7 @@ TEST(FullCalibrationTest, TheSimulatedUserCalibratesVistrelOnTheSimulatedCamera)
   const std::string bin = BIN_DIR;
   ASSERT_EQ(QProcess::execute(QString::fromStdString(bin + "/vistrel-prepare-data"),
                               {"--user", "Ann", "--camera", "Dragonfly2 DR2-13S2M", "--lens-mm",
-                               "16", "--distance-cm", "55"}),
+                               "16", "--distance-cm", "55", "--eye-control", "1"}),
             0);
   const auto file = data.path() / "Morvane" / "Vistrel" / "Calibration_Ann.cal";
 
@@ -133,6 +139,20 @@ TEST(FullCalibrationTest, TheSimulatedUserCalibratesVistrelOnTheSimulatedCamera)
   EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(file); }, std::chrono::seconds(120)))
       << "no calibration was written";
   EXPECT_GT(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0u, 0u);
+
+  // With eye control on, the cursor follows the simulated user's gaze: the driver measures how
+  // far it lands from where the user looks (about 0.5 degrees on the simulated camera).
+  driver.kill();
+  driver.waitForFinished(5000);
+  QProcess measure;
+  measure.start(QString::fromStdString(bin + "/eyesim-calibration-driver"), {"--measure"});
+  ASSERT_TRUE(measure.waitForFinished(60000));
+  const std::string report = measure.readAllStandardOutput().toStdString();
+  double errorPix = -1.0, errorDeg = -1.0;
+  ASSERT_EQ(std::sscanf(report.c_str(), "accuracy %lf px %lf deg", &errorPix, &errorDeg), 2)
+      << report;
+  std::printf("%s", report.c_str());
+  EXPECT_LT(errorDeg, kAccuracyLimitDeg) << report;
 
   // The remote end message ends the program in order.
   platform::postWindowMessage(display, window, {platform::kAppMessageBase + 9, 0, 0});
