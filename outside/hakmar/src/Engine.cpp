@@ -446,17 +446,17 @@ PointF Engine::zoomed(PointF point) const {
           zoomOrigin_.top + (point.y - zoomRect_.top) * zoomOrigin_.height() / zoomRect_.height()};
 }
 
-void Engine::emit(const EventSpec& spec) {
+void Engine::emit(const EventSpec& event) {
   HakmarEventRecord record{};
-  const PointPix p = spec.point.rounded();
+  const PointPix p = event.point.rounded();
   record.x = p.x;
   record.y = p.y;
-  record.progress = spec.progress;
-  record.event = spec.kind;
-  record.vk = spec.vk;
-  record.action = spec.action;
-  record.source = spec.source;
-  record.flags = spec.flags ? *spec.flags : flagsAt(spec.point);
+  record.progress = event.progress;
+  record.event = event.kind;
+  record.vk = event.vk;
+  record.action = event.action;
+  record.source = event.source;
+  record.flags = event.flags ? *event.flags : flagsAt(event.point);
   events_.push(record);
 }
 

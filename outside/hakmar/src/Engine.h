@@ -109,7 +109,7 @@ class Engine {
   int perform(Hakmar_Action action, std::optional<PointF> at);
   PointF clickTarget(PointF point) const;
   PointF zoomed(PointF point) const;
-  void emit(const EventSpec& spec);
+  void emit(const EventSpec& event);
   std::int32_t flagsAt(PointF point);
 
   HookSettings settings_;

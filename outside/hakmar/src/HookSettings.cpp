@@ -61,8 +61,8 @@ constexpr SettingSpec kSpecs[] = {
 };
 
 const SettingSpec* find(std::string_view name) {
-  for (const SettingSpec& spec : kSpecs) {
-    if (name == spec.name) return &spec;
+  for (const SettingSpec& entry : kSpecs) {
+    if (name == entry.name) return &entry;
   }
   return nullptr;
 }
@@ -75,37 +75,37 @@ void copyText(char* target, std::size_t capacity, const char* text) {
 }  // namespace
 
 int HookSettings::setValue(std::string_view name, double value) {
-  const SettingSpec* spec = find(name);
-  if (spec == nullptr) return HAKMAR_UNKNOWN_SETTING;
-  if (std::isnan(value) || value < spec->minimum || value > spec->maximum) {
+  const SettingSpec* entry = find(name);
+  if (entry == nullptr) return HAKMAR_UNKNOWN_SETTING;
+  if (std::isnan(value) || value < entry->minimum || value > entry->maximum) {
     return HAKMAR_OUT_OF_RANGE;
   }
   std::lock_guard lock(mutex_);
-  values_.*(spec->field) = value;
+  values_.*(entry->field) = value;
   return HAKMAR_OK;
 }
 
 int HookSettings::getValue(std::string_view name, double& value) const {
-  const SettingSpec* spec = find(name);
-  if (spec == nullptr) return HAKMAR_UNKNOWN_SETTING;
+  const SettingSpec* entry = find(name);
+  if (entry == nullptr) return HAKMAR_UNKNOWN_SETTING;
   std::lock_guard lock(mutex_);
-  value = values_.*(spec->field);
+  value = values_.*(entry->field);
   return HAKMAR_OK;
 }
 
 int HookSettings::getInfo(std::string_view name, Hakmar_Setting_Info& info) const {
-  const SettingSpec* spec = find(name);
-  if (spec == nullptr) return HAKMAR_UNKNOWN_SETTING;
+  const SettingSpec* entry = find(name);
+  if (entry == nullptr) return HAKMAR_UNKNOWN_SETTING;
   std::memset(&info, 0, sizeof info);
-  copyText(info.name, sizeof info.name, spec->name);
-  copyText(info.description, sizeof info.description, spec->description);
-  copyText(info.unit, sizeof info.unit, spec->unit);
-  info.minimum = spec->minimum;
-  info.maximum = spec->maximum;
-  info.defaultValue = HookSettingValues{}.*(spec->field);
-  info.step = spec->step;
+  copyText(info.name, sizeof info.name, entry->name);
+  copyText(info.description, sizeof info.description, entry->description);
+  copyText(info.unit, sizeof info.unit, entry->unit);
+  info.minimum = entry->minimum;
+  info.maximum = entry->maximum;
+  info.defaultValue = HookSettingValues{}.*(entry->field);
+  info.step = entry->step;
   std::lock_guard lock(mutex_);
-  info.value = values_.*(spec->field);
+  info.value = values_.*(entry->field);
   return HAKMAR_OK;
 }
 

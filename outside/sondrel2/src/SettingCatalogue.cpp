@@ -50,41 +50,41 @@ const std::vector<SettingSpec> kCatalogue = {
 const std::vector<SettingSpec>& settingCatalogue() { return kCatalogue; }
 
 const SettingSpec* findSetting(const std::string& name) {
-  for (const SettingSpec& spec : kCatalogue) {
-    if (name == spec.name) return &spec;
+  for (const SettingSpec& entry : kCatalogue) {
+    if (name == entry.name) return &entry;
   }
   return nullptr;
 }
 
-SettingValue defaultValue(const SettingSpec& spec) {
-  switch (spec.type) {
+SettingValue defaultValue(const SettingSpec& entry) {
+  switch (entry.type) {
     case Sondrel_TYPE_STRING:
       return SettingValue::fromText("");
     case Sondrel_TYPE_BOOL:
-      return SettingValue::fromBool(spec.defaultNumber != 0);
+      return SettingValue::fromBool(entry.defaultNumber != 0);
     case Sondrel_TYPE_FLOAT32:
     case Sondrel_TYPE_FLOAT64:
-      return SettingValue::fromReal(spec.type, spec.defaultNumber);
+      return SettingValue::fromReal(entry.type, entry.defaultNumber);
     default:
-      return SettingValue::fromInteger(spec.type, static_cast<std::int64_t>(spec.defaultNumber));
+      return SettingValue::fromInteger(entry.type, static_cast<std::int64_t>(entry.defaultNumber));
   }
 }
 
-std::optional<SettingValue> normalisedValue(const SettingSpec& spec, const SettingValue& value) {
-  if (spec.type == Sondrel_TYPE_STRING || spec.type == Sondrel_TYPE_BOOL) {
-    return value.convertedTo(spec.type);
+std::optional<SettingValue> normalisedValue(const SettingSpec& entry, const SettingValue& value) {
+  if (entry.type == Sondrel_TYPE_STRING || entry.type == Sondrel_TYPE_BOOL) {
+    return value.convertedTo(entry.type);
   }
   auto number = value.toReal();
   if (!number || std::isnan(*number)) return std::nullopt;
-  double clamped = std::clamp(*number, spec.minimum, spec.maximum);
-  if (spec.type == Sondrel_TYPE_FLOAT32 || spec.type == Sondrel_TYPE_FLOAT64) {
-    return SettingValue::fromReal(spec.type, clamped);
+  double clamped = std::clamp(*number, entry.minimum, entry.maximum);
+  if (entry.type == Sondrel_TYPE_FLOAT32 || entry.type == Sondrel_TYPE_FLOAT64) {
+    return SettingValue::fromReal(entry.type, clamped);
   }
-  return SettingValue::fromInteger(spec.type, static_cast<std::int64_t>(std::llround(clamped)));
+  return SettingValue::fromInteger(entry.type, static_cast<std::int64_t>(std::llround(clamped)));
 }
 
-bool isAvailable(const SettingSpec& spec, bool playbackDevice) {
-  switch (spec.availability) {
+bool isAvailable(const SettingSpec& entry, bool playbackDevice) {
+  switch (entry.availability) {
     case SettingAvailability::kAllDevices:
       return true;
     case SettingAvailability::kCameraDevices:

@@ -26,10 +26,10 @@ struct SettingSpec {
 
 const std::vector<SettingSpec>& settingCatalogue();
 const SettingSpec* findSetting(const std::string& name);
-SettingValue defaultValue(const SettingSpec& spec);
+SettingValue defaultValue(const SettingSpec& entry);
 // The value as the setting keeps it: converted to the native type, numbers clamped into the
 // range; nullopt when it cannot be converted.
-std::optional<SettingValue> normalisedValue(const SettingSpec& spec, const SettingValue& value);
-bool isAvailable(const SettingSpec& spec, bool playbackDevice);
+std::optional<SettingValue> normalisedValue(const SettingSpec& entry, const SettingValue& value);
+bool isAvailable(const SettingSpec& entry, bool playbackDevice);
 
 }  // namespace sondrel2

@@ -7,24 +7,24 @@ namespace sondrel2 {
 
 SettingStore::SettingStore(SettingScope scope, bool playbackDevice)
     : scope_(scope), playbackDevice_(playbackDevice) {
-  for (const SettingSpec& spec : settingCatalogue()) {
-    if (ownSpec(spec.name)) values_[spec.name] = defaultValue(spec);
+  for (const SettingSpec& entry : settingCatalogue()) {
+    if (ownSpec(entry.name)) values_[entry.name] = defaultValue(entry);
   }
 }
 
 const SettingSpec* SettingStore::ownSpec(const std::string& name) const {
-  const SettingSpec* spec = findSetting(name);
-  if (!spec || spec->scope != scope_) return nullptr;
-  if (scope_ == SettingScope::kDevice && !isAvailable(*spec, playbackDevice_)) return nullptr;
-  return spec;
+  const SettingSpec* entry = findSetting(name);
+  if (!entry || entry->scope != scope_) return nullptr;
+  if (scope_ == SettingScope::kDevice && !isAvailable(*entry, playbackDevice_)) return nullptr;
+  return entry;
 }
 
 int SettingStore::importValues(const SettingsContainer::Values& values) {
   SettingsContainer::Values accepted;
   for (const auto& [name, value] : values) {
-    const SettingSpec* spec = ownSpec(name);
-    if (!spec || !value.hasValue()) continue;
-    auto normalised = normalisedValue(*spec, value);
+    const SettingSpec* entry = ownSpec(name);
+    if (!entry || !value.hasValue()) continue;
+    auto normalised = normalisedValue(*entry, value);
     if (!normalised) return Sondrel_ERROR_INVALID_ARGUMENT;
     accepted[name] = std::move(*normalised);
   }
@@ -42,8 +42,8 @@ SettingValue SettingStore::value(const std::string& name) const {
   std::lock_guard lock(mutex_);
   auto found = values_.find(name);
   if (found != values_.end()) return found->second;
-  const SettingSpec* spec = findSetting(name);
-  return spec ? defaultValue(*spec) : SettingValue();
+  const SettingSpec* entry = findSetting(name);
+  return entry ? defaultValue(*entry) : SettingValue();
 }
 
 double SettingStore::number(const std::string& name) const {
@@ -60,8 +60,8 @@ std::string SettingStore::text(const std::string& name) const {
 
 int SettingStore::support(const std::string& name) const {
   if (ownSpec(name)) return Sondrel_ERROR_OK;
-  const SettingSpec* spec = findSetting(name);
-  if (spec && spec->scope == scope_) return Sondrel_ERROR_NOT_SUPPORTED;
+  const SettingSpec* entry = findSetting(name);
+  if (entry && entry->scope == scope_) return Sondrel_ERROR_NOT_SUPPORTED;
   return Sondrel_ERROR_NOT_FOUND;
 }
 
