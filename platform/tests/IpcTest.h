@@ -12,40 +12,11 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "IpcResultNames.h"
 #include "platform/IpcName.h"
 #include "platform/IpcTypes.h"
 
 namespace platform::testing {
-
-inline const char* toString(OpenStatus status) {
-  switch (status) {
-    case OpenStatus::Created:
-      return "Created";
-    case OpenStatus::OpenedExisting:
-      return "OpenedExisting";
-    case OpenStatus::NotFound:
-      return "NotFound";
-    case OpenStatus::InvalidName:
-      return "InvalidName";
-    case OpenStatus::Failed:
-      return "Failed";
-  }
-  return "?";
-}
-
-inline const char* toString(WaitResult result) {
-  switch (result) {
-    case WaitResult::Acquired:
-      return "Acquired";
-    case WaitResult::Abandoned:
-      return "Abandoned";
-    case WaitResult::TimedOut:
-      return "TimedOut";
-    case WaitResult::Failed:
-      return "Failed";
-  }
-  return "?";
-}
 
 // A helper process (ipc_helper) sharing the calling test's prefix.
 inline std::unique_ptr<ChildProcess> startHelper() {

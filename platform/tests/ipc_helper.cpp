@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "IpcResultNames.h"
 #include "platform/Clock.h"
 #include "platform/NamedEvent.h"
 #include "platform/NamedMutex.h"
@@ -34,35 +35,7 @@ namespace {
 using platform::OpenStatus;
 using platform::WaitResult;
 
-const char* text(OpenStatus status) {
-  switch (status) {
-    case OpenStatus::Created:
-      return "Created";
-    case OpenStatus::OpenedExisting:
-      return "OpenedExisting";
-    case OpenStatus::NotFound:
-      return "NotFound";
-    case OpenStatus::InvalidName:
-      return "InvalidName";
-    case OpenStatus::Failed:
-      return "Failed";
-  }
-  return "?";
-}
-
-const char* text(WaitResult result) {
-  switch (result) {
-    case WaitResult::Acquired:
-      return "Acquired";
-    case WaitResult::Abandoned:
-      return "Abandoned";
-    case WaitResult::TimedOut:
-      return "TimedOut";
-    case WaitResult::Failed:
-      return "Failed";
-  }
-  return "?";
-}
+using platform::testing::toString;
 
 std::chrono::milliseconds timeoutFrom(long long timeoutMs) {
   return timeoutMs < 0 ? platform::kWaitForever : std::chrono::milliseconds(timeoutMs);
@@ -79,7 +52,7 @@ std::string churn(const std::string& name, const std::string& counterFile, int i
   for (int i = 0; i < iterations && result == "ok"; ++i) {
     auto section = platform::SharedSection::createOrOpen(name, 4096);
     if (!section.isValid()) {
-      result = std::string("open failed: ") + text(section.status());
+      result = std::string("open failed: ") + toString(section.status());
       break;
     }
     auto* flag = reinterpret_cast<std::atomic<int>*>(section.data());
@@ -116,7 +89,7 @@ int main() {
       in >> name >> sizeBytes;
       section = command == "section" ? platform::SharedSection::createOrOpen(name, sizeBytes)
                                      : platform::SharedSection::openExisting(name, sizeBytes);
-      answer = text(section.status());
+      answer = toString(section.status());
     } else if (command == "write") {
       std::size_t offset = 0;
       int value = 0;
@@ -131,11 +104,11 @@ int main() {
       std::string name;
       in >> name;
       mutex = platform::NamedMutex::createOrOpen(name);
-      answer = text(mutex.status());
+      answer = toString(mutex.status());
     } else if (command == "lock") {
       long long timeoutMs = 0;
       in >> timeoutMs;
-      answer = text(mutex.wait(timeoutFrom(timeoutMs)));
+      answer = toString(mutex.wait(timeoutFrom(timeoutMs)));
     } else if (command == "unlock") {
       answer = mutex.release() ? "true" : "false";
     } else if (command == "event") {
@@ -145,24 +118,24 @@ int main() {
       event = platform::NamedEvent::createOrOpen(
           name, reset == "manual" ? platform::EventReset::Manual : platform::EventReset::Auto,
           false);
-      answer = text(event.status());
+      answer = toString(event.status());
     } else if (command == "set") {
       answer = event.set() ? "true" : "false";
     } else if (command == "wait-event") {
       long long timeoutMs = 0;
       in >> timeoutMs;
-      answer = text(event.wait(timeoutFrom(timeoutMs)));
+      answer = toString(event.wait(timeoutFrom(timeoutMs)));
     } else if (command == "semaphore") {
       std::string name;
       int initial = 0;
       int maximum = 0;
       in >> name >> initial >> maximum;
       semaphore = platform::NamedSemaphore::createOrOpen(name, initial, maximum);
-      answer = text(semaphore.status());
+      answer = toString(semaphore.status());
     } else if (command == "wait-sem") {
       long long timeoutMs = 0;
       in >> timeoutMs;
-      answer = text(semaphore.wait(timeoutFrom(timeoutMs)));
+      answer = toString(semaphore.wait(timeoutFrom(timeoutMs)));
     } else if (command == "release-sem") {
       int count = 0;
       in >> count;
