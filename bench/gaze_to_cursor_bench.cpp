@@ -15,6 +15,7 @@
 #include "pipeline/gaze/FrameImageProcessor.h"
 #include "pipeline/gaze/FrameResults.h"
 #include "pipeline/imageproc/CImageProc.h"
+#include "GazeLinkFakes.h"
 
 namespace {
 
@@ -38,21 +39,6 @@ class LinearCalibration final : public CalibrationLink {
   }
   std::int32_t ScreenWidthPix() override { return 1280; }
   std::int32_t ScreenHeightPix() override { return 1024; }
-};
-
-class AlwaysCalibrated final : public GazeCalibration {
- public:
-  bool LeftValid() override { return true; }
-  bool RightValid() override { return true; }
-  void InterpolateLeft(double, double, std::int32_t&, std::int32_t&) override {}
-  void InterpolateRight(double, double, std::int32_t&, std::int32_t&) override {}
-};
-
-class NoLines final : public OutputLinePort {
- public:
-  bool ClientValues(bool&, bool&, bool&) override { return false; }
-  void WriteCameraRegister(std::uint32_t, std::uint32_t) override {}
-  void WritePortExpander(std::uint8_t) override {}
 };
 
 void BM_FrameToCursor(benchmark::State& state) {
@@ -84,8 +70,8 @@ void BM_FrameToCursor(benchmark::State& state) {
   CImageProc processor(clock, still, link);
   processor.SetFieldOfView(camera.fieldOfViewXMm(), camera.fieldOfViewYMm());
   processor.Init(kWidth, kHeight);
-  AlwaysCalibrated calibration;
-  NoLines lines;
+  test::FixedValidityCalibration calibration{true, true};
+  test::SilentOutputLines lines;
   FrameResults results(calibration, lines, ".");
   processor.SetFrameOutputs(&results);
   ClickEngine engine(

@@ -8,27 +8,13 @@
 #include <vector>
 
 #include "EyesimRun.h"
+#include "GazeLinkFakes.h"
 #include "pipeline/gaze/FrameClicks.h"
 #include "pipeline/gaze/FrameImageProcessor.h"
 #include "pipeline/imageproc/EyeChannel.h"
 
 namespace vistrel {
 namespace {
-
-class NoCalibration final : public GazeCalibration {
- public:
-  bool LeftValid() override { return true; }
-  bool RightValid() override { return true; }
-  void InterpolateLeft(double, double, std::int32_t&, std::int32_t&) override {}
-  void InterpolateRight(double, double, std::int32_t&, std::int32_t&) override {}
-};
-
-class NoLines final : public OutputLinePort {
- public:
-  bool ClientValues(bool&, bool&, bool&) override { return false; }
-  void WriteCameraRegister(std::uint32_t, std::uint32_t) override {}
-  void WritePortExpander(std::uint8_t) override {}
-};
 
 LiveOptions Options() {
   LiveOptions o{};
@@ -73,8 +59,8 @@ class FrameGazeLinksTest : public ::testing::Test {
   StillFrameCamera camera_;
   NullCalibrationLink link_;
   CImageProc processor_;
-  NoCalibration calibration_;
-  NoLines lines_;
+  test::FixedValidityCalibration calibration_{true, true};
+  test::SilentOutputLines lines_;
   FrameResults results_;
   ClickEngine engine_;
   FrameImageProcessor processing_;
@@ -85,8 +71,8 @@ class FrameGazeLinksTest : public ::testing::Test {
 
 TEST(FrameImageProcessorTest, EyesimFramesReachTheReportWithTheEyesWhereTheyAre) {
   test::EyesimRun run("fixate 50% 50% 2000\n", 1280, 960);
-  NoCalibration calibration;
-  NoLines lines;
+  test::FixedValidityCalibration calibration{true, true};
+  test::SilentOutputLines lines;
   FrameResults results(calibration, lines, ".");
   run.processor().SetFrameOutputs(&results);
   FrameImageProcessor processing(run.processor(), results, FeatureFlags{}, false);

@@ -5,25 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "GazeLinkFakes.h"
+
 #include "pipeline/imageproc/CImageProc.h"
 
 namespace vistrel {
 namespace {
-
-class FixedCalibration final : public GazeCalibration {
- public:
-  bool LeftValid() override { return false; }
-  bool RightValid() override { return true; }
-  void InterpolateLeft(double, double, std::int32_t&, std::int32_t&) override {}
-  void InterpolateRight(double, double, std::int32_t&, std::int32_t&) override {}
-};
-
-class NoLines final : public OutputLinePort {
- public:
-  bool ClientValues(bool&, bool&, bool&) override { return false; }
-  void WriteCameraRegister(std::uint32_t, std::uint32_t) override {}
-  void WritePortExpander(std::uint8_t) override {}
-};
 
 class FrameResultsTest : public ::testing::Test {
  protected:
@@ -44,8 +31,8 @@ class FrameResultsTest : public ::testing::Test {
   StillFrameCamera camera_;
   NullCalibrationLink link_;
   CImageProc processor_;
-  FixedCalibration calibration_;
-  NoLines lines_;
+  test::FixedValidityCalibration calibration_{false, true};
+  test::SilentOutputLines lines_;
   FrameResults results_;
 };
 
