@@ -13,6 +13,13 @@
 // averaged in pixels and in degrees of visual angle from the simulated eyes' set-up position
 // (the simulated camera's working distance). Prints "accuracy <px> px <deg> deg", then gives
 // the gaze back to the scenario.
+//
+// eyesim-calibration-driver --dwell-click N: shows the simulated user's dwell click. It opens a
+// small blue window in the screen's lower right quarter (the window manager does not place it)
+// and makes the simulated user look at its centre until a mouse button is pressed and released
+// in it, or N seconds passed. Prints "dwell click received at (<x>, <y>)" (where the press
+// landed) or "no dwell click within <N> s", then gives the gaze back to the scenario and closes
+// the window. Exit code 0 only when the click arrived.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "TargetFinder.h"
 #include "eyesim/CameraCatalog.h"
@@ -99,17 +107,90 @@ int Measure(Display* display, eyesim::ControlChannel& channel) {
   return 0;
 }
 
+// The window the simulated user dwells on, open while it exists.
+class DwellWindow {
+ public:
+  static constexpr int kSidePix = 160;
+
+  explicit DwellWindow(Display* display) : display_(display) {
+    const int screen = DefaultScreen(display);
+    xPix_ = DisplayWidth(display, screen) * 3 / 4 - kSidePix / 2;
+    yPix_ = DisplayHeight(display, screen) * 3 / 4 - kSidePix / 2;
+    window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), xPix_, yPix_, kSidePix,
+                                  kSidePix, 0, 0, 0x1E5AC8);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(display, window_, CWOverrideRedirect, &attributes);
+    XStoreName(display, window_, "eyesim dwell target");
+    XSelectInput(display, window_, ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
+    XMapRaised(display, window_);
+    XFlush(display);
+  }
+  ~DwellWindow() {
+    XDestroyWindow(display_, window_);
+    XFlush(display_);
+  }
+  DwellWindow(const DwellWindow&) = delete;
+  DwellWindow& operator=(const DwellWindow&) = delete;
+
+  double centreXPix() const { return xPix_ + kSidePix / 2.0; }
+  double centreYPix() const { return yPix_ + kSidePix / 2.0; }
+
+  // Waits for a press and a release in the window until `end`; the press's screen position.
+  std::optional<std::pair<int, int>> WaitForClick(Clock::time_point end) {
+    std::optional<std::pair<int, int>> press;
+    while (Clock::now() < end) {
+      XEvent event;
+      while (XCheckWindowEvent(display_, window_, ButtonPressMask | ButtonReleaseMask, &event)) {
+        if (event.type == ButtonPress)
+          press = std::make_pair(event.xbutton.x_root, event.xbutton.y_root);
+        if (event.type == ButtonRelease && press) return press;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
+  int xPix_ = 0;
+  int yPix_ = 0;
+};
+
+int DwellClick(Display* display, eyesim::ControlChannel& channel, double seconds) {
+  DwellWindow window(display);
+  // The window is up before the user looks at it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  channel.lookAt(window.centreXPix(), window.centreYPix());
+  const auto click =
+      window.WaitForClick(Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(seconds)));
+  channel.followScenario();
+  if (!click) {
+    std::printf("no dwell click within %.0f s\n", seconds);
+    return 1;
+  }
+  std::printf("dwell click received at (%d, %d)\n", click->first, click->second);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   double seconds = -1.0;
   bool measure = false;
+  bool dwellClick = false;
   if (argc == 3 && std::strcmp(argv[1], "--seconds") == 0) {
     seconds = std::atof(argv[2]);
+  } else if (argc == 3 && std::strcmp(argv[1], "--dwell-click") == 0) {
+    seconds = std::atof(argv[2]);
+    dwellClick = true;
   } else if (argc == 2 && std::strcmp(argv[1], "--measure") == 0) {
     measure = true;
   } else if (argc != 1) {
-    std::fprintf(stderr, "usage: eyesim-calibration-driver [--seconds N | --measure]\n");
+    std::fprintf(stderr,
+                 "usage: eyesim-calibration-driver [--seconds N | --measure | --dwell-click N]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -124,8 +205,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (measure) {
-    const int result = Measure(display, *channel);
+  if (measure || dwellClick) {
+    const int result =
+        measure ? Measure(display, *channel) : DwellClick(display, *channel, seconds);
     XCloseDisplay(display);
     return result;
   }
