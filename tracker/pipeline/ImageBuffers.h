@@ -20,6 +20,10 @@ class ImageBuffers {
   bool allocated() const { return buffers_[0] != nullptr; }
   // Buffer 0, 1 or 2 (null before Allocate).
   std::uint8_t* buffer(int index) const { return buffers_[index].get(); }
+  // Buffer 1, the spare image buffer: images are saved from it and opened into it (the camera
+  // layer's work image is buffer 0).
+  std::uint8_t* spare() const { return buffer(kSpareIndex); }
+  static constexpr int kSpareIndex = 1;
 
  private:
   struct Free {
