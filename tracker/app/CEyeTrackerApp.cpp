@@ -139,6 +139,9 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
   dwellAnimation_->Initialise(QCursor::pos());
   dwellAnimationLink_ = std::make_unique<DwellAnimationLink>(dwellAnimation_.get());
   gaze_->engine().SetAnimation(dwellAnimationLink_.get());
+  // The dwell click's sound, queued from the frame thread to this thread.
+  clickSound_ = std::make_unique<ClickSound>();
+  gaze_->engine().SetClickSound([sound = clickSound_.get()] { sound->PlayFromAnyThread(); });
   FrameThreadLinks links;
   links.camera = &frameCamera_;
   links.processor = &gaze_->processing();
@@ -318,6 +321,7 @@ void CEyeTrackerApp::RunMainWindow() {
   links.setMainWindowState = [](std::int32_t state) { SetMWState(state); };
   links.AC304 = userSettings_.featureFlags().AC304;
   links.runSettingsSheet = [this](QWidget* parent) { return RunSettingsSheet(parent); };
+  links.playClickSound = [this] { clickSound_->Play(); };
   links.clickRegistration = [] {
     ClickRegistration r;
     GetRegisteredClickEvent(r.window, r.singleClickMessage, r.doubleClickMessage);

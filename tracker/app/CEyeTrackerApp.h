@@ -25,6 +25,7 @@
 #include "app/TrackerFolders.h"
 #include "app/UserSettings.h"
 #include "app/VideoCapCameraControl.h"
+#include "app/gaze/ClickSound.h"
 #include "app/gaze/DwellAnimationWindow.h"
 #include "pipeline/ExchangeCalibrationGate.h"
 #include "pipeline/ExchangeOptionRecords.h"
@@ -118,6 +119,8 @@ class CEyeTrackerApp {
   // The dwell animation window and the click engine's way to it; they outlive the frame thread.
   std::unique_ptr<DwellAnimationWindow> dwellAnimation_;
   std::unique_ptr<DwellAnimationLink> dwellAnimationLink_;
+  // The click sound of the blink feedback and of dwell clicks; it outlives the frame thread.
+  std::unique_ptr<ClickSound> clickSound_;
   ExchangeCalibrationGate calibrationGate_;
   VideoCapCameraControl cameraControl_;
   Sondrel2DisplayScaling displayScaling_;

@@ -74,6 +74,8 @@ struct MainDialogLinks {
   MouseInput* mouse = nullptr;
   // A client's click registration, read before each click; empty: none.
   std::function<ClickRegistration()> clickRegistration;
+  // Plays the program's click sound (the blink feedback); empty: the display's bell.
+  std::function<void()> playClickSound;
   bool AC304 = false;                    // feature flag: a dwell click goes where the dwell began
   const Languages* languages = nullptr;  // null: ProcessLanguages()
   // "Current User: <name>" as start-up (or the settings sheet) last made it.

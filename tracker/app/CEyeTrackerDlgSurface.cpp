@@ -187,7 +187,13 @@ void CEyeTrackerDlg::InvertFeedbackSquare(LPoint centre, std::int32_t side) {
   feedback_->Invert(centre, side);
 }
 
-void CEyeTrackerDlg::PlayClickSound() { QApplication::beep(); }
+void CEyeTrackerDlg::PlayClickSound() {
+  if (links_.playClickSound) {
+    links_.playClickSound();
+  } else {
+    QApplication::beep();
+  }
+}
 
 void CEyeTrackerDlg::DrawCameraImage() {
   if (currentFrame_ == nullptr) return;

@@ -8,17 +8,21 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "app/gaze/CZoom.h"
+#include "app/gaze/ClickSound.h"
 #include "app/gaze/DwellAnimationWindow.h"
 #include "app/gaze/FeedbackSquare.h"
 #include "app/gaze/ZoomBox.h"
@@ -243,6 +247,23 @@ TEST(ZoomBoxTest, SizesAndCursorFollowItsMessages) {
   box.HandleMessage(ZoomBox::kHide, 0, 0);
   EXPECT_FALSE(box.hidesCursor());
   EXPECT_FALSE(box.isVisible());
+}
+
+// The click sound is the program's own resource; asked for from the frame thread, it plays once,
+// on the user-interface thread, and with no audio output (as here) it plays nothing, silently.
+TEST(ClickSoundTest, AClickAskedForFromAnotherThreadPlaysOnceOnTheUserInterfaceThread) {
+  QFile wave(QUrl(ClickSound::kResource).path().prepend(':'));
+  ASSERT_TRUE(wave.open(QIODevice::ReadOnly)) << "the click sound is not among the resources";
+  const QByteArray header = wave.read(12);
+  EXPECT_TRUE(header.startsWith("RIFF") && header.endsWith("WAVE"));
+
+  ClickSound sound;
+  std::thread frameThread([&sound] { sound.PlayFromAnyThread(); });
+  frameThread.join();
+  EXPECT_EQ(sound.requests(), 0) << "played on the calling thread";
+  EXPECT_TRUE(Eventually([&] { return sound.requests() == 1; }));
+  Settle(100);
+  EXPECT_EQ(sound.requests(), 1);
 }
 
 }  // namespace
