@@ -17,6 +17,7 @@
 #include "app/CImageDraw.h"
 #include "app/CLanguageSelect.h"
 #include "app/FatalMessages.h"
+#include "app/FullSizeImageGeometry.h"
 #include "app/InitImageProcessor.h"
 #include "app/Languages.h"
 #include "app/MainDialogSheetHost.h"
@@ -24,6 +25,7 @@
 #include "app/ReadStartupFile.h"
 #include "app/Settings.h"
 #include "app/SettingsStore.h"
+#include "app/TrackerPageServices.h"
 #include "app/VersionStrings.h"
 #include "app/WindowStack.h"
 #include "app/calibration/MainDialogCalibration.h"
@@ -34,6 +36,7 @@
 #include "pipeline/OptionsMutex.h"
 #include "pipeline/Sondrel2Binding.h"
 #include "pipeline/TestImageFile.h"
+#include "pipeline/TiffClass.h"
 #include "pipeline/gaze/MouseInput.h"
 #include "platform/DataFolders.h"
 #include "platform/x11/ActiveWindow.h"
@@ -320,16 +323,18 @@ void CEyeTrackerApp::RunMainWindow() {
   links.runAbout = [this](QWidget* parent) { CAbout(cameraSerialNumber_, parent).exec(); };
   links.setMainWindowState = [](std::int32_t state) { SetMWState(state); };
   links.AC304 = userSettings_.featureFlags().AC304;
-  links.runSettingsSheet = [this](QWidget* parent) { return RunSettingsSheet(parent); };
+  // The calibration work (Calibrate, remote-control messages, keeping a client's calibration)
+  // exists once the window does.
+  MainDialogCalibration* calibration = nullptr;
+  links.runSettingsSheet = [this, &calibration](QWidget* parent) {
+    return RunSettingsSheet(parent, calibration);
+  };
   links.playClickSound = [this] { clickSound_->Play(); };
   links.clickRegistration = [] {
     ClickRegistration r;
     GetRegisteredClickEvent(r.window, r.singleClickMessage, r.doubleClickMessage);
     return r;
   };
-  // The calibration work (Calibrate, remote-control messages, keeping a client's calibration)
-  // exists once the window does.
-  MainDialogCalibration* calibration = nullptr;
   links.runCalibrate = [&calibration](QWidget*) {
     if (calibration != nullptr) calibration->Calibrate();
   };
@@ -344,7 +349,7 @@ void CEyeTrackerApp::RunMainWindow() {
   restartRequested_ = window.restartRequested();
 }
 
-int CEyeTrackerApp::RunSettingsSheet(QWidget* parent) {
+int CEyeTrackerApp::RunSettingsSheet(QWidget* parent, MainDialogCalibration* calibration) {
   CEyeTrackerDlg* window = CEyeTrackerDlg::mainWindow();
   if (window == nullptr) return Settings::kResultCancel;
   MainDialogSheetLinks hostLinks;
@@ -354,14 +359,30 @@ int CEyeTrackerApp::RunSettingsSheet(QWidget* parent) {
   hostLinks.options = &optionExchange_;
   hostLinks.saveAllSettings = [this, window] { SaveAllSettings(window->toolState().zoomLock); };
   hostLinks.setCurrentUserText = [this](const std::string& text) { currentUserText_ = text; };
+  hostLinks.frameThread = frameThread_.get();
   MainDialogSheetHost host(liveOptions_, startupValues_, events_, ProcessVideoCap(),
                            ProcessSondrel2(), std::move(hostLinks));
-  // The calibration page and the advanced pages join through the page makers; until then the
-  // sheet shows their placeholders.
+  TrackerPageLinks pageLinks;
+  pageLinks.frameThread = frameThread_.get();
+  pageLinks.options = &optionExchange_;
+  pageLinks.display = &ProcessImageDraw();
+  pageLinks.imageBuffers = &imageBuffers_;
+  pageLinks.userSettings = &userSettings_;
+  pageLinks.frameInHand = [&host] { return host.frameInHand(); };
+  pageLinks.showFullSizeImage = [window](QWidget&) { window->OnViewFullSize(); };
+  pageLinks.runCalibrationScreen = [calibration](QWidget& page, const CalibrationSetup& setup,
+                                                 const EyeScores& previous,
+                                                 const std::string& user) {
+    if (calibration == nullptr) return -1;
+    return calibration->RunSettingsPageCalibration(&page, setup, previous, user);
+  };
+  pageLinks.imageFolder = SavedImagesFolder(folders_.dataFolder);
+  TrackerPageServices pageServices(ProcessVideoCap(), ProcessSondrel2(), ProcessTiff(),
+                                   std::move(pageLinks));
   SettingsSheetContext context{liveOptions_,        startupValues_.currentUserName,
                                folders_.dataFolder, SettingsEnvironment(),
                                sheetMemory_,        host,
-                               ProcessLanguages(),  SettingsPageMakers{}};
+                               ProcessLanguages(),  MakeSettingsPageMakers(pageServices)};
   Settings sheet(context, parent);
   return sheet.DoModal();
 }

@@ -42,6 +42,7 @@ class QWidget;
 namespace vistrel {
 
 class CEyeTrackerDlg;
+class MainDialogCalibration;
 struct MainDialogCalibrationLinks;
 
 class CEyeTrackerApp {
@@ -89,8 +90,9 @@ class CEyeTrackerApp {
   void LoadCalibrations();
   void AllocateImageBuffers();
   void RunMainWindow();
-  // The settings sheet over the main dialog; its result (5: the program restarts).
-  int RunSettingsSheet(QWidget* parent);
+  // The settings sheet over the main dialog, its calibration page calibrating through the main
+  // dialog's calibration work; its result (5: the program restarts).
+  int RunSettingsSheet(QWidget* parent, MainDialogCalibration* calibration);
   // What the main dialog's calibration work reads from the program.
   MainDialogCalibrationLinks CalibrationLinks(CEyeTrackerDlg& window);
   void UnloadDeviceLibrary();

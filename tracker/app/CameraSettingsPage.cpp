@@ -174,7 +174,8 @@ void CameraSettingsPage::OnReconfigure() {
 }
 
 int CameraSettingsPage::OnTrackerUpdate(FrameState& frame) {
-  rateText_->setText(QString::fromStdString(FrameRateText(services_.Statistics().cameraFps)));
+  rateText_->setText(
+      QString::fromStdString(FrameRateText(services_.Statistics().cameraFramesPerSecond)));
   if (Options().camera.Camera_GainMethod == 0) {
     CVideoCap& camera = services_.Camera();
     if (camera.currentRow().kind == kDeviceLibrary) {

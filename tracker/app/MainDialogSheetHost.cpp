@@ -6,6 +6,7 @@
 #include "app/WindowStack.h"
 #include "app/WindowStackEvents.h"
 #include "pipeline/FrameHandOver.h"
+#include "pipeline/FrameThread.h"
 #include "pipeline/OptionExchange.h"
 
 namespace vistrel {
@@ -20,7 +21,7 @@ MainDialogSheetHost::~MainDialogSheetHost() { LeaveWindowStack(); }
 
 void MainDialogSheetHost::EnterWindowStack(Settings& sheet) {
   if (receiver_) return;
-  receiver_ = std::make_unique<FrameReceiver>(sheet);
+  receiver_ = std::make_unique<FrameReceiver>(sheet, *this);
   links_.stack->PushWindow(receiver_.get());
   links_.display->SetDrawImage(1);
   links_.display->SetOverlay(1);
@@ -35,6 +36,11 @@ void MainDialogSheetHost::LeaveWindowStack() {
 bool MainDialogSheetHost::FrameReceiver::event(QEvent* event) {
   const bool frame = FrameEvent::Handle(event, [this](const FrameHandOver& handOver) {
     FrameState state = handOver.results.frame;
+    host_.frameInHand_ = &handOver;
+    struct Clear {
+      const FrameHandOver*& frame;
+      ~Clear() { frame = nullptr; }
+    } clear{host_.frameInHand_};
     sheet_.OnTrackerUpdate(state);
   });
   return frame || QObject::event(event);
@@ -44,6 +50,14 @@ bool MainDialogSheetHost::PublishOptions() { return links_.options->PublishOptio
 
 void MainDialogSheetHost::SaveAllSettings() {
   if (links_.saveAllSettings) links_.saveAllSettings();
+}
+
+void MainDialogSheetHost::ParkFrameThread() {
+  if (links_.frameThread == nullptr) {
+    TrackerSheetHost::ParkFrameThread();
+    return;
+  }
+  links_.frameThread->Park();
 }
 
 void MainDialogSheetHost::SetCurrentUserText(const std::string& text) {

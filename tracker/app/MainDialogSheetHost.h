@@ -17,6 +17,8 @@
 namespace vistrel {
 
 class CImageDraw;
+class FrameHandOver;
+class FrameThread;
 class OptionExchange;
 class WindowStack;
 
@@ -25,6 +27,8 @@ struct MainDialogSheetLinks {
   CImageDraw* display = nullptr;      // required: the camera image display's switches
   FrameActions* actions = nullptr;    // required: the main dialog's per-frame operations
   OptionExchange* options = nullptr;  // required: publishes the live options block
+  // Parks the frame thread, releasing a hand-over in progress; null: the events alone.
+  FrameThread* frameThread = nullptr;
   std::function<void()> saveAllSettings;
   std::function<void(const std::string&)> setCurrentUserText;
 };
@@ -49,20 +53,27 @@ class MainDialogSheetHost final : public TrackerSheetHost {
   bool PublishOptions() override;
   void SaveAllSettings() override;
   void SetCurrentUserText(const std::string& text) override;
+  void ParkFrameThread() override;
+
+  // The frame the sheet's active page is handling (its image and results, which the page's
+  // live view draws); null outside the sheet's frame handler.
+  const FrameHandOver* frameInHand() const { return frameInHand_; }
 
  private:
   // Takes the frames the window stack hands to the sheet and gives them to its active page.
   class FrameReceiver : public QObject {
    public:
-    explicit FrameReceiver(Settings& sheet) : sheet_(sheet) {}
+    FrameReceiver(Settings& sheet, MainDialogSheetHost& host) : sheet_(sheet), host_(host) {}
     bool event(QEvent* event) override;
 
    private:
     Settings& sheet_;
+    MainDialogSheetHost& host_;
   };
 
   MainDialogSheetLinks links_;
   std::unique_ptr<FrameReceiver> receiver_;
+  const FrameHandOver* frameInHand_ = nullptr;
 };
 
 }  // namespace vistrel

@@ -4,9 +4,10 @@
 // full-size image window, the image buffers and libtiff for Save Image and Open Image, the
 // calibration screen, and the file dialogs (which tests answer themselves).
 //
-// The main dialog implements it for the sheet it opens and hands it to MakeSettingsPageMakers,
-// which gives the sheet these pages in place of their placeholders. Every member is called on
-// the user-interface thread; the per-frame ones while the frame thread waits in its hand-over.
+// The program implements it over the running tracker (TrackerPageServices) for the sheet its main
+// dialog opens and hands it to MakeSettingsPageMakers, which gives the sheet these pages in place
+// of their placeholders. Every member is called on the user-interface thread; the per-frame ones
+// while the frame thread waits in its hand-over.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "app/SettingsSheetContext.h"
 #include "app/UserSettings.h"
+#include "pipeline/FrameReport.h"
 #include "pipeline/ImageFiles.h"
 
 class QWidget;
@@ -23,16 +25,9 @@ class QWidget;
 namespace vistrel {
 
 class CVideoCap;
+class ImageControl;
 class Sondrel2Binding;
 class TiffClass;
-
-// The frame thread's measurements, as the frame thread keeps them between hand-overs.
-struct FrameStatistics {
-  double cameraFps = 0.0;   // frames the camera delivers a second; 0 while not measured
-  double trackerFps = 0.0;  // frames the tracker processes a second
-  double leftFoundPercent = 0.0;
-  double rightFoundPercent = 0.0;
-};
 
 // How the calibration page runs the calibration screen for a user.
 struct CalibrationScreenSetup {
@@ -46,6 +41,7 @@ struct CalibrationScreenSetup {
   double rightScore = 0.0;
   bool leftValid = false;
   bool rightValid = false;
+  std::string user;  // the sheet's user, whom the screen's dialogs name
 };
 
 // What a file dialog asks: a save or an open dialog with its default extension and its filter
@@ -67,9 +63,9 @@ class SettingsPageServices {
   // by the Sumix page as its third preset while available).
   virtual CustomGeometry RememberedGeometry() = 0;
 
-  // Draws the current camera image, scaled to the frame's client size, with its overlays; with
-  // toolsView the display's tools-view flag is set first.
-  virtual void DrawLiveImage(QWidget& frame, bool toolsView) = 0;
+  // Draws the camera image of the frame in hand, scaled to the view's client size, with its
+  // overlays, through the camera image display (only from a page's OnTrackerUpdate).
+  virtual void DrawLiveImage(ImageControl& view) = 0;
   // Runs the full-size image window modally on the live image.
   virtual void ShowFullSizeImage(QWidget& parent) = 0;
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "app/ImageControl.h"
 #include "app/Settings.h"
 #include "app/StepSpinValue.h"
 #include "app/UpDownControl.h"
@@ -89,7 +90,7 @@ SettingsPage_Calibration::SettingsPage_Calibration(Settings& sheet, SettingsPage
   connect(calibrate, &QPushButton::clicked, this, &SettingsPage_Calibration::OnCalibrate);
   connect(fullSize, &QPushButton::clicked, this, [this] { services_.ShowFullSizeImage(*this); });
 
-  liveView_ = Register(1017, "IDC_frmImage", new QWidget(this));
+  liveView_ = Register(1017, "IDC_frmImage", new ImageControl(this));
   liveView_->setMinimumSize(160, 120);
 
   auto* scores = Register(1625, "IDC_grpCurrentScores", new QGroupBox("Current Scores", this));
@@ -234,6 +235,7 @@ void SettingsPage_Calibration::OnCalibrate() {
 
   setup.style = copy.calibration.Calibration_Style;
   setup.startMode = 1;
+  setup.user = userName_;
   setup.leftEye = copy.processing.Processing_EyesToProcess != 1;
   setup.rightEye = copy.processing.Processing_EyesToProcess != 0;
   setup.targetDurationMs = copy.calibration.Calibration_TargetTime * 100.0;
@@ -267,7 +269,7 @@ void SettingsPage_Calibration::ApplyControlModes() {
 }
 
 int SettingsPage_Calibration::OnTrackerUpdate(FrameState& frame) {
-  if (frame.imageReady) services_.DrawLiveImage(*liveView_, false);
+  if (frame.imageReady) services_.DrawLiveImage(*liveView_);
   return SettingsPageTemplate::OnTrackerUpdate(frame);
 }
 

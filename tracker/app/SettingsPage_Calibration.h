@@ -75,7 +75,7 @@ class SettingsPage_Calibration : public SettingsPageTemplate {
   QLineEdit* distanceEdit_ = nullptr;
   QLabel* leftScore_ = nullptr;
   QLabel* rightScore_ = nullptr;
-  QWidget* liveView_ = nullptr;
+  ImageControl* liveView_ = nullptr;
 };
 
 }  // namespace vistrel

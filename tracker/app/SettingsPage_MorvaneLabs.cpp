@@ -46,10 +46,11 @@ void UpdateLabsFrequencies(LabsFrequencies& frequencies, bool deviceLibraryBound
 
 LabsTexts ComputeLabsTexts(const FrameStatistics& statistics, const LabsFrequencies& frequencies) {
   LabsTexts texts;
-  texts.cameraFps = FormatClassic("%5.0lf fps", statistics.cameraFps);
-  const double share = statistics.trackerFps * 100.0 / statistics.cameraFps;
-  texts.trackerPercent =
-      statistics.cameraFps != 0.0 && std::isfinite(share) ? Percent(share) : std::string("-");
+  texts.cameraFps = FormatClassic("%5.0lf fps", statistics.cameraFramesPerSecond);
+  const double share = statistics.trackerFramesPerSecond * 100.0 / statistics.cameraFramesPerSecond;
+  texts.trackerPercent = statistics.cameraFramesPerSecond != 0.0 && std::isfinite(share)
+                             ? Percent(share)
+                             : std::string("-");
   texts.leftFound = Percent(statistics.leftFoundPercent);
   texts.rightFound = Percent(statistics.rightFoundPercent);
   texts.fullFrame = FormatClassic("%5u %%", frequencies.fullFramePercent);

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/ImageControl.h"
 #include "app/Settings.h"
 #include "app/StepSpinValue.h"
 #include "app/UpDownControl.h"
@@ -122,7 +123,7 @@ SettingsPage_Processing::SettingsPage_Processing(Settings& sheet, SettingsPageSe
   connect(save, &QPushButton::clicked, this, &SettingsPage_Processing::OnSaveImage);
   connect(open, &QPushButton::clicked, this, &SettingsPage_Processing::OnOpenImage);
 
-  liveView_ = Register(1017, "IDC_frmImage", new QWidget(this));
+  liveView_ = Register(1017, "IDC_frmImage", new ImageControl(this));
   liveView_->setMinimumSize(160, 120);
   liveView_->installEventFilter(this);
 
@@ -260,7 +261,7 @@ int SettingsPage_Processing::OnTrackerUpdate(FrameState& frame) {
     LiveOptions& live = sheet().context().liveOptions;
     const std::int32_t displayType = live.toolbar.Toolbar_ImageDisplayType;
     live.toolbar.Toolbar_ImageDisplayType = 0;
-    services_.DrawLiveImage(*liveView_, true);
+    services_.DrawLiveImage(*liveView_);
     live.toolbar.Toolbar_ImageDisplayType = displayType;
   }
   return SettingsPageTemplate::OnTrackerUpdate(frame);

@@ -83,7 +83,7 @@ class SettingsPage_Processing : public SettingsPageTemplate {
   QComboBox* eyesList_ = nullptr;
   QComboBox* priorityList_ = nullptr;
   QLineEdit* smoothingText_ = nullptr;
-  QWidget* liveView_ = nullptr;
+  ImageControl* liveView_ = nullptr;
 };
 
 }  // namespace vistrel

@@ -65,17 +65,34 @@ bool MainDialogCalibration::StartProgram(const std::filesystem::path& program) {
                                  QString::fromStdString(program.parent_path().string()));
 }
 
+int MainDialogCalibration::RunSettingsPageCalibration(QWidget* parent,
+                                                      const CalibrationSetup& setup,
+                                                      const EyeScores& previous,
+                                                      const std::string& user) {
+  watchTimer_.stop();
+  const int code = RunScreen(setup, previous, user, links_.settings().greyLevel, parent);
+  QTimer::singleShot(0, this, [this] {
+    watch_.Acknowledge();
+    watchTimer_.start();
+  });
+  return code;
+}
+
 int MainDialogCalibration::RunCalibrationScreen(const CalibrationSetup& setup) {
   EyeScores previous;
   previous.leftMm = Calibrate_CurrentLeftScore();
   previous.rightMm = Calibrate_CurrentRightScore();
   previous.left = Calibrate_CurrentLeftValid();
   previous.right = Calibrate_CurrentRightValid();
+  return RunScreen(setup, previous, current_.user, current_.greyLevel, links_.mainDialog);
+}
+
+int MainDialogCalibration::RunScreen(const CalibrationSetup& setup, const EyeScores& previous,
+                                     const std::string& user, int greyLevel, QWidget* parent) {
   std::unique_ptr<DeviceCalibration> device;
   if (Sondrel2DeviceCalibration::Available())
     device = std::make_unique<Sondrel2DeviceCalibration>();
-  CalibrationUI screen(engine_, previous, current_.user, current_.greyLevel, links_.mainDialog,
-                       std::move(device));
+  CalibrationUI screen(engine_, previous, user, greyLevel, parent, std::move(device));
   if (links_.writeTargetImage) {
     screen.SetTargetImageWriter(links_.targetImageTiff, links_.writeTargetImage);
   }

@@ -15,6 +15,7 @@
 #include "app/calibration/AppliedCalibrationWatch.h"
 #include "app/calibration/CalibrateCommand.h"
 #include "app/calibration/CalibrationEngine.h"
+#include "app/calibration/CalibrationScoreText.h"
 #include "app/calibration/RemoteControlMessages.h"
 
 class QWidget;
@@ -59,6 +60,14 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
   CalibrateOutcome RemoteCalibrate();
   // The Eye Tools' Calibration Update: the update dialog, modally.
   void RunCalibrationUpdate();
+  // The calibration settings page's Calibrate: the same target screen over `parent` for the
+  // sheet's user, starting from the scores of that user's file; its end code, or -1 when the
+  // set-up failed. The page writes that user's file and loads the current user's calibration
+  // again itself, so the applied-calibration watch rests meanwhile and takes the applied
+  // calibration as known once the page's handler has returned: a calibration made for another
+  // user never lands in the current user's file.
+  int RunSettingsPageCalibration(QWidget* parent, const CalibrationSetup& setup,
+                                 const EyeScores& previous, const std::string& user);
 
   AppliedCalibrationWatch& watch() { return watch_; }
 
@@ -69,6 +78,9 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
   int RunCalibrationScreen(const CalibrationSetup& setup) override;
   void SaveDeviceCalibration(const std::filesystem::path& file) override;
   void CalibrationAccepted() override;
+
+  int RunScreen(const CalibrationSetup& setup, const EyeScores& previous, const std::string& user,
+                int greyLevel, QWidget* parent);
 
   MainDialogCalibrationLinks links_;
   ExchangeCalibrationEngine engine_;

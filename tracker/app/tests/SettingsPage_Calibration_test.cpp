@@ -144,6 +144,7 @@ TEST_F(CalibrationPageTest, CalibratingAnotherUserWritesThatUsersFileWithTheFram
   EXPECT_FALSE(services_.screenSetup->leftEye);
   EXPECT_TRUE(services_.screenSetup->rightEye);
   EXPECT_EQ(services_.screenSetup->targetDurationMs, 1500.0);
+  EXPECT_EQ(services_.screenSetup->user, "Other");
   EXPECT_TRUE(runningDuringScreen) << "the screen collects from running frames";
   // Parked for the scores, for the write, and for the reload of the scores after it.
   EXPECT_EQ(Count(host_.calls, "ParkFrameThread"), 3);

@@ -139,7 +139,7 @@ TEST_F(CameraPageTest, AutomaticGainFollowsTheCameraEachFrameWithoutMarkingThePa
   live_.camera.Camera_GainMethod = 0;
   live_.camera.Camera_GainValue = 60.0;
   auto& page = OpenCameraPage<SettingsPage_Camera>(false);
-  services_.statistics.cameraFps = 29.7;
+  services_.statistics.cameraFramesPerSecond = 29.7;
   FrameState frame;
   page.OnTrackerUpdate(frame);
   // The camera layer's automatic gain starts at 30 %.
@@ -148,7 +148,7 @@ TEST_F(CameraPageTest, AutomaticGainFollowsTheCameraEachFrameWithoutMarkingThePa
   EXPECT_EQ(TextOf("IDC_txtStatusFPS"), "30");
   EXPECT_FALSE(page.modified());
 
-  services_.statistics.cameraFps = 0.0;
+  services_.statistics.cameraFramesPerSecond = 0.0;
   page.OnTrackerUpdate(frame);
   EXPECT_EQ(TextOf("IDC_txtStatusFPS"), "-");
 }

@@ -59,7 +59,11 @@ TEST(LabsTextsTest, TheTrackerShareIsADashWhileTheCameraRateIsNotMeasured) {
       {0.0, 0.0, "    0 fps", "-"},
   };
   for (const Case& c : cases) {
-    const LabsTexts texts = ComputeLabsTexts({c.cameraFps, c.trackerFps, 97.4, 12.6}, {81, 7});
+    const FrameStatistics statistics{.trackerFramesPerSecond = c.trackerFps,
+                                     .cameraFramesPerSecond = c.cameraFps,
+                                     .leftFoundPercent = 97.4,
+                                     .rightFoundPercent = 12.6};
+    const LabsTexts texts = ComputeLabsTexts(statistics, {81, 7});
     const std::string name = std::to_string(c.cameraFps) + "/" + std::to_string(c.trackerFps);
     EXPECT_EQ(texts.cameraFps, c.cameraText) << name;
     EXPECT_EQ(texts.trackerPercent, c.shareText) << name;
@@ -113,7 +117,7 @@ TEST_F(LabsPageTest, EachFrameShowsTheStatisticsWithoutTheDeviceLibrary) {
                             "IDC_rightEyeFound", "IDC_FullFrameFreq", "IDC_TrackingFreq"}) {
     EXPECT_EQ(TextOf(value), "0") << value;
   }
-  services_.statistics = {0.0, 30.0, 88.0, 0.0};
+  services_.statistics = {.trackerFramesPerSecond = 30.0, .leftFoundPercent = 88.0};
   FrameState frame;
   frame.imageReady = true;
   page.OnTrackerUpdate(frame);

@@ -94,7 +94,7 @@ TEST_F(ProcessingPageTest, TheLiveViewFollowsTheDisplaySwitchOfTheCopy) {
   FrameState frame;
   frame.imageReady = true;
   page.OnTrackerUpdate(frame);
-  EXPECT_EQ(services_.calls, (std::vector<std::string>{"DrawLiveImage tools"}));
+  EXPECT_EQ(services_.calls, (std::vector<std::string>{"DrawLiveImage"}));
   EXPECT_EQ(live_.toolbar.Toolbar_ImageDisplayType, 1);
 
   Find<QCheckBox>("IDC_chkEnableImageDisplay")->click();

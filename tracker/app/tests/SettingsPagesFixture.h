@@ -31,9 +31,7 @@ class RecordingPageServices : public SettingsPageServices {
   CVideoCap& Camera() override { return ProcessVideoCap(); }
   Sondrel2Binding& DeviceLibrary() override { return *library; }
   CustomGeometry RememberedGeometry() override { return remembered; }
-  void DrawLiveImage(QWidget&, bool toolsView) override {
-    calls.push_back(toolsView ? "DrawLiveImage tools" : "DrawLiveImage");
-  }
+  void DrawLiveImage(ImageControl&) override { calls.push_back("DrawLiveImage"); }
   void ShowFullSizeImage(QWidget&) override { calls.push_back("ShowFullSizeImage"); }
   void ResumeFrameThread() override {
     calls.push_back("ResumeFrameThread");
