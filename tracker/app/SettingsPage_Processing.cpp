@@ -316,6 +316,13 @@ void SettingsPage_Processing::OnOpenImage() {
       *this, {false, tiff ? ".tif|*.mvi" : ".mvi", tiff ? kOpenFilter : kRawFilter});
   if (!file) return;
   host().ParkFrameThread();
+  // A file that cannot be read changes nothing: the camera goes on as it was, and the message
+  // waits with the frame thread running, so that eye control can close it.
+  if (!LoadIntoSpareImage(*file)) {
+    services_.ResumeFrameThread();
+    ShowFailure("OpenImageFailed", *file);
+    return;
+  }
 
   LiveOptions& copy = Options();
   LiveOptions& live = sheet().context().liveOptions;
@@ -325,21 +332,19 @@ void SettingsPage_Processing::OnOpenImage() {
     if (tiff) {
       copy.processing.Processing_EnableCursorMovement = false;
       live.processing.Processing_EnableCursorMovement = false;
-      if (bound) {
-        copy.processing.Processing_EnableCapture = true;
-        live.processing.Processing_EnableCapture = true;
-      }
-    } else {
-      copy.processing.Processing_EnableCapture = false;
-      live.processing.Processing_EnableCapture = false;
     }
+    // The device library's pseudo device plays the file through the capture; without it the
+    // capture stops, or the next grab would replace the opened image at once.
+    const bool capture = tiff && bound;
+    copy.processing.Processing_EnableCapture = capture;
+    live.processing.Processing_EnableCapture = capture;
   }
   if (tiff) ProcessPseudoDevicePlayback().active = true;
   OptionsToControls();
   host().PublishOptions();
   if (tiff && bound) StartPseudoDevice(*file);
 
-  LoadIntoSpareImage(*file);
+  services_.ShowSpareImage();
   services_.ResumeFrameThread();
 }
 
@@ -364,13 +369,9 @@ bool SettingsPage_Processing::LoadIntoSpareImage(const std::filesystem::path& fi
   std::uint8_t* spare = services_.SpareImageBuffer();
   const std::int32_t widthPix = camera.image().widthPix;
   const std::int32_t heightPix = camera.image().heightPix;
-  if (spare == nullptr || widthPix <= 0 || heightPix <= 0 ||
-      LoadImageFile(services_.Tiff(), file, spare, widthPix, heightPix) == ImageFileRead::kFailed) {
-    ShowFailure("OpenImageFailed", file);
-    return false;
-  }
-  services_.ShowSpareImage();
-  return true;
+  return spare != nullptr && widthPix > 0 && heightPix > 0 &&
+         LoadImageFile(services_.Tiff(), file, spare, widthPix, heightPix) !=
+             ImageFileRead::kFailed;
 }
 
 }  // namespace vistrel

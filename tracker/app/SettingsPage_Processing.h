@@ -56,7 +56,8 @@ class SettingsPage_Processing : public SettingsPageTemplate {
   // the user chooses (TIFF when libtiff is available, else raw). A failed write is shown.
   void OnSaveImage();
   // Plays an image file the user chooses in place of the camera. A file that cannot be read is
-  // shown as a failure, and the spare buffer is not made the current image.
+  // shown as a failure and changes nothing: the options, the device and the current image stay
+  // as they were.
   void OnOpenImage();
 
  protected:
@@ -67,8 +68,7 @@ class SettingsPage_Processing : public SettingsPageTemplate {
   void ExchangeData();
   void ReturnToRealDevice();
   void StartPseudoDevice(const std::filesystem::path& file);
-  // Loads the file into the spare buffer and shows it; false (after telling the user) when it
-  // could not be read.
+  // Loads the file into the spare buffer; false when it could not be read.
   bool LoadIntoSpareImage(const std::filesystem::path& file);
   void ShowFailure(const std::string& key, const std::filesystem::path& file);
 

@@ -154,9 +154,13 @@ TEST_F(ProcessingPageTest, AnOpenedImageIsPlayedInPlaceOfTheCameraUntilCaptureIs
   EXPECT_EQ(services_.calls, (std::vector<std::string>{"ShowSpareImage", "ResumeFrameThread"}));
   EXPECT_TRUE(events_.IsSet(FrameThreadEvents::kRun));
 
-  // Another switch leaves capture as the copy holds it, though its box reads unchecked.
+  // Without the device library nothing plays the file: the capture stops, so that no grab
+  // replaces the opened image.
+  EXPECT_FALSE(Copy().Processing_EnableCapture);
+  EXPECT_FALSE(live_.processing.Processing_EnableCapture);
+  // Another switch leaves capture as the copy holds it.
   Find<QCheckBox>("IDC_chkEnableImageDisplay")->click();
-  EXPECT_TRUE(Copy().Processing_EnableCapture);
+  EXPECT_FALSE(Copy().Processing_EnableCapture);
   EXPECT_TRUE(ProcessPseudoDevicePlayback().active);
 
   Find<QCheckBox>("IDC_chkEnableImageCapture")->click();
@@ -180,7 +184,9 @@ TEST_F(ProcessingPageTest, WithoutLibtiffAnOpenedRawImageTurnsCaptureOff) {
   EXPECT_EQ(services_.spare, picture);
 }
 
-TEST_F(ProcessingPageTest, AnImageThatCannotBeReadIsReportedAndNeverShown) {
+TEST_F(ProcessingPageTest, AnImageThatCannotBeReadIsReportedAndChangesNothing) {
+  live_.processing.Processing_EnableCapture = true;
+  live_.processing.Processing_EnableCursorMovement = true;
   // A folder where the file should be.
   const std::filesystem::path file = data_ / "folder.tif";
   std::filesystem::create_directories(file);
@@ -194,6 +200,10 @@ TEST_F(ProcessingPageTest, AnImageThatCannotBeReadIsReportedAndNeverShown) {
   EXPECT_FALSE(Called("ShowSpareImage"));
   EXPECT_TRUE(Called("ResumeFrameThread"));
   EXPECT_TRUE(events_.IsSet(FrameThreadEvents::kRun));
+  EXPECT_FALSE(ProcessPseudoDevicePlayback().active);
+  EXPECT_TRUE(live_.processing.Processing_EnableCapture);
+  EXPECT_TRUE(live_.processing.Processing_EnableCursorMovement);
+  EXPECT_TRUE(Find<QCheckBox>("IDC_chkEnableImageCapture")->isChecked());
 }
 
 TEST_F(ProcessingPageTest, OpenImageThroughTheDeviceLibraryPlaysTheFileOnThePseudoDevice) {
