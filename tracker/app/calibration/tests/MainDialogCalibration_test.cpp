@@ -1,7 +1,8 @@
 // The main dialog's calibration object on the X display, with this test as the tracker (owner
 // of its own shared block): the Calibrate button starts Tarnwell from the program's folder and
 // returns at once; without Tarnwell the own target screen runs, and a calibration quit in the
-// error dialog leaves the user's calibration file and eye control as they were.
+// error dialog leaves the user's calibration file and eye control as they were; a calibration
+// that the settings page runs for another user never reaches the current user's file.
 #include "app/calibration/MainDialogCalibration.h"
 
 #include <SondrelAPI.h>
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -19,6 +21,8 @@
 
 #include "TempDataFolder.h"
 #include "app/calibration/CCalError.h"
+#include "app/calibration/CCalScoring.h"
+#include "app/calibration/CalibrationScreenState.h"
 #include "platform/x11/WindowMessageFilter.h"
 
 namespace vistrel {
@@ -105,6 +109,56 @@ TEST_F(MainDialogCalibrationTest, AQuitOwnCalibrationLeavesTheFileAndEyeControlA
   EXPECT_EQ(content, "old calibration");
   EXPECT_EQ(GetEnableEyeControlRef(), 0);
   EXPECT_EQ(accepted_, 0);
+}
+
+TEST_F(MainDialogCalibrationTest, ACalibrationFromTheSettingsPageNeverLandsInTheCurrentUsersFile) {
+  MainDialogCalibration calibration(filter_, links_);  // the current user is Ann
+  // The frame thread's part: the simulated user looks at the target on screen, each eye's
+  // vector a linear function of where it looks.
+  std::atomic<bool> framesRunning{true};
+  std::thread frames([&] {
+    const double w = Display_GetSizeXPix();
+    const double h = Display_GetSizeYPix();
+    while (framesRunning) {
+      const CalibrationRecording recording = CurrentCalibrationRecording();
+      CalibrationImageData data{};
+      if (recording.target) {
+        const double x = recording.target->x - w / 2;
+        const double y = recording.target->y - h / 2;
+        data.left = {x / 1000.0, y / 1000.0, true, {}};
+        data.right = {x / 1300.0, y / 1300.0, true, {}};
+      }
+      Calibrate_SendImageData(data);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  // The page's calibration always ends in the score dialog; the user takes the calibration.
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+    auto* dialog = qobject_cast<CCalScoring*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    poll->deleteLater();
+    dialog->findChild<QPushButton*>("IDC_Done")->click();
+  });
+  poll->start(20);
+
+  CalibrationSetup setup;
+  setup.style = CalStyle_FivePoint;
+  setup.mode = CalibrationStartMode::kSettingsPage;
+  setup.targetDurationMs = 50.0;
+  const int code = calibration.RunSettingsPageCalibration(&mainDialog_, setup, {}, "Bob");
+  framesRunning = false;
+  frames.join();
+  ASSERT_EQ(code, kCalibrationFinished);
+  ASSERT_TRUE(Calibrate_CurrentLeftValid()) << "the new calibration is applied";
+
+  // The watch goes on polling; the page writes Bob's file itself.
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 4 * AppliedCalibrationWatch::kPollPeriodMs) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_FALSE(std::filesystem::exists(data_.path() / "Calibration_Ann.cal"));
 }
 
 }  // namespace
