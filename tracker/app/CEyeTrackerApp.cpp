@@ -137,6 +137,12 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
       folders_.calibrationFolder, ProcessImageProc(), userSettings_.featureFlags(),
       ProcessVideoCap().currentRow().kind == kDeviceSumix, [] { return GetTimeMs(false); },
       [this] { return frameThread_ && frameThread_->eyeControlChecked(); });
+  // The output lines go to the camera in use (from the frame thread, which owns the camera).
+  gaze_->outputLines().SetCameraWrites(
+      [](std::uint32_t address, std::uint32_t value) {
+        ProcessVideoCap().WriteOutputLineRegister(address, value);
+      },
+      [](std::uint8_t value) { ProcessVideoCap().WriteOutputLineExpander(value); });
   // The dwell animation the click engine drives from the frame thread.
   dwellAnimation_ = std::make_unique<DwellAnimationWindow>();
   dwellAnimation_->Initialise(QCursor::pos());

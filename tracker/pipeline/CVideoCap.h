@@ -88,6 +88,13 @@ class CVideoCap {
   // One step of the automatic gain measured on the image (widthPix wide).
   void AutoGainStep(const std::uint8_t* image);
 
+  // The camera's output lines (frame thread): a FlyCapture camera takes a line as one of its
+  // registers, the Sumix camera all of them as its port expander's output byte (register 1).
+  // Results are ignored, as for the lines nothing can be done about a failed write; without a
+  // connected camera of that family nothing is written.
+  void WriteOutputLineRegister(std::uint32_t address, std::uint32_t value);
+  void WriteOutputLineExpander(std::uint8_t value);
+
   // The Sumix camera's frame index since the first frame and the time it was taken; false for
   // other kinds or before the first frame.
   bool SumixFrameIndex(std::int32_t& frameIndex, double& cameraTimeMs);

@@ -1,7 +1,7 @@
 // The frame results' links to the exchange library: the calibration engine's validity flags and
 // interpolation (GazeCalibration), and the client programs' output-line switches
-// (OutputLinePort). Camera register and port-expander writes go to the functions the camera
-// layer hands in; without them the lines are not driven.
+// (OutputLinePort). Camera register and port-expander writes go to the functions the program
+// hands in (the camera layer's output-line writes); without them the lines are not driven.
 #pragma once
 
 #include <cstdint>

@@ -255,6 +255,31 @@ TEST_F(ConnectedCameraTest, TheSumixWindowSwitchDropsTwoFrames) {
   EXPECT_EQ(Log().find("**** Bad Frame Count"), std::string::npos);
 }
 
+TEST_F(ConnectedCameraTest, OutputLineWritesReachTheFlyCaptureCamerasRegisters) {
+  CVideoCap& camera = Connect("Dragonfly2 DR2-13S2M", kRowDragonfly2Sxga);
+  // Another context on the same simulated camera reads what the lines are set to.
+  FlyCaptureLibrary fly;
+  ASSERT_TRUE(fly.Load());
+  FlyCaptureContext reader = nullptr;
+  ASSERT_EQ(fly.flycaptureCreateContext(&reader), FLYCAPTURE_OK);
+  ASSERT_EQ(fly.flycaptureInitialize(reader, 0), FLYCAPTURE_OK);
+  auto line = [&](std::uint32_t address) {
+    unsigned long value = 0;
+    EXPECT_EQ(fly.flycaptureGetCameraRegister(reader, address, &value), FLYCAPTURE_OK);
+    return value;
+  };
+
+  // The set-up leaves every line off; the lines switch on and off again as written.
+  for (const std::uint32_t address : {0x1120u, 0x1130u, 0x1140u}) {
+    EXPECT_EQ(line(address), 0x80010000u) << std::hex << address;
+    camera.WriteOutputLineRegister(address, 0x80010001);
+    EXPECT_EQ(line(address), 0x80010001u) << std::hex << address;
+  }
+  camera.WriteOutputLineRegister(0x1130, 0x80010000);
+  EXPECT_EQ(line(0x1130), 0x80010000u);
+  fly.flycaptureDestroyContext(reader);
+}
+
 TEST_F(ConnectedCameraTest, WithOneSimulatedDeviceTheDeviceLibrarysCameraIsChosen) {
   ::setenv("SONDREL2_SIM_DEVICES", "1", 1);
   ASSERT_TRUE(BindSondrel2());
