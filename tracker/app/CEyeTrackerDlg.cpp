@@ -49,7 +49,6 @@ CEyeTrackerDlg* CEyeTrackerDlg::mainWindow() { return g_mainWindow; }
 
 CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
     : QDialog(parent), links_(std::move(links)) {
-  tools_ = links_.eyeTools != nullptr ? links_.eyeTools : &standInTools_;
   actions_ = links_.frameActions != nullptr ? links_.frameActions : &noFrameActions_;
   stack_ = links_.stack != nullptr ? links_.stack : &ProcessWindowStack();
   display_ = links_.display != nullptr ? links_.display : &ProcessImageDraw();
@@ -64,9 +63,9 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
   g_mainWindow = this;
   GetTimeMs(false);
 
-  tools_->Create(this);
   TranslateTexts();
   CreateFrameUpdate();
+  CreateEyeTools();
   corner_ = 4;
   minimizeRequested_ = false;
   currentView_ = kMainView;
@@ -76,11 +75,8 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
   ComputeLayout();
   ApplyView();
   display_->ResetOverlaySwitches();
-  tools_->ReapplyImages();
 
   const LiveOptions options = links_.options->Snapshot();
-  tools_->SetClickMethodImages(options.clicking.Click_Method);
-  tools_->SetZoomLock(links_.zoomLock);
 
   ShowEyeControlIntoCheckBox();
   eyeControlOn_ = *links_.eyeControlFlag != 0;
@@ -230,7 +226,8 @@ void CEyeTrackerDlg::OnToolbarOptionsChanged() {
 
 void CEyeTrackerDlg::OnClickMethodChanged() {
   if (!initialised_) return;
-  tools_->SetClickMethodImages(links_.options->Snapshot().clicking.Click_Method);
+  RefreshToolOptions();
+  panel_->ShowClickMethodImages();
 }
 
 void CEyeTrackerDlg::OnCalibrate() {
@@ -266,7 +263,9 @@ void CEyeTrackerDlg::OnSettings() {
   } else {
     display_->ResetOverlaySwitches();
   }
-  tools_->ReapplyImages();
+  // The control modes and the click method may have changed: the panel follows.
+  ComputeLayout();
+  panel_->ShowClickMethodImages();
 }
 
 void CEyeTrackerDlg::OnEyeTools() {
@@ -322,15 +321,14 @@ void CEyeTrackerDlg::OnPlayPause() {
 }
 
 void CEyeTrackerDlg::SetPlayPauseImages() {
-  // Image 18 while eye control is on, 19 while it is off; the panel's own Play/Pause button
-  // follows through ReapplyImages.
+  // Image 18 while eye control is on, 19 while it is off, on both Play/Pause buttons.
   playPause_->setProperty("imageIndex", eyeControlOn_ ? 18 : 19);
-  tools_->ReapplyImages();
+  if (panel_ != nullptr) panel_->SetPlayPauseImage(eyeControlOn_);
 }
 
 void CEyeTrackerDlg::SaveAllSettings() {
   if (links_.saveAllSettings) {
-    links_.saveAllSettings(tools_->zoomLock(), *links_.eyeControlFlag != 0);
+    links_.saveAllSettings(toolState_.zoomLock, *links_.eyeControlFlag != 0);
   }
 }
 

@@ -2,7 +2,9 @@
 // life of the program (resource IDD_EyeTracker, caption "Vistrel"). It shows the live camera
 // image and the user's name with the main buttons (Calibrate, Eye Tools, Settings, View Full
 // Size, Play/Pause, Exit, "Enable Eye Control"); it can shrink into a screen corner as the
-// compact view (image only) or the tools view (the Eye Tools panel). The frame thread hands it
+// compact view (image and user-distance bar) or the tools view (the Eye Tools panel, which it
+// hosts: the panel's buttons act through the window's per-frame update, mouse input, zoom box 1
+// and magnifier, and its own commands). The frame thread hands it
 // every frame through the window stack; it parks the frame thread around a power suspend, and
 // its end is the program's orderly shutdown: the frame thread ends, the camera stops, the
 // window stack is popped and the settings are saved.
@@ -24,10 +26,10 @@
 
 #include "app/CameraControl.h"
 #include "app/EyeToolsLayout.h"
+#include "app/EyeToolsPanel.h"
 #include "app/FrameActions.h"
 #include "app/Languages.h"
 #include "app/ScreenGeometry.h"
-#include "app/ToolsViewPanel.h"
 #include "app/TranslateDialog.h"
 #include "app/gaze/EyeToolState.h"
 #include "app/gaze/MainDialogSurface.h"
@@ -42,6 +44,8 @@ namespace vistrel {
 
 class CImageDraw;
 class CZoom;
+class EyeToolIcons;
+class UserDistanceBar;
 class DesktopInput;
 class FeedbackSquare;
 class FrameUpdate;
@@ -65,7 +69,7 @@ struct MainDialogLinks {
   ScreenGeometry screen;                   // the display, for sizes in millimetres
   WindowStack* stack = nullptr;            // null: ProcessWindowStack()
   CImageDraw* display = nullptr;           // null: ProcessImageDraw()
-  ToolsViewPanel* eyeTools = nullptr;      // null: a StandInToolsView of the window's own
+  const EyeToolIcons* icons = nullptr;     // the Eye Tools pictures; null: drawn by the window
   // The per-frame cursor, feedback and click operations; null: the window's own per-frame
   // update over the X desktop.
   FrameActions* frameActions = nullptr;
@@ -92,6 +96,8 @@ struct MainDialogLinks {
   // The full-size image window and the Calibrate command; empty: nothing happens.
   std::function<void(QWidget* parent)> runFullSizeImage;
   std::function<void(QWidget* parent)> runCalibrate;
+  // The Eye Tools' Calibration Update (the update dialog, modally); empty: nothing happens.
+  std::function<void(QWidget* parent)> runCalibrationUpdate;
   // The exit confirmation (the program passes CExit), run modally; 16 means yes. Empty: the
   // program ends without asking.
   std::function<int(QWidget* parent)> runExitConfirmation;
@@ -101,7 +107,7 @@ struct MainDialogLinks {
   std::function<void(std::int32_t state)> setMainWindowState;
 };
 
-class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
+class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeToolsHost {
   Q_OBJECT
 
  public:
@@ -131,6 +137,8 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   std::int32_t corner() const { return corner_; }
   ImageControl* imageControl() const { return image_; }
   const EyeToolsLayout& eyeToolsLayout() const { return layout_; }
+  EyeToolsPanel& eyeToolsPanel() const { return *panel_; }
+  UserDistanceBar& distanceBar() const { return *distanceBar_; }
   // Frames drawn so far.
   std::uint64_t framesShown() const { return framesShown_; }
   // Whether a camera retry after a power resume is pending.
@@ -171,6 +179,20 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   void DrawDistanceBar(double level, int red, int green) override;
   void SetStatusText(const std::string& text) override;
 
+  // EyeToolsHost (the zoom box and magnifier members are those of MainDialogSurface).
+  void MoveCursorAbsolute(LPoint screen) override;
+  LPoint GazePoint() override { return lastGaze_; }
+  void ExecuteClickAt(std::int32_t kind, LPoint target) override;
+  void ClearTools() override;
+  void CloseMagnifier() override;
+  void SettingsCommand() override { OnSettings(); }
+  void RunCalibrationUpdate() override;
+  void PlayPauseCommand() override { OnPlayPause(); }
+  void GoHome() override;
+  void Minimize() override { RequestMinimize(); }
+  void PlaceAtCorner(std::int32_t corner) override;
+  void PublishOptions() override;
+
   // The main window of the process while one exists (settings pages and calibration dialogs
   // reach it through this).
   static CEyeTrackerDlg* mainWindow();
@@ -204,8 +226,9 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   void OnPowerResume();
   // The session ends: the shutdown and the end of the dialog.
   void OnEndSession();
-  // Applies the current view: after view, toolbar-size and settings changes.
-  void ApplyView();
+  // Applies the current view: after view, toolbar-size and settings changes (and when the Eye
+  // Tools panel grows or shrinks by its help panel).
+  void ApplyView() override;
   // Places the window in its screen corner (compact and tools views).
   void PlaceAtCorner();
 
@@ -223,6 +246,8 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   void LayoutMainView();
   void ApplyMainControlModes(const LiveOptions& options);
   void ComputeLayout();
+  void CreateEyeTools();
+  void RefreshToolOptions();
   void SetWindowFlagsForView(bool cornerView);
   QRect MainViewFrameRect() const;
   void SwitchView(std::int32_t view);
@@ -241,9 +266,7 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   static bool RealCamera(std::int32_t kind);
 
   MainDialogLinks links_;
-  StandInToolsView standInTools_;
   NoFrameActions noFrameActions_;
-  ToolsViewPanel* tools_ = nullptr;
   FrameActions* actions_ = nullptr;
   WindowStack* stack_ = nullptr;
   CImageDraw* display_ = nullptr;
@@ -295,15 +318,23 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   std::uint64_t framesShown_ = 0;
   const FrameHandOver* currentFrame_ = nullptr;  // during OnFrame
   // The window's own per-frame update and what it works with.
-  LiveOptions frameOptions_{};  // the options of the frame in hand
+  // The options of the frame in hand, which the Eye Tools panel also reads (and whose click
+  // method its toggles change before they publish it).
+  LiveOptions frameOptions_{};
   EyeToolState toolState_;
   std::int32_t magnifierClicked_ = 0;
   std::unique_ptr<DesktopInput> desktop_;
   std::unique_ptr<MouseInput> ownMouse_;
+  MouseInput* mouse_ = nullptr;  // the links' or ownMouse_
   std::unique_ptr<FrameUpdate> frameUpdate_;
   std::array<std::unique_ptr<ZoomBox>, 3> zoomBoxes_;
   std::unique_ptr<CZoom> magnifier_;
   std::unique_ptr<FeedbackSquare> feedback_;
+  // The Eye Tools panel and the user-distance bar (Qt children of the window).
+  std::unique_ptr<EyeToolIcons> ownIcons_;
+  EyeToolsPanel* panel_ = nullptr;
+  UserDistanceBar* distanceBar_ = nullptr;
+  LPoint lastGaze_{};  // the gaze point of the latest frame
 
   QTimer resumeTimer_;
   std::unique_ptr<SleepWatcher> sleepWatcher_;

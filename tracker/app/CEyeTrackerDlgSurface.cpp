@@ -1,6 +1,7 @@
 // The main window as its per-frame update sees it: which control lies under a screen point, the
 // eye-control state, the magnifier, zoom box 1, the blink feedback square, the click sound, the
-// live image and the status text. The Eye Tools operations reach the tools view's panel.
+// live image, the user-distance bar and the status text. The Eye Tools operations reach the tools
+// view's panel.
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
@@ -11,6 +12,7 @@
 #include "app/CEyeTrackerDlg.h"
 #include "app/CImageDraw.h"
 #include "app/ImageControl.h"
+#include "app/UserDistanceBar.h"
 #include "app/gaze/CZoom.h"
 #include "app/gaze/FeedbackSquare.h"
 #include "app/gaze/FrameUpdate.h"
@@ -47,19 +49,20 @@ void CEyeTrackerDlg::CreateFrameUpdate() {
   }
   magnifier_ = std::make_unique<CZoom>();
   feedback_ = std::make_unique<FeedbackSquare>();
-  if (links_.frameActions != nullptr) return;
-
-  MouseInput* mouse = links_.mouse;
-  if (mouse == nullptr) {
+  // The Eye Tools panel moves the cursor through it too.
+  mouse_ = links_.mouse;
+  if (mouse_ == nullptr) {
     desktop_ = std::make_unique<DesktopInput>();
     ownMouse_ = std::make_unique<MouseInput>(*desktop_);
-    mouse = ownMouse_.get();
+    mouse_ = ownMouse_.get();
   }
   frameOptions_ = links_.options->Snapshot();
   toolState_.zoomLock = links_.zoomLock;
+  if (links_.frameActions != nullptr) return;
+
   FrameUpdateLinks update;
   update.surface = this;
-  update.mouse = mouse;
+  update.mouse = mouse_;
   update.tools = &toolState_;
   update.options = &frameOptions_;
   update.eyeControlFlag = links_.eyeControlFlag;
@@ -91,7 +94,7 @@ QWidget* CEyeTrackerDlg::ControlWidget(std::int32_t window) {
     case kCalibrateButton:
       return calibrate_;
     default:
-      return nullptr;
+      return IsEyeToolsButton(window) && panel_ != nullptr ? panel_->Button(window) : nullptr;
   }
 }
 
@@ -102,6 +105,12 @@ std::int32_t CEyeTrackerDlg::WindowAt(LPoint screen) {
        {kImageControl, kEnableEyeControlBox, kPlayPauseMain, kCalibrateButton}) {
     QWidget* control = ControlWidget(id);
     if (control != nullptr && (widget == control || control->isAncestorOf(widget))) return id;
+  }
+  if (panel_ != nullptr && panel_->isVisible()) {
+    for (const EyeToolButtonSpot& spot : kEyeToolButtonSpots) {
+      QWidget* button = panel_->Button(spot.id);
+      if (widget == button || button->isAncestorOf(widget)) return spot.id;
+    }
   }
   if (widget == this || isAncestorOf(widget)) return kMainDialogWindow;
   // Another of the tracker's own windows.
@@ -122,13 +131,16 @@ LPoint CEyeTrackerDlg::CursorPosition() {
   return LPoint{p.x(), p.y()};
 }
 
-bool CEyeTrackerDlg::ShowToolHelp(LPoint screen) { return tools_->ShowToolHelp(ToQPoint(screen)); }
+bool CEyeTrackerDlg::ShowToolHelp(LPoint screen) { return panel_->ShowToolHelp(screen); }
 
-// The tool buttons' images and commands belong to the Eye Tools panel; until it takes them the
-// tool state alone changes.
-void CEyeTrackerDlg::SetToolImage(std::int32_t, std::int32_t) {}
-void CEyeTrackerDlg::ShowIdleToolImages() { tools_->ReapplyImages(); }
-void CEyeTrackerDlg::ZoomCommand() {}
+void CEyeTrackerDlg::SetToolImage(std::int32_t button, std::int32_t image) {
+  panel_->SetButtonImage(image, button);
+}
+
+void CEyeTrackerDlg::ShowIdleToolImages() { panel_->ShowIdleToolImages(); }
+
+// The magnifier reported a click: the Zoom button's action, as its press runs it.
+void CEyeTrackerDlg::ZoomCommand() { panel_->Command(kZoomButton); }
 
 void CEyeTrackerDlg::ToggleClickMethod(std::int32_t button) {
   const std::int32_t method = button == kBlinkClickButton ? 1 : 2;
@@ -136,14 +148,15 @@ void CEyeTrackerDlg::ToggleClickMethod(std::int32_t button) {
     options.clicking.Click_Method = options.clicking.Click_Method == method ? 0 : method;
   });
   links_.options->PublishOptions();
-  frameOptions_ = links_.options->Snapshot();
-  tools_->SetClickMethodImages(frameOptions_.clicking.Click_Method);
+  RefreshToolOptions();
+  panel_->ShowClickMethodImages();
 }
 
 void CEyeTrackerDlg::ZoomLockCommand() {
   magnifier_->Close();
   toolState_.zoomLock = !toolState_.zoomLock;
-  tools_->SetZoomLock(toolState_.zoomLock);
+  panel_->SetButtonImage(toolState_.zoomLock ? kImageZoomLockOn : kImageZoomLockOff,
+                         kZoomLockButton);
 }
 
 void CEyeTrackerDlg::ShowEyeControlFlag() { ShowEyeControlIntoCheckBox(); }
@@ -208,9 +221,9 @@ void CEyeTrackerDlg::DrawCameraImage() {
   ++framesShown_;
 }
 
-// The user-distance bar lies in the Eye Tools layout of the compact and tools views; the panel
-// draws it once it takes those views.
-void CEyeTrackerDlg::DrawDistanceBar(double, int, int) {}
+void CEyeTrackerDlg::DrawDistanceBar(double level, int red, int green) {
+  distanceBar_->SetLevel(level, red, green);
+}
 
 void CEyeTrackerDlg::SetStatusText(const std::string& text) {
   liveImage_->setText(QString::fromStdString(text));

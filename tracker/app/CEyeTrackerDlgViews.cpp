@@ -1,5 +1,6 @@
 // The main window's views: the main view's control layout, the compact and tools views in a
-// screen corner, the view toggle by a click on the image and the minimise bookkeeping.
+// screen corner with the user-distance bar and (tools view) the Eye Tools panel, the view toggle
+// by a click on the image and the minimise bookkeeping.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include "app/CEyeTrackerDlg.h"
 #include "app/CImageDraw.h"
 #include "app/ImageControl.h"
+#include "app/UserDistanceBar.h"
 #include "pipeline/OptionExchange.h"
 
 namespace vistrel {
@@ -61,12 +63,11 @@ void CEyeTrackerDlg::LayoutMainView() {
 }
 
 void CEyeTrackerDlg::ComputeLayout() {
-  const ToolbarOptions toolbar = links_.options->Snapshot().toolbar;
-  const ScreenGeometry& screen = links_.screen;
-  const MmToPix toPix{[&screen](double mm) { return screen.ToPixX(mm); },
-                      [&screen](double mm) { return screen.ToPixY(mm); }};
-  layout_ =
-      ComputeEyeToolsLayout(toolbar.Toolbar_ButtonSizeX, toolbar.Toolbar_ButtonSizeY, toPix, 0);
+  // The panel lays itself out from the toolbar options (the help panel's height from the
+  // language's help texts); the compact view shares its layout.
+  RefreshToolOptions();
+  panel_->ApplyLayout();
+  layout_ = panel_->layout();
 }
 
 QRect CEyeTrackerDlg::MainViewFrameRect() const {
@@ -119,10 +120,10 @@ void CEyeTrackerDlg::ApplyView() {
                            static_cast<QWidget*>(settings_), static_cast<QWidget*>(eyeTools_),
                            static_cast<QWidget*>(calibrate_), static_cast<QWidget*>(exit_),
                            static_cast<QWidget*>(currentUser_), static_cast<QWidget*>(liveImage_),
-                           static_cast<QWidget*>(infoGroup_), static_cast<QWidget*>(infoText_)}) {
+                           static_cast<QWidget*>(infoGroup_), static_cast<QWidget*>(infoText_),
+                           static_cast<QWidget*>(panel_), static_cast<QWidget*>(distanceBar_)}) {
     control->hide();
   }
-  tools_->HideAll();
 
   switch (currentView_) {
     case kMainView:
@@ -143,22 +144,33 @@ void CEyeTrackerDlg::ApplyView() {
       PlaceAtCorner();
       image_->setGeometry(ToQRect(layout_.compactImage));
       image_->show();
+      distanceBar_->setGeometry(ToQRect(layout_.compactBar));
+      distanceBar_->show();
+      distanceBar_->raise();
       break;
     case kToolsView: {
       SetWindowFlagsForView(true);
-      setFixedSize(layout_.toolsWidthPix,
-                   tools_->helpMode() ? layout_.toolsHelpHeightPix : layout_.toolsHeightPix);
+      // The panel covers the client area; the live image and the distance bar lie over its
+      // empty cells.
+      const QSize panelSize = panel_->ClientSize();
+      setFixedSize(panelSize);
       PlaceAtCorner();
-      tools_->ShowInToolsView(layout_, options);
+      panel_->setCorner(corner_);
+      panel_->setGeometry(QRect(QPoint(0, 0), panelSize));
+      panel_->show();
       image_->setGeometry(ToQRect(layout_.toolsImage));
       image_->show();
+      image_->raise();
+      distanceBar_->setGeometry(ToQRect(layout_.toolsBar));
+      distanceBar_->show();
+      distanceBar_->raise();
       break;
     }
     default:
       break;
   }
-  tools_->SetClickMethodImages(options.clicking.Click_Method);
-  tools_->ReapplyImages();
+  frameOptions_.clicking.Click_Method = options.clicking.Click_Method;
+  panel_->ShowClickMethodImages();
 }
 
 void CEyeTrackerDlg::PlaceAtCorner() {
@@ -197,7 +209,8 @@ void CEyeTrackerDlg::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (currentView_ == kToolsView) {
-    if (tools_->ShowToolHelp(event->globalPosition().toPoint())) return;
+    const QPoint global = event->globalPosition().toPoint();
+    if (panel_->ShowToolHelp(LPoint{global.x(), global.y()})) return;
     if (layout_.toolsImage.Contains(at.x(), at.y())) {
       SwitchView(kCompactView);
       return;

@@ -1,7 +1,8 @@
 // The main window on a real display with a running frame thread: the live image, the keys,
 // parking from user-interface handlers, suspend and resume with a camera that fails, the views
-// in the screen corner, the restart request, the messages of the option pull, and the cursor
-// moves and clicks of the window's own per-frame update.
+// in the screen corner with the Eye Tools panel and the user-distance bar, the panel's buttons
+// pressed and clicked by the eyes, the restart request, the messages of the option pull, and the
+// cursor moves and clicks of the window's own per-frame update.
 #include "app/CEyeTrackerDlg.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,14 @@
 #include "FrameThreadFakes.h"
 #include "app/CExit.h"
 #include "app/CImageDraw.h"
+#include "app/EyeToolIcons.h"
 #include "app/ImageControl.h"
+#include "app/UserDistanceBar.h"
 #include "app/WindowStack.h"
+#include "app/gaze/FrameUpdate.h"
+#include "app/gaze/ZoomBox.h"
 #include "pipeline/FrameThread.h"
+#include "pipeline/gaze/DesktopInput.h"
 #include "pipeline/gaze/MouseInput.h"
 
 namespace vistrel {
@@ -51,13 +57,6 @@ class FakeCameraControl : public CameraControl {
   int connects = 0;
 };
 
-// The Eye Tools panel as far as the main window drives it.
-class RecordingTools : public StandInToolsView {
- public:
-  void SetClickMethodImages(std::int32_t method) override { methods.push_back(method); }
-  std::vector<std::int32_t> methods;
-};
-
 // The desktop of the window's per-frame update: records cursor moves and button presses instead
 // of moving the shared display's pointer under other tests.
 class RecordingDesktop : public MouseDesktop {
@@ -74,6 +73,14 @@ class RecordingDesktop : public MouseDesktop {
   std::vector<LPoint> moves;
   int leftPresses = 0;
 };
+
+QRect ToQRect(const PixRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+
+// The screen point at the centre of a widget (the panel's own rounding: half the size on).
+LPoint CentreOf(const QWidget& widget) {
+  const QPoint p = widget.mapToGlobal(QPoint(widget.width() / 2, widget.height() / 2));
+  return {p.x(), p.y()};
+}
 
 bool ProcessUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 20s) {
   const auto end = Clock::now() + limit;
@@ -103,8 +110,12 @@ class CEyeTrackerDlgTest : public ::testing::Test {
     static char name[] = "vistrel_main_dialog_test";
     static char* argv[] = {name, nullptr};
     application_ = std::make_unique<QApplication>(argc, argv);
+    icons_ = std::make_unique<EyeToolIcons>();
   }
-  static void TearDownTestSuite() { application_.reset(); }
+  static void TearDownTestSuite() {
+    icons_.reset();
+    application_.reset();
+  }
 
   CEyeTrackerDlgTest() {
     std::string problem;
@@ -150,7 +161,7 @@ class CEyeTrackerDlgTest : public ::testing::Test {
     links.screen = ScreenGeometry{screen.width(), screen.height(), 285.0, 215.0};
     links.stack = &stack_;
     links.display = &display_;
-    links.eyeTools = &tools_;
+    links.icons = icons_.get();
     links.mouse = &mouse_;
     links.languages = &languages_;
     links.currentUserText = [] { return std::string("Current User: Test"); };
@@ -172,6 +183,7 @@ class CEyeTrackerDlgTest : public ::testing::Test {
   }
 
   static inline std::unique_ptr<QApplication> application_;
+  static inline std::unique_ptr<EyeToolIcons> icons_;
   Languages languages_;
   Languages exitLanguages_;
   LiveOptions live_ = test::DefaultOptions();
@@ -187,7 +199,6 @@ class CEyeTrackerDlgTest : public ::testing::Test {
   WindowStack stack_{display_};
   std::unique_ptr<FrameThread> thread_;
   FakeCameraControl cameraControl_;
-  RecordingTools tools_;
   RecordingDesktop desktop_;
   MouseInput mouse_{desktop_};
   std::int32_t eyeControlFlag_ = 1;
@@ -400,13 +411,16 @@ TEST_F(CEyeTrackerDlgTest, ASettingsRestartEndsTheWindowAndAsksForARestart) {
 }
 
 TEST_F(CEyeTrackerDlgTest, AClientsClickMethodReachesTheToolButtonsThroughTheOptionPull) {
+  live_.clicking.Click_Method = 1;
   CEyeTrackerDlg& dialog = Open();
-  tools_.methods.clear();
+  EyeToolsPanel& panel = dialog.eyeToolsPanel();
+  EXPECT_EQ(panel.Button(kBlinkClickButton)->imageIndex, kImageBlinkOn);
   ClickingOptions clicking = live_.clicking;
   clicking.Click_Method = 2;
   records_.ClientSets(clicking);
-  ASSERT_TRUE(ProcessUntil([&] { return !tools_.methods.empty(); }));
-  EXPECT_EQ(tools_.methods.front(), 2);
+  ASSERT_TRUE(ProcessUntil(
+      [&] { return panel.Button(kDwellClickButton)->imageIndex == kImageDwellOn; }));
+  EXPECT_EQ(panel.Button(kBlinkClickButton)->imageIndex, kImageBlinkOff);
   EXPECT_EQ(options_.Snapshot().clicking.Click_Method, 2);
   EXPECT_TRUE(dialog.initialised());
 }
@@ -451,6 +465,153 @@ TEST_F(CEyeTrackerDlgTest, AFramesDwellClickPressesTheLeftButton) {
   processor_.nextGazeXPix = 200;
   Open();
   ASSERT_TRUE(ProcessUntil([&] { return desktop_.leftPresses > 0; }));
+}
+
+TEST_F(CEyeTrackerDlgTest, TheToolsViewShowsTheSeventeenButtonsBesideTheImageAndTheDistanceBar) {
+  CEyeTrackerDlg& dialog = Open();
+  dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
+  EyeToolsPanel& panel = dialog.eyeToolsPanel();
+  const EyeToolsLayout& layout = dialog.eyeToolsLayout();
+  ASSERT_TRUE(panel.isVisible());
+  for (const EyeToolButtonSpot& spot : kEyeToolButtonSpots) {
+    const QWidget* button = panel.Button(spot.id);
+    EXPECT_TRUE(button->isVisible()) << spot.helpKey;
+    EXPECT_EQ(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size()),
+              ToQRect(layout.Cell(spot.row, spot.column)))
+        << spot.helpKey;
+  }
+  EXPECT_EQ(dialog.imageControl()->geometry(), ToQRect(layout.toolsImage));
+  EXPECT_EQ(dialog.distanceBar().geometry(), ToQRect(layout.toolsBar));
+  EXPECT_TRUE(dialog.distanceBar().isVisible());
+  // The live image lies over the panel, so a click on it still toggles the view.
+  EXPECT_EQ(dialog.childAt(dialog.imageControl()->geometry().center()), dialog.imageControl());
+
+  // Help mode: the window grows by the help panel and shrinks again.
+  QTest::mouseClick(panel.Button(kHelpButton), Qt::LeftButton);
+  EXPECT_TRUE(panel.helpMode());
+  EXPECT_EQ(dialog.size(), QSize(layout.toolsWidthPix, layout.toolsHelpHeightPix));
+  QTest::mouseClick(panel.Button(kHelpButton), Qt::LeftButton);
+  EXPECT_FALSE(panel.helpMode());
+  EXPECT_EQ(dialog.size(), QSize(layout.toolsWidthPix, layout.toolsHeightPix));
+
+  // The compact view keeps the image and the bar without the panel.
+  QTest::mouseClick(dialog.imageControl(), Qt::LeftButton);
+  ASSERT_EQ(dialog.currentView(), CEyeTrackerDlg::kCompactView);
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_EQ(dialog.distanceBar().geometry(), ToQRect(layout.compactBar));
+  EXPECT_TRUE(dialog.distanceBar().isVisible());
+}
+
+TEST_F(CEyeTrackerDlgTest, ThePanelsButtonsRunTheirCommandsOnTheRunningWindow) {
+  live_.clicking.Click_Method = 2;
+  int sheets = 0;
+  std::vector<bool> zoomLockDuringUpdate;
+  CEyeTrackerDlg& dialog = Open([&](MainDialogLinks& links) {
+    links.runSettingsSheet = [&sheets](QWidget*) {
+      ++sheets;
+      return 0;
+    };
+    links.runCalibrationUpdate = [&](QWidget*) {
+      zoomLockDuringUpdate.push_back(dialog_->toolState().zoomLock);
+    };
+  });
+  dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
+  EyeToolsPanel& panel = dialog.eyeToolsPanel();
+  const auto press = [&](std::int32_t button) {
+    QTest::mouseClick(panel.Button(button), Qt::LeftButton);
+  };
+
+  press(kDwellClickButton);
+  EXPECT_EQ(options_.Snapshot().clicking.Click_Method, 0) << "dwell switched off and published";
+  EXPECT_EQ(panel.Button(kDwellClickButton)->imageIndex, kImageDwellOff);
+  press(kBlinkClickButton);
+  EXPECT_EQ(options_.Snapshot().clicking.Click_Method, 1);
+  EXPECT_EQ(panel.Button(kBlinkClickButton)->imageIndex, kImageBlinkOn);
+
+  press(kZoomLockButton);
+  EXPECT_TRUE(dialog.toolState().zoomLock);
+  EXPECT_EQ(panel.Button(kZoomLockButton)->imageIndex, kImageZoomLockOn);
+  press(kCalibrationUpdateButton);
+  EXPECT_EQ(zoomLockDuringUpdate, std::vector<bool>{false}) << "zoom lock off while it runs";
+  EXPECT_TRUE(dialog.toolState().zoomLock) << "and back afterwards";
+
+  press(kSettingsButton);
+  EXPECT_EQ(sheets, 1);
+
+  press(kLeftDoubleClickButton);
+  EXPECT_EQ(dialog.toolState().leftDoubleClickArmed, 1);
+  EXPECT_EQ(dialog.toolState().toolArmedByCommand, 1);
+  EXPECT_EQ(dialog.toolState().parkPoint, CentreOf(*panel.Button(kLeftDoubleClickButton)));
+  EXPECT_EQ(desktop_.moves.back(), CentreOf(*panel.Button(kLeftDoubleClickButton)))
+      << "the press moves the cursor to the button";
+
+  press(kPlayPauseTools);
+  EXPECT_FALSE(dialog.eyeControlOn());
+  EXPECT_EQ(panel.Button(kPlayPauseTools)->imageIndex, kImagePause);
+  press(kPlayPauseTools);
+  EXPECT_TRUE(dialog.eyeControlOn());
+
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  press(kMoveUpDownButton);
+  EXPECT_EQ(dialog.corner(), 1);
+  EXPECT_LT(dialog.geometry().top(), screen.height() / 2) << "top right corner";
+  press(kMoveLeftRightButton);
+  EXPECT_EQ(dialog.corner(), 2);
+  EXPECT_LT(dialog.geometry().left(), screen.width() / 2) << "top left corner";
+
+  press(kHomeButton);
+  EXPECT_EQ(dialog.currentView(), CEyeTrackerDlg::kMainView);
+  EXPECT_EQ(dialog.previousView(), CEyeTrackerDlg::kToolsView);
+  EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(CEyeTrackerDlgTest, AClickOfTheEyesOnAPanelButtonActsOnThePanel) {
+  DesktopInput pointer;
+  ASSERT_TRUE(pointer.available()) << "needs an X display with XTest";
+  live_.clicking.Click_Method = 2;
+  CEyeTrackerDlg& dialog = Open();
+  dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
+  EyeToolsPanel& panel = dialog.eyeToolsPanel();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  // The pointer away from the panel, as when the eyes move it: the click is meant for the
+  // window under the gaze.
+  pointer.MoveCursor({0, 0});
+  // The window has reached its corner once its buttons are found there.
+  ASSERT_TRUE(ProcessUntil(
+      [&] {
+        return dialog.WindowAt(CentreOf(*panel.Button(kMoveLeftRightButton))) ==
+               kMoveLeftRightButton;
+      },
+      5s));
+
+  const auto dwellAt = [&](std::int32_t button) {
+    FrameState frame;
+    frame.imageReady = true;
+    frame.click = true;
+    frame.pendingClick = kFrameDwellClick;
+    frame.gaze = CentreOf(*panel.Button(button));
+    dialog.frameUpdate()->ExecutePendingClick(frame);
+  };
+  dwellAt(kLeftDoubleClickButton);
+  EXPECT_EQ(dialog.toolState().leftDoubleClickArmed, 1);
+  EXPECT_EQ(dialog.toolState().toolArmed, 1);
+  EXPECT_EQ(panel.Button(kLeftDoubleClickButton)->imageIndex, kImageLeftDoubleClickArmed);
+  dwellAt(kLeftDoubleClickButton);
+  EXPECT_EQ(dialog.toolState().leftDoubleClickArmed, 0) << "a second click disarms it";
+  EXPECT_EQ(panel.Button(kLeftDoubleClickButton)->imageIndex, kImageLeftDoubleClickIdle);
+
+  dwellAt(kZoomButton);
+  EXPECT_EQ(dialog.toolState().zoomToolState, 1);
+  EXPECT_EQ(panel.Button(kZoomButton)->imageIndex, kImageZoomArmed);
+  EXPECT_TRUE(dialog.zoomBox(0)->isVisible());
+  dwellAt(kZoomButton);
+  EXPECT_EQ(dialog.toolState().zoomToolState, 0);
+  EXPECT_FALSE(dialog.zoomBox(0)->isVisible());
+
+  dwellAt(kDwellClickButton);
+  EXPECT_EQ(options_.Snapshot().clicking.Click_Method, 0);
+  EXPECT_EQ(panel.Button(kDwellClickButton)->imageIndex, kImageDwellOff);
+  EXPECT_EQ(desktop_.leftPresses, 0) << "no click reached the desktop";
 }
 
 }  // namespace
