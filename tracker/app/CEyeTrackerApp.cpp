@@ -344,6 +344,9 @@ void CEyeTrackerApp::RunMainWindow() {
   links.runCalibrate = [&calibration](QWidget*) {
     if (calibration != nullptr) calibration->Calibrate();
   };
+  links.runCalibrationUpdate = [&calibration](QWidget*) {
+    if (calibration != nullptr) calibration->RunCalibrationUpdate();
+  };
   CEyeTrackerDlg window(std::move(links));
   platform::WindowMessageFilter windowMessages;
   MainDialogCalibration calibrationWork(windowMessages, CalibrationLinks(window), &window);

@@ -579,8 +579,9 @@ TEST_F(CEyeTrackerDlgTest, AClickOfTheEyesOnAPanelButtonActsOnThePanel) {
   // The window has reached its corner once its buttons are found there.
   ASSERT_TRUE(ProcessUntil(
       [&] {
-        return dialog.WindowAt(CentreOf(*panel.Button(kMoveLeftRightButton))) ==
-               kMoveLeftRightButton;
+        return dialog.CursorPosition() == LPoint{0, 0} &&
+               dialog.WindowAt(CentreOf(*panel.Button(kMoveLeftRightButton))) ==
+                   kMoveLeftRightButton;
       },
       5s));
 
