@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 
+#include "X11ErrorTrap.h"
 #include "X11Property.h"
 #include "X11WindowTree.h"
 #include "platform/x11/X11Display.h"
@@ -27,6 +28,25 @@ std::vector<WindowId> topLevelWindows(X11Display& display) {
     }
   }
   return windows;
+}
+
+std::optional<WindowPlacement> windowPlacement(X11Display& display, WindowId window) {
+  if (!display.isOpen() || window == kNoWindow) return std::nullopt;
+  Display* native = display.native();
+  X11ErrorTrap trap(native);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(native, window, &attributes) == 0 || trap.errorCode() != 0) {
+    return std::nullopt;
+  }
+  int x = 0;
+  int y = 0;
+  Window child = None;
+  if (!XTranslateCoordinates(native, window, display.rootWindow(), 0, 0, &x, &y, &child) ||
+      trap.errorCode() != 0) {
+    return std::nullopt;
+  }
+  return WindowPlacement{
+      {x, y}, {attributes.width, attributes.height}, attributes.map_state == IsViewable};
 }
 
 WindowId findTopLevelWindowByTitle(X11Display& display, std::string_view titleUtf8) {

@@ -66,6 +66,27 @@ TEST_F(WindowSearchTest, AWindowIsFoundByTheTitleItShows) {
   }
 }
 
+TEST_F(WindowSearchTest, AWindowsPlacementIsItsScreenRectangleOnceItIsShown) {
+  x11test::TestWindow window(display_.native());
+  x11test::TestWindow child(display_.native(), window.id());  // at (100, 100) in its parent
+  auto placement = windowPlacement(display_, child.id());
+  ASSERT_TRUE(placement.has_value());
+  EXPECT_FALSE(placement->viewable) << "not mapped yet";
+  EXPECT_EQ(placement->size, (PixelSize{200, 150}));
+  ASSERT_TRUE(window.mapAndWait());
+  ASSERT_TRUE(child.mapAndWait());
+
+  const auto parent = windowPlacement(display_, window.id());
+  placement = windowPlacement(display_, child.id());
+  ASSERT_TRUE(parent.has_value() && placement.has_value());
+  EXPECT_TRUE(placement->viewable);
+  EXPECT_EQ(placement->topLeft,
+            (PixelPoint{parent->topLeft.xPix + 100, parent->topLeft.yPix + 100}))
+      << "screen coordinates, wherever the window manager put the parent";
+  child.destroy();
+  EXPECT_FALSE(windowPlacement(display_, child.id()).has_value()) << "a destroyed window";
+}
+
 TEST_F(WindowSearchTest, NoWindowIsFoundForATitleNobodyHas) {
   const std::string title = x11test::uniqueTitle("absent");
   x11test::TestWindow window(display_.native());

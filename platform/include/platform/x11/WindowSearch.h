@@ -1,6 +1,7 @@
-// Finding top-level windows and reading their titles: the tracker's and front end's "find the
-// window titled ..." look-ups. Under a window manager the search looks at the application's own
-// (client) window inside each frame, so the id found is the one the application knows.
+// Finding top-level windows and reading their titles and places: the tracker's and front end's
+// "find the window titled ..." look-ups. Under a window manager the search looks at the
+// application's own (client) window inside each frame, so the id found is the one the application
+// knows.
 #pragma once
 
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/x11/PixelGeometry.h"
 #include "platform/x11/WindowId.h"
 
 namespace platform {
@@ -22,6 +24,17 @@ std::optional<std::string> windowTitle(X11Display& display, WindowId window);
 // its client (the descendant that carries WM_STATE, or the child itself when none does).
 // Windows destroyed while the tree is walked are left out. Empty when there is no display.
 std::vector<WindowId> topLevelWindows(X11Display& display);
+
+// Where a window lies on the screen: its top-left corner in screen (root) coordinates, its size,
+// and whether it is viewable (mapped, and every ancestor too).
+struct WindowPlacement {
+  PixelPoint topLeft;
+  PixelSize size;
+  bool viewable = false;
+};
+
+// The window's placement; empty when it names no window or there is no display.
+std::optional<WindowPlacement> windowPlacement(X11Display& display, WindowId window);
 
 // The topmost top-level window whose title equals titleUtf8 exactly (byte for byte in UTF-8,
 // case-sensitive), mapped or not; kNoWindow when none has it or there is no display.
