@@ -18,6 +18,7 @@
 #include "app/CLanguageSelect.h"
 #include "app/FatalMessages.h"
 #include "app/FullSizeImageGeometry.h"
+#include "app/ImageFileState.h"
 #include "app/InitImageProcessor.h"
 #include "app/Languages.h"
 #include "app/MainDialogSheetHost.h"
@@ -28,10 +29,13 @@
 #include "app/TrackerPageServices.h"
 #include "app/VersionStrings.h"
 #include "app/WindowStack.h"
+#include "app/calibration/EyeMeasurement.h"
 #include "app/calibration/MainDialogCalibration.h"
+#include "app/calibration/StoredEyeCentres.h"
 #include "pipeline/CVideoCap.h"
 #include "pipeline/Clock.h"
 #include "pipeline/FatalExit.h"
+#include "pipeline/ImageFiles.h"
 #include "pipeline/Log.h"
 #include "pipeline/OptionsMutex.h"
 #include "pipeline/Sondrel2Binding.h"
@@ -417,7 +421,72 @@ MainDialogCalibrationLinks CEyeTrackerApp::CalibrationLinks(CEyeTrackerDlg& wind
     window.OnEyeTools();
   };
   links.remote.endProgram = [&window] { window.done(CEyeTrackerDlg::kEndCode); };
+  links.remote.zoomBox = [&window](int index) { return window.zoomBox(index); };
+  links.measureEyes = [this] { MeasureEyes(); };
+  links.frames = [this, &window] {
+    CalibrationFrameLinks frames;
+    frames.stack = &ProcessWindowStack();
+    frames.actions = &window.frameActions();
+    frames.display = &ProcessImageDraw();
+    const LiveOptions options = optionExchange_.Snapshot();
+    frames.displayOptions = {options.processing.Processing_EnableDisplay != 0,
+                             options.processing.Processing_EyesToProcess, 0};
+    // While the target screen is shown no dwell completes; its dialogs are clicked by gaze.
+    frames.targetScreenShown = [this](bool shown) {
+      if (gaze_) gaze_->clicks().SetCalibrationScreenOpen(shown);
+    };
+    frames.cameraState = [this] { return ParkedCameraState(); };
+    // Seam: the full-size image window on the frozen error image waits for the main dialog's
+    // full-size window host; the live image opens as the main dialog's View Full Size does.
+    frames.viewLiveFullSize = [&window](QWidget&) { window.OnViewFullSize(); };
+    return frames;
+  };
+  if (userSettings_.featureFlags().AC105) {
+    links.targetImageTiff = TiffAvailable(ProcessTiff());
+    links.writeTargetImage = [this](const std::string& fileName, const FrameImage& image) {
+      WriteCalibrationTargetImage(fileName, image);
+    };
+  }
   return links;
+}
+
+void CEyeTrackerApp::MeasureEyes() {
+  Sondrel2Binding& binding = ProcessSondrel2();
+  if (!binding.isBound()) return;
+  const double distanceCm = optionExchange_.Snapshot().CustomParams_UserDistance;
+  if (const std::optional<EyeRadiiCm> radii = MeasureEyeRadii(binding, distanceCm)) {
+    optionExchange_.Update([&](LiveOptions& options) { ApplyEyeRadii(*radii, options); });
+    optionExchange_.PublishOptions();
+  }
+  // The frame thread fills the device frame record: it is read while the thread is parked.
+  if (frameThread_) frameThread_->Park();
+  const ImageScales& scales = ProcessImageProc().scales();
+  ProcessStoredEyeCentres() =
+      EyeCentresFromFrame(binding.frame(), scales.densityXPixPerMm, scales.densityYPixPerMm);
+  if (frameThread_) frameThread_->Resume();
+}
+
+ImageFileCameraState CEyeTrackerApp::ParkedCameraState() {
+  if (frameThread_) frameThread_->Park();
+  const CVideoCap& camera = ProcessVideoCap();
+  const VideoCapSettings stored =
+      camera.storedChoice() != nullptr ? *camera.storedChoice() : VideoCapSettings{};
+  const ImageFileCameraState state = CurrentImageFileCameraState(
+      camera, stored, optionExchange_.Snapshot(), ProcessImageProc().focusValue());
+  if (frameThread_) frameThread_->Resume();
+  return state;
+}
+
+void CEyeTrackerApp::WriteCalibrationTargetImage(const std::string& fileName,
+                                                 const FrameImage& image) {
+  if (image.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(folders_.calibrationFolder, error);
+  const std::filesystem::path file = folders_.calibrationFolder / fileName;
+  if (!SaveImageFile(ProcessTiff(), file, image.pixels.data(), image.widthPix, image.heightPix,
+                     ParkedCameraState())) {
+    LogMessage("**** The calibration image could not be written: " + file.string());
+  }
 }
 
 void CEyeTrackerApp::ShutDown(bool zoomLock) {

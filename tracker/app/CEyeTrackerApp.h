@@ -29,9 +29,11 @@
 #include "app/gaze/DwellAnimationWindow.h"
 #include "pipeline/ExchangeCalibrationGate.h"
 #include "pipeline/ExchangeOptionRecords.h"
+#include "pipeline/FrameReport.h"
 #include "pipeline/FrameThread.h"
 #include "pipeline/FrameThreadEvents.h"
 #include "pipeline/ImageBuffers.h"
+#include "pipeline/ImageFiles.h"
 #include "pipeline/OptionExchange.h"
 #include "pipeline/Sondrel2OptionDevice.h"
 #include "pipeline/VideoCapFrameCamera.h"
@@ -95,6 +97,12 @@ class CEyeTrackerApp {
   int RunSettingsSheet(QWidget* parent, MainDialogCalibration* calibration);
   // What the main dialog's calibration work reads from the program.
   MainDialogCalibrationLinks CalibrationLinks(CEyeTrackerDlg& window);
+  // The Calibrate command's eye radii and eye centres from the device library.
+  void MeasureEyes();
+  // The camera state saved with an image, read with the frame thread parked.
+  ImageFileCameraState ParkedCameraState();
+  // With AC105: one finished target's camera image into the calibration folder.
+  void WriteCalibrationTargetImage(const std::string& fileName, const FrameImage& image);
   void UnloadDeviceLibrary();
   UserSettingsEnvironment SettingsEnvironment();
 

@@ -34,6 +34,8 @@ struct EyeMark {
   double glint2XPix = 0.0;
   double glint2YPix = 0.0;
   double pupilRadiusMm = 0.0;
+  std::int32_t gazeXPix = 0;  // this eye's own gaze point (the device library's), screen pixels
+  std::int32_t gazeYPix = 0;
 };
 
 // The frame thread's per-second figures.

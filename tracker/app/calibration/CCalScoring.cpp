@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/WindowStackEvents.h"
 #include "app/calibration/CalibrationRun.h"
+#include "pipeline/FrameHandOver.h"
 
 namespace vistrel {
 namespace {
@@ -73,6 +75,27 @@ CCalScoring::CCalScoring(const EyeScores& previous, const EyeScores& fresh, cons
   connect(improve, &QPushButton::clicked, this, [this] { this->done(kCalibrationImprove); });
   connect(cancel, &QPushButton::clicked, this, [this] { this->done(kCalibrationCancelled); });
   TranslateDialog(controlNames_, "IDD_CalScoring", this, languages);
+}
+
+CCalScoring::~CCalScoring() { stackPlace_.Leave(); }
+
+void CCalScoring::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  stackPlace_.Enter(links_.stack, *this);
+}
+
+bool CCalScoring::event(QEvent* event) {
+  if (FrameEvent::Handle(event, [this](const FrameHandOver& frame) {
+        if (links_.actions != nullptr) PassFrameToMainDialog(*links_.actions, frame.results.frame);
+      })) {
+    return true;
+  }
+  return QDialog::event(event);
+}
+
+void CCalScoring::done(int result) {
+  stackPlace_.Leave();
+  QDialog::done(result);
 }
 
 void CCalScoring::reject() { done(kCalibrationCancelled); }

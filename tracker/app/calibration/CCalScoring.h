@@ -1,7 +1,9 @@
 // The score dialog at the end of a calibration: the new calibration's score beside the score of
 // the calibration in force and a table of guidelines; Done (kCalibrationFinished) keeps the new
 // one, Try to Improve Score (kCalibrationImprove) redoes the worst target, Cancel or Escape
-// (kCalibrationCancelled) drops it. Translated from "IDD_CalScoring".
+// (kCalibrationCancelled) drops it. Translated from "IDD_CalScoring". While it is open it is on
+// the window stack and passes each frame on to the main dialog's cursor, feedback and click
+// operations, so that its buttons can be pressed by gaze.
 //
 // Threads: user-interface thread only.
 #pragma once
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "app/TranslateDialog.h"
+#include "app/calibration/CalibrationFrames.h"
 #include "app/calibration/CalibrationScoreText.h"
 
 namespace vistrel {
@@ -23,9 +26,21 @@ class CCalScoring : public QDialog {
   CCalScoring(const EyeScores& previous, const EyeScores& fresh, const std::string& user,
               QWidget* parent = nullptr, const Languages& languages = ProcessLanguages());
 
+  ~CCalScoring() override;
+
+  // The window stack and the main dialog's operations; set before the dialog is shown.
+  void SetFrameLinks(CalibrationFrameLinks links) { links_ = std::move(links); }
+
+  void done(int result) override;
   void reject() override;
 
+ protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  private:
+  CalibrationFrameLinks links_;
+  WindowStackPlace stackPlace_;
   const ControlNameMap controlNames_ = {
       {162, "IDC_ImproveScore"},     {171, "IDC_Done"},        {1257, "IDC_Cancel"},
       {1475, "IDC_txtScoreBestNew"}, {1477, "IDC_grpNew"},     {1480, "IDC_grpCurrent"},

@@ -12,10 +12,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/WindowStackEvents.h"
 #include "app/calibration/CalibrationBias.h"
+#include "pipeline/FrameHandOver.h"
 
 namespace vistrel {
 namespace {
+
+constexpr std::int32_t kEyeMarkFound = 2;  // EyeMark::state of a found eye
 
 QLabel* Label(const char* name, const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -63,10 +67,36 @@ CCalUpdate::CCalUpdate(CalibrationEngine& engine, std::filesystem::path calibrat
   TranslateDialog(controlNames_, "IDD_CalUpdate", this, languages);
 }
 
+CCalUpdate::~CCalUpdate() { stackPlace_.Leave(); }
+
 QPoint CCalUpdate::targetCentre() const { return frameGeometry().center(); }
+
+bool CCalUpdate::event(QEvent* event) {
+  if (FrameEvent::Handle(event, [this](const FrameHandOver& frame) { OnFrame(frame.results); })) {
+    return true;
+  }
+  return QDialog::event(event);
+}
+
+void CCalUpdate::OnFrame(const FrameReport& report) {
+  if (device_) {
+    for (const EyeMark& eye : report.channels) {
+      if (eye.state == kEyeMarkFound && (eye.side == 0 || eye.side == 1)) {
+        eyeGaze_[static_cast<std::size_t>(eye.side)] = LPoint{eye.gazeXPix, eye.gazeYPix};
+      }
+    }
+  }
+  if (links_.actions != nullptr) PassFrameToMainDialog(*links_.actions, report.frame);
+}
+
+void CCalUpdate::done(int result) {
+  stackPlace_.Leave();
+  QDialog::done(result);
+}
 
 void CCalUpdate::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  stackPlace_.Enter(links_.stack, *this);
   if (QScreen* desktop = screen()) {
     QRect frame = frameGeometry();
     frame.moveCenter(desktop->geometry().center());
@@ -97,8 +127,12 @@ void CCalUpdate::mousePressEvent(QMouseEvent* event) {
   const QPoint click = event->globalPosition().toPoint();
   const QPoint centre = targetCentre();
   // A click farther from the centre than the target's diameter was not made looking at it.
-  ApplyBiasClick(engine_, {click.x(), click.y()}, {centre.x(), centre.y()},
-                 Display_ToPixX(kUpdateTargetDiameterMm), calibrationFile_);
+  const bool applied = ApplyBiasClick(engine_, {click.x(), click.y()}, {centre.x(), centre.y()},
+                                      Display_ToPixX(kUpdateTargetDiameterMm), calibrationFile_);
+  if (applied && device_) {
+    device_->AddBias(DeviceEyeBiases({centre.x(), centre.y()}, eyeGaze_,
+                                     {Display_GetSizeXPix(), Display_GetSizeYPix()}));
+  }
 }
 
 }  // namespace vistrel

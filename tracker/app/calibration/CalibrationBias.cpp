@@ -20,4 +20,18 @@ bool ApplyBiasClick(CalibrationEngine& engine, LPoint clickPix, LPoint centrePix
   return true;
 }
 
+std::vector<DeviceEyeBias> DeviceEyeBiases(LPoint centrePix,
+                                           const std::array<std::optional<LPoint>, 2>& eyeGazePix,
+                                           LPoint screenSizePix) {
+  std::vector<DeviceEyeBias> biases;
+  if (screenSizePix.x <= 0 || screenSizePix.y <= 0) return biases;
+  for (int eye = 0; eye < 2; ++eye) {
+    const std::optional<LPoint>& gaze = eyeGazePix[static_cast<std::size_t>(eye)];
+    if (!gaze) continue;
+    biases.push_back({eye, static_cast<float>((centrePix.x - gaze->x) * 100.0 / screenSizePix.x),
+                      static_cast<float>((centrePix.y - gaze->y) * 100.0 / screenSizePix.y)});
+  }
+  return biases;
+}
+
 }  // namespace vistrel

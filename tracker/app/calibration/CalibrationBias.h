@@ -8,7 +8,10 @@
 
 #include <SondrelAPI/CalibrationTypes.h>
 
+#include <array>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "app/calibration/CalibrationEngine.h"
 
@@ -27,5 +30,20 @@ inline constexpr double kUpdateTargetDiameterMm = 30.0;
 // twice the outer circle's radius: farther away the user was not looking at the target.
 bool ApplyBiasClick(CalibrationEngine& engine, LPoint clickPix, LPoint centrePix,
                     double acceptRadiusPix, const std::filesystem::path& calibrationFile);
+
+// One eye's share of a bias click in the device library's calibration: percent of the screen.
+struct DeviceEyeBias {
+  int eye = 0;  // 0 left, 1 right
+  float xPercent = 0.0f;
+  float yPercent = 0.0f;
+
+  bool operator==(const DeviceEyeBias&) const = default;
+};
+
+// For each eye with a latest gaze point (0 left, 1 right): the target centre minus that point,
+// in percent of the screen's width and height. Empty for a screen of no size.
+std::vector<DeviceEyeBias> DeviceEyeBiases(LPoint centrePix,
+                                           const std::array<std::optional<LPoint>, 2>& eyeGazePix,
+                                           LPoint screenSizePix);
 
 }  // namespace vistrel

@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "app/WindowStackEvents.h"
 #include "app/calibration/CCalError.h"
 #include "app/calibration/CCalScoring.h"
 #include "app/calibration/CalibrationScreenState.h"
+#include "pipeline/FrameHandOver.h"
 
 namespace vistrel {
 namespace {
@@ -60,9 +62,27 @@ CalibrationUI::CalibrationUI(CalibrationEngine& engine, const EyeScores& previou
 
 CalibrationUI::~CalibrationUI() {
   timer_.stop();
+  stackPlace_.Leave();
   engine_.Uninitialize();
   SetCalibrationTarget(false, {});
-  SetCalibrationRecording(false);
+  ScreenShown(false);
+}
+
+void CalibrationUI::ScreenShown(bool shown) {
+  SetCalibrationRecording(shown);
+  if (frames_.targetScreenShown) frames_.targetScreenShown(shown);
+}
+
+bool CalibrationUI::event(QEvent* event) {
+  // The engine takes its samples on the frame thread; the screen keeps the image only.
+  if (FrameEvent::Handle(event, [this](const FrameHandOver& frame) {
+        if (frame.image.empty()) return;
+        latestImage_ = frame.image;
+        latestReport_ = frame.results;
+      })) {
+    return true;
+  }
+  return QDialog::event(event);
 }
 
 bool CalibrationUI::SetUp(const CalibrationSetup& setup) {
@@ -73,6 +93,8 @@ bool CalibrationUI::SetUp(const CalibrationSetup& setup) {
 
 void CalibrationUI::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  stackPlace_.Enter(frames_.stack, *this);
+  if (!run_.ended()) ScreenShown(true);
   if (QScreen* desktop = QGuiApplication::primaryScreen()) setGeometry(desktop->geometry());
   raise();
   activateWindow();
@@ -108,33 +130,38 @@ void CalibrationUI::TargetOnScreen(bool onScreen, LPoint position) {
   SetCalibrationTarget(onScreen, position);
   // A target that finished, not one left at the end of the screen.
   if (!onScreen && writeImage_ && !run_.ended()) {
-    writeImage_(imageNames_.Next(static_cast<int>(setup_.style), imageTiff_));
+    writeImage_(imageNames_.Next(static_cast<int>(setup_.style), imageTiff_), latestImage_);
   }
 }
 
 int CalibrationUI::RunErrorDialog() {
-  SetCalibrationRecording(false);
+  ScreenShown(false);
   CCalError dialog(user_, this);
+  dialog.SetFrameLinks(frames_);
+  dialog.SetErrorImage(latestImage_, latestReport_);
   const int result = dialog.exec();
-  SetCalibrationRecording(true);
+  ScreenShown(true);
   return result;
 }
 
 int CalibrationUI::RunScoreDialog() {
-  SetCalibrationRecording(false);
+  ScreenShown(false);
   EyeScores fresh;
   engine_.Score(fresh.leftMm, fresh.rightMm);
   fresh.left = setup_.left;
   fresh.right = setup_.right;
   CCalScoring dialog(previous_, fresh, user_, this);
+  dialog.SetFrameLinks(frames_);
   const int result = dialog.exec();
-  SetCalibrationRecording(true);
+  ScreenShown(true);
   return result;
 }
 
 void CalibrationUI::End(int code) {
   timer_.stop();
   findTarget_.stop();
+  stackPlace_.Leave();
+  ScreenShown(false);
   done(code);
 }
 

@@ -11,8 +11,8 @@
 // With AC105 the camera image of each finished target is saved under CalibrationImageNames'
 // names through the caller's writer.
 //
-// Seam: the window stack (the frame hand-over to the dialogs on top) waits for the main
-// dialog's window stack.
+// While it is shown it is on the window stack (CalibrationFrameLinks): it keeps the latest frame
+// handed to it and moves no cursor; its error and score dialogs go on the stack over it.
 //
 // Threads: user-interface thread only.
 #pragma once
@@ -25,6 +25,7 @@
 #include <string>
 
 #include "app/calibration/CalibrationEngine.h"
+#include "app/calibration/CalibrationFrames.h"
 #include "app/calibration/CalibrationImageNames.h"
 #include "app/calibration/CalibrationRun.h"
 #include "app/calibration/CalibrationScoreText.h"
@@ -52,16 +53,23 @@ class CalibrationUI : public QDialog, private CalibrationRunHost {
 
   const CalibrationRun& run() const { return run_; }
 
-  // Saves the current camera image under `fileName` in the calibration folder; set it with
-  // AC105. `tiff` chooses the ".tif" names, else ".mvi".
-  void SetTargetImageWriter(bool tiff, std::function<void(const std::string& fileName)> write) {
+  // Saves `image` (the latest camera image the screen was handed) under `fileName` in the
+  // calibration folder; set it with AC105. `tiff` chooses the ".tif" names, else ".mvi".
+  using TargetImageWriter =
+      std::function<void(const std::string& fileName, const FrameImage& image)>;
+  void SetTargetImageWriter(bool tiff, TargetImageWriter write) {
     imageTiff_ = tiff;
     writeImage_ = std::move(write);
   }
 
+  // The window stack, the main dialog's per-frame operations and the error dialog's images;
+  // set before the screen is shown.
+  void SetFrameLinks(CalibrationFrameLinks links) { frames_ = std::move(links); }
+
   void reject() override;
 
  protected:
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
@@ -72,6 +80,8 @@ class CalibrationUI : public QDialog, private CalibrationRunHost {
   int RunErrorDialog() override;
   int RunScoreDialog() override;
   void End(int code) override;
+  // The screen is shown to the user (true) or hidden behind its dialogs or gone (false).
+  void ScreenShown(bool shown);
 
   CalibrationEngine& engine_;
   std::unique_ptr<DeviceCalibration> device_;  // while the device library is loaded
@@ -87,8 +97,12 @@ class CalibrationUI : public QDialog, private CalibrationRunHost {
   bool sampling_ = false;
   bool started_ = false;
   bool imageTiff_ = false;
-  std::function<void(const std::string&)> writeImage_;
+  TargetImageWriter writeImage_;
   CalibrationImageNames imageNames_;
+  CalibrationFrameLinks frames_;
+  WindowStackPlace stackPlace_;
+  FrameImage latestImage_;  // the latest frame handed to the screen
+  FrameReport latestReport_;
 };
 
 }  // namespace vistrel

@@ -62,4 +62,13 @@ bool Sondrel2DeviceCalibration::Save(const std::filesystem::path& file) {
   return DeviceLib_SaveCalibration(file.string().c_str()) == kDeviceOk;
 }
 
+bool Sondrel2DeviceCalibration::AddBias(std::span<const DeviceEyeBias> biases) {
+  Sondrel2Binding& binding = ProcessSondrel2();
+  if (biases.empty() || binding.calibrationContainer() == 0) return false;
+  for (const DeviceEyeBias& bias : biases) {
+    DeviceLib_AddCalibrationBias(bias.eye, bias.xPercent, bias.yPercent);
+  }
+  return DeviceLib_ApplyCalibration(binding.device(), binding.calibrationContainer()) == kDeviceOk;
+}
+
 }  // namespace vistrel

@@ -10,7 +10,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
+
+#include "app/calibration/CalibrationBias.h"
 
 namespace vistrel {
 
@@ -29,6 +32,9 @@ class DeviceCalibration {
   virtual void Finish(std::uint32_t lastIndex) = 0;
   // Saves the finalised calibration; false when there is none or it cannot be written.
   virtual bool Save(const std::filesystem::path& file) = 0;
+  // Adds each eye's bias to the library's calibration and applies it to the device; nothing
+  // (false) when the library has no calibration or no bias is given.
+  virtual bool AddBias(std::span<const DeviceEyeBias> biases) = 0;
 };
 
 // The device library bound in this process (Sondrel2Binding); Available() is false while it is
@@ -42,6 +48,7 @@ class Sondrel2DeviceCalibration final : public DeviceCalibration {
   void CalibrateTarget(std::uint32_t index, double durationMs) override;
   void Finish(std::uint32_t lastIndex) override;
   bool Save(const std::filesystem::path& file) override;
+  bool AddBias(std::span<const DeviceEyeBias> biases) override;
 };
 
 }  // namespace vistrel

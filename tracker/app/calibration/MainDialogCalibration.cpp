@@ -9,6 +9,7 @@
 #include "app/UserRoster.h"
 #include "app/calibration/CCalUpdate.h"
 #include "app/calibration/CalibrationUI.h"
+#include "app/calibration/DeviceCalibration.h"
 #include "platform/x11/QtWindowId.h"
 
 namespace vistrel {
@@ -51,6 +52,9 @@ void MainDialogCalibration::RunCalibrationUpdate() {
   const CalibrateCommandSettings settings = links_.settings();
   CCalUpdate dialog(engine_, UserCalibrationFile(settings.dataFolder, settings.user), settings.user,
                     links_.mainDialog);
+  if (links_.frames) dialog.SetFrameLinks(links_.frames());
+  if (Sondrel2DeviceCalibration::Available())
+    dialog.SetDeviceCalibration(std::make_unique<Sondrel2DeviceCalibration>());
   dialog.exec();
   watch_.Acknowledge();  // each click wrote the file already
 }
@@ -93,6 +97,7 @@ int MainDialogCalibration::RunScreen(const CalibrationSetup& setup, const EyeSco
   if (Sondrel2DeviceCalibration::Available())
     device = std::make_unique<Sondrel2DeviceCalibration>();
   CalibrationUI screen(engine_, previous, user, greyLevel, parent, std::move(device));
+  if (links_.frames) screen.SetFrameLinks(links_.frames());
   if (links_.writeTargetImage) {
     screen.SetTargetImageWriter(links_.targetImageTiff, links_.writeTargetImage);
   }

@@ -15,6 +15,7 @@
 #include "app/calibration/AppliedCalibrationWatch.h"
 #include "app/calibration/CalibrateCommand.h"
 #include "app/calibration/CalibrationEngine.h"
+#include "app/calibration/CalibrationFrames.h"
 #include "app/calibration/CalibrationScoreText.h"
 #include "app/calibration/RemoteControlMessages.h"
 
@@ -34,13 +35,15 @@ struct MainDialogCalibrationLinks {
   // A button calibration was saved: eye control on, the controls refreshed, the eye-control
   // update and the Eye Tools view.
   std::function<void()> calibrationAccepted;
-  // The eye radius and eye centres from the device library (a seam until that binding offers
-  // them); may be empty.
+  // The eye radius and eye centres from the device library (EyeMeasurement.h), before a button
+  // calibration; may be empty.
   std::function<void()> measureEyes;
-  // With AC105: writes the current camera image into the calibration folder under the file
-  // name given (a seam until the camera image display lands); empty: no images. `targetImageTiff`
-  // chooses ".tif" names.
-  std::function<void(const std::string& fileName)> writeTargetImage;
+  // The calibration windows' window stack, main-dialog operations and images, read at each
+  // calibration; empty: the windows stay off the stack.
+  std::function<CalibrationFrameLinks()> frames;
+  // With AC105: writes the camera image into the calibration folder under the file name given;
+  // empty: no images. `targetImageTiff` chooses ".tif" names.
+  std::function<void(const std::string& fileName, const FrameImage& image)> writeTargetImage;
   bool targetImageTiff = false;
   // The remote-control actions other than calibrate (full-size image, end, zoom boxes).
   RemoteControlMessages::Actions remote;

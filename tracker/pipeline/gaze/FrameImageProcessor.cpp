@@ -64,6 +64,8 @@ void FrameImageProcessor::FillResults(FrameReport& report) const {
     mark.glint2XPix = c.glint2.xPix;
     mark.glint2YPix = c.glint2.yPix;
     mark.pupilRadiusMm = c.pupil.radiusMm;
+    mark.gazeXPix = c.gazeXPix;
+    mark.gazeYPix = c.gazeYPix;
   }
   report.densityXPixPerMm = processor_.scales().densityXPixPerMm;
 }

@@ -227,6 +227,7 @@ class ScriptedDevice : public DeviceCalibration {
   }
   void Finish(std::uint32_t lastIndex) override { finishedAt.push_back(lastIndex); }
   bool Save(const std::filesystem::path&) override { return true; }
+  bool AddBias(std::span<const DeviceEyeBias>) override { return false; }
 };
 
 TEST(CalibrationRunTest,

@@ -90,7 +90,8 @@ TEST(CalibrationWindowsTest, APoorScoreAsksTheScoreDialogAndDoneFinishesTheCalib
   engine.scores = {{25.0, 4.0}};
   CalibrationUI screen(engine, {12.0, 8.0, true, true}, "Ann");
   std::vector<std::string> images;
-  screen.SetTargetImageWriter(true, [&](const std::string& name) { images.push_back(name); });
+  screen.SetTargetImageWriter(
+      true, [&](const std::string& name, const FrameImage&) { images.push_back(name); });
   ASSERT_TRUE(screen.SetUp(QuickSetup(CalibrationStartMode::kCalibrateButton)));
   bool seen = false;
   QString previousText;
