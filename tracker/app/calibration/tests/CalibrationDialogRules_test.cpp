@@ -1,5 +1,6 @@
 // Tests of the rules behind the score and update dialogs: the score texts, the odd circle
-// diameters and the bias click that rewrites the user's calibration file.
+// diameters, the bias click that rewrites the user's calibration file and its share for the
+// device library's calibration.
 #include <gtest/gtest.h>
 
 #include "FakeCalibrationEngine.h"
@@ -70,6 +71,29 @@ TEST(CalibrationImageNamesTest, OneCalibrationSharesOneTimeStampAndCountsItsImag
   EXPECT_EQ(names.Next(0, false), "05_120628211938_005.mvi");
   EXPECT_EQ(names.Next(7, true), "16_120628211938_006.tif");
   EXPECT_EQ(clockCalls, 1);
+}
+
+TEST(DeviceEyeBiasTest, EachEyeWithAGazePointMovesByTheCentresOffsetInPercentOfTheScreen) {
+  const LPoint centre{640, 512};
+  const LPoint screen{1280, 1024};
+  const std::optional<LPoint> none;
+  const struct {
+    const char* what;
+    std::array<std::optional<LPoint>, 2> gaze;
+    LPoint screen;
+    std::vector<DeviceEyeBias> biases;
+  } cases[] = {
+      {"both eyes",
+       {LPoint{704, 563}, LPoint{576, 512}},
+       screen,
+       {{0, -5.0f, -51.0f * 100.0f / 1024.0f}, {1, 5.0f, 0.0f}}},
+      {"only the right eye", {none, LPoint{640, 410}}, screen, {{1, 0.0f, 102.0f * 100 / 1024.0f}}},
+      {"no eye", {none, none}, screen, {}},
+      {"a screen of no size", {LPoint{1, 1}, none}, LPoint{0, 1024}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DeviceEyeBiases(centre, c.gaze, c.screen), c.biases) << c.what;
+  }
 }
 
 }  // namespace

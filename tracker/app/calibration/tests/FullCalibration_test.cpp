@@ -4,8 +4,9 @@
 // channel. The calibration is written to the user's calibration file, and the cursor then
 // follows the user's gaze within a stated accuracy. Tarnwell, the
 // animated calibration, calibrates a running Vistrel through the request box the same way, and
-// Vistrel keeps that calibration for its next start. Each test has its own shared block (its
-// process id as prefix, which Vistrel and the helpers inherit).
+// Vistrel keeps that calibration for its next start. The remote zoom-box and end messages of
+// another program reach the running Vistrel. Each test has its own shared block (its process id
+// as prefix, which Vistrel and the helpers inherit).
 #include <SondrelAPI.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -62,6 +64,61 @@ bool EndVistrel(QProcess& vistrel, platform::X11Display& display, platform::Wind
     vistrel.waitForFinished(5000);
   }
   return ended;
+}
+
+// The viewable top-level window centred on the point, if any.
+std::optional<platform::WindowPlacement> WindowCentredOn(platform::X11Display& display,
+                                                         platform::PixelPoint centre) {
+  for (const platform::WindowId window : platform::topLevelWindows(display)) {
+    const auto placement = platform::windowPlacement(display, window);
+    if (!placement || !placement->viewable) continue;
+    if (placement->topLeft.xPix + placement->size.widthPix / 2 == centre.xPix &&
+        placement->topLeft.yPix + placement->size.heightPix / 2 == centre.yPix) {
+      return placement;
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(FullCalibrationTest, RemoteZoomBoxAndEndMessagesOfAnotherProgramReachTheRunningVistrel) {
+  test::TempDataFolder data;
+  setenv("SONDREL2_SIM_DEVICES", "0", 1);
+  const std::string bin = BIN_DIR;
+  ASSERT_EQ(QProcess::execute(QString::fromStdString(bin + "/vistrel-prepare-data"),
+                              {"--user", "Ann", "--camera", "Dragonfly2 DR2-13S2M", "--lens-mm",
+                               "16", "--distance-cm", "55"}),
+            0);
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  QProcess vistrel;
+  const platform::WindowId window = StartVistrel(vistrel, display);
+  ASSERT_NE(window, platform::kNoWindow) << "Vistrel's main window did not appear";
+  const platform::PixelPoint centre{500, 300};
+  ASSERT_FALSE(WindowCentredOn(display, centre).has_value()) << "something is there already";
+
+  auto post = [&](std::uint32_t n, std::uint32_t wParam, std::uint32_t lParam) {
+    return platform::postWindowMessage(display, window,
+                                       {platform::kAppMessageBase + n, wParam, lParam});
+  };
+  // Zoom box 1 shown (framed), then centred on (500, 300).
+  ASSERT_EQ(post(10, 7, 0), platform::X11Result::Ok);
+  ASSERT_EQ(post(12, 500, 300), platform::X11Result::Ok);
+  EXPECT_TRUE(WaitFor([&] { return WindowCentredOn(display, centre).has_value(); },
+                      std::chrono::seconds(10)))
+      << "zoom box 1 is not centred on (500, 300)";
+  // Hidden again.
+  ASSERT_EQ(post(11, 0, 0), platform::X11Result::Ok);
+  EXPECT_TRUE(WaitFor([&] { return !WindowCentredOn(display, centre).has_value(); },
+                      std::chrono::seconds(10)))
+      << "zoom box 1 was not hidden";
+
+  ASSERT_EQ(post(9, 0, 0), platform::X11Result::Ok);
+  EXPECT_TRUE(vistrel.waitForFinished(30000)) << "Vistrel did not end on the end message";
+  EXPECT_EQ(vistrel.exitStatus(), QProcess::NormalExit);
+  if (vistrel.state() != QProcess::NotRunning) {
+    vistrel.kill();
+    vistrel.waitForFinished(5000);
+  }
 }
 
 TEST(FullCalibrationTest,
