@@ -22,8 +22,8 @@ namespace vistrel {
 class CalibrateCommandHost {
  public:
   virtual ~CalibrateCommandHost() = default;
-  // Measures the eye radius and stores the eye centres before a button calibration. The device
-  // library's eye-radius call is not bound yet; the default does nothing.
+  // Measures the eye radii and stores the eye centres before a button calibration; the default
+  // does nothing.
   virtual void MeasureEyes() {}
   // Starts `program` without a shell and without waiting for it; false when it cannot start.
   virtual bool StartProgram(const std::filesystem::path& program) = 0;

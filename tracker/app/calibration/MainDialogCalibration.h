@@ -35,8 +35,8 @@ struct MainDialogCalibrationLinks {
   // A button calibration was saved: eye control on, the controls refreshed, the eye-control
   // update and the Eye Tools view.
   std::function<void()> calibrationAccepted;
-  // The eye radius and eye centres from the device library (EyeMeasurement.h), before a button
-  // calibration; may be empty.
+  // The eye radii (EyeMeasurement.h) and eye centres (StoredEyeCentres.h) from the device
+  // library, before a button calibration; may be empty.
   std::function<void()> measureEyes;
   // The calibration windows' window stack, main-dialog operations and images, read at each
   // calibration; empty: the windows stay off the stack.
