@@ -1,12 +1,14 @@
 // Tests of the rules behind the score and update dialogs: the score texts, the odd circle
 // diameters, the bias click that rewrites the user's calibration file and its share for the
-// device library's calibration.
+// device library's calibration, and the Calibrate command's eye radii.
 #include <gtest/gtest.h>
 
 #include "FakeCalibrationEngine.h"
 #include "app/calibration/CalibrationBias.h"
 #include "app/calibration/CalibrationImageNames.h"
 #include "app/calibration/CalibrationScoreText.h"
+#include "app/calibration/EyeMeasurement.h"
+#include "pipeline/Sondrel2Binding.h"
 
 namespace vistrel {
 namespace {
@@ -94,6 +96,16 @@ TEST(DeviceEyeBiasTest, EachEyeWithAGazePointMovesByTheCentresOffsetInPercentOfT
   for (const auto& c : cases) {
     EXPECT_EQ(DeviceEyeBiases(centre, c.gaze, c.screen), c.biases) << c.what;
   }
+}
+
+TEST(EyeRadiiTest, AMeasurementThatFailsGivesNoRadiiSoTheRadiiInUseStay) {
+  Sondrel2Binding unbound;
+  EXPECT_FALSE(MeasureEyeRadii(unbound, 60.0).has_value()) << "no device library";
+  Sondrel2Binding binding;
+  ASSERT_TRUE(binding.Bind(Sondrel2LibraryFile()));
+  // No device was started: the library refuses the measurement, and its zeroed outputs must
+  // never become radii.
+  EXPECT_FALSE(MeasureEyeRadii(binding, 60.0).has_value());
 }
 
 }  // namespace
