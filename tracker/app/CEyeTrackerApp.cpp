@@ -17,10 +17,12 @@
 #include "app/CImageDraw.h"
 #include "app/CLanguageSelect.h"
 #include "app/FatalMessages.h"
+#include "app/FrozenFrame.h"
 #include "app/FullSizeImageGeometry.h"
 #include "app/ImageFileState.h"
 #include "app/InitImageProcessor.h"
 #include "app/Languages.h"
+#include "app/MainDialogFullSizeImage.h"
 #include "app/MainDialogSheetHost.h"
 #include "app/ProgramRestart.h"
 #include "app/ReadStartupFile.h"
@@ -42,6 +44,7 @@
 #include "pipeline/TestImageFile.h"
 #include "pipeline/TiffClass.h"
 #include "pipeline/gaze/MouseInput.h"
+#include "pipeline/imageproc/CImageProc.h"
 #include "platform/DataFolders.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowMessageFilter.h"
@@ -345,6 +348,7 @@ void CEyeTrackerApp::RunMainWindow() {
     GetRegisteredClickEvent(r.window, r.singleClickMessage, r.doubleClickMessage);
     return r;
   };
+  links.runFullSizeImage = [this](QWidget* parent) { OpenFullSizeImage(parent, true); };
   links.runCalibrate = [&calibration](QWidget*) {
     if (calibration != nullptr) calibration->Calibrate();
   };
@@ -353,10 +357,13 @@ void CEyeTrackerApp::RunMainWindow() {
   };
   CEyeTrackerDlg window(std::move(links));
   platform::WindowMessageFilter windowMessages;
+  fullSizeImage_ =
+      std::make_unique<MainDialogFullSizeImage>(FullSizeImageLinks(window, windowMessages));
   MainDialogCalibration calibrationWork(windowMessages, CalibrationLinks(window), &window);
   calibration = &calibrationWork;
   window.RunModal();
   calibration = nullptr;
+  fullSizeImage_.reset();
   // The window's end was the orderly shutdown: frame thread, camera, settings, log.
   shutDown_ = true;
   restartRequested_ = window.restartRequested();
@@ -422,6 +429,7 @@ MainDialogCalibrationLinks CEyeTrackerApp::CalibrationLinks(CEyeTrackerDlg& wind
   };
   links.remote.endProgram = [&window] { window.done(CEyeTrackerDlg::kEndCode); };
   links.remote.zoomBox = [&window](int index) { return window.zoomBox(index); };
+  links.remote.openFullSizeImage = [this, &window] { OpenFullSizeImage(&window, true); };
   links.measureEyes = [this] { MeasureEyes(); };
   links.frames = [this, &window] {
     CalibrationFrameLinks frames;
@@ -436,9 +444,13 @@ MainDialogCalibrationLinks CEyeTrackerApp::CalibrationLinks(CEyeTrackerDlg& wind
       if (gaze_) gaze_->clicks().SetCalibrationScreenOpen(shown);
     };
     frames.cameraState = [this] { return ParkedCameraState(); };
-    // Seam: the full-size image window on the frozen error image waits for the main dialog's
-    // full-size window host; the live image opens as the main dialog's View Full Size does.
-    frames.viewLiveFullSize = [&window](QWidget&) { window.OnViewFullSize(); };
+    // The error dialog's View Full Size buttons: the live image, or its error image frozen.
+    frames.viewLiveFullSize = [this](QWidget& parent) { OpenFullSizeImage(&parent, true); };
+    frames.viewFrozenFullSize = [this](QWidget& parent, const FrameImage& image,
+                                       const FrameReport& report) {
+      ProcessFrozenFrame() = FrozenFrame{image, report};
+      OpenFullSizeImage(&parent, false);
+    };
     return frames;
   };
   if (userSettings_.featureFlags().AC105) {
@@ -487,6 +499,52 @@ void CEyeTrackerApp::WriteCalibrationTargetImage(const std::string& fileName,
                      ParkedCameraState())) {
     LogMessage("**** The calibration image could not be written: " + file.string());
   }
+}
+
+MainDialogFullSizeImageLinks CEyeTrackerApp::FullSizeImageLinks(
+    CEyeTrackerDlg& window, platform::WindowMessageFilter& messages) {
+  MainDialogFullSizeImageLinks links;
+  links.stack = &ProcessWindowStack();
+  links.display = &ProcessImageDraw();
+  links.actions = &window.frameActions();
+  links.options = &optionExchange_;
+  links.frameThread = frameThread_.get();
+  links.processor = &gaze_->processing();
+  links.cameraImage = &ProcessVideoCap().image();
+  links.reinitialiseProcessor = [] {
+    if (ProcessVideoCap().storedChoice() != nullptr) InitImageProcessor(ProcessVideoCap());
+  };
+  links.binding = &ProcessSondrel2();
+  links.imageBuffers = &imageBuffers_;
+  links.messages = &messages;
+  links.screenWidthPix = Display_GetSizeXPix();
+  links.screenHeightPix = Display_GetSizeYPix();
+  links.dataFolder = folders_.dataFolder;
+  links.cameraState = [this] {
+    const CVideoCap& camera = ProcessVideoCap();
+    const VideoCapSettings* stored = camera.storedChoice();
+    return CurrentImageFileCameraState(camera, stored != nullptr ? *stored : VideoCapSettings{},
+                                       optionExchange_.Snapshot(),
+                                       ProcessImageProc().focusValue());
+  };
+  links.eyeCircles = [] {
+    const CImageProc& processor = ProcessImageProc();
+    const StoredEyeCentres& stored = ProcessStoredEyeCentres();
+    EyeCircleInputs inputs;
+    for (int eye = 0; eye < 2; ++eye) {
+      inputs.storedCentresMm[eye] = QPointF(stored.xMm[eye], stored.yMm[eye]);
+    }
+    inputs.eyeDistancePix = processor.deviceEyeDistancePix();
+    inputs.radius1Mm = processor.deviceEyeRadiusLeftMm();
+    inputs.radius2Mm = processor.deviceEyeRadiusRightMm();
+    return inputs;
+  };
+  return links;
+}
+
+int CEyeTrackerApp::OpenFullSizeImage(QWidget* parent, bool live) {
+  if (!fullSizeImage_) return -1;
+  return fullSizeImage_->Open(parent, live);
 }
 
 void CEyeTrackerApp::ShutDown(bool zoomLock) {

@@ -41,11 +41,17 @@
 
 class QWidget;
 
+namespace platform {
+class WindowMessageFilter;
+}
+
 namespace vistrel {
 
 class CEyeTrackerDlg;
 class MainDialogCalibration;
+class MainDialogFullSizeImage;
 struct MainDialogCalibrationLinks;
+struct MainDialogFullSizeImageLinks;
 
 class CEyeTrackerApp {
  public:
@@ -80,6 +86,12 @@ class CEyeTrackerApp {
   std::uint32_t cameraSerialNumber() const { return cameraSerialNumber_; }
   FrameThreadEvents& events() { return events_; }
 
+  // Runs the full-size image window modally over the parent while the main window runs: on
+  // the live image (live) or on the frozen image (ProcessFrozenFrame, which the target error
+  // dialog fills). How it ended (FullSizeImageResult); -1 when it did not open (no main window,
+  // or the window is open already).
+  int OpenFullSizeImage(QWidget* parent, bool live);
+
  private:
   bool RefuseSecondCopy();
   void SetDeviceLibraryLogPath();
@@ -95,6 +107,9 @@ class CEyeTrackerApp {
   // The settings sheet over the main dialog, its calibration page calibrating through the main
   // dialog's calibration work; its result (5: the program restarts).
   int RunSettingsSheet(QWidget* parent, MainDialogCalibration* calibration);
+  // What the full-size image window's host works with while the main window runs.
+  MainDialogFullSizeImageLinks FullSizeImageLinks(CEyeTrackerDlg& window,
+                                                  platform::WindowMessageFilter& messages);
   // What the main dialog's calibration work reads from the program.
   MainDialogCalibrationLinks CalibrationLinks(CEyeTrackerDlg& window);
   // The Calibrate command's eye radii and eye centres from the device library.
@@ -135,6 +150,8 @@ class CEyeTrackerApp {
   VideoCapCameraControl cameraControl_;
   Sondrel2DisplayScaling displayScaling_;
   std::unique_ptr<FrameThread> frameThread_;
+  // The full-size image window's host while the main window runs.
+  std::unique_ptr<MainDialogFullSizeImage> fullSizeImage_;
   bool shutDown_ = false;
   bool restartRequested_ = false;
 };

@@ -1,15 +1,13 @@
-// CFullSizeImage: opening, the per-frame hand-over, painting live and frozen, the click sequence,
+// CFullSizeImage: opening, the per-frame hand-over, drawing live and frozen, the click sequence,
 // the keys and saving.
 #include "app/FullSizeImageWindow.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <algorithm>
 #include <ctime>
 #include <system_error>
-#include <vector>
 
+#include "app/ImageControl.h"
 #include "pipeline/Log.h"
 
 namespace vistrel {
@@ -34,6 +32,8 @@ FullSizeImageWindow::FullSizeImageWindow(FullSizeImageHost& host, FullSizeImageS
   setObjectName("IDD_FullSizeImage");
   setModal(true);
   setFocusPolicy(Qt::StrongFocus);
+  image_ = new ImageControl(this);
+  image_->setObjectName("IDC_Image");
   Open();
 }
 
@@ -61,6 +61,14 @@ void FullSizeImageWindow::showEvent(QShowEvent* event) {
   }
   opened_ = true;
   QDialog::showEvent(event);
+  if (!live_) RepaintFrozen();
+}
+
+void FullSizeImageWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  image_->setGeometry(rect());
+  // A new size clears the picture; the live view draws the next frame anyway.
+  if (!live_ && opened_) RepaintFrozen();
 }
 
 void FullSizeImageWindow::done(int result) {
@@ -73,33 +81,20 @@ void FullSizeImageWindow::done(int result) {
 
 void FullSizeImageWindow::OnFrame(bool newFrame) {
   if (newFrame) {
-    if (live_ && opened_) update();
+    if (live_ && opened_) host_.DrawLiveImage(*image_);
     host_.PassFrameToMainDialog();
   }
-  if (saveRequested_) SaveImage();
+  if (saveRequested_) {
+    SaveImage();
+    if (!live_) RepaintFrozen();  // the eye circles back to magenta
+  }
 }
 
 void FullSizeImageWindow::CloseFromRemote() { done(kFullSizeClosedByRemote); }
 
-void FullSizeImageWindow::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  const QSize shown = size();
-  QImage image;
-  if (!live_) {
-    // The processor runs once over the frozen image, so that the overlays show what it finds.
-    host_.ReprocessFrozenImage();
-    image = host_.FrozenImage();
-  } else {
-    image = host_.LiveImage();
-  }
-  if (image.isNull()) {
-    painter.fillRect(rect(), Qt::black);
-  } else {
-    // The camera image is shown mirrored left to right, as every live view of the tracker.
-    painter.drawImage(rect(), image.mirrored(true, false));
-  }
-  const QColor eyes = !live_ && saveRequested_ ? kFullSizeSavingColour : kFullSizeEyeColour;
-  host_.DrawOverlays(painter, shown, eyes, FullSizeSamplePoint());
+void FullSizeImageWindow::RepaintFrozen() {
+  const QColor eyes = saveRequested_ ? kFullSizeSavingColour : kFullSizeEyeColour;
+  host_.DrawFrozenImage(*image_, eyes, FullSizeSamplePoint());
 }
 
 void FullSizeImageWindow::mousePressEvent(QMouseEvent* event) {
@@ -162,13 +157,13 @@ void FullSizeImageWindow::keyPressEvent(QKeyEvent* event) {
   }
   SamplePoint& sample = FullSizeSamplePoint();
   sample = MoveSamplePoint(sample, key, setup_.imageWidthPix, setup_.imageHeightPix);
-  update();
+  if (!live_) RepaintFrozen();
 }
 
 void FullSizeImageWindow::ToggleLive() {
   if (live_) host_.FreezeLiveImage();
+  // The key's handling repaints the frozen view; going live, the next frame draws.
   live_ = !live_;
-  update();
 }
 
 void FullSizeImageWindow::SaveImage() {
@@ -181,15 +176,9 @@ void FullSizeImageWindow::SaveImage() {
   const std::filesystem::path file = SavedImageFile(folder, local, ImageFileExtension(*tiff_));
 
   if (live_) host_.FreezeLiveImage();
-  const QImage frozen = host_.FrozenImage().convertToFormat(QImage::Format_Grayscale8);
-  // The file takes the rows without the scan-line padding a QImage may carry.
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(frozen.width()) * frozen.height());
-  for (int row = 0; row < frozen.height(); ++row) {
-    std::copy_n(frozen.constScanLine(row), frozen.width(),
-                pixels.begin() + static_cast<std::ptrdiff_t>(row) * frozen.width());
-  }
-  if (!frozen.isNull() && SaveImageFile(*tiff_, file, pixels.data(), frozen.width(),
-                                        frozen.height(), host_.CameraState())) {
+  const FrameImage frozen = host_.FrozenImage();
+  if (!frozen.empty() && SaveImageFile(*tiff_, file, frozen.pixels.data(), frozen.widthPix,
+                                       frozen.heightPix, host_.CameraState())) {
     lastSaved_ = file;
   } else {
     LogMessage("Full-size image: could not save " + file.string());

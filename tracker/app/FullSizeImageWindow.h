@@ -9,22 +9,27 @@
 //
 // While it is open the frame thread hands its frames to this window (OnFrame), which draws the
 // live image and passes the frame on to the main dialog's cursor, feedback and click operations,
-// so eye control keeps working over it.
+// so eye control keeps working over it. The picture is drawn into an image control that fills
+// the window: the live image at each frame, the frozen one (run once more through the image
+// processor, with the eye circles and the sample statistics) whenever the frozen view changes.
 //
 // Ownership: the host outlives the window. Threads: user-interface thread only.
 #pragma once
 
 #include <QColor>
 #include <QDialog>
-#include <QImage>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 
 #include "app/FullSizeImageGeometry.h"
+#include "pipeline/FrameReport.h"
 #include "pipeline/ImageFiles.h"
 
 namespace vistrel {
+
+class FullSizeImageWindow;
+class ImageControl;
 
 // How the window ended (its dialog result).
 enum FullSizeImageResult : int {
@@ -45,29 +50,26 @@ class FullSizeImageHost {
   virtual ~FullSizeImageHost() = default;
 
   // Pushes the window on the window stack keeping the display's two switches, and sets both;
-  // PopWindowStack takes it off again and restores them.
-  virtual void PushWindowStack(QWidget& window) = 0;
+  // from then on the host hands the window its frames (FullSizeImageWindow::OnFrame).
+  // PopWindowStack takes it off again and restores the switches.
+  virtual void PushWindowStack(FullSizeImageWindow& window) = 0;
   virtual void PopWindowStack() = 0;
 
-  // The current camera image (8-bit grey, the image size); null when there is none.
-  virtual QImage LiveImage() = 0;
+  // Draws the frame in hand's camera image and its overlays over the whole control.
+  virtual void DrawLiveImage(ImageControl& target) = 0;
   // Copies the current camera image into the frozen buffer and the current frame record into
   // the frozen record.
   virtual void FreezeLiveImage() = 0;
-  // The frozen image (8-bit grey, the image size).
-  virtual QImage FrozenImage() = 0;
-  // Runs the image processor once over the frozen image: parks the frame thread, makes a copy
-  // of the frozen image the current image (and the frozen record the current one for the
-  // device library), lets the thread run one pass without capture, processes the frame, and
-  // restores the record and resumes the thread.
-  virtual void ReprocessFrozenImage() = 0;
-  // Draws the image processor's overlays for a picture shown at the size, with the eye circles
-  // in the colour, and the sample statistics at the sample point in magenta.
-  virtual void DrawOverlays(QPainter& painter, QSize shownSize, QColor eyeColour,
-                            SamplePoint sample) = 0;
+  // The frozen repaint over the whole control: the frozen image with its overlays, the eye
+  // circles in the colour and the sample statistics at the sample point in magenta; then the
+  // image processor runs once over the frozen image (the frame thread parked meanwhile) and
+  // its overlays are drawn again.
+  virtual void DrawFrozenImage(ImageControl& target, QColor eyeColour, SamplePoint sample) = 0;
+  // The frozen image (8-bit grey); empty when there is none.
+  virtual FrameImage FrozenImage() = 0;
 
-  // The main dialog's per-frame cursor move, click feedback and pending click, with the
-  // toolbar's image display type held at 0 while they run.
+  // The main dialog's per-frame cursor move, click feedback and pending click for the frame in
+  // hand.
   virtual void PassFrameToMainDialog() = 0;
 
   // Whether the outside device library is loaded; then its image size and its display scale
@@ -112,6 +114,7 @@ class FullSizeImageWindow : public QDialog {
   void done(int result) override;
 
   bool live() const { return live_; }
+  ImageControl* imageControl() const { return image_; }
   bool saveRequested() const { return saveRequested_; }
   // The last image file written, empty before the first.
   const std::filesystem::path& lastSavedFile() const { return lastSaved_; }
@@ -120,7 +123,7 @@ class FullSizeImageWindow : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -128,9 +131,11 @@ class FullSizeImageWindow : public QDialog {
   void Open();
   void SaveImage();
   void ToggleLive();
+  void RepaintFrozen();
 
   FullSizeImageHost& host_;
   FullSizeImageSetup setup_;
+  ImageControl* image_ = nullptr;  // fills the window (Qt child)
   bool opened_ = false;
   bool pushed_ = false;
   bool firstClick_ = true;

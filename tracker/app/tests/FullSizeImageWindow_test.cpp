@@ -25,32 +25,35 @@ namespace {
 
 class RecordingHost : public FullSizeImageHost {
  public:
-  RecordingHost(int widthPix, int heightPix)
-      : image(widthPix, heightPix, QImage::Format_Grayscale8) {
-    image.fill(90);
+  RecordingHost(int widthPix, int heightPix) {
+    image.widthPix = widthPix;
+    image.heightPix = heightPix;
+    image.pixels.assign(static_cast<std::size_t>(widthPix) * heightPix, 90);
   }
-  void PushWindowStack(QWidget&) override { ++stack; }
+  void PushWindowStack(FullSizeImageWindow&) override { ++stack; }
   void PopWindowStack() override { --stack; }
-  QImage LiveImage() override { return image; }
+  void DrawLiveImage(ImageControl&) override { ++liveDrawn; }
   void FreezeLiveImage() override {
     ++freezes;
     frozen = image;
   }
-  QImage FrozenImage() override { return frozen; }
-  void ReprocessFrozenImage() override { ++reprocessed; }
-  void DrawOverlays(QPainter&, QSize, QColor, SamplePoint) override {}
+  void DrawFrozenImage(ImageControl&, QColor eyes, SamplePoint) override {
+    frozenColours.push_back(eyes);
+  }
+  FrameImage FrozenImage() override { return frozen; }
   void PassFrameToMainDialog() override { ++framesPassed; }
   bool DeviceLibraryLoaded() override { return false; }
   void DeviceImageSize(std::int32_t&, std::int32_t&) override {}
   void ApplyDeviceDisplayScale(double scale) override { scales.push_back(scale); }
   ImageFileCameraState CameraState() override { return {}; }
 
-  QImage image;
-  QImage frozen;
+  FrameImage image;
+  FrameImage frozen;
   int stack = 0;
   int freezes = 0;
-  int reprocessed = 0;
+  int liveDrawn = 0;
   int framesPassed = 0;
+  std::vector<QColor> frozenColours;  // one a frozen repaint
   std::vector<double> scales;
 };
 
@@ -86,8 +89,8 @@ class FullSizeImageWindowTest : public ::testing::Test {
                                             bool live = true) {
     FullSizeImageSetup setup;
     setup.live = live;
-    setup.imageWidthPix = host.image.width();
-    setup.imageHeightPix = host.image.height();
+    setup.imageWidthPix = host.image.widthPix;
+    setup.imageHeightPix = host.image.heightPix;
     setup.screenWidthPix = screenW;
     setup.screenHeightPix = screenH;
     setup.dataFolder = data_.path();
@@ -177,6 +180,7 @@ TEST_F(FullSizeImageWindowTest, EnterSavesOneFileUnderTheDataFolderAtTheNextFram
   std::vector<std::uint8_t> read(64 * 48, 0);
   EXPECT_EQ(LoadImageFile(tiff, files[0], read.data(), 64, 48), ImageFileRead::kRead);
   EXPECT_EQ(std::count(read.begin(), read.end(), 90), 64 * 48);
+  EXPECT_EQ(host.liveDrawn, 2);
   EXPECT_EQ(host.freezes, 1);  // the live image was copied into the frozen buffer first
 }
 
@@ -192,17 +196,34 @@ TEST_F(FullSizeImageWindowTest, ASaveThatCannotWriteItsFolderIsDroppedAndNoFileI
   EXPECT_TRUE(std::filesystem::is_regular_file(data_.path() / "Vistrel_Images"));
 }
 
-TEST_F(FullSizeImageWindowTest, SpaceFreezesAndTheFrozenViewRunsTheProcessorWhenItPaints) {
+TEST_F(FullSizeImageWindowTest, SpaceFreezesAndTheFrozenViewRepaintsWithTheSaveColourWhileASaveWaits) {
   RecordingHost host(64, 48);
   auto window = Open(host, 1024, 768);
+  window->OnFrame(true);
+  EXPECT_EQ(host.liveDrawn, 1);
+  EXPECT_TRUE(host.frozenColours.empty());
+
   QTest::keyClick(window.get(), Qt::Key_Space);
   EXPECT_FALSE(window->live());
   EXPECT_EQ(host.freezes, 1);
-  window->repaint();
-  EXPECT_GT(host.reprocessed, 0);
+  ASSERT_EQ(host.frozenColours.size(), 1u);
+  EXPECT_EQ(host.frozenColours.back(), kFullSizeEyeColour);
+  window->OnFrame(true);
+  EXPECT_EQ(host.liveDrawn, 1) << "a frozen view does not draw the frames";
+  EXPECT_EQ(host.framesPassed, 2) << "but eye control keeps working over it";
+
+  // Enter: the circles turn orange until the next frame has saved the image.
+  QTest::keyClick(window.get(), Qt::Key_Return);
+  EXPECT_EQ(host.frozenColours.back(), kFullSizeSavingColour);
+  window->OnFrame(true);
+  EXPECT_EQ(host.frozenColours.back(), kFullSizeEyeColour);
+  EXPECT_FALSE(window->lastSavedFile().empty());
+  EXPECT_EQ(host.freezes, 1) << "the frozen image is saved as it is";
+
   QTest::keyClick(window.get(), Qt::Key_Space);
   EXPECT_TRUE(window->live());
-  EXPECT_EQ(host.freezes, 1);
+  window->OnFrame(true);
+  EXPECT_EQ(host.liveDrawn, 2);
 }
 
 TEST_F(FullSizeImageWindowTest, KeysMoveTheSamplePointWithinTheImageAndDigitsOneToNineSetTheScale) {
