@@ -132,11 +132,22 @@ TEST(CalibrationWindowsTest, PointerClicksNearTheUpdateTargetBecomeBiasesAndRewr
   CCalUpdate dialog(engine, "/data/Calibration_Ann.cal", "Ann");
   dialog.show();
   ASSERT_TRUE(WaitFor([&] { return dialog.isVisible() && dialog.isActiveWindow(); }));
-  QApplication::processEvents(QEventLoop::AllEvents, 200);
-  const QPoint centre = dialog.targetCentre();
+  // The window manager may still place the dialog after it became active: each click aims at
+  // the target where the dialog is once its place has held for 100 ms.
+  auto settledCentre = [&] {
+    QPoint centre = dialog.targetCentre();
+    for (int i = 0; i < 30; ++i) {
+      WaitFor([] { return false; }, 100);
+      const QPoint now = dialog.targetCentre();
+      if (now == centre) break;
+      centre = now;
+    }
+    return centre;
+  };
 
   auto clickAt = [&](int dx, int dy) {
     const std::size_t before = engine.biases.size();
+    const QPoint centre = settledCentre();
     input.moveCursorTo({centre.x() + dx, centre.y() + dy});
     WaitFor([] { return false; }, 100);
     input.pressButton(platform::MouseButton::Left);
