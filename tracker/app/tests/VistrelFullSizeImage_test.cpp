@@ -1,0 +1,102 @@
+// The full-size image window of a running Vistrel (its own image processing on the simulated
+// camera), driven by another program: the remote full-size message to the main window opens it
+// over the screen, a second request while it is open is ignored, and WM_APP+3 or WM_APP+5 sent
+// to the window itself closes it. The test has its own shared block (its process id as prefix,
+// which Vistrel inherits).
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempDataFolder.h"
+#include "platform/x11/WindowMessage.h"
+#include "platform/x11/WindowSearch.h"
+#include "platform/x11/X11Display.h"
+
+namespace vistrel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
+  const auto giveUp = Clock::now() + limit;
+  while (!done() && Clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return done();
+}
+
+// The viewable top-level windows of the size.
+std::vector<platform::WindowId> WindowsOfSize(platform::X11Display& display, int widthPix,
+                                              int heightPix) {
+  std::vector<platform::WindowId> found;
+  for (const platform::WindowId window : platform::topLevelWindows(display)) {
+    const auto placement = platform::windowPlacement(display, window);
+    if (placement && placement->viewable && placement->size.widthPix == widthPix &&
+        placement->size.heightPix == heightPix) {
+      found.push_back(window);
+    }
+  }
+  return found;
+}
+
+TEST(VistrelFullSizeImageTest, RemoteMessagesOpenAndCloseTheFullSizeImageWindow) {
+  test::TempDataFolder data;
+  setenv("SONDREL2_SIM_DEVICES", "0", 1);
+  const std::string bin = BIN_DIR;
+  ASSERT_EQ(QProcess::execute(QString::fromStdString(bin + "/vistrel-prepare-data"),
+                              {"--user", "Ann", "--camera", "Dragonfly2 DR2-13S2M", "--lens-mm",
+                               "16", "--distance-cm", "55"}),
+            0);
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+
+  QProcess vistrel;
+  vistrel.start(QString::fromStdString(bin + "/Vistrel"), {});
+  ASSERT_TRUE(vistrel.waitForStarted(10000));
+  platform::WindowId main = platform::kNoWindow;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        main = platform::findTopLevelWindowByTitle(display, "Vistrel");
+        return main != platform::kNoWindow;
+      },
+      std::chrono::seconds(30)))
+      << "Vistrel's main window did not appear";
+  const auto post = [&](platform::WindowId window, std::uint32_t n) {
+    return platform::postWindowMessage(display, window, {platform::kAppMessageBase + n, 0, 0});
+  };
+
+  // The 1280 x 960 camera image fits the 1280 x 1024 screen: the window shows it 1:1.
+  const auto fullSizeWindows = [&] { return WindowsOfSize(display, 1280, 960); };
+  ASSERT_TRUE(fullSizeWindows().empty()) << "something of that size is there already";
+  for (const std::uint32_t open : {3u, 4u}) {
+    ASSERT_EQ(post(main, open), platform::X11Result::Ok);
+    ASSERT_TRUE(WaitFor([&] { return fullSizeWindows().size() == 1; }, std::chrono::seconds(15)))
+        << "WM_APP+" << open << " did not open the full-size image window";
+    const platform::WindowId fullSize = fullSizeWindows().front();
+    // A second request while it is open is ignored.
+    ASSERT_EQ(post(main, 3), platform::X11Result::Ok);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(fullSizeWindows().size(), 1u);
+
+    const std::uint32_t close = open == 3 ? 3 : 5;
+    ASSERT_EQ(post(fullSize, close), platform::X11Result::Ok);
+    EXPECT_TRUE(WaitFor([&] { return fullSizeWindows().empty(); }, std::chrono::seconds(15)))
+        << "WM_APP+" << close << " to the window did not close it";
+  }
+
+  ASSERT_EQ(post(main, 9), platform::X11Result::Ok);
+  EXPECT_TRUE(vistrel.waitForFinished(30000)) << "Vistrel did not end on the end message";
+  if (vistrel.state() != QProcess::NotRunning) {
+    vistrel.kill();
+    vistrel.waitForFinished(5000);
+  }
+}
+
+}  // namespace
+}  // namespace vistrel
