@@ -425,6 +425,26 @@ TEST_F(CEyeTrackerDlgTest, AClientsClickMethodReachesTheToolButtonsThroughTheOpt
   EXPECT_TRUE(dialog.initialised());
 }
 
+TEST_F(CEyeTrackerDlgTest, AClientsToolbarSizeLaysThePanelOutAgainThroughTheOptionPull) {
+  CEyeTrackerDlg& dialog = Open();
+  dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
+  EyeToolsPanel& panel = dialog.eyeToolsPanel();
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  const ScreenGeometry geometry{screen.width(), screen.height(), 285.0, 215.0};
+  const QSize before = panel.Button(kZoomButton)->size();
+  ToolbarOptions toolbar = live_.toolbar;
+  toolbar.Toolbar_ButtonSizeX = 25;
+  toolbar.Toolbar_ButtonSizeY = 20;
+  records_.ClientSets(toolbar);
+  const QSize wanted(geometry.NearestPixX(25.0), geometry.NearestPixY(20.0));
+  ASSERT_NE(before, wanted);
+  ASSERT_TRUE(ProcessUntil([&] { return panel.Button(kZoomButton)->size() == wanted; }));
+  const EyeToolsLayout& layout = dialog.eyeToolsLayout();
+  EXPECT_EQ(dialog.size(), QSize(layout.toolsWidthPix, layout.toolsHeightPix))
+      << "the window follows the new layout";
+  EXPECT_EQ(dialog.imageControl()->geometry(), ToQRect(layout.toolsImage));
+}
+
 TEST_F(CEyeTrackerDlgTest, PlayPauseAndTheCheckBoxDriveTheSharedEyeControlFlag) {
   CEyeTrackerDlg& dialog = Open();
   auto* check = dialog.findChild<QCheckBox*>("IDC_EnableEyeControl");
