@@ -389,7 +389,7 @@ int CEyeTrackerApp::RunSettingsSheet(QWidget* parent, MainDialogCalibration* cal
   pageLinks.imageBuffers = &imageBuffers_;
   pageLinks.userSettings = &userSettings_;
   pageLinks.frameInHand = [&host] { return host.frameInHand(); };
-  pageLinks.showFullSizeImage = [window](QWidget&) { window->OnViewFullSize(); };
+  pageLinks.showFullSizeImage = [this](QWidget& page) { OpenFullSizeImage(&page, true); };
   pageLinks.runCalibrationScreen = [calibration](QWidget& page, const CalibrationSetup& setup,
                                                  const EyeScores& previous,
                                                  const std::string& user) {
