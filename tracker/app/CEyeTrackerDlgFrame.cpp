@@ -35,13 +35,8 @@ void CEyeTrackerDlg::RunGivenFrameActions(FrameState frame) {
   lastEyeControlOnSeen_ = eyeControlOn_;
   frameSeen_ = true;
 
-  if (frame.imageReady) {
-    if (frame.cursorMove) actions_->MoveCursorToGaze(frame);
-    if (frame.pendingClick == kFrameNoClick) frame.click = false;
-    actions_->GiveClickFeedback(frame);
-    if (frame.click) actions_->ExecutePendingClick(frame);
-    DrawCameraImage();
-  }
+  RunFrameActions(*actions_, frame);
+  if (frame.imageReady) DrawCameraImage();
 
   if (++statusCounter_ >= 10) {
     statusCounter_ = 0;

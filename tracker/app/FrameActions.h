@@ -7,7 +7,7 @@
 // Threads: user-interface thread only, inside the frame handler.
 #pragma once
 
-#include "pipeline/gaze/FrameState.h"
+#include "pipeline/FrameReport.h"
 
 namespace vistrel {
 
@@ -19,6 +19,19 @@ class FrameActions {
   virtual void GiveClickFeedback(const FrameState& frame) = 0;
   virtual void ExecutePendingClick(const FrameState& frame) = 0;
 };
+
+// The three operations for one frame as the main window runs them: for a frame with an image,
+// the cursor move when the frame allows it, the click feedback, and the pending click when there
+// is one and the frame allows it. Only a pending click is carried out: the click step of a frame
+// without one would still move the cursor to the gaze point and clear the tools, letting go of a
+// drag in progress.
+inline void RunFrameActions(FrameActions& actions, FrameState frame) {
+  if (!frame.imageReady) return;
+  if (frame.cursorMove) actions.MoveCursorToGaze(frame);
+  if (frame.pendingClick == kFrameNoClick) frame.click = false;
+  actions.GiveClickFeedback(frame);
+  if (frame.click) actions.ExecutePendingClick(frame);
+}
 
 class NoFrameActions : public FrameActions {
  public:

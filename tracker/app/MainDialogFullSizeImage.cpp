@@ -191,14 +191,7 @@ bool MainDialogFullSizeImage::Reprocess(const FrameImage& image, FrameReport& re
 
 void MainDialogFullSizeImage::PassFrameToMainDialog() {
   if (inHand_ == nullptr) return;
-  FrameState frame = inHand_->results.frame;
-  if (!frame.imageReady) return;
-  // Only a pending click is executed (a frame without one would still move the cursor and
-  // clear the tools).
-  if (frame.pendingClick == kFrameNoClick) frame.click = false;
-  if (frame.cursorMove) links_.actions->MoveCursorToGaze(frame);
-  links_.actions->GiveClickFeedback(frame);
-  if (frame.click) links_.actions->ExecutePendingClick(frame);
+  RunFrameActions(*links_.actions, inHand_->results.frame);
 }
 
 bool MainDialogFullSizeImage::DeviceLibraryLoaded() {

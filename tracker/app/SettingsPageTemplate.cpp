@@ -2,6 +2,7 @@
 // query and the modified mark.
 #include "app/SettingsPageTemplate.h"
 
+#include "app/FrameActions.h"
 #include "app/Settings.h"
 
 namespace vistrel {
@@ -13,12 +14,7 @@ SettingsPageTemplate::SettingsPageTemplate(int dialogId, std::string sectionName
 
 int SettingsPageTemplate::OnTrackerUpdate(FrameState& frame) {
   SetModified(IsModified());
-  if (frame.imageReady) {
-    SettingsSheetHost& mainDialog = host();
-    if (frame.cursorMove) mainDialog.MoveCursorToGaze(frame);
-    mainDialog.GiveClickFeedback(frame);
-    if (frame.click) mainDialog.ExecutePendingClick(frame);
-  }
+  RunFrameActions(host(), frame);
   return 0;
 }
 

@@ -10,14 +10,16 @@
 #include <mutex>
 #include <string>
 
+#include "app/FrameActions.h"
 #include "app/LiveOptions.h"
-#include "pipeline/gaze/FrameState.h"
 
 namespace vistrel {
 
 class Settings;
 
-class SettingsSheetHost {
+// The FrameActions are the per-frame operations of the main dialog that keep eye control working
+// while the sheet covers it.
+class SettingsSheetHost : public FrameActions {
  public:
   virtual ~SettingsSheetHost() = default;
 
@@ -26,12 +28,6 @@ class SettingsSheetHost {
   // to the sheet's OnTrackerUpdate. LeaveWindowStack pops the entry and restores the switches.
   virtual void EnterWindowStack(Settings& sheet) = 0;
   virtual void LeaveWindowStack() = 0;
-
-  // The per-frame operations of the main dialog that keep eye control working while the sheet
-  // covers it, on the frame handed over (they may clear its flags).
-  virtual void MoveCursorToGaze(FrameState& frame) = 0;
-  virtual void GiveClickFeedback(const FrameState& frame) = 0;
-  virtual void ExecutePendingClick(const FrameState& frame) = 0;
 
   // Guards every copy of the live options block to or from the exchange library; the frame
   // thread's option pull writes the block under it.

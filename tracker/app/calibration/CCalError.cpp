@@ -150,7 +150,7 @@ void CCalError::OnFrame(const FrameHandOver& frame) {
                            links_.displayOptions, *liveControl_, area);
     ++liveFramesShown_;
   }
-  if (links_.actions != nullptr) PassFrameToMainDialog(*links_.actions, frame.results.frame);
+  if (links_.actions != nullptr) RunFrameActions(*links_.actions, frame.results.frame);
 }
 
 bool CCalError::SaveErrorImage() {

@@ -86,7 +86,7 @@ void CCalScoring::showEvent(QShowEvent* event) {
 
 bool CCalScoring::event(QEvent* event) {
   if (FrameEvent::Handle(event, [this](const FrameHandOver& frame) {
-        if (links_.actions != nullptr) PassFrameToMainDialog(*links_.actions, frame.results.frame);
+        if (links_.actions != nullptr) RunFrameActions(*links_.actions, frame.results.frame);
       })) {
     return true;
   }

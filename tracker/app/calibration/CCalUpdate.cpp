@@ -86,7 +86,7 @@ void CCalUpdate::OnFrame(const FrameReport& report) {
       }
     }
   }
-  if (links_.actions != nullptr) PassFrameToMainDialog(*links_.actions, report.frame);
+  if (links_.actions != nullptr) RunFrameActions(*links_.actions, report.frame);
 }
 
 void CCalUpdate::done(int result) {

@@ -5,14 +5,6 @@
 
 namespace vistrel {
 
-void PassFrameToMainDialog(FrameActions& actions, FrameState frame) {
-  if (!frame.imageReady) return;
-  if (frame.cursorMove) actions.MoveCursorToGaze(frame);
-  if (frame.pendingClick == kFrameNoClick) frame.click = false;
-  actions.GiveClickFeedback(frame);
-  if (frame.click) actions.ExecutePendingClick(frame);
-}
-
 void WindowStackPlace::Enter(WindowStack* stack, QObject& window) {
   if (stack == nullptr || stack_ != nullptr) return;
   stack->PushWindow(&window);

@@ -45,11 +45,6 @@ struct CalibrationFrameLinks {
       viewFrozenFullSize;
 };
 
-// The main dialog's per-frame operations for one frame, as the main dialog runs them: for a frame
-// with an image, the cursor move when the frame allows it, the click feedback, and the pending
-// click when there is one and the frame allows it.
-void PassFrameToMainDialog(FrameActions& actions, FrameState frame);
-
 // A window's place on the window stack: Enter pushes the window (keeping the display's switches
 // as they are), Leave pops it again and restores them; leaving twice, or without entering, does
 // nothing. A window enters when it is shown and leaves when it ends; modal windows open and end

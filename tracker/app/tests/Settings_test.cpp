@@ -202,11 +202,13 @@ TEST_F(SettingsSheetTest, TheCameraPageFollowsTheCamera) {
 }
 
 // A frame as the frame thread hands it over.
-FrameState Frame(bool imageReady, bool cursorMove, bool click) {
+FrameState Frame(bool imageReady, bool cursorMove, bool click,
+                 std::int32_t pendingClick = kFrameDwellClick) {
   FrameState frame;
   frame.imageReady = imageReady;
   frame.cursorMove = cursorMove;
   frame.click = click;
+  frame.pendingClick = pendingClick;
   return frame;
 }
 
@@ -224,6 +226,9 @@ TEST_F(SettingsSheetTest, FramesReachTheActivePageOnlyWhileTheSheetIsUp) {
     Case cases[] = {
         {Frame(true, true, true), {"MoveCursorToGaze", "GiveClickFeedback", "ExecutePendingClick"}},
         {Frame(true, false, false), {"GiveClickFeedback"}},
+        // A frame with no pending click never reaches the click step, which would move the
+        // cursor and let go of a drag.
+        {Frame(true, true, true, kFrameNoClick), {"MoveCursorToGaze", "GiveClickFeedback"}},
         {Frame(false, true, true), {}},
     };
     for (Case& c : cases) {

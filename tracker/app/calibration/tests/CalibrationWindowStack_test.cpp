@@ -232,7 +232,7 @@ TEST_F(CalibrationWindowStackTest,
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RecordedFrameActions actions;
-    PassFrameToMainDialog(actions, c.frame);
+    RunFrameActions(actions, c.frame);
     EXPECT_EQ(actions.calls, c.calls);
   }
 }
