@@ -50,7 +50,13 @@ class ClientCalibrationTest : public IpcPrefixTest {
     ASSERT_EQ(client().call("SetCalibrationOptions 5 0"), "1");  // five targets, 500 ms each
     ASSERT_EQ(client().call("SetEyesToProcess 2"), "1");         // both eyes
   }
-  void TearDown() override { fs::remove_all(folder); }
+  // The peers end first: the tracker may still be writing the calibration file beside its
+  // lock file while the folder goes.
+  void TearDown() override {
+    clientPeer.reset();
+    trackerPeer.reset();
+    fs::remove_all(folder);
+  }
 
   // Shows the next target to the simulated user and calibrates it; the target, or nothing
   // when none is left.

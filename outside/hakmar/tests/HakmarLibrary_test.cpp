@@ -195,6 +195,7 @@ TEST_F(HakmarLibraryTest, GesturesOnThisProcessWindowsClickOnlyWhenAllowed) {
   EXPECT_TRUE(flagged);
 
   api.setClicksOnThisProcess(true);
+  window.raise();
   look(1000, 250, 1600.0);
   EXPECT_EQ(window.waitForInput(2, 3s).size(), 2u);
   api.setClicksOnThisProcess(false);

@@ -33,6 +33,11 @@ TestWindow::TestWindow(int xPix, int yPix, int widthPix, int heightPix, bool man
     size.x = xPix;
     size.y = yPix;
     XSetWMNormalHints(display_, window_, &size);
+    // Above the windows of other tests that run meanwhile, which would take the clicks.
+    const Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+    const Atom above = XInternAtom(display_, "_NET_WM_STATE_ABOVE", False);
+    XChangeProperty(display_, window_, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&above), 1);
   }
   XMapRaised(display_, window_);
   // Waits for the map.

@@ -440,8 +440,10 @@ TEST_F(CEyeTrackerDlgTest, AClientsToolbarSizeLaysThePanelOutAgainThroughTheOpti
   ASSERT_NE(before, wanted);
   ASSERT_TRUE(ProcessUntil([&] { return panel.Button(kZoomButton)->size() == wanted; }));
   const EyeToolsLayout& layout = dialog.eyeToolsLayout();
-  EXPECT_EQ(dialog.size(), QSize(layout.toolsWidthPix, layout.toolsHeightPix))
-      << "the window follows the new layout";
+  // The window manager answers the resize in its own time.
+  const QSize toolsSize(layout.toolsWidthPix, layout.toolsHeightPix);
+  ProcessUntil([&] { return dialog.size() == toolsSize; });
+  EXPECT_EQ(dialog.size(), toolsSize) << "the window follows the new layout";
   EXPECT_EQ(dialog.imageControl()->geometry(), ToQRect(layout.toolsImage));
 }
 
