@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TempDataFolder.h"
+#include "VistrelProcess.h"
 #include "platform/x11/WindowMessage.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
@@ -21,15 +22,7 @@
 namespace vistrel {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto giveUp = Clock::now() + limit;
-  while (!done() && Clock::now() < giveUp) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return done();
-}
+using test::PollUntil;
 
 // The viewable top-level windows of the size.
 std::vector<platform::WindowId> WindowsOfSize(platform::X11Display& display, int widthPix,
@@ -48,25 +41,13 @@ std::vector<platform::WindowId> WindowsOfSize(platform::X11Display& display, int
 TEST(VistrelFullSizeImageTest, RemoteMessagesOpenAndCloseTheFullSizeImageWindow) {
   test::TempDataFolder data;
   setenv("SONDREL2_SIM_DEVICES", "0", 1);
-  const std::string bin = BIN_DIR;
-  ASSERT_EQ(QProcess::execute(QString::fromStdString(bin + "/vistrel-prepare-data"),
-                              {"--user", "Ann", "--camera", "Dragonfly2 DR2-13S2M", "--lens-mm",
-                               "16", "--distance-cm", "55"}),
-            0);
+  ASSERT_TRUE(test::PrepareSimulatedCameraData());
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
 
   QProcess vistrel;
-  vistrel.start(QString::fromStdString(bin + "/Vistrel"), {});
-  ASSERT_TRUE(vistrel.waitForStarted(10000));
-  platform::WindowId main = platform::kNoWindow;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        main = platform::findTopLevelWindowByTitle(display, "Vistrel");
-        return main != platform::kNoWindow;
-      },
-      std::chrono::seconds(30)))
-      << "Vistrel's main window did not appear";
+  const platform::WindowId main = test::StartVistrel(vistrel, display);
+  ASSERT_NE(main, platform::kNoWindow) << "Vistrel's main window did not appear";
   const auto post = [&](platform::WindowId window, std::uint32_t n) {
     return platform::postWindowMessage(display, window, {platform::kAppMessageBase + n, 0, 0});
   };
@@ -80,7 +61,7 @@ TEST(VistrelFullSizeImageTest, RemoteMessagesOpenAndCloseTheFullSizeImageWindow)
     bool opened = false;
     for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
       ASSERT_EQ(post(main, open), platform::X11Result::Ok);
-      opened = WaitFor([&] { return fullSizeWindows().size() == 1; }, std::chrono::seconds(5));
+      opened = PollUntil([&] { return fullSizeWindows().size() == 1; }, std::chrono::seconds(5));
     }
     ASSERT_TRUE(opened) << "WM_APP+" << open << " did not open the full-size image window";
     const platform::WindowId fullSize = fullSizeWindows().front();
@@ -91,16 +72,11 @@ TEST(VistrelFullSizeImageTest, RemoteMessagesOpenAndCloseTheFullSizeImageWindow)
 
     const std::uint32_t close = open == 3 ? 3 : 5;
     ASSERT_EQ(post(fullSize, close), platform::X11Result::Ok);
-    EXPECT_TRUE(WaitFor([&] { return fullSizeWindows().empty(); }, std::chrono::seconds(15)))
+    EXPECT_TRUE(PollUntil([&] { return fullSizeWindows().empty(); }, std::chrono::seconds(15)))
         << "WM_APP+" << close << " to the window did not close it";
   }
 
-  ASSERT_EQ(post(main, 9), platform::X11Result::Ok);
-  EXPECT_TRUE(vistrel.waitForFinished(30000)) << "Vistrel did not end on the end message";
-  if (vistrel.state() != QProcess::NotRunning) {
-    vistrel.kill();
-    vistrel.waitForFinished(5000);
-  }
+  EXPECT_TRUE(test::EndVistrel(vistrel, display, main)) << "Vistrel did not end on the end message";
 }
 
 }  // namespace

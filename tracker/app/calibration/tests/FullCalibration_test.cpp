@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "TempDataFolder.h"
+#include "VistrelProcess.h"
 #include "platform/x11/WindowMessage.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
@@ -29,42 +30,12 @@
 namespace vistrel {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using test::EndVistrel;
+using test::StartVistrel;
 
 // The mean distance between the cursor and the simulated user's gaze after the calibration, in
 // degrees of visual angle.
 constexpr double kAccuracyLimitDeg = 1.5;
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto giveUp = Clock::now() + limit;
-  while (!done() && Clock::now() < giveUp)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  return done();
-}
-
-// Starts Vistrel and waits for its main window.
-platform::WindowId StartVistrel(QProcess& vistrel, platform::X11Display& display) {
-  vistrel.start(QString::fromStdString(std::string(BIN_DIR) + "/Vistrel"), {});
-  if (!vistrel.waitForStarted(10000)) return platform::kNoWindow;
-  platform::WindowId window = platform::kNoWindow;
-  WaitFor(
-      [&] {
-        window = platform::findTopLevelWindowByTitle(display, "Vistrel");
-        return window != platform::kNoWindow;
-      },
-      std::chrono::seconds(30));
-  return window;
-}
-
-bool EndVistrel(QProcess& vistrel, platform::X11Display& display, platform::WindowId window) {
-  platform::postWindowMessage(display, window, {platform::kAppMessageBase + 9, 0, 0});
-  const bool ended = vistrel.waitForFinished(30000);
-  if (!ended) {
-    vistrel.kill();
-    vistrel.waitForFinished(5000);
-  }
-  return ended;
-}
 
 // The viewable top-level window centred on the point, if any.
 std::optional<platform::WindowPlacement> WindowCentredOn(platform::X11Display& display,
@@ -83,11 +54,7 @@ std::optional<platform::WindowPlacement> WindowCentredOn(platform::X11Display& d
 TEST(FullCalibrationTest, RemoteZoomBoxAndEndMessagesOfAnotherProgramReachTheRunningVistrel) {
   test::TempDataFolder data;
   setenv("SONDREL2_SIM_DEVICES", "0", 1);
-  const std::string bin = BIN_DIR;
-  ASSERT_EQ(QProcess::execute(QString::fromStdString(bin + "/vistrel-prepare-data"),
-                              {"--user", "Ann", "--camera", "Dragonfly2 DR2-13S2M", "--lens-mm",
-                               "16", "--distance-cm", "55"}),
-            0);
+  ASSERT_TRUE(test::PrepareSimulatedCameraData());
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
   QProcess vistrel;
@@ -103,12 +70,12 @@ TEST(FullCalibrationTest, RemoteZoomBoxAndEndMessagesOfAnotherProgramReachTheRun
   // Zoom box 1 shown (framed), then centred on (500, 300).
   ASSERT_EQ(post(10, 7, 0), platform::X11Result::Ok);
   ASSERT_EQ(post(12, 500, 300), platform::X11Result::Ok);
-  EXPECT_TRUE(WaitFor([&] { return WindowCentredOn(display, centre).has_value(); },
+  EXPECT_TRUE(test::PollUntil([&] { return WindowCentredOn(display, centre).has_value(); },
                       std::chrono::seconds(10)))
       << "zoom box 1 is not centred on (500, 300)";
   // Hidden again.
   ASSERT_EQ(post(11, 0, 0), platform::X11Result::Ok);
-  EXPECT_TRUE(WaitFor([&] { return !WindowCentredOn(display, centre).has_value(); },
+  EXPECT_TRUE(test::PollUntil([&] { return !WindowCentredOn(display, centre).has_value(); },
                       std::chrono::seconds(10)))
       << "zoom box 1 was not hidden";
 
@@ -126,10 +93,7 @@ TEST(FullCalibrationTest,
   test::TempDataFolder data;
   setenv("SONDREL2_SIM_DEVICES", "0", 1);
   const std::string bin = BIN_DIR;
-  ASSERT_EQ(QProcess::execute(QString::fromStdString(bin + "/vistrel-prepare-data"),
-                              {"--user", "Ann", "--camera", "Dragonfly2 DR2-13S2M", "--lens-mm",
-                               "16", "--distance-cm", "55"}),
-            0);
+  ASSERT_TRUE(test::PrepareSimulatedCameraData());
   const auto file = data.path() / "Morvane" / "Vistrel" / "Calibration_Ann.cal";
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
@@ -145,7 +109,7 @@ TEST(FullCalibrationTest,
     tarnwell.start(QString::fromStdString(bin + "/Tarnwell/Tarnwell"), {});
     ASSERT_TRUE(tarnwell.waitForFinished(120000));
     EXPECT_EQ(tarnwell.exitCode(), 0) << tarnwell.readAllStandardError().toStdString();
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(file); }, std::chrono::seconds(10)))
+    EXPECT_TRUE(test::PollUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(10)))
         << "Vistrel did not keep the calibration Tarnwell applied";
     driver.kill();
     driver.waitForFinished(5000);
@@ -167,25 +131,14 @@ TEST(FullCalibrationTest, TheSimulatedUserCalibratesVistrelOnTheSimulatedCamera)
   test::TempDataFolder data;
   setenv("SONDREL2_SIM_DEVICES", "0", 1);  // the tracker's own image processing
   const std::string bin = BIN_DIR;
-  ASSERT_EQ(QProcess::execute(QString::fromStdString(bin + "/vistrel-prepare-data"),
-                              {"--user", "Ann", "--camera", "Dragonfly2 DR2-13S2M", "--lens-mm",
-                               "16", "--distance-cm", "55", "--eye-control", "1"}),
-            0);
+  ASSERT_TRUE(test::PrepareSimulatedCameraData({"--eye-control", "1"}));
   const auto file = data.path() / "Morvane" / "Vistrel" / "Calibration_Ann.cal";
 
-  QProcess vistrel;
-  vistrel.start(QString::fromStdString(bin + "/Vistrel"), {});
-  ASSERT_TRUE(vistrel.waitForStarted(10000));
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
-  platform::WindowId window = platform::kNoWindow;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        window = platform::findTopLevelWindowByTitle(display, "Vistrel");
-        return window != platform::kNoWindow;
-      },
-      std::chrono::seconds(30)))
-      << "Vistrel's main window did not appear";
+  QProcess vistrel;
+  const platform::WindowId window = StartVistrel(vistrel, display);
+  ASSERT_NE(window, platform::kNoWindow) << "Vistrel's main window did not appear";
 
   QProcess driver;
   driver.start(QString::fromStdString(bin + "/eyesim-calibration-driver"), {"--seconds", "150"});
@@ -193,7 +146,7 @@ TEST(FullCalibrationTest, TheSimulatedUserCalibratesVistrelOnTheSimulatedCamera)
   ASSERT_EQ(platform::postWindowMessage(display, window, {platform::kAppMessageBase + 6, 0, 0}),
             platform::X11Result::Ok);
 
-  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(file); }, std::chrono::seconds(120)))
+  EXPECT_TRUE(test::PollUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(120)))
       << "no calibration was written";
   EXPECT_GT(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0u, 0u);
 
