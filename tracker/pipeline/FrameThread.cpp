@@ -46,10 +46,7 @@ void FrameThread::Park() {
   events_.Wait(FrameThreadEvents::kIdle);
 }
 
-void FrameThread::Resume() {
-  events_.Reset(FrameThreadEvents::kIdle);
-  events_.Set(FrameThreadEvents::kRun);
-}
+void FrameThread::Resume() { events_.Set(FrameThreadEvents::kRun); }
 
 void FrameThread::Shutdown(const std::function<void()>& stopCamera) {
   events_.Set(FrameThreadEvents::kStop);
@@ -106,8 +103,9 @@ void FrameThread::Run() {
       blinkState_ = kBlinkStateParked;
       previousBlinkState_ = kBlinkStateParked;
       carriedClick_ = kFrameNoClick;
-      events_.SignalAndWait(FrameThreadEvents::kIdle, FrameThreadEvents::kRun);
-      events_.Reset(FrameThreadEvents::kIdle);
+      // Idle exactly while parked: a park that follows a resume before this thread woke finds
+      // it still parked instead of waiting for an idle signal that would never come again.
+      events_.SignalWhileWaiting(FrameThreadEvents::kIdle, FrameThreadEvents::kRun);
       if (events_.IsSet(FrameThreadEvents::kStop)) break;
     }
     RunPass();

@@ -36,11 +36,12 @@ bool FrameThreadEvents::WaitFor(Event event, int timeoutMs) {
                            [&] { return signalled_[event]; });
 }
 
-void FrameThreadEvents::SignalAndWait(Event signal, Event wait) {
+void FrameThreadEvents::SignalWhileWaiting(Event signal, Event wait) {
   std::unique_lock lock(mutex_);
   signalled_[signal] = true;
   changed_.notify_all();
   changed_.wait(lock, [&] { return signalled_[wait]; });
+  signalled_[signal] = false;
 }
 
 }  // namespace vistrel

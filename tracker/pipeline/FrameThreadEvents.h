@@ -29,8 +29,9 @@ class FrameThreadEvents {
   void Wait(Event event);
   // Waits up to timeoutMs; true when the event was signalled.
   bool WaitFor(Event event, int timeoutMs);
-  // Signals `signal` and waits for `wait` as one step.
-  void SignalAndWait(Event signal, Event wait);
+  // Signals `signal` and waits for `wait` as one step; `signal` is cleared again in the same step
+  // as the wait ends, so it stays set exactly while the caller waits (a state, not a pulse).
+  void SignalWhileWaiting(Event signal, Event wait);
 
  private:
   mutable std::mutex mutex_;

@@ -376,6 +376,22 @@ TEST_F(FrameThreadTest, ParkingFromInsideTheWindowsHandlerReturnsBeforeTheHandOv
   EXPECT_LT(parkTook, std::chrono::milliseconds(FrameThread::kHandOverTimeoutMs));
 }
 
+TEST_F(FrameThreadTest, AParkRightAfterAResumeFindsTheThreadParkedAndItGrabsNothingMeanwhile) {
+  // The user interface parks again as soon as it resumed (a frozen image redrawn key after
+  // key), often before the frame thread woke from its last park.
+  FrameThread& thread = Make();
+  thread.Start();
+  ASSERT_TRUE(Eventually([&] { return camera_.grabs.load() > 0; }));
+  for (int round = 0; round < 2000; ++round) {
+    thread.Park();
+    const auto grabs = camera_.grabs.load();
+    std::this_thread::yield();
+    ASSERT_EQ(camera_.grabs.load(), grabs) << "the parked thread grabbed, round " << round;
+    thread.Resume();
+  }
+  thread.Shutdown(nullptr);
+}
+
 TEST_F(FrameThreadTest, ShutdownEndsAParkedThreadAndStopsTheCameraOnce) {
   FrameThread& thread = Make();
   thread.Start();
