@@ -7,13 +7,19 @@
 // Threads: user-interface thread only.
 #pragma once
 
+#include <optional>
+
 #include "pipeline/FrameReport.h"
+#include "sondrel2/Sondrel2.h"
 
 namespace vistrel {
 
 struct FrozenFrame {
   FrameImage image;     // 8-bit grey, rows top to bottom; empty until something is frozen
   FrameReport results;  // the frame record the image came with
+  // The device library's frame record of that moment (its pixels are `image`'s); none when the
+  // image was frozen without one.
+  std::optional<SondrelFrameData> deviceFrame;
 };
 
 // The process's frozen image.

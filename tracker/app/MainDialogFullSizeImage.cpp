@@ -100,6 +100,8 @@ void MainDialogFullSizeImage::OnFrame(const FrameHandOver& handOver) {
   if (!handOver.image.empty()) {
     latestImage_ = handOver.image;
     latestResults_ = handOver.results;
+    // The frame thread waits in its hand-over: the device library's record is still this frame's.
+    latestDeviceFrame_ = links_.binding->frame();
   }
   inHand_ = &handOver;
   window_->OnFrame(handOver.results.frame.imageReady);
@@ -129,6 +131,7 @@ void MainDialogFullSizeImage::FreezeLiveImage() {
   FrozenFrame& frozen = ProcessFrozenFrame();
   frozen.image = latestImage_;
   frozen.results = latestResults_;
+  frozen.deviceFrame = latestDeviceFrame_;
 }
 
 FrameImage MainDialogFullSizeImage::FrozenImage() { return ProcessFrozenFrame().image; }
@@ -161,14 +164,15 @@ void MainDialogFullSizeImage::DrawFrozenImage(ImageControl& target, QColor eyeCo
   draw.DrawSampleStatistics(frozen.image, QPoint(sample.x, sample.y), target, kFullSizeEyeColour,
                             area);
   FrameReport reprocessed;
-  if (Reprocess(frozen.image, reprocessed)) {
+  if (Reprocess(frozen, reprocessed)) {
     reprocessed.leftCalibrated = frozen.results.leftCalibrated;
     reprocessed.rightCalibrated = frozen.results.rightCalibrated;
     draw.DrawOverlays(reprocessed, w, h, display, target, area);
   }
 }
 
-bool MainDialogFullSizeImage::Reprocess(const FrameImage& image, FrameReport& results) {
+bool MainDialogFullSizeImage::Reprocess(const FrozenFrame& frozen, FrameReport& results) {
+  const FrameImage& image = frozen.image;
   CameraImage& camera = *links_.cameraImage;
   std::uint8_t* spare = links_.imageBuffers->spare();
   const std::size_t bytes = image.pixels.size();
@@ -181,9 +185,20 @@ bool MainDialogFullSizeImage::Reprocess(const FrameImage& image, FrameReport& re
   std::uint8_t* const display = camera.display;
   camera.processing = spare;
   camera.display = spare;
+  // Where the device library processes the eyes, its frozen record is the one processed, over
+  // the frozen image.
+  SondrelFrameData& deviceFrame = links_.binding->frame();
+  const SondrelFrameData liveDeviceFrame = deviceFrame;
+  if (frozen.deviceFrame) {
+    deviceFrame = *frozen.deviceFrame;
+    deviceFrame.pixels = spare;
+    deviceFrame.widthPix = image.widthPix;
+    deviceFrame.heightPix = image.heightPix;
+  }
   links_.processor->ProcessFrame();
   links_.processor->FillResults(results);
-  // The live image comes back with the next frame.
+  // The live image and record come back with the next frame.
+  deviceFrame = liveDeviceFrame;
   camera.processing = processing;
   camera.display = display;
   return true;

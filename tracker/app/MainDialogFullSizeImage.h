@@ -21,6 +21,7 @@
 
 #include "app/CImageDraw.h"
 #include "app/FrameActions.h"
+#include "app/FrozenFrame.h"
 #include "app/FullSizeImageWindow.h"
 #include "pipeline/FrameReport.h"
 
@@ -108,7 +109,7 @@ class MainDialogFullSizeImage final : public FullSizeImageHost {
   DisplayOptions Display() const;
   // Runs the image processor over the image with the frame thread parked; false when the
   // image cannot be processed (another size than the camera's, no spare buffer).
-  bool Reprocess(const FrameImage& image, FrameReport& results);
+  bool Reprocess(const FrozenFrame& frozen, FrameReport& results);
 
   MainDialogFullSizeImageLinks links_;
   FullSizeImageWindow* window_ = nullptr;  // while Open runs
@@ -117,6 +118,7 @@ class MainDialogFullSizeImage final : public FullSizeImageHost {
   // The latest frame with an image, the live image a freeze or save takes.
   FrameImage latestImage_;
   FrameReport latestResults_;
+  SondrelFrameData latestDeviceFrame_{};
   QMetaObject::Connection messageConnection_;
 };
 

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -48,6 +49,25 @@ class RecordingActions : public FrameActions {
   int moves = 0;
   int feedback = 0;
   int clicks = 0;
+};
+
+// The frame thread's processor, which also notes the device library's frame record that a
+// processing on the user-interface thread (a reprocessing of the frozen image) sees.
+class DeviceRecordNotingProcessor : public test::FakeProcessor {
+ public:
+  explicit DeviceRecordNotingProcessor(Sondrel2Binding& binding) : binding_(binding) {}
+  void ProcessFrame() override {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+      seenTimestampMs = binding_.frame().timestampMs;
+      seenPixels = binding_.frame().pixels;
+    }
+    FakeProcessor::ProcessFrame();
+  }
+  double seenTimestampMs = 0.0;
+  const std::uint8_t* seenPixels = nullptr;
+
+ private:
+  Sondrel2Binding& binding_;
 };
 
 // The window below the full-size window (the main dialog): counts its frames.
@@ -161,7 +181,8 @@ class MainDialogFullSizeImageTest : public ::testing::Test {
   test::FakeRecords records_;
   OptionExchange options_{live_, mutex_, {}};
   test::FakeCamera camera_{kImageWidth, kImageHeight};
-  test::FakeProcessor processor_;
+  Sondrel2Binding binding_;  // not loaded; its frame record is set by the tests
+  DeviceRecordNotingProcessor processor_{binding_};
   test::ScriptedClicks clicks_;
   test::FakeCalibration calibration_;
   FrameThreadEvents events_;
@@ -170,7 +191,6 @@ class MainDialogFullSizeImageTest : public ::testing::Test {
   std::unique_ptr<FrameThread> thread_;
   CameraImage cameraImage_;
   ImageBuffers buffers_;
-  Sondrel2Binding binding_;  // not loaded
   platform::WindowMessageFilter filter_;
   RecordingActions actions_;
   WindowBelow below_;
@@ -199,6 +219,9 @@ TEST_F(MainDialogFullSizeImageTest, TheOpenWindowTakesTheFramesShowsThemAndPasse
 
     // Space: the frozen image is the live one, and the processor runs once more over it (with
     // the thread parked), the live image coming back afterwards.
+    binding_.frame().timestampMs = 111.0;  // the device's record of the next frames
+    const int feedback = actions_.feedback;
+    ASSERT_TRUE(ProcessUntil([&] { return actions_.feedback > feedback + 1; }));
     const int processed = processor_.processed;
     QTest::keyClick(&window, Qt::Key_Space);
     EXPECT_FALSE(window.live());
@@ -206,6 +229,17 @@ TEST_F(MainDialogFullSizeImageTest, TheOpenWindowTakesTheFramesShowsThemAndPasse
     EXPECT_GE(processor_.processed, processed + 1);
     EXPECT_EQ(cameraImage_.processing, liveImage);
     EXPECT_EQ(ShownGrey(window, 5, 30), Pixel(58, 30)) << "the frozen image";
+
+    // Where the device library processes the eyes, a reprocessing (here after the sample box
+    // moved) processes the device's record of the frozen moment over the frozen image, and the
+    // live record comes back afterwards.
+    binding_.frame().timestampMs = 222.0;
+    QTest::keyClick(&window, Qt::Key_Right);
+    ASSERT_TRUE(ProcessFrozenFrame().deviceFrame.has_value());
+    EXPECT_EQ(ProcessFrozenFrame().deviceFrame->timestampMs, 111.0);
+    EXPECT_EQ(processor_.seenTimestampMs, 111.0);
+    EXPECT_EQ(processor_.seenPixels, buffers_.spare());
+    EXPECT_EQ(binding_.frame().timestampMs, 222.0);
 
     PostFromOtherProcess(window, kApp + 3);
   });
