@@ -8,11 +8,13 @@
 // It prints "look <x> <y>" for every new look point and "follow" when it gives the gaze back.
 //
 // eyesim-calibration-driver --measure: the accuracy the tracker reached. The simulated user
-// looks at nine points of the screen in turn (10%, 50% and 90% of its width and height) for
+// looks at nine points of the screen in turn (10%, 50% and 90% of its width and height, where a
+// nine-target calibration puts its targets) and then at six points between those targets, for
 // 1.5 s each; the distance between the X cursor and that point, at the end of each look, is
 // averaged in pixels and in degrees of visual angle from the simulated eyes' set-up position
-// (the simulated camera's working distance). Prints "accuracy <px> px <deg> deg", then gives
-// the gaze back to the scenario.
+// (the simulated camera's working distance), once for each set. Prints "accuracy <px> px <deg>
+// deg" for the target points, then "accuracy between targets <px> px <deg> deg", then gives the
+// gaze back to the scenario.
 //
 // eyesim-calibration-driver --dwell-click N: shows the simulated user's dwell click. It opens a
 // small blue window in the screen's lower right quarter (the window manager does not place it)
@@ -30,6 +32,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "TargetFinder.h"
 #include "eyesim/CameraCatalog.h"
@@ -76,34 +79,51 @@ double AngleDeg(const eyesim::Vec3& eye, const eyesim::Vec3& a, const eyesim::Ve
   return std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / M_PI;
 }
 
+struct Accuracy {
+  double meanPix = 0.0;
+  double meanDeg = 0.0;
+};
+
+// The mean distance between the cursor and each point (fractions of the screen's width and
+// height) after the simulated user looked at it for 1.5 s.
+Accuracy MeasureAt(Display* display, eyesim::ControlChannel& channel, const eyesim::Rig& rig,
+                   const std::vector<std::pair<double, double>>& points) {
+  Accuracy sum;
+  for (const auto& [fx, fy] : points) {
+    const double x = fx * rig.screen.widthPix;
+    const double y = fy * rig.screen.heightPix;
+    channel.lookAt(x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY,
+                  &mask);
+    sum.meanPix += std::hypot(rootX - x, rootY - y);
+    sum.meanDeg +=
+        AngleDeg(rig.eyesMidMm, rig.screenPointMm(x, y), rig.screenPointMm(rootX, rootY));
+  }
+  const auto count = static_cast<double>(points.size());
+  return {sum.meanPix / count, sum.meanDeg / count};
+}
+
 int Measure(Display* display, eyesim::ControlChannel& channel) {
   const auto cameras = eyesim::camerasFromEnvironment();
   if (!cameras.ok() || cameras.cameras.empty()) return 1;
   const eyesim::Rig rig =
       eyesim::makeRig(cameras.cameras.front().model, eyesim::detectScreen(), 400.0);
-  const double width = rig.screen.widthPix;
-  const double height = rig.screen.heightPix;
-  double sumPix = 0.0;
-  double sumDeg = 0.0;
-  int count = 0;
+  std::vector<std::pair<double, double>> targets;
   for (double fy : {0.1, 0.5, 0.9}) {
-    for (double fx : {0.1, 0.5, 0.9}) {
-      const double x = fx * width;
-      const double y = fy * height;
-      channel.lookAt(x, y);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-      Window root = 0, child = 0;
-      int rootX = 0, rootY = 0, winX = 0, winY = 0;
-      unsigned int mask = 0;
-      XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX,
-                    &winY, &mask);
-      sumPix += std::hypot(rootX - x, rootY - y);
-      sumDeg += AngleDeg(rig.eyesMidMm, rig.screenPointMm(x, y), rig.screenPointMm(rootX, rootY));
-      ++count;
-    }
+    for (double fx : {0.1, 0.5, 0.9}) targets.emplace_back(fx, fy);
   }
+  // Halfway between neighbouring targets and off both of the targets' rows and columns.
+  const std::vector<std::pair<double, double>> betweenTargets = {
+      {0.3, 0.3}, {0.7, 0.3}, {0.3, 0.7}, {0.7, 0.7}, {0.2, 0.6}, {0.8, 0.4}};
+  const Accuracy atTargets = MeasureAt(display, channel, rig, targets);
+  const Accuracy between = MeasureAt(display, channel, rig, betweenTargets);
   channel.followScenario();
-  std::printf("accuracy %.1f px %.2f deg\n", sumPix / count, sumDeg / count);
+  std::printf("accuracy %.1f px %.2f deg\n", atTargets.meanPix, atTargets.meanDeg);
+  std::printf("accuracy between targets %.1f px %.2f deg\n", between.meanPix, between.meanDeg);
   return 0;
 }
 
