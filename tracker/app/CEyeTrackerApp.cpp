@@ -37,6 +37,7 @@
 #include "pipeline/CVideoCap.h"
 #include "pipeline/Clock.h"
 #include "pipeline/FatalExit.h"
+#include "pipeline/FrameThreadLog.h"
 #include "pipeline/ImageFiles.h"
 #include "pipeline/Log.h"
 #include "pipeline/OptionsMutex.h"
@@ -55,6 +56,8 @@ namespace vistrel {
 namespace {
 
 constexpr std::int32_t kCalibrationFileTag = 1017;
+
+std::int32_t CameraFrameCounter() { return ProcessVideoCap().frameCounter(); }
 
 // Shows a message before a start-up failure ends the program, unless hidden.
 void ShowStartupError(bool hidden, const std::string& text) {
@@ -99,7 +102,10 @@ CEyeTrackerApp::CEyeTrackerApp()
   ProcessImageDraw().SetDisplayScaling(&displayScaling_);
 }
 
-CEyeTrackerApp::~CEyeTrackerApp() = default;
+CEyeTrackerApp::~CEyeTrackerApp() {
+  // The frame thread goes with this object; later lines carry the frame count alone.
+  ProcessLog().SetFrameInfoSource([] { return LogFrameInfo{CameraFrameCounter(), 0.0}; });
+}
 
 int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
   BindSondrel2();
@@ -107,9 +113,8 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
   folders_ = ChooseTrackerFolders();
   ProcessLog().SetFolder(folders_.dataFolder);
   ProcessLog().SetProductVersion(GetProductVersionString());
-  ProcessLog().SetFrameInfoSource([] {
-    return LogFrameInfo{ProcessVideoCap().frameCounter(), 0.0};
-  });
+  // The frame rate joins the frame count once the frame thread runs.
+  ProcessLog().SetFrameInfoSource([] { return LogFrameInfo{CameraFrameCounter(), 0.0}; });
 
   if (RefuseSecondCopy()) return 0;
 
@@ -166,6 +171,7 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
   links.options = &optionExchange_;
   links.target = &ProcessWindowStack();
   frameThread_ = std::make_unique<FrameThread>(events_, std::move(links));
+  ProcessLog().SetFrameInfoSource(FrameThreadLogInfo(CameraFrameCounter, *frameThread_));
   frameThread_->Start();
 
   RunMainWindow();
@@ -524,8 +530,7 @@ MainDialogFullSizeImageLinks CEyeTrackerApp::FullSizeImageLinks(
     const CVideoCap& camera = ProcessVideoCap();
     const VideoCapSettings* stored = camera.storedChoice();
     return CurrentImageFileCameraState(camera, stored != nullptr ? *stored : VideoCapSettings{},
-                                       optionExchange_.Snapshot(),
-                                       ProcessImageProc().focusValue());
+                                       optionExchange_.Snapshot(), ProcessImageProc().focusValue());
   };
   links.eyeCircles = [] {
     const CImageProc& processor = ProcessImageProc();

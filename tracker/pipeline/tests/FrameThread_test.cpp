@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "FrameThreadFakes.h"
+#include "TempDataFolder.h"
+#include "pipeline/FrameThreadLog.h"
 
 namespace vistrel {
 namespace {
@@ -332,6 +334,28 @@ TEST_F(FrameThreadTest, StatisticsAreRelativeToLoopPassesWithOrWithoutAnImage) {
   nowMs_ = 12'100.0;
   thread.RunPass();
   EXPECT_DOUBLE_EQ(thread.statistics().cameraFramesPerSecond, 60 * 1000.0 / 1001.0);
+}
+
+TEST_F(FrameThreadTest, TheLogShowsTheMeasuredTrackerFrameRate) {
+  test::TempDataFolder folder;
+  TrackerLog log;
+  log.SetFolder(folder.path());
+  FrameThread& thread = Make();
+  log.SetFrameInfoSource(FrameThreadLogInfo([] { return 77; }, thread));
+  log.Write("First Line");
+
+  nowMs_ = 10'000.0;
+  thread.RunPass();  // the first statistics, over the time since the clock's zero
+  for (int pass = 0; pass < 49; ++pass) thread.RunPass();
+  nowMs_ = 12'000.0 + 0.5;
+  thread.RunPass();  // 50 passes in 2000.5 ms
+  log.Write("measured");
+
+  const std::string text = test::ReadFileBytes(folder / "Log.txt");
+  const std::string line = text.substr(text.rfind("\n", text.size() - 2) + 1);
+  EXPECT_NE(line.find("\t     77\t"), std::string::npos) << line;
+  EXPECT_NE(line.find("measured"), std::string::npos) << line;
+  EXPECT_NE(line.find("\tFPS: 25.0\n"), std::string::npos) << line;
 }
 
 TEST_F(FrameThreadTest, AParkedThreadMarksItsBlinkStateSoAClosureInProgressNeverClicks) {
