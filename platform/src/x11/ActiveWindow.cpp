@@ -1,5 +1,5 @@
 // The active window through EWMH, with the input focus as the fallback when no window manager
-// runs.
+// runs; the close request through EWMH, with WM_DELETE_WINDOW as the fallback.
 #include "platform/x11/ActiveWindow.h"
 
 #include <X11/Xatom.h>
@@ -54,6 +54,28 @@ X11Result activateWindow(X11Display& display, WindowId window) {
   const int error = trap.sync();
   if (error == BadWindow) return X11Result::NoSuchWindow;
   return error == 0 ? X11Result::Ok : X11Result::Failed;
+}
+
+X11Result requestWindowClose(X11Display& display, WindowId window) {
+  if (!display.isOpen()) return X11Result::NoDisplay;
+  if (window == kNoWindow || !windowAttributes(display, window)) return X11Result::NoSuchWindow;
+  const Atom closeAtom = display.atom("_NET_CLOSE_WINDOW");
+  if (windowManagerSupports(display, closeAtom)) {
+    const bool sent = sendToWindowManager(display, window, closeAtom, {CurrentTime, kSourceUser});
+    return sent ? X11Result::Ok : X11Result::NoSuchWindow;
+  }
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = display.atom("WM_PROTOCOLS");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(display.atom("WM_DELETE_WINDOW"));
+  event.xclient.data.l[1] = CurrentTime;
+  X11ErrorTrap trap(display.native());
+  const Status sent = XSendEvent(display.native(), window, False, NoEventMask, &event);
+  const int error = trap.sync();
+  if (error == BadWindow) return X11Result::NoSuchWindow;
+  return sent != 0 && error == 0 ? X11Result::Ok : X11Result::Failed;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The active window: through the window manager under openbox, through the input focus on a
-// bare server, and never through a window manager that has gone.
+// bare server, and never through a window manager that has gone. The close request reaches the
+// window under openbox and on a bare server alike.
 #include "platform/x11/ActiveWindow.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,30 @@ TEST(ActiveWindowTest, AWindowThatIsGoneCannotBeMadeActive) {
   EXPECT_EQ(activateWindow(display, kNoWindow), X11Result::NoSuchWindow);
 }
 
+// Asks the window, which takes part in the WM_DELETE_WINDOW protocol, to close; true when it
+// received the protocol's message.
+bool closeRequestArrives(X11Display& display, x11test::TestWindow& window) {
+  Atom deleteWindow = XInternAtom(window.display(), "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(window.display(), window.id(), &deleteWindow, 1);
+  EXPECT_TRUE(window.mapAndWait());
+  EXPECT_EQ(requestWindowClose(display, window.id()), X11Result::Ok);
+  const auto event = window.nextEvent(ClientMessage, milliseconds(5000));
+  if (!event) {
+    ADD_FAILURE() << "waited 5 s for the close request to reach the window";
+    return false;
+  }
+  return event->xclient.message_type == XInternAtom(window.display(), "WM_PROTOCOLS", False) &&
+         static_cast<Atom>(event->xclient.data.l[0]) == deleteWindow;
+}
+
+TEST(ActiveWindowTest, TheWindowManagerPassesACloseRequestOnToTheWindow) {
+  X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  x11test::TestWindow window(display.native());
+  EXPECT_TRUE(closeRequestArrives(display, window));
+  EXPECT_EQ(requestWindowClose(display, kNoWindow), X11Result::NoSuchWindow);
+}
+
 class BareServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,6 +100,11 @@ TEST_F(BareServerTest, WithoutAWindowManagerTheFocusedTopLevelWindowIsActive) {
   XSetInputFocus(display_.native(), child.id(), RevertToParent, CurrentTime);
   XSync(display_.native(), False);
   EXPECT_EQ(activeWindow(display_), second.id()) << "focus on a child of a top-level window";
+}
+
+TEST_F(BareServerTest, WithoutAWindowManagerACloseRequestGoesToTheWindowItself) {
+  x11test::TestWindow window(display_.native());
+  EXPECT_TRUE(closeRequestArrives(display_, window));
 }
 
 TEST_F(BareServerTest, WithoutAWindowManagerAHiddenWindowCannotBeMadeActive) {

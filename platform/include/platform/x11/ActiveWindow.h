@@ -1,6 +1,7 @@
 // The active (foreground) window and making a window active, as the tracker's single-instance
 // start and the front end's foreground check need them. Through the window manager (EWMH
-// _NET_ACTIVE_WINDOW) when one runs, else through the X input focus.
+// _NET_ACTIVE_WINDOW) when one runs, else through the X input focus. Asking a window to close,
+// as the user does with the close button of its title bar.
 #pragma once
 
 #include "platform/x11/WindowId.h"
@@ -21,5 +22,11 @@ WindowId activeWindow(X11Display& display);
 // given the input focus at once. Results: Ok (requested or done), NoDisplay, NoSuchWindow,
 // Failed (without a window manager: the window is not viewable).
 X11Result activateWindow(X11Display& display, WindowId window);
+
+// Asks the window to close as its title bar's close button does: through the window manager
+// (_NET_CLOSE_WINDOW) when it supports that, else with the WM_DELETE_WINDOW protocol message
+// sent to the window itself. The program decides what a close means (it may ask first). Results:
+// Ok (asked), NoDisplay, NoSuchWindow, Failed (the message could not be sent).
+X11Result requestWindowClose(X11Display& display, WindowId window);
 
 }  // namespace platform
