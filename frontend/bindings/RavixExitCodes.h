@@ -1,0 +1,15 @@
+// The exit codes with which the front end's event loop ends. 0 is a normal end, 12 asks the
+// program to start a new pass in the same process; the others are failures that the program
+// passes on as its own exit code.
+#pragma once
+
+namespace ravix {
+
+enum class RavixExitCode : int {
+  Normal = 0,
+  DeviceLibraryIncomplete = 3,  // the device library lacks a required entry point
+  CalibrationKeepsFailing = 4,  // the device kept answering internal errors while calibrating
+  Restart = 12,
+};
+
+}  // namespace ravix

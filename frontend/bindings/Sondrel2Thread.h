@@ -1,0 +1,256 @@
+// The front end's device thread: binds the device library Sondrel2, opens and starts the eye
+// tracker with its start-up checks, carries the profile's device settings to the device, wraps
+// the device's calibration with its per-profile calibration files, and runs the frame loop on
+// its own thread while a view needs live frames.
+//
+// Threads: the object lives on the GUI thread. Loading and the first start happen in the
+// constructor; later starts, settings and calibration calls run on the caller's thread (the GUI
+// thread, or the hook thread for a start and a settings reload), never while the frame loop runs
+// unless said otherwise. The frame loop runs on the object's own QThread; its signals reach
+// receivers as queued copies. isCalibrated(), isEyeTrackerStarted() and the signal switches may
+// be used from any thread.
+//
+// Profile settings are read through QSettings() (the program points its default INI path at the
+// current profile), the organisation-wide settings through the system scope of "Morvane".
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "DeviceSettingsCatalogue.h"
+#include "FrameLoop.h"
+#include "GazePoint.h"
+#include "Sondrel2Entries.h"
+#include "UserNotices.h"
+#include "platform/Library.h"
+#include "sondrel2/Sondrel2.h"
+
+namespace ravix {
+
+// The calibration files' name, in the common data folder and in each profile's folder.
+inline constexpr const char* kCalibrationFileName = "SondrelCalibration_Default_User.cal";
+
+// How long the device may take to start before the start is abandoned.
+inline constexpr int kDeviceStartTimeoutMs = 5000;
+
+// How many frames grabImage() reads, at most 1000 ms each, before it gives up.
+inline constexpr int kGrabImageAttempts = 10;
+
+struct Sondrel2ThreadSetup {
+  // The tracker application holds the device: the device is not opened.
+  bool partialIntegration = false;
+  // The registry store naming the library's install path; empty: the store's default file.
+  std::filesystem::path registryFile;
+};
+
+class Sondrel2Thread : public QObject {
+  Q_OBJECT
+ public:
+  // Loads the library and starts the device (see isEyeTrackerStarted()). A library that lacks a
+  // required entry point is refused: notices.critical() names it and the program is ended with
+  // RavixExitCode::DeviceLibraryIncomplete. `notices` outlives the object.
+  explicit Sondrel2Thread(UserNotices& notices, Sondrel2ThreadSetup setup = {},
+                          QObject* parent = nullptr);
+  // Stops the frame loop and waits for it (at most one frame wait); the device keeps running.
+  ~Sondrel2Thread() override;
+
+  // ---- Start-up ----
+  bool isLibraryLoaded() const { return libraryLoaded_; }
+  // The library file, as loaded (or as looked for when it was not found).
+  QString libraryPath() const { return libraryPath_; }
+  // Opens, starts and prepares the device: its calibration from the profile, its settings, the
+  // gaze area and the live-view scale, and the last commanded display scale again. False (with
+  // its log lines and messages) when there is no device, the tracker application holds it, or
+  // the start failed or took longer than kDeviceStartTimeoutMs.
+  bool startEyeTracker();
+  // The enumeration, timed start, firmware and camera-memory steps of startEyeTracker().
+  bool initializeEyeTracker();
+  void stopEyeTracker();
+  bool isEyeTrackerStarted() const { return libraryLoaded_ && deviceStarted_.load(); }
+  int deviceId() const { return device_; }
+  QString getModelName() const { return modelName_; }
+  QString getDeviceText() const { return deviceText_; }
+  QString firmwareVersionText() const { return firmwareText_; }
+  bool isSmartTracker() const { return smartTracker_; }
+  bool isZelt2Model() const { return zelt2Model_; }
+  int sensorWidth() const { return sensorWidth_; }
+  int sensorHeight() const { return sensorHeight_; }
+  // The device-information messages, once: the list is empty afterwards.
+  QStringList takeList();
+  // Logs a library call's result: the name at debug level for 0, else the name, " error: " and
+  // the code's name at critical level.
+  static void logResult(const char* entry, int result);
+  static QString sondrelErrorText(int result);
+
+  // ---- Settings ----
+  bool applySettingsFromIniFile();
+  void reloadSettings();
+  void setSkipSettingsReload(bool skip) { skipSettingsReload_ = skip; }
+  void setSondrel2Setting(int index, int option);
+  void setSettingByValue(int index, const QString& value);
+  void setSettingByName(const QString& name, const QString& value, bool withPrefix);
+  void readDeviceSettings();
+  const std::vector<DeviceSetting>& settingsCatalogue();
+  int settingsContainer() const { return settings_; }
+
+  // ---- Frame loop ----
+  // Starts the frame loop on the object's thread (nothing when it runs or the device is not
+  // started). Callers set the signal switches they need.
+  void start();
+  bool isRunning() const { return loopThread_ && loopThread_->isRunning(); }
+  // Waits for the loop to end after stop(); false when it still runs after timeoutMs.
+  bool wait(int timeoutMs);
+  void setGazeOutputRect(int left, int top, int right, int bottom);
+  void setGazeOutputScreen(int screen);
+  void updateLiveViewScale();
+  LiveViewScale liveViewScale() { return loopState_.liveViewScale(); }
+  void enableOneToOne();
+  void disableOneToOne();
+  double displayScale() const;
+  int frameWidth() const { return loopState_.frameWidth.load(); }
+  int frameHeight() const { return loopState_.frameHeight.load(); }
+  int displayRefreshFps() const { return loopState_.refreshFps.load(); }
+  // One full-resolution frame as a mirrored RGB888 image; a null image when no full-width frame
+  // came within kGrabImageAttempts reads. Not while the frame loop runs.
+  QImage grabImage();
+  float commandedScaleFactor() const { return commandedScaleFactor_; }
+
+  // ---- Calibration ----
+  void initializeCalibration(int targetCount);
+  std::vector<SondrelCalibrationTarget> getCalibrationTargets();
+  // Starts collecting the target. Internal errors are retried up to three times, each after a
+  // warning; when the third retry fails too the program is ended with
+  // RavixExitCode::CalibrationKeepsFailing and false is returned.
+  bool calibrateTarget(int targetId, int durationMs, bool blocking);
+  int getTargetStatus(int targetId);
+  std::vector<SondrelCalibrationTarget> getCalibrationStatus(
+      const std::vector<SondrelCalibrationTarget>& targets);
+  // The eye's score at the target, of the working (true) or the applied calibration; zero on
+  // any failure.
+  SondrelCalibrationScore getScore(int targetId, SondrelEyeType eye, bool working);
+  // Fits the working calibration and, when the fit and the device's apply succeed, makes a copy
+  // of it the applied calibration. False (nothing applied, the run cancelled) otherwise.
+  bool finalizeCalibration();
+  void applyCalibration();
+  void cancelCalibration();
+  void addBias(double dx, double dy, bool leftEye);
+  void setCalibrationDistance(bool apply);
+  bool isCalibrated() const { return calibrated_.load(); }
+  void loadCalibrationFile(const QString& folder);
+  void loadCalibrationFromProfile();
+  void saveCalibrationFile();
+  int workingCalibrationId() const { return workingCalibration_; }
+  int appliedCalibrationId() const { return appliedCalibration_; }
+  int lastResult() const { return lastResult_; }
+  float eyeRadiusLeft() const { return leftRadius_; }
+  float eyeRadiusRight() const { return rightRadius_; }
+
+ public slots:
+  void stop();
+  void setLiveViewWidth(int width);
+  void enableGazePointSignal() { loopState_.gazeSignal = true; }
+  void disableGazePointSignal() { loopState_.gazeSignal = false; }
+  void enableEyeDataSignal() { loopState_.eyeDataSignal = true; }
+  void disableEyeDataSignal() { loopState_.eyeDataSignal = false; }
+  void enableImageSignal() { loopState_.imageSignal = true; }
+  void disableImageSignal() { loopState_.imageSignal = false; }
+  void enableStats() { loopState_.statsSignal = true; }
+  void disableStats() { loopState_.statsSignal = false; }
+  void calcStats();
+
+ signals:
+  void newCurrentFrameSize(int width, int height);
+  void updatedEyesToUse();
+  void stats(qreal dist, qreal focus, qreal softwarePercent, qreal leftEyePercent,
+             qreal rightEyePercent, qreal fps);
+  void capturedGazePoint(ravix::GazePoint gazePoint);
+  void capturedImage(QImage image);
+  void capturedEyeData(SondrelFrameData eyeData);
+  void isUsingFrameData(bool using_);
+
+ private:
+  bool loadSondrel2Library();
+  bool startDevice();
+  bool readFirmwareAndCameraMemory();
+  void readCameraMemory(SondrelDevice_GetDeviceRegister_t readRegister);
+  bool createSettingsContainer();
+  void setIndicator(const char* key, int defaultMode, std::initializer_list<int> allowed,
+                    int indicator, int& lastMode);
+  void sendValue(const DeviceSetting& setting, int type, const void* value);
+  void commandScaleFactor(float factor);
+  bool importSettings();
+  int logged(const char* entry, int result);
+  QString profileFolder() const;
+  // Runs `work` now on the GUI thread, or queues it there from another thread (screens are
+  // GUI-thread objects).
+  void onGuiThread(std::function<void()> work);
+  static QRect screenGeometry(int screen);
+
+  UserNotices& notices_;
+  Sondrel2ThreadSetup setup_;
+
+  // Binding.
+  std::shared_ptr<const platform::Library> library_;
+  Sondrel2Entries api_;
+  bool libraryLoaded_ = false;
+  QString libraryPath_;
+  std::atomic<bool> deviceStarted_{false};
+  int device_ = 0;
+  int settings_ = 0;
+
+  // Device description.
+  QString modelName_;
+  int sensorWidth_ = 0;
+  int sensorHeight_ = 0;
+  bool smartTracker_ = false;
+  bool zelt2Model_ = false;
+  quint32 firmwareVersion_ = 0;
+  QString firmwareText_;
+  QString deviceText_;
+  std::mutex messagesMutex_;
+  QStringList messages_;
+
+  // Calibration.
+  std::atomic<bool> calibrated_{false};
+  int appliedCalibration_ = 0;
+  int workingCalibration_ = 0;
+  int targetCount_ = 0;
+  float leftRadius_ = 0;
+  float rightRadius_ = 0;
+  bool blockingCalibration_ = false;
+  int lastResult_ = 0;
+
+  // Settings.
+  std::vector<DeviceSetting> catalogue_;
+  int leftIndicatorMode_ = -1;
+  int rightIndicatorMode_ = -1;
+  std::atomic<bool> skipSettingsReload_{true};
+  int roiXPercent_ = 0;
+  int roiYPercent_ = 0;
+  int gainMode_ = 0;
+  float gainValue_ = 0;
+
+  // Frame loop.
+  FrameLoopState loopState_;
+  std::unique_ptr<QThread> loopThread_;
+  std::unique_ptr<FrameLoop> loop_;
+  double displayScale_ = 1.0;
+
+  // The display scale last commanded to the device; sent again after every start.
+  int lastCommandedWidth_ = -1000;
+  float lastCommandedFactor_ = -1000.0f;
+  float commandedScaleFactor_ = 0;
+  int scaleSettings_ = 0;
+};
+
+}  // namespace ravix
