@@ -2,6 +2,7 @@
 #include "DisplayImage.h"
 
 #include <cmath>
+#include <vector>
 
 namespace ravix {
 
@@ -27,16 +28,21 @@ DisplayImageResult displayImageOf(const SondrelFrameData& frame, bool decimate,
                 .arg(height)};
   }
 
+  // The source column of each live column, mirrored left to right, worked out once.
+  std::vector<int> sourceColumns(static_cast<std::size_t>(width));
+  for (int i = 0; i < width; ++i) {
+    sourceColumns[static_cast<std::size_t>(width - 1 - i)] =
+        static_cast<int>(std::floor(static_cast<float>(i) * factor));
+  }
   QImage image(width, height, QImage::Format_RGB888);
   for (int j = 0; j < height; ++j) {
     const int sourceRow = static_cast<int>(std::floor(static_cast<float>(j) * factor));
     const std::uint8_t* source = frame.pixels + static_cast<std::size_t>(sourceRow) * frameWidth;
-    uchar* target = image.scanLine(j);
-    for (int i = 0; i < width; ++i) {
-      const int sourceColumn = static_cast<int>(std::floor(static_cast<float>(i) * factor));
-      const std::uint8_t grey = source[sourceColumn];
-      uchar* pixel = target + 3 * (width - 1 - i);  // mirrored left to right
+    uchar* pixel = image.scanLine(j);
+    for (int column : sourceColumns) {
+      const std::uint8_t grey = source[column];
       pixel[0] = pixel[1] = pixel[2] = grey;
+      pixel += 3;
     }
   }
   return {image, {}};
