@@ -33,6 +33,10 @@ void CalibrationRun::StartTarget(std::uint32_t index, double durationMs) {
 void CalibrationRun::BeginSampling() {
   if (!awaitingSampling_ || ended_) return;
   awaitingSampling_ = false;
+  // The target is published before the engine's clock starts: every frame the engine samples
+  // for it already knows where the user looks, however late the next timer pass comes.
+  targetOnScreen_ = true;
+  host_.TargetOnScreen(true, current_ < targets_.size() ? targets_[current_] : LPoint{});
   if (device_ != nullptr) device_->CalibrateTarget(current_, pendingDurationMs_);
   engine_.CalibrateTarget(current_, pendingDurationMs_);
 }

@@ -46,6 +46,8 @@ class CalibrationRunHost {
   // the user has had time to find it (the screen waits 600 ms and turns the target green).
   virtual void ShowTarget(LPoint position) = 0;
   // Whether the engine samples a target now, and where (read by the calibration-data recorder).
+  // On from the moment the engine's clock for the target starts (BeginSampling), so no sample
+  // is taken for a target that was never published; off once the engine left sampling.
   virtual void TargetOnScreen(bool onScreen, LPoint position) = 0;
   // Runs the target error dialog modally: kCalibrationTryAgain, or any other code to quit.
   virtual int RunErrorDialog() = 0;

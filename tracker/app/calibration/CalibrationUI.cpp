@@ -53,8 +53,9 @@ CalibrationUI::CalibrationUI(CalibrationEngine& engine, const EyeScores& previou
   findTarget_.setSingleShot(true);
   findTarget_.setInterval(kFindTargetMs);
   connect(&findTarget_, &QTimer::timeout, this, [this] {
+    // The green target is on the screen before the engine's clock for it starts.
     sampling_ = true;
-    update();
+    repaint();
     run_.BeginSampling();
   });
   SetCalibrationRecording(true);

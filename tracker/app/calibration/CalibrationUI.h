@@ -6,7 +6,8 @@
 // another code of the score dialog. The frame thread keeps feeding the engine meanwhile.
 //
 // While it exists the process-wide recording flag is set (cleared while one of its dialogs is
-// open); the target on screen is published while the engine samples it.
+// open); the target on screen is published from the moment the engine starts sampling it until
+// a timer pass finds the engine done with it.
 //
 // With AC105 the camera image of each finished target is saved under CalibrationImageNames'
 // names through the caller's writer.

@@ -1,10 +1,15 @@
 // Tests of the calibration screen's rules with a scripted engine: target order, automatic
-// redos, the score and error dialogs, the longer retry duration and the end codes.
+// redos, the score and error dialogs, the longer retry duration and the end codes; and, with the
+// exchange library's engine, that a target is published for every sample the engine takes.
 #include "app/calibration/CalibrationRun.h"
 
+#include <SondrelAPI.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeCalibrationEngine.h"
@@ -264,6 +269,70 @@ TEST(CalibrationRunTest,
   CalibrationRun run(engine, screen, &refusing);
   EXPECT_FALSE(run.SetUp(CalibrationSetup{}, 36, {1280, 1024}));
   EXPECT_FALSE(engine.initialized) << "the engine is not started when the device refuses";
+}
+
+// The screen as the user sees it: the target it publishes, and the dialogs it was asked to run.
+class PublishingScreen : public CalibrationRunHost {
+ public:
+  std::optional<LPoint> published;
+  int errorDialogs = 0;
+  int endCode = -1;
+
+  void ShowTarget(LPoint) override {}
+  void TargetOnScreen(bool onScreen, LPoint position) override {
+    published = onScreen ? std::optional<LPoint>(position) : std::nullopt;
+  }
+  int RunErrorDialog() override {
+    ++errorDialogs;
+    return kCalibrationQuit;
+  }
+  int RunScoreDialog() override { return kCalibrationCancelled; }
+  void End(int code) override { endCode = code; }
+};
+
+// One frame of a user who looks at the published target, each eye's vector a linear function of
+// the point looked at; no eye data while no target is published.
+CalibrationImageData FrameOfAUserLookingAt(const std::optional<LPoint>& target) {
+  CalibrationImageData data{};
+  if (!target) return data;
+  const double x = target->x - 640.0;
+  const double y = target->y - 512.0;
+  data.left = {x / 1000.0, y / 1000.0, true, {}};
+  data.right = {x / 1300.0, y / 1300.0, true, {}};
+  return data;
+}
+
+// A busy machine delays the screen's timer pass past the target's whole sampling time: the
+// frames the engine samples meanwhile must already find the target published, or the target
+// closes without eye data and the error dialog waits for a user who did look at the screen.
+TEST(CalibrationRunTest, EveryTargetIsPublishedFromTheMomentItsSamplingStarts) {
+  ASSERT_TRUE(CreateNamedMutex()) << "this test plays the tracker";
+  constexpr double kShortDurationMs = 50.0;
+  ExchangeCalibrationEngine engine;
+  PublishingScreen screen;
+  CalibrationRun run(engine, screen);
+  CalibrationSetup setup;
+  setup.style = CalStyle_FivePoint;
+  setup.mode = CalibrationStartMode::kRemoteMessage;
+  setup.targetDurationMs = kShortDurationMs;
+  ASSERT_TRUE(run.SetUp(setup, 36, {1280, 1024}));
+  run.Start();
+  run.TimerPass();  // the first target is shown
+
+  for (std::size_t target = 0; target < run.targets().size() && !run.ended(); ++target) {
+    run.BeginSampling();  // the user had the time to find it
+    // The frame thread goes on while the user interface is held up for twice the sampling time.
+    Calibrate_SendImageData(FrameOfAUserLookingAt(screen.published));
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(2 * kShortDurationMs));
+    Calibrate_SendImageData(FrameOfAUserLookingAt(screen.published));
+    run.TimerPass();  // the late pass: the target closed, the next one is shown
+    EXPECT_FALSE(screen.published.has_value()) << "target " << target << " stays published";
+  }
+  EXPECT_TRUE(run.ended());
+
+  EXPECT_EQ(screen.errorDialogs, 0) << "a target closed without the user's eye data";
+  EXPECT_EQ(screen.endCode, kCalibrationFinished);
+  engine.Uninitialize();
 }
 
 }  // namespace
