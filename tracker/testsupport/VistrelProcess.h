@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "ProgramRun.h"
 #include "platform/x11/WindowMessage.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
@@ -32,8 +33,8 @@ inline bool PrepareSimulatedCameraData(const QStringList& extra = {}) {
   QStringList arguments{"--user",    "Ann", "--camera",      "Dragonfly2 DR2-13S2M",
                         "--lens-mm", "16",  "--distance-cm", "55"};
   arguments += extra;
-  return QProcess::execute(QString::fromStdString(std::string(BIN_DIR) + "/vistrel-prepare-data"),
-                           arguments) == 0;
+  return RunProgram(QString::fromStdString(std::string(BIN_DIR) + "/vistrel-prepare-data"),
+                    arguments) == 0;
 }
 
 // Starts Vistrel and waits for its main window; kNoWindow when it did not appear in 30 s.

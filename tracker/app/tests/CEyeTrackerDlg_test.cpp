@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "FrameThreadFakes.h"
+#include "ModalDeadline.h"
 #include "app/CExit.h"
 #include "app/CImageDraw.h"
 #include "app/EyeToolIcons.h"
@@ -244,6 +245,7 @@ TEST_F(CEyeTrackerDlgTest, EnterDoesNothingAndEscapeAsksBeforeTheProgramEnds) {
   EXPECT_TRUE(dialog.isVisible());
 
   AnswerNextModal("IDCANCEL");
+  const test::ModalDeadline cancelDeadline(60s, "the exit confirmation to be cancelled");
   QTest::keyClick(&dialog, Qt::Key_Escape);
   EXPECT_EQ(confirmations_, 1);
   EXPECT_TRUE(dialog.isVisible());
@@ -252,6 +254,7 @@ TEST_F(CEyeTrackerDlgTest, EnterDoesNothingAndEscapeAsksBeforeTheProgramEnds) {
 
   const int savesBefore = saves_;
   AnswerNextModal("IDOK");
+  const test::ModalDeadline okDeadline(60s, "the exit confirmation to be confirmed");
   QTest::keyClick(&dialog, Qt::Key_Escape);
   EXPECT_EQ(endCode_, CEyeTrackerDlg::kEndCode);
   EXPECT_TRUE(dialog.shutDown());
@@ -358,6 +361,7 @@ TEST_F(CEyeTrackerDlgTest, TheProgramCanEndWhileTheCameraIsStillMissingAfterARes
   dialog.OnPowerResume();
   ASSERT_TRUE(ProcessUntil([&] { return cameraControl_.initializations >= 3; }));
   AnswerNextModal("IDOK");
+  const test::ModalDeadline deadline(60s, "the exit confirmation to be confirmed");
   dialog.findChild<QPushButton*>("IDC_Exit")->click();
   EXPECT_EQ(endCode_, CEyeTrackerDlg::kEndCode);
   EXPECT_FALSE(thread_->running()) << "the parked frame thread ended too";
@@ -418,8 +422,8 @@ TEST_F(CEyeTrackerDlgTest, AClientsClickMethodReachesTheToolButtonsThroughTheOpt
   ClickingOptions clicking = live_.clicking;
   clicking.Click_Method = 2;
   records_.ClientSets(clicking);
-  ASSERT_TRUE(ProcessUntil(
-      [&] { return panel.Button(kDwellClickButton)->imageIndex == kImageDwellOn; }));
+  ASSERT_TRUE(
+      ProcessUntil([&] { return panel.Button(kDwellClickButton)->imageIndex == kImageDwellOn; }));
   EXPECT_EQ(panel.Button(kBlinkClickButton)->imageIndex, kImageBlinkOff);
   EXPECT_EQ(options_.Snapshot().clicking.Click_Method, 2);
   EXPECT_TRUE(dialog.initialised());

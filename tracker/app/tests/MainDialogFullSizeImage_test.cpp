@@ -15,11 +15,15 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "FrameThreadFakes.h"
+#include "ModalDeadline.h"
+#include "ProgramRun.h"
 #include "TempDataFolder.h"
 #include "app/FrozenFrame.h"
 #include "app/ImageControl.h"
@@ -153,7 +157,7 @@ class MainDialogFullSizeImageTest : public ::testing::Test {
   static std::uint8_t Pixel(int x, int y) { return static_cast<std::uint8_t>(x * 3 + y); }
 
   // Runs `whileOpen` once the window is shown, then opens it (modally) and returns its result.
-  // A window still open after 20 s is closed, so a failure never hangs the test.
+  // A window still open after 60 s fails the test and is closed, so a failure never hangs it.
   int OpenAndRun(bool live, const std::function<void(FullSizeImageWindow&)>& whileOpen) {
     QTimer::singleShot(0, &timers_, [this, whileOpen] {
       FullSizeImageWindow* window = host_->window();
@@ -161,18 +165,17 @@ class MainDialogFullSizeImageTest : public ::testing::Test {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
       whileOpen(*window);
     });
-    QTimer::singleShot(20000, &timers_, [this] {
-      if (host_->window() != nullptr) host_->window()->done(0);
-    });
+    const test::ModalDeadline deadline(std::chrono::seconds(60),
+                                       "the full-size image window to close");
     return host_->Open(nullptr, live);
   }
 
   // Posts the message to the window from another process, as a remote-control program does.
   void PostFromOtherProcess(const QWidget& window, std::uint32_t message) {
-    const int exitCode = QProcess::execute(
+    const std::optional<int> exitCode = test::RunProgram(
         POST_WINDOW_MESSAGE_PATH,
         {QString::number(platform::windowIdOf(window)), QString::number(message), "0", "0"});
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(exitCode, 0) << "the message poster did not end within its time";
   }
 
   static inline std::unique_ptr<QApplication> application_;

@@ -11,12 +11,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FakeCalibrationEngine.h"
+#include "ModalDeadline.h"
 #include "app/CImageDraw.h"
 #include "app/WindowStack.h"
 #include "app/calibration/CCalError.h"
@@ -132,11 +134,16 @@ TEST_F(CalibrationWindowStackTest, TheScreenKeepsItsFramesAndItsDialogsPassThemT
   const FrameImage image = PatternImage();
   std::size_t stackOverScreen = 0;
   std::vector<std::string> screenCalls{"none"};
-  QTimer::singleShot(200, &screen, [&] {
+  // A frame as soon as the screen is up, long before its second target fails.
+  auto* screenPoll = new QTimer(&screen);
+  QObject::connect(screenPoll, &QTimer::timeout, &screen, [&] {
+    if (!screen.isVisible()) return;
+    screenPoll->stop();
     stackOverScreen = stack_.size();
     HandOver(DwellClickFrame({40, 50}), image);
     screenCalls = actions_.calls;
   });
+  screenPoll->start(20);
 
   std::filesystem::path saved;
   std::vector<std::uint8_t> savedPixels(image.pixels.size());
@@ -183,6 +190,8 @@ TEST_F(CalibrationWindowStackTest, TheScreenKeepsItsFramesAndItsDialogsPassThemT
   });
   scorePoll->start(20);
 
+  const test::ModalDeadline deadline(std::chrono::seconds(60),
+                                     "the error dialog, then the score dialog");
   EXPECT_EQ(screen.exec(), kCalibrationFinished);
   EXPECT_EQ(stackOverScreen, 1u);
   EXPECT_TRUE(screenCalls.empty()) << "the target screen moves no cursor and clicks nothing";

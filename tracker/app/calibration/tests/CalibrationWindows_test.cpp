@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 
 #include "FakeCalibrationEngine.h"
+#include "ModalDeadline.h"
 #include "app/calibration/CCalError.h"
 #include "app/calibration/CCalScoring.h"
 #include "app/calibration/CCalUpdate.h"
@@ -24,6 +26,9 @@ namespace vistrel {
 namespace {
 
 using test::FakeCalibrationEngine;
+
+// How long a calibration window may stay open before the test gives up on it.
+constexpr std::chrono::seconds kModalLimit{60};
 
 bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
   QElapsedTimer timer;
@@ -75,6 +80,7 @@ TEST(CalibrationWindowsTest, EscapeInTheErrorDialogQuitsAndClearsTheRecordingFla
           PressKey(dialog, Qt::Key_Escape);
         },
         &seen);
+    const test::ModalDeadline deadline(kModalLimit, "the error dialog of the failed target");
     EXPECT_EQ(screen.exec(), kCalibrationQuit);
     EXPECT_TRUE(seen);
     EXPECT_FALSE(recordingWhileOpen);
@@ -101,6 +107,7 @@ TEST(CalibrationWindowsTest, APoorScoreAsksTheScoreDialogAndDoneFinishesTheCalib
         dialog->findChild<QPushButton*>("IDC_Done")->click();
       },
       &seen);
+  const test::ModalDeadline deadline(kModalLimit, "the score dialog of the poor calibration");
   EXPECT_EQ(screen.exec(), kCalibrationFinished);
   EXPECT_TRUE(seen);
   EXPECT_EQ(previousText, "L: 12.0,    R: 8.0");
@@ -120,6 +127,7 @@ TEST(CalibrationWindowsTest, EscapeOnTheTargetScreenCancels) {
   CalibrationUI screen(engine, {}, "Ann");
   ASSERT_TRUE(screen.SetUp(QuickSetup(CalibrationStartMode::kCalibrateButton)));
   QTimer::singleShot(300, &screen, [&] { PressKey(&screen, Qt::Key_Escape); });
+  const test::ModalDeadline deadline(kModalLimit, "the target screen to end on Escape");
   EXPECT_EQ(screen.exec(), kCalibrationCancelled);
   EXPECT_FALSE(engine.finished);
 }

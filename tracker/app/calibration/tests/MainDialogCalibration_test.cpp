@@ -17,12 +17,14 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
+#include "ModalDeadline.h"
+#include "ScreenWatchingUser.h"
 #include "TempDataFolder.h"
 #include "app/calibration/CCalError.h"
 #include "app/calibration/CCalScoring.h"
-#include "app/calibration/CalibrationScreenState.h"
 #include "platform/x11/WindowMessageFilter.h"
 
 namespace vistrel {
@@ -73,7 +75,7 @@ TEST_F(MainDialogCalibrationTest, CalibrateStartsTarnwellFromTheProgramFolderAnd
   while (!std::filesystem::exists(started) && timer.elapsed() < 10000) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
-  EXPECT_TRUE(std::filesystem::exists(started));
+  EXPECT_TRUE(std::filesystem::exists(started)) << "Tarnwell did not run within 10 s";
   EXPECT_EQ(accepted_, 0);
 }
 
@@ -101,6 +103,8 @@ TEST_F(MainDialogCalibrationTest, AQuitOwnCalibrationLeavesTheFileAndEyeControlA
   });
   poll->start(20);
 
+  const test::ModalDeadline deadline(std::chrono::seconds(60),
+                                     "the error dialog of a target without eye data");
   EXPECT_EQ(calibration.Calibrate(), CalibrateOutcome::kNotSaved);
   framesRunning = false;
   frames.join();
@@ -113,18 +117,19 @@ TEST_F(MainDialogCalibrationTest, AQuitOwnCalibrationLeavesTheFileAndEyeControlA
 
 TEST_F(MainDialogCalibrationTest, ACalibrationFromTheSettingsPageNeverLandsInTheCurrentUsersFile) {
   MainDialogCalibration calibration(filter_, links_);  // the current user is Ann
-  // The frame thread's part: the simulated user looks at the target on screen, each eye's
+  // The frame thread's part: the simulated user looks at the target on the screen, each eye's
   // vector a linear function of where it looks.
+  const test::ScreenWatchingUser user;
   std::atomic<bool> framesRunning{true};
   std::thread frames([&] {
     const double w = Display_GetSizeXPix();
     const double h = Display_GetSizeYPix();
     while (framesRunning) {
-      const CalibrationRecording recording = CurrentCalibrationRecording();
+      const std::optional<LPoint> target = user.lookingAt();
       CalibrationImageData data{};
-      if (recording.target) {
-        const double x = recording.target->x - w / 2;
-        const double y = recording.target->y - h / 2;
+      if (target) {
+        const double x = target->x - w / 2;
+        const double y = target->y - h / 2;
         data.left = {x / 1000.0, y / 1000.0, true, {}};
         data.right = {x / 1300.0, y / 1300.0, true, {}};
       }
@@ -146,6 +151,8 @@ TEST_F(MainDialogCalibrationTest, ACalibrationFromTheSettingsPageNeverLandsInThe
   setup.style = CalStyle_FivePoint;
   setup.mode = CalibrationStartMode::kSettingsPage;
   setup.targetDurationMs = 50.0;
+  const test::ModalDeadline deadline(std::chrono::seconds(60),
+                                     "the score dialog at the end of the calibration");
   const int code = calibration.RunSettingsPageCalibration(&mainDialog_, setup, {}, "Bob");
   framesRunning = false;
   frames.join();

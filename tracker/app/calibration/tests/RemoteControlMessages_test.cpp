@@ -11,7 +11,9 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "ProgramRun.h"
 #include "app/gaze/ZoomBox.h"
 #include "platform/x11/QtWindowId.h"
 #include "platform/x11/WindowMessage.h"
@@ -46,10 +48,10 @@ class RemoteControlMessagesTest : public ::testing::Test {
   // Posts the message from another process and waits until `arrived` holds.
   void PostFromOtherProcess(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam,
                             const std::function<bool()>& arrived) {
-    const int exitCode = QProcess::execute(POST_WINDOW_MESSAGE_PATH,
-                                           {QString::number(windowId_), QString::number(message),
-                                            QString::number(wParam), QString::number(lParam)});
-    ASSERT_EQ(exitCode, 0) << "message " << message - kApp;
+    const std::optional<int> exitCode = test::RunProgram(
+        POST_WINDOW_MESSAGE_PATH, {QString::number(windowId_), QString::number(message),
+                                   QString::number(wParam), QString::number(lParam)});
+    ASSERT_EQ(exitCode, 0) << "posting message " << message - kApp << " did not end well";
     QElapsedTimer timer;
     timer.start();
     while (!arrived() && timer.elapsed() < 10000) {
@@ -101,9 +103,10 @@ TEST_F(RemoteControlMessagesTest, MessagesToAnotherWindowAreLeftAlone) {
   other.setWindowTitle("other window");
   other.show();
   const std::uint32_t otherId = platform::windowIdOf(other);
-  ASSERT_EQ(QProcess::execute(POST_WINDOW_MESSAGE_PATH,
-                              {QString::number(otherId), QString::number(kApp + 9), "0", "0"}),
-            0);
+  ASSERT_EQ(test::RunProgram(POST_WINDOW_MESSAGE_PATH,
+                             {QString::number(otherId), QString::number(kApp + 9), "0", "0"}),
+            0)
+      << "posting the end message to the other window did not end well";
   // Then one to the main window, which arrives after it.
   PostFromOtherProcess(kApp + 6, 0, 0, [&] { return calibrations_ == 1; });
   EXPECT_EQ(ends_, 0);

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "TempDataFolder.h"
 #include "eyesim/CameraCatalog.h"
 #include "eyesim/ControlChannel.h"
@@ -140,7 +141,10 @@ class RunningVistrel {
 std::string CalibrateThroughTheRequestBox(eyesim::ControlChannel& user) {
   std::int32_t result = InitializeCalibrationEx(0);
   if (result != CalEx_Ok) return "InitializeCalibrationEx answered " + std::to_string(result);
-  for (;;) {
+  // A calibration has far fewer targets and redos; one that never runs out of them fails.
+  constexpr int kMostTargets = 40;
+  for (int step = 0;; ++step) {
+    if (step == kMostTargets) return "more than 40 targets to calibrate";
     std::int32_t x = 0, y = 0, index = 0;
     result = GetNewTargetPositionEx(&x, &y, &index);
     if (result == CalEx_NoTargetsRemaining) break;
@@ -176,11 +180,11 @@ double AngleDeg(QPointF a, QPointF b) {
 TEST(DwellClickEndToEndTest, TheSimulatedUserClicksAWindowByLookingAtIt) {
   test::TempDataFolder data;
   setenv("SONDREL2_SIM_DEVICES", "0", 1);  // the tracker's own image processing
-  ASSERT_EQ(
-      QProcess::execute(QString::fromStdString(std::string(BIN_DIR) + "/vistrel-prepare-data"),
-                        {"--user", "Ann", "--camera", "Dragonfly2 DR2-13S2M", "--lens-mm", "16",
-                         "--distance-cm", "55", "--eye-control", "1"}),
-      0);
+  ASSERT_EQ(test::RunProgram(QString::fromStdString(std::string(BIN_DIR) + "/vistrel-prepare-data"),
+                             {"--user", "Ann", "--camera", "Dragonfly2 DR2-13S2M", "--lens-mm",
+                              "16", "--distance-cm", "55", "--eye-control", "1"}),
+            0)
+      << "vistrel-prepare-data did not end well";
   std::ofstream(data.path() / "Morvane" / "Vistrel" / "Settings_Ann.txt") << kUserSettings;
 
   auto user = eyesim::ControlChannel::open();
