@@ -11,6 +11,7 @@
 #include <locale>
 #include <sstream>
 
+#include "ChildExit.h"
 #include "ScopedEnvironment.h"
 #include "platform/DataFolders.h"
 
@@ -167,9 +168,7 @@ TEST_F(RegistryStoreTest, TwoProcessesWritingAtOnceLoseNoValue) {
     }
   }
   for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(platform::testing::childExitCode(child), 0) << "a writer failed or did not end";
   }
   for (int child = 0; child < 2; ++child) {
     for (int i = 0; i < kKeysEach; ++i) {

@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "ChildExit.h"
 #include "IpcTest.h"
 
 namespace platform::testing {
@@ -157,8 +158,7 @@ TEST_F(SharedSectionTest, AForkedChildThatDestroysItsCopyLeavesTheSectionAlive) 
     section = SharedSection();
     _exit(0);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(platform::testing::childExitCode(child), 0) << "the child did not end";
   EXPECT_EQ(SharedSection::openExisting("block", kSizeBytes).status(), OpenStatus::OpenedExisting);
 }
 

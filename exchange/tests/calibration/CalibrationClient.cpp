@@ -7,6 +7,7 @@
 //   calibration_client tracker-with-client           a client process beside the tracker
 //   calibration_client client-checks                 (started by the previous scenario)
 #include <SondrelAPI.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,22 @@
 namespace {
 
 int failures = 0;
+
+// The exit code of the child once it ended, or -1 when it did not end within `limit` (it is
+// killed then) or did not exit normally.
+int ExitCodeWithin(pid_t child, std::chrono::seconds limit) {
+  const auto giveUp = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) != child) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 void check(bool ok, const std::string& what) {
   if (ok) return;
@@ -175,10 +192,8 @@ int trackerWithClient() {
     execl("/proc/self/exe", "calibration_client", "client-checks", static_cast<char*>(nullptr));
     _exit(127);
   }
-  int status = 0;
-  check(child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-            WEXITSTATUS(status) == 0,
-        "the client's checks");
+  check(child > 0 && ExitCodeWithin(child, std::chrono::seconds(60)) == 0,
+        "the client's checks, ended within 60 s");
 
   std::int32_t x1 = 0, y1 = 0;
   InterpolateLeft(eyes.left.x, eyes.left.y, x1, y1);

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "ChildExit.h"
+
 namespace {
 
 constexpr double kTargetMs = 100.0;
@@ -513,10 +515,7 @@ TEST_F(CalibrationEngineTest, AnotherProcessNeverOwnsTheEngine) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) _exit(engine.ownedByThisProcess() ? 1 : 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(platform::testing::childExitCode(child), 0) << "the child owned it, or did not end";
 }
 
 // The frame thread feeds every frame and maps it while the user-interface thread runs whole

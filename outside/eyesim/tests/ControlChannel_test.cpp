@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ChildExit.h"
 #include "eyesim/Simulator.h"
 #include "platform/Clock.h"
 
@@ -36,9 +37,7 @@ class ControlChannelTest : public ::testing::Test {
       body(*channel);
       _exit(0);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return platform::testing::childExitCode(pid).value_or(-1);
   }
 
   static Scenario stillScenario() {
@@ -119,8 +118,7 @@ TEST_F(ControlChannelTest, ReadsAreConsistentWhileAnotherProcessWrites) {
     const ControlCommand c = reader->read();
     if (c.gazePix.x != c.gazePix.y) ++mismatches;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  EXPECT_EQ(platform::testing::childExitCode(pid), 0) << "the writer did not end";
   EXPECT_EQ(mismatches, 0);
   EXPECT_EQ(reader->read().gazePix.x, 20000.0);
 }

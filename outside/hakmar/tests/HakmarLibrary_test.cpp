@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ChildExit.h"
 #include "TestWindow.h"
 #include "hakmar/HakmarTesting.h"
 #include "platform/Clock.h"
@@ -348,10 +350,9 @@ TEST(HakmarWithoutDisplay, InitializeFailsAndTheLoopStillWaitsQuietly) {
     if (api.getEvent(nullptr) != HAKMAR_INVALID_ARGUMENT) failures |= 32;
     _exit(failures);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): " << WEXITSTATUS(status);
+  const std::optional<int> failures = platform::testing::childExitCode(child);
+  ASSERT_TRUE(failures.has_value()) << "the child did not end within its time";
+  EXPECT_EQ(*failures, 0) << "failed checks (bits): " << *failures;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <vector>
 
+#include "ChildExit.h"
+
 namespace platform::x11test {
 
 PrivateXServer::PrivateXServer(int widthPix, int heightPix) {
@@ -48,8 +50,7 @@ PrivateXServer::PrivateXServer(int widthPix, int heightPix) {
 PrivateXServer::~PrivateXServer() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
-  int status = 0;
-  waitpid(pid_, &status, 0);
+  platform::testing::waitForChildExit(pid_, std::chrono::seconds(10));
 }
 
 }  // namespace platform::x11test

@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include "ChildExit.h"
 #include "TestWindow.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/KeepAbove.h"
@@ -157,8 +158,7 @@ TEST(WindowProcessTest, AProcessThatHasEndedHasNoExecutable) {
   const pid_t child = fork();
   if (child == 0) _exit(0);
   ASSERT_GT(child, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(platform::testing::childExitCode(child), 0) << "the child did not end";
   EXPECT_EQ(executableOfProcess(child), std::nullopt);
   EXPECT_EQ(executableOfProcess(0), std::nullopt);
   EXPECT_EQ(executableOfProcess(-1), std::nullopt);

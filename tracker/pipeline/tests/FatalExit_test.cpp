@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -34,7 +37,11 @@ struct MarksItsDestruction {
   std::condition_variable never;
   std::thread worker([] { FatalError({10, "***  BlockSize < 1 ***", "ERROR", true}); });
   std::unique_lock lock(mutex);
-  for (;;) never.wait(lock);
+  // The fatal error ends the process long before; should it not, the death test fails here
+  // with its own exit code instead of waiting for ever.
+  never.wait_for(lock, std::chrono::seconds(60));
+  std::fprintf(stderr, "the fatal error did not end the process within 60 s\n");
+  std::_Exit(99);
 }
 
 TEST(FatalExitTest, AnyThreadEndsTheProcessAtOnceWithItsLoggedCode) {
