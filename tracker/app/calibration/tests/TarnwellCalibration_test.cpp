@@ -1,18 +1,19 @@
 // Tarnwell, started as its own process, calibrates through the exchange library's request box
 // against this test playing the tracker (owner of the shared block, with a frame thread whose
-// simulated eyes look at the target being sampled); the tracker's watch then writes the applied
-// calibration into the user's file, and a tracker that starts again and loads the file maps the
-// eyes as the calibration did.
+// simulated eyes look at the target Tarnwell shows on the screen); the tracker's watch then
+// writes the applied calibration into the user's file, and a tracker that starts again and loads
+// the file maps the eyes as the calibration did.
 #include <SondrelAPI.h>
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProcess>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
 
+#include "ScreenWatchingUser.h"
 #include "TempDataFolder.h"
 #include "app/calibration/AppliedCalibrationWatch.h"
 
@@ -28,11 +29,12 @@ CalibrationImageData EyesLookingAt(double x, double y) {
   return data;
 }
 
-// The tracker's frame thread: one frame every 5 ms; while a target is sampled the eyes look at
-// it.
+// The tracker's frame thread: one frame every 5 ms of the eyes of a user who looks at the target
+// on the screen, or at the screen's centre while none is there.
 class SimulatedFrameThread {
  public:
-  SimulatedFrameThread() : thread_([this] { Run(); }) {}
+  explicit SimulatedFrameThread(const test::ScreenWatchingUser& user)
+      : user_(user), thread_([this] { Run(); }) {}
   ~SimulatedFrameThread() {
     running_ = false;
     thread_.join();
@@ -41,18 +43,13 @@ class SimulatedFrameThread {
  private:
   void Run() {
     while (running_) {
-      std::int32_t x = 640, y = 512;
-      CalibrationStatus status = CalStatus_None;
-      std::uint32_t index = 0;
-      if (Calibrate_GetStatus(status) == CalErr_Ok && status == CalStatus_Calibrating &&
-          Calibrate_GetNextUncalibratedTargetIndex(index)) {
-        Calibrate_GetTargetPosition(index, x, y);
-      }
-      Calibrate_SendImageData(EyesLookingAt(x, y));
+      const LPoint look = user_.lookingAt().value_or(LPoint{640, 512});
+      Calibrate_SendImageData(EyesLookingAt(look.x, look.y));
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
 
+  const test::ScreenWatchingUser& user_;
   std::atomic<bool> running_{true};
   std::thread thread_;
 };
@@ -74,13 +71,19 @@ TEST(TarnwellCalibrationTest,
   int exitCode = -1;
   bool written = false;
   {
-    SimulatedFrameThread frames;
+    int argc = 1;
+    char name[] = "vistrel_tarnwell_calibration_test";
+    char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    const test::ScreenWatchingUser user;
+    SimulatedFrameThread frames(user);
     QProcess tarnwell;
     tarnwell.start(TARNWELL_PATH, {});
     ASSERT_TRUE(tarnwell.waitForStarted(10000));
-    // The user-interface thread polls the watch while Tarnwell runs.
+    // The user-interface thread lets the user look and polls the watch while Tarnwell runs.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!tarnwell.waitForFinished(50) && std::chrono::steady_clock::now() < giveUp) {
+    while (!tarnwell.waitForFinished(10) && std::chrono::steady_clock::now() < giveUp) {
+      QGuiApplication::processEvents(QEventLoop::AllEvents, 10);
       written = watch.Poll() || written;
     }
     ASSERT_EQ(tarnwell.state(), QProcess::NotRunning) << "Tarnwell did not finish";
