@@ -114,5 +114,24 @@ TEST_F(FrameLoopTest, AGrabGivesOneFullResolutionMirroredImage) {
   EXPECT_EQ(image.format(), QImage::Format_RGB888);
 }
 
+TEST_F(FrameLoopTest, AGrabGivesUpWhenNoFullResolutionFrameComes) {
+  makeThread();
+  thread_->setLiveViewWidth(-1);
+  // Behind the thread's back the device goes on sending quarter-size frames.
+  int settings = 0;
+  sim<SondrelSettings_Create_t>("SondrelSettings_Create")(0, &settings);
+  float four = 4.0f;
+  sim<SondrelSettings_SetValue_t>("SondrelSettings_SetValue")(
+      settings, "DeviceDownsampleScaleFactor", Sondrel_TYPE_FLOAT32, &four);
+  sim<SondrelDevice_ImportSettings_t>("SondrelDevice_ImportSettings")(thread_->deviceId(),
+                                                                      settings);
+  SondrelFrameData frame{};
+  auto getFrame = sim<SondrelDevice_GetFrame_t>("SondrelDevice_GetFrame");
+  waitFor([&] { return getFrame(thread_->deviceId(), 1000, &frame) == 0 && frame.widthPix == 320; },
+          5000, "quarter-size frames");
+  EXPECT_TRUE(thread_->grabImage().isNull());
+  EXPECT_TRUE(logLines().join("\n").contains("grabImage gave up"));
+}
+
 }  // namespace
 }  // namespace ravix

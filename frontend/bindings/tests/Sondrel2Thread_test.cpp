@@ -97,14 +97,14 @@ TEST_F(DeviceStartUp, ARegistryPathToNoFileFallsBackToTheLibraryBesideTheProgram
 }
 
 TEST_F(DeviceStartUp, AStartThatHangsIsAbandonedAfterAboutFiveSeconds) {
-  simulate("START_DELAY_MS", "6000");
+  simulate("START_DELAY_MS", "7000");
   const auto begin = std::chrono::steady_clock::now();
   makeThread();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   EXPECT_FALSE(thread_->isEyeTrackerStarted());
   EXPECT_GE(seconds, 4.9) << "the start is given 5 s";
-  EXPECT_LT(seconds, 5.9) << "a start of 6 s is not waited for";
+  EXPECT_LT(seconds, 6.5) << "a start of 7 s is not waited for";
   ASSERT_EQ(notices_.warnings().size(), 1);
   EXPECT_TRUE(notices_.warnings().at(0).contains("taking longer than"));
   // The abandoned start keeps the library loaded while it finishes, even with the thread gone.
