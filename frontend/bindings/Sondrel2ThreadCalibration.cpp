@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "CalibrationGaps.h"
 #include "RavixDataFolder.h"
 #include "Sondrel2Thread.h"
 
@@ -116,20 +117,14 @@ int Sondrel2Thread::getTargetStatus(int targetId) {
 
 std::vector<SondrelCalibrationTarget> Sondrel2Thread::getCalibrationStatus(
     const std::vector<SondrelCalibrationTarget>& targets) {
-  std::vector<SondrelCalibrationTarget> leftMissing;
-  std::vector<SondrelCalibrationTarget> rightMissing;
-  if (!libraryLoaded_) return leftMissing;
+  if (!libraryLoaded_) return {};
+  std::vector<TargetStatus> run;
   for (const SondrelCalibrationTarget& target : targets) {
-    int status = Sondrel_TARGET_DONE;
+    int status = Sondrel_TARGET_NO_EYE;  // a target the library cannot report is still missing
     api_.SondrelCalibration_GetStatus(workingCalibration_, target.id, &status);
-    if (status == Sondrel_TARGET_LEFT_EYE_MISSING || status == Sondrel_TARGET_NO_EYE) {
-      leftMissing.push_back(target);
-    }
-    if (status == Sondrel_TARGET_RIGHT_EYE_MISSING || status == Sondrel_TARGET_NO_EYE) {
-      rightMissing.push_back(target);
-    }
+    run.push_back({target, status});
   }
-  return rightMissing.size() < leftMissing.size() ? rightMissing : leftMissing;
+  return targetsStillMissing(run);
 }
 
 SondrelCalibrationScore Sondrel2Thread::getScore(int targetId, SondrelEyeType eye, bool working) {
