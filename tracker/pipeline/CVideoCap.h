@@ -35,6 +35,17 @@ enum SetupHardwareResult : int {
   kHardwareChoiceConnectFailed = 3,  // the device the user chose could not be connected
 };
 
+// The Sumix camera's units. Its sensor clock runs at most at 96 MHz, and the bandwidth settings
+// are percentages of that; its gain value 128 is the full 24 dB that a gain of 100 percent
+// means on every camera. The start, the rate, the manual gain and the automatic gain all
+// convert through these two functions.
+inline constexpr double kSumixTopClockMHz = 96.0;
+inline constexpr double kSumixGainAtFullScale = 128.0;
+// The sensor clock in MHz for a bandwidth percentage (the integer part).
+std::int32_t SumixSensorClockMHz(std::int32_t bandwidthPercent);
+// The SDK's gain value for a gain percentage (the integer part).
+std::int32_t SumixGain(double gainPercent);
+
 // What the camera layer needs from the rest of the program. Pointers are not owned and must
 // outlive the camera layer's use of them.
 struct CameraEnvironment {

@@ -32,11 +32,15 @@ std::int32_t MultipleOf(std::int32_t unit, double value) {
   return unit * Truncate(value / unit);
 }
 
-std::int32_t SensorClockMHz(std::int32_t bandwidthPercent) {
-  return Truncate(bandwidthPercent / 100.0 * 96.0);
+}  // namespace
+
+std::int32_t SumixSensorClockMHz(std::int32_t bandwidthPercent) {
+  return Truncate(bandwidthPercent / 100.0 * kSumixTopClockMHz);
 }
 
-}  // namespace
+std::int32_t SumixGain(double gainPercent) {
+  return Truncate(gainPercent * kSumixGainAtFullScale / 100.0);
+}
 
 void CVideoCap::ImageDensity(double& densityX, double& densityY) const {
   if (environment_.imageDensity) {
@@ -102,14 +106,14 @@ bool CVideoCap::SetCameraRate(int index) {
       grabWidth_ = row.widthPix / b;
       requestedLeft_ = 0;
       grabHeight_ = row.heightPix / b;
-      clockMHz = SensorClockMHz(o.CustomParams_FullFrameBandwidth);
+      clockMHz = SumixSensorClockMHz(o.CustomParams_FullFrameBandwidth);
     } else {
       grabHeight_ = row.heightPix;
     }
     requestedTop_ = 0;
   } else {
     TrackingPosition();
-    if (sumix) clockMHz = SensorClockMHz(o.CustomParams_TrackingFrameBandwidth);
+    if (sumix) clockMHz = SumixSensorClockMHz(o.CustomParams_TrackingFrameBandwidth);
   }
   MirrorRequestedPosition(index);
 
@@ -265,9 +269,8 @@ bool CVideoCap::SetCameraGainMethod(int index) {
       return SetPGRGain(percent * kMaxGainDb / 100.0, !manual);
     }
     case kDeviceSumix:
-      if (manual &&
-          !(sumixHandle_ >= 0 && sumix_.isLoaded() &&
-            sumix_.CxSetAllGain(sumixHandle_, Truncate(camera.Camera_GainValue * 128 / 100)))) {
+      if (manual && !(sumixHandle_ >= 0 && sumix_.isLoaded() &&
+                      sumix_.CxSetAllGain(sumixHandle_, SumixGain(camera.Camera_GainValue)))) {
         LogMessage("**** SetCameraGainMethod: setting CxSetAllGain failed");
       }
       return true;
@@ -293,11 +296,12 @@ void CVideoCap::AutoGainStep(const std::uint8_t* image) {
 
   const int level = BrightLevel(image, image_.widthPix, area);
   autoGainPercent_ = NextAutoGain(autoGainPercent_, level);
-  const double stepValue = autoGainPercent_ * kMaxGainDb / 100.0;
   if (kind == kDeviceFlyCapture && contextCreated_) {
-    fly_.flycaptureSetCameraAbsProperty(context_, FLYCAPTURE_GAIN, static_cast<float>(stepValue));
+    const double gainDb = autoGainPercent_ * kMaxGainDb / 100.0;
+    fly_.flycaptureSetCameraAbsProperty(context_, FLYCAPTURE_GAIN, static_cast<float>(gainDb));
   } else if (kind == kDeviceSumix && sumixHandle_ >= 0) {
-    sumix_.CxSetAllGain(sumixHandle_, Truncate(stepValue));
+    // In the SDK's gain units, as the start and the manual gain write it.
+    sumix_.CxSetAllGain(sumixHandle_, SumixGain(autoGainPercent_));
   }
 }
 

@@ -50,15 +50,14 @@ bool CVideoCap::StartSumixCamera(int index) {
   const LiveOptions& o = options();
   const std::int32_t b = Binning();
   const CxScreenParams screen{0, 0, row.widthPix, row.heightPix, b};
-  const int gain = static_cast<int>(o.camera.Camera_GainValue * 128 / 100);
   int streamMode = 0;
-  bool started = sumixHandle_ >= 0 && sumix_.isLoaded() &&
-                 sumix_.CxSetFrequency(sumixHandle_, o.CustomParams_FullFrameBandwidth) &&
-                 sumix_.CxSetBitDepth(sumixHandle_, 8) &&
-                 sumix_.CxSetScreenParams(sumixHandle_, &screen) &&
-                 sumix_.CxActivateScreenParams(sumixHandle_) &&
-                 sumix_.CxSetExposureMs(sumixHandle_, o.CustomParams_ExposureMs) &&
-                 sumix_.CxSetAllGain(sumixHandle_, gain);
+  bool started =
+      sumixHandle_ >= 0 && sumix_.isLoaded() &&
+      sumix_.CxSetFrequency(sumixHandle_, SumixSensorClockMHz(o.CustomParams_FullFrameBandwidth)) &&
+      sumix_.CxSetBitDepth(sumixHandle_, 8) && sumix_.CxSetScreenParams(sumixHandle_, &screen) &&
+      sumix_.CxActivateScreenParams(sumixHandle_) &&
+      sumix_.CxSetExposureMs(sumixHandle_, o.CustomParams_ExposureMs) &&
+      sumix_.CxSetAllGain(sumixHandle_, SumixGain(o.camera.Camera_GainValue));
   if (started) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     started = sumix_.CxSetStreamMode(sumixHandle_, 1) &&

@@ -42,7 +42,8 @@ typedef struct CxFrameHeader {
   int32_t bitsPerPixel;     /* 24: 8. */
   int32_t gain;             /* 28: as set by CxSetAllGain. */
   int32_t frameNumber;      /* 32: counts every frame the sensor made since the device opened. */
-  int32_t reserved[5];      /* 36..55. */
+  int32_t clockMHz;         /* 36: the sensor clock the frame was read at (CxSetFrequency). */
+  int32_t reserved[4];      /* 40..55. */
   uint64_t timeBaseTicks;   /* 56: the time stamp is timeBaseTicks + timeOffsetTicks, */
   uint64_t timeOffsetTicks; /* 64: in ticks of 1/20,000 ms. */
 } CxFrameHeader;
@@ -77,7 +78,8 @@ CX_API int CxOpenDevice(int deviceIndex);
 CX_API bool CxCloseDevice(int handle);
 CX_API bool CxGetCameraInfo(int handle, CxCameraInfo* info);
 
-/* Sensor clock, 1..100 MHz: the pixel rate and so the frame rate follow it. */
+/* Sensor clock, 1..96 MHz (96 is the sensor's full frame rate): the pixel rate and so the frame
+ * rate follow it. A clock outside that range is refused and the clock stays as it was. */
 CX_API bool CxSetFrequency(int handle, int frequencyMHz);
 CX_API bool CxGetFrequency(int handle, int* frequencyMHz);
 /* Bits per pixel; only 8. */
@@ -90,7 +92,8 @@ CX_API bool CxActivateScreenParams(int handle);
 /* Exposure, 0..1000 ms (the image is brighter in proportion). */
 CX_API bool CxSetExposureMs(int handle, double exposureMs);
 CX_API bool CxGetExposureMs(int handle, double* exposureMs);
-/* Analogue gain of all channels, 0..255 (128 is 24 dB above 0). */
+/* Analogue gain of all channels, 0..255 (128 is 24 dB above 0); a value outside that range is
+ * refused and the gain stays as it was. */
 CX_API bool CxSetAllGain(int handle, int gain);
 CX_API bool CxGetAllGain(int handle, int* gain);
 /* 0 stopped, 1 streaming; frames can be grabbed only while streaming. */
@@ -123,6 +126,7 @@ static_assert(offsetof(CxFrameHeader, decimation) == 20);
 static_assert(offsetof(CxFrameHeader, bitsPerPixel) == 24);
 static_assert(offsetof(CxFrameHeader, gain) == 28);
 static_assert(offsetof(CxFrameHeader, frameNumber) == 32);
+static_assert(offsetof(CxFrameHeader, clockMHz) == 36);
 static_assert(offsetof(CxFrameHeader, timeBaseTicks) == 56);
 static_assert(offsetof(CxFrameHeader, timeOffsetTicks) == 64);
 static_assert(sizeof(CxScreenParams) == 20);

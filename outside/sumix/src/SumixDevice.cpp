@@ -13,7 +13,8 @@ namespace {
 constexpr double kTicksPerMs = 20000.0;
 constexpr double kNominalGainDb = 14.4;      // The renderer's designed grey levels...
 constexpr double kNominalExposureMs = 10.0;  // ...at this exposure.
-constexpr int kFullBandwidthMHz = 96;        // The sensor's full frame rate is reached here.
+constexpr int kMinClockMHz = 1;
+constexpr int kTopClockMHz = 96;  // The sensor's full frame rate is reached here.
 
 bool decimationValid(int d) { return d == 1 || d == -1 || d == 2 || d == -2 || d == 4 || d == -4; }
 
@@ -39,7 +40,7 @@ void SumixDevice::info(CxCameraInfo* out) const {
 }
 
 bool SumixDevice::setFrequency(int mhz) {
-  if (mhz < 1 || mhz > 100) return false;
+  if (mhz < kMinClockMHz || mhz > kTopClockMHz) return false;
   frequencyMHz_ = mhz;
   updateFramePeriod();
   return true;
@@ -132,7 +133,7 @@ void SumixDevice::updateFramePeriod() {
   const int d = std::abs(pending_.decimation);
   const double pixels = static_cast<double>(pending_.width / d) * (pending_.height / d);
   const double pixelsPerSecond = static_cast<double>(c.model.widthPix) * c.model.heightPix *
-                                 c.fullFrameRate * frequencyMHz_ / kFullBandwidthMHz;
+                                 c.fullFrameRate * frequencyMHz_ / kTopClockMHz;
   const double periodMs = 1000.0 * pixels / pixelsPerSecond;
   sensor_->setFramePeriodMs(std::max(periodMs, 1000.0 / c.maxFrameRate));
 }
@@ -164,6 +165,7 @@ unsigned char* SumixDevice::grab(void* buffer, std::size_t bytes) {
   header.bitsPerPixel = 8;
   header.gain = gain_;
   header.frameNumber = static_cast<std::int32_t>(frame.number & 0x7FFFFFFF);
+  header.clockMHz = frequencyMHz_;
   header.timeBaseTicks = timeBaseTicks_;
   header.timeOffsetTicks = static_cast<std::uint64_t>(frame.sinceOpenMs * kTicksPerMs);
   std::memcpy(base, &header, sizeof header);

@@ -188,6 +188,7 @@ TEST_F(SumixTest, WindowWithBinningIsThatPartOfTheBinnedFrame) {
   EXPECT_EQ(header().startX, 1000);
   EXPECT_EQ(header().startY, 800);
   EXPECT_EQ(header().decimation, -2);
+  EXPECT_EQ(header().clockMHz, 28);
   for (int r = 0; r < 256; ++r) {
     ASSERT_EQ(0, std::memcmp(pixels + r * 680, &full[(400 + r) * 1296 + 500], 680)) << "row " << r;
   }
@@ -230,7 +231,9 @@ TEST_F(SumixTest, SettingsAreReadBackAndRefusedOutOfRange) {
   const Case cases[] = {
       {"frequency 96", CxSetFrequency(h, 96), true},
       {"frequency 0", CxSetFrequency(h, 0), false},
-      {"frequency 101", CxSetFrequency(h, 101), false},
+      // The top clock is 96 MHz: a bandwidth percentage taken for MHz is refused.
+      {"frequency 97", CxSetFrequency(h, 97), false},
+      {"frequency 100", CxSetFrequency(h, 100), false},
       {"bits 8", CxSetBitDepth(h, 8), true},
       {"bits 12", CxSetBitDepth(h, 12), false},
       {"exposure 0", CxSetExposureMs(h, 0.0), true},

@@ -1,6 +1,7 @@
 // The camera layer with the simulated cameras: which table row each attached camera selects,
 // which cameras it refuses, the hardware set-up and its failures, and the frames it delivers
-// (repeated frames, the tracking window, the Sumix camera's dropped frames).
+// (repeated frames, the tracking window, the Sumix camera's dropped frames), and the Sumix
+// camera's clock and gain in the SDK's own units.
 #include "pipeline/CVideoCap.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,59 @@ TEST_F(ConnectedCameraTest, TheSumixWindowSwitchDropsTwoFrames) {
   EXPECT_EQ(Grab(camera, 3), (std::vector<bool>{false, false, true}));
   // Dropped frames are not bad frames.
   EXPECT_EQ(Log().find("**** Bad Frame Count"), std::string::npos);
+}
+
+// The header the Sumix SDK wrote for the camera's latest frame: it sits at the start of the frame
+// buffer, CX_FRAME_HEADER_BYTES before the pixels.
+CxFrameHeader LatestSumixHeader(const CVideoCap& camera) {
+  CxFrameHeader header{};
+  if (camera.image().grabbed != nullptr) {
+    std::memcpy(&header, camera.image().grabbed - CX_FRAME_HEADER_BYTES, sizeof(header));
+  }
+  return header;
+}
+
+TEST_F(ConnectedCameraTest, TheSumixClockIsTheBandwidthsShareOfItsTopClock) {
+  struct Case {
+    std::int32_t fullPercent;
+    std::int32_t trackingPercent;
+    std::int32_t fullMHz;
+    std::int32_t trackingMHz;
+  };
+  const Case cases[] = {
+      {100, 30, 96, 28},  // a percentage taken for MHz would be past the top clock
+      {50, 100, 48, 96},
+      {20, 25, 19, 24},  // the integer part of 19.2
+  };
+  for (const Case& c : cases) {
+    options_.CustomParams_FullFrameBandwidth = c.fullPercent;
+    options_.CustomParams_TrackingFrameBandwidth = c.trackingPercent;
+    CVideoCap& camera = Connect("SMX-11MX", kRowSumix);
+    ASSERT_TRUE(camera.hardwareReady()) << c.fullPercent;
+    EXPECT_EQ(Grab(camera, 1), (std::vector<bool>{true})) << c.fullPercent;
+    EXPECT_EQ(LatestSumixHeader(camera).clockMHz, c.fullMHz) << "full frame " << c.fullPercent;
+
+    camera.SetTrackingWindow(true);
+    camera.SetEyeCentre(1296.0, 972.0);
+    ASSERT_TRUE(camera.SetCameraRate(kRowSumix)) << c.trackingPercent;
+    Grab(camera, 1);
+    EXPECT_EQ(LatestSumixHeader(camera).clockMHz, c.trackingMHz)
+        << "tracking " << c.trackingPercent;
+  }
+}
+
+TEST_F(ConnectedCameraTest, TheAutomaticGainReachesTheSumixCameraInItsGainUnits) {
+  options_.camera.Camera_GainMethod = 0;
+  options_.camera.Camera_GainValue = 30.0;
+  CVideoCap& camera = Connect("SMX-11MX", kRowSumix);
+  EXPECT_EQ(Grab(camera, 1), (std::vector<bool>{true}));
+  EXPECT_EQ(LatestSumixHeader(camera).gain, 38);  // the start's 30 percent: 30 x 128 / 100
+  // The first good frame ran one automatic step; the next frame is taken with its gain.
+  const double percent = camera.autoGainPercent();
+  ASSERT_GT(percent, 0.0);
+  Grab(camera, 1);
+  EXPECT_EQ(LatestSumixHeader(camera).gain, static_cast<std::int32_t>(percent * 128 / 100))
+      << percent << " percent";
 }
 
 TEST_F(ConnectedCameraTest, OutputLineWritesReachTheFlyCaptureCamerasRegisters) {
