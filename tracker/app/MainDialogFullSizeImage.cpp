@@ -176,10 +176,11 @@ bool MainDialogFullSizeImage::Reprocess(const FrozenFrame& frozen, FrameReport& 
   CameraImage& camera = *links_.cameraImage;
   std::uint8_t* spare = links_.imageBuffers->spare();
   const std::size_t bytes = image.pixels.size();
-  if (spare == nullptr || bytes > kImageBufferBytes || image.widthPix != camera.widthPix ||
-      image.heightPix != camera.heightPix) {
-    return false;
-  }
+  // A device frame is processed at the size the device delivered it (smaller than the camera's
+  // image while the device downsamples for a display); any other image has the image size.
+  const bool sizeFits = frozen.deviceFrame.has_value() ||
+                        (image.widthPix == camera.widthPix && image.heightPix == camera.heightPix);
+  if (spare == nullptr || bytes == 0 || bytes > kImageBufferBytes || !sizeFits) return false;
   std::memcpy(spare, image.pixels.data(), bytes);
   std::uint8_t* const processing = camera.processing;
   std::uint8_t* const display = camera.display;

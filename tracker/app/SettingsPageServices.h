@@ -17,6 +17,7 @@
 
 #include "app/SettingsSheetContext.h"
 #include "app/UserSettings.h"
+#include "pipeline/CameraImage.h"
 #include "pipeline/FrameReport.h"
 #include "pipeline/ImageFiles.h"
 
@@ -72,9 +73,10 @@ class SettingsPageServices {
   // Sets the frame thread's run event again after a page parked it (SettingsSheetHost).
   virtual void ResumeFrameThread() = 0;
 
-  // The image the frame thread and the display take as the camera's now (width x height bytes
-  // of the camera layer's image size); null when there is none.
-  virtual const std::uint8_t* CurrentImage() = 0;
+  // The image the frame thread and the display take as the camera's now, at the size it was
+  // delivered (a device that downsamples its frames for a display delivers them smaller than
+  // the camera's image size); no pixels when there is none. Read with the frame thread parked.
+  virtual PackedPixels CurrentImage() = 0;
   // The camera state a saved image records with it.
   virtual ImageFileCameraState ImageState() = 0;
   // The tracker's spare image buffer (kImageBufferBytes), used to save and open images; null

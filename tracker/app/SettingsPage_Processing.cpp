@@ -284,19 +284,16 @@ void SettingsPage_Processing::ShowFailure(const std::string& key,
 }
 
 void SettingsPage_Processing::OnSaveImage() {
-  CVideoCap& camera = services_.Camera();
-  const std::int32_t widthPix = camera.image().widthPix;
-  const std::int32_t heightPix = camera.image().heightPix;
   std::uint8_t* spare = services_.SpareImageBuffer();
-  if (spare == nullptr || widthPix <= 0 || heightPix <= 0) return;
+  if (spare == nullptr) return;
 
   host().ParkFrameThread();
-  const std::uint8_t* current = services_.CurrentImage();
-  const bool copied = current != nullptr;
+  // The image is copied and saved at the size it was delivered at.
+  const PackedPixels current = services_.CurrentImage();
+  const std::size_t bytes = current.bytes();
+  const bool copied = bytes > 0 && bytes <= kImageBufferBytes;
   // While an opened image plays, the current image is the spare buffer itself.
-  if (copied && current != spare) {
-    std::memcpy(spare, current, static_cast<std::size_t>(widthPix) * heightPix);
-  }
+  if (copied && current.pixels != spare) std::memcpy(spare, current.pixels, bytes);
   const ImageFileCameraState state = services_.ImageState();
   services_.ResumeFrameThread();
   if (!copied) return;
@@ -305,7 +302,7 @@ void SettingsPage_Processing::OnSaveImage() {
   const std::optional<std::filesystem::path> file =
       services_.ChooseFile(*this, {true, tiff ? ".tif" : ".mvi", tiff ? kTiffFilter : kRawFilter});
   if (!file) return;
-  if (!SaveImageFile(services_.Tiff(), *file, spare, widthPix, heightPix, state)) {
+  if (!SaveImageFile(services_.Tiff(), *file, spare, current.widthPix, current.heightPix, state)) {
     ShowFailure("SaveImageFailed", *file);
   }
 }

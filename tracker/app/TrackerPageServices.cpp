@@ -73,7 +73,7 @@ void TrackerPageServices::ShowFullSizeImage(QWidget& parent) {
 
 void TrackerPageServices::ResumeFrameThread() { links_.frameThread->Resume(); }
 
-const std::uint8_t* TrackerPageServices::CurrentImage() { return camera_.image().display; }
+PackedPixels TrackerPageServices::CurrentImage() { return camera_.CurrentImage(); }
 
 ImageFileCameraState TrackerPageServices::ImageState() {
   const VideoCapSettings* stored = camera_.storedChoice();

@@ -61,7 +61,7 @@ class TrackerPageServices final : public SettingsPageServices {
   void DrawLiveImage(ImageControl& view) override;
   void ShowFullSizeImage(QWidget& parent) override;
   void ResumeFrameThread() override;
-  const std::uint8_t* CurrentImage() override;
+  PackedPixels CurrentImage() override;
   ImageFileCameraState ImageState() override;
   std::uint8_t* SpareImageBuffer() override;
   void ShowSpareImage() override;

@@ -96,8 +96,8 @@ class CVideoCap {
   bool MoveTrackingWindow();
   bool SetCameraStrobe(int index);
   bool SetCameraGainMethod(int index);
-  // One step of the automatic gain measured on the image (widthPix wide).
-  void AutoGainStep(const std::uint8_t* image);
+  // One step of the automatic gain measured on the image, sampled only inside it.
+  void AutoGainStep(const PackedPixels& image);
 
   // The camera's output lines (frame thread): a FlyCapture camera takes a line as one of its
   // registers, the Sumix camera all of them as its port expander's output byte (register 1).
@@ -120,6 +120,12 @@ class CVideoCap {
 
   CameraImage& image() { return image_; }
   const CameraImage& image() const { return image_; }
+  // The image the processor works on and the display shows now, at the size of the frame
+  // actually delivered: a device-library frame comes at the size the device made it (smaller
+  // than the sensor while the device downsamples it for a display), every other image has the
+  // image size. Every copy of the current image is sized by this. Frame thread, or while it is
+  // parked.
+  PackedPixels CurrentImage() const;
   // The full-size work image (one of the image buffers); null until start-up allocates them.
   void SetWorkImage(std::uint8_t* work) { image_.work = work; }
 

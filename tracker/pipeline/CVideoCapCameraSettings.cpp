@@ -279,8 +279,8 @@ bool CVideoCap::SetCameraGainMethod(int index) {
   }
 }
 
-void CVideoCap::AutoGainStep(const std::uint8_t* image) {
-  if (image == nullptr || image_.widthPix <= 0 || image_.heightPix <= 0) return;
+void CVideoCap::AutoGainStep(const PackedPixels& image) {
+  if (image.bytes() == 0) return;
   double densityX = 1.0;
   double densityY = 1.0;
   ImageDensity(densityX, densityY);
@@ -289,12 +289,12 @@ void CVideoCap::AutoGainStep(const std::uint8_t* image) {
   area.stepXPix = std::max(Truncate(10.0 * densityX), 1);
   area.stepYPix = std::max(Truncate(10.0 * densityY), 1);
   const bool band = kind == kDeviceSumix && trackingWindow_;
-  area.leftPix = band ? std::clamp(placedLeft_, 0, image_.widthPix) : 0;
-  area.widthPix = band ? std::min(grabWidth_, image_.widthPix - area.leftPix) : image_.widthPix;
-  area.topPix = std::clamp(placedTop_, 0, image_.heightPix);
-  area.heightPix = std::min(grabHeight_, image_.heightPix - area.topPix);
+  area.leftPix = band ? std::clamp(placedLeft_, 0, image.widthPix) : 0;
+  area.widthPix = band ? std::min(grabWidth_, image.widthPix - area.leftPix) : image.widthPix;
+  area.topPix = std::clamp(placedTop_, 0, image.heightPix);
+  area.heightPix = std::min(grabHeight_, image.heightPix - area.topPix);
 
-  const int level = BrightLevel(image, image_.widthPix, area);
+  const int level = BrightLevel(image.pixels, image.widthPix, area);
   autoGainPercent_ = NextAutoGain(autoGainPercent_, level);
   if (kind == kDeviceFlyCapture && contextCreated_) {
     const double gainDb = autoGainPercent_ * kMaxGainDb / 100.0;

@@ -36,6 +36,16 @@ void CVideoCap::LogAtMostOncePerSecond(double& lastLogMs, const std::string& lin
   LogMessage(line);
 }
 
+PackedPixels CVideoCap::CurrentImage() const {
+  if (currentRow().kind == kDeviceLibrary) {
+    const SondrelFrameData& frame = ProcessSondrel2().frame();
+    if (frame.pixels != nullptr && image_.processing == frame.pixels) {
+      return {frame.pixels, frame.widthPix, frame.heightPix};
+    }
+  }
+  return {image_.processing, image_.widthPix, image_.heightPix};
+}
+
 void CVideoCap::GetNewImage() {
   const double t0 = Now();
   bool grabbed = false;
@@ -181,11 +191,13 @@ void CVideoCap::GoodFrame(double t0Ms) {
   }
   if (options().camera.Camera_GainMethod == 0 && Now() - lastAutoGainMs_ > kAutoGainIntervalMs) {
     lastAutoGainMs_ = Now();
-    AutoGainStep(image_.processing);
+    AutoGainStep(CurrentImage());
   }
-  if (image_.processing != nullptr && image_.widthPix > 0 && image_.heightPix > 0) {
-    std::memcpy(image_.processing, &image_.widthPix, sizeof(std::int32_t));
-    std::memcpy(image_.processing + sizeof(std::int32_t), &image_.heightPix, sizeof(std::int32_t));
+  // The image carries its own size in its first bytes: the size it was delivered at.
+  const PackedPixels current = CurrentImage();
+  if (current.bytes() >= 2 * sizeof(std::int32_t)) {
+    std::memcpy(image_.processing, &current.widthPix, sizeof(std::int32_t));
+    std::memcpy(image_.processing + sizeof(std::int32_t), &current.heightPix, sizeof(std::int32_t));
   }
   previousFrameTimeMs_ = frameTimeMs_;
   imageReady_ = true;

@@ -14,6 +14,19 @@ namespace vistrel {
 // on may be larger.
 inline constexpr std::size_t kImageBufferBytes = 25'000'000;
 
+// The pixels of a packed 8-bit image (rows widthPix bytes apart) and the size they have.
+struct PackedPixels {
+  const std::uint8_t* pixels = nullptr;
+  std::int32_t widthPix = 0;
+  std::int32_t heightPix = 0;
+
+  // widthPix x heightPix, 0 when there are no pixels or a size is not positive.
+  std::size_t bytes() const {
+    if (pixels == nullptr || widthPix <= 0 || heightPix <= 0) return 0;
+    return static_cast<std::size_t>(widthPix) * static_cast<std::size_t>(heightPix);
+  }
+};
+
 struct CameraImage {
   std::int32_t widthPix = 0;  // size of the frames the processor works on
   std::int32_t heightPix = 0;

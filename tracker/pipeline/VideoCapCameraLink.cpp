@@ -24,14 +24,8 @@ void VideoCapCameraLink::TakeSwitchAndCentre() const {
 ImageView VideoCapCameraLink::Frame() const {
   TakeSwitchAndCentre();
   TakeGeometry();
-  const CameraImage& image = camera_.image();
-  if (Kind() == kDeviceLibrary) {
-    const SondrelFrameData& frame = ProcessSondrel2().frame();
-    if (frame.pixels != nullptr && image.processing == frame.pixels) {
-      return PackedImage(frame.pixels, frame.widthPix, frame.heightPix);
-    }
-  }
-  return PackedImage(image.processing, image.widthPix, image.heightPix);
+  const PackedPixels image = camera_.CurrentImage();
+  return PackedImage(image.pixels, image.widthPix, image.heightPix);
 }
 
 TrackingWindowState& VideoCapCameraLink::TrackingWindow() {

@@ -40,10 +40,10 @@ bool VideoCapFrameCamera::CameraFrameIndex(std::int64_t& index) {
 
 const std::uint8_t* VideoCapFrameCamera::Image(std::int32_t& widthPix,
                                                std::int32_t& heightPix) const {
-  const CameraImage& image = camera_.image();
+  const PackedPixels image = camera_.CurrentImage();
   widthPix = image.widthPix;
   heightPix = image.heightPix;
-  return image.processing;
+  return image.pixels;
 }
 
 double VideoCapFrameCamera::NominalFrameRate() const { return camera_.nominalFrameRate(); }

@@ -387,7 +387,11 @@ int Device::getFrame(int timeoutMs, SondrelFrameData* frame) {
   }
   slot.lastFrameNumber = next->record().frameNumber;
   const std::vector<std::uint8_t>& image = next->image();
-  slot.pixels.assign(image.begin(), image.end());
+  // A frame of another size gets a buffer of exactly its size: a reader that takes more than the
+  // frame's pixels then reads past the buffer, as it would on a device, where the address
+  // sanitizer sees it.
+  if (slot.pixels.size() != image.size()) slot.pixels = std::vector<std::uint8_t>(image.size());
+  std::copy(image.begin(), image.end(), slot.pixels.begin());
   *frame = next->record();
   frame->pixels = slot.pixels.empty() ? nullptr : slot.pixels.data();
   return Sondrel_ERROR_OK;

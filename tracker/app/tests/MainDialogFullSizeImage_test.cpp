@@ -64,11 +64,13 @@ class DeviceRecordNotingProcessor : public test::FakeProcessor {
     if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
       seenTimestampMs = binding_.frame().timestampMs;
       seenPixels = binding_.frame().pixels;
+      seenWidthPix = binding_.frame().widthPix;
     }
     FakeProcessor::ProcessFrame();
   }
   double seenTimestampMs = 0.0;
   const std::uint8_t* seenPixels = nullptr;
+  std::int32_t seenWidthPix = 0;
 
  private:
   Sondrel2Binding& binding_;
@@ -257,12 +259,15 @@ TEST_F(MainDialogFullSizeImageTest, TheOpenWindowTakesTheFramesShowsThemAndPasse
 
 TEST_F(MainDialogFullSizeImageTest, OpenedOnTheFrozenImageItShowsThatImage) {
   ASSERT_TRUE(filter_.isActive()) << "needs X11";
-  // The target error dialog's image: half the camera's size, all 77 but one column of 200.
+  // The target error dialog's image: half the camera's size, all 77 but one column of 200, a
+  // frame the device library downsampled for a display.
   FrozenFrame& frozen = ProcessFrozenFrame();
   frozen.image.widthPix = 32;
   frozen.image.heightPix = 24;
   frozen.image.pixels.assign(32 * 24, 77);
   for (int y = 0; y < 24; ++y) frozen.image.pixels[y * 32 + 2] = 200;
+  frozen.deviceFrame = SondrelFrameData{};
+  frozen.deviceFrame->timestampMs = 333.0;
   thread_->Start();
 
   const int result = OpenAndRun(false, [&](FullSizeImageWindow& window) {
@@ -271,6 +276,10 @@ TEST_F(MainDialogFullSizeImageTest, OpenedOnTheFrozenImageItShowsThatImage) {
     // Column 2 of the image is column 29 of the mirrored picture.
     EXPECT_EQ(ShownGrey(window, 29, 20), 200);
     EXPECT_EQ(ShownGrey(window, 20, 20), 77);
+    // The device's record of the frozen moment is processed over the image at its own size.
+    EXPECT_EQ(processor_.seenTimestampMs, 333.0);
+    EXPECT_EQ(processor_.seenPixels, buffers_.spare());
+    EXPECT_EQ(processor_.seenWidthPix, 32);
     const int feedback = actions_.feedback;
     ASSERT_TRUE(ProcessUntil([&] { return actions_.feedback > feedback + 2; }))
         << "eye control goes on over the frozen view";

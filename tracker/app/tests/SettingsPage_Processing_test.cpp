@@ -1,7 +1,8 @@
 // The Processing page: the smoothing arrows, the gaze-filter list and its dependence on the
-// device library, the switches and the live view that follows the copy, Save Image in the
-// format that can be written, and Open Image: played in place of the camera, through the device
-// library's pseudo device when the library is bound, and reported when the file cannot be read.
+// device library, the switches and the live view that follows the copy, Save Image in the format
+// that can be written and at the size the image was delivered, and Open Image: played in place of
+// the camera, through the device library's pseudo device when the library is bound, and reported
+// when the file cannot be read.
 #include "app/SettingsPage_Processing.h"
 
 #include <unistd.h>
@@ -111,8 +112,16 @@ TEST_F(ProcessingPageTest, SaveImageWritesTheCurrentImageInTheFormatThatCanBeWri
     bool libtiff;
     const char* extension;
     const char* file;
+    int divisor;  // a device that downsamples its frames delivers them this much smaller
   };
-  for (const Case c : {Case{true, ".tif", "saved.tif"}, Case{false, ".mvi", "saved.mvi"}}) {
+  const std::vector<std::uint8_t> picture = services_.current;
+  for (const Case c :
+       {Case{true, ".tif", "saved.tif", 1}, Case{false, ".mvi", "saved.mvi", 1},
+        Case{true, ".tif", "downsampled.tif", 2}, Case{false, ".mvi", "downsampled.mvi", 4}}) {
+    services_.currentWidthPix = kImageWidthPix / c.divisor;
+    services_.currentHeightPix = kImageHeightPix / c.divisor;
+    services_.current.assign(
+        picture.begin(), picture.begin() + services_.currentWidthPix * services_.currentHeightPix);
     services_.tiff = c.libtiff ? &services_.realTiff : &services_.missingTiff;
     services_.fileRequests.clear();
     services_.chosenFile = data_ / c.file;
@@ -126,8 +135,8 @@ TEST_F(ProcessingPageTest, SaveImageWritesTheCurrentImageInTheFormatThatCanBeWri
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"ParkFrameThread"})) << c.file;
     EXPECT_TRUE(events_.IsSet(FrameThreadEvents::kRun)) << "resumed before the dialog";
     std::vector<std::uint8_t> read(services_.current.size());
-    EXPECT_EQ(LoadImageFile(services_.realTiff, data_ / c.file, read.data(), kImageWidthPix,
-                            kImageHeightPix),
+    EXPECT_EQ(LoadImageFile(services_.realTiff, data_ / c.file, read.data(),
+                            services_.currentWidthPix, services_.currentHeightPix),
               ImageFileRead::kRead)
         << c.file;
     EXPECT_EQ(read, services_.current) << c.file;

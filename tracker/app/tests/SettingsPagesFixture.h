@@ -37,7 +37,9 @@ class RecordingPageServices : public SettingsPageServices {
     calls.push_back("ResumeFrameThread");
     events_.Set(FrameThreadEvents::kRun);
   }
-  const std::uint8_t* CurrentImage() override { return current.data(); }
+  PackedPixels CurrentImage() override {
+    return {current.empty() ? nullptr : current.data(), currentWidthPix, currentHeightPix};
+  }
   ImageFileCameraState ImageState() override { return {}; }
   std::uint8_t* SpareImageBuffer() override { return spare.data(); }
   void ShowSpareImage() override { calls.push_back("ShowSpareImage"); }
@@ -58,7 +60,9 @@ class RecordingPageServices : public SettingsPageServices {
   std::vector<std::string> calls;
   FrameStatistics statistics;
   CustomGeometry remembered;
-  std::vector<std::uint8_t> current;
+  std::vector<std::uint8_t> current;  // currentWidthPix x currentHeightPix
+  std::int32_t currentWidthPix = 0;
+  std::int32_t currentHeightPix = 0;
   std::vector<std::uint8_t> spare;
   TiffClass realTiff;
   TiffClass missingTiff{"libtiff-that-is-not-there.so"};
@@ -90,6 +94,8 @@ class SettingsPagesTest : public SettingsSheetTest {
     camera.image().widthPix = kImageWidthPix;
     camera.image().heightPix = kImageHeightPix;
     services_.current.resize(kImageWidthPix * kImageHeightPix);
+    services_.currentWidthPix = kImageWidthPix;
+    services_.currentHeightPix = kImageHeightPix;
     for (std::size_t i = 0; i < services_.current.size(); ++i) {
       services_.current[i] = static_cast<std::uint8_t>(i * 7 % 251);
     }

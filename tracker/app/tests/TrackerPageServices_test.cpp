@@ -121,7 +121,7 @@ class TrackerPageServicesTest : public test::SettingsSheetTest {
     layer.SetEnvironment({&live_, &startup_.videoCap, true, {}, {}, {}});
     layer.image().widthPix = kWidthPix;
     layer.image().heightPix = kHeightPix;
-    layer.image().display = camera_.pixels().data();
+    layer.image().processing = layer.image().display = camera_.pixels().data();
     EXPECT_TRUE(buffers_.Allocate());
 
     OptionExchangeLinks optionLinks;

@@ -1,11 +1,15 @@
 // The frame thread on the real camera layer (the test-image row, which grabs without a camera
 // library): a parked thread grabs nothing until it is resumed, the idle event is signalled only
 // while the thread is parked or has left its loop, and shutdown stops the camera only after the
-// thread's last frame.
+// thread's last frame. Also the device library's camera with frames downsampled for a display: every copy
+// of the image is sized for the frame the device delivered (the address sanitizer build
+// catches a copy sized for the sensor).
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "CameraFixture.h"
 #include "FrameThreadFakes.h"
@@ -17,6 +21,18 @@ namespace vistrel::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The top window of a test: keeps a copy of every image handed over, and handles nothing.
+class ImageKeepingTarget : public FrameTarget {
+ public:
+  bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override {
+    images.push_back(handOver->image);
+    return false;
+  }
+  bool PostToTop(FrameWindowMessage) override { return false; }
+
+  std::vector<FrameImage> images;
+};
 
 class FrameThreadCameraTest : public CameraFixture {
  protected:
@@ -35,12 +51,12 @@ class FrameThreadCameraTest : public CameraFixture {
     return camera;
   }
 
-  FrameThread& Make(CVideoCap& camera) {
+  FrameThread& Make(CVideoCap& camera, FrameTarget* target = nullptr) {
     frameCamera_ = std::make_unique<VideoCapFrameCamera>(camera, ProcessSondrel2());
     thread_ = std::make_unique<FrameThread>(
         events_,
         FrameThreadLinks{
-            frameCamera_.get(), &processor_, &clicks_, &calibration_, &exchange_, nullptr, {}});
+            frameCamera_.get(), &processor_, &clicks_, &calibration_, &exchange_, target, {}});
     return *thread_;
   }
 
@@ -100,6 +116,57 @@ TEST_F(FrameThreadCameraTest, WithCaptureOffNothingIsGrabbed) {
   std::this_thread::sleep_for(30ms);
   EXPECT_EQ(camera.frameCounter(), 0);
   thread.Shutdown(nullptr);
+}
+
+TEST_F(FrameThreadCameraTest, ADownsampledDeviceFrameIsCopiedAtTheSizeItWasDelivered) {
+  ::setenv("SONDREL2_SIM_DEVICES", "1", 1);
+  ASSERT_TRUE(BindSondrel2());
+  CVideoCap& camera = Camera("none");
+  ASSERT_TRUE(camera.InitializeCamera());
+  StoreChoice(kRowSondrel2);
+  ASSERT_EQ(camera.SetupHardware(), kHardwareReady);
+  options_.camera.Camera_GainMethod = 0;  // the automatic gain samples the image as well
+  options_.processing.Processing_EnableDisplay = true;  // images are handed over
+  const DeviceTypeRow& row = camera.table()[kRowSondrel2];
+  ASSERT_EQ(camera.image().widthPix, row.widthPix);
+
+  // The device prepares its frames for a display a quarter of the sensor's width, as the
+  // full-size image window asks it to.
+  Sondrel2Binding& binding = ProcessSondrel2();
+  const int settings = binding.SettingsContainer();
+  ASSERT_NE(settings, 0);
+  ASSERT_EQ(binding.entries().SondrelSettings_SetValueFloat(settings, "DeviceDownsampleScaleFactor",
+                                                            4.0f),
+            0);
+  ASSERT_EQ(binding.entries().SondrelDevice_ImportSettings(binding.device(), settings), 0);
+  const std::int32_t widthPix = row.widthPix / 4;
+  const std::int32_t heightPix = row.heightPix / 4;
+
+  ImageKeepingTarget target;
+  FrameThread& thread = Make(camera, &target);
+  for (int pass = 0; pass < 100 && binding.frame().widthPix != widthPix; ++pass) thread.RunPass();
+  ASSERT_EQ(binding.frame().widthPix, widthPix) << "the device never delivered a smaller frame";
+  ASSERT_EQ(binding.frame().heightPix, heightPix);
+  target.images.clear();
+  thread.RunPass();
+
+  const PackedPixels current = camera.CurrentImage();
+  EXPECT_EQ(current.pixels, binding.frame().pixels);
+  EXPECT_EQ(current.widthPix, widthPix);
+  EXPECT_EQ(current.heightPix, heightPix);
+  std::int32_t stamped[2] = {};
+  std::memcpy(stamped, current.pixels, sizeof(stamped));
+  EXPECT_EQ(stamped[0], widthPix) << "the image carries the size it was delivered at";
+  EXPECT_EQ(stamped[1], heightPix);
+
+  ASSERT_EQ(target.images.size(), 1u) << "the pass handed over no image";
+  const FrameImage& handed = target.images.front();
+  EXPECT_EQ(handed.widthPix, widthPix);
+  EXPECT_EQ(handed.heightPix, heightPix);
+  ASSERT_EQ(handed.pixels.size(), static_cast<std::size_t>(widthPix) * heightPix);
+  EXPECT_EQ(std::memcmp(handed.pixels.data(), current.pixels, handed.pixels.size()), 0);
+  // The camera image keeps the sensor's size for everything that is not a copy of the frame.
+  EXPECT_EQ(camera.image().widthPix, row.widthPix);
 }
 
 }  // namespace
