@@ -257,11 +257,17 @@ void SettingsPage_Processing::ApplyControlModes() {
 int SettingsPage_Processing::OnTrackerUpdate(FrameState& frame) {
   if (frame.imageReady && Options().processing.Processing_EnableDisplay) {
     // The live block's display type is what the display reads; the small view shows the live
-    // image whatever the toolbar's choice.
+    // image whatever the toolbar's choice. The block is written under the options mutex, as
+    // the frame thread copies it; the drawing takes its own copy under the mutex.
     LiveOptions& live = sheet().context().liveOptions;
-    const std::int32_t displayType = live.toolbar.Toolbar_ImageDisplayType;
-    live.toolbar.Toolbar_ImageDisplayType = 0;
+    std::int32_t displayType = 0;
+    {
+      std::lock_guard lock(host().OptionsMutex());
+      displayType = live.toolbar.Toolbar_ImageDisplayType;
+      live.toolbar.Toolbar_ImageDisplayType = 0;
+    }
     services_.DrawLiveImage(*liveView_);
+    std::lock_guard lock(host().OptionsMutex());
     live.toolbar.Toolbar_ImageDisplayType = displayType;
   }
   return SettingsPageTemplate::OnTrackerUpdate(frame);

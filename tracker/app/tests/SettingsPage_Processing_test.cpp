@@ -1,8 +1,8 @@
 // The Processing page: the smoothing arrows, the gaze-filter list and its dependence on the
-// device library, the switches and the live view that follows the copy, Save Image in the format
-// that can be written and at the size the image was delivered, and Open Image: played in place of
-// the camera, through the device library's pseudo device when the library is bound, and reported
-// when the file cannot be read.
+// device library, the switches and the live view that follows the copy (and changes the live
+// block only under the options mutex), Save Image in the format that can be written and at the
+// size the image was delivered, and Open Image: played in place of the camera, through the device
+// library's pseudo device when the library is bound, and reported when the file cannot be read.
 #include "app/SettingsPage_Processing.h"
 
 #include <unistd.h>
@@ -10,10 +10,15 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <thread>
 
 #include "SettingsPagesFixture.h"
 #include "pipeline/ImageFiles.h"
+#include "pipeline/OptionsMutex.h"
 #include "pipeline/Sondrel2Binding.h"
 
 namespace vistrel {
@@ -105,6 +110,40 @@ TEST_F(ProcessingPageTest, TheLiveViewFollowsTheDisplaySwitchOfTheCopy) {
   page.OnTrackerUpdate(frame);
   EXPECT_TRUE(services_.calls.empty());
   EXPECT_TRUE(page.modified());
+}
+
+TEST_F(ProcessingPageTest, TheLiveViewChangesTheDisplayTypeOnlyUnderTheOptionsMutex) {
+  live_.processing.Processing_EnableDisplay = true;
+  live_.toolbar.Toolbar_ImageDisplayType = 1;
+  SettingsPage_Processing& page = Page();
+  std::atomic<bool> held{false};
+  bool drawnWhileHeld = false;
+  std::int32_t typeWhileDrawn = -1;
+  services_.onDrawLiveImage = [&] {
+    drawnWhileHeld = held.load();
+    typeWhileDrawn = live_.toolbar.Toolbar_ImageDisplayType;
+  };
+  // Another thread copies the options block: while it holds the mutex, the page must neither
+  // change the block nor draw with a changed one.
+  std::promise<void> holding;
+  std::future<void> holds = holding.get_future();
+  std::jthread holder([&] {
+    std::lock_guard lock(OptionsMutex());
+    held = true;
+    holding.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    held = false;
+  });
+  ASSERT_EQ(holds.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+      << "the other thread never took the options mutex";
+  FrameState frame;
+  frame.imageReady = true;
+  page.OnTrackerUpdate(frame);
+  holder.join();
+  EXPECT_FALSE(drawnWhileHeld) << "the display type was changed while another thread held the "
+                                  "options mutex";
+  EXPECT_EQ(typeWhileDrawn, 0);
+  EXPECT_EQ(live_.toolbar.Toolbar_ImageDisplayType, 1);
 }
 
 TEST_F(ProcessingPageTest, SaveImageWritesTheCurrentImageInTheFormatThatCanBeWritten) {

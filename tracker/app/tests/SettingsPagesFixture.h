@@ -31,7 +31,10 @@ class RecordingPageServices : public SettingsPageServices {
   CVideoCap& Camera() override { return ProcessVideoCap(); }
   Sondrel2Binding& DeviceLibrary() override { return *library; }
   CustomGeometry RememberedGeometry() override { return remembered; }
-  void DrawLiveImage(ImageControl&) override { calls.push_back("DrawLiveImage"); }
+  void DrawLiveImage(ImageControl&) override {
+    calls.push_back("DrawLiveImage");
+    if (onDrawLiveImage) onDrawLiveImage();
+  }
   void ShowFullSizeImage(QWidget&) override { calls.push_back("ShowFullSizeImage"); }
   void ResumeFrameThread() override {
     calls.push_back("ResumeFrameThread");
@@ -70,6 +73,7 @@ class RecordingPageServices : public SettingsPageServices {
   Sondrel2Binding* library;
   std::optional<CalibrationScreenSetup> screenSetup;
   std::function<void()> onCalibrationScreen;
+  std::function<void()> onDrawLiveImage;
   int calibrationEndCode = 2;
   std::vector<FileDialogRequest> fileRequests;
   std::optional<std::filesystem::path> chosenFile;
