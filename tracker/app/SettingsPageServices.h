@@ -77,7 +77,8 @@ class SettingsPageServices {
   // delivered (a device that downsamples its frames for a display delivers them smaller than
   // the camera's image size); no pixels when there is none. Read with the frame thread parked.
   virtual PackedPixels CurrentImage() = 0;
-  // The camera state a saved image records with it.
+  // The camera state a saved image records with it. It parks the frame thread for the read
+  // unless the caller holds it parked already, and then leaves it parked.
   virtual ImageFileCameraState ImageState() = 0;
   // The tracker's spare image buffer (kImageBufferBytes), used to save and open images; null
   // when start-up allocated none.

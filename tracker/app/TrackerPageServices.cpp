@@ -13,6 +13,7 @@
 #include "pipeline/CVideoCap.h"
 #include "pipeline/FrameHandOver.h"
 #include "pipeline/FrameThread.h"
+#include "pipeline/FrameThreadPark.h"
 #include "pipeline/ImageBuffers.h"
 #include "pipeline/OptionExchange.h"
 #include "pipeline/Sondrel2Binding.h"
@@ -76,6 +77,8 @@ void TrackerPageServices::ResumeFrameThread() { links_.frameThread->Resume(); }
 PackedPixels TrackerPageServices::CurrentImage() { return camera_.CurrentImage(); }
 
 ImageFileCameraState TrackerPageServices::ImageState() {
+  // The camera layer and the processor's focus value are the frame thread's.
+  const FrameThreadPark parked(links_.frameThread);
   const VideoCapSettings* stored = camera_.storedChoice();
   return CurrentImageFileCameraState(camera_, stored != nullptr ? *stored : VideoCapSettings{},
                                      links_.options->Snapshot(), ProcessImageProc().focusValue());

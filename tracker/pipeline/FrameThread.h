@@ -75,6 +75,8 @@ class FrameThread {
   void Park();
   // Resumes a parked thread: resets the idle event and sets the run event.
   void Resume();
+  // Whether the thread is parked or asked to park (the run event is reset).
+  bool parkRequested() const { return !events_.IsSet(FrameThreadEvents::kRun); }
 
   // The orderly end, also of a parked thread: sets stop, wakes the thread, waits until it is
   // idle, runs stopCamera (may be empty), sets release and joins the thread. Nothing is left

@@ -1,7 +1,8 @@
 // The frame thread on the real camera layer (the test-image row, which grabs without a camera
 // library): a parked thread grabs nothing until it is resumed, the idle event is signalled only
-// while the thread is parked or has left its loop, and shutdown stops the camera only after the
-// thread's last frame. Also the device library's camera with frames downsampled for a display: every copy
+// while the thread is parked or has left its loop, shutdown stops the camera only after the
+// thread's last frame, and a read that parks for itself leaves a thread parked further up
+// parked. Also the device library's camera with frames downsampled for a display: every copy
 // of the image is sized for the frame the device delivered (the address sanitizer build
 // catches a copy sized for the sensor).
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "CameraFixture.h"
 #include "FrameThreadFakes.h"
 #include "pipeline/FrameThread.h"
+#include "pipeline/FrameThreadPark.h"
 #include "pipeline/FrameThreadStandIns.h"
 #include "pipeline/VideoCapFrameCamera.h"
 
@@ -115,6 +117,27 @@ TEST_F(FrameThreadCameraTest, WithCaptureOffNothingIsGrabbed) {
   thread.Start();
   std::this_thread::sleep_for(30ms);
   EXPECT_EQ(camera.frameCounter(), 0);
+  thread.Shutdown(nullptr);
+}
+
+TEST_F(FrameThreadCameraTest, AParkForOneReadLeavesAThreadParkedFurtherUpParked) {
+  CVideoCap& camera = TestImageCamera();
+  FrameThread& thread = Make(camera);
+  thread.Start();
+  ASSERT_TRUE(FramesGrow(camera)) << "the thread never grabbed";
+  {
+    const FrameThreadPark parked(&thread);
+    EXPECT_TRUE(events_.IsSet(FrameThreadEvents::kIdle)) << "parked for the read";
+  }
+  EXPECT_TRUE(FramesGrow(camera)) << "a thread running before the read runs after it";
+
+  thread.Park();  // as a page does around a copy of the image and its state
+  { const FrameThreadPark parked(&thread); }
+  const std::int32_t parkedAt = camera.frameCounter();
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(camera.frameCounter(), parkedAt) << "the read resumed a thread parked further up";
+  EXPECT_TRUE(thread.parkRequested());
+  thread.Resume();
   thread.Shutdown(nullptr);
 }
 
