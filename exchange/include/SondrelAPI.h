@@ -89,6 +89,11 @@ SONDREL_API bool PopDllMessage(MsgTemplate& message);
 SONDREL_API bool PopDllMessage();
 // Like PopDllMessage(MsgTemplate&) but leaves the message on the ring.
 SONDREL_API bool PeekDllMessage(MsgTemplate& message);
+// The tracker's: takes the oldest message whose id lies in firstId..lastId out of the ring and
+// leaves every other message pending in its order, so the tracker serves the messages meant for
+// it (14 and 15) without taking the others from the client programs they are meant for. True,
+// or false with `message` = {0, 0, 0} when none is pending or the wait timed out.
+SONDREL_API bool TakeDllMessage(std::int32_t firstId, std::int32_t lastId, MsgTemplate& message);
 
 SONDREL_API_C void SetMWState(std::int32_t state);  // message (1, state, 0)
 SONDREL_API_C void SetEnableEyeControl();           // message 7

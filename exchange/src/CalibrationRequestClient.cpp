@@ -76,7 +76,9 @@ CalibrationErrorInternal send(const CalibrationRequest& request) {
   CalibrationRequestBox& box = object.requestBox;
   if (request.fill) request.fill(*block, box);
   const std::uint32_t number = postRequest(object, request.command);
-  if (request.posted) request.posted();
+  if (request.posted && !request.posted() && !settleRequest(object, number, signal)) {
+    return CalErr_RequestFailed;
+  }
   if (!awaitAnswer(object, number, signal, request.answerWait)) return CalErr_RequestFailed;
   if (request.take) request.take(box);
   return static_cast<CalibrationErrorInternal>(loadShared(box.result));

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "SondrelAPI/CalibrationTypes.h"
+#include "TargetAnswerWait.h"
 #include "calibration/CCalibration.h"
 
 struct SharedBlock;
@@ -24,13 +25,15 @@ struct CalibrationRequest {
   std::chrono::milliseconds answerWait = kRequestBoxWait;
   // Writes the request's fields (into the box, or the block's record id); runs under the lock.
   std::function<void(SharedBlock&, CalibrationRequestBox&)> fill;
-  // Runs once the request waits in the box (OpenCalibrationEx asks the tracker to load here).
-  std::function<void()> posted;
+  // Runs once the request waits in the box (OpenCalibrationEx asks the tracker to load here);
+  // false when that failed: the request is then withdrawn and fails at once.
+  std::function<bool()> posted;
   // Reads the answer's fields; runs only for an answered request, before the box is let go.
   std::function<void(const CalibrationRequestBox&)> take;
 };
 
 // Sends `request` and waits for its answer: the engine's result, or CalErr_RequestFailed when
 // there is no block or semaphore, the box was not had within kRequestBoxWait, or no answer
-// came within the request's wait (the request is then withdrawn). Never throws.
+// came within the request's wait, or `posted` failed (the request is then withdrawn). Never
+// throws.
 CalibrationErrorInternal sendCalibrationRequest(const CalibrationRequest& request);

@@ -39,12 +39,16 @@ std::int32_t guarded(Body body) {
   }
 }
 
-void sendMessage(std::int32_t id) {
+// Puts message `id` on the ring: false when it could not be (no block, or the ring's lock was
+// not had within its wait).
+bool sendMessage(std::int32_t id) {
   ExchangeState& state = exchangeState();
   SharedBlock* block = state.block();
-  if (block == nullptr) return;
+  if (block == nullptr) return false;
   AutoMutex lock(state.mutex(Guard::MessageBuffer), kBufferWait);
-  if (lock.acquired()) pushMessage(*block, MsgTemplate{id, 0, 0});
+  if (!lock.acquired()) return false;
+  pushMessage(*block, MsgTemplate{id, 0, 0});
+  return true;
 }
 
 void storeRecordId(SharedBlock& block, std::int32_t recordId) {
@@ -115,10 +119,14 @@ std::int32_t CalibrateEx(std::int32_t index) {
     if (!GetCalibrationOptions(&calibration)) {
       return static_cast<std::int32_t>(CalEx_RequestFailed);
     }
+    // A negative target time is refused here; the tracker would refuse it too.
+    if (calibration.Calibration_TargetTime < 0) {
+      return static_cast<std::int32_t>(CalEx_RequestFailed);
+    }
     const double durationMs = calibration.Calibration_TargetTime * 100.0;
     CalibrationRequest request;
     request.command = ExCmd_CalibrateTarget;
-    request.answerWait = std::chrono::milliseconds(static_cast<std::int64_t>(durationMs * 1.5));
+    request.answerWait = targetAnswerWait(durationMs);
     request.fill = [&](SharedBlock&, CalibrationRequestBox& box) {
       box.targetIndex = index;
       box.targetDurationMs = durationMs;
@@ -162,13 +170,16 @@ std::int32_t ApplyCalibrationEx() {
     const std::int32_t result = clientResult(sendCalibrationRequest(request),
                                              {{CalErr_NotInitialized, CalEx_NotInitialized},
                                               {CalErr_TargetsRemaining, CalEx_TargetsRemaining}});
-    if (result == CalEx_Ok) sendMessage(DllMsg_CalibrationApplied);
+    // Applied but the request to save it could not be queued: the client hears of it.
+    if (result == CalEx_Ok && !sendMessage(DllMsg_CalibrationApplied)) {
+      return static_cast<std::int32_t>(CalEx_RequestFailed);
+    }
     return result;
   });
 }
 
-// The open request waits in the box with nothing for the frame thread to do; the program that
-// serves message 15 has the tracker load the calibration file, which answers it.
+// The open request waits in the box with nothing for the frame thread to do; the tracker takes
+// message 15 off the ring and loads the user's calibration file, which answers it.
 std::int32_t OpenCalibrationEx(std::int32_t recordId) {
   return guarded([&] {
     CalibrationRequest request;
@@ -176,7 +187,7 @@ std::int32_t OpenCalibrationEx(std::int32_t recordId) {
     request.fill = [&](SharedBlock& block, CalibrationRequestBox&) {
       storeRecordId(block, recordId);
     };
-    request.posted = [] { sendMessage(DllMsg_OpenCalibration); };
+    request.posted = [] { return sendMessage(DllMsg_OpenCalibration); };
     return clientResult(sendCalibrationRequest(request),
                         {{CalErr_CalibrationNotFound, CalEx_CalibrationNotFound}});
   });

@@ -38,6 +38,17 @@ bool PopDllMessage() {
 
 bool PeekDllMessage(MsgTemplate& message) { return take<peekMessage>(message); }
 
+bool TakeDllMessage(std::int32_t firstId, std::int32_t lastId, MsgTemplate& message) {
+  ExchangeState& state = exchangeState();
+  SharedBlock* block = state.block();
+  if (block != nullptr) {
+    AutoMutex lock(state.mutex(Guard::MessageBuffer), kBufferWait);
+    if (lock.acquired()) return takeMessageWithId(*block, firstId, lastId, message);
+  }
+  message = MsgTemplate{0, 0, 0};
+  return false;
+}
+
 void SetMWState(std::int32_t state) { send(DllMsg_MainWindowState, state); }
 void SetEnableEyeControl() { send(DllMsg_EnableEyeControl); }
 void ResetEnableEyeControl() { send(DllMsg_DisableEyeControl); }

@@ -36,3 +36,21 @@ void pushMessage(SharedBlock& block, const MsgTemplate& message) {
   }
   block.ringWriteIndex = next;
 }
+
+bool takeMessageWithId(SharedBlock& block, std::int32_t firstId, std::int32_t lastId,
+                       MsgTemplate& message) {
+  const std::int32_t write = ringIndex(block.ringWriteIndex);
+  for (std::int32_t at = ringIndex(block.ringReadIndex); at != write; at = ringIndex(at + 1)) {
+    if (block.ring[at].id < firstId || block.ring[at].id > lastId) continue;
+    message = block.ring[at];
+    // The later messages move one place back; the write index follows them.
+    for (std::int32_t next = ringIndex(at + 1); next != write; next = ringIndex(next + 1)) {
+      block.ring[at] = block.ring[next];
+      at = next;
+    }
+    block.ringWriteIndex = at;
+    return true;
+  }
+  message = MsgTemplate{0, 0, 0};
+  return false;
+}

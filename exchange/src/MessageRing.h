@@ -10,3 +10,8 @@ void pushMessage(SharedBlock& block, const MsgTemplate& message);
 bool popMessage(SharedBlock& block, MsgTemplate& message);
 // Copies the oldest message without taking it: true, or false with {0, 0, 0} when empty.
 bool peekMessage(SharedBlock& block, MsgTemplate& message);
+// Takes the oldest message whose id lies in firstId..lastId into `message`, closing the gap so
+// that every other message stays pending in its order: true, or false with {0, 0, 0} when no
+// such message is pending.
+bool takeMessageWithId(SharedBlock& block, std::int32_t firstId, std::int32_t lastId,
+                       MsgTemplate& message);

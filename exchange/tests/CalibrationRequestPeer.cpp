@@ -59,7 +59,7 @@ class FrameThread {
       Calibrate_SendImageData({eyeLookingAt(x, y, 1000, hidden != 1 && hidden != 2),
                                eyeLookingAt(x, y, 900, hidden != 2 && hidden != 3)});
       MsgTemplate message{};
-      while (PopDllMessage(message)) {
+      while (TakeDllMessage(DllMsg_CalibrationApplied, DllMsg_OpenCalibration, message)) {
         if (message.id == DllMsg_CalibrationApplied) {
           Calibrate_WriteData(file_.c_str(), kCalibrationFileTag);
         }
@@ -160,6 +160,15 @@ std::map<std::string, Command> commands() {
     double left = -7, right = -7;
     const std::int32_t result = GetScoreEx(&left, &right);
     return std::to_string(result) + " " + number(left) + " " + number(right);
+  };
+  c["ExitVistrel"] = [](Args&) {
+    ExitVistrel();
+    return std::string("ok");
+  };
+  c["PopDllMessage"] = [](Args&) {
+    MsgTemplate m{};
+    const bool ok = PopDllMessage(m);
+    return std::to_string(ok) + " " + std::to_string(m.id);
   };
   c["ApplyCalibrationEx"] = [](Args&) { return std::to_string(ApplyCalibrationEx()); };
   c["OpenCalibrationEx"] = [](Args& a) {

@@ -127,4 +127,67 @@ TEST_F(CalibrationRequestProcessesTest, OpeningACalibrationThatWasNeverSavedAnsw
   EXPECT_EQ(tracker.call("Applied"), "0 0 1000");
 }
 
+// Calls a client program may make with arguments or options no one should pass: each is refused
+// with the code the Part of the interface names for it, at once, and leaves the tracker's
+// calibration as it was.
+TEST_F(CalibrationRequestProcessesTest, HostileCallsOfAClientAreRefusedAndChangeNothing) {
+  PeerProcess tracker;
+  startTracker(tracker);
+  PeerProcess client;
+  ASSERT_TRUE(client.started());
+  ASSERT_EQ(client.call("SetCalibrationOptions 2 0"), "1");
+  const struct {
+    const char* what;
+    const char* call;
+    const char* answer;
+  } cases[] = {
+      {"a target index just beyond the three", "CalibrateEx 3", "4"},
+      {"a negative target index", "CalibrateEx -1", "4"},
+      {"the largest target index", "CalibrateEx 2147483647", "4"},
+      {"a negative target time", "SetCalibrationOptions -5 0", "1"},
+      {"a target under a negative target time", "CalibrateEx 0", "10"},
+      {"the target time back", "SetCalibrationOptions 2 0", "1"},
+      {"a record id the file does not hold", "OpenCalibrationEx -2147483648", "9"},
+  };
+  for (const auto& c : cases) {
+    const auto asked = Clock::now();
+    EXPECT_EQ(client.call(c.call), c.answer) << c.what;
+    EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(1500)) << c.what << ": not at once";
+  }
+  EXPECT_EQ(tracker.call("Status"), "0 4") << "no target was started";
+  EXPECT_EQ(client.call("GetNewTargetPositionEx"), "0 100 200 0") << "every target is still to do";
+}
+
+// The target time comes from an option record any program may write: a client that set a huge
+// one gets its answer (a failed request) after the capped wait, not after days, and the box is
+// free again for the next client.
+TEST_F(CalibrationRequestProcessesTest, AHugeTargetTimeIsAnsweredAfterTheCappedWait) {
+  PeerProcess tracker;
+  startTracker(tracker);
+  PeerProcess client;
+  PeerProcess next;
+  ASSERT_TRUE(client.started() && next.started());
+  ASSERT_EQ(client.call("SetCalibrationOptions 2000000000 0"), "1");
+
+  const auto asked = Clock::now();
+  EXPECT_EQ(client.call("CalibrateEx 0", 60000), "10") << "no answer within 60 s";
+  const auto waited = Clock::now() - asked;
+  EXPECT_GE(waited, std::chrono::milliseconds(14000)) << "it waited for the target";
+  EXPECT_LT(waited, std::chrono::milliseconds(40000)) << "the wait was not capped";
+  EXPECT_EQ(next.call("GetScoreEx"), "8 -7 -7") << "the box is free for the next client";
+}
+
+// The tracker takes messages 14 and 15 off the ring; the other messages stay there for the
+// client programs they are meant for.
+TEST_F(CalibrationRequestProcessesTest, ServingTheCalibrationMessagesLeavesTheOthersOnTheRing) {
+  PeerProcess tracker;
+  startTracker(tracker);
+  PeerProcess client;
+  ASSERT_TRUE(client.started());
+  ASSERT_EQ(client.call("ExitVistrel"), "ok");
+  EXPECT_EQ(client.call("OpenCalibrationEx 3"), "9") << "message 15 was served";
+  EXPECT_EQ(client.call("PopDllMessage"), "1 9") << "message 9 is still there";
+  EXPECT_EQ(client.call("PopDllMessage"), "0 0") << "nothing else is";
+}
+
 }  // namespace

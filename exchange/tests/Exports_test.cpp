@@ -27,9 +27,10 @@ const std::set<std::string> kExpectedExports = {
     "_Z21SetOptionsChangedFlagb",  // bool SetOptionsChangedFlag(bool)
     "_Z21GetOptionsChangedFlagv",  // bool GetOptionsChangedFlag()
     // Message ring
-    "_Z13PopDllMessageR11MsgTemplate",   // bool PopDllMessage(MsgTemplate&)
-    "_Z13PopDllMessagev",                // bool PopDllMessage()
-    "_Z14PeekDllMessageR11MsgTemplate",  // bool PeekDllMessage(MsgTemplate&)
+    "_Z13PopDllMessageR11MsgTemplate",     // bool PopDllMessage(MsgTemplate&)
+    "_Z13PopDllMessagev",                  // bool PopDllMessage()
+    "_Z14PeekDllMessageR11MsgTemplate",    // bool PeekDllMessage(MsgTemplate&)
+    "_Z14TakeDllMessageiiR11MsgTemplate",  // bool TakeDllMessage(int32_t, int32_t, MsgTemplate&)
     "SetMWState", "SetEnableEyeControl", "ResetEnableEyeControl", "SetEyeControl", "ExitVistrel",
     "MoveLeftRight", "MoveUpDown", "ToggleLargeImage", "InternalCalibration1", "ShowLargeImage",
     "HideLargeImage", "ResetDistance",

@@ -72,6 +72,24 @@ TEST_F(MessageRingTest, PeekLeavesTheMessageForTheNextPop) {
   EXPECT_EQ(drain(), std::vector<int>{12});
 }
 
+TEST_F(MessageRingTest, TakingTheTrackersMessagesLeavesTheOthersPendingInTheirOrder) {
+  // Started at several places, so the messages also lie across the end of the ring.
+  for (const int start : {0, 20, 29}) {
+    block_->ringReadIndex = start;
+    block_->ringWriteIndex = start;
+    for (const int id : {7, 14, 9, 15, 14, 12}) pushMessage(*block_, MsgTemplate{id, id, 0});
+    std::vector<int> taken;
+    MsgTemplate m{};
+    while (takeMessageWithId(*block_, 14, 15, m) && taken.size() <= kRingEntries) {
+      taken.push_back(m.id);
+    }
+    EXPECT_EQ(taken, (std::vector<int>{14, 15, 14})) << "start " << start;
+    EXPECT_EQ(m.id, 0) << "none left: an all-zero message";
+    pushMessage(*block_, MsgTemplate{16, 0, 0});
+    EXPECT_EQ(drain(), (std::vector<int>{7, 9, 12, 16})) << "start " << start;
+  }
+}
+
 TEST_F(MessageRingTest, IndicesOutOfRangeNeverLeadOutsideTheRing) {
   // Any process maps the block and may have left garbage in the indices.
   block_->ringReadIndex = -7;

@@ -74,11 +74,13 @@ PeerProcess::~PeerProcess() {
   if (fromPeer_ >= 0) close(fromPeer_);
 }
 
-std::string PeerProcess::call(const std::string& line) {
+std::string PeerProcess::call(const std::string& line) { return call(line, 20000); }
+
+std::string PeerProcess::call(const std::string& line, int answerWaitMs) {
   if (toPeer_ < 0) return "";
   const std::string text = line + "\n";
   if (write(toPeer_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return "";
-  return readLine(20000);
+  return readLine(answerWaitMs);
 }
 
 bool PeerProcess::exit() {

@@ -23,6 +23,8 @@ class PeerProcess {
   // Sends one command line and returns the peer's one-line answer ("" when the peer ended or
   // did not answer within 20 s).
   std::string call(const std::string& line);
+  // The same, waiting up to `answerWaitMs` for the answer.
+  std::string call(const std::string& line, int answerWaitMs);
 
   // Asks the peer to end normally (the library unloads) and waits; true when it exited with 0.
   bool exit();

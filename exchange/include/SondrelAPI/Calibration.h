@@ -52,11 +52,13 @@ SONDREL_API bool Calibrate_GetNextUncalibratedTargetIndex(std::uint32_t& index);
 // 0, 2, or 3 for a bad index.
 SONDREL_API CalibrationErrorInternal Calibrate_SetTargetPrepped(std::uint32_t index);
 // Starts target `index` for `durationMs` (status calibrating), from any status; samples of a
-// prepped target are kept. 0, 2, 3 for a bad index, 4 when another target is prepped.
+// prepped target are kept. 0, 2, 3 for a bad index, 4 when another target is prepped, 11
+// (nothing changed) for a duration that is not a finite number of milliseconds at or above 0.
 SONDREL_API CalibrationErrorInternal Calibrate_CalibrateTarget(std::uint32_t index,
                                                                double durationMs);
 // Excludes target `index` from the calibration (status ready). 0; 8 when this exclusion reached
-// the limit; 9 (nothing changed) when the limit was already reached; 2.
+// the limit; 9 (nothing changed) when the limit was already reached; 3 (nothing changed) for an
+// index that is not below the target count; 2.
 SONDREL_API CalibrationErrorInternal Calibrate_ExcludeTarget(std::uint32_t index);
 // 0 with whether another exclusion is allowed, or 2.
 SONDREL_API CalibrationErrorInternal Calibrate_ExcludeAvailable(bool& available);

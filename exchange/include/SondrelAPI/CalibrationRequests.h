@@ -5,11 +5,13 @@
 // CalibrateEx of its index until GetNewTargetPositionEx answers CalEx_NoTargetsRemaining;
 // optionally GetScoreEx, GetWorstTargetPositionEx and CalibrateEx of the worst target again;
 // then ApplyCalibrationEx, which makes it the applied calibration and asks (message 14) that it
-// be saved under the record id. OpenCalibrationEx loads a saved one instead (message 15: the
-// program that serves the ring has the tracker call Calibrate_ReadData).
+// be saved under the record id in the user's calibration file. OpenCalibrationEx loads a saved
+// one instead (message 15: the tracker calls Calibrate_ReadData for the user's file). The
+// running tracker takes both messages off the ring and serves them.
 //
 // Every request waits up to 2000 ms for the box, then for its own answer: 2000 ms, or for
-// CalibrateEx one and a half times the target time. A request that is not answered in time
+// CalibrateEx one and a half times the target time, at most 15 s (one and a half times the
+// longest target time the tracker's settings offer, 10 s). A request that is not answered in time
 // fails with CalEx_RequestFailed and is withdrawn: the tracker never carries it out later, and
 // the box is free for the next request. A client that dies while it holds the box does not
 // block it: the next request takes the box over and withdraws the dead client's request. Each
@@ -53,15 +55,18 @@ SONDREL_API_C std::int32_t GetWorstTargetPositionEx(std::int32_t* xPix, std::int
                                                     std::int32_t* index);
 // Calibrates target `index` for Calibration_TargetTime tenths of a second and answers when the
 // target has ended: 0; 2; 4 (bad index); 5, 6 or 7 (no right, left or any eye data); 10, also
-// when the tracker refused to start the target.
+// when the tracker refused to start the target, at once for a negative target time, and after
+// 15 s for a target time beyond 10 s.
 SONDREL_API_C std::int32_t CalibrateEx(std::int32_t index);
 // Each eye's score in mm once every target is done: 0 with both; 2, 8 or 10 with the arguments
 // untouched. 10 also for a null argument.
 SONDREL_API_C std::int32_t GetScoreEx(double* leftMm, double* rightMm);
 // Makes the finished calibration the applied one at the screen's current size and asks for it
-// to be saved (message 14): 0; 2, 8 or 10.
+// to be saved (message 14): 0; 2, 8 or 10. 10 also when it was applied but message 14 could not
+// be put on the ring (its lock stayed taken): the calibration is then in force but not saved.
 SONDREL_API_C std::int32_t ApplyCalibrationEx();
 // Loads the calibration saved under `recordId` from the user's file: 0; 9 when the file holds
 // none (the applied calibration then becomes invalid); 10, also when the tracker has not called
-// Calibrate_ReadData within 2000 ms (message 15 then stays on the ring).
+// Calibrate_ReadData within 2000 ms (message 15 then stays on the ring), and at once when
+// message 15 could not be put on the ring.
 SONDREL_API_C std::int32_t OpenCalibrationEx(std::int32_t recordId);

@@ -220,6 +220,8 @@ CalibrationErrorInternal CalibrationEngine::calibrateTarget(std::uint32_t index,
   std::lock_guard<std::mutex> guard(lock_);
   if (!object_.initialised) return CalErr_NotInitialized;
   if (index >= layout_.count()) return CalErr_BadTargetIndex;
+  // A target of no sensible length would never end (NaN) or end before it began.
+  if (!std::isfinite(durationMs) || durationMs < 0.0) return CalErr_RequestFailed;
   if (object_.status == CalStatus_TargetPrepped && index != object_.currentIndex) {
     return CalErr_TargetNotPrepped;
   }
@@ -237,6 +239,8 @@ CalibrationErrorInternal CalibrationEngine::calibrateTarget(std::uint32_t index,
 CalibrationErrorInternal CalibrationEngine::excludeTarget(std::uint32_t index) {
   std::lock_guard<std::mutex> guard(lock_);
   if (!object_.initialised) return CalErr_NotInitialized;
+  // An index beyond the targets would use up an exclusion and exclude nothing.
+  if (index >= layout_.count()) return CalErr_BadTargetIndex;
   if (excluded_.size() >= object_.exclusionLimit) return CalErr_NoMoreExclusions;
   excluded_.push_back(index);
   eraseAll(toDo_, index);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,7 +101,7 @@ TEST_F(CalibrationEngineTest, EachStyleLaysOutItsTargetsWithItsExclusionLimit) {
     bool available = true;
     ASSERT_EQ(engine.excludeAvailable(available), CalErr_Ok);
     EXPECT_FALSE(available) << c.style;
-    EXPECT_EQ(engine.excludeTarget(15), CalErr_NoMoreExclusions) << c.style;
+    EXPECT_EQ(engine.excludeTarget(c.count - 1), CalErr_NoMoreExclusions) << c.style;
   }
 }
 
@@ -144,6 +145,16 @@ TEST_F(CalibrationEngineTest, ScriptedRunGivesTheStatusAndErrorOfEachStep) {
        CalStatus_Ready},
       {"prep a target beyond the count", [&] { return engine.setTargetPrepped(5); },
        CalErr_BadTargetIndex, CalStatus_Ready},
+      {"exclude a target beyond the count", [&] { return engine.excludeTarget(5); },
+       CalErr_BadTargetIndex, CalStatus_Ready},
+      {"start a target for NaN milliseconds",
+       [&] { return engine.calibrateTarget(0, std::numeric_limits<double>::quiet_NaN()); },
+       CalErr_RequestFailed, CalStatus_Ready},
+      {"start a target for an endless time",
+       [&] { return engine.calibrateTarget(0, std::numeric_limits<double>::infinity()); },
+       CalErr_RequestFailed, CalStatus_Ready},
+      {"start a target for a negative time", [&] { return engine.calibrateTarget(0, -1.0); },
+       CalErr_RequestFailed, CalStatus_Ready},
       {"prep target 0", [&] { return engine.setTargetPrepped(0); }, CalErr_Ok,
        CalStatus_TargetPrepped},
       {"start another target than the prepped one", [&] { return engine.calibrateTarget(1, 100); },
