@@ -29,6 +29,7 @@
 #include "app/Settings.h"
 #include "app/SettingsStore.h"
 #include "app/TrackerPageServices.h"
+#include "app/UserRoster.h"
 #include "app/VersionStrings.h"
 #include "app/WindowStack.h"
 #include "app/calibration/EyeMeasurement.h"
@@ -416,6 +417,9 @@ int CEyeTrackerApp::RunSettingsSheet(QWidget* parent, MainDialogCalibration* cal
 MainDialogCalibrationLinks CEyeTrackerApp::CalibrationLinks(CEyeTrackerDlg& window) {
   MainDialogCalibrationLinks links;
   links.mainDialog = &window;
+  links.userCalibrationFile = [this] {
+    return UserCalibrationFile(folders_.dataFolder, startupValues_.currentUserName);
+  };
   links.settings = [this] {
     const LiveOptions options = optionExchange_.Snapshot();
     CalibrateCommandSettings settings;

@@ -16,36 +16,31 @@ namespace vistrel {
 
 MainDialogCalibration::MainDialogCalibration(platform::WindowMessageFilter& filter,
                                              MainDialogCalibrationLinks links, QObject* parent)
-    : QObject(parent), links_(std::move(links)), watch_(engine_, [this] {
-        const CalibrateCommandSettings settings = links_.settings();
-        return UserCalibrationFile(settings.dataFolder, settings.user);
-      }) {
+    : QObject(parent), links_(std::move(links)) {
   RemoteControlMessages::Actions actions = links_.remote;
   actions.calibrate = [this] { RemoteCalibrate(); };
   const std::uint32_t window =
       links_.mainDialog != nullptr ? platform::windowIdOf(*links_.mainDialog) : 0;
   remote_ = std::make_unique<RemoteControlMessages>(filter, window, std::move(actions));
-  watchTimer_.setInterval(AppliedCalibrationWatch::kPollPeriodMs);
-  connect(&watchTimer_, &QTimer::timeout, this, [this] { watch_.Poll(); });
-  watchTimer_.start();
+  if (links_.userCalibrationFile) {
+    messageServer_ = std::make_unique<CalibrationMessageServer>(links_.userCalibrationFile());
+    userFileTimer_.setInterval(kUserFilePeriodMs);
+    connect(&userFileTimer_, &QTimer::timeout, this,
+            [this] { messageServer_->SetUserCalibrationFile(links_.userCalibrationFile()); });
+    userFileTimer_.start();
+  }
 }
 
 MainDialogCalibration::~MainDialogCalibration() = default;
 
 CalibrateOutcome MainDialogCalibration::Calibrate() {
   current_ = links_.settings();
-  const CalibrateOutcome outcome =
-      RunCalibrateCommand(current_, CalibrationStartMode::kCalibrateButton, engine_, *this);
-  watch_.Acknowledge();  // the tracker's own calibration is written already
-  return outcome;
+  return RunCalibrateCommand(current_, CalibrationStartMode::kCalibrateButton, engine_, *this);
 }
 
 CalibrateOutcome MainDialogCalibration::RemoteCalibrate() {
   current_ = links_.settings();
-  const CalibrateOutcome outcome =
-      RunCalibrateCommand(current_, CalibrationStartMode::kRemoteMessage, engine_, *this);
-  watch_.Acknowledge();
-  return outcome;
+  return RunCalibrateCommand(current_, CalibrationStartMode::kRemoteMessage, engine_, *this);
 }
 
 void MainDialogCalibration::RunCalibrationUpdate() {
@@ -56,7 +51,6 @@ void MainDialogCalibration::RunCalibrationUpdate() {
   if (Sondrel2DeviceCalibration::Available())
     dialog.SetDeviceCalibration(std::make_unique<Sondrel2DeviceCalibration>());
   dialog.exec();
-  watch_.Acknowledge();  // each click wrote the file already
 }
 
 void MainDialogCalibration::MeasureEyes() {
@@ -73,13 +67,7 @@ int MainDialogCalibration::RunSettingsPageCalibration(QWidget* parent,
                                                       const CalibrationSetup& setup,
                                                       const EyeScores& previous,
                                                       const std::string& user) {
-  watchTimer_.stop();
-  const int code = RunScreen(setup, previous, user, links_.settings().greyLevel, parent);
-  QTimer::singleShot(0, this, [this] {
-    watch_.Acknowledge();
-    watchTimer_.start();
-  });
-  return code;
+  return RunScreen(setup, previous, user, links_.settings().greyLevel, parent);
 }
 
 int MainDialogCalibration::RunCalibrationScreen(const CalibrationSetup& setup) {

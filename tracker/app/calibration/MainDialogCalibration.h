@@ -1,7 +1,8 @@
 // The main dialog's calibration work in one object that the dialog creates once its window
 // exists: the Calibrate button, the remote-control messages of other programs (the remote
-// calibrate among them), the Calibration Update of the Eye Tools, and the watch that keeps a
-// calibration a client program applied (polled every AppliedCalibrationWatch::kPollPeriodMs).
+// calibrate among them), the Calibration Update of the Eye Tools, and the server of the ring
+// messages with which client programs have a calibration saved or opened (it learns the current
+// user's calibration file every kUserFilePeriodMs).
 //
 // Ownership: the dialog owns it (as its Qt child); the filter outlives it.
 // Threads: user-interface thread only.
@@ -12,10 +13,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/calibration/AppliedCalibrationWatch.h"
 #include "app/calibration/CalibrateCommand.h"
 #include "app/calibration/CalibrationEngine.h"
 #include "app/calibration/CalibrationFrames.h"
+#include "app/calibration/CalibrationMessageServer.h"
 #include "app/calibration/CalibrationScoreText.h"
 #include "app/calibration/RemoteControlMessages.h"
 
@@ -29,6 +30,8 @@ namespace vistrel {
 
 struct MainDialogCalibrationLinks {
   QWidget* mainDialog = nullptr;
+  // The current user's calibration file; cheap, called often.
+  std::function<std::filesystem::path()> userCalibrationFile;
   // AC302, the program and data folders, the current user, and the set-up from the options
   // (CalibrationSetupFrom); read at each calibration.
   std::function<CalibrateCommandSettings()> settings;
@@ -66,13 +69,11 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
   // The calibration settings page's Calibrate: the same target screen over `parent` for the
   // sheet's user, starting from the scores of that user's file; its end code, or -1 when the
   // set-up failed. The page writes that user's file and loads the current user's calibration
-  // again itself, so the applied-calibration watch rests meanwhile and takes the applied
-  // calibration as known once the page's handler has returned: a calibration made for another
-  // user never lands in the current user's file.
+  // again itself.
   int RunSettingsPageCalibration(QWidget* parent, const CalibrationSetup& setup,
                                  const EyeScores& previous, const std::string& user);
 
-  AppliedCalibrationWatch& watch() { return watch_; }
+  static constexpr int kUserFilePeriodMs = 100;
 
  private:
   // CalibrateCommandHost.
@@ -87,8 +88,8 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
 
   MainDialogCalibrationLinks links_;
   ExchangeCalibrationEngine engine_;
-  AppliedCalibrationWatch watch_;
-  QTimer watchTimer_;
+  std::unique_ptr<CalibrationMessageServer> messageServer_;
+  QTimer userFileTimer_;
   std::unique_ptr<RemoteControlMessages> remote_;
   CalibrateCommandSettings current_;
 };

@@ -46,6 +46,7 @@ class MainDialogCalibrationTest : public ::testing::Test {
       settings.setup.targetDurationMs = 50.0;
       return settings;
     };
+    links_.userCalibrationFile = [this] { return data_.path() / "Calibration_Ann.cal"; };
     links_.calibrationAccepted = [this] { ++accepted_; };
     mainDialog_.show();
   }
@@ -159,10 +160,10 @@ TEST_F(MainDialogCalibrationTest, ACalibrationFromTheSettingsPageNeverLandsInThe
   ASSERT_EQ(code, kCalibrationFinished);
   ASSERT_TRUE(Calibrate_CurrentLeftValid()) << "the new calibration is applied";
 
-  // The watch goes on polling; the page writes Bob's file itself.
+  // The server of the ring's calibration messages goes on; the page writes Bob's file itself.
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < 4 * AppliedCalibrationWatch::kPollPeriodMs) {
+  while (timer.elapsed() < 10 * CalibrationMessageServer::kPollPeriod.count()) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   EXPECT_FALSE(std::filesystem::exists(data_.path() / "Calibration_Ann.cal"));

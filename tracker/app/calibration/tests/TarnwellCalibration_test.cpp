@@ -1,8 +1,9 @@
 // Tarnwell, started as its own process, calibrates through the exchange library's request box
 // against this test playing the tracker (owner of the shared block, with a frame thread whose
-// simulated eyes look at the target Tarnwell shows on the screen); the tracker's watch then
-// writes the applied calibration into the user's file, and a tracker that starts again and loads
-// the file maps the eyes as the calibration did.
+// simulated eyes look at the target Tarnwell shows on the screen); the tracker's server of the
+// ring's calibration messages then writes the applied calibration into the user's file on
+// Tarnwell's message 14, and a tracker that starts again and loads the file maps the eyes as the
+// calibration did.
 #include <SondrelAPI.h>
 #include <gtest/gtest.h>
 
@@ -15,7 +16,8 @@
 
 #include "ScreenWatchingUser.h"
 #include "TempDataFolder.h"
-#include "app/calibration/AppliedCalibrationWatch.h"
+#include "app/calibration/CalibrationEngine.h"
+#include "app/calibration/CalibrationMessageServer.h"
 
 namespace vistrel {
 namespace {
@@ -64,12 +66,9 @@ TEST(TarnwellCalibrationTest,
   processing.Processing_EyesToProcess = 2;  // both eyes
   ASSERT_TRUE(SetProcessingOptions(processing));
   const std::filesystem::path file = data / "Calibration_Ann.cal";
-  ExchangeCalibrationEngine engine;
-  AppliedCalibrationWatch watch(engine, [&] { return file; });
-  EXPECT_FALSE(watch.Poll()) << "nothing applied yet";
+  CalibrationMessageServer server(file);
 
   int exitCode = -1;
-  bool written = false;
   {
     int argc = 1;
     char name[] = "vistrel_tarnwell_calibration_test";
@@ -80,11 +79,10 @@ TEST(TarnwellCalibrationTest,
     QProcess tarnwell;
     tarnwell.start(TARNWELL_PATH, {});
     ASSERT_TRUE(tarnwell.waitForStarted(10000));
-    // The user-interface thread lets the user look and polls the watch while Tarnwell runs.
+    // The user-interface thread lets the user look while Tarnwell runs.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!tarnwell.waitForFinished(10) && std::chrono::steady_clock::now() < giveUp) {
       QGuiApplication::processEvents(QEventLoop::AllEvents, 10);
-      written = watch.Poll() || written;
     }
     ASSERT_EQ(tarnwell.state(), QProcess::NotRunning) << "Tarnwell did not finish";
     exitCode = tarnwell.exitCode();
@@ -95,21 +93,17 @@ TEST(TarnwellCalibrationTest,
   EXPECT_TRUE(Calibrate_CurrentRightValid());
   EXPECT_LT(Calibrate_CurrentLeftScore(), 5.0) << "the simulated eyes are linear in the gaze";
 
-  written = watch.Poll() || written;
-  ASSERT_TRUE(written) << "the applied calibration is written";
-  ASSERT_TRUE(std::filesystem::exists(file));
-  EXPECT_FALSE(watch.Poll()) << "written once";
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(std::filesystem::exists(file)) << "the applied calibration was not saved in 10 s";
 
-  // A new start: nothing applied until the user's file is loaded. Loading a file is no client
-  // calibration: the watch writes nothing for it.
-  const auto writtenAt = std::filesystem::last_write_time(file);
+  // A new start: nothing applied until the user's file is loaded.
   Calibrate_ReadData((data / "none.cal").c_str(), kUserCalibrationFileTag);
   ASSERT_FALSE(Calibrate_CurrentLeftValid());
-  EXPECT_FALSE(watch.Poll());
   Calibrate_ReadData(file.c_str(), kUserCalibrationFileTag);
   ASSERT_TRUE(Calibrate_CurrentLeftValid());
-  EXPECT_FALSE(watch.Poll());
-  EXPECT_EQ(std::filesystem::last_write_time(file), writtenAt);
   for (const auto& [x, y] : {std::pair{300.0, 400.0}, std::pair{1000.0, 800.0}}) {
     const CalibrationImageData eyes = EyesLookingAt(x, y);
     std::int32_t leftX = 0, leftY = 0, rightX = 0, rightY = 0;

@@ -1,0 +1,132 @@
+// A client program calibrates a running Vistrel (its own image processing on the simulated
+// camera, the simulated user looking steadily at one point) through the exchange library's
+// request box, and Vistrel serves the client's ring messages: the calibration applied under a
+// record id is saved into the user's calibration file (message 14), and opening that id loads it
+// again (message 15) within the client's wait, also after Vistrel was restarted; an id the file
+// does not hold is answered as not found and leaves no valid calibration. This test is the
+// client: it has its own shared block (its process id as prefix, which Vistrel inherits).
+#include <SondrelAPI.h>
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "TempDataFolder.h"
+#include "VistrelProcess.h"
+#include "platform/x11/X11Display.h"
+
+namespace vistrel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int32_t kRecordId = 42;
+
+// Asks `request` until it answers something else than a failed request (Vistrel may still be
+// starting its frames) or 30 s have passed; the last answer.
+template <typename Request>
+std::int32_t AskUntilServed(Request request) {
+  const auto giveUp = Clock::now() + std::chrono::seconds(30);
+  std::int32_t result = request();
+  while (result == CalEx_RequestFailed && Clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    result = request();
+  }
+  return result;
+}
+
+// A whole five-target calibration as a client runs it, applied under kRecordId; the result of
+// the first step that failed, or of the apply.
+std::int32_t CalibrateAndApply() {
+  std::int32_t result = AskUntilServed([] { return InitializeCalibrationEx(kRecordId); });
+  if (result != CalEx_Ok) return result;
+  for (int target = 0; target < 5; ++target) {
+    std::int32_t x = 0, y = 0, index = -1;
+    result = GetNewTargetPositionEx(&x, &y, &index);
+    if (result != CalEx_Ok) return result;
+    // The simulated user blinks now and then: a target without eyes is done again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      result = CalibrateEx(index);
+      if (result == CalEx_Ok) break;
+    }
+    if (result != CalEx_Ok) return result;
+  }
+  std::int32_t x = 0, y = 0, index = -1;
+  result = GetNewTargetPositionEx(&x, &y, &index);
+  if (result != CalEx_NoTargetsRemaining) return 100 + result;
+  return ApplyCalibrationEx();
+}
+
+class VistrelCalibrationMessagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SONDREL2_SIM_DEVICES", "0", 1);
+    setenv("EYESIM_SCENARIO", "still", 1);
+    ASSERT_TRUE(test::PrepareSimulatedCameraData());
+    ASSERT_TRUE(display_.isOpen()) << "needs $DISPLAY";
+  }
+  void TearDown() override {
+    unsetenv("EYESIM_SCENARIO");
+    if (vistrel_.state() != QProcess::NotRunning) {
+      vistrel_.kill();
+      vistrel_.waitForFinished(5000);
+    }
+  }
+
+  void Start() {
+    window_ = test::StartVistrel(vistrel_, display_);
+    ASSERT_NE(window_, platform::kNoWindow) << "Vistrel's main window did not appear";
+  }
+  void End() {
+    ASSERT_TRUE(test::EndVistrel(vistrel_, display_, window_))
+        << "Vistrel did not end on the end message";
+  }
+
+  test::TempDataFolder data_;
+  platform::X11Display display_;
+  QProcess vistrel_;
+  platform::WindowId window_ = platform::kNoWindow;
+};
+
+TEST_F(VistrelCalibrationMessagesTest,
+       AClientsAppliedCalibrationIsSavedUnderItsIdAndOpensAgainAfterARestart) {
+  const auto file = data_.path() / "Morvane" / "Vistrel" / "Calibration_Ann.cal";
+  Start();
+  ASSERT_TRUE(SetCalibrationOptions(3, 0)) << "five targets of 300 ms";
+  ASSERT_EQ(CalibrateAndApply(), CalEx_Ok);
+  ASSERT_TRUE(Calibrate_CurrentLeftValid() || Calibrate_CurrentRightValid());
+  const double leftMm = Calibrate_CurrentLeftScore();
+  const double rightMm = Calibrate_CurrentRightScore();
+  EXPECT_TRUE(
+      test::PollUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(10)))
+      << "message 14 did not have the calibration saved in the user's file";
+
+  // Another id is not in the file: not found, and no valid calibration is left applied.
+  const auto asked = Clock::now();
+  EXPECT_EQ(OpenCalibrationEx(kRecordId + 1), CalEx_CalibrationNotFound);
+  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(2000)) << "within the client's wait";
+  EXPECT_FALSE(Calibrate_CurrentLeftValid());
+  EXPECT_FALSE(Calibrate_CurrentRightValid());
+  EXPECT_EQ(Calibrate_CurrentLeftScore(), 1000.0);
+  EXPECT_EQ(Calibrate_CurrentRightScore(), 1000.0);
+
+  // The saved id restores the calibration.
+  EXPECT_EQ(OpenCalibrationEx(kRecordId), CalEx_Ok);
+  EXPECT_TRUE(Calibrate_CurrentLeftValid() || Calibrate_CurrentRightValid());
+  EXPECT_EQ(Calibrate_CurrentLeftScore(), leftMm);
+  EXPECT_EQ(Calibrate_CurrentRightScore(), rightMm);
+  End();
+
+  // After a restart the record is still in the file.
+  Start();
+  EXPECT_EQ(AskUntilServed([] { return OpenCalibrationEx(kRecordId); }), CalEx_Ok);
+  EXPECT_EQ(Calibrate_CurrentLeftScore(), leftMm);
+  EXPECT_EQ(Calibrate_CurrentRightScore(), rightMm);
+  End();
+}
+
+}  // namespace
+}  // namespace vistrel
