@@ -437,7 +437,7 @@ MainDialogCalibrationLinks CEyeTrackerApp::CalibrationLinks(CEyeTrackerDlg& wind
     window.OnEnableEyeControl();
     window.OnEyeTools();
   };
-  links.remote.endProgram = [&window] { window.done(CEyeTrackerDlg::kEndCode); };
+  links.remote.endProgram = [&window] { window.EndProgram(); };
   links.remote.zoomBox = [&window](int index) { return window.zoomBox(index); };
   links.remote.openFullSizeImage = [this, &window] { OpenFullSizeImage(&window, true); };
   links.measureEyes = [this] { MeasureEyes(); };

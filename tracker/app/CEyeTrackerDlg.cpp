@@ -15,6 +15,7 @@
 
 #include "app/CImageDraw.h"
 #include "app/ImageControl.h"
+#include "app/ModalWindowCloser.h"
 #include "app/SleepWatcher.h"
 #include "app/WindowStack.h"
 #include "app/WindowStackEvents.h"
@@ -57,6 +58,12 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
   setObjectName("IDD_EyeTracker");
   setWindowTitle("Vistrel");
   CreateControls();
+  windowCloser_ = new ModalWindowCloser(
+      *this,
+      [this] {
+        if (!ending_) done(kEndCode);
+      },
+      this);
 
   // Frames go to this window from now on.
   stack_->PushWindow(this);
@@ -341,6 +348,12 @@ void CEyeTrackerDlg::Shutdown() {
   stack_->PopWindowStack();
   SaveAllSettings();
   LogMessage("On Destroy Called");
+}
+
+void CEyeTrackerDlg::EndProgram() {
+  if (ending_ || windowCloser_->closing()) return;
+  LogMessage("End requested by another program");
+  windowCloser_->Start();
 }
 
 void CEyeTrackerDlg::OnEndSession() {

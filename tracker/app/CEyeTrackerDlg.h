@@ -48,6 +48,7 @@ class EyeToolIcons;
 class UserDistanceBar;
 class DesktopInput;
 class FeedbackSquare;
+class ModalWindowCloser;
 class FrameUpdate;
 class MouseInput;
 class ZoomBox;
@@ -226,6 +227,10 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeTools
   void OnPowerResume();
   // The session ends: the shutdown and the end of the dialog.
   void OnEndSession();
+  // Another program asks the program to end (the remote end message): every window over the
+  // dialog is cancelled first, whatever the user is in (ModalWindowCloser), then the dialog
+  // ends through its usual exit steps, without the exit question.
+  void EndProgram();
   // Applies the current view: after view, toolbar-size and settings changes (and when the Eye
   // Tools panel grows or shrinks by its help panel).
   void ApplyView() override;
@@ -338,6 +343,7 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeTools
 
   QTimer resumeTimer_;
   std::unique_ptr<SleepWatcher> sleepWatcher_;
+  ModalWindowCloser* windowCloser_ = nullptr;  // a Qt child
 };
 
 }  // namespace vistrel

@@ -50,6 +50,7 @@ enum class CalibrateOutcome {
   kTarnwellStarted,  // the outside program runs the calibration; the command is finished
   kSaved,            // own calibration finished and written
   kNotSaved,         // set-up failed, cancelled or quit: nothing written, nothing changed
+  kIgnored,          // a calibration window was open already: nothing done
 };
 
 // The calibration set-up the options give: the style, the left eye unless only the right is

@@ -4,6 +4,7 @@
 #include <SondrelAPI/Calibration.h>
 
 #include <QProcess>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include "app/UserRoster.h"
@@ -39,12 +40,14 @@ CalibrateOutcome MainDialogCalibration::Calibrate() {
 }
 
 CalibrateOutcome MainDialogCalibration::RemoteCalibrate() {
+  if (calibrating_) return CalibrateOutcome::kIgnored;
   current_ = links_.settings();
   return RunCalibrateCommand(current_, CalibrationStartMode::kRemoteMessage, engine_, *this);
 }
 
 void MainDialogCalibration::RunCalibrationUpdate() {
   const CalibrateCommandSettings settings = links_.settings();
+  const QScopedValueRollback<bool> open(calibrating_, true);
   CCalUpdate dialog(engine_, UserCalibrationFile(settings.dataFolder, settings.user), settings.user,
                     links_.mainDialog);
   if (links_.frames) dialog.SetFrameLinks(links_.frames());
@@ -81,6 +84,7 @@ int MainDialogCalibration::RunCalibrationScreen(const CalibrationSetup& setup) {
 
 int MainDialogCalibration::RunScreen(const CalibrationSetup& setup, const EyeScores& previous,
                                      const std::string& user, int greyLevel, QWidget* parent) {
+  const QScopedValueRollback<bool> open(calibrating_, true);
   std::unique_ptr<DeviceCalibration> device;
   if (Sondrel2DeviceCalibration::Available())
     device = std::make_unique<Sondrel2DeviceCalibration>();

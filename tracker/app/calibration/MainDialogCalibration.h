@@ -62,8 +62,11 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
 
   // The Calibrate button (175).
   CalibrateOutcome Calibrate();
-  // The remote calibrate message (WM_APP+6).
+  // The remote calibrate message (WM_APP+6). Ignored (kIgnored) while a calibration window of
+  // this object is open: another program that repeats its request gets one calibration.
   CalibrateOutcome RemoteCalibrate();
+  // True while a calibration window of this object is open (target screen, update dialog).
+  bool calibrating() const { return calibrating_; }
   // The Eye Tools' Calibration Update: the update dialog, modally.
   void RunCalibrationUpdate();
   // The calibration settings page's Calibrate: the same target screen over `parent` for the
@@ -92,6 +95,7 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
   QTimer userFileTimer_;
   std::unique_ptr<RemoteControlMessages> remote_;
   CalibrateCommandSettings current_;
+  bool calibrating_ = false;
 };
 
 }  // namespace vistrel

@@ -27,8 +27,10 @@ class RemoteControlMessages : public QObject {
     // Runs the full-size image window modally. Until that window lands it is a seam: the main
     // dialog passes what it has, or nothing.
     std::function<void()> openFullSizeImage;
-    std::function<void()> calibrate;   // the own calibration in start mode 2
-    std::function<void()> endProgram;  // ends the main dialog with code 4
+    std::function<void()> calibrate;  // the own calibration in start mode 2
+    // Ends the program from whatever window is open: each is cancelled, then the main dialog
+    // ends with code 4.
+    std::function<void()> endProgram;
     // Zoom box 1, 2 or 3 (index 0..2), or null while its window does not exist.
     std::function<ZoomBox*(int index)> zoomBox;
   };

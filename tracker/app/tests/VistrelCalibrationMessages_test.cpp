@@ -5,17 +5,24 @@
 // again (message 15) within the client's wait, also after Vistrel was restarted; an id the file
 // does not hold is answered as not found and leaves no valid calibration. This test is the
 // client: it has its own shared block (its process id as prefix, which Vistrel inherits).
+// Another program's remote messages: calibrate sent again and again opens one calibration
+// screen, and end ends the program from that screen, keeping what changed meanwhile.
 #include <SondrelAPI.h>
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TempDataFolder.h"
 #include "VistrelProcess.h"
+#include "platform/x11/WindowMessage.h"
+#include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
 
 namespace vistrel {
@@ -126,6 +133,62 @@ TEST_F(VistrelCalibrationMessagesTest,
   EXPECT_EQ(Calibrate_CurrentLeftScore(), leftMm);
   EXPECT_EQ(Calibrate_CurrentRightScore(), rightMm);
   End();
+}
+
+// The viewable top-level windows that cover the whole screen (the calibration screen).
+int FullScreenWindows(platform::X11Display& display) {
+  int found = 0;
+  for (const platform::WindowId window : platform::topLevelWindows(display)) {
+    const auto placement = platform::windowPlacement(display, window);
+    if (placement && placement->viewable && placement->size.widthPix == Display_GetSizeXPix() &&
+        placement->size.heightPix == Display_GetSizeYPix()) {
+      ++found;
+    }
+  }
+  return found;
+}
+
+// The value of the setting line "[key] = value" in the settings file, or "" when it has none.
+std::string SettingsValue(const std::filesystem::path& file, const std::string& key) {
+  std::ifstream in(file);
+  std::string line;
+  const std::string start = "[" + key + "]";
+  while (std::getline(in, line)) {
+    if (line.rfind(start, 0) != 0) continue;
+    std::istringstream rest(line.substr(start.size()));
+    std::vector<std::string> words;
+    for (std::string word; rest >> word;) words.push_back(word);
+    return words.empty() ? std::string() : words.back();
+  }
+  return {};
+}
+
+TEST_F(VistrelCalibrationMessagesTest,
+       RepeatedRemoteCalibrateOpensOneScreenAndTheEndMessageEndsTheProgramFromIt) {
+  Start();
+  const auto post = [&](std::uint32_t n) {
+    return platform::postWindowMessage(display_, window_, {platform::kAppMessageBase + n, 0, 0});
+  };
+  // A change the running tracker takes over from the option records (as from its settings
+  // sheet): it must be in the user's settings file after the end.
+  ASSERT_TRUE(SetCalibrationOptions(37, 0));
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the frame thread pulls it meanwhile
+
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(post(6), platform::X11Result::Ok);
+  ASSERT_TRUE(
+      test::PollUntil([&] { return FullScreenWindows(display_) >= 1; }, std::chrono::seconds(15)))
+      << "the remote calibrate opened no calibration screen";
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the other nine requests arrive
+  EXPECT_EQ(FullScreenWindows(display_), 1) << "more than one calibration screen opened";
+
+  ASSERT_EQ(post(9), platform::X11Result::Ok);
+  EXPECT_TRUE(vistrel_.waitForFinished(30000))
+      << "Vistrel did not end on the end message while its calibration screen was open";
+  EXPECT_EQ(vistrel_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(vistrel_.exitCode(), 0);
+  const auto settings = data_.path() / "Morvane" / "Vistrel" / "Settings_Ann.txt";
+  EXPECT_EQ(SettingsValue(settings, "Calibration_TargetTime"), "37")
+      << "the end did not save the settings";
 }
 
 }  // namespace

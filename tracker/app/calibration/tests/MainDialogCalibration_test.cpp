@@ -25,6 +25,7 @@
 #include "TempDataFolder.h"
 #include "app/calibration/CCalError.h"
 #include "app/calibration/CCalScoring.h"
+#include "app/calibration/CalibrationUI.h"
 #include "platform/x11/WindowMessageFilter.h"
 
 namespace vistrel {
@@ -114,6 +115,39 @@ TEST_F(MainDialogCalibrationTest, AQuitOwnCalibrationLeavesTheFileAndEyeControlA
   EXPECT_EQ(content, "old calibration");
   EXPECT_EQ(GetEnableEyeControlRef(), 0);
   EXPECT_EQ(accepted_, 0);
+}
+
+TEST_F(MainDialogCalibrationTest, ASecondRemoteCalibrateWhileTheScreenIsOpenIsIgnored) {
+  MainDialogCalibration calibration(filter_, links_);
+  std::atomic<bool> framesRunning{true};
+  std::thread frames([&] {
+    while (framesRunning) {
+      Calibrate_SendImageData({});
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  CalibrateOutcome second = CalibrateOutcome::kSaved;
+  int screens = 0;
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+    auto* screen = qobject_cast<CalibrationUI*>(QApplication::activeModalWidget());
+    if (screen == nullptr || !screen->isVisible()) return;
+    poll->deleteLater();
+    second = calibration.RemoteCalibrate();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<CalibrationUI*>(widget) != nullptr && widget->isVisible()) ++screens;
+    }
+    screen->reject();  // Escape
+  });
+  poll->start(20);
+  const test::ModalDeadline deadline(std::chrono::seconds(60),
+                                     "the calibration screen of the first remote calibrate");
+  EXPECT_EQ(calibration.RemoteCalibrate(), CalibrateOutcome::kNotSaved);
+  framesRunning = false;
+  frames.join();
+  EXPECT_EQ(second, CalibrateOutcome::kIgnored);
+  EXPECT_EQ(screens, 1);
+  EXPECT_FALSE(calibration.calibrating());
 }
 
 TEST_F(MainDialogCalibrationTest, ACalibrationFromTheSettingsPageNeverLandsInTheCurrentUsersFile) {
