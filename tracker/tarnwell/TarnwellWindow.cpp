@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 namespace tarnwell {
 
@@ -37,8 +38,10 @@ void TarnwellWindow::GlideTo(QPoint screenPoint, std::function<void()> arrived) 
       connect(&glide_, &QVariantAnimation::finished, this, [this, arrived = std::move(arrived)] {
         at_ = to_;
         radiusPix_ = kRestRadiusPix;
-        update();
-        arrived();
+        // The resting target is on the screen before the eye's time to settle on it starts,
+        // and that time has passed before the tracker's sampling starts.
+        repaint();
+        QTimer::singleShot(kRestMs, this, arrived);
       });
   glide_.start();
 }

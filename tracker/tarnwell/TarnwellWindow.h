@@ -1,6 +1,8 @@
 // Tarnwell's full-screen target window: a grey screen on which the calibration target glides
 // from where it was to the next target position while it shrinks to its resting size, so the
-// eye follows it there. The calibration itself runs on another thread (TarnwellCalibration).
+// eye follows it there; it then rests on the screen for kRestMs, the time an eye needs to land
+// and settle on it, before the tracker samples it. The calibration itself runs on another thread
+// (TarnwellCalibration).
 //
 // Threads: user-interface thread only.
 #pragma once
@@ -19,10 +21,12 @@ class TarnwellWindow : public QWidget {
   static constexpr int kGlideMs = 700;
   static constexpr double kStartRadiusPix = 60.0;
   static constexpr double kRestRadiusPix = 16.0;
+  static constexpr int kRestMs = 600;
 
   TarnwellWindow();
 
-  // Glides the target to `screenPoint` and calls `arrived` when it rests there.
+  // Glides the target to `screenPoint` and calls `arrived` once it has been on the screen at
+  // rest there for kRestMs.
   void GlideTo(QPoint screenPoint, std::function<void()> arrived);
   // Turns the resting target's centre green while the tracker samples it.
   void SetSampling(bool sampling);
