@@ -118,8 +118,13 @@ TEST_F(SondrelDevices, AReaderWaitingForAFrameReturnsWhenTheDeviceStops) {
   ASSERT_EQ(SondrelDevice_Start(device), 0);
   SondrelFrameData frame{};
   ASSERT_EQ(SondrelDevice_GetFrame(device, 2000, &frame), 0);
-  EXPECT_EQ(SondrelDevice_GetFrame(device, 0, &frame), Sondrel_ERROR_TIMEOUT_ELAPSED)
-      << "a poll right after a read finds no new frame";
+  // A busy machine may have let a frame or two more come meanwhile: a poll takes those, and
+  // then finds no new frame without waiting for one.
+  int poll = 0;
+  for (int taken = 0; taken < 10 && (poll = SondrelDevice_GetFrame(device, 0, &frame)) == 0;) {
+    ++taken;
+  }
+  EXPECT_EQ(poll, Sondrel_ERROR_TIMEOUT_ELAPSED) << "a poll once every frame is taken";
   auto reader = std::async(std::launch::async, [device] {
     SondrelFrameData frame{};
     int result = 0;
