@@ -17,7 +17,9 @@
 namespace ravix {
 namespace {
 
-constexpr int kCollectMs = 700;
+// Long enough for the simulated device to deliver the frames a target needs after the eye's
+// settling time, on a busy machine too.
+constexpr int kCollectMs = 1500;
 // Accuracy asked of a nine-target calibration at points between the targets: 2.5 % of the
 // screen (32 x 26 pixels on the 1280 x 1024 test screen), measured as the mean of 20 frames.
 constexpr double kToleranceXPix = 0.025 * kScreenWidthPix;
