@@ -39,6 +39,7 @@
 #include "pipeline/Clock.h"
 #include "pipeline/FatalExit.h"
 #include "pipeline/FrameThreadLog.h"
+#include "pipeline/FrameThreadPark.h"
 #include "pipeline/ImageFiles.h"
 #include "pipeline/Log.h"
 #include "pipeline/OptionsMutex.h"
@@ -489,14 +490,12 @@ void CEyeTrackerApp::MeasureEyes() {
 }
 
 ImageFileCameraState CEyeTrackerApp::ParkedCameraState() {
-  if (frameThread_) frameThread_->Park();
+  const FrameThreadPark parked(frameThread_.get());
   const CVideoCap& camera = ProcessVideoCap();
   const VideoCapSettings stored =
       camera.storedChoice() != nullptr ? *camera.storedChoice() : VideoCapSettings{};
-  const ImageFileCameraState state = CurrentImageFileCameraState(
-      camera, stored, optionExchange_.Snapshot(), ProcessImageProc().focusValue());
-  if (frameThread_) frameThread_->Resume();
-  return state;
+  return CurrentImageFileCameraState(camera, stored, optionExchange_.Snapshot(),
+                                     ProcessImageProc().focusValue());
 }
 
 void CEyeTrackerApp::WriteCalibrationTargetImage(const std::string& fileName,
@@ -530,12 +529,9 @@ MainDialogFullSizeImageLinks CEyeTrackerApp::FullSizeImageLinks(
   links.screenWidthPix = Display_GetSizeXPix();
   links.screenHeightPix = Display_GetSizeYPix();
   links.dataFolder = folders_.dataFolder;
-  links.cameraState = [this] {
-    const CVideoCap& camera = ProcessVideoCap();
-    const VideoCapSettings* stored = camera.storedChoice();
-    return CurrentImageFileCameraState(camera, stored != nullptr ? *stored : VideoCapSettings{},
-                                       optionExchange_.Snapshot(), ProcessImageProc().focusValue());
-  };
+  // A frame handler that outlasts the hand-over's wait runs beside the frame thread: the state
+  // is read with the thread parked.
+  links.cameraState = [this] { return ParkedCameraState(); };
   links.eyeCircles = [] {
     const CImageProc& processor = ProcessImageProc();
     const StoredEyeCentres& stored = ProcessStoredEyeCentres();
