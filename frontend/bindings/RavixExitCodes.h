@@ -9,6 +9,7 @@ enum class RavixExitCode : int {
   Normal = 0,
   DeviceLibraryIncomplete = 3,  // the device library lacks a required entry point
   CalibrationKeepsFailing = 4,  // the device kept answering internal errors while calibrating
+  StartFailed = 5,  // the main window could not be built; the program ended with a message
   Restart = 12,
 };
 

@@ -1,0 +1,123 @@
+// Tests of the front end's log: the size limit, whole lines from several threads, what each
+// handler writes, and a fatal message on disk before the process ends.
+#include "RavixLog.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LogFlush.h"
+
+namespace ravix {
+namespace {
+
+QString readAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+class RavixLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+  void TearDown() override {
+    qInstallMessageHandler(nullptr);
+    closeLogFile();
+  }
+  QString path() const { return folder_.filePath("Ravix_log.txt"); }
+
+  QTemporaryDir folder_;
+};
+
+TEST_F(RavixLogTest, AFullLogIsEmptiedAndASmallerOneAppendedTo) {
+  struct Case {
+    qint64 sizeBytes;
+    bool keptOldText;
+  };
+  for (const Case c : {Case{kLogSizeLimitBytes - 1, true}, Case{kLogSizeLimitBytes, false}}) {
+    {
+      QFile file(path());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(QByteArray(c.sizeBytes, 'x'));
+    }
+    ASSERT_TRUE(openLogFile(path()));
+    qInstallMessageHandler(logMessageHandler);
+    qWarning("after opening");
+    closeLogFile();
+    const QString text = readAll(path());
+    EXPECT_EQ(text.startsWith('x'), c.keptOldText) << "size " << c.sizeBytes;
+    EXPECT_EQ(text.size() > kLogSizeLimitBytes - 1, c.keptOldText) << "size " << c.sizeBytes;
+    EXPECT_TRUE(text.endsWith("after opening\n")) << "size " << c.sizeBytes;
+  }
+}
+
+TEST_F(RavixLogTest, TheNormalHandlerDropsDebugMessagesAndTheVerboseOneWritesThem) {
+  ASSERT_TRUE(openLogFile(path()));
+  EXPECT_EQ(logFileName(), path());
+  qInstallMessageHandler(logMessageHandler);
+  qDebug("quiet debug");
+  qWarning("normal warning");
+  qCritical("normal critical");
+  qInstallMessageHandler(verboseMessageHandler);
+  qDebug("verbose debug");
+  flushLog();  // the flusher the device bindings call is the log's own
+  const QString text = readAll(path());
+  EXPECT_FALSE(text.contains("quiet debug")) << qPrintable(text);
+  EXPECT_TRUE(text.contains("normal warning\nnormal critical\nverbose debug\n"))
+      << qPrintable(text);
+}
+
+TEST_F(RavixLogTest, ThreeThreadsWriteWholeLines) {
+  ASSERT_TRUE(openLogFile(path()));
+  qInstallMessageHandler(verboseMessageHandler);
+  constexpr int kLinesPerThread = 2000;
+  std::vector<std::thread> threads;
+  for (char name : {'a', 'b', 'c'}) {
+    threads.emplace_back([name] {
+      const std::string line(120, name);
+      for (int i = 0; i < kLinesPerThread; ++i) qDebug("%s", line.c_str());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  closeLogFile();
+
+  int written = 0;
+  for (const QString& line : readAll(path()).split('\n')) {
+    if (line.size() != 120 || line.count(line.front()) != 120) continue;
+    ++written;
+  }
+  EXPECT_EQ(written, 3 * kLinesPerThread) << "every line is 120 copies of one thread's letter";
+}
+
+TEST_F(RavixLogTest, WithTheLogClosedTheFileIsNotTouched) {
+  qInstallMessageHandler(logMessageHandler);
+  qWarning("nowhere");
+  EXPECT_FALSE(QFile::exists(path()));
+  EXPECT_EQ(logFileName(), logFileName());  // no crash while closed
+}
+
+TEST_F(RavixLogTest, AFatalMessageIsOnDiskBeforeTheProcessAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child runs this test again from the start, with a temporary folder of its own: it is
+  // told the parent's log path (an inherited value is kept).
+  ::setenv("RAVIX_LOG_TEST_PATH", qPrintable(path()), 0);
+  EXPECT_DEATH(
+      {
+        openLogFile(QString::fromLocal8Bit(::getenv("RAVIX_LOG_TEST_PATH")));
+        qInstallMessageHandler(logMessageHandler);
+        qFatal("the last words");
+      },
+      "");
+  ::unsetenv("RAVIX_LOG_TEST_PATH");
+  EXPECT_TRUE(readAll(path()).endsWith("the last words\n")) << qPrintable(readAll(path()));
+}
+
+}  // namespace
+}  // namespace ravix

@@ -1,0 +1,95 @@
+// Tests of the start options: the command line, the INI value `options` that overrides it, and
+// where that value is read from.
+#include "StartOptions.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "ProgramSettings.h"
+
+namespace ravix {
+namespace {
+
+TEST(StartOptionsTest, CommandLineAndOptionsTextGiveTheseOptions) {
+  struct Case {
+    const char* name;
+    QStringList arguments;  // after the program path
+    QString optionsText;
+    StartOptions expected;
+  };
+  const Case cases[] = {
+      {"nothing", {}, "", {true, false, false, 0}},
+      {"-n then l turns the log off", {"-n", "l"}, "", {false, false, false, 0}},
+      {"-n as the last argument keeps the log", {"-n"}, "", {true, false, false, 0}},
+      {"-n with another modifier keeps the log", {"-n", "x"}, "", {true, false, false, 0}},
+      {"-nl", {"-nl"}, "", {false, false, false, 0}},
+      {"-nl then -l", {"-nl", "-l"}, "", {true, false, false, 0}},
+      {"-v", {"-v"}, "", {true, true, false, 0}},
+      {"-delay 7", {"-delay", "7"}, "", {true, false, false, 7}},
+      {"-delay as the last argument", {"-delay"}, "", {true, false, false, 0}},
+      {"arguments are compared whole", {"-verbose", "-nlx"}, "", {true, false, false, 0}},
+      {"options: -delay 5 -v", {}, "-delay 5 -v", {true, true, false, 5}},
+      {"options -nl beat -l on the command line", {"-l"}, "-nl", {false, false, false, 0}},
+      {"options -v turns a command-line -nl back on", {"-nl"}, "-v", {true, true, false, 0}},
+      {"options -no_vistrel", {}, "-no_vistrel", {true, false, true, 0}},
+      {"options delay replaces the command line's",
+       {"-delay", "3"},
+       "-delay 9",
+       {true, false, false, 9}},
+      {"options -delay without a number", {"-delay", "3"}, "-delay x", {true, false, false, 3}},
+      {"options are case-sensitive", {}, "-NL -V", {true, false, false, 0}},
+  };
+  for (const Case& c : cases) {
+    StartOptions options;
+    parseStartOptions(QStringList{"/opt/Ravix"} + c.arguments, c.optionsText, options);
+    EXPECT_EQ(options.log, c.expected.log) << c.name;
+    EXPECT_EQ(options.verbose, c.expected.verbose) << c.name;
+    EXPECT_EQ(options.noTrackerKill, c.expected.noTrackerKill) << c.name;
+    EXPECT_EQ(options.delaySeconds, c.expected.delaySeconds) << c.name;
+  }
+}
+
+class OptionsTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    ::setenv("MORVANE_DATA_DIR", qPrintable(folder_.path()), 1);
+    setSettingsPaths();
+  }
+  void TearDown() override { ::unsetenv("MORVANE_DATA_DIR"); }
+
+  QTemporaryDir folder_;
+};
+
+TEST_F(OptionsTextTest, WithoutAProfileTheOrganisationFileIsReadAndGetsAnEmptyKey) {
+  EXPECT_EQ(readOptionsText(), QString());
+  QSettings system = systemSettings();
+  EXPECT_TRUE(system.contains("options")) << qPrintable(system.fileName());
+  EXPECT_TRUE(system.fileName().startsWith(folder_.path())) << qPrintable(system.fileName());
+
+  system.setValue("options", "-v");
+  system.sync();
+  EXPECT_EQ(readOptionsText(), "-v");
+}
+
+TEST_F(OptionsTextTest, TheCurrentProfilesFileHoldsTheOptionsWhenAProfileIsNamed) {
+  {
+    QSettings system = systemSettings();
+    system.setValue("Profiles/current_profile", "Anna");
+    system.setValue("options", "-nl");
+  }
+  {
+    QSettings profile(profileSettingsFile("Anna"), QSettings::IniFormat);
+    profile.setValue("options", "-delay 5 -v");
+  }
+  EXPECT_EQ(readOptionsText(), "-delay 5 -v");
+  // A default QSettings opens the same profile file once the paths are set again.
+  setSettingsPaths();
+  EXPECT_EQ(QSettings().fileName(), profileSettingsFile("Anna"));
+}
+
+}  // namespace
+}  // namespace ravix
