@@ -185,8 +185,10 @@ void Engine::onGazeSample(const GazeSample& sample) {
 
   PointF gaze = lastGaze_;
   if (sample.valid) {
+    // Events carry the gaze as it is, beyond the screen's edge too (the front end opens hot
+    // spots and resumes a paused tracker on a look past the edge); only the cursor is kept on
+    // the screen.
     gaze = gazeBoundary_.isEmpty() ? sample.point : gazeBoundary_.clamp(sample.point);
-    if (!outputRect_.isEmpty()) gaze = outputRect_.clamp(gaze);
     lastGaze_ = gaze;
     haveGaze_ = true;
     invalidSinceMs_.reset();
@@ -369,7 +371,8 @@ bool Engine::dwellAllowedAt(PointF point) {
 
 void Engine::moveCursorWithGaze(PointF gaze) {
   if (wheelAxisOn_[0] || wheelAxisOn_[1]) return;
-  const PointPix target = zoomed(gaze).rounded();
+  const PointF onScreen = outputRect_.isEmpty() ? gaze : outputRect_.clamp(gaze);
+  const PointPix target = zoomed(onScreen).rounded();
   if (cursorSet_ && *cursorSet_ == target) return;
   if (desktop_ && desktop_->moveCursor(target)) cursorSet_ = target;
 }

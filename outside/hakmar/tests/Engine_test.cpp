@@ -96,6 +96,16 @@ TEST_F(EngineTest, ADwellPerformsTheQueueDefaultAtTheDwellPointAndReportsEachSta
   EXPECT_EQ(events.back().source, HAKMAR_SOURCE_EYE);
 }
 
+TEST_F(EngineTest, ALookBeyondTheScreensEdgeIsReportedThereWhileTheCursorStaysOnTheScreen) {
+  look({1400, -60}, 200.0);
+  const std::vector<HakmarEventRecord> events = takeEvents();
+  ASSERT_FALSE(events.empty()) << "a look beyond the edge is reported";
+  EXPECT_EQ(events.back().event, HAKMAR_EVENT_MOVE);
+  EXPECT_EQ(events.back().x, 1400);
+  EXPECT_EQ(events.back().y, -60);
+  EXPECT_EQ(desktop->cursor(), (PointPix{1279, 0}));
+}
+
 TEST_F(EngineTest, QueuedOneShotActionsAreUsedUpBeforeTheDefault) {
   engine.queues().setEventQueue(HAKMAR_EVENT_DWELL, 1);
   engine.queues().enqueue(1, DO_RIGHT_CLICK);
