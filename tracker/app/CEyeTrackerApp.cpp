@@ -50,6 +50,7 @@
 #include "pipeline/imageproc/CImageProc.h"
 #include "platform/DataFolders.h"
 #include "platform/x11/ActiveWindow.h"
+#include "platform/x11/TerminationSignals.h"
 #include "platform/x11/WindowMessageFilter.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
@@ -369,6 +370,12 @@ void CEyeTrackerApp::RunMainWindow() {
       std::make_unique<MainDialogFullSizeImage>(FullSizeImageLinks(window, windowMessages));
   MainDialogCalibration calibrationWork(windowMessages, CalibrationLinks(window), &window);
   calibration = &calibrationWork;
+  // SIGTERM (the session ends, the system shuts down) and SIGINT end the program as the remote
+  // end message does, from whatever window is open, with the settings saved; a second one ends
+  // it at once.
+  platform::TerminationSignals termination;
+  QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &window,
+                   [&window] { window.EndProgram(); });
   window.RunModal();
   calibration = nullptr;
   fullSizeImage_.reset();

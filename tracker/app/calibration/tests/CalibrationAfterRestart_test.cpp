@@ -1,9 +1,9 @@
 // A calibrated user's next day, for real: Vistrel runs its own image processing on the simulated
 // camera, the driver plays the user through a calibration, and the accuracy is measured at the
 // targets' positions and between them. Then Vistrel is ended as a user ends it (the Exit
-// confirmation answered Yes, and SIGTERM as a session's end sends it) and started again on the
-// same data folder: the cursor follows the gaze as soon as the tracker is up, with the accuracy
-// of the calibration run.
+// confirmation answered Yes, and SIGTERM as a session's end sends it), in order each time, and
+// started again on the same data folder: the cursor follows the gaze as soon as the tracker is
+// up, with the accuracy of the calibration run.
 //
 // This program does not load the exchange library: a shared block held by the test would outlive
 // Vistrel and hand the calibration in it to the next start, which must build its block afresh
@@ -123,38 +123,56 @@ class CalibrationAfterRestartTest : public ::testing::Test {
 
   // Ends Vistrel as the user does with Exit: the close request, then Yes in the confirmation.
   void ExitWithYes() {
-    ASSERT_EQ(platform::requestWindowClose(display_, window_), platform::X11Result::Ok);
     platform::WindowId confirmation = platform::kNoWindow;
-    ASSERT_TRUE(PollUntil(
+    ASSERT_NO_FATAL_FAILURE(confirmation = AskToClose());
+    ASSERT_EQ(platform::activateWindow(display_, confirmation), platform::X11Result::Ok);
+    ASSERT_TRUE(PollUntil([&] { return platform::activeWindow(display_) == confirmation; }, 10s))
+        << "waited 10 s for the exit confirmation to become active";
+    ASSERT_EQ(input_.pressKey(kVirtualKeyReturn), platform::X11Result::Ok);
+    ASSERT_EQ(input_.releaseKey(kVirtualKeyReturn), platform::X11Result::Ok);
+    ExpectAnOrderlyEnd("Yes in the exit confirmation");
+  }
+
+  // The close request, as with the title bar's close button; the exit confirmation it opens.
+  platform::WindowId AskToClose() {
+    platform::WindowId confirmation = platform::kNoWindow;
+    EXPECT_EQ(platform::requestWindowClose(display_, window_), platform::X11Result::Ok);
+    EXPECT_TRUE(PollUntil(
         [&] {
           confirmation = platform::findTopLevelWindowByTitle(display_, "Exit?");
           return confirmation != platform::kNoWindow;
         },
         10s))
         << "waited 10 s for the exit confirmation";
-    ASSERT_EQ(platform::activateWindow(display_, confirmation), platform::X11Result::Ok);
-    ASSERT_TRUE(PollUntil([&] { return platform::activeWindow(display_) == confirmation; }, 10s))
-        << "waited 10 s for the exit confirmation to become active";
-    ASSERT_EQ(input_.pressKey(kVirtualKeyReturn), platform::X11Result::Ok);
-    ASSERT_EQ(input_.releaseKey(kVirtualKeyReturn), platform::X11Result::Ok);
-    EXPECT_TRUE(vistrel_.waitForFinished(30'000)) << "Vistrel did not end on Yes within 30 s";
-    EXPECT_EQ(vistrel_.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(vistrel_.exitCode(), 0);
+    if (confirmation == platform::kNoWindow) ADD_FAILURE() << "no exit confirmation";
+    return confirmation;
+  }
 
-    // The log's last line, written after the frame thread stopped, shows the rate it measured.
+  // Ends Vistrel as the end of the user's session does, while the user has the exit question
+  // open (a modal window over the main dialog).
+  void EndWithSigterm() {
+    ASSERT_NO_FATAL_FAILURE(AskToClose());
+    vistrel_.terminate();
+    ExpectAnOrderlyEnd("SIGTERM");
+  }
+
+  // Vistrel ended by itself, with exit code 0, and the last line of its log is that of the
+  // orderly end (written after the settings were saved), with the frame rate the frame thread
+  // measured.
+  void ExpectAnOrderlyEnd(const char* how) {
+    ASSERT_TRUE(vistrel_.waitForFinished(30'000)) << "waited 30 s for Vistrel to end on " << how;
+    EXPECT_EQ(vistrel_.exitStatus(), QProcess::NormalExit) << how;
+    EXPECT_EQ(vistrel_.exitCode(), 0) << how;
     const std::string log = test::ReadFileBytes(data_.path() / "Morvane" / "Vistrel" / "Log.txt");
     const std::size_t last = log.rfind("On Destroy Called");
-    ASSERT_NE(last, std::string::npos) << "the log has no line of the orderly end";
+    ASSERT_NE(last, std::string::npos) << "the log has no line of the orderly end after " << how;
     const std::size_t rate = log.find("FPS: ", last);
     ASSERT_NE(rate, std::string::npos) << log.substr(last);
+    EXPECT_EQ(log.find('\n', rate), log.size() - 1) << "lines after the orderly end:\n"
+                                                    << log.substr(last);
     double framesPerSecond = -1.0;
     ASSERT_EQ(std::sscanf(log.c_str() + rate, "FPS: %lf", &framesPerSecond), 1);
     EXPECT_GT(framesPerSecond, 0.0) << log.substr(last);
-  }
-
-  void EndWithSigterm() {
-    vistrel_.terminate();
-    EXPECT_TRUE(vistrel_.waitForFinished(30'000)) << "Vistrel did not end on SIGTERM within 30 s";
   }
 
   void ExpectTheSameAccuracy(const Accuracy& calibrated, const char* after) {
@@ -206,7 +224,7 @@ TEST_F(CalibrationAfterRestartTest, TheSavedCalibrationGivesTheSameAccuracyAfter
   ASSERT_NO_FATAL_FAILURE(StartAndExpectTheCursorToFollow());
   ASSERT_NO_FATAL_FAILURE(ExpectTheSameAccuracy(*calibrated, "after Exit and a new start"));
 
-  EndWithSigterm();
+  ASSERT_NO_FATAL_FAILURE(EndWithSigterm());
   ASSERT_NO_FATAL_FAILURE(StartAndExpectTheCursorToFollow());
   ASSERT_NO_FATAL_FAILURE(ExpectTheSameAccuracy(*calibrated, "after SIGTERM and a new start"));
 
