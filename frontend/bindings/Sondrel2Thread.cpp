@@ -13,6 +13,8 @@
 
 #include "DisplayImage.h"
 #include "LogFlush.h"
+#include "ScreenChoice.h"
+#include "ScreenChoice.h"
 #include "Sondrel2Library.h"
 #include "TimedStart.h"
 #include "platform/RegistryStore.h"
@@ -380,13 +382,7 @@ void Sondrel2Thread::setGazeOutputRect(int left, int top, int right, int bottom)
   loopState_.gazeRect = GazeOutputRect::fromInclusive(left, top, right, bottom);
 }
 
-QRect Sondrel2Thread::screenGeometry(int screen) {
-  if (qGuiApp == nullptr) return {};
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  QScreen* chosen = (screen >= 0 && screen < screens.size()) ? screens.at(screen)
-                                                             : QGuiApplication::primaryScreen();
-  return chosen != nullptr ? chosen->geometry() : QRect();
-}
+QRect Sondrel2Thread::screenGeometry(int screen) { return screenIdGeometry(screen); }
 
 void Sondrel2Thread::onGuiThread(std::function<void()> work) {
   if (QThread::currentThread() == thread()) {
