@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <cmath>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "platform/DataFolders.h"
+#include "platform/FileContents.h"
 
 namespace platform {
 namespace {
@@ -97,13 +97,13 @@ std::string unescaped(std::string_view text) {
   return out;
 }
 
-std::optional<Lines> readLines(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
+// The file's lines; nullopt when it cannot be read, with the reason in error.
+std::optional<Lines> readLines(const std::filesystem::path& file, FileReadError& error) {
+  const FileBytes read = readRegularFile(file, RegistryStore::kMaxFileBytes);
+  error = read.error;
+  if (!read) return std::nullopt;
   Lines lines;
-  std::string_view text = content.view();
+  std::string_view text = read.bytes;
   while (!text.empty()) {
     auto end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -214,9 +214,13 @@ bool changeFile(const std::filesystem::path& file, Change change) {
   if (error) return false;
   FileLock lock(file);
   if (!lock.isHeld()) return false;
-  Lines lines = readLines(file).value_or(Lines());
-  if (!change(lines)) return true;
-  return replaceFile(file, lines);
+  FileReadError readError = FileReadError::None;
+  std::optional<Lines> lines = readLines(file, readError);
+  // A file there that cannot be read is never replaced: its other values would be lost.
+  if (!lines && readError != FileReadError::Missing) return false;
+  if (!lines) lines.emplace();
+  if (!change(*lines)) return true;
+  return replaceFile(file, *lines);
 }
 
 }  // namespace
@@ -231,7 +235,8 @@ RegistryStore::RegistryStore(std::filesystem::path filePath) : filePath_(std::mo
 
 std::optional<std::string> RegistryStore::read(std::string_view section,
                                                std::string_view key) const {
-  const auto lines = readLines(filePath_);
+  FileReadError readError = FileReadError::None;
+  const auto lines = readLines(filePath_, readError);
   if (!lines) return std::nullopt;
   const auto body = findSection(*lines, section);
   if (!body) return std::nullopt;
@@ -261,7 +266,8 @@ std::optional<double> RegistryStore::readNumber(std::string_view section,
   const std::string_view number = trimmed(*text);
   double value = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error != std::errc() || end != number.data() + number.size() || number.empty()) {
+  if (error != std::errc() || end != number.data() + number.size() || number.empty() ||
+      !std::isfinite(value)) {
     return std::nullopt;
   }
   return value;
@@ -299,6 +305,7 @@ bool RegistryStore::writeInteger(std::string_view section, std::string_view key,
 }
 
 bool RegistryStore::writeNumber(std::string_view section, std::string_view key, double value) {
+  if (!std::isfinite(value)) return false;
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return write(section, key, std::string_view(buffer, result.ptr - buffer));

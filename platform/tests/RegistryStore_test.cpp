@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <locale>
 #include <sstream>
 
 #include "ChildExit.h"
+#include "HostileFiles.h"
+#include "MutationFuzz.h"
 #include "ScopedEnvironment.h"
 #include "platform/DataFolders.h"
 
@@ -149,6 +153,80 @@ TEST_F(RegistryStoreTest, AWriteThatCannotHappenFailsAndChangesNothing) {
   RegistryStore blocked(dataDir_ / "blocker" / "Morvane" / "registry.ini");
   EXPECT_FALSE(blocked.write("Vistrel", "Key", "value"));
   EXPECT_FALSE(blocked.read("Vistrel", "Key"));
+}
+
+TEST_F(RegistryStoreTest, AStoreFileThatIsNoRegularFileIsRefusedAtOnceAndNeverReplaced) {
+  std::filesystem::create_directories(dataDir_ / "stores");
+  const auto paths = testing::MakeHostilePaths(dataDir_ / "stores", "registry", ".ini",
+                                               RegistryStore::kMaxFileBytes + 1);
+  for (const testing::HostilePath& hostile : paths) {
+    RegistryStore store(hostile.path);
+    std::optional<std::string> value = "unset";
+    bool written = true;
+    ASSERT_TRUE(testing::ReturnsWithin(
+        [&] {
+          value = store.read("Vistrel", "Key");
+          if (hostile.kind != testing::HostileKind::DanglingLink &&
+              hostile.kind != testing::HostileKind::FileAsFolder) {
+            written = store.write("Vistrel", "Key", "value");
+          }
+        },
+        std::chrono::seconds(5), std::string("the store on a ") + hostile.what));
+    EXPECT_FALSE(value) << hostile.what;
+    if (hostile.kind == testing::HostileKind::TooLarge) {
+      EXPECT_FALSE(written) << "an outsize store is never replaced by one value";
+      EXPECT_EQ(std::filesystem::file_size(hostile.path), RegistryStore::kMaxFileBytes + 1);
+    }
+  }
+}
+
+TEST_F(RegistryStoreTest, NumbersThatAreNotFiniteAreNeitherReadNorWritten) {
+  RegistryStore store;
+  const char* kNotFinite[] = {"nan", "NaN", "-nan", "inf", "-inf", "infinity", "1e999", "-1e400"};
+  for (const char* text : kNotFinite) {
+    ASSERT_TRUE(store.write("Vistrel", "Number", text));
+    EXPECT_FALSE(store.readNumber("Vistrel", "Number")) << text;
+  }
+  const char* kNotWhole[] = {"9223372036854775808", "-9223372036854775809", "1.5", "0x10", ""};
+  for (const char* text : kNotWhole) {
+    ASSERT_TRUE(store.write("Vistrel", "Whole", text));
+    EXPECT_FALSE(store.readInteger("Vistrel", "Whole")) << text;
+  }
+  ASSERT_TRUE(store.writeNumber("Vistrel", "Number", 0.25));
+  EXPECT_FALSE(store.writeNumber("Vistrel", "Number", std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_FALSE(store.writeNumber("Vistrel", "Number", -std::numeric_limits<double>::infinity()));
+  EXPECT_EQ(store.readNumber("Vistrel", "Number"), 0.25);
+}
+
+TEST_F(RegistryStoreTest, FuzzedStoreFilesReadWithoutFaultAndKeepTheirOtherLinesOnAWrite) {
+  const std::filesystem::path file = dataDir_ / "fuzzed.ini";
+  const std::vector<std::string> seeds = {
+      "[Vistrel]\nInstallDir=/opt/morvane\nSerial=-2147483648\nRatio=0.1\n\n[Other]\nA=b\n",
+      "; comment\n[Vistrel]\r\nLines=one\\ntwo\r\n",
+  };
+  const std::string problem = testing::RunMutationFuzz(
+      seeds,
+      [&](std::string_view input) {
+        { std::ofstream(file, std::ios::binary | std::ios::trunc) << input; }
+        RegistryStore store(file);
+        for (const char* key : {"InstallDir", "Serial", "Ratio", "Lines", "A"}) {
+          (void)store.read("Vistrel", key);
+          (void)store.readInteger("Vistrel", key);
+          if (const auto number = store.readNumber("Vistrel", key);
+              number && !std::isfinite(*number)) {
+            return std::string("a number that is not finite was read");
+          }
+        }
+        if (!store.write("Vistrel", "Added", "value")) return std::string("a write failed");
+        if (store.read("Vistrel", "Added") != "value")
+          return std::string("a written value is lost");
+        return std::string();
+      },
+      {.seed = 7,
+       .maxInputs = 20'000,
+       .budget = std::chrono::milliseconds(2000),
+       .maxBytes = 4096});
+  EXPECT_EQ(problem, "");
 }
 
 TEST_F(RegistryStoreTest, TwoProcessesWritingAtOnceLoseNoValue) {

@@ -1,6 +1,8 @@
 // Scanning the tracker's command line.
 #include "app/CommandLine.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace vistrel {
@@ -15,7 +17,10 @@ CommandLineOptions ScanCommandLine(const std::vector<std::string>& arguments,
     } else if (argument == "-h" || argument == "-H") {
       options.hidden = true;
     } else if ((argument == "-p" || argument == "-P") && i + 1 < arguments.size()) {
-      const int milliseconds = std::atoi(arguments[i + 1].c_str());
+      // Like atoi, but a number beyond the int range saturates instead of being undefined.
+      const long scanned = std::strtol(arguments[i + 1].c_str(), nullptr, 10);
+      const int milliseconds =
+          scanned > INT_MAX ? INT_MAX : (scanned < INT_MIN ? INT_MIN : static_cast<int>(scanned));
       if (milliseconds > 0 && sleepMs) sleepMs(milliseconds);
     }
   }

@@ -16,9 +16,9 @@ struct CommandLineOptions {
 };
 
 // Scans the arguments after the program name in order. "-p" followed by another argument
-// sleeps that many milliseconds at once (the C library's integer conversion of it; a value
-// that is not a positive number sleeps not at all); the number is then scanned as an ordinary
-// argument. sleepMs performs the wait.
+// sleeps that many milliseconds at once (the C library's integer conversion of it, a number
+// beyond the int range saturating; a value that is not a positive number sleeps not at all); the
+// number is then scanned as an ordinary argument. sleepMs performs the wait.
 CommandLineOptions ScanCommandLine(const std::vector<std::string>& arguments,
                                    const std::function<void(int milliseconds)>& sleepMs);
 

@@ -1,12 +1,13 @@
 // Parsing language files into element trees, and single-tree lookups.
 #include "app/LanguageTree.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "app/Cp1252.h"
-#include "app/FileContents.h"
 #include "pipeline/ClassicLocale.h"
 #include "pipeline/Log.h"
+#include "platform/FileContents.h"
 
 namespace vistrel {
 namespace {
@@ -150,13 +151,14 @@ bool LoadLanguageFile(LanguageTree& tree, const std::filesystem::path& path) {
     LogMessage("**** Language file is not a .vstl file: " + name);
     return false;
   }
-  const std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes) {
-    LogMessage("**** Language file cannot be read: " + name);
+  const platform::FileBytes read = platform::readRegularFile(path, kMaxLanguageFileBytes);
+  if (!read) {
+    LogMessage("**** Language file cannot be read: " + name + ": " +
+               platform::describeFileReadError(read.error, kMaxLanguageFileBytes));
     return false;
   }
   std::string problem;
-  if (!tree.Parse(Cp1252ToUtf8(*bytes), problem)) {
+  if (!tree.Parse(Cp1252ToUtf8(read.bytes), problem)) {
     LogMessage("**** Language file " + name + ": " + problem);
     return false;
   }
@@ -167,7 +169,7 @@ double GetLanguageVersion(const LanguageTree& tree) {
   if (!tree.usable()) return 0.0;
   const std::string version = tree.root()->Attribute("VERSION");
   double value = 0.0;
-  if (ScanClassic(version.c_str(), "%lf", &value) != 1) return 0.0;
+  if (ScanClassic(version.c_str(), "%lf", &value) != 1 || !std::isfinite(value)) return 0.0;
   return value;
 }
 

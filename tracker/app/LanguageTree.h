@@ -8,6 +8,7 @@
 // XML (no declaration, no comments, closing tags are not matched by name).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -60,12 +61,17 @@ class LanguageTree {
   bool loaded_ = false;
 };
 
+// Largest language file read (one holds a few thousand short texts).
+inline constexpr std::uint64_t kMaxLanguageFileBytes = 8 << 20;
+
 // Loads a language file into the tree. False, with the tree unchanged, when the path is empty,
-// does not end in "vstl" (any case) or cannot be read; false, with the tree marked not loaded,
+// does not end in "vstl" (any case) or cannot be read (a folder, a FIFO, a device or a file
+// larger than kMaxLanguageFileBytes is refused unread); false, with the tree marked not loaded,
 // when the file does not parse. Failures are logged with the file's path and the problem.
 bool LoadLanguageFile(LanguageTree& tree, const std::filesystem::path& path);
 
-// The root's VERSION as a number ("C" locale); 0 when the tree is not loaded or has none.
+// The root's VERSION as a number ("C" locale); 0 when the tree is not loaded, has none, or it is
+// not a finite number.
 double GetLanguageVersion(const LanguageTree& tree);
 
 // The version of a usable language file.

@@ -2,13 +2,14 @@
 // own lines kept.
 #include "app/SettingsStore.h"
 
+#include <cmath>
 #include <limits>
 
 #include "app/Cp1252.h"
-#include "app/FileContents.h"
 #include "app/SettingsLine.h"
 #include "pipeline/ClassicLocale.h"
 #include "pipeline/Log.h"
+#include "platform/FileContents.h"
 
 namespace vistrel {
 namespace {
@@ -60,15 +61,15 @@ std::uint64_t ParseUnsigned(std::string_view text) {
 bool SettingsStore::LoadSettingsFile(const std::filesystem::path& path) {
   const std::filesystem::path file = path.empty() ? currentPath_ : path;
   if (file.empty()) return false;
-  const std::optional<std::string> bytes = ReadWholeFile(file);
-  if (!bytes) {
-    std::error_code error;
-    if (std::filesystem::exists(file, error)) {
-      LogMessage("**** Settings file cannot be read: " + file.string());
+  const platform::FileBytes read = platform::readRegularFile(file, kMaxSettingsFileBytes);
+  if (!read) {
+    if (read.error != platform::FileReadError::Missing) {
+      LogMessage("**** Settings file cannot be read: " + file.string() + ": " +
+                 platform::describeFileReadError(read.error, kMaxSettingsFileBytes));
     }
     return false;
   }
-  for (const std::string_view line : SplitSettingsLines(*bytes)) {
+  for (const std::string_view line : SplitSettingsLines(read.bytes)) {
     const std::optional<SettingsLine> setting = ParseSettingsLine(line);
     if (!setting) continue;
     const std::string key = Cp1252ToUtf8(setting->key);
@@ -86,9 +87,16 @@ bool SettingsStore::SaveSettingsFile(const std::filesystem::path& path) {
 
   std::set<std::string_view> written;
   std::string output;
-  if (const std::optional<std::string> old = ReadWholeFile(file)) {
-    output.reserve(old->size());
-    for (const std::string_view line : SplitSettingsLines(*old)) {
+  const platform::FileBytes old = platform::readRegularFile(file, kMaxSettingsFileBytes);
+  if (!old && old.error != platform::FileReadError::Missing) {
+    // Writing now would drop the lines of the file that cannot be read.
+    LogMessage("**** Settings file not written, the old one cannot be read: " + file.string() +
+               ": " + platform::describeFileReadError(old.error, kMaxSettingsFileBytes));
+    return false;
+  }
+  if (old) {
+    output.reserve(old.bytes.size());
+    for (const std::string_view line : SplitSettingsLines(old.bytes)) {
       const std::optional<SettingsLine> setting = ParseSettingsLine(line);
       const auto entry = setting ? entries_.find(Cp1252ToUtf8(setting->key)) : entries_.end();
       if (entry == entries_.end()) {
@@ -106,7 +114,7 @@ bool SettingsStore::SaveSettingsFile(const std::filesystem::path& path) {
 
   std::filesystem::path temp = file;
   temp += ".temp";
-  if (!ReplaceFileContents(file, temp, output)) {
+  if (!platform::replaceFileContents(file, temp, output)) {
     LogMessage("**** Settings file cannot be written: " + file.string());
     return false;
   }
@@ -157,7 +165,8 @@ bool SettingsStore::GetSettingDouble(std::string_view key, double& out) const {
   const std::string* value = NonEmptyValue(key);
   if (value == nullptr) return false;
   double scanned = 0.0;
-  if (ScanClassic(value->c_str(), "%lg", &scanned) == 1) out = scanned;
+  // NaN, infinities and numbers beyond a double's range are no value of any setting.
+  if (ScanClassic(value->c_str(), "%lg", &scanned) == 1 && std::isfinite(scanned)) out = scanned;
   return true;
 }
 
@@ -194,9 +203,9 @@ void SettingsStore::SetSettingBool(std::string_view key, bool value) {
 
 std::set<std::string> SettingsStore::KeysInFile(const std::filesystem::path& path) {
   std::set<std::string> keys;
-  const std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes) return keys;
-  for (const std::string_view line : SplitSettingsLines(*bytes)) {
+  const platform::FileBytes read = platform::readRegularFile(path, kMaxSettingsFileBytes);
+  if (!read) return keys;
+  for (const std::string_view line : SplitSettingsLines(read.bytes)) {
     if (const std::optional<SettingsLine> setting = ParseSettingsLine(line)) {
       keys.insert(Cp1252ToUtf8(setting->key));
     }

@@ -18,6 +18,10 @@
 
 namespace vistrel {
 
+// Largest settings file read (a settings file holds a few hundred short lines); a larger one is
+// refused, as are folders, FIFOs and devices.
+inline constexpr std::uint64_t kMaxSettingsFileBytes = 4 << 20;
+
 class SettingsStore {
  public:
   struct Entry {
@@ -31,7 +35,8 @@ class SettingsStore {
 
   // Merges every setting line of the file into the table (the table is not cleared first). An
   // empty path means the current path. On success the current path := path. False when the path
-  // is empty or the file cannot be read (a file that exists but cannot be read is logged).
+  // is empty or the file cannot be read (a file that exists but cannot be read, is no regular
+  // file or is larger than kMaxSettingsFileBytes is logged with the reason).
   bool LoadSettingsFile(const std::filesystem::path& path = {});
 
   // Writes every key of the table into the file: setting lines of keys in the table get the
@@ -40,7 +45,7 @@ class SettingsStore {
   // order, each as a line break, "[", key, "] = ", value. The file is written beside itself
   // (path + ".temp") and renamed over, so it is never left truncated. An empty path means the
   // current path. On success the current path := path. False (file untouched) when the path is
-  // empty or the file cannot be written.
+  // empty, the file cannot be written, or it exists but cannot be read (its lines would be lost).
   bool SaveSettingsFile(const std::filesystem::path& path = {});
 
   // Removes every key; the current path stays.
@@ -53,7 +58,8 @@ class SettingsStore {
   // UInt: decimal digits from the first character (no sign, no white space: they give 0),
   // saturating, then limited to 4,294,967,295.
   bool GetSettingUInt(std::string_view key, std::uint32_t& out) const;
-  // Double: scanned with "%lg"; true even when nothing converts (out then unchanged).
+  // Double: scanned with "%lg"; true even when nothing converts or the number is not finite
+  // (NaN, an infinity, beyond a double's range): out then unchanged.
   bool GetSettingDouble(std::string_view key, double& out) const;
   // Bool: "true" or "false" in any case; any other text gives false with out unchanged.
   bool GetSettingBool(std::string_view key, bool& out) const;

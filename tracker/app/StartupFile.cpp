@@ -5,14 +5,16 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "app/Cp1252.h"
 #include "app/ExclusiveFileLock.h"
-#include "app/FileContents.h"
 #include "app/ScrambleStartupKey.h"
 #include "pipeline/Log.h"
+#include "platform/FileContents.h"
 
 namespace vistrel {
 namespace {
@@ -109,29 +111,49 @@ std::optional<std::string> EncodeValue(const Record& record, const Fields& field
   return std::nullopt;
 }
 
+// Every stored geometry value (cm or mm) is positive and far below this; the start-up file's
+// doubles outside (0, kLargestGeometryValue], NaN and infinities included, are never taken.
+constexpr double kLargestGeometryValue = 1e6;
+
+bool IsUsableGeometryValue(double value) {
+  return std::isfinite(value) && value > 0.0 && value <= kLargestGeometryValue;
+}
+
 // Takes a value read from the file; texts stop at their terminator, or one byte before the end
-// of their field when it has none. Returns false for a text that had no terminator.
-bool DecodeValue(const Record& record, std::string_view bytes, const Fields& fields) {
+// of their field when it has none. Returns an empty text, or what was wrong: a text without a
+// terminator (taken cut), a user name that cannot name a file, or a geometry value out of its
+// range (neither is taken).
+std::string DecodeValue(const Record& record, std::string_view bytes, const Fields& fields) {
   switch (record.kind) {
     case Kind::kUserName:
     case Kind::kText: {
       std::size_t length = bytes.find('\0');
       const bool terminated = length != std::string_view::npos;
       if (!terminated) length = bytes.size() - 1;
-      *fields.text = Cp1252ToUtf8(bytes.substr(0, length));
-      return terminated;
+      std::string text = Cp1252ToUtf8(bytes.substr(0, length));
+      if (record.kind == Kind::kUserName && !IsSafeUserFileName(text)) {
+        return std::string("the user name of ") + record.key + " cannot name a settings file";
+      }
+      *fields.text = std::move(text);
+      return terminated ? std::string() : std::string("the text of ") + record.key + " has no end";
     }
     case Kind::kInt32:
       std::memcpy(fields.int32, bytes.data(), 4);
-      return true;
-    case Kind::kDouble:
-      std::memcpy(fields.real, bytes.data(), 8);
-      return true;
+      return {};
+    case Kind::kDouble: {
+      double value = 0.0;
+      std::memcpy(&value, bytes.data(), 8);
+      if (!IsUsableGeometryValue(value)) {
+        return std::string("the value of ") + record.key + " is out of range";
+      }
+      *fields.real = value;
+      return {};
+    }
     case Kind::kByte:
       *fields.byte = static_cast<std::uint8_t>(bytes[0]);
-      return true;
+      return {};
   }
-  return true;
+  return {};
 }
 
 // The record whose scrambled key is exactly the key area's text up to its terminator.
@@ -154,10 +176,17 @@ std::filesystem::path StartupPath(const std::filesystem::path& dataFolder) {
 
 }  // namespace
 
+bool IsSafeUserFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '/' || c == '\\' || c == 0x7f) return false;
+  }
+  return true;
+}
+
 bool IsValidStartupUserName(std::string_view name) {
   const std::optional<std::string> bytes = Utf8ToCp1252(name);
-  return bytes && bytes->size() <= kMaxStartupUserNameBytes &&
-         bytes->find('\0') == std::string::npos;
+  return bytes && bytes->size() <= kMaxStartupUserNameBytes && IsSafeUserFileName(name);
 }
 
 std::optional<std::string> EncodeStartupFile(const StartupValues& values, std::string& problem) {
@@ -192,9 +221,9 @@ std::string DecodeStartupFile(std::string_view bytes, StartupValues& values) {
         return std::string("the value of ") + record->key + " is cut short";
       }
       const Fields fields = FieldsOf(values, static_cast<std::size_t>(record - kRecords.data()));
-      if (!DecodeValue(*record, bytes.substr(pos, record->valueBytes), fields)) {
-        problem = std::string("the text of ") + record->key + " has no end";
-      }
+      std::string valueProblem =
+          DecodeValue(*record, bytes.substr(pos, record->valueBytes), fields);
+      if (!valueProblem.empty()) problem = std::move(valueProblem);
     }
     if (bytes.size() - pos < kStartupValueBytes) return "the last record is cut short";
     pos += kStartupValueBytes;
@@ -214,7 +243,7 @@ bool WriteStartupFile(const std::filesystem::path& dataFolder, const StartupValu
   const std::optional<ExclusiveFileLock> lock = ExclusiveFileLock::TryAcquire(file);
   std::filesystem::path temp = file;
   temp += ".temp";
-  if (!lock || !ReplaceFileContents(file, temp, *bytes)) {
+  if (!lock || !platform::replaceFileContents(file, temp, *bytes)) {
     LogMessage("**** Startup File: cannot be written: " + file.string());
     return false;
   }
@@ -225,13 +254,19 @@ bool ReadStartupRecords(const std::filesystem::path& dataFolder, StartupValues& 
   const std::filesystem::path file = StartupPath(dataFolder);
   const std::optional<ExclusiveFileLock> lock = ExclusiveFileLock::TryAcquire(file);
   if (!lock) return false;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  ::close(fd);
-  const std::optional<std::string> bytes = ReadWholeFile(file);
-  if (!bytes) return false;
+  // Created only when nothing is there: a FIFO in the file's place must not hold the start up,
+  // and a dangling link must not create a file wherever it points.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0 && errno != EEXIST) return false;
+  if (fd >= 0) ::close(fd);
+  const platform::FileBytes read = platform::readRegularFile(file, kMaxStartupFileBytes);
+  if (!read) {
+    LogMessage("**** Startup File " + file.string() + ": " +
+               platform::describeFileReadError(read.error, kMaxStartupFileBytes));
+    return false;
+  }
   values = StartupValues{};
-  const std::string problem = DecodeStartupFile(*bytes, values);
+  const std::string problem = DecodeStartupFile(read.bytes, values);
   if (!problem.empty()) LogMessage("**** Startup File " + file.string() + ": " + problem);
   return true;
 }

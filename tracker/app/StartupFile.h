@@ -34,9 +34,16 @@ inline constexpr std::size_t kMaxStartupUserNameBytes = 39;
 
 // The file's name in the data folder.
 inline constexpr const char* kStartupFileName = "Startup.vistrel";
+// Largest start-up file read: room for far more records than any version writes.
+inline constexpr std::uint64_t kMaxStartupFileBytes = 1 << 20;
+
+// True when the name can be part of a file name in the data folder ("Settings_" + name +
+// ".txt"): not empty, not "." or "..", and free of '/', '\\' and control characters (NUL
+// included), so the file it names never lies outside its folder.
+bool IsSafeUserFileName(std::string_view name);
 
 // True when the name can be stored: at most kMaxStartupUserNameBytes characters, every one of
-// them in Windows-1252. The Users page refuses other names.
+// them in Windows-1252, and IsSafeUserFileName. The Users page refuses other names.
 bool IsValidStartupUserName(std::string_view name);
 
 // The file's bytes for the values, records in the writer's order; nullopt when a value does not
@@ -46,7 +53,9 @@ bool IsValidStartupUserName(std::string_view name);
 std::optional<std::string> EncodeStartupFile(const StartupValues& values, std::string& problem);
 
 // Reads the records of the bytes into values (fields without a record keep their value). Texts
-// are cut at their terminator and never run past their field. Reading stops at the last whole
+// are cut at their terminator and never run past their field. A user name that
+// IsSafeUserFileName refuses, and a distance, field of view or lens that is not a finite number
+// in (0, 1e6], are not taken (the field keeps its value). Reading stops at the last whole
 // key area; a value cut short by the end of the data is not taken. Returns an empty text, or
 // what was wrong with the data.
 std::string DecodeStartupFile(std::string_view bytes, StartupValues& values);
@@ -57,8 +66,10 @@ std::string DecodeStartupFile(std::string_view bytes, StartupValues& values);
 bool WriteStartupFile(const std::filesystem::path& dataFolder, const StartupValues& values);
 
 // Reads dataFolder/"Startup.vistrel" into values after resetting them to their defaults; a
-// missing file is created empty. False (values untouched) when the file cannot be opened or is
-// in use by another reader or writer. Problems with the contents are logged.
+// missing file is created empty. False (values untouched, a log line saying why) when the file
+// cannot be opened, is no regular file (a folder, a FIFO, a device, a dangling link), is larger
+// than kMaxStartupFileBytes, or is in use by another reader or writer. Problems with the
+// contents are logged.
 bool ReadStartupRecords(const std::filesystem::path& dataFolder, StartupValues& values);
 
 }  // namespace vistrel

@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "app/FileContents.h"
 #include "app/StartupFile.h"
+#include "platform/FileContents.h"
 
 namespace vistrel {
 namespace {
@@ -35,9 +35,10 @@ bool IsAcceptableUserNameInput(std::string_view text) {
 UserNames LoadUserList(const std::filesystem::path& dataFolder,
                        const std::string& currentUserName) {
   UserNames users;
-  const std::optional<std::string> bytes = ReadWholeFile(dataFolder / kUserListFileName);
-  if (bytes) {
-    std::string_view rest = *bytes;
+  const platform::FileBytes read =
+      platform::readRegularFile(dataFolder / kUserListFileName, kMaxUserListBytes);
+  if (read) {
+    std::string_view rest = read.bytes;
     while (!rest.empty()) {
       const std::size_t end = rest.find('\n');
       std::string name(rest.substr(0, end));
@@ -55,7 +56,8 @@ bool SaveUserList(const std::filesystem::path& dataFolder, const UserNames& user
   std::string bytes;
   for (const std::string& name : users) bytes += name + "\n";
   const std::filesystem::path file = dataFolder / kUserListFileName;
-  return ReplaceFileContents(file, dataFolder / (std::string(kUserListFileName) + ".temp"), bytes);
+  return platform::replaceFileContents(
+      file, dataFolder / (std::string(kUserListFileName) + ".temp"), bytes);
 }
 
 std::string CopyBaseName(std::string_view name) {

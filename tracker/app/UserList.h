@@ -5,6 +5,7 @@
 // user field. Names compare byte by byte (case-sensitive). User-interface thread only.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -13,6 +14,8 @@
 namespace vistrel {
 
 inline constexpr const char* kUserListFileName = "UserList.txt";
+// Largest user list read; a larger file, a folder, a FIFO or a device counts as unreadable.
+inline constexpr std::uint64_t kMaxUserListBytes = 1 << 20;
 
 // The characters a user name may hold: blank, underscore, letters and digits.
 inline constexpr std::string_view kAllowedUserNameCharacters =

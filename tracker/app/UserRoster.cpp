@@ -4,9 +4,10 @@
 #include <set>
 #include <system_error>
 
-#include "app/FileContents.h"
+#include "app/SettingsStore.h"
 #include "app/ValidateOptions.h"
 #include "pipeline/Log.h"
+#include "platform/FileContents.h"
 
 namespace vistrel {
 namespace {
@@ -139,9 +140,9 @@ UserRoster::ApplyResult UserRoster::Apply(const std::filesystem::path& dataFolde
   for (const auto& entry : userOptions_) {
     const std::optional<std::string> origin = OriginOf(entry.first);
     if (!origin || *origin == entry.first) continue;
-    if (auto bytes = ReadWholeFile(UserSettingsFile(dataFolder, *origin))) {
-      startingContents[entry.first] = std::move(*bytes);
-    }
+    platform::FileBytes read =
+        platform::readRegularFile(UserSettingsFile(dataFolder, *origin), kMaxSettingsFileBytes);
+    if (read) startingContents[entry.first] = std::move(read.bytes);
   }
 
   std::vector<std::string> saveOrder;
@@ -158,7 +159,7 @@ UserRoster::ApplyResult UserRoster::Apply(const std::filesystem::path& dataFolde
       const auto starting = startingContents.find(name);
       const std::string bytes = starting == startingContents.end() ? "" : starting->second;
       if ((Exists(file) || !bytes.empty()) &&
-          !ReplaceFileContents(file, file.string() + ".temp", bytes)) {
+          !platform::replaceFileContents(file, file.string() + ".temp", bytes)) {
         result.failedFiles.push_back(file);
         continue;
       }

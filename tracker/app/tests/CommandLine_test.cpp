@@ -21,6 +21,11 @@ TEST(CommandLineTest, SwitchesAndTheWaitAreReadInOrder) {
       {{"-p", "abc", "-s"}, true, false, {}},
       {{"-p", "-s"}, true, false, {}},  // "-s" follows -p: no wait, and it is still scanned
       {{"-sh", "s", "--h", "-p1500"}, false, false, {}},
+      // Numbers beyond the int range saturate, as a careful integer conversion does.
+      {{"-p", "2147483648"}, false, false, {2147483647}},
+      {{"-p", "99999999999999999999999"}, false, false, {2147483647}},
+      {{"-p", "-99999999999999999999999"}, false, false, {}},
+      {{"-p", " 25ms"}, false, false, {25}},
   };
   for (const Case& c : cases) {
     std::vector<int> sleeps;

@@ -2,8 +2,11 @@
 // two-language lookup with its fallback, the shipped default language, and hostile files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
+#include "HostileFiles.h"
+#include "MutationFuzz.h"
 #include "TempDataFolder.h"
 #include "app/Languages.h"
 #include "pipeline/Log.h"
@@ -195,6 +198,50 @@ TEST_F(LanguageTest, HostileFilesNeverCrashTheParser) {
   EXPECT_FALSE(tree.Parse(deep, problem));
   for (int i = 0; i < 200000; ++i) deep += "</S>";
   EXPECT_TRUE(tree.Parse(deep + "</L>", problem));
+}
+
+TEST_F(LanguageTest, ALanguageFileThatIsNoRegularFileIsRefusedAtOnceAndSaysWhy) {
+  const auto paths = platform::testing::MakeHostilePaths(folder_.path(), "Hostile", ".vstl",
+                                                         kMaxLanguageFileBytes + 1);
+  for (const platform::testing::HostilePath& hostile : paths) {
+    LanguageTree tree;
+    bool loaded = true;
+    ASSERT_TRUE(platform::testing::ReturnsWithin(
+        [&] { loaded = LoadLanguageFile(tree, hostile.path); }, std::chrono::seconds(5),
+        std::string("loading a language file that is a ") + hostile.what));
+    EXPECT_FALSE(loaded) << hostile.what;
+    EXPECT_FALSE(tree.usable()) << hostile.what;
+    EXPECT_NE(ReadFileBytes(folder_ / "Log.txt")
+                  .find("**** Language file cannot be read: " + hostile.path.string() + ": it "),
+              std::string::npos)
+        << hostile.what;
+  }
+}
+
+TEST_F(LanguageTest, FuzzedLanguageFilesParseOrFailCleanly) {
+  const std::vector<std::string> seeds = {
+      "<L NAME=\"Deutsch\" VERSION=\"6.01\"><S ID=\"IDD_Main\"><T ID=\"IDC_btnOK\" "
+      "TEXT=\"&amp;OK\"/>"
+      "<T ID=\"IDC_btnCancel\" TEXT=\"Abbrechen &lt;&gt;\"/></S><S ID=\"Msgs\"><T ID=\"1\" "
+      "TEXT=\"Gr\xC3\xB6\xC3\x9F"
+      "e\"/></S></L>",
+      "<L NAME=\"x\" VERSION=\"nan\"></L>",
+  };
+  const std::string found = platform::testing::RunMutationFuzz(
+      seeds,
+      [](std::string_view text) {
+        LanguageTree tree;
+        std::string problem;
+        const bool loaded = tree.Parse(std::string(text), problem);
+        if (loaded != (tree.root() != nullptr)) return "a parsed tree has no root";
+        if (loaded == !problem.empty()) return "success and problem disagree";
+        const double version = GetLanguageVersion(tree);
+        if (!std::isfinite(version)) return "a version that is not finite";
+        tree.Text("IDD_Main", "IDC_btnOK");
+        return "";
+      },
+      {.seed = 5, .maxBytes = 8192});
+  EXPECT_EQ(found, "");
 }
 
 }  // namespace

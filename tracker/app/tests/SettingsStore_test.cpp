@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 
+#include "HostileFiles.h"
+#include "MutationFuzz.h"
 #include "TempDataFolder.h"
 #include "app/SettingsLine.h"
 #include "pipeline/Log.h"
@@ -301,6 +304,133 @@ TEST_F(SettingsStoreTest, HostileFilesLoadAndSaveBackWhatTheStoreHolds) {
       EXPECT_EQ(read->value, entry.value) << round << ": " << key;
     }
   }
+}
+
+TEST_F(SettingsStoreTest, ASettingsFileThatIsNoRegularFileIsRefusedAtOnceAndNeverOverwritten) {
+  using platform::testing::HostileKind;
+  ProcessLog().SetFolder(folder_.path());
+  LogMessage("First Line");
+  const auto paths = platform::testing::MakeHostilePaths(folder_.path(), "Settings_Hostile", ".txt",
+                                                         kMaxSettingsFileBytes + 1);
+  for (const platform::testing::HostilePath& hostile : paths) {
+    SettingsStore store;
+    store.SetText("Kept", "1");
+    bool loaded = true;
+    bool saved = true;
+    ASSERT_TRUE(platform::testing::ReturnsWithin(
+        [&] {
+          loaded = store.LoadSettingsFile(hostile.path);
+          if (hostile.kind != HostileKind::DanglingLink)
+            saved = store.SaveSettingsFile(hostile.path);
+        },
+        std::chrono::seconds(5), std::string("loading and saving a ") + hostile.what));
+    EXPECT_FALSE(loaded) << hostile.what;
+    EXPECT_EQ(store.entries().size(), 1u) << hostile.what;
+    if (hostile.kind == HostileKind::FileAsFolder || hostile.kind == HostileKind::DanglingLink) {
+      continue;  // nothing there to lose
+    }
+    EXPECT_FALSE(saved) << hostile.what << ": whatever is there is not replaced";
+    EXPECT_NE(ReadFileBytes(folder_ / "Log.txt").find(hostile.path.string() + ": it is"),
+              std::string::npos)
+        << hostile.what << " is logged with its reason";
+  }
+  EXPECT_EQ(std::filesystem::file_size(paths[4].path), kMaxSettingsFileBytes + 1)
+      << "an outsize file keeps every byte";
+}
+
+// Texts in a settings file that no setting can hold: NaN, infinities and numbers beyond the
+// type's range never reach a typed value; every finite value loads, saves and loads the same.
+TEST_F(SettingsStoreTest, NumbersOutOfTheirTypesRangeAreRefusedOrClampedAndFiniteOnesRoundTrip) {
+  const char* kNotFinite[] = {"nan", "NAN(123)", "-nan", "inf", "-Infinity", "1e999", "-1e400"};
+  for (const char* text : kNotFinite) {
+    store_.SetText("D", text);
+    double value = 7.5;
+    store_.GetSettingDouble("D", value);
+    EXPECT_EQ(value, 7.5) << text;
+  }
+  const struct {
+    const char* text;
+    std::int32_t expected;
+  } kInts[] = {{"2147483648", INT32_MAX},
+               {"-2147483649", INT32_MIN},
+               {"99999999999999999999999", INT32_MAX},
+               {"-99999999999999999999999", INT32_MIN}};
+  for (const auto& test : kInts) {
+    store_.SetText("I", test.text);
+    std::int32_t value = 0;
+    ASSERT_TRUE(store_.GetSettingInt("I", value)) << test.text;
+    EXPECT_EQ(value, test.expected) << test.text;
+  }
+  store_.SetText("U", "-1");
+  std::uint32_t unsignedValue = 5;
+  ASSERT_TRUE(store_.GetSettingUInt("U", unsignedValue));
+  EXPECT_EQ(unsignedValue, 0u) << "a sign is no digit";
+
+  const double kDoubles[] = {std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(),
+                             -0.0,
+                             0.1,
+                             1e-300,
+                             123456789.123456789};
+  const auto file = folder_ / "RoundTrip.txt";
+  for (std::size_t i = 0; i < std::size(kDoubles); ++i) {
+    store_.SetSettingDouble("D" + std::to_string(i), kDoubles[i]);
+  }
+  store_.SetSettingInt("Min", INT32_MIN);
+  store_.SetSettingUInt("Max", UINT32_MAX);
+  ASSERT_TRUE(store_.SaveSettingsFile(file));
+  for (int pass = 0; pass < 2; ++pass) {
+    SettingsStore reread;
+    ASSERT_TRUE(reread.LoadSettingsFile(file));
+    for (std::size_t i = 0; i < std::size(kDoubles); ++i) {
+      double value = 0.0;
+      ASSERT_TRUE(reread.GetSettingDouble("D" + std::to_string(i), value));
+      EXPECT_EQ(std::signbit(value), std::signbit(kDoubles[i])) << kDoubles[i];
+      EXPECT_EQ(value, kDoubles[i]) << "pass " << pass;
+    }
+    std::int32_t min = 0;
+    std::uint32_t max = 0;
+    EXPECT_TRUE(reread.GetSettingInt("Min", min) && min == INT32_MIN);
+    EXPECT_TRUE(reread.GetSettingUInt("Max", max) && max == UINT32_MAX);
+    ASSERT_TRUE(reread.SaveSettingsFile(file)) << "saved again unchanged";
+  }
+}
+
+// Mutated settings files: typed reads never give a number that is not finite, and what loads,
+// saves and loads again stays the same.
+TEST_F(SettingsStoreTest, FuzzedSettingsFilesReadFiniteNumbersAndSaveBackUnchanged) {
+  const std::vector<std::string> seeds = {
+      "// Settings of Demo User\n[CustomParams_UserDistance] = 55.5\n[Clicking.DwellTimeMs] = 800\n"
+      "[Processing.Threshold] 12\n[Flag] = true\n",
+      "\n[A] = 1\r\n[B]=2\r\n[Text] = Gr\xF6\xDF"
+      "e\n",
+  };
+  const auto file = folder_ / "Fuzzed.txt";
+  const std::string found = platform::testing::RunMutationFuzz(
+      seeds,
+      [&](std::string_view input) {
+        WriteFileBytes(file, std::string(input));
+        SettingsStore loaded;
+        if (!loaded.LoadSettingsFile(file)) return std::string("a regular file did not load");
+        for (const auto& [key, entry] : loaded.entries()) {
+          double value = 0.0;
+          loaded.GetSettingDouble(key, value);
+          if (!std::isfinite(value)) return "key " + key + " read as a number that is not finite";
+          std::int32_t whole = 0;
+          loaded.GetSettingInt(key, whole);
+        }
+        if (!loaded.SaveSettingsFile(file)) return std::string("saving failed");
+        SettingsStore reread;
+        if (!reread.LoadSettingsFile(file)) return std::string("the saved file did not load");
+        for (const auto& [key, entry] : loaded.entries()) {
+          const SettingsStore::Entry* again = reread.Find(key);
+          if (again == nullptr || again->value != entry.value) return "key " + key + " changed";
+        }
+        return std::string();
+      },
+      {.seed = 3, .maxInputs = 20'000, .maxBytes = 4096});
+  EXPECT_EQ(found, "");
 }
 
 }  // namespace

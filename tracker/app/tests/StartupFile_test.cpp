@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 
+#include "HostileFiles.h"
+#include "MutationFuzz.h"
 #include "TempDataFolder.h"
 #include "app/ExclusiveFileLock.h"
 #include "app/ScrambleStartupKey.h"
@@ -282,6 +286,100 @@ TEST_F(StartupFileTest, HostileFilesNeverCrashTheReader) {
                        ": the value of SelectedLanguagePath is cut short"),
             std::string::npos)
       << Log();
+}
+
+TEST_F(StartupFileTest, AStartupFileThatIsNoRegularFileIsRefusedAtOnceAndSaysWhy) {
+  using platform::testing::HostileKind;
+  const struct {
+    HostileKind kind;
+    const char* logged;
+  } kCases[] = {
+      {HostileKind::Fifo, "it is not a regular file"},
+      {HostileKind::Device, "it is not a regular file"},
+      {HostileKind::DanglingLink, "it does not exist"},
+      {HostileKind::TooLarge, "it is larger than"},
+  };
+  for (const auto& test : kCases) {
+    TempDataFolder folder;
+    ProcessLog().SetFolder(folder.path());
+    const std::filesystem::path file = folder / kStartupFileName;
+    platform::testing::MakeHostilePath(test.kind, file, kMaxStartupFileBytes + 1);
+    StartupValues values = SampleValues();
+    bool read = true;
+    ASSERT_TRUE(platform::testing::ReturnsWithin(
+        [&] { read = ReadStartupRecords(folder.path(), values); }, std::chrono::seconds(5),
+        std::string("reading the start-up file as ") + file.filename().string()));
+    EXPECT_FALSE(read) << test.logged;
+    ExpectSameValues(values, SampleValues());
+    EXPECT_NE(ReadFileBytes(folder / "Log.txt").find(file.string() + ": " + test.logged),
+              std::string::npos)
+        << ReadFileBytes(folder / "Log.txt");
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".nowhere"))
+        << "a dangling link creates no file where it points";
+  }
+}
+
+// Values another program or a damaged disk may leave in the file: a user name that would name a
+// file outside the data folder, and geometry that is no usable number, are not taken.
+TEST_F(StartupFileTest, UserNamesThatLeaveTheFolderAndGeometryOutOfRangeAreNotTaken) {
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const double kInfinity = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* user;
+    double distance;
+  } kCases[] = {
+      {"..", kNaN},        {"../Settings", kInfinity},
+      {"a/b", -kInfinity}, {"/etc/passwd", -1.0},
+      {".", 0.0},          {"a\\b", 1e300},
+      {"\x01", -0.0},      {"tab\there", std::numeric_limits<double>::denorm_min() * -1},
+  };
+  for (const auto& test : kCases) {
+    StartupValues hostile = SampleValues();
+    hostile.currentUserName = test.user;
+    hostile.videoCap.Distance = test.distance;
+    hostile.videoCap.FOVXMM = test.distance;
+    hostile.videoCap.FOVYMM = test.distance;
+    hostile.videoCap.Lens = test.distance;
+    std::string problem;
+    const std::optional<std::string> bytes = EncodeStartupFile(hostile, problem);
+    ASSERT_TRUE(bytes) << problem;
+    StartupValues values;
+    const std::string decoded = DecodeStartupFile(*bytes, values);
+    EXPECT_FALSE(decoded.empty()) << test.user;
+    EXPECT_EQ(values.currentUserName, "Default User") << test.user;
+    for (const double value : {values.videoCap.Distance, values.videoCap.FOVXMM,
+                               values.videoCap.FOVYMM, values.videoCap.Lens}) {
+      EXPECT_EQ(value, 1.0) << test.user << ", " << test.distance;
+    }
+    EXPECT_EQ(values.selectedLanguagePath, hostile.selectedLanguagePath) << "other values stay";
+  }
+  EXPECT_FALSE(IsValidStartupUserName(".."));
+  EXPECT_FALSE(IsValidStartupUserName("a/b"));
+  EXPECT_FALSE(IsValidStartupUserName(""));
+  EXPECT_TRUE(IsValidStartupUserName("Demo User"));
+}
+
+TEST_F(StartupFileTest, FuzzedStartupFilesGiveOnlySafeNamesAndUsableGeometry) {
+  std::srand(5);
+  std::string problem;
+  const std::vector<std::string> seeds = {*EncodeStartupFile(SampleValues(), problem),
+                                          *EncodeStartupFile(StartupValues{}, problem)};
+  const std::string found = platform::testing::RunMutationFuzz(
+      seeds,
+      [](std::string_view bytes) {
+        StartupValues values;
+        DecodeStartupFile(bytes, values);
+        if (!IsSafeUserFileName(values.currentUserName)) return "unsafe user name taken";
+        if (values.currentUserName.size() > 2 * kMaxStartupUserNameBytes)
+          return "user name too long";
+        for (const double v : {values.videoCap.Distance, values.videoCap.FOVXMM,
+                               values.videoCap.FOVYMM, values.videoCap.Lens}) {
+          if (!std::isfinite(v) || v <= 0.0) return "geometry that is no usable number taken";
+        }
+        return "";
+      },
+      {.seed = 11, .maxBytes = 16 * kStartupRecordBytes});
+  EXPECT_EQ(found, "");
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "HostileFiles.h"
+#include "MutationFuzz.h"
 #include "TempDataFolder.h"
+#include "app/StartupFile.h"
 
 namespace vistrel {
 namespace {
@@ -85,6 +88,38 @@ TEST(UserListTest, NewNamesAreNumberedFromTwo) {
   EXPECT_EQ(UniqueUserName("Anna", {"Bob"}), "Anna");
   EXPECT_EQ(UniqueUserName("Anna", {"Anna"}), "Anna2");
   EXPECT_EQ(UniqueUserName("Anna", {"Anna", "Anna2", "anna3"}), "Anna3");
+}
+
+TEST(UserListTest, AListThatIsNoRegularFileYieldsOnlyTheCurrentUserAtOnce) {
+  using platform::testing::HostileKind;
+  for (const HostileKind kind : {HostileKind::Fifo, HostileKind::Folder, HostileKind::Device,
+                                 HostileKind::DanglingLink, HostileKind::TooLarge}) {
+    TempDataFolder folder;
+    platform::testing::MakeHostilePath(kind, folder / kUserListFileName, kMaxUserListBytes + 1);
+    UserNames users;
+    ASSERT_TRUE(platform::testing::ReturnsWithin(
+        [&] { users = LoadUserList(folder.path(), "Default User"); }, std::chrono::seconds(5),
+        "loading a user list that is no regular file"));
+    EXPECT_EQ(users, (UserNames{"Default User"})) << static_cast<int>(kind);
+  }
+}
+
+TEST(UserListTest, FuzzedListsGiveOnlyNamesThatStayInTheirFolder) {
+  TempDataFolder folder;
+  const std::vector<std::string> seeds = {"Anna\n  Bob  \nCarl\n", "Default User\nx_1\n\n"};
+  const std::string found = platform::testing::RunMutationFuzz(
+      seeds,
+      [&](std::string_view list) {
+        WriteFileBytes(folder / kUserListFileName, std::string(list));
+        for (std::string name : LoadUserList(folder.path(), "..")) {
+          if (!IsSafeUserFileName(name)) return "unsafe name " + name;
+          const std::string kept = name;
+          if (!IsValidUserName(name) || name != kept) return "invalid name " + kept;
+        }
+        return std::string();
+      },
+      {.seed = 13, .maxInputs = 20'000, .maxBytes = 2048});
+  EXPECT_EQ(found, "");
 }
 
 }  // namespace

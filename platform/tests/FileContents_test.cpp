@@ -1,0 +1,114 @@
+// Tests of the data-file reading helpers: anything but a regular file of bounded size is refused
+// at once with its reason, a regular file is read whole, and a file is replaced whole or not at
+// all.
+#include "platform/FileContents.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "HostileFiles.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HostileKind;
+
+constexpr std::uint64_t kLimit = 4096;
+
+std::string ContentOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+class FileContentsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/morvane-filecontents-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(FileContentsTest, AnythingButARegularFileOfBoundedSizeIsRefusedAtOnceWithItsReason) {
+  const struct {
+    HostileKind kind;
+    FileReadError expected;
+  } kCases[] = {
+      {HostileKind::Fifo, FileReadError::NotARegularFile},
+      {HostileKind::Folder, FileReadError::NotARegularFile},
+      {HostileKind::Device, FileReadError::NotARegularFile},
+      {HostileKind::DanglingLink, FileReadError::Missing},
+      {HostileKind::TooLarge, FileReadError::TooLarge},
+      {HostileKind::FileAsFolder, FileReadError::Missing},
+  };
+  const auto paths = testing::MakeHostilePaths(folder_, "data", ".txt", kLimit + 1);
+  for (const auto& test : kCases) {
+    const auto hostile = std::find_if(paths.begin(), paths.end(),
+                                      [&](const auto& p) { return p.kind == test.kind; });
+    ASSERT_NE(hostile, paths.end());
+    FileBytes read;
+    ASSERT_TRUE(testing::ReturnsWithin([&] { read = readRegularFile(hostile->path, kLimit); }, 5s,
+                                       std::string("reading a ") + hostile->what));
+    EXPECT_EQ(read.error, test.expected) << hostile->what;
+    EXPECT_TRUE(read.bytes.empty()) << hostile->what;
+    EXPECT_FALSE(describeFileReadError(read.error, kLimit).empty()) << hostile->what;
+
+    FileReadError opened = FileReadError::None;
+    ASSERT_TRUE(
+        testing::ReturnsWithin([&] { opened = RegularFile::open(hostile->path, kLimit).error(); },
+                               5s, std::string("opening a ") + hostile->what));
+    EXPECT_EQ(opened, test.expected) << hostile->what;
+  }
+}
+
+TEST_F(FileContentsTest, ARegularFileIsReadWholeUpToItsLimitAndThroughALink) {
+  const std::string bytes(kLimit, '\x01');
+  std::ofstream(folder_ / "full.bin", std::ios::binary) << bytes;
+  std::filesystem::create_symlink(folder_ / "full.bin", folder_ / "link.bin");
+  std::ofstream(folder_ / "empty.bin", std::ios::binary).flush();
+
+  EXPECT_EQ(readRegularFile(folder_ / "full.bin", kLimit).bytes, bytes);
+  EXPECT_EQ(readRegularFile(folder_ / "link.bin", kLimit).bytes, bytes);
+  EXPECT_EQ(readRegularFile(folder_ / "full.bin", kLimit - 1).error, FileReadError::TooLarge);
+  const FileBytes empty = readRegularFile(folder_ / "empty.bin", kLimit);
+  EXPECT_TRUE(empty) << describeFileReadError(empty.error, kLimit);
+  EXPECT_TRUE(empty.bytes.empty());
+
+  const RegularFile opened = RegularFile::open(folder_ / "link.bin", kLimit);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened.sizeBytes(), kLimit);
+  char first = 0;
+  EXPECT_EQ(::read(opened.fd(), &first, 1), 1) << "the descriptor reads, blocking";
+}
+
+TEST_F(FileContentsTest, AFifoWhereTheTemporaryFileGoesFailsTheReplacementAtOnceAndKeepsTheFile) {
+  const std::filesystem::path file = folder_ / "settings.txt";
+  std::ofstream(file, std::ios::binary) << "old contents";
+  testing::MakeHostilePath(HostileKind::Fifo, folder_ / "settings.txt.temp", 0);
+  bool replaced = true;
+  ASSERT_TRUE(testing::ReturnsWithin(
+      [&] { replaced = replaceFileContents(file, folder_ / "settings.txt.temp", "new"); }, 5s,
+      "replacing a file through a FIFO"));
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(ContentOf(file), "old contents");
+
+  EXPECT_TRUE(replaceFileContents(file, folder_ / "other.temp", "new contents"));
+  EXPECT_EQ(ContentOf(file), "new contents");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "other.temp"));
+}
+
+}  // namespace
+}  // namespace platform
