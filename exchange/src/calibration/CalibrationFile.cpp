@@ -13,10 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FileContents.h"
+
 namespace {
 
 // Larger files are no calibration file; they are refused before being read.
-constexpr off_t kMaxFileBytes = 64 << 20;
+constexpr std::uint64_t kMaxFileBytes = 64 << 20;
 constexpr std::chrono::milliseconds kLockPoll{10};
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
@@ -77,28 +79,30 @@ class FileUseLock {
 // Reads the file whole; Missing when it does not exist.
 LoadedCalibrationFile readLocked(const std::filesystem::path& path, std::int32_t tag) {
   LoadedCalibrationFile result;
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.isOpen()) {
-    if (errno == ENOENT) return result;
-    result.status = CalibrationFileStatus::Unreadable;
-    result.problem = systemError("cannot open it");
-    return result;
+  // Opened without blocking: a FIFO or a device in the file's place is refused unread.
+  platform::RegularFile file = platform::RegularFile::open(path, kMaxFileBytes);
+  switch (file.error()) {
+    case platform::FileReadError::None:
+      break;
+    case platform::FileReadError::Missing:
+      return result;
+    case platform::FileReadError::TooLarge:
+      result.status = CalibrationFileStatus::Corrupt;
+      result.problem = "it is longer than " + std::to_string(kMaxFileBytes) + " bytes";
+      return result;
+    case platform::FileReadError::NotARegularFile:
+      result.status = CalibrationFileStatus::Unreadable;
+      result.problem = "it is not a regular file";
+      return result;
+    case platform::FileReadError::Unreadable:
+      result.status = CalibrationFileStatus::Unreadable;
+      result.problem = systemError("cannot open it");
+      return result;
   }
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    result.status = CalibrationFileStatus::Unreadable;
-    result.problem = "it is not a regular file";
-    return result;
-  }
-  if (info.st_size > kMaxFileBytes) {
-    result.status = CalibrationFileStatus::Corrupt;
-    result.problem = "it is " + std::to_string(info.st_size) + " bytes long";
-    return result;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.sizeBytes()));
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::read(file.fd(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       result.status = CalibrationFileStatus::Unreadable;

@@ -2,7 +2,9 @@
 // hold together before it can drive an allocation or a read past the end.
 #include "CalibrationFileFormat.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <type_traits>
@@ -80,11 +82,18 @@ std::optional<CLeastSquares::Polynomial> readPolynomial(Reader& in, std::string&
   return p;
 }
 
-std::optional<CLeastSquares> readFit(Reader& in, std::string& problem) {
+bool allFinite(const CLeastSquares::Polynomial& p) {
+  return std::all_of(p.coefficients.begin(), p.coefficients.end(),
+                     [](double c) { return std::isfinite(c); });
+}
+
+// Reads one fit; `finite` tells whether every coefficient is a finite number.
+std::optional<CLeastSquares> readFit(Reader& in, std::string& problem, bool& finite) {
   auto x = readPolynomial(in, problem);
   if (!x) return std::nullopt;
   auto y = readPolynomial(in, problem);
   if (!y) return std::nullopt;
+  finite = allFinite(*x) && allFinite(*y);
   bool setUp = false;
   PixelRect bounds;
   std::int32_t biasX = 0, biasY = 0;
@@ -117,9 +126,13 @@ std::optional<EyeCalibration> readEye(Reader& in, std::string& problem) {
     problem = "file ends inside an eye block";
     return std::nullopt;
   }
-  auto fit = readFit(in, problem);
+  bool finite = true;
+  auto fit = readFit(in, problem, finite);
   if (!fit) return std::nullopt;
   eye.fit = std::move(*fit);
+  // A fit or score that is no finite number maps every gaze to nowhere: the eye is kept but
+  // marked not valid, so it is never used as a calibration.
+  if (!finite || !std::isfinite(eye.scoreMm)) eye.valid = false;
   return eye;
 }
 

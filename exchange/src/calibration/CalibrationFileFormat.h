@@ -42,6 +42,8 @@ struct DecodedCalibrationFile {
 // Every count and power is checked against the bytes that are left and against the fit's model
 // (powers up to 2, coefficient count 0 or (x power + 1) * (y power + 1)) before anything is
 // allocated; a short file, trailing bytes or a field out of the model make the file Corrupt.
+// An eye whose score or fit coefficients are not all finite numbers (NaN, infinities) is read
+// as not valid.
 DecodedCalibrationFile decodeCalibrationFile(std::span<const std::uint8_t> bytes, std::int32_t tag);
 
 // The file holding `records` under `tag`, records in ascending id order.

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include "MutationFuzz.h"
 
 namespace {
 
@@ -194,6 +198,51 @@ TEST(CalibrationFileFormatTest, HostileCountsAndPowersAreRefused) {
   std::vector<std::uint8_t> trailing = good;
   trailing.push_back(0);
   EXPECT_EQ(decodeCalibrationFile(trailing, kTag).content, CalibrationFileContent::Corrupt);
+}
+
+TEST(CalibrationFileFormatTest, AnEyeWhoseFitOrScoreIsNotFiniteIsReadAsNotValid) {
+  const double kNotFinite[] = {std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()};
+  for (const double bad : kNotFinite) {
+    for (const std::size_t offset : {std::size_t{1}, std::size_t{1 + 8 + 12 + 12}}) {
+      // offset 1: the score; 1 + 8 + 12 + 12: the first X coefficient.
+      std::vector<std::uint8_t> eye = fiveTargetEyeBytes(0);
+      std::memcpy(eye.data() + offset, &bad, sizeof bad);
+      const std::vector<std::uint8_t> bytes =
+          Bytes().i32(kTag).u32(1).i32(2).append(eye).append(fiveTargetEyeBytes(1)).bytes;
+      const DecodedCalibrationFile decoded = decodeCalibrationFile(bytes, kTag);
+      ASSERT_EQ(decoded.content, CalibrationFileContent::Records) << decoded.problem;
+      EXPECT_FALSE(decoded.records.at(2).left.valid) << bad << " at " << offset;
+      EXPECT_TRUE(decoded.records.at(2).right.valid) << "the other eye stays usable";
+    }
+  }
+}
+
+TEST(CalibrationFileFormatTest, FuzzedFilesDecodeWithoutFaultAndGiveOnlyFiniteValidEyes) {
+  const std::vector<std::uint8_t> valid = encodeCalibrationFile(kTag, twoRecords());
+  const std::vector<std::string> seeds = {std::string(valid.begin(), valid.end())};
+  const std::string found = platform::testing::RunMutationFuzz(
+      seeds,
+      [](std::string_view input) {
+        // An exact copy, so that a read past its end is caught by AddressSanitizer.
+        const std::vector<std::uint8_t> bytes(input.begin(), input.end());
+        const DecodedCalibrationFile decoded = decodeCalibrationFile(bytes, kTag);
+        for (const auto& [id, pair] : decoded.records) {
+          for (const EyeCalibration* eye : {&pair.left, &pair.right}) {
+            if (eye->valid && !std::isfinite(eye->scoreMm))
+              return "a valid eye with a score of NaN";
+          }
+        }
+        if (decoded.content == CalibrationFileContent::Records &&
+            decodeCalibrationFile(encodeCalibrationFile(kTag, decoded.records), kTag)
+                    .records.size() != decoded.records.size()) {
+          return "records lost when written again";
+        }
+        return "";
+      },
+      {.seed = 17, .maxBytes = 4096});
+  EXPECT_EQ(found, "");
 }
 
 }  // namespace

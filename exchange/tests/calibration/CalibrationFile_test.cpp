@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "HostileFiles.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -145,6 +147,42 @@ TEST_F(CalibrationFileTest, AFileInUseByAnotherProgramIsNeitherReadNorWritten) {
   ::close(other);
   EXPECT_EQ(contents(file), before);
   EXPECT_TRUE(storeCalibrationRecord(file, kTag, 1, pairScored(2)).written);
+}
+
+TEST_F(CalibrationFileTest, ACalibrationFileThatIsNoRegularFileIsRefusedAtOnceAndLeftAlone) {
+  using platform::testing::HostileKind;
+  const struct {
+    HostileKind kind;
+    CalibrationFileStatus status;
+  } kCases[] = {
+      {HostileKind::Fifo, CalibrationFileStatus::Unreadable},
+      {HostileKind::Device, CalibrationFileStatus::Unreadable},
+      {HostileKind::TooLarge, CalibrationFileStatus::Corrupt},
+  };
+  for (const auto& test : kCases) {
+    const fs::path path =
+        folder / ("Calibration_" + std::to_string(static_cast<int>(test.kind)) + ".cal");
+    platform::testing::MakeHostilePath(test.kind, path, (64u << 20) + 1);
+    LoadedCalibrationFile loaded;
+    CalibrationFileWrite write;
+    ASSERT_TRUE(platform::testing::ReturnsWithin(
+        [&] {
+          loaded = loadCalibrationFile(path, kTag);
+          write = storeCalibrationRecord(path, kTag, 0, pairScored(1));
+        },
+        std::chrono::seconds(5), "loading and storing a calibration that is no regular file"));
+    EXPECT_EQ(loaded.status, test.status) << path;
+    EXPECT_FALSE(loaded.problem.empty()) << path;
+    EXPECT_FALSE(write.written) << path;
+    if (test.kind == HostileKind::Fifo) {
+      EXPECT_TRUE(fs::is_fifo(path)) << "left alone";
+    }
+  }
+  EXPECT_EQ(
+      fs::file_size(folder / ("Calibration_" +
+                              std::to_string(static_cast<int>(HostileKind::TooLarge)) + ".cal")),
+      (64u << 20) + 1)
+      << "an outsize file keeps every byte";
 }
 
 }  // namespace
