@@ -11,6 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "pipeline/CameraImage.h"
+#include "platform/FileContents.h"
+
 namespace vistrel {
 namespace {
 
@@ -44,8 +47,12 @@ void FillMismatch(std::uint8_t* image, std::size_t pixels, std::int32_t version)
 RawImageRead ReadRawImageFile(std::uint8_t* image, std::int32_t widthPix, std::int32_t heightPix,
                               const std::filesystem::path& file) {
   if (image == nullptr || widthPix <= 0 || heightPix <= 0) return RawImageRead::kFailed;
-  File in(std::fopen(file.c_str(), "rb"));
+  // Opened without blocking and checked: a FIFO, a folder or a device is refused unread.
+  platform::RegularFile opened = platform::RegularFile::open(file, kMaxRawImageFileBytes);
+  if (!opened) return RawImageRead::kFailed;
+  File in(::fdopen(opened.fd(), "rb"));
   if (!in) return RawImageRead::kFailed;
+  opened.release();  // the stream closes it
   const std::size_t pixels = static_cast<std::size_t>(widthPix) * heightPix;
   std::int32_t version = 0;
   if (!ReadValue(in.get(), version)) return RawImageRead::kFailed;

@@ -25,6 +25,9 @@ inline constexpr std::int32_t kRawImageVersionWithoutResolution = 1001;
 inline constexpr std::size_t kRawImageHeaderBytes = 28;
 inline constexpr std::size_t kRawImageHeaderBytes1001 = 12;
 
+// Largest raw file read: a header and the largest image the tracker's buffers hold.
+inline constexpr std::uint64_t kMaxRawImageFileBytes = kRawImageHeaderBytes + 25'000'000;
+
 enum class RawImageRead {
   kRead,          // the file's pixels fill the image
   kSizeMismatch,  // the file holds another size: the image shows the mismatch pattern instead
@@ -35,6 +38,8 @@ enum class RawImageRead {
 // size). A 1002 file of another size fills the image with a ramp (byte i := i mod 256), a 1001
 // file of another size with 0 (kSizeMismatch). A headerless file, or a file with a header of the
 // right size, must hold at least width x height pixel bytes, or nothing is changed (kFailed).
+// A folder, a FIFO, a device or a file larger than kMaxRawImageFileBytes is refused unread
+// (kFailed).
 RawImageRead ReadRawImageFile(std::uint8_t* image, std::int32_t widthPix, std::int32_t heightPix,
                               const std::filesystem::path& file);
 

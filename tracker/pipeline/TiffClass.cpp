@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "pipeline/TiffLibrary.h"
+#include "platform/FileContents.h"
 
 namespace vistrel {
 
@@ -143,7 +144,16 @@ bool TiffClass::ReadTiffImage(const std::string& fileName, std::int32_t& widthPi
   widthPix = 0;
   heightPix = 0;
   if (!loaded_ || image == nullptr || limitWidthPix <= 0 || limitHeightPix <= 0) return false;
-  ::tiff* file = entries_->TIFFOpen(fileName.c_str(), "r");
+  // Opened without blocking and checked first: a FIFO, a folder, a device or an outsize file is
+  // never handed to the library.
+  platform::RegularFile checked = platform::RegularFile::open(fileName, kMaxTiffFileBytes);
+  ::tiff* file = nullptr;
+  if (checked && entries_->TIFFFdOpen != nullptr) {
+    file = entries_->TIFFFdOpen(checked.fd(), fileName.c_str(), "r");
+    if (file != nullptr) checked.release();  // TIFFClose closes it
+  } else if (checked) {
+    file = entries_->TIFFOpen(fileName.c_str(), "r");
+  }
   if (file == nullptr) {
     Report("Can't open TIFF file\n");
     return false;

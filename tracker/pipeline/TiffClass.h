@@ -79,12 +79,16 @@ class TiffClass {
   // was open).
   bool CloseTiffImage();
 
+  // Largest TIFF file read: the largest image the buffers hold, its tags and lists.
+  static constexpr std::uint64_t kMaxTiffFileBytes = 64 << 20;
+
   // Reads a file into the caller's image buffer, which holds limitWidthPix x limitHeightPix
   // bytes, and keeps the file's private lists (readInts(), readDoubles()). The image is decoded
   // row by row into rows of widthPix bytes; when the file's width x height exceeds the
   // buffer's, width and height are each cut to the limit where larger, so nothing is written
   // past the buffer. widthPix and heightPix receive the size placed in the buffer. False, with
-  // both 0, when the library is not bound, the file cannot be opened ("Can't open TIFF file\n"),
+  // both 0, when the library is not bound, the file cannot be opened or is no regular file of at
+  // most kMaxTiffFileBytes ("Can't open TIFF file\n"),
   // it is not an 8-bit image of one sample a pixel or has no size ("Unsupported TIFF image\n");
   // false when a row cannot be decoded ("Can't read TIFF image\n"), the rows before it read.
   bool ReadTiffImage(const std::string& fileName, std::int32_t& widthPix, std::int32_t& heightPix,

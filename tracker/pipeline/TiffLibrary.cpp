@@ -65,6 +65,7 @@ bool LookUpAll(const platform::Library& library, TiffEntryPoints& e) {
   all &= LookUp(library, "TIFFReadScanline", e.TIFFReadScanline);
   all &= LookUp(library, "TIFFScanlineSize64", e.TIFFScanlineSize64);
   all &= LookUp(library, "TIFFClose", e.TIFFClose);
+  LookUp(library, "TIFFFdOpen", e.TIFFFdOpen);
   return all;
 }
 

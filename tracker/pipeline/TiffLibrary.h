@@ -27,6 +27,7 @@ struct TiffEntryPoints {
   using ReadScanline = int (*)(::tiff*, void* row, std::uint32_t rowIndex, std::uint16_t sample);
   using ScanlineSize = std::uint64_t (*)(::tiff*);
   using Close = void (*)(::tiff*);
+  using FdOpen = ::tiff* (*)(int fd, const char* name, const char* mode);
 
   Open TIFFOpen = nullptr;
   WriteEncodedStrip TIFFWriteEncodedStrip = nullptr;
@@ -37,6 +38,9 @@ struct TiffEntryPoints {
   ReadScanline TIFFReadScanline = nullptr;
   ScanlineSize TIFFScanlineSize64 = nullptr;
   Close TIFFClose = nullptr;
+  // Optional: reads go through a descriptor checked beforehand when the library has it; it owns
+  // the descriptor once it returns a file (TIFFClose closes it), not when it fails.
+  FdOpen TIFFFdOpen = nullptr;
   // The library knows the private tags (its tag extender is installed).
   bool privateTagsKnown = false;
 };

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "HostileFiles.h"
+#include "MutationFuzz.h"
 #include "TempDataFolder.h"
 
 namespace vistrel {
@@ -146,6 +148,43 @@ TEST_F(RawImageFileTest, FilesThatCannotBeOpenedOrCreatedChangeNothing) {
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "folder.mvi"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 2)
       << "no partial file is left";
+}
+
+TEST_F(RawImageFileTest, AnImageFileThatIsNoRegularFileIsRefusedAtOnceAndChangesNothing) {
+  const auto paths = platform::testing::MakeHostilePaths(folder_.path(), "image", ".mvi",
+                                                         kMaxRawImageFileBytes + 1);
+  for (const platform::testing::HostilePath& hostile : paths) {
+    std::string image(16, '\x42');
+    RawImageRead read = RawImageRead::kRead;
+    ASSERT_TRUE(platform::testing::ReturnsWithin(
+        [&] {
+          read =
+              ReadRawImageFile(reinterpret_cast<std::uint8_t*>(image.data()), 4, 4, hostile.path);
+        },
+        std::chrono::seconds(5), std::string("reading an image that is a ") + hostile.what));
+    EXPECT_EQ(read, RawImageRead::kFailed) << hostile.what;
+    EXPECT_EQ(image, std::string(16, '\x42')) << hostile.what;
+  }
+}
+
+TEST_F(RawImageFileTest, FuzzedFilesReadAsOneOfTheThreeOutcomesAndNeverPastTheImage) {
+  const std::filesystem::path file = folder_ / "fuzzed.mvi";
+  const std::vector<std::string> seeds = {Header1002(8, 4) + Pixels(32, 1),
+                                          Header1001(8, 4) + Pixels(32, 2), Pixels(40, 3)};
+  const std::string found = platform::testing::RunMutationFuzz(
+      seeds,
+      [&](std::string_view input) {
+        test::WriteFileBytes(file, std::string(input));
+        // An exact-size buffer, so that a write past it is caught by AddressSanitizer.
+        std::vector<std::uint8_t> image(32, 0x42);
+        const RawImageRead read = ReadRawImageFile(image.data(), 8, 4, file);
+        if (read == RawImageRead::kFailed && image != std::vector<std::uint8_t>(32, 0x42)) {
+          return "a failed read changed the image";
+        }
+        return "";
+      },
+      {.seed = 23, .maxInputs = 20'000, .maxBytes = 256});
+  EXPECT_EQ(found, "");
 }
 
 }  // namespace

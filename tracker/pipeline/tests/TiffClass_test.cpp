@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "HostileFiles.h"
+#include "MutationFuzz.h"
 #include "TempDataFolder.h"
 #include "pipeline/ImageFiles.h"
 
@@ -330,6 +332,55 @@ TEST_F(TiffClassTest, AFileThatCannotBeCreatedIsReportedAndTakesNoPrivateValues)
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Open file failed'\n");
   EXPECT_FALSE(tiff_.AddTiffDoubles(1.0));
   EXPECT_TRUE(tiff_.CloseTiffImage());
+}
+
+TEST_F(TiffClassTest, AnImageFileThatIsNoRegularFileIsRefusedAtOnce) {
+  ASSERT_TRUE(tiff_.LoadTiffLibrary());
+  const auto paths = platform::testing::MakeHostilePaths(folder_.path(), "image", ".tif",
+                                                         TiffClass::kMaxTiffFileBytes + 1);
+  for (const platform::testing::HostilePath& hostile : paths) {
+    std::vector<std::uint8_t> buffer(16, 0x42);
+    std::int32_t width = -1, height = -1;
+    bool read = true;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(platform::testing::ReturnsWithin(
+        [&] {
+          read = tiff_.ReadTiffImage(hostile.path.string(), width, height, buffer.data(), 4, 4);
+        },
+        std::chrono::seconds(5), std::string("reading a TIFF image that is a ") + hostile.what));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't open TIFF file\n") << hostile.what;
+    EXPECT_FALSE(read) << hostile.what;
+    EXPECT_EQ(width, 0) << hostile.what;
+    EXPECT_EQ(buffer, std::vector<std::uint8_t>(16, 0x42)) << hostile.what;
+  }
+}
+
+TEST_F(TiffClassTest, FuzzedFilesAreReadOrRefusedAndNeverWrittenPastTheBuffer) {
+  ASSERT_TRUE(tiff_.LoadTiffLibrary());
+  const std::string valid = Path("valid.tif");
+  Write(valid, Pattern(12, 10), 12, 10);
+  const std::string fuzzed = Path("fuzzed.tif");
+  TIFFSetErrorHandler(nullptr);
+  TIFFSetWarningHandler(nullptr);
+  testing::internal::CaptureStdout();
+  const std::string found = platform::testing::RunMutationFuzz(
+      {test::ReadFileBytes(valid)},
+      [&](std::string_view input) {
+        test::WriteFileBytes(fuzzed, std::string(input));
+        // An exact-size buffer, so that a write past it is caught by AddressSanitizer.
+        std::vector<std::uint8_t> buffer(12 * 10);
+        std::int32_t width = -1, height = -1;
+        const bool read = tiff_.ReadTiffImage(fuzzed, width, height, buffer.data(), 12, 10);
+        tiff_.FreeReadLists();
+        if (read && (width <= 0 || height <= 0 || width > 12 || height > 10)) {
+          return "a size outside the buffer was read";
+        }
+        if (!read && (width != 0 || height != 0)) return "a failed read gave a size";
+        return "";
+      },
+      {.seed = 29, .maxInputs = 10'000, .maxBytes = 8192});
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(found, "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // failures for files it cannot read and options it does not know.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "FrameTruthRecord.h"
+#include "HostileFiles.h"
 #include "PgmImage.h"
 #include "TempDataFolder.h"
 #include "pipeline/TiffClass.h"
@@ -148,10 +150,41 @@ TEST_F(EyeprocToolTest, TiffFramesAreReadLikePgmFrames) {
 
 TEST_F(EyeprocToolTest, BadOptionsAreRefused) {
   for (const char* args :
-       {"--fov 82.5", "--fov 0x61", "--interval -3 a.pgm", "--speed 3 a.pgm", ""}) {
+       {"--fov 82.5", "--fov 0x61", "--interval -3 a.pgm", "--speed 3 a.pgm", "",
+        // Numbers that are no usable setting: NaN, infinities, overflowing exponents.
+        "--fov nanx61 a.pgm", "--fov 82.5xinf a.pgm", "--fov 1e999x61 a.pgm",
+        "--interval nan a.pgm", "--interval inf a.pgm", "--interval 1e400 a.pgm"}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(RunCommand(std::string(EYEPROC_PATH) + " " + args + " > /dev/null 2>&1"), 2);
   }
+}
+
+TEST_F(EyeprocToolTest, AFolderOrAFileThatCannotBeReadIsNamedWithItsReasonAndTheRestIsProcessed) {
+  const fs::path folder = folder_ / "a-folder.pgm";
+  fs::create_directories(folder);
+  platform::testing::MakeHostilePath(platform::testing::HostileKind::Fifo, folder_ / "fifo.pgm", 0);
+  const fs::path out = folder_ / "out.csv";
+  const fs::path err = folder_ / "err.txt";
+  // `timeout` bounds the run: a reader stuck on the FIFO ends with 124.
+  const int status =
+      RunCommand("timeout 60 " + std::string(EYEPROC_PATH) + " " + folder.string() + " " +
+                 (folder_ / "fifo.pgm").string() + " " + (folder_ / "missing.tif").string() +
+                 Images(frames_) + " > " + out.string() + " 2> " + err.string());
+  ASSERT_NE(status, 124) << "eyeproc did not end within 60 s";
+  EXPECT_EQ(status, 1);
+  const std::vector<std::string> lines = Lines(out);
+  const auto csvLines = std::count_if(
+      lines.begin(), lines.end(), [](const std::string& l) { return l.empty() || l[0] != '#'; });
+  EXPECT_EQ(csvLines, 5) << "the header and the four images that could be read";
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "# accuracy against the ground truth, 4 frames (pixels)"),
+            lines.end());
+  const std::vector<std::string> errors = Lines(err);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0], "eyeproc: " + folder.string() + ": it is a folder, not an image file");
+  EXPECT_EQ(errors[1],
+            "eyeproc: " + (folder_ / "fifo.pgm").string() + ": it is not a regular file");
+  EXPECT_EQ(errors[2], "eyeproc: " + (folder_ / "missing.tif").string() + ": it does not exist");
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 #include "FrameTruthRecord.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "platform/FileContents.h"
 
 namespace vistrel {
 namespace {
@@ -79,11 +80,11 @@ std::optional<FrameTruthRecord> ParseTruthText(std::string_view text) {
 std::optional<FrameTruthRecord> ReadTruthBeside(const std::string& imagePath) {
   std::filesystem::path p(imagePath);
   p.replace_extension(".txt");
-  std::ifstream in(p);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseTruthText(text.str());
+  // A truth file is a few lines; anything else in its place is no truth file.
+  constexpr std::uint64_t kMaxTruthFileBytes = 1 << 20;
+  const platform::FileBytes read = platform::readRegularFile(p, kMaxTruthFileBytes);
+  if (!read) return std::nullopt;
+  return ParseTruthText(read.bytes);
 }
 
 }  // namespace vistrel

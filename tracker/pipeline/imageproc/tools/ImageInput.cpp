@@ -7,6 +7,7 @@
 
 #include "pipeline/CameraImage.h"
 #include "pipeline/TiffClass.h"
+#include "platform/FileContents.h"
 
 namespace vistrel {
 namespace {
@@ -18,10 +19,30 @@ bool IsTiff(const std::string& path) {
   return ext == ".tif" || ext == ".tiff";
 }
 
+// What keeps the path from being read as an image file: missing, a folder, another kind of
+// file that is no regular file, too large or unreadable; empty when it can be opened.
+std::string ProblemOpening(const std::string& path, std::uint64_t maxBytes) {
+  const platform::RegularFile file = platform::RegularFile::open(path, maxBytes);
+  if (file) return {};
+  std::error_code ignored;
+  if (file.error() == platform::FileReadError::NotARegularFile &&
+      std::filesystem::is_directory(path, ignored)) {
+    return "it is a folder, not an image file";
+  }
+  return platform::describeFileReadError(file.error(), maxBytes);
+}
+
 }  // namespace
 
 bool ReadImageFile(const std::string& path, GreyImage& image, std::string& error) {
-  if (!IsTiff(path)) return ReadPgm(path, image, error);
+  const bool isTiff = IsTiff(path);
+  const std::string problem =
+      ProblemOpening(path, isTiff ? TiffClass::kMaxTiffFileBytes : kMaxPgmFileBytes);
+  if (!problem.empty()) {
+    error = path + ": " + problem;
+    return false;
+  }
+  if (!isTiff) return ReadPgm(path, image, error);
   TiffClass& tiff = ProcessTiff();
   if (!tiff.loaded() && !tiff.LoadTiffLibrary()) {
     error = path + ": libtiff cannot be loaded";

@@ -3,8 +3,9 @@
 
 #include <cctype>
 #include <fstream>
-#include <iterator>
 #include <limits>
+
+#include "platform/FileContents.h"
 
 namespace vistrel {
 namespace {
@@ -31,12 +32,12 @@ bool NextNumber(const std::string& data, std::size_t& pos, long& value) {
 }  // namespace
 
 bool ReadPgm(const std::string& path, GreyImage& image, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open";
+  const platform::FileBytes read = platform::readRegularFile(path, kMaxPgmFileBytes);
+  if (!read) {
+    error = path + ": " + platform::describeFileReadError(read.error, kMaxPgmFileBytes);
     return false;
   }
-  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string& data = read.bytes;
   if (data.size() < 2 || data[0] != 'P' || (data[1] != '5' && data[1] != '2')) {
     error = path + ": not a PGM image (P5 or P2)";
     return false;
@@ -60,6 +61,11 @@ bool ReadPgm(const std::string& path, GreyImage& image, std::string& error) {
     return false;
   }
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  // Every pixel takes at least one byte of the file, so a short file never sizes the image.
+  if (data.size() - pos < count) {
+    error = path + ": shorter than its header says";
+    return false;
+  }
   image.widthPix = static_cast<int>(width);
   image.heightPix = static_cast<int>(height);
   image.pixels.assign(count, 0);

@@ -12,6 +12,7 @@
 //               the frames' own times are used
 // Images are binary or plain PGM, or TIFF (".tif", ".tiff", read through libtiff when it is
 // installed); each must be 8-bit grey.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,10 +47,19 @@ int Usage(const std::string& message) {
   return 2;
 }
 
+// Field of view (mm) and frame interval (ms) beyond this are no real setting.
+constexpr double kLargestValue = 1e6;
+
+// A finite number in (0, kLargestValue]: NaN, infinities and overflowing exponents are refused.
 bool ParsePositive(const char* text, double& value) {
   char* end = nullptr;
-  value = std::strtod(text, &end);
-  return end != text && *end == '\0' && value > 0.0;
+  const double parsed = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !std::isfinite(parsed) || parsed <= 0.0 ||
+      parsed > kLargestValue) {
+    return false;
+  }
+  value = parsed;
+  return true;
 }
 
 bool ParseFov(const std::string& text, Options& o) {
