@@ -94,17 +94,17 @@ std::string applySetting(std::string_view setting, SimulatedCamera* c, Given* gi
     if (!toUnsigned(value, &c->serialNumber) || c->serialNumber == 0) return bad;
     given->serial = true;
   } else if (key == "lens") {
-    if (!toDouble(value, &number) || number > 200.0) return bad + " (mm)";
+    if (!toDouble(value, &number) || number < 1.0 || number > 200.0) return bad + " (1..200 mm)";
     c->model.focalLengthMm = number;
   } else if (key == "distance") {
     if (!toDouble(value, &number) || number < 100.0 || number > 3000.0)
       return bad + " (100..3000 mm)";
     c->model.workingDistanceMm = number;
   } else if (key == "pitch") {
-    if (!toDouble(value, &number) || number > 50.0) return bad + " (um)";
+    if (!toDouble(value, &number) || number < 0.5 || number > 50.0) return bad + " (0.5..50 um)";
     c->model.pixelPitchMm = number / 1000.0;
   } else if (key == "fps") {
-    if (!toDouble(value, &number) || number > 1000.0) return bad;
+    if (!toDouble(value, &number) || number < 1.0 || number > 1000.0) return bad + " (1..1000)";
     c->fullFrameRate = number;
   } else if (key == "fail") {
     if (value == "open")

@@ -8,9 +8,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
+
+#include "platform/FileContents.h"
 
 namespace eyesim {
 
@@ -26,6 +27,12 @@ double Scenario::cycleMs() const {
 }
 
 namespace {
+
+// Bounds that keep every later computation finite: a screen of up to 10 m, times of up to
+// 10^9 ms (11 days), coordinates of up to 10^6 pixels or percent.
+constexpr double kLargestScreenMm = 10'000.0;
+constexpr double kLongestMs = 1e9;
+constexpr double kFarthestCoord = 1e6;
 
 std::vector<std::string_view> splitWords(std::string_view line) {
   std::vector<std::string_view> words;
@@ -66,13 +73,12 @@ class LineReader {
     return value;
   }
 
-  // A number that must satisfy lo <= value (<= hi when hi is given).
-  double numberAtLeast(std::size_t index, double lo, const char* what, bool strict = false) {
+  // A number with lo < value <= hi.
+  double numberAbove(std::size_t index, double lo, double hi, const char* what) {
     const double v = number(index);
-    if (ok() && (strict ? !(v > lo) : !(v >= lo))) {
+    if (ok() && (!(v > lo) || v > hi)) {
       std::ostringstream s;
-      s << what << " must be " << (strict ? "above " : "at least ") << lo << ", got "
-        << words_[index];
+      s << what << " must be above " << lo << " and at most " << hi << ", got " << words_[index];
       fail(s.str());
     }
     return v;
@@ -98,7 +104,7 @@ class LineReader {
     double value = 0.0;
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (word.empty() || ec != std::errc() || end != word.data() + word.size() ||
-        !std::isfinite(value)) {
+        !std::isfinite(value) || std::abs(value) > kFarthestCoord) {
       fail("'" + std::string(words_[index]) + "' is not a screen coordinate (pixels or percent)");
     }
     c.value = value;
@@ -164,8 +170,8 @@ class ScenarioParser {
         Screen s;
         s.widthPix = static_cast<int>(r.numberInRange(1, 16, 65536, "screen width"));
         s.heightPix = static_cast<int>(r.numberInRange(2, 16, 65536, "screen height"));
-        s.widthMm = r.numberAtLeast(3, 0.0, "screen width in mm", true);
-        s.heightMm = r.numberAtLeast(4, 0.0, "screen height in mm", true);
+        s.widthMm = r.numberAbove(3, 0.0, kLargestScreenMm, "screen width in mm");
+        s.heightMm = r.numberAbove(4, 0.0, kLargestScreenMm, "screen height in mm");
         scenario_.screen = s;
       }
     } else if (keyword == "head") {
@@ -173,7 +179,7 @@ class ScenarioParser {
         scenario_.headOffsetMm = offset(r, 1);
     } else if (keyword == "length") {
       if (once(keyword, lineNumber, r) && r.expectCount(1, 1, "1 value (MS)")) {
-        scenario_.lengthMs = r.numberAtLeast(1, 0.0, "length", true);
+        scenario_.lengthMs = r.numberAbove(1, 0.0, kLongestMs, "length");
       }
     } else if (keyword == "fixate" || keyword == "pursuit") {
       if (r.expectCount(3, 3, "3 values (X Y MS)")) {
@@ -181,23 +187,23 @@ class ScenarioParser {
         s.kind = keyword == "fixate" ? GazeSegment::Kind::Fixate : GazeSegment::Kind::Pursuit;
         s.x = r.coord(1);
         s.y = r.coord(2);
-        s.durationMs = r.numberAtLeast(3, 0.0, "duration", true);
+        s.durationMs = r.numberAbove(3, 0.0, kLongestMs, "duration");
         scenario_.path.push_back(s);
       }
     } else if (keyword == "blink") {
       if (r.expectCount(2, 2, "2 values (AT_MS DURATION_MS)")) {
         BlinkEvent b;
-        b.atMs = r.numberAtLeast(1, 0.0, "blink time");
-        b.durationMs = r.numberAtLeast(2, 0.0, "blink duration", true);
+        b.atMs = r.numberInRange(1, 0.0, kLongestMs, "blink time");
+        b.durationMs = r.numberAbove(2, 0.0, kLongestMs, "blink duration");
         scenario_.blinks.push_back(b);
         blinkLines_.push_back(lineNumber);
       }
     } else if (keyword == "move") {
       if (r.expectCount(5, 5, "5 values (AT_MS DX DY DZ MS)")) {
         HeadMove m;
-        m.atMs = r.numberAtLeast(1, 0.0, "move time");
+        m.atMs = r.numberInRange(1, 0.0, kLongestMs, "move time");
         m.offsetMm = offset(r, 2);
-        m.durationMs = r.numberAtLeast(5, 0.0, "move duration");
+        m.durationMs = r.numberInRange(5, 0.0, kLongestMs, "move duration");
         scenario_.moves.push_back(m);
         moveLines_.push_back(lineNumber);
       }
@@ -287,25 +293,16 @@ ScenarioResult parseScenario(std::string_view text, std::string_view sourceName)
 }
 
 ScenarioResult loadScenarioFile(const std::string& path) {
-  if (!isFile(path)) {
+  // A scenario is a page of text; a FIFO, a folder or a device in its place is refused unread.
+  constexpr std::uint64_t kMaxScenarioFileBytes = 4 << 20;
+  const platform::FileBytes read = platform::readRegularFile(path, kMaxScenarioFileBytes);
+  if (!read) {
     ScenarioResult result;
-    result.error = path + ": cannot read the scenario file";
+    result.error = path + ": cannot read the scenario file: " +
+                   platform::describeFileReadError(read.error, kMaxScenarioFileBytes);
     return result;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    ScenarioResult result;
-    result.error = path + ": cannot read the scenario file";
-    return result;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    ScenarioResult result;
-    result.error = path + ": cannot read the scenario file";
-    return result;
-  }
-  return parseScenario(text.str(), path);
+  return parseScenario(read.bytes, path);
 }
 
 ScenarioResult scenarioFromEnvironment() {

@@ -92,6 +92,18 @@ TEST(CameraCatalogTest, FaultyListsNameTheCamera) {
        "EYESIM_CAMERAS: camera 1 (\"SMX-11MX\"): bad value 'sometimes' for fail"},
       {"SMX-11MX;colour=red", "EYESIM_CAMERAS: camera 1 (\"SMX-11MX\"): unknown setting 'colour'"},
       {"SMX-11MX;serial", "EYESIM_CAMERAS: camera 1 (\"SMX-11MX\"): 'serial' is not key=value"},
+      // Numbers no optics computation could use: NaN, infinities, tiny and huge values.
+      {"SMX-11MX;lens=nan", "EYESIM_CAMERAS: camera 1 (\"SMX-11MX\"): bad value 'nan' for lens"},
+      {"SMX-11MX;lens=1e-300", "EYESIM_CAMERAS: camera 1 (\"SMX-11MX\"): bad value '1e-300'"},
+      {"SMX-11MX;lens=inf", "EYESIM_CAMERAS: camera 1 (\"SMX-11MX\"): bad value 'inf' for lens"},
+      {"SMX-11MX;pitch=1e-300", "EYESIM_CAMERAS: camera 1 (\"SMX-11MX\"): bad value '1e-300'"},
+      {"SMX-11MX;fps=1e-300", "EYESIM_CAMERAS: camera 1 (\"SMX-11MX\"): bad value '1e-300'"},
+      {"SMX-11MX;distance=-inf", "EYESIM_CAMERAS: camera 1 (\"SMX-11MX\"): bad value '-inf'"},
+      {"SMX-11MX;size=2147483648x64", "EYESIM_CAMERAS: camera 1 (\"SMX-11MX\"): bad value"},
+      {"SMX-11MX;size=-64x64", "EYESIM_CAMERAS: camera 1 (\"SMX-11MX\"): bad value"},
+      {"SMX-11MX;serial=99999999999999999999999",
+       "EYESIM_CAMERAS: camera 1 (\"SMX-11MX\"): bad value"},
+      {"SMX-11MX;repeat=4294967296", "EYESIM_CAMERAS: camera 1 (\"SMX-11MX\"): bad value"},
   };
   for (const Case& c : cases) {
     const CameraListResult r = parseCameraList(c.text);

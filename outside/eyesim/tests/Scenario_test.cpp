@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "HostileFiles.h"
+#include "MutationFuzz.h"
 
 namespace eyesim {
 namespace {
@@ -74,6 +78,19 @@ TEST(ScenarioTest, ErrorsNameTheLineAndTheFault) {
       {"blink 100 0", "s.txt:1: blink duration must be above 0"},
       {"fixate 1 1 1000\nblink 1000 100", "s.txt:2: blink at 1000 ms lies beyond the end"},
       {"fixate 1 1 1000\nmove 5000 0 0 0 10", "s.txt:2: move at 5000 ms lies beyond the end"},
+      // Numbers no later computation could hold: NaN, infinities, huge exponents and sizes.
+      {"fixate 1 2 nan", "s.txt:1: 'nan' is not a number"},
+      {"fixate 1 2 1e999", "s.txt:1: '1e999' is not a number"},
+      {"fixate 1 2 inf", "s.txt:1: 'inf' is not a number"},
+      {"fixate 1 2 1e300", "s.txt:1: duration must be above 0 and at most 1e+09"},
+      {"fixate 1e300 2 100", "s.txt:1: '1e300' is not a screen coordinate"},
+      {"fixate -inf% 2 100", "s.txt:1: '-inf%' is not a screen coordinate"},
+      {"screen 1280 1024 1e300 300", "s.txt:1: screen width in mm must be above 0 and at most"},
+      {"screen 1280 1024 285 -0", "s.txt:1: screen height in mm must be above 0"},
+      {"screen 2147483648 1024 285 230", "s.txt:1: screen width must lie in 16..65536"},
+      {"length 1e12", "s.txt:1: length must be above 0 and at most 1e+09"},
+      {"fixate 1 1 1000\nblink 1e300 100", "s.txt:2: blink time must lie in 0..1e+09"},
+      {"seed 18446744073709551616", "s.txt:1: '18446744073709551616' is not a whole number"},
   };
   for (const Case& c : cases) {
     const ScenarioResult r = parseScenario(c.text, "s.txt");
@@ -142,7 +159,8 @@ TEST_F(ScenarioEnvironmentTest, FaultyFileIsAnErrorNotTheDefault) {
 
   const std::string missing = (dir_ / "missing.txt").string();
   setenv(kScenarioVariable, missing.c_str(), 1);
-  EXPECT_EQ(scenarioFromEnvironment().error, missing + ": cannot read the scenario file");
+  EXPECT_EQ(scenarioFromEnvironment().error,
+            missing + ": cannot read the scenario file: it does not exist");
 
   // A folder where the file should be.
   std::filesystem::create_directories(dir_ / "folder.txt");
@@ -151,6 +169,41 @@ TEST_F(ScenarioEnvironmentTest, FaultyFileIsAnErrorNotTheDefault) {
 
   setenv(kScenarioVariable, "nosuchbuiltin", 1);
   EXPECT_FALSE(scenarioFromEnvironment().ok());
+}
+
+TEST_F(ScenarioEnvironmentTest, AScenarioThatIsNoRegularFileIsRefusedAtOnce) {
+  using platform::testing::HostileKind;
+  for (const HostileKind kind : {HostileKind::Fifo, HostileKind::Device, HostileKind::TooLarge}) {
+    const std::filesystem::path path = dir_ / ("hostile" + std::to_string(static_cast<int>(kind)));
+    platform::testing::MakeHostilePath(kind, path, (4u << 20) + 1);
+    setenv(kScenarioVariable, path.c_str(), 1);
+    ScenarioResult r;
+    ASSERT_TRUE(platform::testing::ReturnsWithin([&] { r = scenarioFromEnvironment(); },
+                                                 std::chrono::seconds(5),
+                                                 "reading a scenario that is no regular file"));
+    EXPECT_FALSE(r.ok()) << path;
+    EXPECT_EQ(r.error.rfind(path.string() + ": cannot read the scenario file: it ", 0), 0u)
+        << r.error;
+  }
+}
+
+TEST(ScenarioTest, FuzzedScenariosParseOrFailWithAMessage) {
+  const std::vector<std::string> seeds = {
+      "# a scenario\nseed 7\nscreen 1280 1024 340 270\nnoise 2\npupil 3 10\nfixate 50% 50% 500\n"
+      "fixate 10 20 300\nblink 100 150\nmove 200 0 0 10 100\nlength 2000\n",
+  };
+  const std::string found = platform::testing::RunMutationFuzz(
+      seeds,
+      [](std::string_view text) {
+        const ScenarioResult r = parseScenario(std::string(text), "fuzz.txt");
+        if (r.ok() == !r.error.empty()) return "success and error disagree";
+        if (!r.ok()) return "";
+        const Scenario& s = *r.scenario;
+        if (!std::isfinite(s.cycleMs()) || !std::isfinite(s.pathMs())) return "a length not finite";
+        return "";
+      },
+      {.seed = 31, .maxBytes = 4096});
+  EXPECT_EQ(found, "");
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 //   size=WxH               sensor size in pixels (required for unknown models)
 //   sensor=TEXT            the sensor description the SDK reports
 //   serial=N               serial number (default: numbered per SDK from 13100001 / 11010001)
-//   lens=MM  distance=MM   focal length and working distance (default 16 and 550)
-//   pitch=UM               pixel pitch in micrometres
+//   lens=MM  distance=MM   focal length (1..200) and working distance (100..3000; default 16 and
+//                          550)
+//   pitch=UM               pixel pitch in micrometres (0.5..50)
 //   fps=N                  frame rate of the full frame at full bandwidth (FlyCapture: 100 %
 //                          of the bus; Sumix: a 96 MHz sensor clock); smaller windows run faster
 //   fail=open|grab         opening the camera fails, or every grab fails
