@@ -2,11 +2,10 @@
 #include "ProgressSounds.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "hakmar/Hakmar.h"
 #include "platform/DataFolders.h"
+#include "platform/FileContents.h"
 
 namespace hakmar {
 namespace {
@@ -15,11 +14,13 @@ namespace {
 std::shared_ptr<LoadedSound> loadWave(const std::string& path) {
   std::filesystem::path file(path);
   if (file.is_relative()) file = platform::programDir() / file;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
+  // A sound is a short clip; a FIFO, a folder or a device in its place is refused unread.
+  constexpr std::uint64_t kMaxWaveBytes = 64 << 20;
+  const platform::FileBytes read = platform::readRegularFile(file, kMaxWaveBytes);
+  if (!read) return nullptr;
   auto sound = std::make_shared<LoadedSound>();
   sound->path = file.lexically_normal().string();
-  sound->wav.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  sound->wav.assign(read.bytes.begin(), read.bytes.end());
   const auto& b = sound->wav;
   const bool isWave = b.size() >= 12 && std::equal(b.begin(), b.begin() + 4, "RIFF") &&
                       std::equal(b.begin() + 8, b.begin() + 12, "WAVE");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FakeDesktop.h"
+#include "HostileFiles.h"
 #include "hakmar/Hakmar.h"
 #include "platform/Clock.h"
 
@@ -230,6 +231,16 @@ TEST_F(EngineTest, BlinkSoundsPlayAsTheBlinkPassesTheirThresholds) {
   engine.sounds().setEnabled(HAKMAR_EVENT_BLINK, 300.0, false);
   EXPECT_EQ(engine.sounds().set(HAKMAR_EVENT_BLINK, 100.0, wav + ".missing"),
             HAKMAR_SOUND_NOT_LOADED);
+  // A FIFO nobody writes is refused at once, not waited on.
+  const std::string fifo = wav + ".fifo";
+  std::remove(fifo.c_str());
+  platform::testing::MakeHostilePath(platform::testing::HostileKind::Fifo, fifo, 0);
+  int set = HAKMAR_OK;
+  ASSERT_TRUE(platform::testing::ReturnsWithin(
+      [&] { set = engine.sounds().set(HAKMAR_EVENT_BLINK, 100.0, fifo); }, std::chrono::seconds(5),
+      "loading a sound that is a FIFO"));
+  EXPECT_EQ(set, HAKMAR_SOUND_NOT_LOADED);
+  std::remove(fifo.c_str());
   engine.queues().setEventQueue(HAKMAR_EVENT_BLINK, 1);
 
   look({640, 512}, 1100.0);

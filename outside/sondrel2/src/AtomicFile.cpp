@@ -7,20 +7,16 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+
+#include "platform/FileContents.h"
 
 namespace sondrel2 {
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return content.str();
+  if (path.empty()) return std::nullopt;
+  platform::FileBytes read = platform::readRegularFile(path, kMaxReadBytes);
+  if (!read) return std::nullopt;
+  return std::move(read.bytes);
 }
 
 bool replaceFile(const std::filesystem::path& path, const std::string& content) {

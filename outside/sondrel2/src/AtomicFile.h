@@ -3,13 +3,18 @@
 // sees half a file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace sondrel2 {
 
-// nullopt when the file cannot be read (missing, a folder, unreadable).
+// Largest file read (settings, calibrations and images of the library are far smaller).
+inline constexpr std::uint64_t kMaxReadBytes = 64 << 20;
+
+// nullopt when the file cannot be read (missing, a folder, a FIFO, a device, larger than
+// kMaxReadBytes, unreadable); never blocks on what it finds.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 // false when the file cannot be written; the old file is then untouched.
 bool replaceFile(const std::filesystem::path& path, const std::string& content);

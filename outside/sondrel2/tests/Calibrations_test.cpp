@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "HostileFiles.h"
 #include "SimulatedLibrary.h"
 #include "eyesim/ControlChannel.h"
 
@@ -320,6 +321,14 @@ TEST_F(SondrelCalibrations, ADamagedCalibrationFileIsRefusedWithItsCode) {
   }
   int calibration = -1;
   EXPECT_EQ(SondrelCalibration_Load(folder_.c_str(), &calibration), Sondrel_ERROR_INVALID_PATH);
+  // A FIFO nobody writes is refused at once, not waited on.
+  const std::string fifo = path("fifo.cal");
+  platform::testing::MakeHostilePath(platform::testing::HostileKind::Fifo, fifo, 0);
+  int loaded = 0;
+  ASSERT_TRUE(platform::testing::ReturnsWithin(
+      [&] { loaded = SondrelCalibration_Load(fifo.c_str(), &calibration); },
+      std::chrono::seconds(5), "loading a calibration that is a FIFO"));
+  EXPECT_EQ(loaded, Sondrel_ERROR_INVALID_PATH);
   EXPECT_EQ(SondrelCalibration_Load(nullptr, &calibration), Sondrel_ERROR_INVALID_POINTER);
 
   // The intact file maps the left eye's vector (0, 0) to the centre.
