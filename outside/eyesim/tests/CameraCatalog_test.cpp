@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "MutationFuzz.h"
+
 namespace eyesim {
 namespace {
 
@@ -110,6 +114,31 @@ TEST(CameraCatalogTest, FaultyListsNameTheCamera) {
     EXPECT_FALSE(r.ok()) << c.text;
     EXPECT_EQ(r.error.rfind(c.expected, 0), 0u) << "got: " << r.error;
   }
+}
+
+TEST(CameraCatalogTest, FuzzedCameraListsGiveCamerasWithUsableOpticsOrAnError) {
+  const std::vector<std::string> seeds = {
+      "Dragonfly2 DR2-13S2M;lens=16;distance=550,SMX-11MX;size=640x480;fps=60;pitch=5.2",
+      "Dragonfly2 VGA;serial=13100009;roi=0;repeat=3;fail=grab", "none"};
+  const std::string found = platform::testing::RunMutationFuzz(
+      seeds,
+      [](std::string_view text) {
+        const CameraListResult r = parseCameraList(text);
+        if (!r.ok()) return "";
+        for (const SimulatedCamera& c : r.cameras) {
+          const CameraModel& m = c.model;
+          if (m.widthPix < 16 || m.heightPix < 16 || m.widthPix > 8192 || m.heightPix > 8192) {
+            return "a size out of range";
+          }
+          for (const double v :
+               {m.focalLengthMm, m.workingDistanceMm, m.pixelPitchMm, c.fullFrameRate}) {
+            if (!std::isfinite(v) || v <= 0.0) return "optics that are no usable number";
+          }
+        }
+        return "";
+      },
+      {.seed = 37, .maxBytes = 1024});
+  EXPECT_EQ(found, "");
 }
 
 }  // namespace

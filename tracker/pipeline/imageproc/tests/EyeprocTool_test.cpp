@@ -14,6 +14,7 @@
 
 #include "FrameTruthRecord.h"
 #include "HostileFiles.h"
+#include "MutationFuzz.h"
 #include "PgmImage.h"
 #include "TempDataFolder.h"
 #include "pipeline/TiffClass.h"
@@ -185,6 +186,31 @@ TEST_F(EyeprocToolTest, AFolderOrAFileThatCannotBeReadIsNamedWithItsReasonAndThe
   EXPECT_EQ(errors[1],
             "eyeproc: " + (folder_ / "fifo.pgm").string() + ": it is not a regular file");
   EXPECT_EQ(errors[2], "eyeproc: " + (folder_ / "missing.tif").string() + ": it does not exist");
+}
+
+TEST_F(EyeprocToolTest, FuzzedPgmFilesAreReadWholeOrRefusedWithTheirName) {
+  const fs::path file = folder_ / "fuzzed.pgm";
+  const std::vector<std::string> seeds = {
+      std::string("P5\n# a comment\n6 4\n255\n") + std::string(24, '\x80'),
+      "P2\n3 2\n15\n0 1 2\n13 14 15\n"};
+  const std::string found = platform::testing::RunMutationFuzz(
+      seeds,
+      [&](std::string_view input) {
+        test::WriteFileBytes(file, std::string(input));
+        GreyImage image;
+        std::string error;
+        if (ReadPgm(file.string(), image, error)) {
+          if (image.widthPix <= 0 || image.heightPix <= 0 ||
+              image.pixels.size() != static_cast<std::size_t>(image.widthPix) * image.heightPix) {
+            return std::string("an image whose size and pixels disagree");
+          }
+          return std::string();
+        }
+        if (error.rfind(file.string() + ": ", 0) != 0) return "an error without the file: " + error;
+        return std::string();
+      },
+      {.seed = 41, .maxInputs = 20'000, .maxBytes = 2048});
+  EXPECT_EQ(found, "");
 }
 
 }  // namespace
