@@ -136,14 +136,24 @@ UserRoster::ApplyResult UserRoster::Apply(const std::filesystem::path& dataFolde
                                           const std::string& currentUserName,
                                           UserSettings& writer) {
   // Every old file a renamed user's new file starts from, read before any file is written.
+  // An old file that is there but cannot be read stops the apply before anything is written:
+  // the renamed user's lines would be lost.
   std::map<std::string, std::string> startingContents;
+  ApplyResult unreadable;
   for (const auto& entry : userOptions_) {
     const std::optional<std::string> origin = OriginOf(entry.first);
     if (!origin || *origin == entry.first) continue;
-    platform::FileBytes read =
-        platform::readRegularFile(UserSettingsFile(dataFolder, *origin), kMaxSettingsFileBytes);
-    if (read) startingContents[entry.first] = std::move(read.bytes);
+    const std::filesystem::path originFile = UserSettingsFile(dataFolder, *origin);
+    platform::FileBytes read = platform::readRegularFile(originFile, kMaxSettingsFileBytes);
+    if (read) {
+      startingContents[entry.first] = std::move(read.bytes);
+    } else if (read.error != platform::FileReadError::Missing) {
+      LogMessage("**** Settings file cannot be read: " + originFile.string() + ": " +
+                 platform::describeFileReadError(read.error, kMaxSettingsFileBytes));
+      unreadable.failedFiles.push_back(originFile);
+    }
   }
+  if (!unreadable.ok()) return unreadable;
 
   std::vector<std::string> saveOrder;
   for (const auto& entry : userOptions_) {

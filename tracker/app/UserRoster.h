@@ -65,7 +65,8 @@ class UserRoster {
   //    made in the meantime for a new name is kept), deletes the settings and calibration files
   //    of removed users, and makes the roster its own new baseline.
   // A failed write leaves every old file in place and the roster as it was; the failed files
-  // are returned.
+  // are returned. A renamed user's old file that exists but cannot be read (no regular file,
+  // larger than kMaxSettingsFileBytes) fails the apply before anything is written.
   ApplyResult Apply(const std::filesystem::path& dataFolder, const std::string& currentUserName,
                     UserSettings& writer);
 

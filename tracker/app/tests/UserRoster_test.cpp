@@ -154,6 +154,20 @@ TEST_F(UserRosterTest, AFailedWriteLeavesEveryOldFileAndTheRosterUnapplied) {
   EXPECT_EQ(roster_.originalUsers(), (UserNames{"Anna", "Bob"}));
 }
 
+TEST_F(UserRosterTest, ARenamedUsersOldFileThatCannotBeReadStopsTheApplyAndIsKept) {
+  // Anna's file grew beyond what a settings file can be: renaming her must not drop its lines.
+  std::filesystem::resize_file(data_ / "Settings_Anna.txt", kMaxSettingsFileBytes + 1);
+  roster_.Rename("Anna", "Ann");
+
+  const UserRoster::ApplyResult result = Apply("Bob");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.failedFiles, std::vector<std::filesystem::path>{data_ / "Settings_Anna.txt"});
+  EXPECT_EQ(std::filesystem::file_size(data_ / "Settings_Anna.txt"), kMaxSettingsFileBytes + 1);
+  EXPECT_FALSE(Exists("Settings_Ann.txt"));
+  EXPECT_EQ(Read("UserList.txt"), "Anna\nBob\n");
+  EXPECT_TRUE(roster_.ChangedSinceBaseline());
+}
+
 TEST_F(UserRosterTest, CancelRemovesOnlyCalibrationsOfUsersItDrops) {
   roster_.Add("New User", *roster_.Find("Anna"));
   roster_.Rename("Anna", "Ann");
