@@ -111,12 +111,13 @@ std::optional<std::string> EncodeValue(const Record& record, const Fields& field
   return std::nullopt;
 }
 
-// Every stored geometry value (cm or mm) is positive and far below this; the start-up file's
-// doubles outside (0, kLargestGeometryValue], NaN and infinities included, are never taken.
+// Every stored geometry value (cm or mm; 0 where no geometry was chosen) lies far below this;
+// the start-up file's doubles outside [0, kLargestGeometryValue], NaN and infinities included,
+// are never taken.
 constexpr double kLargestGeometryValue = 1e6;
 
 bool IsUsableGeometryValue(double value) {
-  return std::isfinite(value) && value > 0.0 && value <= kLargestGeometryValue;
+  return std::isfinite(value) && value >= 0.0 && value <= kLargestGeometryValue;
 }
 
 // Takes a value read from the file; texts stop at their terminator, or one byte before the end

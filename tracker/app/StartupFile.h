@@ -55,7 +55,7 @@ std::optional<std::string> EncodeStartupFile(const StartupValues& values, std::s
 // Reads the records of the bytes into values (fields without a record keep their value). Texts
 // are cut at their terminator and never run past their field. A user name that
 // IsSafeUserFileName refuses, and a distance, field of view or lens that is not a finite number
-// in (0, 1e6], are not taken (the field keeps its value). Reading stops at the last whole
+// in [0, 1e6], are not taken (the field keeps its value). Reading stops at the last whole
 // key area; a value cut short by the end of the data is not taken. Returns an empty text, or
 // what was wrong with the data.
 std::string DecodeStartupFile(std::string_view bytes, StartupValues& values);

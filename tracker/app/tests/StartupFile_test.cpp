@@ -330,8 +330,8 @@ TEST_F(StartupFileTest, UserNamesThatLeaveTheFolderAndGeometryOutOfRangeAreNotTa
   } kCases[] = {
       {"..", kNaN},        {"../Settings", kInfinity},
       {"a/b", -kInfinity}, {"/etc/passwd", -1.0},
-      {".", 0.0},          {"a\\b", 1e300},
-      {"\x01", -0.0},      {"tab\there", std::numeric_limits<double>::denorm_min() * -1},
+      {".", -5.0},         {"a\\b", 1e300},
+      {"\x01", 1e6 + 1},   {"tab\there", std::numeric_limits<double>::denorm_min() * -1},
   };
   for (const auto& test : kCases) {
     StartupValues hostile = SampleValues();
@@ -353,6 +353,15 @@ TEST_F(StartupFileTest, UserNamesThatLeaveTheFolderAndGeometryOutOfRangeAreNotTa
     }
     EXPECT_EQ(values.selectedLanguagePath, hostile.selectedLanguagePath) << "other values stay";
   }
+  // No geometry chosen is stored as 0 and reads back as 0.
+  StartupValues unchosen = SampleValues();
+  unchosen.videoCap.FOVXMM = 0.0;
+  unchosen.videoCap.Lens = 0.0;
+  std::string problem;
+  StartupValues values;
+  EXPECT_EQ(DecodeStartupFile(*EncodeStartupFile(unchosen, problem), values), "");
+  ExpectSameValues(values, unchosen);
+
   EXPECT_FALSE(IsValidStartupUserName(".."));
   EXPECT_FALSE(IsValidStartupUserName("a/b"));
   EXPECT_FALSE(IsValidStartupUserName(""));
@@ -374,7 +383,7 @@ TEST_F(StartupFileTest, FuzzedStartupFilesGiveOnlySafeNamesAndUsableGeometry) {
           return "user name too long";
         for (const double v : {values.videoCap.Distance, values.videoCap.FOVXMM,
                                values.videoCap.FOVYMM, values.videoCap.Lens}) {
-          if (!std::isfinite(v) || v <= 0.0) return "geometry that is no usable number taken";
+          if (!std::isfinite(v) || v < 0.0) return "geometry that is no usable number taken";
         }
         return "";
       },
