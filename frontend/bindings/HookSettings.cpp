@@ -1,0 +1,228 @@
+// Pushing the profile's input settings into the hook library.
+#include "HookSettings.h"
+
+#include <QDebug>
+#include <QHash>
+#include <utility>
+
+namespace ravix {
+namespace {
+
+// Reads `key` with `fallback` and writes the value read when the key is missing.
+QVariant readWritingBack(QSettings& settings, const QString& key, const QVariant& fallback) {
+  const QVariant value = settings.value(key, fallback);
+  if (!settings.contains(key)) settings.setValue(key, value);
+  return value;
+}
+
+}  // namespace
+
+HookSettings::HookSettings(HookLibraryControls& library) : library_(library) {
+  QSettings profile;
+  mouseHookOn_ = profile.value(QStringLiteral("enable_mouse_hook"), true).toBool();
+  touchHookOn_ = profile.value(QStringLiteral("enable_touch_screen_hook"), true).toBool();
+}
+
+void HookSettings::setSetting(const QString& name, double value) {
+  if (library_.setValue(name.toLocal8Bit(), value) != 0) {
+    qCritical() << "HakmarSettings_SetValue error:" << name;
+  }
+  if (name.isEmpty()) {
+    qCritical() << "no ini name found in HakmarThread";
+    return;
+  }
+  QString key = name;
+  if (name.contains(QLatin1String("blink"))) {
+    key = QStringLiteral("Blink/") + name;
+  } else if (name.contains(QLatin1String("eye_dwell"))) {
+    key = QStringLiteral("Eye_Dwell/") + name;
+  }
+  QSettings().setValue(key, value);
+}
+
+void HookSettings::getSetting(const QString& name, double& value) {
+  if (library_.getValue(name.toLocal8Bit(), value) != 0) {
+    qCritical() << "HakmarSettings_GetValue error:" << name;
+  }
+}
+
+void HookSettings::enableBlinkClick(bool enabled) {
+  library_.setEventQueue(12, enabled ? 1 : 0);
+  QSettings().setValue(QStringLiteral("Blink/enable_blink_click"), enabled);
+  qDebug() << "Blink click" << enabled;
+}
+
+void HookSettings::enableDwellClick(bool enabled) {
+  library_.setEventQueue(20, enabled ? 1 : 0);
+  QSettings().setValue(QStringLiteral("Eye_Dwell/enable_eye_dwell_click"), enabled);
+  qDebug() << "Dwell click" << enabled;
+}
+
+void HookSettings::enableBlinkDoubleClick(bool enabled) {
+  library_.setEventQueue(13, enabled ? 2 : 0);
+  QSettings().setValue(QStringLiteral("Blink/enable_long_blink_double_click"), enabled);
+  qDebug() << "Long Blink Double Click" << enabled;
+}
+
+void HookSettings::readSettings(QRect (*screenGeometry)(int screenId)) {
+  qDebug() << "void HookSettings::readSettings()";
+  QSettings profile;
+  readHooks(profile);
+  readBlink(profile);
+  for (const char* key : {"mouse_movement_stall_time", "keyboard_stall_time",
+                          "mouse_click_stall_time", "spacebar_click_stall_time",
+                          "touch_screen_stall_time", "disable_keyboard_shortcuts_stall_time",
+                          "mouse_move_ignore_distance_x", "mouse_move_ignore_distance_y"}) {
+    static const QHash<QString, double> defaults = {
+        {"mouse_movement_stall_time", 3.0},   {"keyboard_stall_time", 2.0},
+        {"mouse_click_stall_time", 0.5},      {"spacebar_click_stall_time", 0.4},
+        {"touch_screen_stall_time", 5.0},     {"disable_keyboard_shortcuts_stall_time", 2.0},
+        {"mouse_move_ignore_distance_x", 20}, {"mouse_move_ignore_distance_y", 20}};
+    const QString name = QLatin1String(key);
+    setSetting(name, profile.value(name, defaults.value(name)).toDouble());
+  }
+  readDwell(profile);
+  readAreas(profile, screenGeometry);
+}
+
+void HookSettings::readHooks(QSettings& profile) {
+  const bool mouse = profile.value(QStringLiteral("enable_mouse_hook"), true).toBool();
+  if (mouse != mouseHookOn_) {
+    qDebug() << (mouse ? "starting mouse hook!" : "stopping mouse hook!");
+    library_.setMouseHook(mouse);
+    mouseHookOn_ = mouse;
+  }
+  const bool touch = profile.value(QStringLiteral("enable_touch_screen_hook"), true).toBool();
+  if (touch != touchHookOn_) {
+    qDebug() << (touch ? "starting touch screen hook!" : "stopping touch screen hook!");
+    library_.setTouchScreenHook(touch);
+    touchHookOn_ = touch;
+  }
+}
+
+void HookSettings::readBlink(QSettings& profile) {
+  profile.beginGroup(QStringLiteral("Blink"));
+  const double normal = profile.value(QStringLiteral("blink_normal_time"), 0.3).toDouble();
+  const double longTime = profile.value(QStringLiteral("blink_long_time"), 1.2).toDouble();
+  const double cancel = profile.value(QStringLiteral("blink_cancel_time"), 2.0).toDouble();
+  const bool sounds = readWritingBack(profile, QStringLiteral("blink_sounds"), false).toBool();
+  if (sounds != blinkSoundsOn_) {
+    library_.setBlinkClickSounds(sounds);
+    blinkSoundsOn_ = sounds;
+  }
+  const bool click = profile.value(QStringLiteral("enable_blink_click"), true).toBool();
+  const bool doubleClick =
+      profile.value(QStringLiteral("enable_long_blink_double_click"), false).toBool();
+  profile.endGroup();
+
+  setSetting(QStringLiteral("blink_normal_time"), normal);
+  setSetting(QStringLiteral("blink_long_time"), longTime);
+  if (doubleClick) {
+    setSetting(QStringLiteral("blink_cancel_time"), cancel);
+  } else {
+    // The library cancels at the long time; the profile keeps the person's cancel time.
+    setSetting(QStringLiteral("blink_cancel_time"), longTime);
+    profile.setValue(QStringLiteral("Blink/blink_cancel_time"), cancel);
+  }
+  double times[3] = {0.0, 0.0, 0.0};
+  getSetting(QStringLiteral("blink_normal_time"), times[0]);
+  getSetting(QStringLiteral("blink_long_time"), times[1]);
+  getSetting(QStringLiteral("blink_cancel_time"), times[2]);
+  qDebug() << "BLINK TIMES!!!" << times[0] << times[1] << times[2];
+  enableBlinkDoubleClick(doubleClick);
+  enableBlinkClick(click);
+}
+
+void HookSettings::readDwell(QSettings& profile) {
+  profile.beginGroup(QStringLiteral("Eye_Dwell"));
+  const bool sounds = readWritingBack(profile, QStringLiteral("dwell_sounds"), false).toBool();
+  if (sounds != dwellSoundsOn_) {
+    library_.setDwellClickSounds(sounds);
+    dwellSoundsOn_ = sounds;
+  }
+  const double time = profile.value(QStringLiteral("eye_dwell_time"), 1.5).toDouble();
+  const double width = profile.value(QStringLiteral("eye_dwell_area_width"), 3.5).toDouble();
+  const double height = profile.value(QStringLiteral("eye_dwell_area_height"), 6).toDouble();
+  const double lock =
+      profile.value(QStringLiteral("eye_dwell_lock_movement_percent"), 30).toDouble();
+  const bool click = profile.value(QStringLiteral("enable_eye_dwell_click"), false).toBool();
+  const bool movementLock =
+      profile.value(QStringLiteral("enable_eye_dwell_movement_lock"), true).toBool();
+  const QStringList noDwell =
+      readWritingBack(profile, QStringLiteral("no_dwell_exes"), QStringList{"The Grid 2.exe"})
+          .toStringList();
+  parkWhenIdle_ = profile.value(QStringLiteral("park_mouse_when_idle"), false).toBool();
+  const QPoint parking =
+      profile.value(QStringLiteral("idle_parking_space"), QPoint(0, 100)).toPoint();
+  idleTimeMs_ =
+      static_cast<int>(profile.value(QStringLiteral("idle_time"), 0.75).toDouble() * 1000);
+  profile.endGroup();
+
+  setSetting(QStringLiteral("eye_dwell_time"), time);
+  setSetting(QStringLiteral("eye_dwell_area_width"), width);
+  setSetting(QStringLiteral("eye_dwell_area_height"), height);
+  setSetting(QStringLiteral("eye_dwell_lock_movement_percent"), lock);
+  enableDwellClick(click);
+  library_.setDwellMovementLock(movementLock);
+  for (const QString& executable : noDwell) library_.disableExeDwell(executable.toLocal8Bit());
+  parkingPercent_ = parking;
+}
+
+void HookSettings::readAreas(QSettings& profile, QRect (*screenGeometry)(int screenId)) {
+  const int screenId = profile.value(QStringLiteral("ScreenId"), -1).toInt();
+  const QPoint parkingPercent = parkingPercent_;
+  if (screenId != appliedScreen_ || parkingPercent != QPoint(0, 0)) {
+    const QRect screen = screenGeometry(screenId);
+    library_.setOutputRect(screen.left(), screen.top(), screen.right(), screen.bottom());
+    appliedScreen_ = screenId;
+    parkPosition_ =
+        QPoint(static_cast<int>(parkingPercent.x() / 100.0 * (screen.right() - screen.left() + 1)) +
+                   screen.left(),
+               static_cast<int>(parkingPercent.y() / 100.0 * (screen.bottom() - screen.top() + 1)) +
+                   screen.top());
+  }
+
+  const bool bothEyes =
+      readWritingBack(profile, QStringLiteral("Blink/both_eyes_required"), true).toBool();
+  library_.setEyesToUseForEvent(bothEyes ? 3 : 2, 12);
+
+  for (const auto& [libraryName, key] :
+       {std::pair{"blink_required_software_percent", "Blink/required_software_percent"},
+        std::pair{"blink_required_fps", "Blink/required_fps"}}) {
+    double current = 0.0;
+    getSetting(QLatin1String(libraryName), current);
+    const double value = profile.value(QLatin1String(key), current).toDouble();
+    if (value == current) {
+      if (!profile.contains(QLatin1String(key))) profile.setValue(QLatin1String(key), value);
+    } else {
+      setSetting(QLatin1String(libraryName), value);
+    }
+  }
+
+  const QRect boundary =
+      readWritingBack(profile, QStringLiteral("gaze_boundary"), gazeBoundary_).toRect();
+  if (boundary != gazeBoundary_) {
+    gazeBoundary_ = boundary;
+    const QRect& b = gazeBoundary_;
+    const bool degenerate = b.left() == b.top() && b.top() == b.width() && b.width() == b.height();
+    if (degenerate) {
+      library_.setGazeBoundary(0, 0, 0, 0);
+    } else {
+      library_.setGazeBoundary(b.left(), b.top(), b.right(), b.bottom());
+    }
+    qDebug() << "Set the Gaze Boundary";
+  }
+
+  const QRect trimmed =
+      readWritingBack(profile, QStringLiteral("trimmed_pixels"), QRect(-1, -1, -1, -1)).toRect();
+  if (trimmed != trimmedPixels_) {
+    trimmedPixels_ = trimmed;
+    library_.setEyeClickPixelTrimming(trimmed.x(), trimmed.y(), trimmed.width(), trimmed.height());
+    qDebug() << "Set the trimmed_pixels";
+  }
+
+  throttle_ = readWritingBack(profile, QStringLiteral("Hub/throttle"), true).toBool();
+  library_.setUseCustomInfo(profile.value(QStringLiteral("enable_custom_info"), true).toBool());
+}
+
+}  // namespace ravix
