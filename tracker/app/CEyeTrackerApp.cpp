@@ -466,7 +466,7 @@ MainDialogCalibrationLinks CEyeTrackerApp::CalibrationLinks(CEyeTrackerDlg& wind
     frames.viewLiveFullSize = [this](QWidget& parent) { OpenFullSizeImage(&parent, true); };
     frames.viewFrozenFullSize = [this](QWidget& parent, const FrameImage& image,
                                        const FrameReport& report) {
-      ProcessFrozenFrame() = FrozenFrame{image, report};
+      ProcessFrozenFrame() = FrozenFrame{image, report, std::nullopt};
       OpenFullSizeImage(&parent, false);
     };
     return frames;
