@@ -48,11 +48,21 @@ bool settleRequest(CCalibration& object, std::uint32_t number, platform::NamedSe
   return outcome == Withdrawal::Answered;
 }
 
+// True while request `number` is a target the tracker has started and not yet ended.
+bool targetRunning(const CCalibration& object, std::uint32_t number) {
+  const std::uint32_t pending = pendingRequest(object) & ~kServedBit;
+  return pending == number && loadShared(object.requestBox.command) == ExCmd_TargetRunning;
+}
+
 bool awaitAnswer(CCalibration& object, std::uint32_t number, platform::NamedSemaphore& signal,
-                 milliseconds wait) {
-  const Clock::time_point deadline = Clock::now() + std::max(wait, milliseconds(0));
+                 const CalibrationRequest& request) {
+  const Clock::time_point posted = Clock::now();
+  const Clock::time_point deadline = posted + std::max(request.answerWait, milliseconds(0));
+  const Clock::time_point runningDeadline = posted + request.runningWait;
   while (!isAnswered(object, number)) {
-    if (!waitBefore(signal, deadline)) return settleRequest(object, number, signal);
+    if (waitBefore(signal, deadline)) continue;
+    if (targetRunning(object, number) && waitBefore(signal, runningDeadline)) continue;
+    return settleRequest(object, number, signal);
   }
   return true;
 }
@@ -79,7 +89,7 @@ CalibrationErrorInternal send(const CalibrationRequest& request) {
   if (request.posted && !request.posted() && !settleRequest(object, number, signal)) {
     return CalErr_RequestFailed;
   }
-  if (!awaitAnswer(object, number, signal, request.answerWait)) return CalErr_RequestFailed;
+  if (!awaitAnswer(object, number, signal, request)) return CalErr_RequestFailed;
   if (request.take) request.take(box);
   return static_cast<CalibrationErrorInternal>(loadShared(box.result));
 }

@@ -23,6 +23,11 @@ inline constexpr std::chrono::milliseconds kServedRequestGrace{2000};
 struct CalibrationRequest {
   std::int32_t command = 0;  // ExCalibrationCommand
   std::chrono::milliseconds answerWait = kRequestBoxWait;
+  // How long, from the post, a client waits for a target that the tracker has started (the box
+  // shows ExCmd_TargetRunning for this request) when answerWait has run out: a tracker that is
+  // merely slow to end a target it started is still answered within the library's bound. 0:
+  // answerWait is the only wait.
+  std::chrono::milliseconds runningWait{0};
   // Writes the request's fields (into the box, or the block's record id); runs under the lock.
   std::function<void(SharedBlock&, CalibrationRequestBox&)> fill;
   // Runs once the request waits in the box (OpenCalibrationEx asks the tracker to load here);
@@ -34,6 +39,7 @@ struct CalibrationRequest {
 
 // Sends `request` and waits for its answer: the engine's result, or CalErr_RequestFailed when
 // there is no block or semaphore, the box was not had within kRequestBoxWait, or no answer
-// came within the request's wait, or `posted` failed (the request is then withdrawn). Never
+// came within the request's wait (or its running wait, for a target the tracker started), or
+// `posted` failed (the request is then withdrawn). Never
 // throws.
 CalibrationErrorInternal sendCalibrationRequest(const CalibrationRequest& request);

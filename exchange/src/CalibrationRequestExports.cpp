@@ -127,6 +127,10 @@ std::int32_t CalibrateEx(std::int32_t index) {
     CalibrationRequest request;
     request.command = ExCmd_CalibrateTarget;
     request.answerWait = targetAnswerWait(durationMs);
+    // A target the tracker has started is waited for up to the library's bound: on a busy
+    // machine its end can come after one and a half target times, and giving up then would end
+    // a client's calibration over an answer that was merely late.
+    request.runningWait = kLongestTargetAnswerWait;
     request.fill = [&](SharedBlock&, CalibrationRequestBox& box) {
       box.targetIndex = index;
       box.targetDurationMs = durationMs;

@@ -158,6 +158,28 @@ TEST_F(CalibrationRequestProcessesTest, HostileCallsOfAClientAreRefusedAndChange
   EXPECT_EQ(client.call("GetNewTargetPositionEx"), "0 100 200 0") << "every target is still to do";
 }
 
+// On a busy machine the tracker can end a target it started after the client's one and a half
+// target times; that answer is still the client's while it comes within the library's 15 s.
+TEST_F(CalibrationRequestProcessesTest, ATargetTheTrackerEndsLateIsStillAnswered) {
+  PeerProcess tracker;
+  startTracker(tracker);
+  PeerProcess client;
+  ASSERT_TRUE(client.started());
+  ASSERT_EQ(client.call("SetCalibrationOptions 10 0"), "1");  // 1 s on the target: 1.5 s wait
+
+  const auto asked = Clock::now();
+  auto answer = std::async(std::launch::async, [&] { return client.call("CalibrateEx 0"); });
+  ASSERT_EQ(answerOnceItIs(tracker, "Status", "0 2"), "0 2") << "the target did not start";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // some samples
+  ASSERT_EQ(tracker.call("Pause"), "ok");                       // no frames: the target cannot end
+  std::this_thread::sleep_until(asked + std::chrono::milliseconds(2500));
+  ASSERT_EQ(tracker.call("Serve " + (folder / "Calibration_User.cal").string()), "ok");
+
+  EXPECT_EQ(answer.get(), "0") << "the late end of a started target is the client's answer";
+  EXPECT_GE(Clock::now() - asked, std::chrono::milliseconds(2500));
+  EXPECT_EQ(client.call("GetNewTargetPositionEx"), "0 300 400 1") << "target 0 is done";
+}
+
 // The target time comes from an option record any program may write: a client that set a huge
 // one gets its answer (a failed request) after the capped wait, not after days, and the box is
 // free again for the next client.

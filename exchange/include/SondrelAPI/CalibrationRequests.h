@@ -11,7 +11,9 @@
 //
 // Every request waits up to 2000 ms for the box, then for its own answer: 2000 ms, or for
 // CalibrateEx one and a half times the target time, at most 15 s (one and a half times the
-// longest target time the tracker's settings offer, 10 s). A request that is not answered in time
+// longest target time the tracker's settings offer, 10 s); a target the tracker has started is
+// waited for up to those 15 s from the request, as a busy tracker can end it late. A request
+// that is not answered in time
 // fails with CalEx_RequestFailed and is withdrawn: the tracker never carries it out later, and
 // the box is free for the next request. A client that dies while it holds the box does not
 // block it: the next request takes the box over and withdraws the dead client's request. Each
@@ -55,8 +57,9 @@ SONDREL_API_C std::int32_t GetWorstTargetPositionEx(std::int32_t* xPix, std::int
                                                     std::int32_t* index);
 // Calibrates target `index` for Calibration_TargetTime tenths of a second and answers when the
 // target has ended: 0; 2; 4 (bad index); 5, 6 or 7 (no right, left or any eye data); 10, also
-// when the tracker refused to start the target, at once for a negative target time, and after
-// 15 s for a target time beyond 10 s.
+// when the tracker refused to start the target, at once for a negative target time, after one
+// and a half target times when the tracker did not start it, and after 15 s for a started
+// target that has not ended (also for a target time beyond 10 s).
 SONDREL_API_C std::int32_t CalibrateEx(std::int32_t index);
 // Each eye's score in mm once every target is done: 0 with both; 2, 8 or 10 with the arguments
 // untouched. 10 also for a null argument.
