@@ -7,6 +7,8 @@ void resetShellGlobals() {
   wasRestarted = false;
   verboseLogging = false;
   partialIntegration = true;
+  scrollingEnabled = false;
+  theHub = nullptr;
 }
 
 }  // namespace ravix

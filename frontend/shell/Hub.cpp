@@ -1,0 +1,329 @@
+// The Hub's construction, start-up continuation, lifetime and its foreground and movement-method
+// slots.
+#include "Hub.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QTimerEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "HakmarVocabulary.h"
+#include "ProgramSettings.h"
+#include "RavixExitCodes.h"
+#include "ScreenChoice.h"
+#include "ShellGlobals.h"
+#include "TipPages.h"
+
+namespace ravix {
+namespace {
+
+// The input-event vocabulary travels through queued connections; registered before any thread
+// that emits it starts.
+void registerHookMetaTypes() {
+  qRegisterMetaType<Hakmar_Event>("Hakmar_Event");
+  qRegisterMetaType<Hakmar_Action>("Hakmar_Action");
+  qRegisterMetaType<Hakmar_Source>("Hakmar_Source");
+  qRegisterMetaType<Hakmar_Flags>("Hakmar_Flags");
+  qRegisterMetaType<VKeyCode>("VKeyCode");
+}
+
+QString windowTitleText() { return QCoreApplication::translate("window title", "Ravix"); }
+
+}  // namespace
+
+Hub::Hub() : QMainWindow(nullptr) {
+  qDebug() << "__thiscall Hub::Hub(void)";
+  setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(windowTitleText());
+
+  if (profileNeedsDefaults()) {
+    qWarning() << "  No user specific settings!  Copying from defaults.";
+    startupDebug(tr("Setting defaults"));
+    restoreDefaults_ = true;
+  }
+  initAllDesktopGeo();
+
+  calibrationForegroundTimer_.setInterval(0);
+  calibrationForegroundTimer_.setSingleShot(true);
+  clickForegroundTimer_.setInterval(0);
+  clickForegroundTimer_.setSingleShot(true);
+  QCoreApplication::processEvents();
+
+  registerHookMetaTypes();
+  startDevice();
+
+  if (!eyeTrackerStarted()) {
+    if (!partialIntegration) {
+      qCritical() << "  No Eyetracker found AND Vistrel isn't open... prepare to exit";
+      exitRequested_ = true;
+      // Seam: the hook thread's setClicksOnThisProcess(true) lets gaze use the message boxes
+      // that follow.
+      return;
+    }
+    qWarning() << "  No Eyetracker found BUT Vistrel is open... we will allow it";
+  }
+
+  qWarning() << "  Starting splash screen!!!";
+  docFolder_ = findDocFolder(localeName());
+  showSplash();
+
+  // Seam: the scroll overlay (ScrollWidget) is created here.
+  startupDebug(tr("Toolbar (reading xml)"));
+  scrollingEnabled = QSettings().value(QStringLiteral("Scrolling/enabled"), false).toBool();
+  // Seam: the toolbar manager (ToolbarManager) reads the layout and builds the toolbars here.
+  startupDebug(tr("Visual Indicator"));
+  // Seam: the visual indicator (VisualIndicator) is created here.
+
+  tipPages_ = tipPageList(kTipPageFilters, docFolder_);
+  if (tipPages_.isEmpty()) {
+    QMessageBox box(QMessageBox::Information, windowTitleText(),
+                    tr("The Help files cannot be found from the current working directory."),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::RichText);
+    box.setDetailedText(tr("Working Directory:") + QStringLiteral("\n\n") + QDir::currentPath() +
+                        QStringLiteral("\n\n") + helpFolder() + QLatin1Char('/') + docFolder_);
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    box.setAttribute(Qt::WA_QuitOnClose, false);
+    box.exec();
+    exitRequested_ = true;
+    return;
+  }
+  // Seam: the tips panel and the overview panel (TipWidget) show these pages.
+  overviewPages_ = tipPageList(kOverviewPageFilters, docFolder_);
+
+  startupDebug(tr("Reading Settings"));
+  // Seam: restoring the defaults (doRestoreDefaults) runs here when the profile needed them.
+  readSettings();
+  startupDebug(tr("Initializing Calibration"));
+  // Seam: the calibration screen (ZuntCal) over the desktop rectangle and the device thread.
+  startupDebug(tr("Initializing Zoom Widget"));
+  // Seam: the zoom widget (ZoomWidget) over the virtual-desktop rectangle.
+  startupDebug(tr("Setting up Hub."));
+  // Seam: the settings window's view, tabs and editors (init_settingsGUI).
+  startupDebug(tr("Starting state machine."));
+  // Seam: the settings-tab animations and their state machine (init_sceneAnimations).
+
+  indicatorHideTimer_.setInterval(kIndicatorHideMs);
+  indicatorHideTimer_.setSingleShot(true);
+  // Seam: the message banner (RavixMessageWidget) is created here.
+  zoomUpdateTimer_.setInterval(kZoomUpdateMs);
+  zoomUpdateTimer_.setSingleShot(false);
+  // Seam: the About box shows the device's model, HDL version and hardware geometry.
+  // Seam: init_connections and the tray (init_sysTray) wire the Hub here.
+
+  const QStringList notices = deviceThread_ ? deviceThread_->takeList() : QStringList();
+  if (!notices.isEmpty()) {
+    // Seam: shown as a tray balloon once the tray exists.
+    qWarning() << notices.join(QLatin1Char('\n'));
+  }
+  // Seam: with a started device the live view (LiveViewWidget) is created and wired here.
+  emit doReadSettings();
+}
+
+Hub::~Hub() {
+  qDebug() << "__thiscall Hub::~Hub(void)";
+  if (hubTimerId_ != 0) killTimer(hubTimerId_);
+  stopDevice();
+}
+
+bool Hub::profileNeedsDefaults() const {
+  const QSettings profile;
+  return !QFile::exists(profile.fileName()) || profile.allKeys().size() < kMinimumProfileKeys;
+}
+
+void Hub::initAllDesktopGeo() {
+  startupDebug(tr("Desktop Geometry"));
+  QSettings profile;
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  const int stored = profile.value(QStringLiteral("ScreenId"), -1).toInt();
+  screenIndex_ = clampScreenId(stored, static_cast<int>(screens.size()));
+  if (screenIndex_ != stored) profile.setValue(QStringLiteral("ScreenId"), screenIndex_);
+  desktopRect_ = screenIdGeometry(screenIndex_);
+  for (const QScreen* screen : screens) virtualDesktopRect_ |= screen->geometry();
+}
+
+void Hub::startDevice() {
+  Sondrel2ThreadSetup setup;
+  setup.partialIntegration = partialIntegration;
+  deviceThread_ = std::make_unique<Sondrel2Thread>(notices_, setup);
+  // Seam: the hook thread starts here at time-critical priority and calls startNoClickTimer.
+}
+
+void Hub::stopDevice() {
+  if (!deviceThread_) return;
+  if (deviceThread_->isRunning()) {
+    deviceThread_->stop();
+    deviceThread_->wait(1000);
+  }
+  if (deviceThread_->isEyeTrackerStarted()) deviceThread_->stopEyeTracker();
+}
+
+void Hub::showSplash() {
+  if (wasRestarted) {
+    restartSplash_ = std::make_unique<RestartSplashScreen>(
+        QPixmap(QStringLiteral(":/resources/restart_splash.png")));
+    restartSplash_->setStep(10);
+    restartSplash_->show();
+    return;
+  }
+  const QString localised =
+      QStringLiteral(":/resources/splash_") + docFolder_ + QStringLiteral(".png");
+  const QString picture = !docFolder_.isEmpty() && QFile::exists(localised)
+                              ? localised
+                              : QStringLiteral(":/resources/splash.png");
+  startupSplash_ = std::make_unique<QSplashScreen>(QPixmap(picture), Qt::WindowStaysOnTopHint);
+  startupSplash_->show();
+}
+
+void Hub::startupDebug(const QString& text) {
+  qDebug() << text;
+  if (startupSplash_) {
+    startupSplash_->showMessage(text, Qt::AlignLeft, Qt::black);
+  } else if (restartSplash_) {
+    restartSplash_->setProgressMessage(text, Qt::AlignLeft, Qt::black);
+  }
+}
+
+bool Hub::showToolbar() {
+  qDebug() << "bool __thiscall Hub::showToolbar(void)";
+  if (exitRequested_) {
+    qCritical() << "doExit = true ... not showing toolbar... closing splash screen";
+    startupSplash_.reset();
+    restartSplash_.reset();
+    close();
+    return false;
+  }
+  if (startupSplash_) startupDebug(QStringLiteral("Resolving HotKeys"));
+  // Seam: the hot-key resolver (HotKeyResolver) is created here with the hook thread as its
+  // registrar, and the hook thread's hotKeyEvent is connected to it.
+  // Seam: the settings-tab state machine starts here.
+  hubTimerId_ = startTimer(kHubTimerMs);
+  startupSplash_.reset();
+  restartSplash_.reset();
+  // Seam: the live view, the overview panel or the tips panel is shown here, and the toolbars
+  // come out; until they exist the Hub's own window shows that the front end runs and with
+  // which eye tracker.
+  auto* state = new QLabel(this);
+  state->setMargin(20);
+  state->setText(eyeTrackerStarted() ? tr("Eye tracker: %1").arg(deviceThread_->getModelName())
+                                     : tr("Running beside Vistrel (partial integration)"));
+  setCentralWidget(state);
+  show();
+  if (deviceThread_) deviceThread_->setSkipSettingsReload(false);
+  connect(&calibrationForegroundTimer_, &QTimer::timeout, this, &Hub::updateToolbar);
+  connect(&clickForegroundTimer_, &QTimer::timeout, this, &Hub::updateToolbar);
+  connect(this, &Hub::startWaitForClickTimer, &clickForegroundTimer_, qOverload<>(&QTimer::start));
+  // Seam: the device's firmware check runs here.
+  return true;
+}
+
+void Hub::doRestart() {
+  qDebug() << "void __thiscall Hub::doRestart(void)";
+  restart_ = true;
+  close();
+}
+
+void Hub::closeEvent(QCloseEvent* event) {
+  qDebug() << "void __thiscall Hub::closeEvent(class QCloseEvent *)";
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  closing_ = true;
+  // Seam: the numbered close steps ("Exit progress:") take the front end apart here.
+  stopDevice();
+  event->accept();
+  QCoreApplication::exit(closeExitCode());
+}
+
+int Hub::closeExitCode() const {
+  return static_cast<int>(restart_ ? RavixExitCode::Restart : RavixExitCode::Normal);
+}
+
+void Hub::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != hubTimerId_) {
+    QMainWindow::timerEvent(event);
+    return;
+  }
+  // Seam: the Hub's 250 ms housekeeping (settings window and cursor state) runs here.
+}
+
+void Hub::updateToolbar() {
+  if (closing_) return;
+  // Seam: the foreground-window watch names the foreground program, sets the toolbars'
+  // active-window icon, emits processChanged and applies the cursor-hiding list.
+}
+
+void Hub::readSettings() {
+  qDebug() << "void __thiscall Hub::readSettings(void)";
+  // Seam: the Hub's own keys are read and the hook thread, editors and live view refreshed.
+  checkMovementMethodSetting();
+}
+
+void Hub::doApplyIni() {
+  qDebug() << "void __thiscall Hub::doApplyIni(void)";
+  readSettings();
+}
+
+void Hub::checkMovementMethodSetting() {
+  qDebug() << "void __thiscall Hub::checkMovementMethodSetting(void)";
+  if (!eyeTrackerStarted()) {
+    qWarning() << "  Cant check movement method because no eyetracker is found";
+    return;
+  }
+  QSettings profile;
+  const QString mode = profile
+                           .value(QStringLiteral("EyeTracker/GazePointFilterMode"),
+                                  gazeFilterModes_.value(defaultGazeFilterMode_))
+                           .toString();
+  // Seam: the settings window shows the stability editor of the chosen mode.
+  const double stability = profile.value(QStringLiteral("Stability/") + mode, 30).toDouble();
+  const int code = gazeFilterCodes_.value(mode, 0);
+  double filterValue = 0;
+  switch (code) {
+    case 0:
+      break;
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+      filterValue = std::clamp(stability, 0.0, 100.0);
+      break;
+    case 4:
+      filterValue = linearMap(0, stability, 100, 0, 10000);
+      break;
+    default:
+      qWarning() << "  Error processing the map to actualFilterName";
+      return;
+  }
+  profile.setValue(QStringLiteral("EyeTracker/GazePointFilterValue"),
+                   static_cast<int>(std::lround(filterValue)));
+}
+
+double Hub::linearMap(double lower, double value, double upper, double outLower, double outUpper) {
+  if (upper == lower) return outLower;
+  const double clamped = std::clamp(value, std::min(lower, upper), std::max(lower, upper));
+  return outLower + (clamped - lower) * (outUpper - outLower) / (upper - lower);
+}
+
+QString Hub::localeName() {
+  const QSettings profile;
+  const QString name =
+      profile.contains(QStringLiteral("locale"))
+          ? profile.value(QStringLiteral("locale"), QStringLiteral("en")).toString()
+          : QLocale::system().name();
+  return name.left(2);
+}
+
+}  // namespace ravix

@@ -1,0 +1,92 @@
+// Test support for the front end as a real process: its own data folder and shared-object prefix,
+// the program started with them, its viewable windows found by title, its log read, and every
+// wait bounded. The process is killed when the object goes, also when a test fails half-way.
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/x11/WindowSearch.h"
+#include "platform/x11/X11Display.h"
+
+namespace ravix::testing {
+
+// Polls every 100 ms until done or the limit has passed; done's last answer.
+inline bool pollUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+  const auto giveUp = std::chrono::steady_clock::now() + limit;
+  while (!done() && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return done();
+}
+
+// The viewable top-level windows titled `title`.
+inline std::vector<platform::WindowId> viewableWindows(platform::X11Display& display,
+                                                       const std::string& title) {
+  std::vector<platform::WindowId> found;
+  for (const platform::WindowId window : platform::topLevelWindows(display)) {
+    const auto placement = platform::windowPlacement(display, window);
+    if (placement && placement->viewable && platform::windowTitle(display, window) == title) {
+      found.push_back(window);
+    }
+  }
+  return found;
+}
+
+// Waits up to `limit` for a viewable window titled `title`; kNoWindow when none came.
+inline platform::WindowId waitForWindow(platform::X11Display& display, const std::string& title,
+                                        std::chrono::seconds limit) {
+  platform::WindowId window = platform::kNoWindow;
+  pollUntil(
+      [&] {
+        const auto windows = viewableWindows(display, title);
+        window = windows.empty() ? platform::kNoWindow : windows.front();
+        return window != platform::kNoWindow;
+      },
+      limit);
+  return window;
+}
+
+// A program of build/bin run as a child, killed when the object goes.
+class ProgramProcess {
+ public:
+  ProgramProcess() { process_.setProcessChannelMode(QProcess::ForwardedChannels); }
+  ~ProgramProcess() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+  ProgramProcess(const ProgramProcess&) = delete;
+  ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+  // Starts BIN_DIR/name with the arguments and this process's environment plus `extra`.
+  bool start(const QString& name, const QStringList& arguments,
+             const QProcessEnvironment& extra = {}) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(extra);
+    process_.setProcessEnvironment(environment);
+    process_.start(QStringLiteral(BIN_DIR "/") + name, arguments);
+    return process_.waitForStarted(10000);
+  }
+  // The exit code once the program ended within `limit`; -1 when it did not (or crashed).
+  int waitForExit(std::chrono::seconds limit) {
+    if (!process_.waitForFinished(static_cast<int>(limit.count() * 1000))) return -1;
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  }
+  bool isRunning() const { return process_.state() == QProcess::Running; }
+  qint64 pid() const { return process_.processId(); }
+  QProcess& process() { return process_; }
+
+ private:
+  QProcess process_;
+};
+
+}  // namespace ravix::testing

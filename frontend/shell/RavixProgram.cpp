@@ -1,0 +1,197 @@
+// One pass of the front end's start-up, event loop and clean-up, and the loop around it.
+#include "RavixProgram.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QLocale>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStringList>
+#include <QTimer>
+#include <QTranslator>
+#include <array>
+#include <exception>
+
+#include "Hub.h"
+#include "ProgramSettings.h"
+#include "RavixApplication.h"
+#include "RavixExitCodes.h"
+#include "RavixLog.h"
+#include "RestartLoop.h"
+#include "ShellGlobals.h"
+#include "StartOptions.h"
+#include "TrackerCheck.h"
+#include "platform/DataFolders.h"
+#include "platform/NamedMutex.h"
+#include "platform/x11/ActiveWindow.h"
+#include "platform/x11/TerminationSignals.h"
+#include "platform/x11/X11Display.h"
+
+namespace ravix {
+namespace {
+
+// The front end's own instance mutex and the tracker's mutex, which the front end holds so
+// that a tracker started later finds it taken.
+constexpr const char* kInstanceMutexName = "Global\\{5D3A8C21-7F4E-4B19-A6D2-93E0C47B1F58}";
+constexpr const char* kTrackerMutexName = "{Sondrel}-{Morvane}";
+
+QStringList argumentList(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+bool hasArgument(const QStringList& arguments, const QStringList& wanted) {
+  for (const QString& argument : arguments) {
+    for (const QString& name : wanted) {
+      if (argument.compare(name, Qt::CaseInsensitive) == 0) return true;
+    }
+  }
+  return false;
+}
+
+void openLog(const StartOptions& options) {
+  if (!options.log) return;
+  if (!openLogFile(defaultLogPath())) return;
+  if (options.verbose) {
+    qInstallMessageHandler(verboseMessageHandler);
+    verboseLogging = true;
+    qDebug() << "Verbose debugging!";
+  } else {
+    qInstallMessageHandler(logMessageHandler);
+  }
+}
+
+void waitForDelay(int delaySeconds) {
+  if (delaySeconds <= 0) return;
+  qDebug() << "Starting blocking loop";
+  QEventLoop loop;
+  QTimer::singleShot(delaySeconds * 1000, &loop, &QEventLoop::quit);
+  loop.exec();
+  qDebug() << "End of blocking loop";
+}
+
+// Loads qt_<locale> and ravix_<locale>, each from "lang" beside the program and then from the
+// working folder, into the four translators, and installs those that loaded.
+void loadTranslations(std::array<QTranslator, 4>& translators) {
+  QString locale = QSettings().value(QStringLiteral("locale")).toString();
+  if (locale.isEmpty()) locale = QLocale::system().name();
+  if (locale.isEmpty() || locale == QLatin1String("en")) return;
+  const QString lang = QString::fromStdString((platform::programDir() / "lang").string());
+  const std::array<std::pair<QString, QString>, 4> files = {{
+      {QStringLiteral("qt_") + locale, lang},
+      {QStringLiteral("qt_") + locale, QStringLiteral(".")},
+      {QStringLiteral("ravix_") + locale, lang},
+      {QStringLiteral("ravix_") + locale, QStringLiteral(".")},
+  }};
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (translators[i].load(files[i].first, files[i].second)) {
+      QCoreApplication::installTranslator(&translators[i]);
+    }
+  }
+}
+
+QString windowTitleText() { return QCoreApplication::translate("window title", "Ravix"); }
+
+// A modal information box, rich text, kept on top, without parent.
+void showInformation(const QString& text) {
+  QMessageBox box(QMessageBox::Information, windowTitleText(), text, QMessageBox::Ok);
+  box.setTextFormat(Qt::RichText);
+  box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+  box.exec();
+}
+
+// With a tracker that holds the eye tracker: ends it (-no_vistrel) or runs beside it.
+void checkForTracker(const StartOptions& options, bool trackerMutexExisted) {
+  partialIntegration = false;
+  platform::X11Display display;
+  const platform::WindowId tracker = findRunningTracker(display, trackerMutexExisted);
+  if (tracker == platform::kNoWindow) return;
+  if (options.noTrackerKill) {
+    const std::optional<platform::ProcessHandle> process = trackerProcess(display, tracker);
+    if (process) endTracker(*process);
+    return;
+  }
+  showInformation(partialIntegrationText());
+  platform::activateWindow(display, tracker);
+  partialIntegration = true;
+}
+
+// Builds and shows the Hub and runs the event loop; the loop's exit code. An exception while
+// the Hub is built or shown ends the pass with StartFailed after telling the person.
+int runHub(RavixApplication& application, const RavixProgramSetup& setup) {
+  std::unique_ptr<Hub> hub;
+  try {
+    hub = setup.buildHub ? setup.buildHub() : std::make_unique<Hub>();
+    theHub = hub.get();
+    application.setHub(hub.get());
+    QCoreApplication::processEvents();
+    if (!hub->showToolbar()) {
+      theHub = nullptr;
+      return static_cast<int>(RavixExitCode::Normal);
+    }
+  } catch (const std::exception& error) {
+    theHub = nullptr;
+    hub.reset();
+    qCritical() << "Error allocating memory." << error.what();
+    showInformation(QCoreApplication::translate("Ravix", "Ravix could not start:") +
+                    QStringLiteral("<br><br>") +
+                    QString::fromLocal8Bit(error.what()).toHtmlEscaped());
+    return static_cast<int>(RavixExitCode::StartFailed);
+  }
+  // A request to end (SIGTERM, Ctrl+C) closes the Hub as its window's close does.
+  platform::TerminationSignals termination;
+  QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, hub.get(),
+                   &Hub::close);
+  // A Hub closed before the event loop runs (while it was shown) ends the pass the same way.
+  const int exitCode = hub->isClosing() ? hub->closeExitCode() : application.exec();
+  theHub = nullptr;
+  application.setHub(nullptr);
+  hub.reset();
+  return exitCode;
+}
+
+int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup& setup) {
+  platform::NamedMutex instanceMutex = platform::NamedMutex::createOrOpen(kInstanceMutexName);
+  platform::NamedMutex trackerMutex = platform::NamedMutex::createOrOpen(kTrackerMutexName);
+
+  setSettingsPaths();
+  const QStringList arguments = argumentList(argc, argv);
+  StartOptions options;
+  parseStartOptions(arguments, readOptionsText(), options);
+  openLog(options);
+
+  int exitCode = static_cast<int>(RavixExitCode::Normal);
+  {
+    RavixApplication application(argc, argv);
+    setSettingsPaths();
+    waitForDelay(options.delaySeconds);
+    std::array<QTranslator, 4> translators;
+    wasRestarted =
+        restartedByLoop || hasArgument(arguments, {QStringLiteral("/r"), QStringLiteral("-r")});
+    if (wasRestarted) qCritical() << "Ravix was successfully restarted!";
+
+    // Seam: the single-instance test with the lock file and the local server is its own code;
+    // this pass only refuses to run beside a copy that holds the instance mutex.
+    if (instanceMutex.status() != platform::OpenStatus::Created) {
+      qCritical() << "Already running!";
+    } else {
+      loadTranslations(translators);
+      checkForTracker(options, trackerMutex.status() == platform::OpenStatus::OpenedExisting);
+      QCoreApplication::processEvents();
+      exitCode = runHub(application, setup);
+    }
+  }
+  qInstallMessageHandler(nullptr);
+  closeLogFile();
+  return exitCode;
+}
+
+}  // namespace
+
+int runRavix(int argc, char** argv, const RavixProgramSetup& setup) {
+  return runRestartLoop(
+      [&](bool restartedByLoop) { return runPass(argc, argv, restartedByLoop, setup); });
+}
+
+}  // namespace ravix

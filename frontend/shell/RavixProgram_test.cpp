@@ -1,0 +1,153 @@
+// Tests of the front end's program around its Hub: started with the simulated device it shows
+// the Hub and runs until asked to end; without a device and without a tracker it ends at once; a
+// Hub that cannot be built ends the program with a message and StartFailed, holding nothing; a
+// restart runs a second pass with a fresh Hub in the same process. Each test has its own data
+// folder and shared-object prefix.
+#include "RavixProgram.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <vector>
+
+#include "Hub.h"
+#include "RavixExitCodes.h"
+#include "RavixProcessTesting.h"
+#include "ShellGlobals.h"
+#include "platform/NamedMutex.h"
+#include "platform/x11/ActiveWindow.h"
+
+namespace ravix {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ProgramProcess;
+
+// A private data folder and shared-object prefix, set in this process's environment (children
+// inherit them) and removed afterwards.
+class OwnWorld {
+ public:
+  OwnWorld() {
+    prefix_ = "ravix-program-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
+    setenv("MORVANE_IPC_PREFIX", prefix_.c_str(), 1);
+    setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
+  }
+  ~OwnWorld() {
+    unsetenv("MORVANE_IPC_PREFIX");
+    unsetenv("MORVANE_DATA_DIR");
+  }
+  QString logText() const {
+    QFile log(data_.filePath(QStringLiteral("run/Ravix_log.txt")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+  }
+
+ private:
+  static inline int count_ = 0;
+  QTemporaryDir data_;
+  std::string prefix_;
+};
+
+TEST(RavixProgramTest, WithTheSimulatedDeviceTheHubShowsAndTheProgramRunsUntilAskedToEnd) {
+  OwnWorld world;
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  ProgramProcess ravix;
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  ASSERT_TRUE(testing::pollUntil(
+      [&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 60s))
+      << "waited 60 s for the Hub to be built";
+  ASSERT_NE(testing::waitForWindow(display, "Ravix", 30s), platform::kNoWindow)
+      << "waited 30 s for the Hub's window";
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(ravix.isRunning()) << "the program ended by itself";
+  kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
+  EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for the program to end on SIGTERM";
+}
+
+TEST(RavixProgramTest, WithoutADeviceAndWithoutTheTrackerTheProgramEndsWithoutAWindow) {
+  OwnWorld world;
+  ProgramProcess ravix;
+  QProcessEnvironment noDevice;
+  noDevice.insert(QStringLiteral("SONDREL2_SIM_DEVICES"), QStringLiteral("0"));
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {}, noDevice));
+  EXPECT_EQ(ravix.waitForExit(60s), 0) << "waited 60 s for the program to end";
+  EXPECT_TRUE(world.logText().contains(
+      QStringLiteral("No Eyetracker found AND Vistrel isn't open... prepare to exit")));
+}
+
+TEST(RavixProgramTest, AHubThatCannotBeBuiltEndsTheProgramWithAMessageAndFreesTheInstanceLock) {
+  OwnWorld world;
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  ProgramProcess ravix;
+  ASSERT_TRUE(ravix.start(QStringLiteral("ravix_with_failing_hub"), {}));
+  const platform::WindowId message = testing::waitForWindow(display, "Ravix", 60s);
+  ASSERT_NE(message, platform::kNoWindow) << "waited 60 s for the message box";
+  EXPECT_TRUE(ravix.isRunning()) << "the program ended before the person saw the message";
+  ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
+  EXPECT_EQ(ravix.waitForExit(30s), static_cast<int>(RavixExitCode::StartFailed))
+      << "waited 30 s for the program to end once the message was closed";
+  const QString log = world.logText();
+  EXPECT_TRUE(log.contains(QStringLiteral("Error allocating memory.")) &&
+              log.contains(QStringLiteral("the Hub's window could not be made")))
+      << log.toStdString();
+  // Nothing holds the instance mutex any more: a new start would run.
+  const platform::NamedMutex instance =
+      platform::NamedMutex::createOrOpen("Global\\{5D3A8C21-7F4E-4B19-A6D2-93E0C47B1F58}");
+  EXPECT_EQ(instance.status(), platform::OpenStatus::Created);
+}
+
+TEST(RavixProgramTest, ARestartRunsASecondPassWithAFreshHubInTheSameProcess) {
+  OwnWorld world;
+  struct Pass {
+    bool restarted;
+    bool startupSplash;
+    int restartSplashStep;
+    QString restartSplashMessage;
+    bool deviceStarted;
+  };
+  std::vector<Pass> passes;
+  RavixProgramSetup setup;
+  setup.buildHub = [&] {
+    auto hub = std::make_unique<Hub>();
+    passes.push_back({wasRestarted.load(), hub->startupSplash() != nullptr,
+                      hub->restartSplash() ? hub->restartSplash()->progressValue() : -1,
+                      hub->restartSplash() ? hub->restartSplash()->message() : QString(),
+                      hub->eyeTrackerStarted()});
+    Hub* built = hub.get();
+    if (passes.size() == 1) {
+      QTimer::singleShot(0, built, &Hub::doRestart);
+    } else {
+      QTimer::singleShot(0, built, &Hub::close);
+    }
+    // A pass whose loop never ended would hang the test: a watchdog ends it with a failing code.
+    QTimer::singleShot(60'000, built, [] { QCoreApplication::exit(99); });
+    return hub;
+  };
+  char name[] = "Ravix";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(runRavix(1, argv, setup), 0) << "99: a pass's event loop did not end in 60 s";
+  ASSERT_EQ(passes.size(), 2u);
+  EXPECT_FALSE(passes[0].restarted);
+  EXPECT_TRUE(passes[0].startupSplash);
+  EXPECT_EQ(passes[0].restartSplashStep, -1);
+  EXPECT_TRUE(passes[1].restarted);
+  EXPECT_FALSE(passes[1].startupSplash);
+  // The restart splash starts at 10 of 30 and counts one step for each start-up message.
+  EXPECT_EQ(passes[1].restartSplashStep, 10 + 7);
+  EXPECT_EQ(passes[1].restartSplashMessage, QStringLiteral("Starting state machine."));
+  // The first pass let the device go, so the second could start it again.
+  EXPECT_TRUE(passes[0].deviceStarted);
+  EXPECT_TRUE(passes[1].deviceStarted);
+  EXPECT_EQ(theHub, nullptr);
+  EXPECT_TRUE(world.logText().contains(QStringLiteral("Ravix was successfully restarted!")));
+}
+
+}  // namespace
+}  // namespace ravix
