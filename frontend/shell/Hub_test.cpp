@@ -1,0 +1,107 @@
+// Tests of the Hub built over the simulated device: a profile with fewer keys than expected is
+// taken as missing, and the gaze filter's stability is written for the device as its filter
+// expects it. Each test has its own data folder and shared-object prefix.
+#include "Hub.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "ProgramSettings.h"
+#include "ShellGlobals.h"
+
+namespace ravix {
+namespace {
+
+class HubTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string prefix = "ravix-hub-" + std::to_string(getpid());
+    setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+    setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
+    application_ = std::make_unique<QApplication>(argc_, argv_);
+    setSettingsPaths();
+    partialIntegration = false;
+  }
+  void TearDown() override {
+    application_.reset();
+    unsetenv("MORVANE_IPC_PREFIX");
+    unsetenv("MORVANE_DATA_DIR");
+  }
+  // Makes the profile of the data folder a file of exactly `count` keys; written before any
+  // settings object has read it.
+  static void writeProfileKeys(const QTemporaryDir& data, int count) {
+    setenv("MORVANE_DATA_DIR", qPrintable(data.path()), 1);
+    const QString path = profileSettingsFile(QStringLiteral("Profile"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray text("[Test]\n");
+    for (int i = 0; i < count; ++i) text += QByteArray("key") + QByteArray::number(i) + "=1\n";
+    file.write(text);
+  }
+
+  QTemporaryDir data_;
+  int argc_ = 1;
+  char name_[6] = "Ravix";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> application_;
+};
+
+TEST_F(HubTest, AProfileWithFewerKeysThanExpectedIsTakenAsMissing) {
+  const struct {
+    int keys;  // -1: no profile file
+    bool defaultsRestored;
+  } cases[] = {{-1, true}, {Hub::kMinimumProfileKeys - 1, true}, {Hub::kMinimumProfileKeys, false}};
+  for (const auto& c : cases) {
+    QTemporaryDir data;
+    if (c.keys >= 0) {
+      writeProfileKeys(data, c.keys);
+    } else {
+      setenv("MORVANE_DATA_DIR", qPrintable(data.path()), 1);
+    }
+    setSettingsPaths();
+    Hub hub;
+    EXPECT_TRUE(hub.eyeTrackerStarted());
+    EXPECT_EQ(hub.defaultsRestored(), c.defaultsRestored) << "profile of " << c.keys << " keys";
+  }
+}
+
+TEST_F(HubTest, TheStabilityOfTheChosenModeIsWrittenAsTheDevicesFilterValue) {
+  Hub hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted());
+  struct Case {
+    const char* mode;
+    double stability;
+    int filterValue;
+  };
+  const Case cases[] = {
+      {"Classic", 120, 100},  // clamped to a percentage
+      {"Smart", -5, 0},
+      {"Smart", 42.4, 42},
+      {"Unknown", 70, 0},  // a mode without a filter code switches the filter off
+  };
+  for (const Case& c : cases) {
+    QSettings profile;
+    profile.setValue(QStringLiteral("EyeTracker/GazePointFilterMode"), QString::fromLatin1(c.mode));
+    profile.setValue(QStringLiteral("Stability/") + QString::fromLatin1(c.mode), c.stability);
+    profile.sync();
+    hub.checkMovementMethodSetting();
+    profile.sync();
+    EXPECT_EQ(profile.value(QStringLiteral("EyeTracker/GazePointFilterValue")).toInt(),
+              c.filterValue)
+        << c.mode << " at " << c.stability;
+  }
+  EXPECT_DOUBLE_EQ(Hub::linearMap(0, 55, 100, 0, 10000), 5500);
+  EXPECT_DOUBLE_EQ(Hub::linearMap(0, 150, 100, 0, 10000), 10000);
+}
+
+}  // namespace
+}  // namespace ravix
