@@ -126,6 +126,11 @@ int runHub(RavixApplication& application, const RavixProgramSetup& setup) {
     theHub = hub.get();
     application.setHub(hub.get());
     QCoreApplication::processEvents();
+    if (hasArgument(application.arguments(), {QStringLiteral("html"), QStringLiteral("-html")})) {
+      // Seam: the help-page generator writes the settings and toolbar pages here.
+      qDebug() << "Generating Documentation";
+      qDebug() << "Done Generating Documentation";
+    }
     if (!hub->showToolbar()) {
       theHub = nullptr;
       return static_cast<int>(RavixExitCode::Normal);

@@ -53,21 +53,30 @@ class OwnWorld {
   std::string prefix_;
 };
 
-TEST(RavixProgramTest, WithTheSimulatedDeviceTheHubShowsAndTheProgramRunsUntilAskedToEnd) {
-  OwnWorld world;
+TEST(RavixProgramTest, WithTheSimulatedDeviceTheHubShowsAndTheProgramRunsUntilClosedOrEnded) {
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
-  ProgramProcess ravix;
-  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
-  ASSERT_TRUE(testing::pollUntil(
-      [&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 60s))
-      << "waited 60 s for the Hub to be built";
-  ASSERT_NE(testing::waitForWindow(display, "Ravix", 30s), platform::kNoWindow)
-      << "waited 30 s for the Hub's window";
-  std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(ravix.isRunning()) << "the program ended by itself";
-  kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
-  EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for the program to end on SIGTERM";
+  for (const bool byWindow : {true, false}) {
+    SCOPED_TRACE(byWindow ? "closed by its window" : "ended by SIGTERM");
+    OwnWorld world;
+    ProgramProcess ravix;
+    ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+    ASSERT_TRUE(testing::pollUntil(
+        [&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 60s))
+        << "waited 60 s for the Hub to be built";
+    const platform::WindowId hub = testing::waitForWindow(display, "Ravix", 30s);
+    ASSERT_NE(hub, platform::kNoWindow) << "waited 30 s for the Hub's window";
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(ravix.isRunning()) << "the program ended by itself";
+    if (byWindow) {
+      ASSERT_EQ(platform::requestWindowClose(display, hub), platform::X11Result::Ok);
+    } else {
+      kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
+    }
+    EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for the program to end";
+    EXPECT_TRUE(world.logText().contains(QStringLiteral("SondrelDevice_Stop")))
+        << "the device was not stopped";
+  }
 }
 
 TEST(RavixProgramTest, WithoutADeviceAndWithoutTheTrackerTheProgramEndsWithoutAWindow) {
