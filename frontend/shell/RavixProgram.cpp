@@ -120,10 +120,19 @@ void checkForTracker(const StartOptions& options, bool trackerMutexExisted) {
 // Builds and shows the Hub and runs the event loop; the loop's exit code. An exception while
 // the Hub is built or shown ends the pass with StartFailed after telling the person.
 int runHub(RavixApplication& application, const RavixProgramSetup& setup) {
+  // A request to end (SIGTERM, Ctrl+C) closes the Hub as its window's close does; one that comes
+  // while the Hub is still being built closes it as soon as it exists.
+  platform::TerminationSignals termination;
+  bool endRequested = false;
+  QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, [&] {
+    endRequested = true;
+    if (theHub != nullptr) theHub->close();
+  });
   std::unique_ptr<Hub> hub;
   try {
     hub = setup.buildHub ? setup.buildHub() : std::make_unique<Hub>();
     theHub = hub.get();
+    if (endRequested) hub->close();
     application.setHub(hub.get());
     QCoreApplication::processEvents();
     if (hasArgument(application.arguments(), {QStringLiteral("html"), QStringLiteral("-html")})) {
@@ -144,10 +153,6 @@ int runHub(RavixApplication& application, const RavixProgramSetup& setup) {
                     QString::fromLocal8Bit(error.what()).toHtmlEscaped());
     return static_cast<int>(RavixExitCode::StartFailed);
   }
-  // A request to end (SIGTERM, Ctrl+C) closes the Hub as its window's close does.
-  platform::TerminationSignals termination;
-  QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, hub.get(),
-                   &Hub::close);
   // A Hub closed before the event loop runs (while it was shown) ends the pass the same way.
   const int exitCode = hub->isClosing() ? hub->closeExitCode() : application.exec();
   theHub = nullptr;
