@@ -64,10 +64,13 @@ TEST(RavixProgramTest, WithTheSimulatedDeviceTheHubShowsAndTheProgramRunsUntilCl
     ASSERT_TRUE(testing::pollUntil(
         [&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 60s))
         << "waited 60 s for the Hub to be built";
-    const platform::WindowId hub = testing::waitForWindow(display, "Ravix", 30s);
-    ASSERT_NE(hub, platform::kNoWindow) << "waited 30 s for the Hub's window";
+    ASSERT_NE(testing::waitForWindow(display, "Ravix", 30s), platform::kNoWindow)
+        << "waited 30 s for the Hub's window";
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(ravix.isRunning()) << "the program ended by itself";
+    // Looked for again: the first window with the title may have been the splash.
+    const platform::WindowId hub = testing::waitForWindow(display, "Ravix", 30s);
+    ASSERT_NE(hub, platform::kNoWindow) << "the Hub's window went away";
     if (byWindow) {
       ASSERT_EQ(platform::requestWindowClose(display, hub), platform::X11Result::Ok);
     } else {
