@@ -9,7 +9,7 @@
 #include <QRect>
 #include <vector>
 
-#include "HakmarVocabulary.h"
+#include "hakmar/HakmarVocabulary.h"
 
 namespace ravix {
 

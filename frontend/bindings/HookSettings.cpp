@@ -64,7 +64,7 @@ void HookSettings::enableBlinkDoubleClick(bool enabled) {
   qDebug() << "Long Blink Double Click" << enabled;
 }
 
-void HookSettings::readSettings(QRect (*screenGeometry)(int screenId)) {
+void HookSettings::readSettings(const std::function<QRect(int screenId)>& screenGeometry) {
   qDebug() << "void HookSettings::readSettings()";
   QSettings profile;
   readHooks(profile);
@@ -168,7 +168,8 @@ void HookSettings::readDwell(QSettings& profile) {
   parkingPercent_ = parking;
 }
 
-void HookSettings::readAreas(QSettings& profile, QRect (*screenGeometry)(int screenId)) {
+void HookSettings::readAreas(QSettings& profile,
+                             const std::function<QRect(int screenId)>& screenGeometry) {
   const int screenId = profile.value(QStringLiteral("ScreenId"), -1).toInt();
   const QPoint parkingPercent = parkingPercent_;
   if (screenId != appliedScreen_ || parkingPercent != QPoint(0, 0)) {

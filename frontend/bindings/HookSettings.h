@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace ravix {
 
@@ -46,8 +47,8 @@ class HookSettings {
   // Reads the current profile (default QSettings) into the library and this object; writes the
   // missing keys the library relies on. The hook thread asks the device thread to reload its
   // own settings first. The Windows wheel-scroll registry keys have no counterpart and are not
-  // read. `screenGeometry` gives a ScreenId's geometry.
-  void readSettings(QRect (*screenGeometry)(int screenId));
+  // read. `screenGeometry` gives a ScreenId's geometry on the calling thread.
+  void readSettings(const std::function<QRect(int screenId)>& screenGeometry);
 
   // The library value and the profile value in one step: under "Blink/" + name when the name
   // contains "blink", "Eye_Dwell/" + name when it contains "eye_dwell", else the name itself.
@@ -70,7 +71,7 @@ class HookSettings {
   void readHooks(QSettings& profile);
   void readBlink(QSettings& profile);
   void readDwell(QSettings& profile);
-  void readAreas(QSettings& profile, QRect (*screenGeometry)(int screenId));
+  void readAreas(QSettings& profile, const std::function<QRect(int screenId)>& screenGeometry);
 
   HookLibraryControls& library_;
   bool mouseHookOn_ = false;

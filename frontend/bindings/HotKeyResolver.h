@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "HakmarVocabulary.h"
+#include "hakmar/HakmarVocabulary.h"
 
 namespace ravix {
 

@@ -32,6 +32,8 @@ void QtUserNotices::warning(const QString& text) { showBox(QMessageBox::Warning,
 
 void QtUserNotices::critical(const QString& text) { showBox(QMessageBox::Critical, text); }
 
+void QtUserNotices::information(const QString& text) { showBox(QMessageBox::Information, text); }
+
 void QtUserNotices::endProgram(RavixExitCode code) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr) return;

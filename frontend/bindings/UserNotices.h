@@ -15,6 +15,8 @@ class UserNotices {
   // A box titled "Ravix" with the (rich) text and an Ok button. Called on any thread.
   virtual void warning(const QString& text) = 0;
   virtual void critical(const QString& text) = 0;
+  // An information box; by default told as a warning.
+  virtual void information(const QString& text) { warning(text); }
   // Ends the program's event loop with this code (once the loop runs). Called on any thread.
   virtual void endProgram(RavixExitCode code) = 0;
 };
@@ -27,6 +29,7 @@ class QtUserNotices : public UserNotices {
  public:
   void warning(const QString& text) override;
   void critical(const QString& text) override;
+  void information(const QString& text) override;
   void endProgram(RavixExitCode code) override;
 };
 

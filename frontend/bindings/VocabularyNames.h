@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "HakmarVocabulary.h"
+#include "hakmar/HakmarVocabulary.h"
 
 // The name of an action ("DO_LEFT_CLICK"), or "UNKNOWN action type" for a value without a name
 // (0, -1 and 20 to 22 among them).

@@ -17,12 +17,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "HakmarVocabulary.h"
 #include "ProgramSettings.h"
 #include "RavixExitCodes.h"
 #include "ScreenChoice.h"
 #include "ShellGlobals.h"
 #include "TipPages.h"
+#include "hakmar/HakmarVocabulary.h"
 
 namespace ravix {
 namespace {

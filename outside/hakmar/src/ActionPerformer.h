@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "Desktop.h"
-#include "HakmarVocabulary.h"
+#include "hakmar/HakmarVocabulary.h"
 
 namespace hakmar {
 

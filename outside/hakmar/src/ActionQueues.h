@@ -8,7 +8,7 @@
 #include <map>
 #include <mutex>
 
-#include "HakmarVocabulary.h"
+#include "hakmar/HakmarVocabulary.h"
 
 namespace hakmar {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Geometry.h"
-#include "HakmarVocabulary.h"
+#include "hakmar/HakmarVocabulary.h"
 
 namespace hakmar {
 

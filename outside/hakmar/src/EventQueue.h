@@ -8,7 +8,7 @@
 #include <deque>
 #include <mutex>
 
-#include "HakmarVocabulary.h"
+#include "hakmar/HakmarVocabulary.h"
 
 namespace hakmar {
 

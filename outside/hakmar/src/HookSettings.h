@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "HakmarVocabulary.h"
+#include "hakmar/HakmarVocabulary.h"
 
 namespace hakmar {
 

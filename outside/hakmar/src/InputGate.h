@@ -6,7 +6,7 @@
 #include <array>
 #include <mutex>
 
-#include "HakmarVocabulary.h"
+#include "hakmar/HakmarVocabulary.h"
 
 namespace hakmar {
 

@@ -56,7 +56,7 @@
 
 #include <cstdint>
 
-#include "HakmarVocabulary.h"
+#include "hakmar/HakmarVocabulary.h"
 
 #if defined(HAKMAR_BUILDING_LIBRARY)
 #define HAKMAR_API __attribute__((visibility("default")))

@@ -1,0 +1,235 @@
+// The hook thread against the hook library stand-in, with gaze fed in as the device would feed
+// it: a library that is missing or incomplete, the profile's settings in the library, the
+// two-part default action, the start-up no-click guard, the paused tracker's resume rectangle
+// beyond the screen's edge, an uncalibrated device, and a hot key passed on once.
+#include "HakmarThread.h"
+
+#include <QWidget>
+#include <QtTest/QTest>
+
+#include "HookThreadFixture.h"
+#include "platform/x11/SyntheticInput.h"
+#include "platform/x11/X11Display.h"
+
+namespace ravix {
+namespace {
+
+using HookThread = HookThreadTest;
+
+bool isCompletedDwell(const RecordedEvent& event) {
+  return event.kind == HAKMAR_EVENT_DWELL && event.progress >= 0 &&
+         event.action != HAKMAR_NO_ACTION;
+}
+
+TEST_F(HookThread, AMissingOrIncompleteLibraryLeavesTheThreadIdleAndEverySlotSafe) {
+  struct Case {
+    const char* what;
+    std::string library;
+  } cases[] = {
+      {"a missing library", (binFolder() / "libHakmarNowhere.so").string()},
+      {"a library without Hakmar_End_Zoom", (binFolder() / "libHakmarWithoutEndZoom.so").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard lock(logMutex_);
+      log_.clear();
+    }
+    QSettings().remove("Hub/throttle");
+    makeHooks(true, c.library);
+    EXPECT_FALSE(hooks_->isLibraryLoaded());
+    EXPECT_FALSE(logLines().filter("Failed to load Hakmar properly!").isEmpty());
+    hooks_->start();
+    EXPECT_TRUE(hooks_->wait(15000)) << "the idle hook thread ends by itself";
+    // Nothing below may reach a null entry point.
+    hooks_->enqueueAction(1, DO_RIGHT_CLICK);
+    hooks_->setPrimaryActions(DO_SLD_A, DO_SLD_B);
+    hooks_->restoreDefaultPrimaryAction(1);
+    hooks_->startZoom(QRect(0, 0, 10, 10), QRect(20, 20, 40, 40), 0);
+    hooks_->endZoom();
+    hooks_->doMouseMove(QPoint(5, 5));
+    hooks_->pauseEyeTrackingClicking();
+    hooks_->doKeyboardAction(160, false);
+    hooks_->setSetting("eye_dwell_time", 1.0);
+    EXPECT_EQ(hooks_->peekNextAction(2), Hakmar_Action(2)) << "the queue number comes back";
+    EXPECT_TRUE(hooks_->addGlobalHotKey(HAKMAR_FLAG_CTRL, 120));
+    hooks_->startInputHooks(false);
+    hooks_->stopAllHooks();
+    EXPECT_TRUE(QSettings().contains("Hub/throttle")) << "the profile still gets its keys";
+    EXPECT_EQ(QSettings().value("Eye_Dwell/eye_dwell_time").toDouble(), 1.0);
+    stopHooks();
+  }
+}
+
+TEST_F(HookThread, AnEmptyProfileGivesTheLibraryTheDefaultsAndGetsTheMissingKeysBack) {
+  QSettings().clear();
+  makeHooks();
+  startHooks();
+  const struct {
+    const char* setting;
+    double value;
+  } expected[] = {
+      {"blink_normal_time", 0.3},
+      {"blink_long_time", 1.2},
+      {"blink_cancel_time", 1.2},  // without the long-blink double click: at the long time
+      {"mouse_movement_stall_time", 3.0},
+      {"keyboard_stall_time", 2.0},
+      {"mouse_click_stall_time", 0.5},
+      {"spacebar_click_stall_time", 0.4},
+      {"touch_screen_stall_time", 5.0},
+      {"disable_keyboard_shortcuts_stall_time", 2.0},
+      {"mouse_move_ignore_distance_x", 20},
+      {"mouse_move_ignore_distance_y", 20},
+      {"eye_dwell_time", 1.5},
+      {"eye_dwell_area_width", 3.5},
+      {"eye_dwell_area_height", 6},
+      {"eye_dwell_lock_movement_percent", 30},
+  };
+  for (const auto& e : expected) EXPECT_DOUBLE_EQ(librarySetting(e.setting), e.value) << e.setting;
+
+  QSettings profile;
+  for (const char* key :
+       {"Blink/blink_sounds", "Eye_Dwell/dwell_sounds", "Eye_Dwell/no_dwell_exes",
+        "Blink/both_eyes_required", "gaze_boundary", "trimmed_pixels", "Hub/throttle",
+        "Blink/blink_normal_time", "Blink/blink_cancel_time", "mouse_movement_stall_time",
+        "Eye_Dwell/eye_dwell_time", "Blink/required_software_percent", "Blink/required_fps"}) {
+    EXPECT_TRUE(profile.contains(key)) << key << " is written back";
+  }
+  EXPECT_EQ(profile.value("Blink/blink_cancel_time").toDouble(), 2.0)
+      << "the profile keeps the person's cancel time";
+  EXPECT_EQ(profile.value("Eye_Dwell/no_dwell_exes").toStringList(), QStringList{"The Grid 2.exe"});
+  EXPECT_EQ(profile.value("trimmed_pixels").toRect(), QRect(-1, -1, -1, -1));
+}
+
+TEST_F(HookThread, ATwoPartDefaultPushesItsSecondHalfAfterTheFirstOnlyOffTheFrontEndsWindows) {
+  makeHooks();
+  startHooks();
+  waitFor([this] { return hooks_->noClickGuardOver(); }, 5000, "the no-click guard to end");
+
+  // A window of this process, where a gesture belongs to the front end's own buttons.
+  QWidget ownWindow;
+  ownWindow.setGeometry(700, 300, 300, 300);
+  ownWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ownWindow, 10000)) << "the own window to show";
+  const QPoint onOwnWindow = ownWindow.geometry().center();
+
+  struct Case {
+    const char* where;
+    QPoint point;
+    Hakmar_Action nextAfterDwell;
+  } cases[] = {
+      {"on the front end's own window", onOwnWindow, DO_SLD_A},
+      {"on the desktop", QPoint(200, 200), DO_SLD_B},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    hooks_->setPrimaryActions(DO_SLD_A, DO_SLD_B);
+    EXPECT_EQ(hooks_->peekNextAction(1), DO_SLD_A);
+    look(QPoint(600, 900), 200);  // away, so that a new dwell begins at the point
+    events_.clear();
+    ASSERT_TRUE(lookUntil(
+        c.point, [](const RecordedEvent& e) { return isCompletedDwell(e); }, 5000,
+        "a completed dwell"));
+    const auto dwell = std::find_if(events_.begin(), events_.end(), isCompletedDwell);
+    EXPECT_EQ(dwell->action, DO_SLD_A);
+    EXPECT_EQ(hooks_->peekNextAction(1), c.nextAfterDwell);
+  }
+}
+
+TEST_F(HookThread, DuringTheStartUpGuardEyeGesturesAreHeldBackButTheGazeStillMoves) {
+  QSettings().setValue("Hub/eye_click_init_time", 4.0);
+  makeHooks();
+  startHooks();
+  hooks_->setPrimaryAction(1, DO_CUSTOM_ACTION_4);  // reported only: nothing is clicked
+  events_.clear();
+  look(QPoint(400, 400), 700);
+  EXPECT_FALSE(hooks_->noClickGuardOver()) << "the test looked within the guard";
+  bool moved = false;
+  for (const RecordedEvent& e : events_) {
+    EXPECT_EQ(e.kind, HAKMAR_EVENT_MOVE) << "no eye gesture during the guard";
+    moved = moved || (e.source == HAKMAR_SOURCE_EYE && e.pos == QPoint(400, 400));
+  }
+  EXPECT_TRUE(moved) << "eye movement is passed on during the guard";
+
+  waitFor([this] { return hooks_->noClickGuardOver(); }, 10000, "the no-click guard to end");
+  look(QPoint(600, 900), 200);
+  EXPECT_TRUE(lookUntil(
+      QPoint(400, 400), [](const RecordedEvent& e) { return isCompletedDwell(e); }, 5000,
+      "a dwell click after the guard"));
+}
+
+TEST_F(HookThread, APausedTrackerPassesOnOnlyALookIntoItsRectangleBeyondTheScreenEdge) {
+  makeHooks();
+  startHooks();
+  QObject::connect(
+      hooks_.get(), &HakmarThread::togglePlayPause, receiver_.get(),
+      [this] { hooks_->resumeEyeTracking(); }, Qt::QueuedConnection);
+  hooks_->pauseEyeTracking();
+  const QRect beyondLeftEdge(-200, 400, 150, 200);
+  hooks_->setEyeTrackingRect(beyondLeftEdge);
+  look(QPoint(600, 500), 150);
+  events_.clear();
+
+  look(QPoint(600, 500), 400);
+  EXPECT_TRUE(events_.empty()) << "a paused tracker passes on no look outside the rectangle";
+  EXPECT_EQ(toggles_, 0);
+
+  const QPoint centre((beyondLeftEdge.left() + beyondLeftEdge.right()) / 2,
+                      (beyondLeftEdge.top() + beyondLeftEdge.bottom()) / 2);
+  EXPECT_TRUE(lookUntil(
+      QPoint(-120, 450), [&](const RecordedEvent& e) { return e.pos == centre; }, 5000,
+      "the look beyond the edge, at the rectangle's centre"));
+  waitFor([this] { return !hooks_->isEyeTrackingPaused(); }, 5000, "the tracker to resume");
+  EXPECT_GE(toggles_, 1);
+
+  EXPECT_TRUE(lookUntil(
+      QPoint(600, 500), [](const RecordedEvent& e) { return e.pos == QPoint(600, 500); }, 5000,
+      "the gaze on the screen once resumed"));
+}
+
+TEST_F(HookThread, AnUncalibratedDeviceStaysClickPausedAfterTheStartUpGuard) {
+  const auto state = [this] { return hak<Hakmar_GetState_t>("Hakmar_GetState")(); };
+  // The guard outlasts the thread's start, so the device is found uncalibrated first.
+  QSettings().setValue("Hub/eye_click_init_time", 1.5);
+  makeHooks(false);
+  ASSERT_TRUE(hooks_->eyeTrackerStarted());
+  ASSERT_FALSE(hooks_->deviceThread()->isCalibrated());
+  startHooks();
+  waitFor([&] { return (state() & HAKMAR_STATE_DEVICE_HOOK) != 0; }, 5000,
+          "the device hook to run");
+  EXPECT_FALSE(hooks_->noClickGuardOver()) << "the device was found during the guard";
+  waitFor([this] { return hooks_->noClickGuardOver(); }, 10000, "the no-click guard to end");
+  QThread::msleep(100);
+  EXPECT_TRUE(state() & HAKMAR_STATE_EYE_PAUSED)
+      << "eye movement and eye clicks stay paused without a calibration";
+
+  hooks_->resumeEyeTrackingClicking();
+  hooks_->resumeEyeTrackingMovement();
+  EXPECT_FALSE(state() & HAKMAR_STATE_EYE_PAUSED);
+}
+
+TEST_F(HookThread, AGlobalHotKeyIsPassedOnOnce) {
+  makeHooks();
+  startHooks();
+  constexpr VKeyCode kF9 = 120;
+  ASSERT_TRUE(hooks_->addGlobalHotKey(HAKMAR_FLAG_CTRL, kF9));
+  EXPECT_FALSE(hooks_->addGlobalHotKey(HAKMAR_FLAG_CTRL, kF9)) << "a second one is in use";
+
+  platform::X11Display display;
+  platform::SyntheticInput input(display);
+  ASSERT_TRUE(input.isAvailable());
+  input.pressKey(162);
+  input.pressKey(kF9);
+  waitFor([this] { return hotKeys_ > 0; }, 5000, "the hot key");
+  // While the keys are held, the hot key stays the library's last event.
+  QElapsedTimer held;
+  held.start();
+  while (held.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  input.releaseKey(kF9);
+  input.releaseKey(162);
+  look(QPoint(500, 500), 300);
+  EXPECT_EQ(hotKeys_, 1) << "the repeated last event does not repeat the hot key";
+}
+
+}  // namespace
+}  // namespace ravix
