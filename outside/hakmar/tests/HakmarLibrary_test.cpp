@@ -17,6 +17,8 @@
 #include "hakmar/HakmarTesting.h"
 #include "platform/Clock.h"
 #include "platform/Library.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/X11ErrorTrap.h"
 
 namespace hakmar {
 namespace {
@@ -326,6 +328,22 @@ TEST_F(HakmarLibraryTest, TheDeviceHookMovesTheCursorWithTheDevicesGazeAndDwells
   const int frames = framesRead();
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(framesRead(), frames);
+}
+
+// The library has its own copy of the platform layer's error trap; when it installed its handler
+// last, the program's trap must still get the program's errors (and not Xlib's default, which
+// ends the process).
+TEST_F(HakmarLibraryTest, TheProgramsXErrorsReachItsTrapWhileTheLibrarysHandlerIsInstalled) {
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen());
+  platform::X11ErrorTrap trap(display.native());
+  // A key the library sends goes through a trap of its own, which installs its handler over
+  // the program's.
+  ASSERT_EQ(api.doKey(16, false), HAKMAR_OK);
+  ASSERT_EQ(api.doKey(16, true), HAKMAR_OK);
+  XWindowAttributes attributes;
+  EXPECT_EQ(XGetWindowAttributes(display.native(), 0x1FFFFF, &attributes), 0);
+  EXPECT_EQ(trap.sync(), BadWindow) << "the error of a window that does not exist";
 }
 
 TEST_F(HakmarLibraryTest, TheTouchScreenHookSaysItIsNotThere) {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "X11ErrorTrap.h"
+#include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/VirtualKeyMap.h"
 #include "platform/x11/X11Display.h"
 

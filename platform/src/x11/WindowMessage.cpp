@@ -3,7 +3,7 @@
 
 #include <X11/Xlib.h>
 
-#include "X11ErrorTrap.h"
+#include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Display.h"
 
 namespace platform {

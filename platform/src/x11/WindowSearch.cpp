@@ -3,7 +3,7 @@
 
 #include <X11/Xatom.h>
 
-#include "X11ErrorTrap.h"
+#include "platform/x11/X11ErrorTrap.h"
 #include "X11Property.h"
 #include "X11WindowTree.h"
 #include "platform/x11/X11Display.h"

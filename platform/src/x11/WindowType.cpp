@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "X11ErrorTrap.h"
+#include "platform/x11/X11ErrorTrap.h"
 #include "X11Property.h"
 #include "X11WindowTree.h"
 #include "platform/x11/X11Display.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <utility>
 
-#include "X11ErrorTrap.h"
+#include "platform/x11/X11ErrorTrap.h"
 
 namespace platform {
 namespace {

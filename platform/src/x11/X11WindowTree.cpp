@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "X11ErrorTrap.h"
+#include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Display.h"
 
 namespace platform {

@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "XErrorTrap.h"
 #include "hakmar/Hakmar.h"
 #include "platform/Clock.h"
 #include "platform/x11/VirtualKeyMap.h"
 #include "platform/x11/WindowProcess.h"
+#include "platform/x11/X11ErrorTrap.h"
 
 namespace hakmar {
 namespace {
@@ -88,7 +88,7 @@ Window clientOf(Display* display, Window topLevel, Atom wmState) {
 }  // namespace
 
 std::shared_ptr<X11Desktop> X11Desktop::open() {
-  XErrorTrap::installHandler();
+  platform::X11ErrorTrap::installHandler();
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return nullptr;
   int eventBase = 0;
@@ -158,7 +158,7 @@ std::optional<PointPix> X11Desktop::cursorPosition() {
 bool X11Desktop::buttons(std::optional<PointPix> at, const std::vector<ButtonStep>& steps) {
   const std::optional<PointPix> target = at ? std::optional(clampToScreen(*at)) : std::nullopt;
   std::lock_guard lock(mutex_);
-  XErrorTrap trap(display_);
+  platform::X11ErrorTrap trap(display_);
   // One batch, flushed once: the server takes a client's queued requests in a row.
   if (target) {
     remember(EchoKind::kPosition, target->x, target->y);
@@ -191,7 +191,7 @@ int X11Desktop::key(VKeyCode key, bool press) {
   const KeyCode keycode = XKeysymToKeycode(display_, *keysym);
   if (keycode == 0) return HAKMAR_FAILED;
   remember(EchoKind::kKey, keycode, press ? 1 : 0);
-  XErrorTrap trap(display_);
+  platform::X11ErrorTrap trap(display_);
   XTestFakeKeyEvent(display_, keycode, press ? True : False, CurrentTime);
   return trap.sync() == 0 ? HAKMAR_OK : HAKMAR_FAILED;
 }
@@ -224,7 +224,7 @@ WindowOwner X11Desktop::ownerAt(PointPix point, std::uintptr_t ignoredWindow) {
 }
 
 Window X11Desktop::topLevelAt(PointPix point, std::uintptr_t ignoredWindow) {
-  XErrorTrap trap(display_);
+  platform::X11ErrorTrap trap(display_);
   if (ignoredWindow == 0) {
     int x = 0;
     int y = 0;
@@ -258,7 +258,7 @@ X11Desktop::CachedOwner X11Desktop::describe(Window topLevel) {
     return it->second;
   }
   if (owners_.size() > 256) owners_.clear();
-  XErrorTrap trap(display_);
+  platform::X11ErrorTrap trap(display_);
   CachedOwner cached{topLevel, {}, now + kOwnerCacheMs};
   cached.client = clientOf(display_, topLevel, XInternAtom(display_, "WM_STATE", False));
   const std::optional<unsigned long> pid =
