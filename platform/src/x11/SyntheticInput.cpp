@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/VirtualKeyMap.h"
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11ErrorTrap.h"
 
 namespace platform {
 namespace {
@@ -21,6 +21,8 @@ constexpr unsigned int kWheelUp = 4;
 constexpr unsigned int kWheelDown = 5;
 constexpr unsigned int kWheelLeft = 6;
 constexpr unsigned int kWheelRight = 7;
+constexpr unsigned int kX1Button = 8;
+constexpr unsigned int kX2Button = 9;
 
 unsigned int xButtonOf(MouseButton button) {
   switch (button) {
@@ -30,6 +32,10 @@ unsigned int xButtonOf(MouseButton button) {
       return kMiddleButton;
     case MouseButton::Right:
       return kRightButton;
+    case MouseButton::X1:
+      return kX1Button;
+    case MouseButton::X2:
+      return kX2Button;
   }
   return kLeftButton;
 }
@@ -59,17 +65,36 @@ X11Result SyntheticInput::readiness() const {
   return X11Result::Ok;
 }
 
-X11Result SyntheticInput::moveCursorTo(PixelPoint point) {
-  if (X11Result ready = readiness(); ready != X11Result::Ok) return ready;
+std::optional<PixelPoint> SyntheticInput::onScreen(PixelPoint point) const {
   const auto size = display_.screenSize();
-  if (!size || size->widthPix <= 0 || size->heightPix <= 0) return X11Result::Failed;
+  if (!size || size->widthPix <= 0 || size->heightPix <= 0) return std::nullopt;
   // Coordinates travel as 16-bit numbers; clamping first keeps a far-off point on the edge
   // instead of letting it wrap round to somewhere on the screen.
-  const int x = std::clamp(point.xPix, 0, size->widthPix - 1);
-  const int y = std::clamp(point.yPix, 0, size->heightPix - 1);
+  return PixelPoint{std::clamp(point.xPix, 0, size->widthPix - 1),
+                    std::clamp(point.yPix, 0, size->heightPix - 1)};
+}
+
+X11Result SyntheticInput::moveCursorTo(PixelPoint point) { return sendButtons(point, {}); }
+
+X11Result SyntheticInput::sendButtons(std::optional<PixelPoint> at,
+                                      std::span<const ButtonStep> steps) {
+  if (X11Result ready = readiness(); ready != X11Result::Ok) return ready;
+  std::optional<PixelPoint> target;
+  if (at) {
+    target = onScreen(*at);
+    if (!target) return X11Result::Failed;
+  }
   X11ErrorTrap trap(display_.native());
-  const bool sent = XTestFakeMotionEvent(display_.native(), DefaultScreen(display_.native()), x, y,
-                                         CurrentTime) != 0;
+  bool sent = true;
+  if (target) {
+    sent = XTestFakeMotionEvent(display_.native(), DefaultScreen(display_.native()), target->xPix,
+                                target->yPix, CurrentTime) != 0;
+  }
+  for (const ButtonStep& step : steps) {
+    sent = XTestFakeButtonEvent(display_.native(), xButtonOf(step.button),
+                                step.press ? True : False, CurrentTime) != 0 &&
+           sent;
+  }
   return finish(trap, sent);
 }
 

@@ -90,7 +90,11 @@ TEST_F(SyntheticInputTest, ButtonPressesAndReleasesReachAWindowAsTheirButtons) {
   const struct {
     MouseButton button;
     unsigned int xButton;
-  } cases[] = {{MouseButton::Left, 1}, {MouseButton::Middle, 2}, {MouseButton::Right, 3}};
+  } cases[] = {{MouseButton::Left, 1},
+               {MouseButton::Middle, 2},
+               {MouseButton::Right, 3},
+               {MouseButton::X1, 8},
+               {MouseButton::X2, 9}};
   for (const auto& c : cases) {
     ASSERT_EQ(input_.pressButton(c.button), X11Result::Ok);
     ASSERT_EQ(input_.releaseButton(c.button), X11Result::Ok);
@@ -100,6 +104,22 @@ TEST_F(SyntheticInputTest, ButtonPressesAndReleasesReachAWindowAsTheirButtons) {
     EXPECT_EQ(press->xbutton.button, c.xButton);
     EXPECT_EQ(release->xbutton.button, c.xButton);
   }
+}
+
+TEST_F(SyntheticInputTest, ABatchClicksWhereItMovedTheCursor) {
+  x11test::TestWindow window(display_.native());
+  ASSERT_TRUE(window.mapAndWait());
+  x11test::ServerGrab grab(display_.native());
+  grabInputFor(window);
+  const PixelPoint target{321, 234};
+  const ButtonStep click[] = {{MouseButton::Left, true}, {MouseButton::Left, false}};
+  ASSERT_EQ(input_.sendButtons(target, click), X11Result::Ok);
+  const auto press = window.nextEvent(ButtonPress, milliseconds(2000));
+  const auto release = window.nextEvent(ButtonRelease, milliseconds(2000));
+  ASSERT_TRUE(press && release) << "the batch's press and release";
+  EXPECT_EQ((PixelPoint{press->xbutton.x_root, press->xbutton.y_root}), target);
+  EXPECT_EQ(input_.cursorPosition(), target);
+  EXPECT_EQ(input_.sendButtons(std::nullopt, {}), X11Result::Ok) << "an empty batch";
 }
 
 TEST_F(SyntheticInputTest, WheelNotchesArriveAsWheelButtonClicks) {

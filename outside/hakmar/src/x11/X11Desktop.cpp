@@ -1,5 +1,5 @@
-// The hook library's X connection for output: XTest input, XFixes cursor hiding, and the owner of
-// the window at a point.
+// The hook library's X connection for output: the platform layer's synthetic input (XTest),
+// XFixes cursor hiding, and the owner of the window at a point.
 #include "X11Desktop.h"
 
 #include <X11/Xatom.h>
@@ -85,33 +85,50 @@ Window clientOf(Display* display, Window topLevel, Atom wmState) {
   return topLevel;
 }
 
+// The platform layer's button of an X button number the library sends (not the wheel's).
+std::optional<platform::MouseButton> platformButton(MouseButton button) {
+  switch (button) {
+    case MouseButton::kLeft:
+      return platform::MouseButton::Left;
+    case MouseButton::kMiddle:
+      return platform::MouseButton::Middle;
+    case MouseButton::kRight:
+      return platform::MouseButton::Right;
+    case MouseButton::kX1:
+      return platform::MouseButton::X1;
+    case MouseButton::kX2:
+      return platform::MouseButton::X2;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::shared_ptr<X11Desktop> X11Desktop::open() {
   platform::X11ErrorTrap::installHandler();
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return nullptr;
+  platform::X11Display display;
+  if (!display.isOpen() || !platform::SyntheticInput(display).isAvailable()) return nullptr;
   int eventBase = 0;
   int errorBase = 0;
-  int major = 0;
-  int minor = 0;
-  if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor) ||
-      !XFixesQueryExtension(display, &eventBase, &errorBase)) {
-    XCloseDisplay(display);
-    return nullptr;
-  }
-  return std::shared_ptr<X11Desktop>(new X11Desktop(display));
+  if (!XFixesQueryExtension(display.native(), &eventBase, &errorBase)) return nullptr;
+  return std::shared_ptr<X11Desktop>(new X11Desktop(std::move(display)));
 }
 
-X11Desktop::X11Desktop(Display* display) : display_(display), root_(DefaultRootWindow(display)) {
+X11Desktop::X11Desktop(platform::X11Display display)
+    : x11_(std::move(display)),
+      input_(x11_),
+      display_(x11_.native()),
+      root_(DefaultRootWindow(display_)) {
   // The library's input goes through also while another client grabs the server.
   XTestGrabControl(display_, True);
 }
 
 X11Desktop::~X11Desktop() {
   std::lock_guard lock(mutex_);
-  if (cursorHidden_) XFixesShowCursor(display_, root_);
-  XCloseDisplay(display_);
+  if (cursorHidden_) {
+    XFixesShowCursor(display_, root_);
+    XSync(display_, False);
+  }
 }
 
 RectPix X11Desktop::screen() {
@@ -135,9 +152,7 @@ bool X11Desktop::moveCursor(PointPix point) {
   const PointPix p = clampToScreen(point);
   std::lock_guard lock(mutex_);
   remember(EchoKind::kPosition, p.x, p.y);
-  XTestFakeMotionEvent(display_, -1, p.x, p.y, CurrentTime);
-  XSync(display_, False);
-  return true;
+  return input_.moveCursorTo({p.x, p.y}) == platform::X11Result::Ok;
 }
 
 std::optional<PointPix> X11Desktop::cursorPosition() {
@@ -157,31 +172,34 @@ std::optional<PointPix> X11Desktop::cursorPosition() {
 
 bool X11Desktop::buttons(std::optional<PointPix> at, const std::vector<ButtonStep>& steps) {
   const std::optional<PointPix> target = at ? std::optional(clampToScreen(*at)) : std::nullopt;
-  std::lock_guard lock(mutex_);
-  platform::X11ErrorTrap trap(display_);
-  // One batch, flushed once: the server takes a client's queued requests in a row.
-  if (target) {
-    remember(EchoKind::kPosition, target->x, target->y);
-    XTestFakeMotionEvent(display_, -1, target->x, target->y, CurrentTime);
-  }
+  std::vector<platform::ButtonStep> batch;
   for (const ButtonStep& step : steps) {
-    const int xButton = static_cast<int>(step.button);
-    remember(EchoKind::kButton, xButton, step.press ? 1 : 0);
-    XTestFakeButtonEvent(display_, xButton, step.press ? True : False, CurrentTime);
+    const std::optional<platform::MouseButton> button = platformButton(step.button);
+    if (!button) return false;
+    batch.push_back({*button, step.press});
   }
-  return trap.sync() == 0;
+  std::lock_guard lock(mutex_);
+  // One batch: the server takes the move and the clicks in a row.
+  if (target) remember(EchoKind::kPosition, target->x, target->y);
+  for (const ButtonStep& step : steps) {
+    remember(EchoKind::kButton, static_cast<int>(step.button), step.press ? 1 : 0);
+  }
+  const std::optional<platform::PixelPoint> moveTo =
+      target ? std::optional(platform::PixelPoint{target->x, target->y}) : std::nullopt;
+  return input_.sendButtons(moveTo, batch) == platform::X11Result::Ok;
 }
 
 bool X11Desktop::wheel(bool horizontal, int notches) {
-  // X turns the wheel with buttons: 4 up, 5 down, 6 left, 7 right.
-  const auto button =
-      static_cast<MouseButton>(horizontal ? (notches > 0 ? 7 : 6) : (notches > 0 ? 4 : 5));
-  std::vector<ButtonStep> steps;
+  // X turns the wheel with buttons: 4 up, 5 down, 6 left, 7 right; each comes back through the
+  // hooks and is the library's own.
+  const int xButton = horizontal ? (notches > 0 ? 7 : 6) : (notches > 0 ? 4 : 5);
+  std::lock_guard lock(mutex_);
   for (int i = 0; i < std::abs(notches); ++i) {
-    steps.push_back({button, true});
-    steps.push_back({button, false});
+    remember(EchoKind::kButton, xButton, 1);
+    remember(EchoKind::kButton, xButton, 0);
   }
-  return buttons(std::nullopt, steps);
+  const auto axis = horizontal ? platform::WheelAxis::Horizontal : platform::WheelAxis::Vertical;
+  return input_.turnWheel(axis, notches) == platform::X11Result::Ok;
 }
 
 int X11Desktop::key(VKeyCode key, bool press) {
@@ -191,9 +209,8 @@ int X11Desktop::key(VKeyCode key, bool press) {
   const KeyCode keycode = XKeysymToKeycode(display_, *keysym);
   if (keycode == 0) return HAKMAR_FAILED;
   remember(EchoKind::kKey, keycode, press ? 1 : 0);
-  platform::X11ErrorTrap trap(display_);
-  XTestFakeKeyEvent(display_, keycode, press ? True : False, CurrentTime);
-  return trap.sync() == 0 ? HAKMAR_OK : HAKMAR_FAILED;
+  const platform::X11Result sent = press ? input_.pressKey(key) : input_.releaseKey(key);
+  return sent == platform::X11Result::Ok ? HAKMAR_OK : HAKMAR_FAILED;
 }
 
 std::int32_t X11Desktop::modifiers() {

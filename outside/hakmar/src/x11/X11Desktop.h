@@ -1,5 +1,6 @@
 // The desktop of the hook library on X11: its own X connection for everything it does to the
-// screen (XTest moves, clicks, wheel turns and keys; XFixes cursor hiding) and asks of it
+// screen (moves, clicks, wheel turns and keys through the platform layer's synthetic input;
+// XFixes cursor hiding) and asks of it
 // (cursor, modifiers, whose window lies at a point). It remembers the input it sent for a moment,
 // so that the input hooks can tell the library's own input from the person's.
 #pragma once
@@ -13,6 +14,8 @@
 #include <optional>
 
 #include "Desktop.h"
+#include "platform/x11/SyntheticInput.h"
+#include "platform/x11/X11Display.h"
 
 namespace hakmar {
 
@@ -50,7 +53,7 @@ class X11Desktop final : public Desktop {
   bool isOwnPosition(PointPix position);
 
  private:
-  explicit X11Desktop(Display* display);
+  explicit X11Desktop(platform::X11Display display);
   enum class EchoKind { kButton, kKey, kPosition };
   struct Echo {
     EchoKind kind;
@@ -73,6 +76,8 @@ class X11Desktop final : public Desktop {
   Window topLevelAt(PointPix point, std::uintptr_t ignoredWindow);
 
   mutable std::mutex mutex_;
+  platform::X11Display x11_;
+  platform::SyntheticInput input_;  // the moves, clicks, wheel turns and keys
   Display* display_;
   Window root_;
   bool cursorHidden_ = false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "platform/x11/PixelGeometry.h"
 #include "platform/x11/X11Result.h"
@@ -13,8 +14,14 @@ namespace platform {
 
 class X11Display;
 
-enum class MouseButton { Left, Middle, Right };
+enum class MouseButton { Left, Middle, Right, X1, X2 };  // X1, X2: the side buttons
 enum class WheelAxis { Vertical, Horizontal };
+
+// One press or release of a batch (SyntheticInput::sendButtons).
+struct ButtonStep {
+  MouseButton button;
+  bool press;
+};
 
 // Ownership: keeps a reference to the display, which must outlive it; owns nothing.
 // Threads: the display's thread rule applies (one thread at a time).
@@ -35,6 +42,11 @@ class SyntheticInput {
   X11Result pressButton(MouseButton button);
   X11Result releaseButton(MouseButton button);
 
+  // Moves the cursor to `at` (when given; clamped as moveCursorTo does) and sends the presses
+  // and releases, all in one batch: the server takes them in a row, so no other client's input
+  // comes between the move and the clicks.
+  X11Result sendButtons(std::optional<PixelPoint> at, std::span<const ButtonStep> steps);
+
   // Turns the wheel by notches (one notch is one press and release of the wheel button).
   // Positive: up (away from the user) or right; negative: down or left; 0 does nothing.
   X11Result turnWheel(WheelAxis axis, int notches);
@@ -51,6 +63,7 @@ class SyntheticInput {
   X11Result sendButton(unsigned int xButton, bool press);
   X11Result sendKey(std::uint32_t virtualKey, bool press);
   X11Result readiness() const;
+  std::optional<PixelPoint> onScreen(PixelPoint point) const;
 
   X11Display& display_;
   bool available_ = false;
