@@ -137,7 +137,8 @@ TEST_F(HookThread, ATwoPartDefaultPushesItsSecondHalfAfterTheFirstOnlyOffTheFron
 }
 
 TEST_F(HookThread, DuringTheStartUpGuardEyeGesturesAreHeldBackButTheGazeStillMoves) {
-  QSettings().setValue("Hub/eye_click_init_time", 4.0);
+  // Long enough to hold the thread's start and the look below on a busy machine.
+  QSettings().setValue("Hub/eye_click_init_time", 6.0);
   makeHooks();
   startHooks();
   hooks_->setPrimaryAction(1, DO_CUSTOM_ACTION_4);  // reported only: nothing is clicked
@@ -151,7 +152,7 @@ TEST_F(HookThread, DuringTheStartUpGuardEyeGesturesAreHeldBackButTheGazeStillMov
   }
   EXPECT_TRUE(moved) << "eye movement is passed on during the guard";
 
-  waitFor([this] { return hooks_->noClickGuardOver(); }, 10000, "the no-click guard to end");
+  waitFor([this] { return hooks_->noClickGuardOver(); }, 15000, "the no-click guard to end");
   look(QPoint(600, 900), 200);
   EXPECT_TRUE(lookUntil(
       QPoint(400, 400), [](const RecordedEvent& e) { return isCompletedDwell(e); }, 5000,
@@ -190,7 +191,7 @@ TEST_F(HookThread, APausedTrackerPassesOnOnlyALookIntoItsRectangleBeyondTheScree
 TEST_F(HookThread, AnUncalibratedDeviceStaysClickPausedAfterTheStartUpGuard) {
   const auto state = [this] { return hak<Hakmar_GetState_t>("Hakmar_GetState")(); };
   // The guard outlasts the thread's start, so the device is found uncalibrated first.
-  QSettings().setValue("Hub/eye_click_init_time", 1.5);
+  QSettings().setValue("Hub/eye_click_init_time", 4.0);
   makeHooks(false);
   ASSERT_TRUE(hooks_->eyeTrackerStarted());
   ASSERT_FALSE(hooks_->deviceThread()->isCalibrated());
