@@ -27,16 +27,6 @@
 namespace ravix {
 namespace {
 
-// The input-event vocabulary travels through queued connections; registered before any thread
-// that emits it starts.
-void registerHookMetaTypes() {
-  qRegisterMetaType<Hakmar_Event>("Hakmar_Event");
-  qRegisterMetaType<Hakmar_Action>("Hakmar_Action");
-  qRegisterMetaType<Hakmar_Source>("Hakmar_Source");
-  qRegisterMetaType<Hakmar_Flags>("Hakmar_Flags");
-  qRegisterMetaType<VKeyCode>("VKeyCode");
-}
-
 QString windowTitleText() { return QCoreApplication::translate("window title", "Ravix"); }
 
 }  // namespace
@@ -60,15 +50,13 @@ Hub::Hub() : QMainWindow(nullptr) {
   clickForegroundTimer_.setSingleShot(true);
   QCoreApplication::processEvents();
 
-  registerHookMetaTypes();
-  startDevice();
+  startHookThread();
 
   if (!eyeTrackerStarted()) {
     if (!partialIntegration) {
       qCritical() << "  No Eyetracker found AND Vistrel isn't open... prepare to exit";
       exitRequested_ = true;
-      // Seam: the hook thread's setClicksOnThisProcess(true) lets gaze use the message boxes
-      // that follow.
+      hooks_->setClicksOnThisProcess(true);
       return;
     }
     qWarning() << "  No Eyetracker found BUT Vistrel is open... we will allow it";
@@ -87,6 +75,7 @@ Hub::Hub() : QMainWindow(nullptr) {
 
   tipPages_ = tipPageList(kTipPageFilters, docFolder_);
   if (tipPages_.isEmpty()) {
+    hooks_->setClicksOnThisProcess(true);
     QMessageBox box(QMessageBox::Information, windowTitleText(),
                     tr("The Help files cannot be found from the current working directory."),
                     QMessageBox::Ok);
@@ -96,6 +85,7 @@ Hub::Hub() : QMainWindow(nullptr) {
     box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     box.setAttribute(Qt::WA_QuitOnClose, false);
     box.exec();
+    hooks_->setClicksOnThisProcess(false);
     exitRequested_ = true;
     return;
   }
@@ -122,7 +112,8 @@ Hub::Hub() : QMainWindow(nullptr) {
   // Seam: the About box shows the device's model, HDL version and hardware geometry.
   // Seam: init_connections and the tray (init_sysTray) wire the Hub here.
 
-  const QStringList notices = deviceThread_ ? deviceThread_->takeList() : QStringList();
+  // Seam: the Hub's handlers of the hook thread's HakmarEvent are connected here (queued).
+  const QStringList notices = deviceThread() ? deviceThread()->takeList() : QStringList();
   if (!notices.isEmpty()) {
     // Seam: shown as a tray balloon once the tray exists.
     qWarning() << notices.join(QLatin1Char('\n'));
@@ -134,7 +125,7 @@ Hub::Hub() : QMainWindow(nullptr) {
 Hub::~Hub() {
   qDebug() << "__thiscall Hub::~Hub(void)";
   if (hubTimerId_ != 0) killTimer(hubTimerId_);
-  stopDevice();
+  on_aboutToClose();
 }
 
 bool Hub::profileNeedsDefaults() const {
@@ -153,20 +144,47 @@ void Hub::initAllDesktopGeo() {
   for (const QScreen* screen : screens) virtualDesktopRect_ |= screen->geometry();
 }
 
-void Hub::startDevice() {
-  Sondrel2ThreadSetup setup;
+void Hub::startHookThread() {
+  // The vocabulary's meta types are registered before the thread that emits them starts.
+  registerHakmarMetaTypes();
+  HakmarThreadSetup setup;
   setup.partialIntegration = partialIntegration;
-  deviceThread_ = std::make_unique<Sondrel2Thread>(notices_, setup);
-  // Seam: the hook thread starts here at time-critical priority and calls startNoClickTimer.
+  hooks_ = std::make_unique<HakmarThread>(notices_, setup);
+  hooks_->start(QThread::TimeCriticalPriority);
+  hooks_->startNoClickTimer();
 }
 
-void Hub::stopDevice() {
-  if (!deviceThread_) return;
-  if (deviceThread_->isRunning()) {
-    deviceThread_->stop();
-    deviceThread_->wait(1000);
+void Hub::on_aboutToClose() {
+  if (!hooks_ || !hooks_->isRunning()) return;
+  qWarning() << "  Stopping Hakmar!";
+  hooks_->disconnect(this);
+  disconnect(hooks_.get());
+  hooks_->stop();
+  hooks_->wait();
+}
+
+void Hub::handlePowerSleep() {
+  if (asleep_) {
+    qDebug() << "  already asleep";
+    return;
   }
-  if (deviceThread_->isEyeTrackerStarted()) deviceThread_->stopEyeTracker();
+  asleep_ = true;
+  hooks_->stopAllHooks();
+}
+
+void Hub::handlePowerResume() {
+  if (!asleep_) {
+    qDebug() << "  already awake";
+    return;
+  }
+  asleep_ = false;
+  hooks_->startInputHooks(false);
+}
+
+void Hub::showHub() {
+  qDebug() << "void __thiscall Hub::showHub(void)";
+  show();
+  raise();
 }
 
 void Hub::showSplash() {
@@ -205,8 +223,10 @@ bool Hub::showToolbar() {
     return false;
   }
   if (startupSplash_) startupDebug(QStringLiteral("Resolving HotKeys"));
-  // Seam: the hot-key resolver (HotKeyResolver) is created here with the hook thread as its
-  // registrar, and the hook thread's hotKeyEvent is connected to it.
+  hooks_->setClicksOnThisProcess(true);
+  hotKeys_ = new HotKeyResolver(this, *hooks_, notices_, this);
+  hooks_->setClicksOnThisProcess(false);
+  connect(hooks_.get(), &HakmarThread::hotKeyEvent, hotKeys_, &HotKeyResolver::handleHotKey);
   // Seam: the settings-tab state machine starts here.
   hubTimerId_ = startTimer(kHubTimerMs);
   startupSplash_.reset();
@@ -216,11 +236,11 @@ bool Hub::showToolbar() {
   // which eye tracker.
   auto* state = new QLabel(this);
   state->setMargin(20);
-  state->setText(eyeTrackerStarted() ? tr("Eye tracker: %1").arg(deviceThread_->getModelName())
+  state->setText(eyeTrackerStarted() ? tr("Eye tracker: %1").arg(deviceThread()->getModelName())
                                      : tr("Running beside Vistrel (partial integration)"));
   setCentralWidget(state);
   show();
-  if (deviceThread_) deviceThread_->setSkipSettingsReload(false);
+  if (deviceThread()) deviceThread()->setSkipSettingsReload(false);
   connect(&calibrationForegroundTimer_, &QTimer::timeout, this, &Hub::updateToolbar);
   connect(&clickForegroundTimer_, &QTimer::timeout, this, &Hub::updateToolbar);
   connect(this, &Hub::startWaitForClickTimer, &clickForegroundTimer_, qOverload<>(&QTimer::start));
@@ -241,8 +261,9 @@ void Hub::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
-  // Seam: the numbered close steps ("Exit progress:") take the front end apart here.
-  stopDevice();
+  // Seam: the numbered close steps ("Exit progress:") take the front end apart here; the last
+  // of them stops the hook thread, which stops the device.
+  on_aboutToClose();
   event->accept();
   QCoreApplication::exit(closeExitCode());
 }

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <memory>
 
+#include "HakmarThread.h"
+#include "HotKeyResolver.h"
 #include "RestartSplashScreen.h"
 #include "Sondrel2Thread.h"
 #include "UserNotices.h"
@@ -55,9 +57,13 @@ class Hub : public QMainWindow {
   // 12 (restart) when a restart was asked for, else 0.
   int closeExitCode() const;
   bool defaultsRestored() const { return restoreDefaults_; }
-  // The device thread (null before the device step); owned by the hook thread's seam below.
-  Sondrel2Thread* deviceThread() const { return deviceThread_.get(); }
-  bool eyeTrackerStarted() const { return deviceThread_ && deviceThread_->isEyeTrackerStarted(); }
+  // The hook thread and its device thread (null before the device step).
+  HakmarThread* hookThread() const { return hooks_.get(); }
+  Sondrel2Thread* deviceThread() const { return hooks_ ? hooks_->deviceThread() : nullptr; }
+  bool eyeTrackerStarted() const { return hooks_ && hooks_->eyeTrackerStarted(); }
+  // The hot keys of the profile (null before showToolbar).
+  HotKeyResolver* hotKeys() const { return hotKeys_; }
+  bool isAsleep() const { return asleep_; }
 
   // The splash windows of the start (null once showToolbar has run).
   QSplashScreen* startupSplash() const { return startupSplash_.get(); }
@@ -98,6 +104,14 @@ class Hub : public QMainWindow {
   void checkMovementMethodSetting();
   void doApplyIni();
   void readSettings();
+  // Shows the Hub's window.
+  void showHub();
+  // Power suspend: the hooks stop (the hook thread runs on) and the device stops. Resume: the
+  // hooks start again, and the device when it is not running.
+  void handlePowerSleep();
+  void handlePowerResume();
+  // Stops the hook thread and waits for it (the end of the front end).
+  void on_aboutToClose();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -106,20 +120,19 @@ class Hub : public QMainWindow {
  private:
   bool profileNeedsDefaults() const;
   void initAllDesktopGeo();
-  void startDevice();
+  void startHookThread();
   void showSplash();
-  void stopDevice();
 
   QtUserNotices notices_;
-  // Seam: the hook thread (HakmarThread) creates and owns the device thread, loads the hook
-  // library and starts the no-click timer; until it is wired here the Hub creates the device
-  // thread itself.
-  std::unique_ptr<Sondrel2Thread> deviceThread_;
+  // Loads the hook library and owns the device thread; runs from construction to the close.
+  std::unique_ptr<HakmarThread> hooks_;
+  HotKeyResolver* hotKeys_ = nullptr;  // child of the Hub
 
   bool exitRequested_ = false;
   bool closing_ = false;
   bool restart_ = false;
   bool restoreDefaults_ = false;
+  bool asleep_ = false;
 
   QStringList gazeFilterModes_{QStringLiteral("Smart"), QStringLiteral("Classic")};
   QMap<QString, int> gazeFilterCodes_{{QStringLiteral("Smart"), 5}, {QStringLiteral("Classic"), 2}};
