@@ -103,5 +103,40 @@ TEST_F(HubTest, TheStabilityOfTheChosenModeIsWrittenAsTheDevicesFilterValue) {
   EXPECT_DOUBLE_EQ(Hub::linearMap(0, 150, 100, 0, 10000), 10000);
 }
 
+TEST_F(HubTest, APowerSleepStopsTheDeviceAndTheResumeStartsItAgainEachOnce) {
+  Hub hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted());
+  ASSERT_TRUE(hub.hookThread()->isRunning()) << "the hook thread runs once the Hub is built";
+  hub.handlePowerSleep();
+  EXPECT_TRUE(hub.isAsleep());
+  EXPECT_FALSE(hub.eyeTrackerStarted()) << "the device runs on through a suspend";
+  hub.handlePowerSleep();  // already asleep: nothing happens
+  EXPECT_TRUE(hub.hookThread()->isRunning()) << "the hook thread ends on a sleep";
+  hub.handlePowerResume();
+  EXPECT_FALSE(hub.isAsleep());
+  EXPECT_TRUE(hub.eyeTrackerStarted()) << "the device did not start again on the resume";
+  hub.handlePowerResume();  // already awake
+  EXPECT_TRUE(hub.eyeTrackerStarted());
+  hub.on_aboutToClose();
+  EXPECT_FALSE(hub.hookThread()->isRunning()) << "the hook thread runs on after the close";
+}
+
+TEST_F(HubTest, TheProfilesHotKeysAreBoundToTheHubsSlotsWhenItShows) {
+  {
+    QSettings profile;
+    profile.setValue(QStringLiteral("HotKeys/settings"), QStringLiteral("Ctrl+Alt+S"));
+    profile.setValue(QStringLiteral("HotKeys/exit"), QStringLiteral("Ctrl+Alt+F12"));
+  }
+  Hub hub;
+  ASSERT_TRUE(hub.showToolbar());
+  ASSERT_NE(hub.hotKeys(), nullptr);
+  EXPECT_EQ(hub.hotKeys()->hotKeys().size(), 2u);
+  hub.hide();
+  // The settings hot key, as the hook thread reports it, shows the Hub's window.
+  hub.hotKeys()->handleHotKey(static_cast<Hakmar_Flags>(3), 'S');
+  EXPECT_TRUE(hub.isVisible());
+  hub.close();
+}
+
 }  // namespace
 }  // namespace ravix
