@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Elevation.h"
 #include "ProgramSettings.h"
 #include "RavixExitCodes.h"
 #include "ScreenChoice.h"
@@ -33,6 +34,7 @@ QString windowTitleText() { return QCoreApplication::translate("window title", "
 
 Hub::Hub() : QMainWindow(nullptr) {
   qDebug() << "__thiscall Hub::Hub(void)";
+  IsElevated();  // logged for the record; nothing at start depends on it
   setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(windowTitleText());
