@@ -12,11 +12,11 @@
 #include <mutex>
 #include <vector>
 
-#include "app/CImageDraw.h"
-#include "app/WindowStack.h"
-#include "app/WindowStackEvents.h"
-#include "pipeline/FrameThread.h"
-#include "pipeline/FrameThreadStandIns.h"
+#include "CImageDraw.h"
+#include "FrameThread.h"
+#include "FrameThreadStandIns.h"
+#include "WindowStack.h"
+#include "WindowStackEvents.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "eyesim/Simulator.h"
-#include "pipeline/gaze/DesktopInput.h"
-#include "pipeline/gaze/FrameClicks.h"
-#include "pipeline/gaze/FrameImageProcessor.h"
-#include "pipeline/gaze/FrameResults.h"
-#include "pipeline/imageproc/CImageProc.h"
+#include "CImageProc.h"
+#include "DesktopInput.h"
+#include "FrameClicks.h"
+#include "FrameImageProcessor.h"
+#include "FrameResults.h"
 #include "GazeLinkFakes.h"
+#include "eyesim/Simulator.h"
 
 namespace {
 

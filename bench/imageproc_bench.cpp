@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "CImageProc.h"
 #include "eyesim/Simulator.h"
-#include "pipeline/imageproc/CImageProc.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "pipeline/gaze/GazeCalibration.h"
-#include "pipeline/gaze/OutputLines.h"
+#include "GazeCalibration.h"
+#include "OutputLines.h"
 
 namespace vistrel::test {
 

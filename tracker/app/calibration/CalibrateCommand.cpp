@@ -1,7 +1,7 @@
 // The Calibrate command and the remote calibrate message.
-#include "app/calibration/CalibrateCommand.h"
+#include "CalibrateCommand.h"
 
-#include "app/UserRoster.h"
+#include "UserRoster.h"
 
 namespace vistrel {
 

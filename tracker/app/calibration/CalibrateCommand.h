@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/calibration/CalibrationEngine.h"
-#include "app/calibration/CalibrationRun.h"
+#include "CalibrationEngine.h"
+#include "CalibrationRun.h"
 
 namespace vistrel {
 

@@ -1,5 +1,5 @@
 // The bias click of the calibration update.
-#include "app/calibration/CalibrationBias.h"
+#include "CalibrationBias.h"
 
 #include <cmath>
 

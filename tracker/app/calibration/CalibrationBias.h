@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/calibration/CalibrationEngine.h"
+#include "CalibrationEngine.h"
 
 namespace vistrel {
 

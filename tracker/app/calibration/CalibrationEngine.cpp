@@ -1,5 +1,5 @@
 // The calibration engine interface over the exchange library's Calibrate_* functions.
-#include "app/calibration/CalibrationEngine.h"
+#include "CalibrationEngine.h"
 
 #include <SondrelAPI/Calibration.h>
 

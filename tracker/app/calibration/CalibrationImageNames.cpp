@@ -1,5 +1,5 @@
 // File names of the calibration target images.
-#include "app/calibration/CalibrationImageNames.h"
+#include "CalibrationImageNames.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
 // The tracker's server of ring messages 14 and 15.
-#include "app/calibration/CalibrationMessageServer.h"
+#include "CalibrationMessageServer.h"
 
 #include <SondrelAPI.h>
 #include <SondrelAPI/Calibration.h>
 
-#include "app/calibration/CalibrationEngine.h"
-#include "pipeline/Log.h"
+#include "CalibrationEngine.h"
+#include "Log.h"
 
 namespace vistrel {
 

@@ -1,5 +1,5 @@
 // The calibration target screen's rules: target order, redos, dialogs and end codes.
-#include "app/calibration/CalibrationRun.h"
+#include "CalibrationRun.h"
 
 namespace vistrel {
 

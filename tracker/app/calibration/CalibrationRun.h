@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/calibration/CalibrationEngine.h"
-#include "app/calibration/DeviceCalibration.h"
+#include "CalibrationEngine.h"
+#include "DeviceCalibration.h"
 
 namespace vistrel {
 

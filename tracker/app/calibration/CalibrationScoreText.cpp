@@ -1,5 +1,5 @@
 // Score texts of the calibration score dialog.
-#include "app/calibration/CalibrationScoreText.h"
+#include "CalibrationScoreText.h"
 
 #include <charconv>
 

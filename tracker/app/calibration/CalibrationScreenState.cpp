@@ -1,5 +1,5 @@
 // The process-wide state of the calibration screens that the frame thread reads.
-#include "app/calibration/CalibrationScreenState.h"
+#include "CalibrationScreenState.h"
 
 #include <mutex>
 

@@ -7,7 +7,7 @@
 
 #include <SondrelAPI/CalibrationTypes.h>
 
-#include "pipeline/gaze/FrameResults.h"
+#include "FrameResults.h"
 
 namespace vistrel {
 

@@ -1,7 +1,7 @@
 // The device library's calibration beside the tracker's engine.
-#include "app/calibration/DeviceCalibration.h"
+#include "DeviceCalibration.h"
 
-#include "pipeline/Sondrel2Binding.h"
+#include "Sondrel2Binding.h"
 
 namespace vistrel {
 namespace {

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "app/calibration/CalibrationBias.h"
+#include "CalibrationBias.h"
 
 namespace vistrel {
 

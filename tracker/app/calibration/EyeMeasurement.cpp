@@ -1,7 +1,7 @@
 // The Calibrate command's eye radii (see EyeMeasurement.h).
-#include "app/calibration/EyeMeasurement.h"
+#include "EyeMeasurement.h"
 
-#include "pipeline/Sondrel2Binding.h"
+#include "Sondrel2Binding.h"
 
 namespace vistrel {
 

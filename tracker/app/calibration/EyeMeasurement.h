@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "app/LiveOptions.h"
+#include "LiveOptions.h"
 
 namespace vistrel {
 

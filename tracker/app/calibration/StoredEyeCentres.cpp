@@ -1,5 +1,5 @@
 // The eye centres stored before a calibration.
-#include "app/calibration/StoredEyeCentres.h"
+#include "StoredEyeCentres.h"
 
 namespace vistrel {
 

@@ -1,10 +1,10 @@
 // The calibration-data recorder (see CalibrationDataLog.h).
-#include "pipeline/gaze/CalibrationDataLog.h"
+#include "CalibrationDataLog.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "pipeline/ClassicLocale.h"
+#include "ClassicLocale.h"
 
 namespace vistrel {
 

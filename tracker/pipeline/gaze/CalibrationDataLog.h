@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/gaze/FrameResult.h"
-#include "pipeline/gaze/GazeCalibration.h"
+#include "FrameResult.h"
+#include "GazeCalibration.h"
 
 namespace vistrel {
 

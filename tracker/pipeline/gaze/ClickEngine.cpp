@@ -1,5 +1,5 @@
 // The blink and dwell click engine (see ClickEngine.h).
-#include "pipeline/gaze/ClickEngine.h"
+#include "ClickEngine.h"
 
 namespace vistrel {
 

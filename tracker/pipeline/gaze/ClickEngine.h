@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "pipeline/gaze/GazeHistory.h"
+#include "GazeHistory.h"
 
 namespace vistrel {
 

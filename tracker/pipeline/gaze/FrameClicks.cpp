@@ -1,7 +1,7 @@
 // The frame thread's blink and dwell clicks (see FrameClicks.h).
-#include "pipeline/gaze/FrameClicks.h"
+#include "FrameClicks.h"
 
-#include "pipeline/imageproc/EyeChannel.h"
+#include "EyeChannel.h"
 
 namespace vistrel {
 

@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/FeatureFlags.h"
-#include "pipeline/FrameThreadLinks.h"
-#include "pipeline/gaze/ClickEngine.h"
-#include "pipeline/gaze/FrameImageProcessor.h"
-#include "pipeline/gaze/GazeHistory.h"
+#include "ClickEngine.h"
+#include "FeatureFlags.h"
+#include "FrameImageProcessor.h"
+#include "FrameThreadLinks.h"
+#include "GazeHistory.h"
 
 namespace vistrel {
 

@@ -1,7 +1,7 @@
 // The frame thread's image processing (see FrameImageProcessor.h).
-#include "pipeline/gaze/FrameImageProcessor.h"
+#include "FrameImageProcessor.h"
 
-#include "pipeline/imageproc/EyeChannel.h"
+#include "EyeChannel.h"
 
 namespace vistrel {
 

@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-#include "app/FeatureFlags.h"
-#include "pipeline/FrameThreadLinks.h"
-#include "pipeline/gaze/FrameResults.h"
-#include "pipeline/imageproc/CImageProc.h"
+#include "CImageProc.h"
+#include "FeatureFlags.h"
+#include "FrameResults.h"
+#include "FrameThreadLinks.h"
 
 namespace vistrel {
 

@@ -1,7 +1,7 @@
 // The tracker's frame results (see FrameResults.h).
-#include "pipeline/gaze/FrameResults.h"
+#include "FrameResults.h"
 
-#include "pipeline/imageproc/CImageProc.h"
+#include "CImageProc.h"
 
 namespace vistrel {
 namespace {

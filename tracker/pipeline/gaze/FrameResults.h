@@ -15,12 +15,12 @@
 #include <functional>
 #include <optional>
 
-#include "pipeline/gaze/CalibrationDataLog.h"
-#include "pipeline/gaze/FrameResult.h"
-#include "pipeline/gaze/GazeCalibration.h"
-#include "pipeline/gaze/GazeHistory.h"
-#include "pipeline/gaze/OutputLines.h"
-#include "pipeline/imageproc/FrameOutputs.h"
+#include "CalibrationDataLog.h"
+#include "FrameOutputs.h"
+#include "FrameResult.h"
+#include "GazeCalibration.h"
+#include "GazeHistory.h"
+#include "OutputLines.h"
 
 namespace vistrel {
 

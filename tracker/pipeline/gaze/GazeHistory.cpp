@@ -1,5 +1,5 @@
 // Gaze smoothing and the gaze ring (see GazeHistory.h).
-#include "pipeline/gaze/GazeHistory.h"
+#include "GazeHistory.h"
 
 #include <algorithm>
 

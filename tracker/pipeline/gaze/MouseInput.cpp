@@ -1,5 +1,5 @@
 // Synthetic mouse input (see MouseInput.h).
-#include "pipeline/gaze/MouseInput.h"
+#include "MouseInput.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The camera's output lines (see OutputLines.h).
-#include "pipeline/gaze/OutputLines.h"
+#include "OutputLines.h"
 
 namespace vistrel {
 

@@ -1,7 +1,7 @@
 // The band scan of the whole-image pupil search.
-#include "pipeline/imageproc/BandScan.h"
+#include "BandScan.h"
 
-#include "pipeline/imageproc/Rounding.h"
+#include "Rounding.h"
 
 namespace vistrel {
 

@@ -1,10 +1,10 @@
 // The glint finder: coarse and fine blobs, blob criteria, pair criteria and the gap check.
-#include "pipeline/imageproc/CCRProc2.h"
+#include "CCRProc2.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "pipeline/imageproc/Rounding.h"
+#include "Rounding.h"
 
 namespace vistrel {
 

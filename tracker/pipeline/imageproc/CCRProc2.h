@@ -12,12 +12,12 @@
 #include <array>
 #include <vector>
 
-#include "pipeline/imageproc/FeatureRecord.h"
-#include "pipeline/imageproc/FuzzyMembership.h"
-#include "pipeline/imageproc/GlintBlobs.h"
-#include "pipeline/imageproc/GlintParameters.h"
-#include "pipeline/imageproc/ImageScales.h"
-#include "pipeline/imageproc/ImageView.h"
+#include "FeatureRecord.h"
+#include "FuzzyMembership.h"
+#include "GlintBlobs.h"
+#include "GlintParameters.h"
+#include "ImageScales.h"
+#include "ImageView.h"
 
 namespace vistrel {
 

@@ -1,15 +1,15 @@
 // The image processor's frame: eye search, side assignment, found rates, focus, distance,
 // tracking window and the hand-on to the frame outputs.
-#include "pipeline/imageproc/CImageProc.h"
+#include "CImageProc.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "pipeline/Log.h"
-#include "pipeline/imageproc/Rounding.h"
-#include "pipeline/imageproc/TrackingWindowControl.h"
+#include "Log.h"
+#include "Rounding.h"
+#include "TrackingWindowControl.h"
 
 namespace vistrel {
 

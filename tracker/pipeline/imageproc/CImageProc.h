@@ -17,18 +17,18 @@
 #include <cstdint>
 #include <functional>
 
-#include "pipeline/imageproc/BandScan.h"
-#include "pipeline/imageproc/CalibrationLink.h"
-#include "pipeline/imageproc/CameraLink.h"
-#include "pipeline/imageproc/DistanceEstimator.h"
-#include "pipeline/imageproc/EyeChannel.h"
-#include "pipeline/imageproc/FindEyesInImage.h"
-#include "pipeline/imageproc/FocusMeter.h"
-#include "pipeline/imageproc/FoundRates.h"
-#include "pipeline/imageproc/FrameOutputs.h"
-#include "pipeline/imageproc/ImageProcError.h"
-#include "pipeline/imageproc/ProcessClock.h"
-#include "pipeline/imageproc/ProcessingThrottle.h"
+#include "BandScan.h"
+#include "CalibrationLink.h"
+#include "CameraLink.h"
+#include "DistanceEstimator.h"
+#include "EyeChannel.h"
+#include "FindEyesInImage.h"
+#include "FocusMeter.h"
+#include "FoundRates.h"
+#include "FrameOutputs.h"
+#include "ImageProcError.h"
+#include "ProcessClock.h"
+#include "ProcessingThrottle.h"
 
 namespace vistrel {
 

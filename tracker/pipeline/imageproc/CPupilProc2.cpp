@@ -1,12 +1,12 @@
 // The pupil finder: chords, symmetry-line vote, trimming, circle fit, confirmation and score.
-#include "pipeline/imageproc/CPupilProc2.h"
+#include "CPupilProc2.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "pipeline/imageproc/FuzzyMembership.h"
-#include "pipeline/imageproc/PixelSearch.h"
-#include "pipeline/imageproc/Rounding.h"
+#include "FuzzyMembership.h"
+#include "PixelSearch.h"
+#include "Rounding.h"
 
 namespace vistrel {
 namespace {

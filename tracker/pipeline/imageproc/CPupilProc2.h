@@ -17,14 +17,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "pipeline/imageproc/ImageProcError.h"
-#include "pipeline/imageproc/ImageScales.h"
-#include "pipeline/imageproc/ImageView.h"
-#include "pipeline/imageproc/PixelWindow.h"
-#include "pipeline/imageproc/ProcessingThrottle.h"
-#include "pipeline/imageproc/PupilChords.h"
-#include "pipeline/imageproc/PupilParameters.h"
-#include "pipeline/imageproc/PupilScanGeometry.h"
+#include "ImageProcError.h"
+#include "ImageScales.h"
+#include "ImageView.h"
+#include "PixelWindow.h"
+#include "ProcessingThrottle.h"
+#include "PupilChords.h"
+#include "PupilParameters.h"
+#include "PupilScanGeometry.h"
 
 namespace vistrel {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "pipeline/imageproc/ImageView.h"
+#include "ImageView.h"
 
 struct SondrelFrameData;
 

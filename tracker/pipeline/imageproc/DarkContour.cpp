@@ -1,5 +1,5 @@
 // The dark-contour walk of the pupil centre refinement.
-#include "pipeline/imageproc/DarkContour.h"
+#include "DarkContour.h"
 
 namespace vistrel {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "pipeline/imageproc/ImageView.h"
-#include "pipeline/imageproc/PixelWindow.h"
+#include "ImageView.h"
+#include "PixelWindow.h"
 
 namespace vistrel {
 

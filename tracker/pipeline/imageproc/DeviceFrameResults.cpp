@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "pipeline/imageproc/CImageProc.h"
-#include "pipeline/imageproc/Rounding.h"
+#include "CImageProc.h"
+#include "Rounding.h"
 
 namespace vistrel {
 namespace {

@@ -1,7 +1,7 @@
 // The distance estimate from the glint distances.
-#include "pipeline/imageproc/DistanceEstimator.h"
+#include "DistanceEstimator.h"
 
-#include "pipeline/imageproc/EyeChannel.h"
+#include "EyeChannel.h"
 
 namespace vistrel {
 

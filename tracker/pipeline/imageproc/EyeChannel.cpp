@@ -1,11 +1,11 @@
 // Per-eye processing: search, threshold adaptation, centre refinement, eye vector and gaze.
-#include "pipeline/imageproc/EyeChannel.h"
+#include "EyeChannel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "pipeline/imageproc/Rounding.h"
+#include "Rounding.h"
 
 namespace vistrel {
 

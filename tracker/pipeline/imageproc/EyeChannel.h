@@ -17,15 +17,15 @@
 #include <array>
 #include <cstdint>
 
-#include "pipeline/imageproc/CCRProc2.h"
-#include "pipeline/imageproc/CPupilProc2.h"
-#include "pipeline/imageproc/CalibrationLink.h"
-#include "pipeline/imageproc/FeatureRecord.h"
-#include "pipeline/imageproc/ImageProcError.h"
-#include "pipeline/imageproc/ImageScales.h"
-#include "pipeline/imageproc/ImageView.h"
-#include "pipeline/imageproc/ProcessClock.h"
-#include "pipeline/imageproc/PupilCentreRefiner.h"
+#include "CCRProc2.h"
+#include "CPupilProc2.h"
+#include "CalibrationLink.h"
+#include "FeatureRecord.h"
+#include "ImageProcError.h"
+#include "ImageScales.h"
+#include "ImageView.h"
+#include "ProcessClock.h"
+#include "PupilCentreRefiner.h"
 
 namespace vistrel {
 

@@ -1,11 +1,11 @@
 // The whole-image eye search: the row pattern of two glints and the threshold histogram.
-#include "pipeline/imageproc/FindEyesInImage.h"
+#include "FindEyesInImage.h"
 
 #include <algorithm>
 #include <array>
 
-#include "pipeline/imageproc/PixelSearch.h"
-#include "pipeline/imageproc/Rounding.h"
+#include "PixelSearch.h"
+#include "Rounding.h"
 
 namespace vistrel {
 namespace {

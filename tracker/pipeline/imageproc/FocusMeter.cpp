@@ -1,11 +1,11 @@
 // The focus measurement on the glints.
-#include "pipeline/imageproc/FocusMeter.h"
+#include "FocusMeter.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "pipeline/imageproc/EyeChannel.h"
-#include "pipeline/imageproc/Rounding.h"
+#include "EyeChannel.h"
+#include "Rounding.h"
 
 namespace vistrel {
 namespace {

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "pipeline/imageproc/ImageScales.h"
-#include "pipeline/imageproc/ImageView.h"
+#include "ImageScales.h"
+#include "ImageView.h"
 
 namespace vistrel {
 

@@ -1,5 +1,5 @@
 // The found-rate rings of the image processor.
-#include "pipeline/imageproc/FoundRates.h"
+#include "FoundRates.h"
 
 namespace vistrel {
 

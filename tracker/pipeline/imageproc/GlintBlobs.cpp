@@ -1,10 +1,10 @@
 // Runs and blobs of the glint finder.
-#include "pipeline/imageproc/GlintBlobs.h"
+#include "GlintBlobs.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "pipeline/imageproc/Rounding.h"
+#include "Rounding.h"
 
 namespace vistrel {
 

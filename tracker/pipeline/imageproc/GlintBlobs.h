@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "pipeline/imageproc/GlintParameters.h"
-#include "pipeline/imageproc/ImageView.h"
+#include "GlintParameters.h"
+#include "ImageView.h"
 
 namespace vistrel {
 

@@ -1,5 +1,5 @@
 // Row searches for bright pixels, sixteen pixels at a time where SSE2 is available.
-#include "pipeline/imageproc/PixelSearch.h"
+#include "PixelSearch.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

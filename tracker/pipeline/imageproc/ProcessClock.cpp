@@ -1,10 +1,10 @@
 // The image processor's system clock: the tracker's millisecond clock and a thread sleep.
-#include "pipeline/imageproc/ProcessClock.h"
+#include "ProcessClock.h"
 
 #include <chrono>
 #include <thread>
 
-#include "pipeline/Clock.h"
+#include "Clock.h"
 
 namespace vistrel {
 

@@ -1,5 +1,5 @@
 // The frame's time budget of the image processor.
-#include "pipeline/imageproc/ProcessingThrottle.h"
+#include "ProcessingThrottle.h"
 
 namespace vistrel {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "pipeline/imageproc/ProcessClock.h"
+#include "ProcessClock.h"
 
 namespace vistrel {
 

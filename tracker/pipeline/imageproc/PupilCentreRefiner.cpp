@@ -1,12 +1,12 @@
 // Pupil centre refinement from the dark contour, and the pupil threshold's adaptation.
-#include "pipeline/imageproc/PupilCentreRefiner.h"
+#include "PupilCentreRefiner.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numeric>
 
-#include "pipeline/imageproc/Rounding.h"
+#include "Rounding.h"
 
 namespace vistrel {
 namespace {

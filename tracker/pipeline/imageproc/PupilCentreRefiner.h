@@ -9,11 +9,11 @@
 
 #include <vector>
 
-#include "pipeline/imageproc/DarkContour.h"
-#include "pipeline/imageproc/FeatureRecord.h"
-#include "pipeline/imageproc/ImageProcError.h"
-#include "pipeline/imageproc/ImageScales.h"
-#include "pipeline/imageproc/ImageView.h"
+#include "DarkContour.h"
+#include "FeatureRecord.h"
+#include "ImageProcError.h"
+#include "ImageScales.h"
+#include "ImageView.h"
 
 namespace vistrel {
 

@@ -1,10 +1,10 @@
 // Edge scan and chord collection of the pupil finder.
-#include "pipeline/imageproc/PupilChords.h"
+#include "PupilChords.h"
 
 #include <algorithm>
 #include <type_traits>
 
-#include "pipeline/imageproc/PixelSearch.h"
+#include "PixelSearch.h"
 
 namespace vistrel {
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "pipeline/imageproc/ImageView.h"
-#include "pipeline/imageproc/PixelWindow.h"
+#include "ImageView.h"
+#include "PixelWindow.h"
 
 namespace vistrel {
 

@@ -1,10 +1,10 @@
 // The pupil finder's per-direction pixel parameters and symmetry-line tables.
-#include "pipeline/imageproc/PupilScanGeometry.h"
+#include "PupilScanGeometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "pipeline/imageproc/Rounding.h"
+#include "Rounding.h"
 
 namespace vistrel {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "pipeline/imageproc/ImageProcError.h"
-#include "pipeline/imageproc/PupilParameters.h"
+#include "ImageProcError.h"
+#include "PupilParameters.h"
 
 namespace vistrel {
 

@@ -1,11 +1,11 @@
 // The tracking-window control of the image processor.
-#include "pipeline/imageproc/TrackingWindowControl.h"
+#include "TrackingWindowControl.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "pipeline/imageproc/EyeChannel.h"
-#include "pipeline/imageproc/Rounding.h"
+#include "EyeChannel.h"
+#include "Rounding.h"
 
 namespace vistrel {
 namespace {

@@ -3,7 +3,7 @@
 // eyes are lost or both rates are 0. Runs once per frame after the found rates are known.
 #pragma once
 
-#include "pipeline/imageproc/CameraLink.h"
+#include "CameraLink.h"
 
 namespace vistrel {
 

@@ -1,6 +1,6 @@
 // Tests of the Calibrate command: Tarnwell first when AC302 is set, the own calibration as the
 // fallback, and files and eye control untouched unless the calibration finished.
-#include "app/calibration/CalibrateCommand.h"
+#include "CalibrateCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // device library's calibration, and the Calibrate command's eye radii.
 #include <gtest/gtest.h>
 
+#include "CalibrationBias.h"
+#include "CalibrationImageNames.h"
+#include "CalibrationScoreText.h"
+#include "EyeMeasurement.h"
 #include "FakeCalibrationEngine.h"
-#include "app/calibration/CalibrationBias.h"
-#include "app/calibration/CalibrationImageNames.h"
-#include "app/calibration/CalibrationScoreText.h"
-#include "app/calibration/EyeMeasurement.h"
-#include "pipeline/Sondrel2Binding.h"
+#include "Sondrel2Binding.h"
 
 namespace vistrel {
 namespace {

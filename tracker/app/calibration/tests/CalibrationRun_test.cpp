@@ -1,7 +1,7 @@
 // Tests of the calibration screen's rules with a scripted engine: target order, automatic
 // redos, the score and error dialogs, the longer retry duration and the end codes; and, with the
 // exchange library's engine, that a target is published for every sample the engine takes.
-#include "app/calibration/CalibrationRun.h"
+#include "CalibrationRun.h"
 
 #include <SondrelAPI.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The eye centres stored before a calibration: the device frame record's left and right pupil
 // centres in field-of-view units, over the image's pixel densities.
-#include "app/calibration/StoredEyeCentres.h"
+#include "StoredEyeCentres.h"
 
 #include <gtest/gtest.h>
 

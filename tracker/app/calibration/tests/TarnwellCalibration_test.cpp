@@ -14,10 +14,10 @@
 #include <cmath>
 #include <thread>
 
+#include "CalibrationEngine.h"
+#include "CalibrationMessageServer.h"
 #include "ScreenWatchingUser.h"
 #include "TempDataFolder.h"
-#include "app/calibration/CalibrationEngine.h"
-#include "app/calibration/CalibrationMessageServer.h"
 
 namespace vistrel {
 namespace {

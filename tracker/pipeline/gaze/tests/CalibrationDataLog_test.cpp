@@ -1,6 +1,6 @@
 // Tests of the calibration-data recorder: which frames of a run are kept, the file it writes at
 // the end of the run, an eye that was never found, and a folder that cannot take the file.
-#include "pipeline/gaze/CalibrationDataLog.h"
+#include "CalibrationDataLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of the click engine: the blink state machine and its time windows, the click decision,
 // the dwell detector with its restart, gap and lock rules, its animation, and a click whose
 // frame was never handed over.
-#include "pipeline/gaze/ClickEngine.h"
+#include "ClickEngine.h"
 
 #include <gtest/gtest.h>
 

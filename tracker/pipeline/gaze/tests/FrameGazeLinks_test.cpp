@@ -7,11 +7,11 @@
 #include <cmath>
 #include <vector>
 
+#include "EyeChannel.h"
 #include "EyesimRun.h"
+#include "FrameClicks.h"
+#include "FrameImageProcessor.h"
 #include "GazeLinkFakes.h"
-#include "pipeline/gaze/FrameClicks.h"
-#include "pipeline/gaze/FrameImageProcessor.h"
-#include "pipeline/imageproc/EyeChannel.h"
 
 namespace vistrel {
 namespace {

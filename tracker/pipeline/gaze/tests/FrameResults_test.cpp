@@ -1,13 +1,12 @@
 // Tests of the frame results: the record's Left and Right groups hold the eyes whatever channel
 // found them, a lost eye keeps its last values, and the smoothing takes each channel's point as
 // the eye of its side.
-#include "pipeline/gaze/FrameResults.h"
+#include "FrameResults.h"
 
 #include <gtest/gtest.h>
 
+#include "CImageProc.h"
 #include "GazeLinkFakes.h"
-
-#include "pipeline/imageproc/CImageProc.h"
 
 namespace vistrel {
 namespace {

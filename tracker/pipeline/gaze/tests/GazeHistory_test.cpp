@@ -1,6 +1,6 @@
 // Tests of gaze smoothing: medians over each eye's history, the combined point of the eyes in
 // use, the smoothed point and the gaze ring.
-#include "pipeline/gaze/GazeHistory.h"
+#include "GazeHistory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the mouse input's decisions: which click kinds become input, which become a posted
 // message to a registered client window with what words, and when the cursor moves.
-#include "pipeline/gaze/MouseInput.h"
+#include "MouseInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the camera's output lines: which value each line source gives, and that a line is
 // written only when its value changes.
-#include "pipeline/gaze/OutputLines.h"
+#include "OutputLines.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "MutationFuzz.h"
 #include "PgmImage.h"
 #include "TempDataFolder.h"
-#include "pipeline/TiffClass.h"
+#include "TiffClass.h"
 
 namespace vistrel {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "AccuracyTable.h"
+#include "CImageProc.h"
 #include "FrameTruthRecord.h"
 #include "eyesim/Simulator.h"
-#include "pipeline/imageproc/CImageProc.h"
 
 namespace vistrel::test {
 

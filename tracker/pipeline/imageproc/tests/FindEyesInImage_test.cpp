@@ -1,6 +1,6 @@
 // The whole-image eye search: a table of row patterns (bright run, darker gap, bright run), the
 // choice of the middle hit and the threshold from the histogram around it.
-#include "pipeline/imageproc/FindEyesInImage.h"
+#include "FindEyesInImage.h"
 
 #include <gtest/gtest.h>
 

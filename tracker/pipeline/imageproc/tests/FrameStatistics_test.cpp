@@ -2,12 +2,12 @@
 // band of the whole-image search, the focus rings and the distance estimate.
 #include <gtest/gtest.h>
 
+#include "BandScan.h"
+#include "DistanceEstimator.h"
+#include "EyeChannel.h"
+#include "FocusMeter.h"
+#include "FoundRates.h"
 #include "TestImage.h"
-#include "pipeline/imageproc/BandScan.h"
-#include "pipeline/imageproc/DistanceEstimator.h"
-#include "pipeline/imageproc/EyeChannel.h"
-#include "pipeline/imageproc/FocusMeter.h"
-#include "pipeline/imageproc/FoundRates.h"
 
 namespace vistrel {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <functional>
 
+#include "CCRProc2.h"
 #include "TestImage.h"
-#include "pipeline/imageproc/CCRProc2.h"
 
 namespace vistrel {
 namespace {

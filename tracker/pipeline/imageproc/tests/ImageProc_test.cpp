@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "CImageProc.h"
 #include "EyesimRun.h"
-#include "pipeline/imageproc/CImageProc.h"
 
 namespace vistrel {
 namespace {

@@ -1,6 +1,6 @@
 // The dark-contour walk, the pupil centre refinement built on it, and the pupil threshold's
 // adaptation after a found pupil.
-#include "pipeline/imageproc/PupilCentreRefiner.h"
+#include "PupilCentreRefiner.h"
 
 #include <gtest/gtest.h>
 

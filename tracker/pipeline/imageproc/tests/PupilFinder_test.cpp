@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "CPupilProc2.h"
 #include "TestImage.h"
-#include "pipeline/imageproc/CPupilProc2.h"
 
 namespace vistrel {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pipeline/imageproc/ImageView.h"
+#include "ImageView.h"
 
 namespace vistrel::test {
 

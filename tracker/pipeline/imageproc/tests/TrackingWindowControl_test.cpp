@@ -1,10 +1,10 @@
 // The tracking-window control: when the camera's window around the eyes is switched on, off and
 // moved, with a camera that counts what it is asked.
-#include "pipeline/imageproc/TrackingWindowControl.h"
+#include "TrackingWindowControl.h"
 
 #include <gtest/gtest.h>
 
-#include "pipeline/imageproc/EyeChannel.h"
+#include "EyeChannel.h"
 
 namespace vistrel {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pipeline/imageproc/CImageProc.h"
+#include "CImageProc.h"
 
 namespace vistrel {
 namespace {

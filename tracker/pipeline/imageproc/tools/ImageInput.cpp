@@ -5,8 +5,8 @@
 #include <cctype>
 #include <filesystem>
 
-#include "pipeline/CameraImage.h"
-#include "pipeline/TiffClass.h"
+#include "CameraImage.h"
+#include "TiffClass.h"
 #include "platform/FileContents.h"
 
 namespace vistrel {

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "AccuracyTable.h"
+#include "CImageProc.h"
 #include "FrameTruthRecord.h"
 #include "ImageInput.h"
-#include "pipeline/imageproc/CImageProc.h"
 
 namespace {
 

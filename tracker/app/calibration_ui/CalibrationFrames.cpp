@@ -1,0 +1,20 @@
+// The calibration windows' frames (see CalibrationFrames.h).
+#include "CalibrationFrames.h"
+
+#include "WindowStack.h"
+
+namespace vistrel {
+
+void WindowStackPlace::Enter(WindowStack* stack, QObject& window) {
+  if (stack == nullptr || stack_ != nullptr) return;
+  stack->PushWindow(&window);
+  stack_ = stack;
+}
+
+void WindowStackPlace::Leave() {
+  if (stack_ == nullptr) return;
+  stack_->PopWindowStack();
+  stack_ = nullptr;
+}
+
+}  // namespace vistrel

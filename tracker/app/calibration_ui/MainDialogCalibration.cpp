@@ -1,0 +1,108 @@
+// The main dialog's calibration work.
+#include "MainDialogCalibration.h"
+
+#include <SondrelAPI/Calibration.h>
+
+#include <QProcess>
+#include <QScopedValueRollback>
+#include <QWidget>
+
+#include "CCalUpdate.h"
+#include "CalibrationUI.h"
+#include "DeviceCalibration.h"
+#include "UserRoster.h"
+#include "platform/x11/QtWindowId.h"
+
+namespace vistrel {
+
+MainDialogCalibration::MainDialogCalibration(platform::WindowMessageFilter& filter,
+                                             MainDialogCalibrationLinks links, QObject* parent)
+    : QObject(parent), links_(std::move(links)) {
+  RemoteControlMessages::Actions actions = links_.remote;
+  actions.calibrate = [this] { RemoteCalibrate(); };
+  const std::uint32_t window =
+      links_.mainDialog != nullptr ? platform::windowIdOf(*links_.mainDialog) : 0;
+  remote_ = std::make_unique<RemoteControlMessages>(filter, window, std::move(actions));
+  if (links_.userCalibrationFile) {
+    messageServer_ = std::make_unique<CalibrationMessageServer>(links_.userCalibrationFile());
+    userFileTimer_.setInterval(kUserFilePeriodMs);
+    connect(&userFileTimer_, &QTimer::timeout, this,
+            [this] { messageServer_->SetUserCalibrationFile(links_.userCalibrationFile()); });
+    userFileTimer_.start();
+  }
+}
+
+MainDialogCalibration::~MainDialogCalibration() = default;
+
+CalibrateOutcome MainDialogCalibration::Calibrate() {
+  current_ = links_.settings();
+  return RunCalibrateCommand(current_, CalibrationStartMode::kCalibrateButton, engine_, *this);
+}
+
+CalibrateOutcome MainDialogCalibration::RemoteCalibrate() {
+  if (calibrating_) return CalibrateOutcome::kIgnored;
+  current_ = links_.settings();
+  return RunCalibrateCommand(current_, CalibrationStartMode::kRemoteMessage, engine_, *this);
+}
+
+void MainDialogCalibration::RunCalibrationUpdate() {
+  const CalibrateCommandSettings settings = links_.settings();
+  const QScopedValueRollback<bool> open(calibrating_, true);
+  CCalUpdate dialog(engine_, UserCalibrationFile(settings.dataFolder, settings.user), settings.user,
+                    links_.mainDialog);
+  if (links_.frames) dialog.SetFrameLinks(links_.frames());
+  if (Sondrel2DeviceCalibration::Available())
+    dialog.SetDeviceCalibration(std::make_unique<Sondrel2DeviceCalibration>());
+  dialog.exec();
+}
+
+void MainDialogCalibration::MeasureEyes() {
+  if (links_.measureEyes) links_.measureEyes();
+}
+
+bool MainDialogCalibration::StartProgram(const std::filesystem::path& program) {
+  // No shell, not waited for; the program finds its own way (it is a client of the library).
+  return QProcess::startDetached(QString::fromStdString(program.string()), {},
+                                 QString::fromStdString(program.parent_path().string()));
+}
+
+int MainDialogCalibration::RunSettingsPageCalibration(QWidget* parent,
+                                                      const CalibrationSetup& setup,
+                                                      const EyeScores& previous,
+                                                      const std::string& user) {
+  return RunScreen(setup, previous, user, links_.settings().greyLevel, parent);
+}
+
+int MainDialogCalibration::RunCalibrationScreen(const CalibrationSetup& setup) {
+  EyeScores previous;
+  previous.leftMm = Calibrate_CurrentLeftScore();
+  previous.rightMm = Calibrate_CurrentRightScore();
+  previous.left = Calibrate_CurrentLeftValid();
+  previous.right = Calibrate_CurrentRightValid();
+  return RunScreen(setup, previous, current_.user, current_.greyLevel, links_.mainDialog);
+}
+
+int MainDialogCalibration::RunScreen(const CalibrationSetup& setup, const EyeScores& previous,
+                                     const std::string& user, int greyLevel, QWidget* parent) {
+  const QScopedValueRollback<bool> open(calibrating_, true);
+  std::unique_ptr<DeviceCalibration> device;
+  if (Sondrel2DeviceCalibration::Available())
+    device = std::make_unique<Sondrel2DeviceCalibration>();
+  CalibrationUI screen(engine_, previous, user, greyLevel, parent, std::move(device));
+  if (links_.frames) screen.SetFrameLinks(links_.frames());
+  if (links_.writeTargetImage) {
+    screen.SetTargetImageWriter(links_.targetImageTiff, links_.writeTargetImage);
+  }
+  if (!screen.SetUp(setup)) return -1;
+  return screen.exec();
+}
+
+void MainDialogCalibration::SaveDeviceCalibration(const std::filesystem::path& file) {
+  if (Sondrel2DeviceCalibration::Available()) Sondrel2DeviceCalibration().Save(file);
+}
+
+void MainDialogCalibration::CalibrationAccepted() {
+  if (links_.calibrationAccepted) links_.calibrationAccepted();
+}
+
+}  // namespace vistrel

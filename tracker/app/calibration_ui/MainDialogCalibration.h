@@ -1,0 +1,101 @@
+// The main dialog's calibration work in one object that the dialog creates once its window
+// exists: the Calibrate button, the remote-control messages of other programs (the remote
+// calibrate among them), the Calibration Update of the Eye Tools, and the server of the ring
+// messages with which client programs have a calibration saved or opened (it learns the current
+// user's calibration file every kUserFilePeriodMs).
+//
+// Ownership: the dialog owns it (as its Qt child); the filter outlives it.
+// Threads: user-interface thread only.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "CalibrateCommand.h"
+#include "CalibrationEngine.h"
+#include "CalibrationFrames.h"
+#include "CalibrationMessageServer.h"
+#include "CalibrationScoreText.h"
+#include "RemoteControlMessages.h"
+
+class QWidget;
+
+namespace platform {
+class WindowMessageFilter;
+}
+
+namespace vistrel {
+
+struct MainDialogCalibrationLinks {
+  QWidget* mainDialog = nullptr;
+  // The current user's calibration file; cheap, called often.
+  std::function<std::filesystem::path()> userCalibrationFile;
+  // AC302, the program and data folders, the current user, and the set-up from the options
+  // (CalibrationSetupFrom); read at each calibration.
+  std::function<CalibrateCommandSettings()> settings;
+  // A button calibration was saved: eye control on, the controls refreshed, the eye-control
+  // update and the Eye Tools view.
+  std::function<void()> calibrationAccepted;
+  // The eye radii (EyeMeasurement.h) and eye centres (StoredEyeCentres.h) from the device
+  // library, before a button calibration; may be empty.
+  std::function<void()> measureEyes;
+  // The calibration windows' window stack, main-dialog operations and images, read at each
+  // calibration; empty: the windows stay off the stack.
+  std::function<CalibrationFrameLinks()> frames;
+  // With AC105: writes the camera image into the calibration folder under the file name given;
+  // empty: no images. `targetImageTiff` chooses ".tif" names.
+  std::function<void(const std::string& fileName, const FrameImage& image)> writeTargetImage;
+  bool targetImageTiff = false;
+  // The remote-control actions other than calibrate (full-size image, end, zoom boxes).
+  RemoteControlMessages::Actions remote;
+};
+
+class MainDialogCalibration : public QObject, private CalibrateCommandHost {
+  Q_OBJECT
+
+ public:
+  MainDialogCalibration(platform::WindowMessageFilter& filter, MainDialogCalibrationLinks links,
+                        QObject* parent = nullptr);
+  ~MainDialogCalibration() override;
+
+  // The Calibrate button (175).
+  CalibrateOutcome Calibrate();
+  // The remote calibrate message (WM_APP+6). Ignored (kIgnored) while a calibration window of
+  // this object is open: another program that repeats its request gets one calibration.
+  CalibrateOutcome RemoteCalibrate();
+  // True while a calibration window of this object is open (target screen, update dialog).
+  bool calibrating() const { return calibrating_; }
+  // The Eye Tools' Calibration Update: the update dialog, modally.
+  void RunCalibrationUpdate();
+  // The calibration settings page's Calibrate: the same target screen over `parent` for the
+  // sheet's user, starting from the scores of that user's file; its end code, or -1 when the
+  // set-up failed. The page writes that user's file and loads the current user's calibration
+  // again itself.
+  int RunSettingsPageCalibration(QWidget* parent, const CalibrationSetup& setup,
+                                 const EyeScores& previous, const std::string& user);
+
+  static constexpr int kUserFilePeriodMs = 100;
+
+ private:
+  // CalibrateCommandHost.
+  void MeasureEyes() override;
+  bool StartProgram(const std::filesystem::path& program) override;
+  int RunCalibrationScreen(const CalibrationSetup& setup) override;
+  void SaveDeviceCalibration(const std::filesystem::path& file) override;
+  void CalibrationAccepted() override;
+
+  int RunScreen(const CalibrationSetup& setup, const EyeScores& previous, const std::string& user,
+                int greyLevel, QWidget* parent);
+
+  MainDialogCalibrationLinks links_;
+  ExchangeCalibrationEngine engine_;
+  std::unique_ptr<CalibrationMessageServer> messageServer_;
+  QTimer userFileTimer_;
+  std::unique_ptr<RemoteControlMessages> remote_;
+  CalibrateCommandSettings current_;
+  bool calibrating_ = false;
+};
+
+}  // namespace vistrel

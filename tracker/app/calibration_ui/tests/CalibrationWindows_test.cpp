@@ -1,0 +1,185 @@
+// The calibration windows on the X display with a scripted engine: the target screen runs its
+// targets and ends through the error and score dialogs as the user closes them, and the update
+// dialog turns real pointer clicks near its target into biases and file writes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+
+#include "CCalError.h"
+#include "CCalScoring.h"
+#include "CCalUpdate.h"
+#include "CalibrationScreenState.h"
+#include "CalibrationUI.h"
+#include "FakeCalibrationEngine.h"
+#include "ModalDeadline.h"
+#include "platform/x11/SyntheticInput.h"
+#include "platform/x11/X11Display.h"
+
+namespace vistrel {
+namespace {
+
+using test::FakeCalibrationEngine;
+
+// How long a calibration window may stay open before the test gives up on it.
+constexpr std::chrono::seconds kModalLimit{60};
+
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+// Answers the next modal dialog of type T that opens over the screen: `answer` is called with
+// it once it is shown.
+template <typename T>
+void AnswerNextDialog(std::function<void(T*)> answer, bool* seen) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, seen] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    *seen = true;
+    answer(dialog);
+  });
+  poll->start(20);
+}
+
+void PressKey(QWidget* widget, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+}
+
+CalibrationSetup QuickSetup(CalibrationStartMode mode) {
+  CalibrationSetup setup;
+  setup.mode = mode;
+  setup.targetDurationMs = 10.0;
+  return setup;
+}
+
+TEST(CalibrationWindowsTest, EscapeInTheErrorDialogQuitsAndClearsTheRecordingFlag) {
+  FakeCalibrationEngine engine(3);
+  engine.failingAttempts = {1};
+  {
+    CalibrationUI screen(engine, {}, "Ann");
+    ASSERT_TRUE(screen.SetUp(QuickSetup(CalibrationStartMode::kCalibrateButton)));
+    EXPECT_TRUE(CurrentCalibrationRecording().recording);
+    bool seen = false;
+    bool recordingWhileOpen = true;
+    AnswerNextDialog<CCalError>(
+        [&](CCalError* dialog) {
+          recordingWhileOpen = CurrentCalibrationRecording().recording;
+          PressKey(dialog, Qt::Key_Escape);
+        },
+        &seen);
+    const test::ModalDeadline deadline(kModalLimit, "the error dialog of the failed target");
+    EXPECT_EQ(screen.exec(), kCalibrationQuit);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(recordingWhileOpen);
+    EXPECT_FALSE(engine.finished);
+    ASSERT_EQ(engine.sampled.size(), 2u);
+  }
+  EXPECT_FALSE(CurrentCalibrationRecording().recording);
+  EXPECT_FALSE(engine.initialized) << "the screen uninitialises the engine when it goes";
+}
+
+TEST(CalibrationWindowsTest, APoorScoreAsksTheScoreDialogAndDoneFinishesTheCalibration) {
+  FakeCalibrationEngine engine(3);
+  engine.scores = {{25.0, 4.0}};
+  CalibrationUI screen(engine, {12.0, 8.0, true, true}, "Ann");
+  std::vector<std::string> images;
+  screen.SetTargetImageWriter(
+      true, [&](const std::string& name, const FrameImage&) { images.push_back(name); });
+  ASSERT_TRUE(screen.SetUp(QuickSetup(CalibrationStartMode::kCalibrateButton)));
+  bool seen = false;
+  QString previousText;
+  AnswerNextDialog<CCalScoring>(
+      [&](CCalScoring* dialog) {
+        previousText = dialog->findChild<QLabel*>("IDC_PreviousScore")->text();
+        dialog->findChild<QPushButton*>("IDC_Done")->click();
+      },
+      &seen);
+  const test::ModalDeadline deadline(kModalLimit, "the score dialog of the poor calibration");
+  EXPECT_EQ(screen.exec(), kCalibrationFinished);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(previousText, "L: 12.0,    R: 8.0");
+  EXPECT_EQ(screen.run().redoCount(), CalibrationRun::kAutomaticRedoLimit);
+  EXPECT_TRUE(engine.finished);
+  // One image per sampled target, one time stamp, numbered from 000.
+  ASSERT_EQ(images.size(), engine.sampled.size());
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    EXPECT_EQ(images[i].substr(0, 3), "09_") << images[i];
+    EXPECT_EQ(images[i].substr(3, 12), images[0].substr(3, 12)) << images[i];
+    EXPECT_EQ(images[i].substr(15), "_00" + std::to_string(i) + ".tif") << images[i];
+  }
+}
+
+TEST(CalibrationWindowsTest, EscapeOnTheTargetScreenCancels) {
+  FakeCalibrationEngine engine(3);
+  CalibrationUI screen(engine, {}, "Ann");
+  ASSERT_TRUE(screen.SetUp(QuickSetup(CalibrationStartMode::kCalibrateButton)));
+  QTimer::singleShot(300, &screen, [&] { PressKey(&screen, Qt::Key_Escape); });
+  const test::ModalDeadline deadline(kModalLimit, "the target screen to end on Escape");
+  EXPECT_EQ(screen.exec(), kCalibrationCancelled);
+  EXPECT_FALSE(engine.finished);
+}
+
+TEST(CalibrationWindowsTest, PointerClicksNearTheUpdateTargetBecomeBiasesAndRewriteTheFile) {
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  platform::SyntheticInput input(display);
+  FakeCalibrationEngine engine;
+  CCalUpdate dialog(engine, "/data/Calibration_Ann.cal", "Ann");
+  dialog.show();
+  ASSERT_TRUE(WaitFor([&] { return dialog.isVisible() && dialog.isActiveWindow(); }));
+  // The window manager may still place the dialog after it became active: each click aims at
+  // the target where the dialog is once its place has held for 100 ms.
+  auto settledCentre = [&] {
+    QPoint centre = dialog.targetCentre();
+    for (int i = 0; i < 30; ++i) {
+      WaitFor([] { return false; }, 100);
+      const QPoint now = dialog.targetCentre();
+      if (now == centre) break;
+      centre = now;
+    }
+    return centre;
+  };
+
+  auto clickAt = [&](int dx, int dy) {
+    const std::size_t before = engine.biases.size();
+    const QPoint centre = settledCentre();
+    input.moveCursorTo({centre.x() + dx, centre.y() + dy});
+    WaitFor([] { return false; }, 100);
+    input.pressButton(platform::MouseButton::Left);
+    input.releaseButton(platform::MouseButton::Left);
+    WaitFor([&] { return engine.biases.size() > before; }, 1000);
+  };
+  clickAt(12, 5);
+  clickAt(-3, -2);
+  clickAt(200, 0);  // beyond the target's diameter (about 135 pixels on a 1280-pixel screen)
+
+  using Bias = std::pair<std::int32_t, std::int32_t>;
+  EXPECT_EQ(engine.biases, (std::vector<Bias>{{12, 5}, {-3, -2}}));
+  EXPECT_EQ(engine.written.size(), 2u);
+  dialog.findChild<QPushButton*>("IDC_MyOk")->click();
+  EXPECT_EQ(dialog.result(), 0);
+}
+
+}  // namespace
+}  // namespace vistrel
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,207 @@
+// The main dialog's calibration object on the X display, with this test as the tracker (owner
+// of its own shared block): the Calibrate button starts Tarnwell from the program's folder and
+// returns at once; without Tarnwell the own target screen runs, and a calibration quit in the
+// error dialog leaves the user's calibration file and eye control as they were; a calibration
+// that the settings page runs for another user never reaches the current user's file.
+#include "MainDialogCalibration.h"
+
+#include <SondrelAPI.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "CCalError.h"
+#include "CCalScoring.h"
+#include "CalibrationUI.h"
+#include "ModalDeadline.h"
+#include "ScreenWatchingUser.h"
+#include "TempDataFolder.h"
+#include "platform/x11/WindowMessageFilter.h"
+
+namespace vistrel {
+namespace {
+
+class MainDialogCalibrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool tracker = CreateNamedMutex();
+    ASSERT_TRUE(tracker) << "this test plays the tracker";
+    std::filesystem::create_directories(data_.path() / "bin");
+    links_.mainDialog = &mainDialog_;
+    links_.settings = [this] {
+      CalibrateCommandSettings settings;
+      settings.startTarnwell = true;
+      settings.programFolder = data_.path() / "bin";
+      settings.dataFolder = data_.path();
+      settings.user = "Ann";
+      settings.setup.targetDurationMs = 50.0;
+      return settings;
+    };
+    links_.userCalibrationFile = [this] { return data_.path() / "Calibration_Ann.cal"; };
+    links_.calibrationAccepted = [this] { ++accepted_; };
+    mainDialog_.show();
+  }
+
+  test::TempDataFolder data_;
+  QWidget mainDialog_;
+  platform::WindowMessageFilter filter_;
+  MainDialogCalibrationLinks links_;
+  int accepted_ = 0;
+};
+
+TEST_F(MainDialogCalibrationTest, CalibrateStartsTarnwellFromTheProgramFolderAndReturnsAtOnce) {
+  const auto program = data_.path() / "bin" / "Tarnwell" / "Tarnwell";
+  const auto started = data_.path() / "started";
+  std::filesystem::create_directories(program.parent_path());
+  {
+    std::ofstream script(program);
+    script << "#!/bin/sh\nsleep 1\ntouch '" << started.string() << "'\n";
+  }
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  MainDialogCalibration calibration(filter_, links_);
+
+  EXPECT_EQ(calibration.Calibrate(), CalibrateOutcome::kTarnwellStarted);
+  EXPECT_FALSE(std::filesystem::exists(started)) << "the tracker does not wait for it";
+  QElapsedTimer timer;
+  timer.start();
+  while (!std::filesystem::exists(started) && timer.elapsed() < 10000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_TRUE(std::filesystem::exists(started)) << "Tarnwell did not run within 10 s";
+  EXPECT_EQ(accepted_, 0);
+}
+
+TEST_F(MainDialogCalibrationTest, AQuitOwnCalibrationLeavesTheFileAndEyeControlAlone) {
+  const auto file = data_.path() / "Calibration_Ann.cal";
+  { std::ofstream(file) << "old calibration"; }
+  GetEnableEyeControlRef() = 0;
+  MainDialogCalibration calibration(filter_, links_);
+
+  // The frame thread sees no eyes: the first target fails and the error dialog opens.
+  std::atomic<bool> framesRunning{true};
+  std::thread frames([&] {
+    while (framesRunning) {
+      Calibrate_SendImageData({});
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+    auto* dialog = qobject_cast<CCalError*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    poll->deleteLater();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &escape);
+  });
+  poll->start(20);
+
+  const test::ModalDeadline deadline(std::chrono::seconds(60),
+                                     "the error dialog of a target without eye data");
+  EXPECT_EQ(calibration.Calibrate(), CalibrateOutcome::kNotSaved);
+  framesRunning = false;
+  frames.join();
+  std::ifstream in(file);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "old calibration");
+  EXPECT_EQ(GetEnableEyeControlRef(), 0);
+  EXPECT_EQ(accepted_, 0);
+}
+
+TEST_F(MainDialogCalibrationTest, ASecondRemoteCalibrateWhileTheScreenIsOpenIsIgnored) {
+  MainDialogCalibration calibration(filter_, links_);
+  std::atomic<bool> framesRunning{true};
+  std::thread frames([&] {
+    while (framesRunning) {
+      Calibrate_SendImageData({});
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  CalibrateOutcome second = CalibrateOutcome::kSaved;
+  int screens = 0;
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+    auto* screen = qobject_cast<CalibrationUI*>(QApplication::activeModalWidget());
+    if (screen == nullptr || !screen->isVisible()) return;
+    poll->deleteLater();
+    second = calibration.RemoteCalibrate();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<CalibrationUI*>(widget) != nullptr && widget->isVisible()) ++screens;
+    }
+    screen->reject();  // Escape
+  });
+  poll->start(20);
+  const test::ModalDeadline deadline(std::chrono::seconds(60),
+                                     "the calibration screen of the first remote calibrate");
+  EXPECT_EQ(calibration.RemoteCalibrate(), CalibrateOutcome::kNotSaved);
+  framesRunning = false;
+  frames.join();
+  EXPECT_EQ(second, CalibrateOutcome::kIgnored);
+  EXPECT_EQ(screens, 1);
+  EXPECT_FALSE(calibration.calibrating());
+}
+
+TEST_F(MainDialogCalibrationTest, ACalibrationFromTheSettingsPageNeverLandsInTheCurrentUsersFile) {
+  MainDialogCalibration calibration(filter_, links_);  // the current user is Ann
+  // The frame thread's part: the simulated user looks at the target on the screen, each eye's
+  // vector a linear function of where it looks.
+  const test::ScreenWatchingUser user;
+  std::atomic<bool> framesRunning{true};
+  std::thread frames([&] {
+    const double w = Display_GetSizeXPix();
+    const double h = Display_GetSizeYPix();
+    while (framesRunning) {
+      const std::optional<LPoint> target = user.lookingAt();
+      CalibrationImageData data{};
+      if (target) {
+        const double x = target->x - w / 2;
+        const double y = target->y - h / 2;
+        data.left = {x / 1000.0, y / 1000.0, true, {}};
+        data.right = {x / 1300.0, y / 1300.0, true, {}};
+      }
+      Calibrate_SendImageData(data);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  // The page's calibration always ends in the score dialog; the user takes the calibration.
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+    auto* dialog = qobject_cast<CCalScoring*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    poll->deleteLater();
+    dialog->findChild<QPushButton*>("IDC_Done")->click();
+  });
+  poll->start(20);
+
+  CalibrationSetup setup;
+  setup.style = CalStyle_FivePoint;
+  setup.mode = CalibrationStartMode::kSettingsPage;
+  setup.targetDurationMs = 50.0;
+  const test::ModalDeadline deadline(std::chrono::seconds(60),
+                                     "the score dialog at the end of the calibration");
+  const int code = calibration.RunSettingsPageCalibration(&mainDialog_, setup, {}, "Bob");
+  framesRunning = false;
+  frames.join();
+  ASSERT_EQ(code, kCalibrationFinished);
+  ASSERT_TRUE(Calibrate_CurrentLeftValid()) << "the new calibration is applied";
+
+  // The server of the ring's calibration messages goes on; the page writes Bob's file itself.
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 10 * CalibrationMessageServer::kPollPeriod.count()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_FALSE(std::filesystem::exists(data_.path() / "Calibration_Ann.cal"));
+}
+
+}  // namespace
+}  // namespace vistrel

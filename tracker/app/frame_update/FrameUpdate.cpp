@@ -1,0 +1,404 @@
+// The main dialog's per-frame update (see FrameUpdate.h).
+#include "FrameUpdate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ClassicLocale.h"
+
+namespace vistrel {
+namespace {
+
+constexpr int kFeedbackSide = 10;
+constexpr int kSecondaryFeedbackSide = 20;
+constexpr std::size_t kStatusTextChars = 99;  // the status text's buffer of 100 characters
+
+bool IsPrimaryOrSecondary(std::int32_t kind) { return kind == 1 || kind == 6; }
+
+}  // namespace
+
+FrameUpdate::FrameUpdate(FrameUpdateLinks links)
+    : links_(std::move(links)),
+      surface_(*links_.surface),
+      tools_(*links_.tools),
+      options_(*links_.options) {}
+
+void FrameUpdate::Wait(int ms) {
+  if (ms > 0 && links_.waitMs) links_.waitMs(ms);
+}
+
+void FrameUpdate::Issue(ClickKind kind, LPoint gaze) {
+  const ClickRegistration registration =
+      links_.registration ? links_.registration() : ClickRegistration{};
+  links_.mouse->IssueClick(kind, registration, gaze, *links_.eyeControlFlag != 0);
+}
+
+void FrameUpdate::ClearTools(LPoint gaze) {
+  if (tools_.leftDragState == 2) Issue(kLeftUp, gaze);
+  tools_.Clear();
+  surface_.ShowIdleToolImages();
+}
+
+void FrameUpdate::OnFrameUpdate(const FrameState& in) {
+  const std::int32_t flag = *links_.eyeControlFlag;
+  const bool on = *links_.eyeControlOn;
+  if (!started_) {
+    started_ = true;
+    lastFlag_ = flag;
+    lastOn_ = on;
+  }
+  if (flag != lastFlag_) surface_.ShowEyeControlFlag();
+  if (on != lastOn_) surface_.SetPlayPauseImages(on);
+  lastFlag_ = flag;
+  lastOn_ = on;
+
+  if (*links_.magnifierClicked != 0) {
+    *links_.magnifierClicked = 0;
+    surface_.ZoomCommand();
+    return;
+  }
+
+  FrameState frame = in;
+  if (frame.imageReady) {
+    if (frame.cursorMove) MoveCursorToGaze(frame);
+    if (frame.click && surface_.View() == 0 &&
+        surface_.WindowAt(frame.gaze) == kEnableEyeControlBox &&
+        surface_.WindowRectContains(kEnableEyeControlBox, frame.gaze)) {
+      frame.click = false;  // the eyes can never click the check box
+    }
+    if (tools_.toolArmedByCommand != 0 || frame.pendingClick == 0) frame.click = false;
+    GiveClickFeedback(frame);
+    if (frame.click) ExecutePendingClick(frame);
+    surface_.DrawCameraImage();
+    const std::int32_t view = surface_.View();
+    if (view == 2 || view == 3) {
+      distanceLevel_ =
+          NextDistanceLevel(distanceLevel_, frame.distanceCm, options_.CustomParams_UserDistance);
+      int red = 0;
+      int green = 0;
+      DistanceColour(distanceLevel_, red, green);
+      surface_.DrawDistanceBar(distanceLevel_, red, green);
+    }
+  }
+
+  if (++statusCounter_ >= 10) {
+    statusCounter_ = 0;
+    std::string text =
+        links_.liveImagePrefix +
+        FormatClassic("  focus: %2.0lf  distance: %3.0lf cm", frame.focus, frame.distanceCm);
+    if (text.size() > kStatusTextChars) text.resize(kStatusTextChars);
+    surface_.SetStatusText(text);
+  }
+}
+
+void FrameUpdate::MoveCursorToGaze(FrameState& frame) {
+  if (!*links_.eyeControlOn) {
+    const std::int32_t view = surface_.View();
+    const std::int32_t button = view == 0   ? kPlayPauseMain
+                                : view == 3 ? kPlayPauseTools
+                                            : kNoWindowThere;
+    const bool onPlayPause = button != kNoWindowThere && surface_.WindowAt(frame.gaze) == button &&
+                             surface_.WindowRectContains(button, frame.gaze);
+    if (!onPlayPause) {
+      frame.click = false;
+      frame.cursorMove = false;
+      return;
+    }
+  }
+  if (!frame.cursorMove) return;
+  if (options_.clicking.Click_Method == 2 && links_.AC304 && frame.dwellProgress >= 0.4) return;
+  if (frame.trackingState != 2) return;
+  const bool movement = options_.processing.Processing_EnableCursorMovement;
+  if (tools_.toolArmedByCommand != 0 || tools_.parkCursor != 0) {
+    links_.mouse->MoveCursorAbsolute(tools_.parkPoint, movement);
+  } else if (!surface_.MagnifierOpen()) {
+    links_.mouse->MoveCursorAbsolute(frame.gaze, movement);
+  }
+  if (surface_.ZoomBoxVisible()) surface_.MoveZoomBox(frame.gaze);
+}
+
+void FrameUpdate::GiveClickFeedback(const FrameState& frame) {
+  const ClickingOptions& c = options_.clicking;
+  if (*links_.eyeControlFlag == 0 || !options_.processing.Processing_EnableClicking ||
+      !(*links_.eyeControlOn || frame.cursorMove)) {
+    return;
+  }
+  const std::int32_t now = frame.blinkState;
+  const std::int32_t before = frame.previousBlinkState;
+  if (now == 2 && before != 2) {
+    if (c.Click_Method == 1 || surface_.WindowAt(surface_.CursorPosition()) == kBlinkClickButton) {
+      feedbackShown_ = true;
+      if (c.Blink_VisualFeedback) {
+        feedbackCentre_ = frame.gaze;
+        surface_.InvertFeedbackSquare(feedbackCentre_, kFeedbackSide);
+      }
+      if (c.Click_AudibleFeedback) surface_.PlayClickSound();
+    }
+  }
+  if (now != 2 && before == 2 && feedbackShown_) {
+    feedbackShown_ = false;
+    if (c.Blink_VisualFeedback) surface_.InvertFeedbackSquare(feedbackCentre_, kFeedbackSide);
+  }
+  if (c.Click_Method != 1 || !c.Blink_EnableSecondaryClick) return;
+  if (now == 3 && before != 3) {
+    if (c.Blink_VisualFeedback) {
+      feedbackCentre_ = frame.gaze;
+      surface_.InvertFeedbackSquare(feedbackCentre_, kSecondaryFeedbackSide);
+    }
+    if (c.Click_AudibleFeedback) {
+      surface_.PlayClickSound();
+      Wait(c.Click_Delay + 100);
+      surface_.PlayClickSound();
+    }
+  }
+  if (now != 3 && before == 3 && c.Blink_VisualFeedback) {
+    surface_.InvertFeedbackSquare(feedbackCentre_, kSecondaryFeedbackSide);
+  }
+}
+
+void FrameUpdate::ExecutePendingClick(const FrameState& frame) {
+  const std::int32_t p = frame.pendingClick;
+  const std::int32_t m = options_.clicking.Click_Method;
+  const LPoint g = frame.gaze;
+  if ((p == 1 && m == 1) || (p == 3 && m == 2)) {
+    if (surface_.ShowToolHelp(g)) return;
+  }
+  const std::int32_t w = surface_.WindowAt(surface_.CursorPosition());
+  if (w == kNoWindowThere) return;
+  if (w == kMainDialogWindow && !tools_.zoomLock &&
+      !surface_.WindowRectContains(kImageControl, g)) {
+    return;
+  }
+  if ((w == kDwellClickButton && (p == 1 || m == 1)) ||
+      (w == kBlinkClickButton && (p == 3 || m == 2)) || (p == 1 && m == 2) || (p == 3 && m == 1)) {
+    return;
+  }
+  if (m == 0) {
+    if (p == 1 && w == kBlinkClickButton) surface_.ToggleClickMethod(kBlinkClickButton);
+    if (p == 3 && w == kDwellClickButton) surface_.ToggleClickMethod(kDwellClickButton);
+    return;
+  }
+  std::int32_t kind = 0;
+  if (m == 1 && p == 1) kind = 1;
+  if (m == 1 && p == 2) kind = 6;
+  if (m == 2 && p == 3) kind = 1;
+
+  LPoint target = g;
+  if (!ZoomTarget(frame, w, kind, target)) return;
+  if (surface_.View() == 3 && surface_.WindowRectContains(kMainDialogWindow, target)) {
+    const bool panelClick = tools_.toolArmed == 0 || tools_.leftDoubleClickArmed != 0 ||
+                            tools_.leftDragState == 1 || tools_.leftDragClickState == 1 ||
+                            tools_.rightClickArmed != 0 || tools_.rightDragClickState == 1;
+    if (panelClick && PanelCommand(target, g)) return;
+  }
+  if (*links_.eyeControlFlag != 0) ExecuteClickAt(kind, target, g);
+}
+
+// Step 6 of the pending click: the magnifier and the Zoom tool. Returns false when the click
+// stops here; otherwise `target` is where it goes.
+bool FrameUpdate::ZoomTarget(const FrameState& frame, std::int32_t w, std::int32_t kind,
+                             LPoint& target) {
+  const LPoint g = frame.gaze;
+  if (tools_.zoomLock && *links_.eyeControlOn) {
+    if (surface_.MagnifierOpen()) {
+      surface_.HideZoomBox();
+      if (!surface_.CloseMagnifierAt(g, tools_.zoomClickPoint)) return false;
+      target = tools_.zoomClickPoint;
+      return true;
+    }
+    if (tools_.anyArmed() && !IsPrimaryOrSecondary(kind)) return false;
+    if (w == kZoomLockButton) {
+      surface_.ZoomLockCommand();
+      return false;
+    }
+    surface_.ShowZoomBox(false, true);
+    surface_.OpenMagnifier(g);
+    return false;
+  }
+  if (tools_.zoomToolState == 1) {
+    if (tools_.anyArmed() && !IsPrimaryOrSecondary(kind)) return false;
+    if (surface_.WindowAt(g) == kZoomButton) {
+      surface_.HideZoomBox();
+      ClearTools(g);
+    } else {
+      surface_.ShowZoomBox(false, true);
+      tools_.zoomToolState = 2;
+      surface_.OpenMagnifier(g);
+    }
+    return false;
+  }
+  if (tools_.zoomToolState == 2) {
+    surface_.HideZoomBox();
+    const bool inside = surface_.CloseMagnifierAt(g, tools_.zoomClickPoint);
+    if (tools_.leftDragClickState != 0 || tools_.rightDragClickState != 0) {
+      tools_.zoomToolState = 1;
+    } else {
+      tools_.zoomToolState = 0;
+      surface_.SetToolImage(kZoomButton, 27);
+    }
+    if (!inside) return false;
+    target = tools_.zoomClickPoint;
+    return true;
+  }
+  const bool dwellStart = options_.clicking.Click_Method == 2 && links_.AC304;
+  target = dwellStart ? frame.dwellStartPoint : g;
+  return true;
+}
+
+// Step 7 of the pending click: a click on the Eye Tools panel itself runs the button's tool
+// step. Returns true when it took the click.
+bool FrameUpdate::PanelCommand(LPoint t, LPoint g) {
+  const std::int32_t c = surface_.WindowAt(t);
+  if (c == kMainDialogWindow && !surface_.WindowRectContains(kImageControl, t)) return true;
+  if (c == kZoomButton && !tools_.zoomLock) {
+    if (tools_.zoomToolState == 0) {
+      surface_.SizeZoomBoxForMagnifier();
+      surface_.ShowZoomBox(true, true);
+      tools_.zoomToolState = 1;
+      surface_.SetToolImage(kZoomButton, 28);
+    } else {
+      surface_.HideZoomBox();
+      tools_.zoomToolState = 0;
+      surface_.SetToolImage(kZoomButton, 27);
+    }
+    return true;
+  }
+  if (IsEyeToolsButton(c) && *links_.eyeControlFlag == 0) return true;
+  struct Tool {
+    std::int32_t button;
+    std::int32_t* state;
+    std::int32_t armedImage;
+  };
+  const Tool tools[] = {
+      {kLeftDoubleClickButton, &tools_.leftDoubleClickArmed, 14},
+      {kLeftDragButton, &tools_.leftDragState, 8},
+      {kLeftDragClickButton, &tools_.leftDragClickState, 11},
+      {kRightClickButton, &tools_.rightClickArmed, 21},
+      {kRightDragClickButton, &tools_.rightDragClickState, 23},
+  };
+  switch (c) {
+    case kBlinkClickButton:
+    case kDwellClickButton:
+      surface_.ToggleClickMethod(c);
+      return true;
+    case kZoomLockButton:
+      surface_.ZoomLockCommand();
+      return true;
+    default:
+      break;
+  }
+  for (const Tool& tool : tools) {
+    if (tool.button != c) continue;
+    const bool idle = *tool.state == 0;
+    ClearTools(g);
+    if (idle) {
+      *tool.state = 1;
+      tools_.toolArmed = 1;
+      surface_.SetToolImage(c, tool.armedImage);
+    }
+    return true;
+  }
+  return false;
+}
+
+void FrameUpdate::ExecuteClickAt(std::int32_t kind, LPoint t, LPoint g) {
+  const int d = options_.clicking.Click_Delay;
+  const bool movement = options_.processing.Processing_EnableCursorMovement;
+  MouseInput& mouse = *links_.mouse;
+  mouse.MoveCursorAbsolute(t, movement);
+  if (!tools_.anyArmed()) {
+    if (kind == 1 || kind == 6) {
+      Wait(d);
+      Issue(kind == 1 ? kLeftClick : kDoubleClick, g);
+      Wait(d);
+    }
+    ClearTools(g);
+    return;
+  }
+  if (tools_.rightClickArmed != 0 || tools_.leftDoubleClickArmed != 0) {
+    Wait(d);
+    Issue(tools_.rightClickArmed != 0 ? kRightClick : kDoubleClick, g);
+    Wait(d);
+    ClearTools(g);
+    return;
+  }
+  struct Drag {
+    std::int32_t* state;
+    ClickKind down;
+    ClickKind up;
+    std::int32_t button;
+    std::int32_t startImage;
+  };
+  const Drag drags[] = {
+      {&tools_.rightDragClickState, kRightDown, kRightUp, kRightDragClickButton, 24},
+      {&tools_.leftDragClickState, kLeftDown, kLeftUp, kLeftDragClickButton, 12},
+  };
+  for (const Drag& drag : drags) {
+    if (*drag.state == 1) {
+      tools_.dragStart = t;
+      surface_.SetToolImage(drag.button, drag.startImage);
+      *drag.state = 2;
+      return;
+    }
+    if (*drag.state == 2) {
+      mouse.MoveCursorAbsolute(tools_.dragStart, movement);
+      Wait(d + 400);
+      Issue(drag.down, g);
+      Wait(d);
+      mouse.MoveCursorAbsolute(t, movement);
+      Wait(d + 400);
+      Issue(drag.up, g);
+      Wait(d);
+      ClearTools(g);
+      return;
+    }
+  }
+  if (tools_.leftDragState == 1) {
+    Wait(d);
+    Issue(kLeftDown, g);
+    Wait(d);
+    tools_.leftDragState = 2;
+    surface_.SetToolImage(kLeftDragButton, 9);
+    if (tools_.toolArmedByCommand != 0) {
+      // The button stays down until the next click releases it: the drag goes on as one armed
+      // by a gaze click, with the cursor following the gaze instead of parked on the button.
+      tools_.toolArmedByCommand = 0;
+      tools_.toolArmed = 1;
+    }
+    return;
+  }
+  if (tools_.leftDragState == 2) {
+    Wait(d);
+    Issue(kLeftUp, g);
+    Wait(d);
+    tools_.leftDragState = 0;
+    ClearTools(g);
+  }
+}
+
+double FrameUpdate::NextDistanceLevel(double previousLevel, double distanceCm, double referenceCm) {
+  const double low = referenceCm - 10.0;
+  const double high = referenceCm + 10.0;
+  const double h = std::clamp((distanceCm - low) / (high - low), 0.0, 1.0);
+  const double m = std::fabs(previousLevel - h);
+  return previousLevel * (1.0 - m) + h * m;
+}
+
+void FrameUpdate::DistanceColour(double level, int& red, int& green) {
+  const double l = level;
+  if (l < 0.25) {
+    red = 255;
+    green = static_cast<int>(l * 1020.0);
+  } else if (l < 0.5) {
+    red = static_cast<int>((0.25 - (l - 0.25)) * 1020.0);
+    green = 255;
+  } else if (l < 0.75) {
+    red = static_cast<int>((l - 0.5) * 1020.0);
+    green = 255;
+  } else {
+    red = 255;
+    green = static_cast<int>((0.25 - (l - 0.75)) * 1020.0);
+  }
+}
+
+}  // namespace vistrel

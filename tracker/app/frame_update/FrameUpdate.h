@@ -1,0 +1,85 @@
+// The main dialog's per-frame update: once a processed frame, while the frame thread waits in its
+// hand-over, it moves the cursor to the gaze point, gives the blink feedback, executes the click
+// the click engine left pending (through the magnifier, the Eye Tools' one-shot tools and the
+// two-step drags), draws the camera image and the user-distance bar and refreshes the status
+// text. Windows opened over the main dialog call the same cursor, feedback and click operations.
+//
+// Ownership: uses the surface, the mouse input, the tool state and the shared flags given to it,
+// which must outlive it.
+// Threads: user-interface thread only.
+#pragma once
+
+#include <SondrelAPI/CalibrationTypes.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "EyeToolState.h"
+#include "FrameActions.h"
+#include "FrameState.h"
+#include "LiveOptions.h"
+#include "MainDialogSurface.h"
+#include "MouseInput.h"
+
+namespace vistrel {
+
+// What the update reads besides the frame; all references outlive the update.
+struct FrameUpdateLinks {
+  MainDialogSurface* surface = nullptr;
+  MouseInput* mouse = nullptr;
+  EyeToolState* tools = nullptr;
+  const LiveOptions* options = nullptr;
+  std::int32_t* eyeControlFlag = nullptr;  // the shared eye-control flag (the check box)
+  bool* eyeControlOn = nullptr;            // the dialog's mirror of it (Play/Pause)
+  std::int32_t* magnifierClicked = nullptr;
+  bool AC304 = false;                               // the click goes where the dwell began
+  std::function<ClickRegistration()> registration;  // the client's click registration
+  std::function<void(int ms)> waitMs;               // blocks the user-interface thread
+  std::string liveImagePrefix;                      // the status text's beginning
+};
+
+class FrameUpdate final : public FrameActions {
+ public:
+  explicit FrameUpdate(FrameUpdateLinks links);
+
+  // The whole update of one frame (the main dialog's handler of the frame message).
+  void OnFrameUpdate(const FrameState& frame);
+
+  // The three operations other windows call; they may clear the frame's flags.
+  void MoveCursorToGaze(FrameState& frame) override;
+  void GiveClickFeedback(const FrameState& frame) override;
+  void ExecutePendingClick(const FrameState& frame) override;
+  // kind 1 a primary click, 6 a secondary click, anything else only the tools' steps.
+  void ExecuteClickAt(std::int32_t kind, LPoint target, LPoint gaze);
+
+  // All tools idle; a left button that a drag holds down is released first.
+  void ClearTools(LPoint gaze);
+
+  // The user-distance bar's level after one frame, smoothed against the previous level, and
+  // its marker colour.
+  static double NextDistanceLevel(double previousLevel, double distanceCm, double referenceCm);
+  static void DistanceColour(double level, int& red, int& green);
+
+  double distanceLevel() const { return distanceLevel_; }
+
+ private:
+  void Issue(ClickKind kind, LPoint gaze);
+  void Wait(int ms);
+  bool ZoomTarget(const FrameState& frame, std::int32_t window, std::int32_t kind, LPoint& target);
+  bool PanelCommand(LPoint target, LPoint gaze);
+
+  FrameUpdateLinks links_;
+  MainDialogSurface& surface_;
+  EyeToolState& tools_;
+  const LiveOptions& options_;
+  bool started_ = false;
+  std::int32_t lastFlag_ = 0;
+  bool lastOn_ = false;
+  bool feedbackShown_ = false;
+  LPoint feedbackCentre_{};
+  int statusCounter_ = 0;
+  double distanceLevel_ = 0.0;
+};
+
+}  // namespace vistrel

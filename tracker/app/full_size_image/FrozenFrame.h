@@ -1,0 +1,28 @@
+// The tracker's frozen image: a camera image and its frame record kept still for inspection.
+// The full-size image window fills it when its user freezes the live image (Space) or saves
+// the live image, and shows it in its frozen view; the calibration screen's target error dialog
+// fills it with the image of a failed target before it opens that window on it. One buffer for
+// the process, as the error image buffer it stands for.
+//
+// Threads: user-interface thread only.
+#pragma once
+
+#include <optional>
+
+#include "FrameReport.h"
+#include "sondrel2/Sondrel2.h"
+
+namespace vistrel {
+
+struct FrozenFrame {
+  FrameImage image;     // 8-bit grey, rows top to bottom; empty until something is frozen
+  FrameReport results;  // the frame record the image came with
+  // The device library's frame record of that moment (its pixels are `image`'s); none when the
+  // image was frozen without one.
+  std::optional<SondrelFrameData> deviceFrame;
+};
+
+// The process's frozen image.
+FrozenFrame& ProcessFrozenFrame();
+
+}  // namespace vistrel

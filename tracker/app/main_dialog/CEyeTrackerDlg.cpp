@@ -1,0 +1,369 @@
+// The main window's initialisation, commands, keys and orderly end.
+#include "CEyeTrackerDlg.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QThread>
+
+#include "CImageDraw.h"
+#include "CZoom.h"
+#include "Clock.h"
+#include "DesktopInput.h"
+#include "FeedbackSquare.h"
+#include "FrameThread.h"
+#include "FrameUpdate.h"
+#include "ImageControl.h"
+#include "Log.h"
+#include "ModalWindowCloser.h"
+#include "MouseInput.h"
+#include "OptionExchange.h"
+#include "SleepWatcher.h"
+#include "WindowStack.h"
+#include "WindowStackEvents.h"
+#include "ZoomBox.h"
+
+namespace vistrel {
+namespace {
+
+CEyeTrackerDlg* g_mainWindow = nullptr;
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  // Enter must never press a button of this window.
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  return button;
+}
+
+}  // namespace
+
+CEyeTrackerDlg* CEyeTrackerDlg::mainWindow() { return g_mainWindow; }
+
+CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
+    : QDialog(parent), links_(std::move(links)) {
+  actions_ = links_.frameActions != nullptr ? links_.frameActions : &noFrameActions_;
+  stack_ = links_.stack != nullptr ? links_.stack : &ProcessWindowStack();
+  display_ = links_.display != nullptr ? links_.display : &ProcessImageDraw();
+  languages_ = links_.languages != nullptr ? links_.languages : &ProcessLanguages();
+
+  setObjectName("IDD_EyeTracker");
+  setWindowTitle("Vistrel");
+  CreateControls();
+  windowCloser_ = new ModalWindowCloser(
+      *this,
+      [this] {
+        if (!ending_) done(kEndCode);
+      },
+      this);
+
+  // Frames go to this window from now on.
+  stack_->PushWindow(this);
+  g_mainWindow = this;
+  GetTimeMs(false);
+
+  TranslateTexts();
+  CreateFrameUpdate();
+  CreateEyeTools();
+  corner_ = 4;
+  minimizeRequested_ = false;
+  currentView_ = kMainView;
+  previousView_ = kMainView;
+
+  LayoutMainView();
+  ComputeLayout();
+  ApplyView();
+  display_->ResetOverlaySwitches();
+
+  const LiveOptions options = links_.options->Snapshot();
+
+  ShowEyeControlIntoCheckBox();
+  eyeControlOn_ = *links_.eyeControlFlag != 0;
+  SetPlayPauseImages();
+
+  update();
+  SaveAllSettings();
+  if (links_.hidden && links_.setMainWindowState) links_.setMainWindowState(3);
+  initialised_ = true;
+  links_.frameThread->SetPriority(options.processing.Processing_ProcessPriority);
+
+  resumeTimer_.setSingleShot(true);
+  connect(&resumeTimer_, &QTimer::timeout, this, &CEyeTrackerDlg::TryCameraAfterResume);
+  sleepWatcher_ = std::make_unique<SleepWatcher>();
+  connect(sleepWatcher_.get(), &SleepWatcher::suspending, this, &CEyeTrackerDlg::OnPowerSuspend);
+  connect(sleepWatcher_.get(), &SleepWatcher::resumed, this, &CEyeTrackerDlg::OnPowerResume);
+  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(application, &QGuiApplication::commitDataRequest, this, &CEyeTrackerDlg::OnEndSession);
+  }
+}
+
+CEyeTrackerDlg::~CEyeTrackerDlg() {
+  if (!shutDown_) Shutdown();
+  if (g_mainWindow == this) g_mainWindow = nullptr;
+}
+
+void CEyeTrackerDlg::CreateControls() {
+  image_ = new ImageControl(this);
+  image_->setObjectName("IDC_Image");
+  image_->setFocusPolicy(Qt::StrongFocus);
+  enableEyeControl_ = new QCheckBox("Enable Eye Control", this);
+  enableEyeControl_->setObjectName("IDC_EnableEyeControl");
+  viewFullSize_ = MakeButton(this, "IDC_ViewFullSize", "View Full Size");
+  playPause_ = MakeButton(this, "IDC_PlayPause", "Play/Pause");
+  settings_ = MakeButton(this, "IDC_Setup", "Settings");
+  eyeTools_ = MakeButton(this, "IDC_EyeTools", "Eye Tools");
+  calibrate_ = MakeButton(this, "IDC_Calibrate", "Calibrate");
+  exit_ = MakeButton(this, "IDC_Exit", "Exit");
+  currentUser_ = new QLabel("Current User: ", this);
+  currentUser_->setObjectName("IDC_CurrentUser");
+  liveImage_ = new QLabel("Live Image", this);
+  liveImage_->setObjectName("IDC_LiveImage");
+  infoGroup_ = new QGroupBox("Information", this);
+  infoGroup_->setObjectName("IDC_InfoGroup");
+  infoText_ = new QLabel(this);
+  infoText_->setObjectName("IDC_InfoText");
+  infoText_->setWordWrap(true);
+  infoGroup_->hide();
+  infoText_->hide();
+
+  connect(calibrate_, &QPushButton::clicked, this, &CEyeTrackerDlg::OnCalibrate);
+  connect(settings_, &QPushButton::clicked, this, &CEyeTrackerDlg::OnSettings);
+  connect(eyeTools_, &QPushButton::clicked, this, &CEyeTrackerDlg::OnEyeTools);
+  connect(exit_, &QPushButton::clicked, this, &CEyeTrackerDlg::OnExit);
+  connect(viewFullSize_, &QPushButton::clicked, this, &CEyeTrackerDlg::OnViewFullSize);
+  connect(playPause_, &QPushButton::clicked, this, &CEyeTrackerDlg::OnPlayPause);
+  // clicked, not toggled: only the user's click runs the eye-control update.
+  connect(enableEyeControl_, &QCheckBox::clicked, this, &CEyeTrackerDlg::OnEnableEyeControl);
+}
+
+void CEyeTrackerDlg::TranslateTexts() {
+  TranslateDialog(controlNames_, "IDD_EyeTracker", this, *languages_);
+  liveImagePrefix_ = languages_->GetLanguageText("Messages", "LiveImageText");
+  const std::string user = links_.currentUserText ? links_.currentUserText() : std::string();
+  currentUser_->setText(QString::fromStdString(user));
+  infoGroup_->setTitle(
+      QString::fromStdString(languages_->GetLanguageText("Eye_Tools_Help", "Vistrel")));
+}
+
+int CEyeTrackerDlg::RunModal() {
+  if (!links_.hidden) return exec();
+  winId();
+  QEventLoop loop;
+  int result = 0;
+  connect(this, &QDialog::finished, &loop, [&](int finished) {
+    result = finished;
+    loop.quit();
+  });
+  loop.exec();
+  return result;
+}
+
+void CEyeTrackerDlg::done(int result) {
+  if (!ending_) {
+    ending_ = true;
+    Shutdown();
+  }
+  QDialog::done(result);
+}
+
+void CEyeTrackerDlg::accept() {}
+
+void CEyeTrackerDlg::reject() { OnExit(); }
+
+void CEyeTrackerDlg::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      event->accept();
+      return;
+    case Qt::Key_Escape:
+      event->accept();
+      reject();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void CEyeTrackerDlg::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (!ending_) OnExit();
+}
+
+void CEyeTrackerDlg::contextMenuEvent(QContextMenuEvent* event) {
+  if (!links_.runAbout) return;
+  QMenu menu(this);
+  menu.addAction("&About Vistrel...", this, [this] { links_.runAbout(this); });
+  menu.exec(event->globalPos());
+}
+
+bool CEyeTrackerDlg::event(QEvent* event) {
+  if (FrameEvent::Handle(event, [this](const FrameHandOver& frame) { OnFrame(frame); })) {
+    return true;
+  }
+  if (event->type() == WindowMessageEvent::eventType()) {
+    switch (static_cast<WindowMessageEvent*>(event)->message()) {
+      case kToolbarOptionsChanged:
+        OnToolbarOptionsChanged();
+        break;
+      case kClickMethodChanged:
+        OnClickMethodChanged();
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+  return QDialog::event(event);
+}
+
+void CEyeTrackerDlg::OnToolbarOptionsChanged() {
+  if (!initialised_) return;
+  ComputeLayout();
+  ApplyView();
+}
+
+void CEyeTrackerDlg::OnClickMethodChanged() {
+  if (!initialised_) return;
+  RefreshToolOptions();
+  panel_->ShowClickMethodImages();
+}
+
+void CEyeTrackerDlg::OnCalibrate() {
+  if (links_.runCalibrate) links_.runCalibrate(this);
+}
+
+void CEyeTrackerDlg::OnViewFullSize() {
+  image_->setFocus();
+  if (links_.runFullSizeImage) links_.runFullSizeImage(this);
+}
+
+void CEyeTrackerDlg::OnSettings() {
+  const LiveOptions before = links_.options->Snapshot();
+  const int result = links_.runSettingsSheet ? links_.runSettingsSheet(this) : 0;
+  if (result == kSettingsRestart) {
+    restartRequested_ = true;
+    done(kEndCode);
+    return;
+  }
+  const std::string user = links_.currentUserText ? links_.currentUserText() : std::string();
+  currentUser_->setText(QString::fromStdString(user));
+  SaveAllSettings();
+  const LiveOptions after = links_.options->Snapshot();
+  if (after.toolbar.Toolbar_ButtonSizeX != before.toolbar.Toolbar_ButtonSizeX ||
+      after.toolbar.Toolbar_ButtonSizeY != before.toolbar.Toolbar_ButtonSizeY) {
+    ComputeLayout();
+    ApplyView();
+    update();
+  }
+  if (currentView_ == kCompactView || currentView_ == kToolsView) {
+    display_->SetDrawImage(1);
+    display_->SetOverlay(0);
+  } else {
+    display_->ResetOverlaySwitches();
+  }
+  // The control modes and the click method may have changed: the panel follows.
+  ComputeLayout();
+  panel_->ShowClickMethodImages();
+}
+
+void CEyeTrackerDlg::OnEyeTools() {
+  image_->setFocus();
+  SwitchView(currentView_ == kCompactView ? kCompactView : kToolsView);
+}
+
+void CEyeTrackerDlg::SwitchView(std::int32_t view) {
+  previousView_ = currentView_;
+  currentView_ = view;
+  ApplyView();
+  update();
+  display_->SetDrawImage(1);
+  display_->SetOverlay(0);
+}
+
+void CEyeTrackerDlg::OnExit() {
+  image_->setFocus();
+  QThread::msleep(static_cast<unsigned long>(links_.exitPauseBeforeMs));
+  const int answer = links_.runExitConfirmation ? links_.runExitConfirmation(this) : kExitConfirmed;
+  if (answer != kExitConfirmed) return;
+  LogMessage("OnExit Called");
+  QThread::msleep(static_cast<unsigned long>(links_.exitPauseAfterMs));
+  done(kEndCode);
+}
+
+void CEyeTrackerDlg::ShowEyeControlIntoCheckBox() {
+  const bool on = *links_.eyeControlFlag != 0;
+  enableEyeControl_->setChecked(on);
+  links_.frameThread->SetEyeControlChecked(on);
+}
+
+void CEyeTrackerDlg::UpdateEyeControlFromCheckBox() {
+  const bool checked = enableEyeControl_->isChecked();
+  *links_.eyeControlFlag = checked ? 1 : 0;
+  links_.frameThread->SetEyeControlChecked(checked);
+  eyeControlOn_ = *links_.eyeControlFlag != 0;
+  SetPlayPauseImages();
+}
+
+void CEyeTrackerDlg::OnEnableEyeControl() {
+  image_->setFocus();
+  UpdateEyeControlFromCheckBox();
+}
+
+void CEyeTrackerDlg::OnPlayPause() {
+  eyeControlOn_ = !eyeControlOn_;
+  SetPlayPauseImages();
+  if (!eyeControlOn_) return;
+  *links_.eyeControlFlag = 1;
+  ShowEyeControlIntoCheckBox();
+  UpdateEyeControlFromCheckBox();
+}
+
+void CEyeTrackerDlg::SetPlayPauseImages() {
+  // Image 18 while eye control is on, 19 while it is off, on both Play/Pause buttons.
+  playPause_->setProperty("imageIndex", eyeControlOn_ ? 18 : 19);
+  if (panel_ != nullptr) panel_->SetPlayPauseImage(eyeControlOn_);
+}
+
+void CEyeTrackerDlg::SaveAllSettings() {
+  if (links_.saveAllSettings) {
+    links_.saveAllSettings(toolState_.zoomLock, *links_.eyeControlFlag != 0);
+  }
+}
+
+void CEyeTrackerDlg::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  resumeTimer_.stop();
+  CameraControl* camera = links_.camera;
+  links_.frameThread->Shutdown([camera] { camera->Stop(); });
+  stack_->PopWindowStack();
+  SaveAllSettings();
+  LogMessage("On Destroy Called");
+}
+
+void CEyeTrackerDlg::EndProgram() {
+  if (ending_ || windowCloser_->closing()) return;
+  LogMessage("End requested by another program");
+  windowCloser_->Start();
+}
+
+void CEyeTrackerDlg::OnEndSession() {
+  if (ending_) return;
+  done(kEndCode);
+}
+
+void CEyeTrackerDlg::RequestMinimize() {
+  minimizeRequested_ = true;
+  showMinimized();
+}
+
+}  // namespace vistrel

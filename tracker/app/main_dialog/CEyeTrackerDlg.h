@@ -1,0 +1,349 @@
+// CEyeTrackerDlg: the tracker's main window, a modal dialog that start-up runs for the whole
+// life of the program (resource IDD_EyeTracker, caption "Vistrel"). It shows the live camera
+// image and the user's name with the main buttons (Calibrate, Eye Tools, Settings, View Full
+// Size, Play/Pause, Exit, "Enable Eye Control"); it can shrink into a screen corner as the
+// compact view (image and user-distance bar) or the tools view (the Eye Tools panel, which it
+// hosts: the panel's buttons act through the window's per-frame update, mouse input, zoom box 1
+// and magnifier, and its own commands). The frame thread hands it
+// every frame through the window stack; it parks the frame thread around a power suspend, and
+// its end is the program's orderly shutdown: the frame thread ends, the camera stops, the
+// window stack is popped and the settings are saved.
+//
+// Enter never closes it; Escape and the close box ask for the exit confirmation. Controls carry
+// their resource names as objectName and take their texts from the language file.
+//
+// Threads: user-interface thread only.
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "CameraControl.h"
+#include "EyeToolState.h"
+#include "EyeToolsLayout.h"
+#include "EyeToolsPanel.h"
+#include "FrameActions.h"
+#include "FrameReport.h"
+#include "Languages.h"
+#include "MainDialogSurface.h"
+#include "ScreenGeometry.h"
+#include "TranslateDialog.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace vistrel {
+
+class CImageDraw;
+class CZoom;
+class EyeToolIcons;
+class UserDistanceBar;
+class DesktopInput;
+class FeedbackSquare;
+class ModalWindowCloser;
+class FrameUpdate;
+class MouseInput;
+class ZoomBox;
+struct ClickRegistration;
+class FrameHandOver;
+class FrameThread;
+class ImageControl;
+class OptionExchange;
+class SleepWatcher;
+class WindowStack;
+
+// What the main window works with. Pointers are not owned and must outlive the window; the
+// ones marked required must be set.
+struct MainDialogLinks {
+  FrameThread* frameThread = nullptr;      // required
+  OptionExchange* options = nullptr;       // required: the live options block
+  CameraControl* camera = nullptr;         // required
+  std::int32_t* eyeControlFlag = nullptr;  // required: the shared eye-control flag
+  ScreenGeometry screen;                   // the display, for sizes in millimetres
+  WindowStack* stack = nullptr;            // null: ProcessWindowStack()
+  CImageDraw* display = nullptr;           // null: ProcessImageDraw()
+  const EyeToolIcons* icons = nullptr;     // the Eye Tools pictures; null: drawn by the window
+  // The per-frame cursor, feedback and click operations; null: the window's own per-frame
+  // update over the X desktop.
+  FrameActions* frameActions = nullptr;
+  // The cursor and click input of the window's own per-frame update; null: one of its own over
+  // the X desktop.
+  MouseInput* mouse = nullptr;
+  // A client's click registration, read before each click; empty: none.
+  std::function<ClickRegistration()> clickRegistration;
+  // Plays the program's click sound (the blink feedback); empty: the display's bell.
+  std::function<void()> playClickSound;
+  bool AC304 = false;                    // feature flag: a dwell click goes where the dwell began
+  const Languages* languages = nullptr;  // null: ProcessLanguages()
+  // "Current User: <name>" as start-up (or the settings sheet) last made it.
+  std::function<std::string()> currentUserText;
+  bool hidden = false;          // start-up ran hidden (-h): RunModal never shows it
+  bool zoomLock = false;        // the zoom lock the start-up file kept
+  int resumeRetryMs = 1200;     // between camera attempts after a power resume
+  int exitPauseBeforeMs = 200;  // before the exit confirmation
+  int exitPauseAfterMs = 400;   // after a confirmed exit
+  // Writes the start-up file (zoom lock, eye control) and the user's settings file.
+  std::function<void(bool zoomLock, bool eyeControlOn)> saveAllSettings;
+  // The settings sheet, run modally; its result (5: the program must restart).
+  std::function<int(QWidget* parent)> runSettingsSheet;
+  // The full-size image window and the Calibrate command; empty: nothing happens.
+  std::function<void(QWidget* parent)> runFullSizeImage;
+  std::function<void(QWidget* parent)> runCalibrate;
+  // The Eye Tools' Calibration Update (the update dialog, modally); empty: nothing happens.
+  std::function<void(QWidget* parent)> runCalibrationUpdate;
+  // The exit confirmation (the program passes CExit), run modally; 16 means yes. Empty: the
+  // program ends without asking.
+  std::function<int(QWidget* parent)> runExitConfirmation;
+  // The About box; empty: nothing.
+  std::function<void(QWidget* parent)> runAbout;
+  // Tells clients the window's state (SetMWState); called with 3 when start-up ran hidden.
+  std::function<void(std::int32_t state)> setMainWindowState;
+};
+
+class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeToolsHost {
+  Q_OBJECT
+
+ public:
+  // Views of the window.
+  enum View : std::int32_t { kMainView = 0, kMinimisedView = 1, kCompactView = 2, kToolsView = 3 };
+  // The dialog's end code for every orderly end.
+  static constexpr int kEndCode = 4;
+  // The settings sheet's result that restarts the program.
+  static constexpr int kSettingsRestart = 5;
+  // The exit confirmation's yes.
+  static constexpr int kExitConfirmed = 16;
+
+  // Builds the window and runs its initialisation (OnInitDialog): it pushes itself on the
+  // window stack, translates itself, lays out the main view and sets the frame thread's
+  // priority.
+  explicit CEyeTrackerDlg(MainDialogLinks links, QWidget* parent = nullptr);
+  // Runs the shutdown if the window was never ended.
+  ~CEyeTrackerDlg() override;
+
+  std::int32_t currentView() const { return currentView_; }
+  std::int32_t previousView() const { return previousView_; }
+  bool initialised() const { return initialised_; }
+  bool eyeControlOn() const { return eyeControlOn_; }
+  // The window ended because the settings sheet asked for a restart.
+  bool restartRequested() const { return restartRequested_; }
+  bool shutDown() const { return shutDown_; }
+  std::int32_t corner() const { return corner_; }
+  ImageControl* imageControl() const { return image_; }
+  const EyeToolsLayout& eyeToolsLayout() const { return layout_; }
+  EyeToolsPanel& eyeToolsPanel() const { return *panel_; }
+  UserDistanceBar& distanceBar() const { return *distanceBar_; }
+  // Frames drawn so far.
+  std::uint64_t framesShown() const { return framesShown_; }
+  // Whether a camera retry after a power resume is pending.
+  bool resumePending() const { return resumeTimer_.isActive(); }
+
+  // Zoom box 0, 1 or 2 (black, green, red); null for another index.
+  ZoomBox* zoomBox(int index) const;
+  // The window's own per-frame update; null when the links gave other frame actions.
+  FrameUpdate* frameUpdate() const { return frameUpdate_.get(); }
+  EyeToolState& toolState() { return toolState_; }
+  // The per-frame cursor, feedback and click operations that windows over this one call.
+  FrameActions& frameActions() { return *actions_; }
+
+  // MainDialogSurface.
+  std::int32_t WindowAt(LPoint screen) override;
+  bool WindowRectContains(std::int32_t window, LPoint screen) override;
+  LPoint CursorPosition() override;
+  std::int32_t View() override { return currentView_; }
+  bool ShowToolHelp(LPoint screen) override;
+  void SetToolImage(std::int32_t button, std::int32_t image) override;
+  void ShowIdleToolImages() override;
+  void ToggleClickMethod(std::int32_t button) override;
+  void ZoomLockCommand() override;
+  void ZoomCommand() override;
+  void ShowEyeControlFlag() override;
+  void SetPlayPauseImages(bool on) override;
+  bool MagnifierOpen() override;
+  void OpenMagnifier(LPoint centre) override;
+  bool CloseMagnifierAt(LPoint screen, LPoint& mapped) override;
+  bool ZoomBoxVisible() override;
+  void ShowZoomBox(bool framed, bool hideCursor) override;
+  void HideZoomBox() override;
+  void MoveZoomBox(LPoint centre) override;
+  void SizeZoomBoxForMagnifier() override;
+  void InvertFeedbackSquare(LPoint centre, std::int32_t side) override;
+  void PlayClickSound() override;
+  void DrawCameraImage() override;
+  void DrawDistanceBar(double level, int red, int green) override;
+  void SetStatusText(const std::string& text) override;
+
+  // EyeToolsHost (the zoom box and magnifier members are those of MainDialogSurface).
+  void MoveCursorAbsolute(LPoint screen) override;
+  LPoint GazePoint() override { return lastGaze_; }
+  void ExecuteClickAt(std::int32_t kind, LPoint target) override;
+  void ClearTools() override;
+  void CloseMagnifier() override;
+  void SettingsCommand() override { OnSettings(); }
+  void RunCalibrationUpdate() override;
+  void PlayPauseCommand() override { OnPlayPause(); }
+  void GoHome() override;
+  void Minimize() override { RequestMinimize(); }
+  void PlaceAtCorner(std::int32_t corner) override;
+  void PublishOptions() override;
+
+  // The main window of the process while one exists (settings pages and calibration dialogs
+  // reach it through this).
+  static CEyeTrackerDlg* mainWindow();
+
+  // The Eye Tools panel's Minimize: the window is minimised and comes back in its view.
+  void RequestMinimize();
+
+  // Runs the window until it ends and returns its end code. While start-up ran hidden the
+  // window exists (a second copy finds it by its title) but is never shown.
+  int RunModal();
+
+  // Ends the dialog with kEndCode (every orderly end goes through here).
+  void done(int result) override;
+  // Enter does nothing.
+  void accept() override;
+  // Escape: the Exit command.
+  void reject() override;
+
+ public slots:
+  void OnCalibrate();
+  void OnSettings();
+  void OnEyeTools();
+  void OnExit();
+  void OnViewFullSize();
+  void OnEnableEyeControl();
+  void OnPlayPause();
+  // The system is about to sleep: park the frame thread and stop a real camera.
+  void OnPowerSuspend();
+  // The system woke: reconnect a real camera, retrying until it works or the program ends,
+  // then resume the frame thread. The user interface stays responsive meanwhile.
+  void OnPowerResume();
+  // The session ends: the shutdown and the end of the dialog.
+  void OnEndSession();
+  // Another program asks the program to end (the remote end message): every window over the
+  // dialog is cancelled first, whatever the user is in (ModalWindowCloser), then the dialog
+  // ends through its usual exit steps, without the exit question.
+  void EndProgram();
+  // Applies the current view: after view, toolbar-size and settings changes (and when the Eye
+  // Tools panel grows or shrinks by its help panel).
+  void ApplyView() override;
+  // Places the window in its screen corner (compact and tools views).
+  void PlaceAtCorner();
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void CreateControls();
+  void TranslateTexts();
+  void LayoutMainView();
+  void ApplyMainControlModes(const LiveOptions& options);
+  void ComputeLayout();
+  void CreateEyeTools();
+  void RefreshToolOptions();
+  void SetWindowFlagsForView(bool cornerView);
+  QRect MainViewFrameRect() const;
+  void SwitchView(std::int32_t view);
+  void UpdateEyeControlFromCheckBox();
+  void ShowEyeControlIntoCheckBox();
+  void SetPlayPauseImages();
+  void OnFrame(const FrameHandOver& frame);
+  void CreateFrameUpdate();
+  void RunGivenFrameActions(FrameState frame);
+  QWidget* ControlWidget(std::int32_t window);
+  void OnToolbarOptionsChanged();
+  void OnClickMethodChanged();
+  void SaveAllSettings();
+  void Shutdown();
+  void TryCameraAfterResume();
+  static bool RealCamera(std::int32_t kind);
+
+  MainDialogLinks links_;
+  NoFrameActions noFrameActions_;
+  FrameActions* actions_ = nullptr;
+  WindowStack* stack_ = nullptr;
+  CImageDraw* display_ = nullptr;
+  const Languages* languages_ = nullptr;
+
+  const ControlNameMap controlNames_ = {{175, "IDC_Calibrate"},
+                                        {1025, "IDC_Setup"},
+                                        {1104, "IDC_EyeTools"},
+                                        {1188, "IDC_Exit"},
+                                        {1190, "IDC_ViewFullSize"}};
+
+  ImageControl* image_ = nullptr;
+  QCheckBox* enableEyeControl_ = nullptr;
+  QPushButton* viewFullSize_ = nullptr;
+  QPushButton* playPause_ = nullptr;
+  QPushButton* settings_ = nullptr;
+  QPushButton* eyeTools_ = nullptr;
+  QPushButton* calibrate_ = nullptr;
+  QPushButton* exit_ = nullptr;
+  QLabel* currentUser_ = nullptr;
+  QLabel* liveImage_ = nullptr;
+  QGroupBox* infoGroup_ = nullptr;
+  QLabel* infoText_ = nullptr;
+
+  bool initialised_ = false;
+  bool minimizeRequested_ = false;
+  bool firstSizeSeen_ = false;
+  bool restartRequested_ = false;
+  bool shutDown_ = false;
+  bool ending_ = false;
+  bool eyeControlOn_ = false;
+  std::int32_t currentView_ = kMainView;
+  std::int32_t previousView_ = kMainView;
+  std::int32_t savedView_ = kMainView;
+  std::uint8_t savedDrawImage_ = 1;
+  std::int32_t savedOverlay_ = 1;
+  std::int32_t corner_ = 4;
+  QRect toolWindowRect_;
+  QRect mainImageRect_;
+  QSize mainClientSize_;
+  EyeToolsLayout layout_;
+  std::string liveImagePrefix_;
+
+  // Per-frame state.
+  bool frameSeen_ = false;
+  std::int32_t lastFlagSeen_ = 0;
+  bool lastEyeControlOnSeen_ = false;
+  int statusCounter_ = 0;
+  std::uint64_t framesShown_ = 0;
+  const FrameHandOver* currentFrame_ = nullptr;  // during OnFrame
+  // The window's own per-frame update and what it works with.
+  // The options of the frame in hand, which the Eye Tools panel also reads (and whose click
+  // method its toggles change before they publish it).
+  LiveOptions frameOptions_{};
+  EyeToolState toolState_;
+  std::int32_t magnifierClicked_ = 0;
+  std::unique_ptr<DesktopInput> desktop_;
+  std::unique_ptr<MouseInput> ownMouse_;
+  MouseInput* mouse_ = nullptr;  // the links' or ownMouse_
+  std::unique_ptr<FrameUpdate> frameUpdate_;
+  std::array<std::unique_ptr<ZoomBox>, 3> zoomBoxes_;
+  std::unique_ptr<CZoom> magnifier_;
+  std::unique_ptr<FeedbackSquare> feedback_;
+  // The Eye Tools panel and the user-distance bar (Qt children of the window).
+  std::unique_ptr<EyeToolIcons> ownIcons_;
+  EyeToolsPanel* panel_ = nullptr;
+  UserDistanceBar* distanceBar_ = nullptr;
+  LPoint lastGaze_{};  // the gaze point of the latest frame
+
+  QTimer resumeTimer_;
+  std::unique_ptr<SleepWatcher> sleepWatcher_;
+  ModalWindowCloser* windowCloser_ = nullptr;  // a Qt child
+};
+
+}  // namespace vistrel

@@ -1,0 +1,48 @@
+// The main window's frame handler: the window's own per-frame update, or the frame actions the
+// links gave it with the eye-control state, the live image and the status text.
+#include <QCheckBox>
+#include <QLabel>
+
+#include "CEyeTrackerDlg.h"
+#include "CImageDraw.h"
+#include "ClassicLocale.h"
+#include "FrameHandOver.h"
+#include "FrameUpdate.h"
+#include "ImageControl.h"
+#include "OptionExchange.h"
+
+namespace vistrel {
+
+void CEyeTrackerDlg::OnFrame(const FrameHandOver& handOver) {
+  if (shutDown_) return;
+  currentFrame_ = &handOver;
+  frameOptions_ = links_.options->Snapshot();
+  if (frameUpdate_) {
+    frameUpdate_->OnFrameUpdate(handOver.results.frame);
+  } else {
+    RunGivenFrameActions(handOver.results.frame);
+  }
+  currentFrame_ = nullptr;
+}
+
+void CEyeTrackerDlg::RunGivenFrameActions(FrameState frame) {
+  // The check box and the Play/Pause images follow changes made elsewhere (clients, the
+  // calibration), compared with what the previous frame saw.
+  const std::int32_t flag = *links_.eyeControlFlag;
+  if (frameSeen_ && flag != lastFlagSeen_) ShowEyeControlIntoCheckBox();
+  if (frameSeen_ && eyeControlOn_ != lastEyeControlOnSeen_) SetPlayPauseImages();
+  lastFlagSeen_ = flag;
+  lastEyeControlOnSeen_ = eyeControlOn_;
+  frameSeen_ = true;
+
+  RunFrameActions(*actions_, frame);
+  if (frame.imageReady) DrawCameraImage();
+
+  if (++statusCounter_ >= 10) {
+    statusCounter_ = 0;
+    SetStatusText(liveImagePrefix_ + FormatClassic("  focus: %2.0lf  distance: %3.0lf cm",
+                                                   frame.focus, frame.distanceCm));
+  }
+}
+
+}  // namespace vistrel

@@ -1,0 +1,66 @@
+// The window stack: which window receives the frame thread's frames. The main window is its
+// bottom entry for its whole life; each modal window opened over it (calibration dialogs,
+// full-size image window, settings sheet) pushes itself when it opens and pops itself when it
+// closes. An entry also keeps the camera image display's two switches as they were when its
+// window opened; popping the entry gives them back, so the window below gets its own display
+// settings again.
+//
+// The frame thread reads the top entry for every frame and the option pull posts to it; push
+// and pop run on the user-interface thread. One lock guards the container, and an event is
+// posted to the top window while the lock is held, so a window that pops itself before it is
+// destroyed never receives an event after its destruction.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "FrameThreadLinks.h"
+
+namespace vistrel {
+
+class CImageDraw;
+
+struct WindowStackEntry {
+  // Receives FrameEvent and WindowMessageEvent. Not owned; the window pops its entry before it
+  // is destroyed.
+  QObject* window = nullptr;
+  std::uint8_t drawImage = 1;  // the display's draw-image switch when the window opened
+  std::int32_t overlay = 1;    // the display's overlay switch when the window opened
+};
+
+class WindowStack : public FrameTarget {
+ public:
+  // display: whose switches a pop restores; not owned.
+  explicit WindowStack(CImageDraw& display);
+  WindowStack(const WindowStack&) = delete;
+  WindowStack& operator=(const WindowStack&) = delete;
+
+  // Appends the entry (user-interface thread).
+  void PushWindowStack(const WindowStackEntry& entry);
+  // Pushes the window with the display's switches as they are now.
+  void PushWindow(QObject* window);
+  // The back entry; an empty entry when the stack is empty.
+  WindowStackEntry TopWindowStack() const;
+  // Restores the back entry's switches into the display and removes it; nothing when empty
+  // (user-interface thread).
+  void PopWindowStack();
+  bool empty() const;
+  std::size_t size() const;
+
+  // FrameTarget (frame thread).
+  bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override;
+  bool PostToTop(FrameWindowMessage message) override;
+
+ private:
+  CImageDraw& display_;
+  mutable std::mutex mutex_;
+  std::deque<WindowStackEntry> entries_;
+};
+
+// The tracker's process-wide window stack (over ProcessImageDraw()).
+WindowStack& ProcessWindowStack();
+
+}  // namespace vistrel

@@ -1,0 +1,645 @@
+// The main window on a real display with a running frame thread: the live image, the keys,
+// parking from user-interface handlers, suspend and resume with a camera that fails, the views
+// in the screen corner with the Eye Tools panel and the user-distance bar, the panel's buttons
+// pressed and clicked by the eyes, the restart request, the messages of the option pull, and the
+// cursor moves and clicks of the window's own per-frame update.
+#include "CEyeTrackerDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "CExit.h"
+#include "CImageDraw.h"
+#include "DesktopInput.h"
+#include "EyeToolIcons.h"
+#include "FrameThread.h"
+#include "FrameThreadFakes.h"
+#include "FrameUpdate.h"
+#include "ImageControl.h"
+#include "ModalDeadline.h"
+#include "MouseInput.h"
+#include "UserDistanceBar.h"
+#include "WindowStack.h"
+#include "ZoomBox.h"
+
+namespace vistrel {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+class FakeCameraControl : public CameraControl {
+ public:
+  std::int32_t DeviceKind() override { return kind; }
+  bool Stop() override {
+    ++stops;
+    return true;
+  }
+  bool Initialize() override { return ++initializations > failures; }
+  bool Connect() override {
+    ++connects;
+    return true;
+  }
+  std::int32_t kind = 3;
+  int failures = 0;
+  std::atomic<int> stops{0};
+  int initializations = 0;
+  int connects = 0;
+};
+
+// The desktop of the window's per-frame update: records cursor moves and button presses instead
+// of moving the shared display's pointer under other tests.
+class RecordingDesktop : public MouseDesktop {
+ public:
+  void MoveCursor(LPoint point) override { moves.push_back(point); }
+  void SetButton(Button button, bool down) override {
+    if (button == Button::Left && down) ++leftPresses;
+  }
+  bool PostMessage(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {
+    return true;
+  }
+  void WaitMs(int) override {}
+  double NowMs() override { return 0.0; }
+  std::vector<LPoint> moves;
+  int leftPresses = 0;
+};
+
+QRect ToQRect(const PixRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+
+// The screen point at the centre of a widget (the panel's own rounding: half the size on).
+LPoint CentreOf(const QWidget& widget) {
+  const QPoint p = widget.mapToGlobal(QPoint(widget.width() / 2, widget.height() / 2));
+  return {p.x(), p.y()};
+}
+
+bool ProcessUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 20s) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (condition()) return true;
+  }
+  return condition();
+}
+
+// Clicks the named button of the modal dialog that opens next.
+void AnswerNextModal(const char* button) {
+  QTimer::singleShot(50, [button] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) {
+      AnswerNextModal(button);
+      return;
+    }
+    if (auto* b = modal->findChild<QPushButton*>(button)) b->click();
+  });
+}
+
+class CEyeTrackerDlgTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "vistrel_main_dialog_test";
+    static char* argv[] = {name, nullptr};
+    application_ = std::make_unique<QApplication>(argc, argv);
+    icons_ = std::make_unique<EyeToolIcons>();
+  }
+  static void TearDownTestSuite() {
+    icons_.reset();
+    application_.reset();
+  }
+
+  CEyeTrackerDlgTest() {
+    std::string problem;
+    languages_.selected.Parse(
+        "<Language NAME=\"Vistrel\" VERSION=\"6.01\">"
+        "<Section ID=\"Messages\"><String ID=\"LiveImageText\" TEXT=\"Live Image\"/>"
+        "<String ID=\"EnableEyeControl\" TEXT=\"Enable Eye Control\"/></Section>"
+        "<Section ID=\"IDD_EyeTracker\"><String ID=\"Vistrel\" TEXT=\"Vistrel\"/>"
+        "<String ID=\"IDC_Calibrate\" TEXT=\"Calibrate\"/><String ID=\"IDC_Exit\" "
+        "TEXT=\"Exit\"/></Section></Language>",
+        problem);
+    exitLanguages_.selected.Parse(
+        "<Language NAME=\"Vistrel\" VERSION=\"6.01\"><Section ID=\"IDD_Exit\">"
+        "<String ID=\"IDOK\" TEXT=\"Yes\"/><String ID=\"IDCANCEL\" TEXT=\"No\"/>"
+        "</Section></Language>",
+        problem);
+    // A 64 x 48 camera image with a different value in every column and row.
+    for (std::int32_t y = 0; y < 48; ++y) {
+      for (std::int32_t x = 0; x < 64; ++x) {
+        camera_.pixels()[y * 64 + x] = static_cast<std::uint8_t>(x * 3 + y);
+      }
+    }
+    OptionExchangeLinks optionLinks;
+    optionLinks.records = &records_;
+    optionLinks.target = &stack_;
+    options_.SetLinks(optionLinks);
+    thread_ = std::make_unique<FrameThread>(
+        events_,
+        FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_, &stack_, {}});
+  }
+  ~CEyeTrackerDlgTest() override {
+    dialog_.reset();
+    thread_.reset();
+  }
+
+  CEyeTrackerDlg& Open(std::function<void(MainDialogLinks&)> adjust = {}) {
+    MainDialogLinks links;
+    links.frameThread = thread_.get();
+    links.options = &options_;
+    links.camera = &cameraControl_;
+    links.eyeControlFlag = &eyeControlFlag_;
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    links.screen = ScreenGeometry{screen.width(), screen.height(), 285.0, 215.0};
+    links.stack = &stack_;
+    links.display = &display_;
+    links.icons = icons_.get();
+    links.mouse = &mouse_;
+    links.languages = &languages_;
+    links.currentUserText = [] { return std::string("Current User: Test"); };
+    links.exitPauseBeforeMs = 0;
+    links.exitPauseAfterMs = 0;
+    links.resumeRetryMs = 20;
+    links.saveAllSettings = [this](bool, bool) { ++saves_; };
+    links.runExitConfirmation = [this](QWidget* parent) {
+      ++confirmations_;
+      return CExit(parent, exitLanguages_).exec();
+    };
+    if (adjust) adjust(links);
+    dialog_ = std::make_unique<CEyeTrackerDlg>(std::move(links));
+    QObject::connect(dialog_.get(), &QDialog::finished, [this](int code) { endCode_ = code; });
+    dialog_->show();
+    thread_->Start();
+    EXPECT_TRUE(ProcessUntil([&] { return dialog_->framesShown() > 2; }));
+    return *dialog_;
+  }
+
+  static inline std::unique_ptr<QApplication> application_;
+  static inline std::unique_ptr<EyeToolIcons> icons_;
+  Languages languages_;
+  Languages exitLanguages_;
+  LiveOptions live_ = test::DefaultOptions();
+  std::timed_mutex mutex_;
+  test::FakeRecords records_;
+  OptionExchange options_{live_, mutex_, {}};
+  test::FakeCamera camera_{64, 48};
+  test::FakeProcessor processor_;
+  test::ScriptedClicks clicks_;
+  test::FakeCalibration calibration_;
+  FrameThreadEvents events_;
+  CImageDraw display_{1'000'000};
+  WindowStack stack_{display_};
+  std::unique_ptr<FrameThread> thread_;
+  FakeCameraControl cameraControl_;
+  RecordingDesktop desktop_;
+  MouseInput mouse_{desktop_};
+  std::int32_t eyeControlFlag_ = 1;
+  int saves_ = 0;
+  int confirmations_ = 0;
+  int endCode_ = -1;
+  std::unique_ptr<CEyeTrackerDlg> dialog_;
+};
+
+TEST_F(CEyeTrackerDlgTest, ShowsTheLiveImageMirroredWithNamedAndTranslatedControls) {
+  CEyeTrackerDlg& dialog = Open();
+  EXPECT_EQ(dialog.windowTitle(), "Vistrel");
+  EXPECT_EQ(dialog.objectName(), "IDD_EyeTracker");
+  auto* calibrate = dialog.findChild<QPushButton*>("IDC_Calibrate");
+  ASSERT_NE(calibrate, nullptr);
+  EXPECT_EQ(calibrate->text(), "Calibrate");
+  ASSERT_NE(dialog.findChild<QPushButton*>("IDC_Setup"), nullptr);
+  EXPECT_EQ(dialog.findChild<QPushButton*>("IDC_Setup")->text(), "(eng)");
+  EXPECT_EQ(dialog.findChild<QCheckBox*>("IDC_EnableEyeControl")->text(), "Enable Eye Control");
+  EXPECT_TRUE(dialog.findChild<QCheckBox*>("IDC_EnableEyeControl")->isChecked());
+  EXPECT_EQ(dialog.findChild<QLabel*>("IDC_CurrentUser")->text(), "Current User: Test");
+  ASSERT_TRUE(ProcessUntil([&] {
+    return dialog.findChild<QLabel*>("IDC_LiveImage")->text().startsWith("Live Image  focus:");
+  }));
+
+  // The 64 x 48 image fills the image control; the middle of each image pixel's cell shows it,
+  // mirrored left to right.
+  const QImage& canvas = dialog.imageControl()->shownCanvas();
+  const double scaleX = canvas.width() / 64.0;
+  const double scaleY = canvas.height() / 48.0;
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 0}, std::pair{10, 20}}) {
+    const int wx = static_cast<int>((63 - x + 0.5) * scaleX);
+    const int wy = static_cast<int>((y + 0.5) * scaleY);
+    EXPECT_EQ(qGray(canvas.pixel(wx, wy)), x * 3 + y) << x << ", " << y;
+  }
+}
+
+TEST_F(CEyeTrackerDlgTest, EnterDoesNothingAndEscapeAsksBeforeTheProgramEnds) {
+  CEyeTrackerDlg& dialog = Open();
+  QTest::keyClick(&dialog, Qt::Key_Return);
+  QTest::keyClick(&dialog, Qt::Key_Enter);
+  EXPECT_EQ(confirmations_, 0);
+  EXPECT_TRUE(dialog.isVisible());
+
+  AnswerNextModal("IDCANCEL");
+  const test::ModalDeadline cancelDeadline(60s, "the exit confirmation to be cancelled");
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(confirmations_, 1);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_FALSE(dialog.shutDown());
+  EXPECT_TRUE(thread_->running());
+
+  const int savesBefore = saves_;
+  AnswerNextModal("IDOK");
+  const test::ModalDeadline okDeadline(60s, "the exit confirmation to be confirmed");
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(endCode_, CEyeTrackerDlg::kEndCode);
+  EXPECT_TRUE(dialog.shutDown());
+  EXPECT_FALSE(thread_->running()) << "no thread is left running at exit";
+  EXPECT_EQ(cameraControl_.stops, 1);
+  EXPECT_TRUE(stack_.empty());
+  EXPECT_EQ(saves_, savesBefore + 1);
+}
+
+TEST_F(CEyeTrackerDlgTest, ParkingFromAUserInterfaceHandlerReturnsBeforeTheHandOverTimesOut) {
+  struct Case {
+    const char* name;
+    bool fromFrameHandler;
+  };
+  for (const Case c : {Case{"from a command", false}, Case{"from the frame handler", true}}) {
+    Clock::duration parkTook{};
+    int parks = 0;
+    auto park = [&] {
+      if (parks++ > 0) return;
+      const auto start = Clock::now();
+      thread_->Park();
+      parkTook = Clock::now() - start;
+      thread_->Resume();
+    };
+    struct ParkingActions : NoFrameActions {
+      std::function<void()> park;
+      void MoveCursorToGaze(FrameState&) override { park(); }
+    } actions;
+    actions.park = park;
+    CEyeTrackerDlg& dialog = Open([&](MainDialogLinks& links) {
+      if (c.fromFrameHandler) {
+        links.frameActions = &actions;
+      } else {
+        links.runSettingsSheet = [&](QWidget*) {
+          park();
+          return 0;
+        };
+      }
+    });
+    if (!c.fromFrameHandler) dialog.findChild<QPushButton*>("IDC_Setup")->click();
+    ASSERT_TRUE(ProcessUntil([&] { return parks > 0; })) << c.name;
+    EXPECT_LT(parkTook, std::chrono::milliseconds(FrameThread::kHandOverTimeoutMs)) << c.name;
+    const std::uint64_t shown = dialog.framesShown();
+    EXPECT_TRUE(ProcessUntil([&] { return dialog.framesShown() > shown + 2; }))
+        << c.name << ": frames flow again after the resume";
+    dialog.done(CEyeTrackerDlg::kEndCode);
+    dialog_.reset();
+    thread_ = std::make_unique<FrameThread>(
+        events_,
+        FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_, &stack_, {}});
+    events_.Reset(FrameThreadEvents::kStop);
+    events_.Reset(FrameThreadEvents::kRelease);
+  }
+}
+
+TEST_F(CEyeTrackerDlgTest, SuspendAndResumeRetryAFailingCameraWhileTheWindowStaysUsable) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    int failures;
+    int stopsOnSuspend;
+  };
+  const Case cases[] = {
+      {"camera back at once", 3, 0, 1},
+      {"camera fails three times", 7, 3, 1},
+      {"test image", 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    cameraControl_.stops = 0;
+    cameraControl_.initializations = 0;
+    cameraControl_.connects = 0;
+    cameraControl_.kind = c.kind;
+    cameraControl_.failures = c.failures;
+    CEyeTrackerDlg& dialog = Open();
+
+    dialog.OnPowerSuspend();
+    EXPECT_EQ(cameraControl_.stops, c.stopsOnSuspend) << c.name;
+    const int grabs = camera_.grabs;
+    QTest::qWait(50);
+    EXPECT_EQ(camera_.grabs, grabs) << c.name << ": the frame thread is parked";
+
+    dialog.OnPowerResume();
+    // The window keeps handling its events meanwhile: the view changes at once.
+    dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
+    EXPECT_EQ(dialog.currentView(), CEyeTrackerDlg::kToolsView) << c.name;
+    ASSERT_TRUE(ProcessUntil([&] { return camera_.grabs > grabs + 3; })) << c.name;
+    const bool real = c.kind != 1;
+    EXPECT_EQ(cameraControl_.initializations, real ? c.failures + 1 : 0) << c.name;
+    EXPECT_EQ(cameraControl_.connects, real ? 1 : 0) << c.name;
+    dialog.done(CEyeTrackerDlg::kEndCode);
+    dialog_.reset();
+    thread_ = std::make_unique<FrameThread>(
+        events_,
+        FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_, &stack_, {}});
+    events_.Reset(FrameThreadEvents::kStop);
+    events_.Reset(FrameThreadEvents::kRelease);
+  }
+}
+
+TEST_F(CEyeTrackerDlgTest, TheProgramCanEndWhileTheCameraIsStillMissingAfterAResume) {
+  cameraControl_.failures = 1'000'000;
+  CEyeTrackerDlg& dialog = Open();
+  dialog.OnPowerSuspend();
+  dialog.OnPowerResume();
+  ASSERT_TRUE(ProcessUntil([&] { return cameraControl_.initializations >= 3; }));
+  AnswerNextModal("IDOK");
+  const test::ModalDeadline deadline(60s, "the exit confirmation to be confirmed");
+  dialog.findChild<QPushButton*>("IDC_Exit")->click();
+  EXPECT_EQ(endCode_, CEyeTrackerDlg::kEndCode);
+  EXPECT_FALSE(thread_->running()) << "the parked frame thread ended too";
+  EXPECT_FALSE(dialog.resumePending());
+  const int attempts = cameraControl_.initializations;
+  QTest::qWait(100);
+  EXPECT_EQ(cameraControl_.initializations, attempts) << "no retry after the end";
+}
+
+TEST_F(CEyeTrackerDlgTest, EyeToolsMovesTheWindowToItsCornerAndAClickOnTheImageTogglesTheView) {
+  CEyeTrackerDlg& dialog = Open();
+  dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
+  EXPECT_EQ(dialog.currentView(), CEyeTrackerDlg::kToolsView);
+  EXPECT_EQ(dialog.previousView(), CEyeTrackerDlg::kMainView);
+  EXPECT_EQ(display_.drawImage(), 1);
+  EXPECT_EQ(display_.overlay(), 0);
+
+  const EyeToolsLayout& layout = dialog.eyeToolsLayout();
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  const ScreenGeometry geometry{screen.width(), screen.height(), 285.0, 215.0};
+  EXPECT_EQ(dialog.size(), QSize(layout.toolsWidthPix, layout.toolsHeightPix));
+  ASSERT_TRUE(ProcessUntil(
+      [&] {
+        return dialog.frameGeometry().bottomRight() ==
+               QPoint(screen.width() - geometry.NearestPixX(10.0) - 1,
+                      screen.height() - geometry.NearestPixY(10.0) - 1);
+      },
+      5s))
+      << "bottom right corner, 10 mm in; frame " << dialog.frameGeometry().x() << ","
+      << dialog.frameGeometry().y() << " " << dialog.frameGeometry().width() << "x"
+      << dialog.frameGeometry().height() << " geometry " << dialog.geometry().x() << ","
+      << dialog.geometry().y();
+  EXPECT_FALSE(dialog.findChild<QPushButton*>("IDC_Exit")->isVisible());
+
+  QTest::mouseClick(dialog.imageControl(), Qt::LeftButton);
+  EXPECT_EQ(dialog.currentView(), CEyeTrackerDlg::kCompactView);
+  EXPECT_EQ(dialog.size(), QSize(layout.compactWidthPix, layout.compactHeightPix));
+  QTest::mouseClick(dialog.imageControl(), Qt::LeftButton);
+  EXPECT_EQ(dialog.currentView(), CEyeTrackerDlg::kToolsView);
+  EXPECT_TRUE(dialog.isVisible()) << "changing views never ends the window";
+}
+
+TEST_F(CEyeTrackerDlgTest, ASettingsRestartEndsTheWindowAndAsksForARestart) {
+  CEyeTrackerDlg& dialog = Open([](MainDialogLinks& links) {
+    links.runSettingsSheet = [](QWidget*) { return CEyeTrackerDlg::kSettingsRestart; };
+  });
+  dialog.findChild<QPushButton*>("IDC_Setup")->click();
+  EXPECT_EQ(endCode_, CEyeTrackerDlg::kEndCode);
+  EXPECT_TRUE(dialog.restartRequested());
+  EXPECT_FALSE(thread_->running());
+}
+
+TEST_F(CEyeTrackerDlgTest, AClientsClickMethodReachesTheToolButtonsThroughTheOptionPull) {
+  live_.clicking.Click_Method = 1;
+  CEyeTrackerDlg& dialog = Open();
+  EyeToolsPanel& panel = dialog.eyeToolsPanel();
+  EXPECT_EQ(panel.Button(kBlinkClickButton)->imageIndex, kImageBlinkOn);
+  ClickingOptions clicking = live_.clicking;
+  clicking.Click_Method = 2;
+  records_.ClientSets(clicking);
+  ASSERT_TRUE(
+      ProcessUntil([&] { return panel.Button(kDwellClickButton)->imageIndex == kImageDwellOn; }));
+  EXPECT_EQ(panel.Button(kBlinkClickButton)->imageIndex, kImageBlinkOff);
+  EXPECT_EQ(options_.Snapshot().clicking.Click_Method, 2);
+  EXPECT_TRUE(dialog.initialised());
+}
+
+TEST_F(CEyeTrackerDlgTest, AClientsToolbarSizeLaysThePanelOutAgainThroughTheOptionPull) {
+  CEyeTrackerDlg& dialog = Open();
+  dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
+  EyeToolsPanel& panel = dialog.eyeToolsPanel();
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  const ScreenGeometry geometry{screen.width(), screen.height(), 285.0, 215.0};
+  const QSize before = panel.Button(kZoomButton)->size();
+  ToolbarOptions toolbar = live_.toolbar;
+  toolbar.Toolbar_ButtonSizeX = 25;
+  toolbar.Toolbar_ButtonSizeY = 20;
+  records_.ClientSets(toolbar);
+  const QSize wanted(geometry.NearestPixX(25.0), geometry.NearestPixY(20.0));
+  ASSERT_NE(before, wanted);
+  ASSERT_TRUE(ProcessUntil([&] { return panel.Button(kZoomButton)->size() == wanted; }));
+  const EyeToolsLayout& layout = dialog.eyeToolsLayout();
+  // The window manager answers the resize in its own time.
+  const QSize toolsSize(layout.toolsWidthPix, layout.toolsHeightPix);
+  ProcessUntil([&] { return dialog.size() == toolsSize; });
+  EXPECT_EQ(dialog.size(), toolsSize) << "the window follows the new layout";
+  EXPECT_EQ(dialog.imageControl()->geometry(), ToQRect(layout.toolsImage));
+}
+
+TEST_F(CEyeTrackerDlgTest, PlayPauseAndTheCheckBoxDriveTheSharedEyeControlFlag) {
+  CEyeTrackerDlg& dialog = Open();
+  auto* check = dialog.findChild<QCheckBox*>("IDC_EnableEyeControl");
+  auto* playPause = dialog.findChild<QPushButton*>("IDC_PlayPause");
+  check->click();  // off
+  EXPECT_EQ(eyeControlFlag_, 0);
+  EXPECT_FALSE(dialog.eyeControlOn());
+  EXPECT_EQ(playPause->property("imageIndex").toInt(), 19);
+  playPause->click();  // on again
+  EXPECT_EQ(eyeControlFlag_, 1);
+  EXPECT_TRUE(check->isChecked());
+  EXPECT_EQ(playPause->property("imageIndex").toInt(), 18);
+
+  // A change made elsewhere reaches the check box with the next frame.
+  eyeControlFlag_ = 0;
+  ASSERT_TRUE(ProcessUntil([&] { return !check->isChecked(); }));
+}
+
+TEST_F(CEyeTrackerDlgTest, FramesMoveTheCursorToTheGazePointOnlyWhileEyeControlIsOn) {
+  processor_.nextGazeXPix = 321;
+  processor_.trackingState = 2;
+  CEyeTrackerDlg& dialog = Open();
+  ASSERT_TRUE(ProcessUntil([&] { return !desktop_.moves.empty(); }));
+  EXPECT_EQ(desktop_.moves.back(), (LPoint{321, 0}));
+  EXPECT_EQ(desktop_.leftPresses, 0);  // no click was pending
+
+  dialog.findChild<QCheckBox*>("IDC_EnableEyeControl")->click();  // off
+  const std::uint64_t shown = dialog.framesShown();
+  ASSERT_TRUE(ProcessUntil([&] { return dialog.framesShown() > shown + 1; }));
+  const std::size_t moves = desktop_.moves.size();
+  ASSERT_TRUE(ProcessUntil([&] { return dialog.framesShown() > shown + 5; }));
+  EXPECT_EQ(desktop_.moves.size(), moves);
+}
+
+TEST_F(CEyeTrackerDlgTest, AFramesDwellClickPressesTheLeftButton) {
+  live_.clicking.Click_Method = 2;
+  clicks_.dwell = true;
+  processor_.nextGazeXPix = 200;
+  Open();
+  ASSERT_TRUE(ProcessUntil([&] { return desktop_.leftPresses > 0; }));
+}
+
+TEST_F(CEyeTrackerDlgTest, TheToolsViewShowsTheSeventeenButtonsBesideTheImageAndTheDistanceBar) {
+  CEyeTrackerDlg& dialog = Open();
+  dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
+  EyeToolsPanel& panel = dialog.eyeToolsPanel();
+  const EyeToolsLayout& layout = dialog.eyeToolsLayout();
+  ASSERT_TRUE(panel.isVisible());
+  for (const EyeToolButtonSpot& spot : kEyeToolButtonSpots) {
+    const QWidget* button = panel.Button(spot.id);
+    EXPECT_TRUE(button->isVisible()) << spot.helpKey;
+    EXPECT_EQ(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size()),
+              ToQRect(layout.Cell(spot.row, spot.column)))
+        << spot.helpKey;
+  }
+  EXPECT_EQ(dialog.imageControl()->geometry(), ToQRect(layout.toolsImage));
+  EXPECT_EQ(dialog.distanceBar().geometry(), ToQRect(layout.toolsBar));
+  EXPECT_TRUE(dialog.distanceBar().isVisible());
+  // The live image lies over the panel, so a click on it still toggles the view.
+  EXPECT_EQ(dialog.childAt(dialog.imageControl()->geometry().center()), dialog.imageControl());
+
+  // Help mode: the window grows by the help panel and shrinks again.
+  QTest::mouseClick(panel.Button(kHelpButton), Qt::LeftButton);
+  EXPECT_TRUE(panel.helpMode());
+  EXPECT_EQ(dialog.size(), QSize(layout.toolsWidthPix, layout.toolsHelpHeightPix));
+  QTest::mouseClick(panel.Button(kHelpButton), Qt::LeftButton);
+  EXPECT_FALSE(panel.helpMode());
+  EXPECT_EQ(dialog.size(), QSize(layout.toolsWidthPix, layout.toolsHeightPix));
+
+  // The compact view keeps the image and the bar without the panel.
+  QTest::mouseClick(dialog.imageControl(), Qt::LeftButton);
+  ASSERT_EQ(dialog.currentView(), CEyeTrackerDlg::kCompactView);
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_EQ(dialog.distanceBar().geometry(), ToQRect(layout.compactBar));
+  EXPECT_TRUE(dialog.distanceBar().isVisible());
+}
+
+TEST_F(CEyeTrackerDlgTest, ThePanelsButtonsRunTheirCommandsOnTheRunningWindow) {
+  live_.clicking.Click_Method = 2;
+  int sheets = 0;
+  std::vector<bool> zoomLockDuringUpdate;
+  CEyeTrackerDlg& dialog = Open([&](MainDialogLinks& links) {
+    links.runSettingsSheet = [&sheets](QWidget*) {
+      ++sheets;
+      return 0;
+    };
+    links.runCalibrationUpdate = [&](QWidget*) {
+      zoomLockDuringUpdate.push_back(dialog_->toolState().zoomLock);
+    };
+  });
+  dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
+  EyeToolsPanel& panel = dialog.eyeToolsPanel();
+  const auto press = [&](std::int32_t button) {
+    QTest::mouseClick(panel.Button(button), Qt::LeftButton);
+  };
+
+  press(kDwellClickButton);
+  EXPECT_EQ(options_.Snapshot().clicking.Click_Method, 0) << "dwell switched off and published";
+  EXPECT_EQ(panel.Button(kDwellClickButton)->imageIndex, kImageDwellOff);
+  press(kBlinkClickButton);
+  EXPECT_EQ(options_.Snapshot().clicking.Click_Method, 1);
+  EXPECT_EQ(panel.Button(kBlinkClickButton)->imageIndex, kImageBlinkOn);
+
+  press(kZoomLockButton);
+  EXPECT_TRUE(dialog.toolState().zoomLock);
+  EXPECT_EQ(panel.Button(kZoomLockButton)->imageIndex, kImageZoomLockOn);
+  press(kCalibrationUpdateButton);
+  EXPECT_EQ(zoomLockDuringUpdate, std::vector<bool>{false}) << "zoom lock off while it runs";
+  EXPECT_TRUE(dialog.toolState().zoomLock) << "and back afterwards";
+
+  press(kSettingsButton);
+  EXPECT_EQ(sheets, 1);
+
+  press(kLeftDoubleClickButton);
+  EXPECT_EQ(dialog.toolState().leftDoubleClickArmed, 1);
+  EXPECT_EQ(dialog.toolState().toolArmedByCommand, 1);
+  EXPECT_EQ(dialog.toolState().parkPoint, CentreOf(*panel.Button(kLeftDoubleClickButton)));
+  EXPECT_EQ(desktop_.moves.back(), CentreOf(*panel.Button(kLeftDoubleClickButton)))
+      << "the press moves the cursor to the button";
+
+  press(kPlayPauseTools);
+  EXPECT_FALSE(dialog.eyeControlOn());
+  EXPECT_EQ(panel.Button(kPlayPauseTools)->imageIndex, kImagePause);
+  press(kPlayPauseTools);
+  EXPECT_TRUE(dialog.eyeControlOn());
+
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  press(kMoveUpDownButton);
+  EXPECT_EQ(dialog.corner(), 1);
+  EXPECT_LT(dialog.geometry().top(), screen.height() / 2) << "top right corner";
+  press(kMoveLeftRightButton);
+  EXPECT_EQ(dialog.corner(), 2);
+  EXPECT_LT(dialog.geometry().left(), screen.width() / 2) << "top left corner";
+
+  press(kHomeButton);
+  EXPECT_EQ(dialog.currentView(), CEyeTrackerDlg::kMainView);
+  EXPECT_EQ(dialog.previousView(), CEyeTrackerDlg::kToolsView);
+  EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(CEyeTrackerDlgTest, AClickOfTheEyesOnAPanelButtonActsOnThePanel) {
+  DesktopInput pointer;
+  ASSERT_TRUE(pointer.available()) << "needs an X display with XTest";
+  live_.clicking.Click_Method = 2;
+  CEyeTrackerDlg& dialog = Open();
+  dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
+  EyeToolsPanel& panel = dialog.eyeToolsPanel();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  // The pointer away from the panel, as when the eyes move it: the click is meant for the
+  // window under the gaze.
+  pointer.MoveCursor({0, 0});
+  // The window has reached its corner once its buttons are found there.
+  ASSERT_TRUE(ProcessUntil(
+      [&] {
+        return dialog.CursorPosition() == LPoint{0, 0} &&
+               dialog.WindowAt(CentreOf(*panel.Button(kMoveLeftRightButton))) ==
+                   kMoveLeftRightButton;
+      },
+      5s));
+
+  const auto dwellAt = [&](std::int32_t button) {
+    FrameState frame;
+    frame.imageReady = true;
+    frame.click = true;
+    frame.pendingClick = kFrameDwellClick;
+    frame.gaze = CentreOf(*panel.Button(button));
+    dialog.frameUpdate()->ExecutePendingClick(frame);
+  };
+  dwellAt(kLeftDoubleClickButton);
+  EXPECT_EQ(dialog.toolState().leftDoubleClickArmed, 1);
+  EXPECT_EQ(dialog.toolState().toolArmed, 1);
+  EXPECT_EQ(panel.Button(kLeftDoubleClickButton)->imageIndex, kImageLeftDoubleClickArmed);
+  dwellAt(kLeftDoubleClickButton);
+  EXPECT_EQ(dialog.toolState().leftDoubleClickArmed, 0) << "a second click disarms it";
+  EXPECT_EQ(panel.Button(kLeftDoubleClickButton)->imageIndex, kImageLeftDoubleClickIdle);
+
+  dwellAt(kZoomButton);
+  EXPECT_EQ(dialog.toolState().zoomToolState, 1);
+  EXPECT_EQ(panel.Button(kZoomButton)->imageIndex, kImageZoomArmed);
+  EXPECT_TRUE(dialog.zoomBox(0)->isVisible());
+  dwellAt(kZoomButton);
+  EXPECT_EQ(dialog.toolState().zoomToolState, 0);
+  EXPECT_FALSE(dialog.zoomBox(0)->isVisible());
+
+  dwellAt(kDwellClickButton);
+  EXPECT_EQ(options_.Snapshot().clicking.Click_Method, 0);
+  EXPECT_EQ(panel.Button(kDwellClickButton)->imageIndex, kImageDwellOff);
+  EXPECT_EQ(desktop_.leftPresses, 0) << "no click reached the desktop";
+}
+
+}  // namespace
+}  // namespace vistrel

@@ -1,0 +1,59 @@
+// The magnifier (see CZoom.h).
+#include "CZoom.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <algorithm>
+
+#include "OverlayWindow.h"
+
+namespace vistrel {
+
+QImage MagnifyNearest(const QImage& source, int factor) {
+  const int f = std::max(factor, 1);
+  const QImage src = source.convertToFormat(QImage::Format_RGB32);
+  QImage out(src.width() * f, src.height() * f, QImage::Format_RGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y / f));
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) row[x] = in[x / f];
+  }
+  return out;
+}
+
+CZoom::CZoom(QWidget* parent) : QWidget(parent) {
+  setObjectName("IDD_Zoom");
+  MakeOverlayWindow(*this, false);
+}
+
+void CZoom::Open(LPoint gaze, int factor, const DisplayMetrics& display) {
+  placement_ = PlaceMagnifier(gaze, display, factor);
+  const PixelRect& s = placement_.source;
+  QImage shot;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    shot = screen->grabWindow(0, s.left, s.top, s.width, s.height).toImage();
+  }
+  if (shot.width() != s.width || shot.height() != s.height) {
+    QImage sized(std::max(s.width, 1), std::max(s.height, 1), QImage::Format_RGB32);
+    sized.fill(Qt::black);
+    if (!shot.isNull()) QPainter(&sized).drawImage(0, 0, shot);
+    shot = sized;
+  }
+  picture_ = MagnifyNearest(shot, placement_.factor);
+  const PixelRect& w = placement_.window;
+  setGeometry(w.left, w.top, std::max(w.width, 1), std::max(w.height, 1));
+  show();
+  raise();
+  repaint();
+}
+
+void CZoom::Close() { hide(); }
+
+void CZoom::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, picture_);
+}
+
+}  // namespace vistrel

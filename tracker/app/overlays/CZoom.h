@@ -1,0 +1,48 @@
+// The magnifier: shows the screen area around the gaze point enlarged f times beside that area,
+// so that a second look at the enlarged copy picks the exact pixel. The main dialog opens it at
+// the gaze point and maps the next gaze click through it. The picture is taken from the X
+// screen when it opens and scaled by nearest neighbour (each screen pixel becomes an f x f
+// block); the window is a click-through overlay.
+//
+// Threads: user-interface thread only.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "ZoomGeometry.h"
+
+namespace vistrel {
+
+// Each pixel of the image becomes a factor x factor block (a factor below 1 is taken as 1).
+QImage MagnifyNearest(const QImage& source, int factor);
+
+class CZoom : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CZoom(QWidget* parent = nullptr);
+
+  // Places the magnifier for the gaze point, takes the picture of its source area and shows it
+  // without activation.
+  void Open(LPoint gaze, int factor, const DisplayMetrics& display);
+  void Close();
+  bool isOpen() const { return isVisible(); }
+
+  // The screen pixel shown at the screen point; false when the point lies outside the window.
+  bool MapToScreen(LPoint screen, LPoint& source) const {
+    return MagnifierToScreen(placement_, screen, source);
+  }
+
+  const MagnifierPlacement& placement() const { return placement_; }
+  const QImage& picture() const { return picture_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  MagnifierPlacement placement_;
+  QImage picture_;
+};
+
+}  // namespace vistrel

@@ -1,0 +1,278 @@
+// Tests on the real X desktop (Xvfb): the cursor lands on the gaze pixel, a window receives the
+// click, also through the dwell animation lying over it, a registered client window receives the
+// click message with its exact words instead, the magnifier shows each screen pixel where its
+// geometry says, and the overlays take their messages.
+#include <gtest/gtest.h>
+#include <platform/x11/QtWindowId.h>
+#include <platform/x11/WindowMessageFilter.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+#include <QWindow>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "CZoom.h"
+#include "ClickSound.h"
+#include "Clock.h"
+#include "DesktopInput.h"
+#include "DwellAnimationWindow.h"
+#include "FeedbackSquare.h"
+#include "ZoomBox.h"
+
+namespace vistrel {
+namespace {
+
+bool Eventually(const std::function<bool()>& condition, int timeoutMs = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+void Settle(int ms = 100) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+QRgb ScreenPixel(LPoint p) {
+  return QGuiApplication::primaryScreen()->grabWindow(0, p.x, p.y, 1, 1).toImage().pixel(0, 0);
+}
+
+// A plain window at a fixed place that fills itself with one colour and records the buttons it
+// receives, in screen pixels.
+class ClickTarget : public QWidget {
+ public:
+  ClickTarget(QRect geometry, QColor colour) : colour_(colour) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    setGeometry(geometry);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    presses.push_back(e->globalPosition().toPoint());
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+  bool ShowAndWait() {
+    show();
+    raise();
+    return Eventually(
+        [this] { return isVisible() && windowHandle() && windowHandle()->isExposed(); });
+  }
+  std::vector<QPoint> presses;
+  int releases = 0;
+
+ private:
+  QColor colour_;
+};
+
+class GazeDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(desktop_.available()) << "needs an X display with XTest"; }
+  DesktopInput desktop_;
+  MouseInput mouse_{desktop_};
+};
+
+TEST_F(GazeDesktopTest, TheCursorLandsOnTheGazePixel) {
+  const LPoint points[] = {{321, 234}, {0, 0}, {1279, 1023}, {640, 1}};
+  for (const LPoint& p : points) {
+    mouse_.MoveCursorAbsolute(p, true);
+    EXPECT_EQ(desktop_.CursorPosition(), p) << p.x << "," << p.y;
+  }
+  mouse_.MoveCursorAbsolute({5, 5}, false);
+  EXPECT_EQ(desktop_.CursorPosition(), (LPoint{640, 1}));
+}
+
+TEST_F(GazeDesktopTest, AWindowReceivesTheClickThroughTheDwellAnimationOverIt) {
+  const QColor blue(20, 40, 200);
+  ClickTarget target(QRect(200, 200, 300, 200), blue);
+  ASSERT_TRUE(target.ShowAndWait());
+  QWidget* activeBefore = QApplication::activeWindow();
+
+  DwellAnimationWindow ring;
+  ring.Initialise(QPoint(350, 300));
+  ring.HandleMessage(DwellAnimationWindow::kValue, 10000, 0);  // the full 75-pixel ring
+  ring.HandleMessage(DwellAnimationWindow::kShow, 0, 0);
+  ASSERT_TRUE(Eventually([&] { return ring.isVisible(); }));
+  Settle(200);
+  // The ring lies over the window: one of its pixels shows the ring, not the window.
+  const LPoint onRing{350 + 37, 300};
+  EXPECT_NE(QColor(ScreenPixel(onRing)), blue);
+  EXPECT_EQ(ring.geometry(), QRect(250, 225, 200, 150));
+
+  mouse_.MoveCursorAbsolute(onRing, true);
+  mouse_.IssueClick(kLeftClick, ClickRegistration{}, onRing, true);
+  ASSERT_TRUE(Eventually([&] { return target.releases == 1; }));
+  ASSERT_EQ(target.presses.size(), 1u);
+  EXPECT_EQ(target.presses[0], QPoint(onRing.x, onRing.y));
+  EXPECT_FALSE(ring.isActiveWindow());
+  EXPECT_EQ(QApplication::activeWindow(), activeBefore);
+}
+
+TEST_F(GazeDesktopTest, ARegisteredClientReceivesTheClickMessageWithItsExactWords) {
+  ClickTarget client(QRect(600, 600, 200, 100), Qt::gray);
+  ASSERT_TRUE(client.ShowAndWait());
+  platform::WindowMessageFilter filter;
+  ASSERT_TRUE(filter.isActive());
+  struct Received {
+    quint32 window, message, wParam, lParam;
+  };
+  std::vector<Received> received;
+  QObject::connect(&filter, &platform::WindowMessageFilter::windowMessageReceived,
+                   [&](quint32 w, quint32 m, quint32 wp, quint32 lp) {
+                     received.push_back({w, m, wp, lp});
+                   });
+  const ClickRegistration registration{platform::windowIdOf(client), 0x8123, 0x8124};
+  ASSERT_NE(registration.window, 0u);
+
+  mouse_.MoveCursorAbsolute({700, 650}, true);  // over the client: no click must reach it
+  const auto before = static_cast<quint32>(static_cast<std::uint64_t>(GetTimeMs(false)));
+  mouse_.IssueClick(kLeftClick, registration, {70005, 300}, true);
+  mouse_.IssueClick(kDoubleClick, registration, {12, 34}, false);
+  const auto after = static_cast<quint32>(static_cast<std::uint64_t>(GetTimeMs(false)));
+  ASSERT_TRUE(Eventually([&] { return received.size() == 2; }));
+  EXPECT_EQ(received[0].window, registration.window);
+  EXPECT_EQ(received[0].message, 0x8123u);
+  EXPECT_EQ(received[0].wParam, (300u << 16) | (70005u & 0xFFFFu));
+  EXPECT_GE(received[0].lParam, before);
+  EXPECT_LE(received[0].lParam, after);
+  EXPECT_EQ(received[1].message, 0x8124u);
+  EXPECT_EQ(received[1].wParam, (34u << 16) | 12u);
+  Settle(200);
+  EXPECT_TRUE(client.presses.empty());
+}
+
+TEST_F(GazeDesktopTest, TheMagnifierShowsEachScreenPixelWhereItsGeometrySays) {
+  // A pattern in which every pixel differs from its neighbours.
+  QImage pattern(300, 240, QImage::Format_RGB32);
+  for (int y = 0; y < pattern.height(); ++y) {
+    for (int x = 0; x < pattern.width(); ++x)
+      pattern.setPixel(x, y, qRgb(x % 256, y % 256, (x * 7 + y * 13) % 256));
+  }
+  class PatternWindow : public QWidget {
+   public:
+    explicit PatternWindow(const QImage& image) : image_(image) {
+      setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+      setGeometry(700, 450, image.width(), image.height());
+    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image_); }
+    QImage image_;
+  } window(pattern);
+  window.show();
+  ASSERT_TRUE(
+      Eventually([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+  Settle(200);
+  mouse_.MoveCursorAbsolute({1270, 1010}, true);  // keep the pointer out of the pictures
+
+  CZoom zoom;
+  const DisplayMetrics display{1280, 1024, 285.0, 215.0};
+  zoom.Open({850, 570}, 3, display);
+  ASSERT_TRUE(Eventually([&] { return zoom.windowHandle() && zoom.windowHandle()->isExposed(); }));
+  Settle(200);
+  const MagnifierPlacement& p = zoom.placement();
+  ASSERT_EQ(p.source.left, 850 - p.source.width / 2);
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  const PixelRect& w = p.window;
+  const LPoint probes[] = {{w.left, w.top},
+                           {w.left + 2, w.top + 2},
+                           {w.left + 3, w.top + 5},
+                           {w.left + w.width / 2 + 1, w.top + w.height / 2 + 2},
+                           {w.left + w.width - 1, w.top + w.height - 1}};
+  for (const LPoint& probe : probes) {
+    LPoint source;
+    ASSERT_TRUE(zoom.MapToScreen(probe, source));
+    EXPECT_EQ(screen.pixel(probe.x, probe.y), screen.pixel(source.x, source.y))
+        << "magnifier pixel " << probe.x << "," << probe.y << " from " << source.x << ","
+        << source.y;
+  }
+  zoom.Close();
+}
+
+TEST(DwellAnimationWindowTest, MessagesBeforeItIsReadyAreIgnoredButTheValue) {
+  DwellAnimationWindow ring;
+  ring.HandleMessage(DwellAnimationWindow::kShow, 0, 0);
+  ring.HandleMessage(DwellAnimationWindow::kSize, 80, (100u << 16) | 120u);
+  ring.HandleMessage(DwellAnimationWindow::kValue, 5000, 0);
+  EXPECT_FALSE(ring.isVisible());
+  EXPECT_EQ(ring.circleSize(), DwellAnimationWindow::kDefaultCircleSize);
+  EXPECT_DOUBLE_EQ(ring.value(), 0.5);
+  ring.Initialise(QPoint(500, 500));
+  ring.HandleMessage(DwellAnimationWindow::kSize, 80, (100u << 16) | 120u);
+  EXPECT_EQ(ring.circleSize(), 80);
+  EXPECT_EQ(ring.size(), QSize(120, 100));
+  ring.HandleMessage(DwellAnimationWindow::kValue, 10000, 0);
+  EXPECT_DOUBLE_EQ(ring.RingDiameter(), 120.0);
+}
+
+TEST_F(GazeDesktopTest, TheFeedbackSquareAppearsAtTheGazeAndGoesWhenDrawnAgain) {
+  const QColor blue(20, 40, 200);
+  ClickTarget background(QRect(800, 100, 200, 200), blue);
+  ASSERT_TRUE(background.ShowAndWait());
+  mouse_.MoveCursorAbsolute({1270, 1010}, true);
+  FeedbackSquare square;
+  square.Invert({900, 200}, 10);
+  Settle(200);
+  EXPECT_EQ(square.geometry(), QRect(895, 195, 10, 10));
+  EXPECT_EQ(QColor(ScreenPixel({900, 200})), QColor(100, 100, 100));
+  square.Invert({900, 200}, 10);
+  Settle(200);
+  EXPECT_FALSE(square.isVisible());
+  EXPECT_EQ(QColor(ScreenPixel({900, 200})), blue);
+}
+
+TEST(ZoomBoxTest, SizesAndCursorFollowItsMessages) {
+  ZoomBox box(0, 255);
+  EXPECT_EQ(box.colour(), QColor(0, 255, 0));
+  box.HandleMessage(ZoomBox::kSize, 60, (100u << 16) | 200u);
+  EXPECT_EQ(box.innerSize(), 25);
+  EXPECT_EQ(box.size(), QSize(200, 100));
+  box.HandleMessage(ZoomBox::kMove, 400, 300);
+  EXPECT_EQ(box.geometry().topLeft(), QPoint(300, 250));
+  box.HandleMessage(ZoomBox::kShow, 1, 1);
+  box.HandleMessage(ZoomBox::kShow, 1, 1);
+  EXPECT_TRUE(box.framed());
+  EXPECT_TRUE(box.hidesCursor());
+  box.HandleMessage(ZoomBox::kHide, 0, 0);
+  EXPECT_FALSE(box.hidesCursor());
+  EXPECT_FALSE(box.isVisible());
+}
+
+// The click sound is the program's own resource; asked for from the frame thread, it plays once,
+// on the user-interface thread, and with no audio output (as here) it plays nothing, silently.
+TEST(ClickSoundTest, AClickAskedForFromAnotherThreadPlaysOnceOnTheUserInterfaceThread) {
+  QFile wave(QUrl(ClickSound::kResource).path().prepend(':'));
+  ASSERT_TRUE(wave.open(QIODevice::ReadOnly)) << "the click sound is not among the resources";
+  const QByteArray header = wave.read(12);
+  EXPECT_TRUE(header.startsWith("RIFF") && header.endsWith("WAVE"));
+
+  ClickSound sound;
+  std::thread frameThread([&sound] { sound.PlayFromAnyThread(); });
+  frameThread.join();
+  EXPECT_EQ(sound.requests(), 0) << "played on the calling thread";
+  EXPECT_TRUE(Eventually([&] { return sound.requests() == 1; }));
+  Settle(100);
+  EXPECT_EQ(sound.requests(), 1);
+}
+
+}  // namespace
+}  // namespace vistrel
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests (at build time, maybe without a display) needs no application.
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

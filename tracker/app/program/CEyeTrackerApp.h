@@ -1,0 +1,159 @@
+// CEyeTrackerApp: the tracker's application object. It does the whole start-up in one fixed
+// order (bind the device library, choose the data folder, refuse a second copy, read the
+// command line, the start-up file and the language, check the exchange library's version, find
+// and set up the camera, load the user's settings and calibrations, allocate the image buffers,
+// publish the options, create the frame thread's events and start it), runs the main window
+// for the whole life of the program, and afterwards unloads the device library. Start-up
+// failures that make running impossible end the process with their exit code.
+//
+// It owns the state that start-up creates and the windows use. User-interface thread only,
+// except where a member says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClickSound.h"
+#include "CommandLine.h"
+#include "DwellAnimationWindow.h"
+#include "ExchangeCalibrationGate.h"
+#include "ExchangeOptionRecords.h"
+#include "FrameReport.h"
+#include "FrameThread.h"
+#include "FrameThreadEvents.h"
+#include "ImageBuffers.h"
+#include "ImageFiles.h"
+#include "LiveOptions.h"
+#include "OptionExchange.h"
+#include "SettingsSheetContext.h"
+#include "Sondrel2DisplayScaling.h"
+#include "Sondrel2OptionDevice.h"
+#include "Sondrel2SettingsLink.h"
+#include "StartDisabledSwitches.h"
+#include "StartupFile.h"
+#include "TrackerFolders.h"
+#include "TrackerGaze.h"
+#include "UserSettings.h"
+#include "VideoCapCameraControl.h"
+#include "VideoCapFrameCamera.h"
+
+class QWidget;
+
+namespace platform {
+class WindowMessageFilter;
+}
+
+namespace vistrel {
+
+class CEyeTrackerDlg;
+class MainDialogCalibration;
+class MainDialogFullSizeImage;
+struct MainDialogCalibrationLinks;
+struct MainDialogFullSizeImageLinks;
+
+class CEyeTrackerApp {
+ public:
+  // The title of the main window, by which a second copy finds the first.
+  static constexpr const char* kMainWindowTitle = "Vistrel";
+  // The exchange library version this program works with.
+  static constexpr double kSdkVersion = 5.6;
+  // The longest current-user text, in bytes.
+  static constexpr std::size_t kMaxCurrentUserTextBytes = 79;
+
+  CEyeTrackerApp();
+  ~CEyeTrackerApp();
+  CEyeTrackerApp(const CEyeTrackerApp&) = delete;
+  CEyeTrackerApp& operator=(const CEyeTrackerApp&) = delete;
+
+  // The whole program after the QApplication exists: start-up, the main window, tear-down.
+  // Returns 0 (also when another copy already ran); fatal failures do not return.
+  int InitInstance(const std::vector<std::string>& arguments);
+
+  // The orderly end of the main window: stops the frame thread and the camera, saves all
+  // settings, logs "On Destroy Called".
+  void ShutDown(bool zoomLock);
+  // Writes the start-up file (with the zoom lock and the eye-control state) and the user's
+  // settings file from the live options block.
+  void SaveAllSettings(bool zoomLock);
+
+  const TrackerFolders& folders() const { return folders_; }
+  StartupValues& startupValues() { return startupValues_; }
+  LiveOptions& liveOptions() { return liveOptions_; }
+  bool hidden() const { return commandLine_.hidden; }
+  const std::string& currentUserText() const { return currentUserText_; }
+  std::uint32_t cameraSerialNumber() const { return cameraSerialNumber_; }
+  FrameThreadEvents& events() { return events_; }
+
+  // Runs the full-size image window modally over the parent while the main window runs: on
+  // the live image (live) or on the frozen image (ProcessFrozenFrame, which the target error
+  // dialog fills). How it ended (FullSizeImageResult); -1 when it did not open (no main window,
+  // or the window is open already).
+  int OpenFullSizeImage(QWidget* parent, bool live);
+
+ private:
+  bool RefuseSecondCopy();
+  void SetDeviceLibraryLogPath();
+  void ReadStartupFileAndLanguage();
+  void CheckExchangeLibraryVersion();
+  void ApplyDeviceDebugSettings();
+  void InitializeCamera();
+  void MakeCurrentUserText();
+  void SetUpHardware();
+  void LoadCalibrations();
+  void AllocateImageBuffers();
+  void RunMainWindow();
+  // The settings sheet over the main dialog, its calibration page calibrating through the main
+  // dialog's calibration work; its result (5: the program restarts).
+  int RunSettingsSheet(QWidget* parent, MainDialogCalibration* calibration);
+  // What the full-size image window's host works with while the main window runs.
+  MainDialogFullSizeImageLinks FullSizeImageLinks(CEyeTrackerDlg& window,
+                                                  platform::WindowMessageFilter& messages);
+  // What the main dialog's calibration work reads from the program.
+  MainDialogCalibrationLinks CalibrationLinks(CEyeTrackerDlg& window);
+  // The Calibrate command's eye radii and eye centres from the device library.
+  void MeasureEyes();
+  // The camera state saved with an image, read with the frame thread parked.
+  ImageFileCameraState ParkedCameraState();
+  // With AC105: one finished target's camera image into the calibration folder.
+  void WriteCalibrationTargetImage(const std::string& fileName, const FrameImage& image);
+  void UnloadDeviceLibrary();
+  UserSettingsEnvironment SettingsEnvironment();
+
+  CommandLineOptions commandLine_;
+  TrackerFolders folders_;
+  StartupValues startupValues_;
+  LiveOptions liveOptions_{};
+  // The option exchange with client programs and the device library over liveOptions_.
+  ExchangeOptionRecords optionRecords_;
+  Sondrel2OptionDevice deviceOptions_;
+  OptionExchange optionExchange_;
+  Sondrel2SettingsLink deviceSettingsLink_;
+  UserSettings userSettings_;
+  StartDisabledSwitches startDisabled_;
+  std::string currentUserText_;
+  SettingsSheetMemory sheetMemory_;  // what the settings sheet keeps between openings
+  std::uint32_t cameraSerialNumber_ = 0;
+  ImageBuffers imageBuffers_;
+  FrameThreadEvents events_;
+  // What the frame thread and the main window work with.
+  VideoCapFrameCamera frameCamera_;
+  // The image processing and the clicks of every frame, made once the settings are loaded.
+  std::unique_ptr<TrackerGaze> gaze_;
+  // The dwell animation window and the click engine's way to it; they outlive the frame thread.
+  std::unique_ptr<DwellAnimationWindow> dwellAnimation_;
+  std::unique_ptr<DwellAnimationLink> dwellAnimationLink_;
+  // The click sound of the blink feedback and of dwell clicks; it outlives the frame thread.
+  std::unique_ptr<ClickSound> clickSound_;
+  ExchangeCalibrationGate calibrationGate_;
+  VideoCapCameraControl cameraControl_;
+  Sondrel2DisplayScaling displayScaling_;
+  std::unique_ptr<FrameThread> frameThread_;
+  // The full-size image window's host while the main window runs.
+  std::unique_ptr<MainDialogFullSizeImage> fullSizeImage_;
+  bool shutDown_ = false;
+  bool restartRequested_ = false;
+};
+
+}  // namespace vistrel

@@ -1,0 +1,182 @@
+// The program Vistrel as a child process, each test with its own data folder and IPC prefix:
+// a start on the simulated camera, the exit codes of start-up failures with their log lines,
+// single instance, and the fallback from an unusable machine-wide data folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "PrivateXServer.h"
+#include "StartupFile.h"
+#include "TempDataFolder.h"
+#include "TestWindow.h"
+#include "VideoHardwareChoice.h"
+#include "platform/x11/ActiveWindow.h"
+#include "platform/x11/WindowSearch.h"
+#include "platform/x11/X11Display.h"
+
+namespace vistrel {
+namespace {
+
+using platform::testing::besideThisProgram;
+using platform::testing::ChildProcess;
+using test::ReadFileBytes;
+using test::TempDataFolder;
+using namespace std::chrono_literals;
+
+// Polls the condition until it holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+class VistrelTest : public ::testing::Test {
+ protected:
+  VistrelTest() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string prefix = "t" + std::to_string(::getpid()) + "_" + info->name() + "_";
+    ::setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+    ::setenv("SONDREL2_SIM_DEVICES", "0", 1);
+    ::unsetenv("EYESIM_CAMERAS");
+    ::unsetenv("LD_PRELOAD");
+  }
+
+  std::filesystem::path DataFolder() const { return folder_ / "Morvane" / "Vistrel"; }
+  std::string Log() const { return ReadFileBytes(DataFolder() / "Log.txt"); }
+  bool LogHas(const std::string& line) const { return Log().find(line) != std::string::npos; }
+
+  // A data folder from which the tracker starts without asking anything: the language files
+  // beside the program, the default user, and the camera of the row with the dialog's lens
+  // and distance.
+  void PrepareDataFolder(int row) {
+    std::filesystem::create_directories(DataFolder());
+    StartupValues values;
+    const std::string language = besideThisProgram("lang/english_v6.vstl");
+    values.selectedLanguagePath = language;
+    values.defaultLanguagePath = language;
+    StoreVideoHardwareChoice(MakeDeviceTypeTable(), row, kDefaultLensCm, kDefaultDistanceCm,
+                             values.videoCap);
+    ASSERT_TRUE(WriteStartupFile(DataFolder(), values));
+  }
+
+  TempDataFolder folder_;
+};
+
+TEST_F(VistrelTest, StartsOnTheSimulatedCameraAndConnectsIt) {
+  PrepareDataFolder(kRowDragonfly2Sxga);
+  ChildProcess vistrel(besideThisProgram("Vistrel"), {});
+  ASSERT_TRUE(WaitFor([&] { return LogHas("Hardware Setup Completed"); }, 30s)) << Log();
+  for (const char* line :
+       {"Startup File: Found", "InitializePGRCamera: Device Name = Dragonfly2 DR2-13S2M",
+        "InitializeCamera: PGR camera successfully initialized", "Begin Hardware Setup",
+        "Camera connection succeeded"}) {
+    EXPECT_TRUE(LogHas(line)) << line;
+  }
+  EXPECT_TRUE(vistrel.isRunning());
+  EXPECT_FALSE(LogHas("****")) << Log();
+}
+
+TEST_F(VistrelTest, StartUpFailuresEndWithTheirExitCodesAndLogLines) {
+  struct Case {
+    const char* name;
+    const char* cameras;
+    int storedRow;
+    const char* preload;
+    int exitCode;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"another exchange-library version", "Dragonfly2 DR2-13S2M", kRowDragonfly2Sxga,
+       "libvistrel_test_sdk_version.so", 2, nullptr},
+      {"no camera", "none", kRowDragonfly2Sxga, nullptr, 3,
+       "**** InitializeCamera: SMX camera not initialized"},
+      {"stored camera missing", "Dragonfly2 DR2-13S2M", kRowChameleon, nullptr, 6,
+       "    Hardware Failed. Configuration canceled by user."},
+      {"stored camera fails to connect", "SMX-11MX;fail=grab", kRowSumix, nullptr, 6,
+       "    Hardware Failed. Current device present, but unable to connect."},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(DataFolder());
+    PrepareDataFolder(c.storedRow);
+    ::setenv("EYESIM_CAMERAS", c.cameras, 1);
+    if (c.preload != nullptr) ::setenv("LD_PRELOAD", besideThisProgram(c.preload).c_str(), 1);
+    ChildProcess vistrel(besideThisProgram("Vistrel"), {"-h"});
+    ::unsetenv("LD_PRELOAD");
+    EXPECT_EQ(vistrel.finish(60s), c.exitCode) << c.name;
+    EXPECT_TRUE(LogHas("Vistrel exited with an error code of " + std::to_string(c.exitCode)))
+        << c.name << "\n"
+        << Log();
+    if (c.line != nullptr) {
+      EXPECT_TRUE(LogHas(c.line)) << c.name << "\n" << Log();
+    }
+  }
+}
+
+TEST_F(VistrelTest, ASecondCopyEndsAtOnceAndBringsTheFirstToTheFront) {
+  // A display of this test's own, so that no other test's windows take part.
+  platform::x11test::PrivateXServer server(800, 600);
+  ASSERT_FALSE(server.name().empty());
+  ::setenv("DISPLAY", server.name().c_str(), 1);
+  PrepareDataFolder(kRowDragonfly2Sxga);
+  ChildProcess first(besideThisProgram("Vistrel"), {});
+  platform::X11Display display(server.name());
+  ASSERT_TRUE(display.isOpen());
+  platform::WindowId firstWindow = platform::kNoWindow;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        firstWindow = platform::findTopLevelWindowByTitle(display, "Vistrel");
+        return firstWindow != platform::kNoWindow &&
+               platform::activateWindow(display, firstWindow) == platform::X11Result::Ok;
+      },
+      30s))
+      << Log();
+
+  platform::x11test::TestWindow other(display.native());
+  ASSERT_TRUE(other.mapAndWait());
+  ASSERT_EQ(platform::activateWindow(display, other.id()), platform::X11Result::Ok);
+  ASSERT_TRUE(WaitFor([&] { return platform::activeWindow(display) == other.id(); }, 5s));
+
+  ChildProcess second(besideThisProgram("Vistrel"), {});
+  EXPECT_EQ(second.finish(20s), 0);
+  EXPECT_TRUE(WaitFor([&] { return platform::activeWindow(display) == firstWindow; }, 5s));
+  EXPECT_TRUE(first.isRunning());
+  // The second copy wrote nothing to the log: one session only.
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Start of new session"), log.rfind("Start of new session"));
+}
+
+TEST_F(VistrelTest, AnUnusableMachineWideDataFolderFallsBackToTheUsersOwn) {
+  // The machine-wide root is replaced inside a private mount namespace by a folder in which a
+  // file stands where "Morvane" should be a folder.
+  ChildProcess probe("/usr/bin/unshare", {"-m", "true"});
+  if (probe.finish(10s) != 0) GTEST_SKIP() << "no private mount namespace here";
+  const std::filesystem::path machineWide = folder_ / "var-lib";
+  const std::filesystem::path users = folder_ / "local";
+  std::filesystem::create_directories(machineWide);
+  test::WriteFileBytes(machineWide / "Morvane", "not a folder\n");
+  ::unsetenv("MORVANE_DATA_DIR");
+  ::setenv("XDG_DATA_HOME", users.c_str(), 1);
+  ::setenv("EYESIM_CAMERAS", "none", 1);
+  const std::string script = "mount --bind '" + machineWide.string() + "' /var/lib && exec '" +
+                             besideThisProgram("Vistrel") + "' -h";
+  ChildProcess vistrel("/usr/bin/unshare", {"-m", "sh", "-c", script});
+  EXPECT_EQ(vistrel.finish(60s), 3);
+  const std::string log = ReadFileBytes(users / "Morvane" / "Vistrel" / "Log.txt");
+  EXPECT_NE(log.find("Vistrel exited with an error code of 3"), std::string::npos) << log;
+  EXPECT_TRUE(std::filesystem::is_regular_file(machineWide / "Morvane"));
+  ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace vistrel

@@ -1,0 +1,30 @@
+// The camera layer (CVideoCap) as the frame thread sees it: the grab, the return to full
+// frames when processing is off, the device kind, the camera's own frame index (the Sumix
+// camera's, or the device library's frame number) and the latest image.
+#pragma once
+
+#include "FrameThreadLinks.h"
+
+namespace vistrel {
+
+class CVideoCap;
+class Sondrel2Binding;
+
+class VideoCapFrameCamera : public FrameCamera {
+ public:
+  // Neither is owned; both must outlive this object.
+  VideoCapFrameCamera(CVideoCap& camera, Sondrel2Binding& binding);
+
+  bool GrabNewImage() override;
+  void UseFullFrame() override;
+  std::int32_t DeviceKind() const override;
+  bool CameraFrameIndex(std::int64_t& index) override;
+  const std::uint8_t* Image(std::int32_t& widthPix, std::int32_t& heightPix) const override;
+  double NominalFrameRate() const override;
+
+ private:
+  CVideoCap& camera_;
+  Sondrel2Binding& binding_;
+};
+
+}  // namespace vistrel

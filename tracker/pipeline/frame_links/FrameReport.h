@@ -1,0 +1,72 @@
+// What one pass of the frame thread hands to the window on top of the window stack: a copy of
+// the frame's per-frame flags, pending click, gaze point, eye marks and statistics, and of the
+// camera image. The window works on this copy alone, so it never reads the frame thread's own
+// state while the thread goes on with the next frame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "FrameState.h"
+
+namespace vistrel {
+
+// Pending clicks the click engine leaves for the window.
+enum FrameClick : std::int32_t {
+  kFrameNoClick = 0,
+  kFrameBlinkPrimaryClick = 1,
+  kFrameBlinkSecondaryClick = 2,
+  kFrameDwellClick = 3,
+};
+
+// Blink state of a thread that was parked: a closure in progress then can never end in a click.
+inline constexpr std::int32_t kBlinkStateParked = 5;
+
+// One eye channel as the image display draws it. Positions in image pixels; the pupil radius
+// in field-of-view units (millimetres).
+struct EyeMark {
+  std::int32_t state = 0;  // 0 lost, 1 searching, 2 found
+  std::int32_t side = 2;   // 0 left eye, 1 right eye, 2 undetermined
+  double pupilXPix = 0.0;
+  double pupilYPix = 0.0;
+  double glint1XPix = 0.0;
+  double glint1YPix = 0.0;
+  double glint2XPix = 0.0;
+  double glint2YPix = 0.0;
+  double pupilRadiusMm = 0.0;
+  std::int32_t gazeXPix = 0;  // this eye's own gaze point (the device library's), screen pixels
+  std::int32_t gazeYPix = 0;
+};
+
+// The frame thread's per-second figures.
+struct FrameStatistics {
+  double trackerFramesPerSecond = 0.0;  // loop passes a second
+  double cameraFramesPerSecond = 0.0;   // camera frames a second (device kinds 6 and 7 only)
+  double leftFoundPercent = 0.0;        // of loop passes, passes without an image included
+  double rightFoundPercent = 0.0;
+};
+
+struct FrameReport {
+  // What the window needs to move the cursor and click: image-ready, cursor-move and click
+  // flags, pending click, blink states, gaze point, dwell progress and start, tracking state,
+  // focus and distance.
+  FrameState frame;
+  std::uint64_t pass = 0;  // loop passes since the thread started, this one included
+  EyeMark channels[2];
+  double densityXPixPerMm = 1.0;  // horizontal pixel density of the image
+  bool leftCalibrated = false;    // the applied calibration of each eye is valid
+  bool rightCalibrated = false;
+  FrameStatistics statistics;
+};
+
+// The camera image of the pass: widthPix x heightPix bytes, rows top to bottom. Empty when the
+// pass had no image or the display is switched off.
+struct FrameImage {
+  std::int32_t widthPix = 0;
+  std::int32_t heightPix = 0;
+  std::vector<std::uint8_t> pixels;
+
+  bool empty() const { return widthPix <= 0 || heightPix <= 0; }
+};
+
+}  // namespace vistrel

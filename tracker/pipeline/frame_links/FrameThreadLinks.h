@@ -1,0 +1,98 @@
+// What the frame thread works with, each behind a small interface: the camera, the image
+// processor, the blink and dwell click engine, the calibration state of the exchange library,
+// the option exchange and the window that receives each frame. The tracker plugs in its camera
+// layer, image processor and window stack; tests plug in their own.
+//
+// Threads: the frame thread calls every member below, and nothing else does while the thread
+// runs (user-interface code parks the thread before it touches the camera, the processor or the
+// click engine).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "FrameReport.h"
+#include "LiveOptions.h"
+
+namespace vistrel {
+
+class FrameHandOver;
+
+// The camera layer as the frame thread sees it.
+class FrameCamera {
+ public:
+  virtual ~FrameCamera() = default;
+  // Grabs the next frame; true when it delivered an image (the image-ready flag).
+  virtual bool GrabNewImage() = 0;
+  // Processing is off: the camera goes back to grabbing full frames (tracking window off, frame
+  // settings applied again).
+  virtual void UseFullFrame() = 0;
+  // The device kind of the camera in use (0 none, 1 test image, 3, 5, 6, 7).
+  virtual std::int32_t DeviceKind() const = 0;
+  // The camera's own frame index (device kinds 6 and 7); false when the camera has none.
+  virtual bool CameraFrameIndex(std::int64_t& index) = 0;
+  // The latest image: width, height and pixels (rows top to bottom); null pixels when none.
+  virtual const std::uint8_t* Image(std::int32_t& widthPix, std::int32_t& heightPix) const = 0;
+  // Frames a second the camera layer is paced for (500).
+  virtual double NominalFrameRate() const = 0;
+};
+
+// The image processor as the frame thread sees it.
+class FrameProcessor {
+ public:
+  virtual ~FrameProcessor() = default;
+  // The pass's snapshot of the live options block, before the frame is grabbed.
+  virtual void UseOptions(const LiveOptions&) {}
+  virtual void ProcessFrame() = 0;
+  // Processing is off: both eyes are reported not found.
+  virtual void MarkEyesNotFound() = 0;
+  // Blink mode with the eyes closed: the current gaze point becomes the previous frame's.
+  virtual void HoldPreviousGazePoint() = 0;
+  // The left-eye and right-eye found counters since the last call, which clears them.
+  virtual void TakeFoundCounters(std::int32_t& left, std::int32_t& right) = 0;
+  // Copies gaze point, tracking state, focus, distance (report.frame), eye marks and pixel
+  // density into the frame's report.
+  virtual void FillResults(FrameReport& results) const = 0;
+};
+
+// The blink and dwell click engine.
+class FrameClickEngine {
+ public:
+  virtual ~FrameClickEngine() = default;
+  // The pass's snapshot of the live options block, before the frame is grabbed.
+  virtual void UseOptions(const LiveOptions&) {}
+  // The blink state that follows `blinkState` in this frame (0 eyes open .. 4; 5 parked).
+  virtual std::int32_t UpdateBlinkState(std::int32_t blinkState) = 0;
+  // True when this frame completes a dwell click.
+  virtual bool UpdateDwellClick() = 0;
+  // Dwell progress (0..1) and where the dwell began (report.frame), for the window's feedback.
+  virtual void FillResults(FrameReport& results) const = 0;
+};
+
+// The calibration state the frame thread gates the cursor and the clicks with.
+class CalibrationGate {
+ public:
+  virtual ~CalibrationGate() = default;
+  virtual bool CalibrationActive() = 0;
+  virtual bool LeftValid() = 0;
+  virtual bool RightValid() = 0;
+};
+
+// Window messages the frame thread's option pull posts to the top window.
+enum FrameWindowMessage : std::uint32_t {
+  kToolbarOptionsChanged = 7,  // WM_APP+7: the tool buttons' size changed
+  kClickMethodChanged = 8,     // WM_APP+8: the click method changed
+};
+
+// The window on top of the window stack.
+class FrameTarget {
+ public:
+  virtual ~FrameTarget() = default;
+  // Delivers the hand-over to the top window; false (nothing delivered, the record not armed)
+  // when the stack is empty. The frame thread then waits on the record itself.
+  virtual bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) = 0;
+  // Posts the message to the top window without waiting; false when the stack is empty.
+  virtual bool PostToTop(FrameWindowMessage message) = 0;
+};
+
+}  // namespace vistrel

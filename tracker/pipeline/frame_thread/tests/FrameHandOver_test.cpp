@@ -1,0 +1,80 @@
+// The bounded hand-over of a frame: a handler that begins in time runs to its end, one that
+// has not begun when the wait ends is withdrawn and never runs late, and a release ends the
+// wait at once.
+#include "FrameHandOver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace vistrel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Outcome = FrameHandOver::Outcome;
+
+TEST(FrameHandOverTest, AHandlerThatRunsWithinTheWaitIsReportedHandled) {
+  FrameHandOver handOver;
+  handOver.Arm();
+  handOver.results.pass = 7;
+  std::thread receiver([&] {
+    ASSERT_TRUE(handOver.BeginHandling());
+    EXPECT_EQ(handOver.results.pass, 7u);
+    handOver.FinishHandling();
+  });
+  EXPECT_EQ(handOver.WaitHandled(10'000), Outcome::kHandled);
+  receiver.join();
+}
+
+TEST(FrameHandOverTest, AHandOverNotBegunWithinTheWaitIsWithdrawnAndNeverHandled) {
+  FrameHandOver handOver;
+  handOver.Arm();
+  EXPECT_EQ(handOver.WaitHandled(20), Outcome::kWithdrawn);
+  // The event arrives late: the window skips it.
+  EXPECT_FALSE(handOver.BeginHandling());
+  EXPECT_FALSE(handOver.IsFree()) << "its event is still on its way";
+  handOver.Retire();
+  EXPECT_TRUE(handOver.IsFree());
+}
+
+TEST(FrameHandOverTest, AReleaseEndsTheWaitAtOnceAndWithdrawsTheHandOver) {
+  FrameHandOver handOver;
+  handOver.Arm();
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    handOver.Release();
+  });
+  const auto start = Clock::now();
+  EXPECT_EQ(handOver.WaitHandled(60'000), Outcome::kWithdrawn);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+  releaser.join();
+  EXPECT_FALSE(handOver.BeginHandling());
+}
+
+TEST(FrameHandOverTest, AWaitThatEndsDuringTheHandlerLeavesTheRecordToTheHandler) {
+  FrameHandOver handOver;
+  handOver.Arm();
+  ASSERT_TRUE(handOver.BeginHandling());
+  EXPECT_EQ(handOver.WaitHandled(10), Outcome::kStillHandling);
+  // The sender must not fill the record again while the handler still reads it.
+  EXPECT_FALSE(handOver.IsFree());
+  handOver.FinishHandling();
+  handOver.Retire();
+  EXPECT_TRUE(handOver.IsFree());
+}
+
+TEST(FrameHandOverTest, ARecordWhoseEventWasDiscardedWakesItsSender) {
+  FrameHandOver handOver;
+  handOver.Arm();
+  std::thread discarder([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    handOver.Retire();
+  });
+  EXPECT_EQ(handOver.WaitHandled(60'000), Outcome::kWithdrawn);
+  discarder.join();
+  EXPECT_TRUE(handOver.IsFree());
+}
+
+}  // namespace
+}  // namespace vistrel

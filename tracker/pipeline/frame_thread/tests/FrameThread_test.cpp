@@ -1,0 +1,469 @@
+// The frame thread: what each pass lets the window do with the frame, the blink and dwell click
+// decision, the statistics, and parking, shutdown and hung windows with a real thread.
+#include "FrameThread.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "FrameThreadFakes.h"
+#include "FrameThreadLog.h"
+#include "TempDataFolder.h"
+
+namespace vistrel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::DefaultOptions;
+using Clock = std::chrono::steady_clock;
+
+// A window on its own thread: handles each delivered hand-over with `handler`, then lets the
+// record go as a window's event would.
+class ThreadTarget : public FrameTarget {
+ public:
+  explicit ThreadTarget(std::function<void(const FrameHandOver&)> handler)
+      : handler_(std::move(handler)), thread_([this] { Loop(); }) {}
+  ~ThreadTarget() override {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(handOver);
+    }
+    changed_.notify_all();
+    return true;
+  }
+  bool PostToTop(FrameWindowMessage) override { return true; }
+  int handled() const { return handled_.load(); }
+
+ private:
+  void Loop() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      std::shared_ptr<FrameHandOver> record = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      if (record->BeginHandling()) {
+        handler_(*record);
+        ++handled_;
+        record->FinishHandling();
+      }
+      record->Retire();
+      lock.lock();
+    }
+  }
+
+  std::function<void(const FrameHandOver&)> handler_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::shared_ptr<FrameHandOver>> queue_;
+  bool stopping_ = false;
+  std::atomic<int> handled_{0};
+  std::thread thread_;
+};
+
+// A window that never handles anything: it keeps every record it gets.
+class HungTarget : public FrameTarget {
+ public:
+  bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override {
+    std::lock_guard lock(mutex_);
+    kept_.push_back(handOver);
+    return true;
+  }
+  bool PostToTop(FrameWindowMessage) override { return true; }
+  std::size_t delivered() {
+    std::lock_guard lock(mutex_);
+    return kept_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<FrameHandOver>> kept_;
+};
+
+// A window that handles each frame at once, or, while `withdraw` is set, lets it go unhandled
+// (the frame is withdrawn); records the pending click of every frame it handles.
+class WithdrawingTarget : public FrameTarget {
+ public:
+  bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override {
+    if (withdraw && onWithdraw) onWithdraw();
+    if (!withdraw && handOver->BeginHandling()) {
+      handled.push_back(handOver->results.frame.pendingClick);
+      handOver->FinishHandling();
+    }
+    handOver->Retire();
+    return true;
+  }
+  bool PostToTop(FrameWindowMessage) override { return true; }
+  bool withdraw = false;
+  std::function<void()> onWithdraw;  // runs before a frame is let go
+  std::vector<std::int32_t> handled;
+};
+
+// Waits up to 20 s for the condition.
+bool Eventually(const std::function<bool()>& condition) {
+  const auto end = Clock::now() + 20s;
+  while (Clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return condition();
+}
+
+OptionExchangeLinks RecordsOnly(SharedOptionRecords* records) {
+  OptionExchangeLinks links;
+  links.records = records;
+  return links;
+}
+
+class FrameThreadTest : public ::testing::Test {
+ protected:
+  FrameThread& Make(FrameTarget* target = nullptr) {
+    thread_ = std::make_unique<FrameThread>(
+        events_, FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_, target,
+                                  [this] { return nowMs_.load(); }});
+    return *thread_;
+  }
+
+  LiveOptions live_ = DefaultOptions();
+  std::timed_mutex mutex_;
+  test::FakeRecords records_;
+  OptionExchange options_{live_, mutex_, RecordsOnly(&records_)};
+  test::FakeCamera camera_;
+  test::FakeProcessor processor_;
+  test::ScriptedClicks clicks_;
+  test::FakeCalibration calibration_;
+  FrameThreadEvents events_;
+  std::atomic<double> nowMs_{0.0};
+  std::unique_ptr<FrameThread> thread_;
+};
+
+TEST_F(FrameThreadTest, EachPassLetsTheWindowMoveAndClickOnlyWhenEverythingAllowsIt) {
+  struct Case {
+    const char* name;
+    std::function<void(LiveOptions&)> options;
+    bool image, calibrationActive, leftValid, rightValid, checkBox, dwellClick;
+    bool cursorMove, click;
+  };
+  auto none = [](LiveOptions&) {};
+  const Case cases[] = {
+      {"everything on", none, true, false, true, true, true, true, true, true},
+      {"no image", none, false, false, true, true, true, true, false, false},
+      {"capture off", [](LiveOptions& o) { o.processing.Processing_EnableCapture = false; }, true,
+       false, true, true, true, true, false, false},
+      {"processing off", [](LiveOptions& o) { o.processing.Processing_EnableProcessing = false; },
+       true, false, true, true, true, true, false, false},
+      {"cursor movement off",
+       [](LiveOptions& o) { o.processing.Processing_EnableCursorMovement = false; }, true, false,
+       true, true, true, true, false, true},
+      {"clicking off", [](LiveOptions& o) { o.processing.Processing_EnableClicking = false; }, true,
+       false, true, true, true, true, true, false},
+      {"calibration running", none, true, true, true, true, true, true, false, false},
+      {"left eye only, left calibrated",
+       [](LiveOptions& o) { o.processing.Processing_EyesToProcess = 0; }, true, false, true, false,
+       true, true, true, true},
+      {"left eye only, left not calibrated",
+       [](LiveOptions& o) { o.processing.Processing_EyesToProcess = 0; }, true, false, false, true,
+       true, true, false, false},
+      {"right eye only, right not calibrated",
+       [](LiveOptions& o) { o.processing.Processing_EyesToProcess = 1; }, true, false, true, false,
+       true, true, false, false},
+      {"both eyes, one not calibrated",
+       [](LiveOptions& o) { o.processing.Processing_EyesToProcess = 3; }, true, false, false, true,
+       true, true, false, false},
+      {"check box clear", none, true, false, true, true, false, true, false, true},
+      {"no click pending", none, true, false, true, true, true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    live_ = DefaultOptions();
+    c.options(live_);
+    camera_.deliver = c.image;
+    calibration_.active = c.calibrationActive;
+    calibration_.left = c.leftValid;
+    calibration_.right = c.rightValid;
+    clicks_.dwell = c.dwellClick;
+    FrameThread& thread = Make();
+    thread.SetEyeControlChecked(c.checkBox);
+    const int grabsBefore = camera_.grabs;
+    thread.RunPass();
+    const FrameState& r = thread.lastResults().frame;
+    EXPECT_EQ(r.cursorMove, c.cursorMove) << c.name;
+    EXPECT_EQ(r.click, c.click) << c.name;
+    EXPECT_EQ(camera_.grabs - grabsBefore, live_.processing.Processing_EnableCapture ? 1 : 0)
+        << c.name;
+  }
+}
+
+TEST_F(FrameThreadTest, WithProcessingOffBothEyesAreLostAndTheCameraGrabsFullFramesEveryPass) {
+  live_.processing.Processing_EnableProcessing = false;
+  FrameThread& thread = Make();
+  for (int i = 0; i < 3; ++i) thread.RunPass();
+  EXPECT_EQ(processor_.processed, 0);
+  EXPECT_EQ(processor_.markedNotFound, 3);
+  EXPECT_EQ(camera_.fullFrames, 3);
+}
+
+TEST_F(FrameThreadTest, ABlinkClosureEndsInTheClickOfItsLength) {
+  struct Case {
+    const char* name;
+    std::int32_t method;
+    bool secondary;
+    std::int32_t before, after;  // blink states of two passes
+    bool dwell;
+    std::int32_t pending;
+  };
+  const Case cases[] = {
+      {"primary closure, no method", 0, false, 2, 0, false, kFrameBlinkPrimaryClick},
+      {"primary closure, dwell method", 2, false, 2, 0, false, kFrameBlinkPrimaryClick},
+      {"secondary closure, blink method with secondary", 1, true, 3, 0, false,
+       kFrameBlinkSecondaryClick},
+      {"secondary closure, secondary click off", 1, false, 3, 0, false, kFrameNoClick},
+      {"secondary closure, dwell method", 2, true, 3, 0, false, kFrameNoClick},
+      {"cancelled closure", 1, true, 4, 0, false, kFrameNoClick},
+      {"eyes reopen after parking", 1, true, 5, 0, false, kFrameNoClick},
+      {"dwell completes", 2, false, 0, 0, true, kFrameDwellClick},
+      {"blink click wins over dwell", 2, false, 2, 0, true, kFrameBlinkPrimaryClick},
+  };
+  for (const Case& c : cases) {
+    live_.clicking.Click_Method = c.method;
+    live_.clicking.Blink_EnableSecondaryClick = c.secondary;
+    clicks_.dwell = false;
+    clicks_.Script({c.before, c.after});
+    FrameThread& thread = Make();
+    thread.SetEyeControlChecked(true);
+    thread.RunPass();
+    clicks_.dwell = c.dwell;
+    thread.RunPass();
+    EXPECT_EQ(thread.lastResults().frame.pendingClick, c.pending) << c.name;
+    EXPECT_EQ(thread.lastResults().frame.click, c.pending != kFrameNoClick) << c.name;
+  }
+}
+
+TEST_F(FrameThreadTest, AClickWhoseFrameWasWithdrawnGoesWithTheNextFrameButNotAcrossAPark) {
+  WithdrawingTarget window;
+  FrameThread& thread = Make(&window);
+  thread.SetEyeControlChecked(true);
+  clicks_.Script({2, 0, 0, 0});
+  thread.RunPass();
+  window.withdraw = true;
+  thread.RunPass();  // the primary click's frame goes unhandled
+  ASSERT_EQ(thread.lastResults().frame.pendingClick, kFrameBlinkPrimaryClick);
+  window.withdraw = false;
+  thread.RunPass();
+  thread.RunPass();
+  EXPECT_EQ(window.handled,
+            (std::vector<std::int32_t>{kFrameNoClick, kFrameBlinkPrimaryClick, kFrameNoClick}));
+
+  // A frame withdrawn because the thread is being parked keeps no click for after the park.
+  clicks_.Script({2, 0, 0});
+  thread.RunPass();
+  window.withdraw = true;
+  window.onWithdraw = [this] { events_.Reset(FrameThreadEvents::kRun); };
+  thread.RunPass();
+  ASSERT_EQ(thread.lastResults().frame.pendingClick, kFrameBlinkPrimaryClick);
+  window.withdraw = false;
+  events_.Set(FrameThreadEvents::kRun);
+  thread.RunPass();
+  EXPECT_EQ(window.handled.back(), kFrameNoClick);
+}
+
+TEST_F(FrameThreadTest, InBlinkModeTheGazePointStaysWhereItWasWhileTheEyesAreClosed) {
+  for (const std::int32_t method : {1, 2}) {
+    live_.clicking.Click_Method = method;
+    processor_.gazeXPix = 0;
+    processor_.previousGazeXPix = 0;
+    clicks_.Script({0, 1, 2, 3, 0, 0});
+    FrameThread& thread = Make();
+    std::vector<std::int32_t> gaze;
+    for (std::int32_t x : {10, 20, 30, 40, 50, 60}) {
+      processor_.nextGazeXPix = x;
+      thread.RunPass();
+      gaze.push_back(thread.lastResults().frame.gaze.x);
+    }
+    if (method == 1) {
+      EXPECT_EQ(gaze, (std::vector<std::int32_t>{10, 20, 20, 20, 20, 60}));
+    } else {
+      EXPECT_EQ(gaze, (std::vector<std::int32_t>{10, 20, 30, 40, 50, 60}));
+    }
+  }
+}
+
+TEST_F(FrameThreadTest, StatisticsAreRelativeToLoopPassesWithOrWithoutAnImage) {
+  camera_.kind = 7;
+  camera_.hasIndex = true;
+  camera_.frameIndex = 100;
+  nowMs_ = 10'000.0;
+  FrameThread& thread = Make();
+  thread.RunPass();  // the first pass already updates, over the time since the clock's zero
+  EXPECT_DOUBLE_EQ(thread.statistics().trackerFramesPerSecond, 1 * 1000.0 / 10'000.0);
+  EXPECT_DOUBLE_EQ(thread.statistics().cameraFramesPerSecond, 100 * 1000.0 / 10'000.0);
+
+  for (const bool image : {true, false, true}) {
+    camera_.deliver = image;
+    thread.RunPass();
+  }
+  camera_.deliver = false;
+  processor_.leftFound = 2;
+  processor_.rightFound = 1;
+  camera_.frameIndex = 160;
+  nowMs_ = 11'001.0;
+  thread.RunPass();
+  const FrameStatistics s = thread.statistics();
+  EXPECT_DOUBLE_EQ(s.trackerFramesPerSecond, 4 * 1000.0 / 1001.0);
+  EXPECT_DOUBLE_EQ(s.cameraFramesPerSecond, 60 * 1000.0 / 1001.0);
+  EXPECT_DOUBLE_EQ(s.leftFoundPercent, 50.0);
+  EXPECT_DOUBLE_EQ(s.rightFoundPercent, 25.0);
+
+  // A camera index that went back leaves the camera rate as it was.
+  camera_.frameIndex = 5;
+  nowMs_ = 12'100.0;
+  thread.RunPass();
+  EXPECT_DOUBLE_EQ(thread.statistics().cameraFramesPerSecond, 60 * 1000.0 / 1001.0);
+}
+
+TEST_F(FrameThreadTest, TheLogShowsTheMeasuredTrackerFrameRate) {
+  test::TempDataFolder folder;
+  TrackerLog log;
+  log.SetFolder(folder.path());
+  FrameThread& thread = Make();
+  log.SetFrameInfoSource(FrameThreadLogInfo([] { return 77; }, thread));
+  log.Write("First Line");
+
+  nowMs_ = 10'000.0;
+  thread.RunPass();  // the first statistics, over the time since the clock's zero
+  for (int pass = 0; pass < 49; ++pass) thread.RunPass();
+  nowMs_ = 12'000.0 + 0.5;
+  thread.RunPass();  // 50 passes in 2000.5 ms
+  log.Write("measured");
+
+  const std::string text = test::ReadFileBytes(folder / "Log.txt");
+  const std::string line = text.substr(text.rfind("\n", text.size() - 2) + 1);
+  EXPECT_NE(line.find("\t     77\t"), std::string::npos) << line;
+  EXPECT_NE(line.find("measured"), std::string::npos) << line;
+  EXPECT_NE(line.find("\tFPS: 25.0\n"), std::string::npos) << line;
+}
+
+TEST_F(FrameThreadTest, AParkedThreadMarksItsBlinkStateSoAClosureInProgressNeverClicks) {
+  clicks_.Script({1, 2});  // eyes closed long enough for a primary click
+  FrameThread& thread = Make(nullptr);
+  thread.Start();
+  ASSERT_TRUE(Eventually([&] { return camera_.grabs.load() > 3; }));
+  thread.Park();
+  EXPECT_EQ(thread.blinkState(), kBlinkStateParked);
+  const int grabsWhileParked = camera_.grabs;
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(camera_.grabs, grabsWhileParked) << "a parked thread grabs nothing";
+
+  clicks_.Script({0});
+  thread.Resume();
+  ASSERT_TRUE(Eventually([&] { return camera_.grabs.load() > grabsWhileParked + 2; }));
+  thread.Park();
+  // The engine was handed the parked state, and the eyes reopening after it clicked nothing.
+  EXPECT_NE(std::find(clicks_.seen.begin(), clicks_.seen.end(), kBlinkStateParked),
+            clicks_.seen.end());
+  EXPECT_EQ(thread.lastResults().frame.pendingClick, kFrameNoClick);
+  thread.Shutdown(nullptr);
+}
+
+TEST_F(FrameThreadTest, ParkingFromInsideTheWindowsHandlerReturnsBeforeTheHandOverTimesOut) {
+  std::atomic<bool> parkedOnce{false};
+  Clock::duration parkTook{};
+  FrameThread* frameThread = nullptr;
+  ThreadTarget window([&](const FrameHandOver&) {
+    if (parkedOnce.exchange(true)) return;
+    // The frame thread waits for this very handler while it parks.
+    const auto start = Clock::now();
+    frameThread->Park();
+    parkTook = Clock::now() - start;
+    frameThread->Resume();
+  });
+  FrameThread& thread = Make(&window);
+  frameThread = &thread;
+  thread.Start();
+  ASSERT_TRUE(Eventually([&] { return window.handled() > 3; }));
+  thread.Shutdown(nullptr);
+  EXPECT_LT(parkTook, std::chrono::milliseconds(FrameThread::kHandOverTimeoutMs));
+}
+
+TEST_F(FrameThreadTest, AParkRightAfterAResumeFindsTheThreadParkedAndItGrabsNothingMeanwhile) {
+  // The user interface parks again as soon as it resumed (a frozen image redrawn key after
+  // key), often before the frame thread woke from its last park.
+  FrameThread& thread = Make();
+  thread.Start();
+  ASSERT_TRUE(Eventually([&] { return camera_.grabs.load() > 0; }));
+  for (int round = 0; round < 2000; ++round) {
+    thread.Park();
+    const auto grabs = camera_.grabs.load();
+    std::this_thread::yield();
+    ASSERT_EQ(camera_.grabs.load(), grabs) << "the parked thread grabbed, round " << round;
+    thread.Resume();
+  }
+  thread.Shutdown(nullptr);
+}
+
+TEST_F(FrameThreadTest, ShutdownEndsAParkedThreadAndStopsTheCameraOnce) {
+  FrameThread& thread = Make();
+  thread.Start();
+  ASSERT_TRUE(Eventually([&] { return camera_.grabs.load() > 0; }));
+  thread.Park();
+  int stops = 0;
+  thread.Shutdown([&] { ++stops; });
+  EXPECT_FALSE(thread.running());
+  EXPECT_EQ(stops, 1);
+  EXPECT_TRUE(events_.IsSet(FrameThreadEvents::kRelease));
+}
+
+TEST_F(FrameThreadTest, AHungWindowNeitherStopsTheThreadNorCollectsFramesWithoutEnd) {
+  HungTarget window;
+  FrameThread& thread = Make(&window);
+  thread.Start();
+  ASSERT_TRUE(Eventually([&] { return window.delivered() == FrameThread::kHandOverRecords; }));
+  const int grabs = camera_.grabs;
+  ASSERT_TRUE(Eventually([&] { return camera_.grabs.load() > grabs + 10; }));
+  EXPECT_EQ(window.delivered(), static_cast<std::size_t>(FrameThread::kHandOverRecords));
+  // Shutdown does not wait for the hung window either.
+  thread.Shutdown(nullptr);
+  EXPECT_FALSE(thread.running());
+}
+
+TEST_F(FrameThreadTest, TheHandOverCarriesACopyOfTheImageOnlyWhileTheDisplayIsOn) {
+  std::mutex mutex;
+  std::vector<std::uint8_t> seen;
+  std::int32_t seenWidth = -1;
+  ThreadTarget window([&](const FrameHandOver& frame) {
+    std::lock_guard lock(mutex);
+    seen = frame.image.pixels;
+    seenWidth = frame.image.widthPix;
+  });
+  FrameThread& thread = Make(&window);
+  thread.RunPass();
+  ASSERT_TRUE(Eventually([&] { return window.handled() == 1; }));
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(seenWidth, 8);
+    EXPECT_EQ(seen, camera_.pixels());
+  }
+  live_.processing.Processing_EnableDisplay = false;
+  thread.RunPass();
+  ASSERT_TRUE(Eventually([&] { return window.handled() == 2; }));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(seenWidth, 0);
+}
+
+}  // namespace
+}  // namespace vistrel

@@ -1,0 +1,46 @@
+// The frame results' links to the exchange library: the calibration engine's validity flags and
+// interpolation (GazeCalibration), and the client programs' output-line switches
+// (OutputLinePort). Camera register and port-expander writes go to the functions the program
+// hands in (the camera layer's output-line writes); without them the lines are not driven.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "GazeCalibration.h"
+#include "OutputLines.h"
+
+namespace vistrel {
+
+class SondrelGazeCalibration final : public GazeCalibration {
+ public:
+  bool LeftValid() override;
+  bool RightValid() override;
+  void InterpolateLeft(double x, double y, std::int32_t& xPix, std::int32_t& yPix) override;
+  void InterpolateRight(double x, double y, std::int32_t& xPix, std::int32_t& yPix) override;
+};
+
+class SondrelOutputLinePort final : public OutputLinePort {
+ public:
+  using RegisterWrite = std::function<void(std::uint32_t address, std::uint32_t value)>;
+  using ExpanderWrite = std::function<void(std::uint8_t value)>;
+
+  void SetCameraWrites(RegisterWrite registerWrite, ExpanderWrite expanderWrite) {
+    registerWrite_ = std::move(registerWrite);
+    expanderWrite_ = std::move(expanderWrite);
+  }
+
+  bool ClientValues(bool& line1, bool& line2, bool& line3) override;
+  void WriteCameraRegister(std::uint32_t address, std::uint32_t value) override {
+    if (registerWrite_) registerWrite_(address, value);
+  }
+  void WritePortExpander(std::uint8_t value) override {
+    if (expanderWrite_) expanderWrite_(value);
+  }
+
+ private:
+  RegisterWrite registerWrite_;
+  ExpanderWrite expanderWrite_;
+};
+
+}  // namespace vistrel
