@@ -1,0 +1,17 @@
+# Fails when one of a target's include roots (ROOTS, "|"-separated) lies in one of the folders it
+# must not see (FORBIDDEN, "|"-separated). Run by the layering tests with cmake -P.
+string(REPLACE "|" ";" roots "${ROOTS}")
+string(REPLACE "|" ";" forbidden "${FORBIDDEN}")
+if(NOT roots)
+  message(FATAL_ERROR "${TARGET} has no include roots: the check would prove nothing")
+endif()
+foreach(root IN LISTS roots)
+  foreach(folder IN LISTS forbidden)
+    cmake_path(IS_PREFIX folder "${root}" NORMALIZE inside)
+    cmake_path(IS_PREFIX root "${folder}" NORMALIZE above)
+    if(inside OR above)
+      message(FATAL_ERROR "${TARGET} has the include root ${root}, which shows ${folder}")
+    endif()
+  endforeach()
+endforeach()
+message(STATUS "${TARGET}: ${roots}")
