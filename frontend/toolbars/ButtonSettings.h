@@ -1,0 +1,22 @@
+// The profile settings a toolbar button reads, and the source it reads them from. The source is
+// the profile's settings file, built with the settings files; a button without a source uses
+// the defaults below.
+#pragma once
+
+namespace ravix {
+
+struct ButtonSettings {
+  bool enableDwell = false;     // Toolbar/enable_dwell: a hover held long enough selects
+  bool hideOnClick = true;      // Toolbar/hide_on_click: a selection hides the toolbar
+  bool enableAutoClick = true;  // enable_auto_click: left click starts locked as the default click
+};
+
+// Reads the current profile's button settings. Writes `Toolbar/enable_dwell` back with its
+// default when the key is missing. GUI thread only.
+class ButtonSettingsSource {
+ public:
+  virtual ~ButtonSettingsSource() = default;
+  virtual ButtonSettings read() const = 0;
+};
+
+}  // namespace ravix

@@ -1,0 +1,106 @@
+// A stand-in for the toolbar manager in tests: it has the signals the buttons connect to and
+// writes down, in order, every request the buttons send through it.
+#pragma once
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+
+#include "RavixWidget.h"
+
+namespace ravix {
+
+class ToolbarManagerForTesting : public QObject {
+  Q_OBJECT
+
+ public:
+  ToolbarManagerForTesting() {
+    connect(this, &ToolbarManagerForTesting::enqueueAction, this,
+            [this](int queue, Hakmar_Action action, bool flush) {
+              requests << QStringLiteral("enqueue %1 %2 %3")
+                              .arg(queue)
+                              .arg(action)
+                              .arg(flush ? "flush" : "keep");
+            });
+    connect(this, &ToolbarManagerForTesting::setPrimaryAction, this,
+            [this](Hakmar_Action action) { requests << QStringLiteral("primary %1").arg(action); });
+    connect(this, &ToolbarManagerForTesting::setPrimaryActions, this,
+            [this](Hakmar_Action first, Hakmar_Action second) {
+              requests << QStringLiteral("primaries %1 %2").arg(first).arg(second);
+            });
+    connect(this, &ToolbarManagerForTesting::restorePrimaryAction, this,
+            [this] { requests << QStringLiteral("restore"); });
+    connect(this, &ToolbarManagerForTesting::clearLocks, this, [this](RavixWidget* sender) {
+      requests << (sender ? QStringLiteral("clearLocks ") + sender->objectName()
+                          : QStringLiteral("clearLocks none"));
+    });
+    connect(this, &ToolbarManagerForTesting::doStraightDragClick, this,
+            [this] { requests << QStringLiteral("straightDrag"); });
+    connect(this, &ToolbarManagerForTesting::addToIgnoreZoomList, this,
+            [this](RavixWidget*) { requests << QStringLiteral("ignoreInZoom"); });
+    connect(this, &ToolbarManagerForTesting::removeFromIgnoreZoomList, this,
+            [this](RavixWidget*) { requests << QStringLiteral("stopIgnoringInZoom"); });
+  }
+
+  QStringList requests;
+
+ signals:
+  void passOnHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                  Hakmar_Action action, Hakmar_Source source);
+  void doReadSettings();
+  void startDelayHideTimer();
+  void clearToggleMarks(ravix::RavixWidget* sender);
+  void clearLocks(ravix::RavixWidget* sender);
+  void enqueueAction(int queueIndex, Hakmar_Action action, bool flush);
+  void setPrimaryAction(Hakmar_Action action);
+  void setPrimaryActions(Hakmar_Action first, Hakmar_Action second);
+  void restorePrimaryAction();
+  void gotClickEvent();
+  void addToIgnoreZoomList(ravix::RavixWidget* button);
+  void removeFromIgnoreZoomList(ravix::RavixWidget* button);
+  void restoreLeftClickState();
+  void storeLeftClickState();
+  void doStraightDragClick();
+};
+
+// Settings a test chooses, for ButtonSettingsSource.
+class FixedButtonSettings : public ButtonSettingsSource {
+ public:
+  explicit FixedButtonSettings(ButtonSettings settings) : settings_(settings) {}
+  ButtonSettings read() const override { return settings_; }
+
+ private:
+  ButtonSettings settings_;
+};
+
+// The one application of the test program, made on first use and never destroyed: popups that
+// Qt made for help events may still exist when the program's statics are destroyed.
+inline void ensureTestApplication() {
+  static int argc = 1;
+  static char name[] = "ravix_toolbars_test";
+  static char* argv[] = {name, nullptr};
+  [[maybe_unused]] static QApplication* application = new QApplication(argc, argv);
+}
+
+// Runs the event loop until `done` holds (true) or `timeoutMs` passes (false); the caller says
+// in its failure message what it waited for.
+inline bool processEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// Runs the event loop for `ms` milliseconds.
+inline void processEventsFor(int ms) {
+  processEventsUntil([] { return false; }, ms);
+}
+
+}  // namespace ravix
