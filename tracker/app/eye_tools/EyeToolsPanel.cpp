@@ -247,18 +247,18 @@ void EyeToolsPanel::Command(std::int32_t button) {
     case kCalibrationUpdateButton: {
       const bool zoomLock = tools_.zoomLock;
       tools_.zoomLock = false;
-      host_.RunCalibrationUpdate();
+      emit calibrationUpdateRequested();
       tools_.zoomLock = zoomLock;
       return;
     }
     case kSettingsButton:
-      host_.SettingsCommand();
+      emit settingsRequested();
       return;
     case kHomeButton:
-      host_.GoHome();
+      emit homeRequested();
       return;
     case kPlayPauseTools:
-      host_.PlayPauseCommand();
+      emit playPauseRequested();
       return;
     case kBlinkClickButton:
     case kDwellClickButton:
@@ -269,12 +269,12 @@ void EyeToolsPanel::Command(std::int32_t button) {
       return;
     case kMinimizeButton:
       minimizeRequested_ = true;
-      host_.Minimize();
+      emit minimizeClicked();
       return;
     case kMoveUpDownButton:
     case kMoveLeftRightButton:
       corner_ = CornerAfterMove(corner_, button == kMoveUpDownButton);
-      host_.PlaceAtCorner(corner_);
+      emit cornerChanged(corner_);
       return;
     default:
       ToolCommand(button, centre);
@@ -300,7 +300,7 @@ void EyeToolsPanel::ToolCommand(std::int32_t button, LPoint centre) {
   if (state == 2) {
     if (!tool->dragThenClick) return;  // Left Drag holds its button until a gaze click
     host_.HideZoomBox();
-    host_.ExecuteClickAt(0, host_.GazePoint());
+    host_.ExecuteClickAt(kToolStepOnly, host_.GazePoint());
     return;
   }
   const LPoint gaze = host_.GazePoint();
@@ -317,11 +317,11 @@ void EyeToolsPanel::ToolCommand(std::int32_t button, LPoint centre) {
   }
   if (rect().contains(gazeClient)) {
     host_.ClearTools();
-    host_.ExecuteClickAt(1, gaze);
+    host_.ExecuteClickAt(kPlainLeftClick, gaze);
     return;
   }
   if (tool->dragThenClick) host_.ShowZoomBox(false, true);
-  host_.ExecuteClickAt(0, gaze);
+  host_.ExecuteClickAt(kToolStepOnly, gaze);
 }
 
 void EyeToolsPanel::ZoomCommand(LPoint centre) {
@@ -348,7 +348,7 @@ void EyeToolsPanel::ZoomCommand(LPoint centre) {
   }
   host_.HideZoomBox();
   if (host_.CloseMagnifierAt(gaze, tools_.zoomClickPoint)) {
-    host_.ExecuteClickAt(1, tools_.zoomClickPoint);
+    host_.ExecuteClickAt(kPlainLeftClick, tools_.zoomClickPoint);
   } else {
     host_.HideZoomBox();
     host_.ClearTools();
@@ -363,7 +363,7 @@ void EyeToolsPanel::HelpCommand(LPoint centre) {
   helpGroup_->setVisible(helpMode_);
   helpText_->setVisible(helpMode_);
   setFixedSize(ClientSize());
-  host_.ApplyView();
+  emit helpModeChanged(helpMode_);
 }
 
 void EyeToolsPanel::ToggleClickMethod(std::int32_t button) {
@@ -371,7 +371,7 @@ void EyeToolsPanel::ToggleClickMethod(std::int32_t button) {
   const std::int32_t own = button == kBlinkClickButton ? 1 : 2;
   method = method == own ? 0 : own;
   ShowClickMethodImages();
-  host_.PublishOptions();
+  emit clickMethodChanged(method);
 }
 
 void EyeToolsPanel::ZoomLockCommand() {

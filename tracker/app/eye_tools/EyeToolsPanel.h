@@ -35,8 +35,9 @@ namespace vistrel {
 
 struct Languages;
 
-// What the buttons do beyond the panel: the main dialog implements it (over the per-frame
-// update, the mouse input, zoom box 1, the magnifier and its window); tests record the calls.
+// What the tool buttons act on beyond the panel: the cursor, the gaze point, the per-frame
+// update's clicks and tool reset, zoom box 1 and the magnifier. The main dialog's Eye Tools
+// hosting implements it; tests record the calls. The panel's other commands are its signals.
 class EyeToolsHost {
  public:
   virtual ~EyeToolsHost() = default;
@@ -44,8 +45,8 @@ class EyeToolsHost {
   virtual void MoveCursorAbsolute(LPoint screen) = 0;
   // The latest gaze point on the screen.
   virtual LPoint GazePoint() = 0;
-  // The per-frame update's click at the target with the gaze point: kind 1 a plain left click,
-  // 0 the armed tool's step.
+  // The per-frame update's click at the target with the gaze point (a ToolClick: a plain left
+  // click, or only the armed tool's step).
   virtual void ExecuteClickAt(std::int32_t kind, LPoint target) = 0;
   // All tools idle: a button a drag holds is released, the tool states cleared and the idle
   // images put back (ShowIdleToolImages).
@@ -60,21 +61,6 @@ class EyeToolsHost {
   virtual void OpenMagnifier(LPoint centre) = 0;
   virtual bool CloseMagnifierAt(LPoint screen, LPoint& mapped) = 0;
   virtual void CloseMagnifier() = 0;
-
-  virtual void SettingsCommand() = 0;
-  // Runs the calibration update dialog modally.
-  virtual void RunCalibrationUpdate() = 0;
-  virtual void PlayPauseCommand() = 0;
-  // Back to the main view (caption back, not topmost, main-view position, overlay switches
-  // reset).
-  virtual void GoHome() = 0;
-  virtual void Minimize() = 0;
-  // Places the window at the screen corner (1 .. 4).
-  virtual void PlaceAtCorner(std::int32_t corner) = 0;
-  // The panel's size changed (help panel shown or hidden): the window follows.
-  virtual void ApplyView() = 0;
-  // Publishes the option records (the click method changed).
-  virtual void PublishOptions() = 0;
 };
 
 class EyeToolsPanel : public QWidget {
@@ -118,6 +104,22 @@ class EyeToolsPanel : public QWidget {
   void setCorner(std::int32_t corner) { corner_ = corner; }
   bool minimizeRequested() const { return minimizeRequested_; }
   void clearMinimizeRequested() { minimizeRequested_ = false; }
+
+ signals:
+  // The Settings, Calibration Update, Play/Pause, Home and Minimize buttons: the main dialog
+  // runs the command. Calibration Update's signal comes with the zoom lock off; it is restored
+  // when the connected slots return.
+  void settingsRequested();
+  void calibrationUpdateRequested();
+  void playPauseRequested();
+  void homeRequested();
+  void minimizeClicked();
+  // Move Up/Down or Move Left/Right chose the corner (1 .. 4): the window goes there.
+  void cornerChanged(std::int32_t corner);
+  // Help mode went on or off: the panel grew or shrank by its help panel.
+  void helpModeChanged(bool on);
+  // Blink Click or Dwell Click changed the click method in the options the panel reads.
+  void clickMethodChanged(std::int32_t method);
 
  private:
   LPoint ButtonCentreOnScreen(std::int32_t button) const;

@@ -10,6 +10,14 @@
 
 namespace vistrel {
 
+// What a click of the eyes (or of a tool button) at a target does when no tool is armed; with a
+// tool armed it always runs only that tool's step.
+enum ToolClick : std::int32_t {
+  kToolStepOnly = 0,     // nothing but the armed tool's step
+  kPlainLeftClick = 1,   // a left click (the primary click)
+  kDoubleLeftClick = 6,  // a double click (the secondary blink click)
+};
+
 struct EyeToolState {
   std::int32_t toolArmed = 0;           // armed by a gaze click on its button
   std::int32_t toolArmedByCommand = 0;  // armed by pressing its button

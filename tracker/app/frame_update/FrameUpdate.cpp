@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CImageProc.h"
 #include "ClassicLocale.h"
+#include "ClickEngine.h"
+#include "EyeToolImage.h"
 
 namespace vistrel {
 namespace {
@@ -13,7 +16,9 @@ constexpr int kFeedbackSide = 10;
 constexpr int kSecondaryFeedbackSide = 20;
 constexpr std::size_t kStatusTextChars = 99;  // the status text's buffer of 100 characters
 
-bool IsPrimaryOrSecondary(std::int32_t kind) { return kind == 1 || kind == 6; }
+bool IsPrimaryOrSecondary(std::int32_t kind) {
+  return kind == kPlainLeftClick || kind == kDoubleLeftClick;
+}
 
 }  // namespace
 
@@ -61,17 +66,16 @@ void FrameUpdate::OnFrameUpdate(const FrameState& in) {
   FrameState frame = in;
   if (frame.imageReady) {
     if (frame.cursorMove) MoveCursorToGaze(frame);
-    if (frame.click && surface_.View() == 0 &&
+    if (frame.click && surface_.CurrentView() == View::kMain &&
         surface_.WindowAt(frame.gaze) == kEnableEyeControlBox &&
         surface_.WindowRectContains(kEnableEyeControlBox, frame.gaze)) {
       frame.click = false;  // the eyes can never click the check box
     }
-    if (tools_.toolArmedByCommand != 0 || frame.pendingClick == 0) frame.click = false;
+    if (tools_.toolArmedByCommand != 0 || frame.pendingClick == kNoClick) frame.click = false;
     GiveClickFeedback(frame);
     if (frame.click) ExecutePendingClick(frame);
     surface_.DrawCameraImage();
-    const std::int32_t view = surface_.View();
-    if (view == 2 || view == 3) {
+    if (IsCornerView(surface_.CurrentView())) {
       distanceLevel_ =
           NextDistanceLevel(distanceLevel_, frame.distanceCm, options_.CustomParams_UserDistance);
       int red = 0;
@@ -93,10 +97,10 @@ void FrameUpdate::OnFrameUpdate(const FrameState& in) {
 
 void FrameUpdate::MoveCursorToGaze(FrameState& frame) {
   if (!*links_.eyeControlOn) {
-    const std::int32_t view = surface_.View();
-    const std::int32_t button = view == 0   ? kPlayPauseMain
-                                : view == 3 ? kPlayPauseTools
-                                            : kNoWindowThere;
+    const View view = surface_.CurrentView();
+    const std::int32_t button = view == View::kMain    ? kPlayPauseMain
+                                : view == View::kTools ? kPlayPauseTools
+                                                       : kNoWindowThere;
     const bool onPlayPause = button != kNoWindowThere && surface_.WindowAt(frame.gaze) == button &&
                              surface_.WindowRectContains(button, frame.gaze);
     if (!onPlayPause) {
@@ -107,7 +111,7 @@ void FrameUpdate::MoveCursorToGaze(FrameState& frame) {
   }
   if (!frame.cursorMove) return;
   if (options_.clicking.Click_Method == 2 && links_.AC304 && frame.dwellProgress >= 0.4) return;
-  if (frame.trackingState != 2) return;
+  if (frame.trackingState != kTrackingFound) return;
   const bool movement = options_.processing.Processing_EnableCursorMovement;
   if (tools_.toolArmedByCommand != 0 || tools_.parkCursor != 0) {
     links_.mouse->MoveCursorAbsolute(tools_.parkPoint, movement);
@@ -125,7 +129,7 @@ void FrameUpdate::GiveClickFeedback(const FrameState& frame) {
   }
   const std::int32_t now = frame.blinkState;
   const std::int32_t before = frame.previousBlinkState;
-  if (now == 2 && before != 2) {
+  if (now == kClosedSecondary && before != kClosedSecondary) {
     if (c.Click_Method == 1 || surface_.WindowAt(surface_.CursorPosition()) == kBlinkClickButton) {
       feedbackShown_ = true;
       if (c.Blink_VisualFeedback) {
@@ -135,12 +139,12 @@ void FrameUpdate::GiveClickFeedback(const FrameState& frame) {
       if (c.Click_AudibleFeedback) surface_.PlayClickSound();
     }
   }
-  if (now != 2 && before == 2 && feedbackShown_) {
+  if (now != kClosedSecondary && before == kClosedSecondary && feedbackShown_) {
     feedbackShown_ = false;
     if (c.Blink_VisualFeedback) surface_.InvertFeedbackSquare(feedbackCentre_, kFeedbackSide);
   }
   if (c.Click_Method != 1 || !c.Blink_EnableSecondaryClick) return;
-  if (now == 3 && before != 3) {
+  if (now == kClosedCancel && before != kClosedCancel) {
     if (c.Blink_VisualFeedback) {
       feedbackCentre_ = frame.gaze;
       surface_.InvertFeedbackSquare(feedbackCentre_, kSecondaryFeedbackSide);
@@ -151,7 +155,7 @@ void FrameUpdate::GiveClickFeedback(const FrameState& frame) {
       surface_.PlayClickSound();
     }
   }
-  if (now != 3 && before == 3 && c.Blink_VisualFeedback) {
+  if (now != kClosedCancel && before == kClosedCancel && c.Blink_VisualFeedback) {
     surface_.InvertFeedbackSquare(feedbackCentre_, kSecondaryFeedbackSide);
   }
 }
@@ -160,7 +164,9 @@ void FrameUpdate::ExecutePendingClick(const FrameState& frame) {
   const std::int32_t p = frame.pendingClick;
   const std::int32_t m = options_.clicking.Click_Method;
   const LPoint g = frame.gaze;
-  if ((p == 1 && m == 1) || (p == 3 && m == 2)) {
+  const bool blinkPrimary = p == kBlinkPrimaryClick;
+  const bool dwell = p == kDwellClick;
+  if ((blinkPrimary && m == 1) || (dwell && m == 2)) {
     if (surface_.ShowToolHelp(g)) return;
   }
   const std::int32_t w = surface_.WindowAt(surface_.CursorPosition());
@@ -169,23 +175,25 @@ void FrameUpdate::ExecutePendingClick(const FrameState& frame) {
       !surface_.WindowRectContains(kImageControl, g)) {
     return;
   }
-  if ((w == kDwellClickButton && (p == 1 || m == 1)) ||
-      (w == kBlinkClickButton && (p == 3 || m == 2)) || (p == 1 && m == 2) || (p == 3 && m == 1)) {
+  if ((w == kDwellClickButton && (blinkPrimary || m == 1)) ||
+      (w == kBlinkClickButton && (dwell || m == 2)) || (blinkPrimary && m == 2) ||
+      (dwell && m == 1)) {
     return;
   }
   if (m == 0) {
-    if (p == 1 && w == kBlinkClickButton) surface_.ToggleClickMethod(kBlinkClickButton);
-    if (p == 3 && w == kDwellClickButton) surface_.ToggleClickMethod(kDwellClickButton);
+    if (blinkPrimary && w == kBlinkClickButton) surface_.ToggleClickMethod(kBlinkClickButton);
+    if (dwell && w == kDwellClickButton) surface_.ToggleClickMethod(kDwellClickButton);
     return;
   }
-  std::int32_t kind = 0;
-  if (m == 1 && p == 1) kind = 1;
-  if (m == 1 && p == 2) kind = 6;
-  if (m == 2 && p == 3) kind = 1;
+  std::int32_t kind = kToolStepOnly;
+  if (m == 1 && blinkPrimary) kind = kPlainLeftClick;
+  if (m == 1 && p == kBlinkSecondaryClick) kind = kDoubleLeftClick;
+  if (m == 2 && dwell) kind = kPlainLeftClick;
 
   LPoint target = g;
   if (!ZoomTarget(frame, w, kind, target)) return;
-  if (surface_.View() == 3 && surface_.WindowRectContains(kMainDialogWindow, target)) {
+  if (surface_.CurrentView() == View::kTools &&
+      surface_.WindowRectContains(kMainDialogWindow, target)) {
     const bool panelClick = tools_.toolArmed == 0 || tools_.leftDoubleClickArmed != 0 ||
                             tools_.leftDragState == 1 || tools_.leftDragClickState == 1 ||
                             tools_.rightClickArmed != 0 || tools_.rightDragClickState == 1;
@@ -234,7 +242,7 @@ bool FrameUpdate::ZoomTarget(const FrameState& frame, std::int32_t w, std::int32
       tools_.zoomToolState = 1;
     } else {
       tools_.zoomToolState = 0;
-      surface_.SetToolImage(kZoomButton, 27);
+      surface_.SetToolImage(kZoomButton, kImageZoomIdle);
     }
     if (!inside) return false;
     target = tools_.zoomClickPoint;
@@ -255,11 +263,11 @@ bool FrameUpdate::PanelCommand(LPoint t, LPoint g) {
       surface_.SizeZoomBoxForMagnifier();
       surface_.ShowZoomBox(true, true);
       tools_.zoomToolState = 1;
-      surface_.SetToolImage(kZoomButton, 28);
+      surface_.SetToolImage(kZoomButton, kImageZoomArmed);
     } else {
       surface_.HideZoomBox();
       tools_.zoomToolState = 0;
-      surface_.SetToolImage(kZoomButton, 27);
+      surface_.SetToolImage(kZoomButton, kImageZoomIdle);
     }
     return true;
   }
@@ -270,11 +278,11 @@ bool FrameUpdate::PanelCommand(LPoint t, LPoint g) {
     std::int32_t armedImage;
   };
   const Tool tools[] = {
-      {kLeftDoubleClickButton, &tools_.leftDoubleClickArmed, 14},
-      {kLeftDragButton, &tools_.leftDragState, 8},
-      {kLeftDragClickButton, &tools_.leftDragClickState, 11},
-      {kRightClickButton, &tools_.rightClickArmed, 21},
-      {kRightDragClickButton, &tools_.rightDragClickState, 23},
+      {kLeftDoubleClickButton, &tools_.leftDoubleClickArmed, kImageLeftDoubleClickArmed},
+      {kLeftDragButton, &tools_.leftDragState, kImageLeftDragArmed},
+      {kLeftDragClickButton, &tools_.leftDragClickState, kImageLeftDragClickArmed},
+      {kRightClickButton, &tools_.rightClickArmed, kImageRightClickArmed},
+      {kRightDragClickButton, &tools_.rightDragClickState, kImageRightDragClickArmed},
   };
   switch (c) {
     case kBlinkClickButton:
@@ -307,9 +315,9 @@ void FrameUpdate::ExecuteClickAt(std::int32_t kind, LPoint t, LPoint g) {
   MouseInput& mouse = *links_.mouse;
   mouse.MoveCursorAbsolute(t, movement);
   if (!tools_.anyArmed()) {
-    if (kind == 1 || kind == 6) {
+    if (IsPrimaryOrSecondary(kind)) {
       Wait(d);
-      Issue(kind == 1 ? kLeftClick : kDoubleClick, g);
+      Issue(kind == kPlainLeftClick ? kLeftClick : kDoubleClick, g);
       Wait(d);
     }
     ClearTools(g);
@@ -330,8 +338,10 @@ void FrameUpdate::ExecuteClickAt(std::int32_t kind, LPoint t, LPoint g) {
     std::int32_t startImage;
   };
   const Drag drags[] = {
-      {&tools_.rightDragClickState, kRightDown, kRightUp, kRightDragClickButton, 24},
-      {&tools_.leftDragClickState, kLeftDown, kLeftUp, kLeftDragClickButton, 12},
+      {&tools_.rightDragClickState, kRightDown, kRightUp, kRightDragClickButton,
+       kImageRightDragClickStarted},
+      {&tools_.leftDragClickState, kLeftDown, kLeftUp, kLeftDragClickButton,
+       kImageLeftDragClickStarted},
   };
   for (const Drag& drag : drags) {
     if (*drag.state == 1) {
@@ -358,7 +368,7 @@ void FrameUpdate::ExecuteClickAt(std::int32_t kind, LPoint t, LPoint g) {
     Issue(kLeftDown, g);
     Wait(d);
     tools_.leftDragState = 2;
-    surface_.SetToolImage(kLeftDragButton, 9);
+    surface_.SetToolImage(kLeftDragButton, kImageLeftDragHeld);
     if (tools_.toolArmedByCommand != 0) {
       // The button stays down until the next click releases it: the drag goes on as one armed
       // by a gaze click, with the cursor following the gaze instead of parked on the button.

@@ -50,7 +50,8 @@ class FrameUpdate final : public FrameActions {
   void MoveCursorToGaze(FrameState& frame) override;
   void GiveClickFeedback(const FrameState& frame) override;
   void ExecutePendingClick(const FrameState& frame) override;
-  // kind 1 a primary click, 6 a secondary click, anything else only the tools' steps.
+  // kPlainLeftClick or kDoubleLeftClick when no tool is armed; the armed tool's step otherwise
+  // (and for any other kind only that).
   void ExecuteClickAt(std::int32_t kind, LPoint target, LPoint gaze);
 
   // All tools idle; a left button that a drag holds down is released first.

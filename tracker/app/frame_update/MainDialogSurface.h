@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "View.h"
+
 namespace vistrel {
 
 // What lies under a screen point: one of the dialog's controls by its resource id, or one of
@@ -56,7 +58,7 @@ class MainDialogSurface {
   // kMainDialogWindow).
   virtual bool WindowRectContains(std::int32_t window, LPoint screen) = 0;
   virtual LPoint CursorPosition() = 0;
-  virtual std::int32_t View() = 0;  // 0 main, 1 minimised, 2 compact, 3 Eye Tools
+  virtual View CurrentView() = 0;
 
   // --- Eye Tools ---
   // Help mode's look-up: true when help mode took the point (it then shows the point's help).

@@ -14,7 +14,6 @@
 #include <QThread>
 
 #include "CImageDraw.h"
-#include "CZoom.h"
 #include "Clock.h"
 #include "DesktopInput.h"
 #include "FeedbackSquare.h"
@@ -25,10 +24,9 @@
 #include "ModalWindowCloser.h"
 #include "MouseInput.h"
 #include "OptionExchange.h"
-#include "SleepWatcher.h"
+#include "UserDistanceBar.h"
 #include "WindowStack.h"
 #include "WindowStackEvents.h"
-#include "ZoomBox.h"
 
 namespace vistrel {
 namespace {
@@ -49,7 +47,10 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
 CEyeTrackerDlg* CEyeTrackerDlg::mainWindow() { return g_mainWindow; }
 
 CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
-    : QDialog(parent), links_(std::move(links)) {
+    : QDialog(parent),
+      links_(std::move(links)),
+      power_(*links_.frameThread, *links_.camera, links_.resumeRetryMs),
+      geometry_(links_.screen) {
   actions_ = links_.frameActions != nullptr ? links_.frameActions : &noFrameActions_;
   stack_ = links_.stack != nullptr ? links_.stack : &ProcessWindowStack();
   display_ = links_.display != nullptr ? links_.display : &ProcessImageDraw();
@@ -73,10 +74,10 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
   TranslateTexts();
   CreateFrameUpdate();
   CreateEyeTools();
-  corner_ = 4;
+  geometry_.setCorner(MainDialogGeometry::kStartCorner);
   minimizeRequested_ = false;
-  currentView_ = kMainView;
-  previousView_ = kMainView;
+  currentView_ = View::kMain;
+  previousView_ = View::kMain;
 
   LayoutMainView();
   ComputeLayout();
@@ -95,11 +96,6 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
   initialised_ = true;
   links_.frameThread->SetPriority(options.processing.Processing_ProcessPriority);
 
-  resumeTimer_.setSingleShot(true);
-  connect(&resumeTimer_, &QTimer::timeout, this, &CEyeTrackerDlg::TryCameraAfterResume);
-  sleepWatcher_ = std::make_unique<SleepWatcher>();
-  connect(sleepWatcher_.get(), &SleepWatcher::suspending, this, &CEyeTrackerDlg::OnPowerSuspend);
-  connect(sleepWatcher_.get(), &SleepWatcher::resumed, this, &CEyeTrackerDlg::OnPowerResume);
   if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(application, &QGuiApplication::commitDataRequest, this, &CEyeTrackerDlg::OnEndSession);
   }
@@ -119,7 +115,7 @@ void CEyeTrackerDlg::CreateControls() {
   viewFullSize_ = MakeButton(this, "IDC_ViewFullSize", "View Full Size");
   playPause_ = MakeButton(this, "IDC_PlayPause", "Play/Pause");
   settings_ = MakeButton(this, "IDC_Setup", "Settings");
-  eyeTools_ = MakeButton(this, "IDC_EyeTools", "Eye Tools");
+  eyeToolsButton_ = MakeButton(this, "IDC_EyeTools", "Eye Tools");
   calibrate_ = MakeButton(this, "IDC_Calibrate", "Calibrate");
   exit_ = MakeButton(this, "IDC_Exit", "Exit");
   currentUser_ = new QLabel("Current User: ", this);
@@ -136,7 +132,7 @@ void CEyeTrackerDlg::CreateControls() {
 
   connect(calibrate_, &QPushButton::clicked, this, &CEyeTrackerDlg::OnCalibrate);
   connect(settings_, &QPushButton::clicked, this, &CEyeTrackerDlg::OnSettings);
-  connect(eyeTools_, &QPushButton::clicked, this, &CEyeTrackerDlg::OnEyeTools);
+  connect(eyeToolsButton_, &QPushButton::clicked, this, &CEyeTrackerDlg::OnEyeTools);
   connect(exit_, &QPushButton::clicked, this, &CEyeTrackerDlg::OnExit);
   connect(viewFullSize_, &QPushButton::clicked, this, &CEyeTrackerDlg::OnViewFullSize);
   connect(playPause_, &QPushButton::clicked, this, &CEyeTrackerDlg::OnPlayPause);
@@ -234,7 +230,7 @@ void CEyeTrackerDlg::OnToolbarOptionsChanged() {
 void CEyeTrackerDlg::OnClickMethodChanged() {
   if (!initialised_) return;
   RefreshToolOptions();
-  panel_->ShowClickMethodImages();
+  eyeTools_->panel().ShowClickMethodImages();
 }
 
 void CEyeTrackerDlg::OnCalibrate() {
@@ -264,7 +260,7 @@ void CEyeTrackerDlg::OnSettings() {
     ApplyView();
     update();
   }
-  if (currentView_ == kCompactView || currentView_ == kToolsView) {
+  if (IsCornerView(currentView_)) {
     display_->SetDrawImage(1);
     display_->SetOverlay(0);
   } else {
@@ -272,15 +268,15 @@ void CEyeTrackerDlg::OnSettings() {
   }
   // The control modes and the click method may have changed: the panel follows.
   ComputeLayout();
-  panel_->ShowClickMethodImages();
+  eyeTools_->panel().ShowClickMethodImages();
 }
 
 void CEyeTrackerDlg::OnEyeTools() {
   image_->setFocus();
-  SwitchView(currentView_ == kCompactView ? kCompactView : kToolsView);
+  SwitchView(currentView_ == View::kCompact ? View::kCompact : View::kTools);
 }
 
-void CEyeTrackerDlg::SwitchView(std::int32_t view) {
+void CEyeTrackerDlg::SwitchView(View view) {
   previousView_ = currentView_;
   currentView_ = view;
   ApplyView();
@@ -330,7 +326,7 @@ void CEyeTrackerDlg::OnPlayPause() {
 void CEyeTrackerDlg::SetPlayPauseImages() {
   // Image 18 while eye control is on, 19 while it is off, on both Play/Pause buttons.
   playPause_->setProperty("imageIndex", eyeControlOn_ ? 18 : 19);
-  if (panel_ != nullptr) panel_->SetPlayPauseImage(eyeControlOn_);
+  if (eyeTools_) eyeTools_->panel().SetPlayPauseImage(eyeControlOn_);
 }
 
 void CEyeTrackerDlg::SaveAllSettings() {
@@ -342,7 +338,7 @@ void CEyeTrackerDlg::SaveAllSettings() {
 void CEyeTrackerDlg::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  resumeTimer_.stop();
+  power_.Stop();
   CameraControl* camera = links_.camera;
   links_.frameThread->Shutdown([camera] { camera->Stop(); });
   stack_->PopWindowStack();

@@ -2,12 +2,15 @@
 // life of the program (resource IDD_EyeTracker, caption "Vistrel"). It shows the live camera
 // image and the user's name with the main buttons (Calibrate, Eye Tools, Settings, View Full
 // Size, Play/Pause, Exit, "Enable Eye Control"); it can shrink into a screen corner as the
-// compact view (image and user-distance bar) or the tools view (the Eye Tools panel, which it
-// hosts: the panel's buttons act through the window's per-frame update, mouse input, zoom box 1
-// and magnifier, and its own commands). The frame thread hands it
-// every frame through the window stack; it parks the frame thread around a power suspend, and
-// its end is the program's orderly shutdown: the frame thread ends, the camera stops, the
-// window stack is popped and the settings are saved.
+// compact view (image and user-distance bar) or the tools view (the Eye Tools panel). The frame
+// thread hands it every frame through the window stack; its end is the program's orderly
+// shutdown: the frame thread ends, the camera stops, the window stack is popped and the settings
+// are saved.
+//
+// It owns three helpers: its geometry (MainDialogGeometry: the main view's layout and place, the
+// corner views' place), the Eye Tools as it hosts them (EyeToolsHosting: the panel, its layout,
+// icons and tool windows; the panel's commands reach the dialog as signals) and its side of a
+// power suspend (PowerHandling: the frame thread parks and the camera reconnects).
 //
 // Enter never closes it; Escape and the close box ask for the exit confirmation. Controls carry
 // their resource names as objectName and take their texts from the language file.
@@ -16,24 +19,26 @@
 #pragma once
 
 #include <QDialog>
-#include <QRect>
-#include <QTimer>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CameraControl.h"
 #include "EyeToolState.h"
+#include "EyeToolsHosting.h"
 #include "EyeToolsLayout.h"
 #include "EyeToolsPanel.h"
 #include "FrameActions.h"
 #include "FrameReport.h"
 #include "Languages.h"
+#include "MainDialogGeometry.h"
 #include "MainDialogSurface.h"
+#include "PowerHandling.h"
 #include "ScreenGeometry.h"
 #include "TranslateDialog.h"
+#include "View.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -43,7 +48,6 @@ class QPushButton;
 namespace vistrel {
 
 class CImageDraw;
-class CZoom;
 class EyeToolIcons;
 class UserDistanceBar;
 class DesktopInput;
@@ -57,7 +61,6 @@ class FrameHandOver;
 class FrameThread;
 class ImageControl;
 class OptionExchange;
-class SleepWatcher;
 class WindowStack;
 
 // What the main window works with. Pointers are not owned and must outlive the window; the
@@ -108,12 +111,10 @@ struct MainDialogLinks {
   std::function<void(std::int32_t state)> setMainWindowState;
 };
 
-class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeToolsHost {
+class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   Q_OBJECT
 
  public:
-  // Views of the window.
-  enum View : std::int32_t { kMainView = 0, kMinimisedView = 1, kCompactView = 2, kToolsView = 3 };
   // The dialog's end code for every orderly end.
   static constexpr int kEndCode = 4;
   // The settings sheet's result that restarts the program.
@@ -128,22 +129,21 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeTools
   // Runs the shutdown if the window was never ended.
   ~CEyeTrackerDlg() override;
 
-  std::int32_t currentView() const { return currentView_; }
-  std::int32_t previousView() const { return previousView_; }
+  View previousView() const { return previousView_; }
   bool initialised() const { return initialised_; }
   bool eyeControlOn() const { return eyeControlOn_; }
   // The window ended because the settings sheet asked for a restart.
   bool restartRequested() const { return restartRequested_; }
   bool shutDown() const { return shutDown_; }
-  std::int32_t corner() const { return corner_; }
+  std::int32_t corner() const { return geometry_.corner(); }
   ImageControl* imageControl() const { return image_; }
-  const EyeToolsLayout& eyeToolsLayout() const { return layout_; }
-  EyeToolsPanel& eyeToolsPanel() const { return *panel_; }
-  UserDistanceBar& distanceBar() const { return *distanceBar_; }
+  const EyeToolsLayout& eyeToolsLayout() const { return eyeTools_->layout(); }
+  EyeToolsPanel& eyeToolsPanel() const { return eyeTools_->panel(); }
+  UserDistanceBar& distanceBar() const { return eyeTools_->distanceBar(); }
   // Frames drawn so far.
   std::uint64_t framesShown() const { return framesShown_; }
-  // Whether a camera retry after a power resume is pending.
-  bool resumePending() const { return resumeTimer_.isActive(); }
+  // The window's side of a power suspend (connected to the system's sleep news).
+  PowerHandling& power() { return power_; }
 
   // Zoom box 0, 1 or 2 (black, green, red); null for another index.
   ZoomBox* zoomBox(int index) const;
@@ -157,7 +157,7 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeTools
   std::int32_t WindowAt(LPoint screen) override;
   bool WindowRectContains(std::int32_t window, LPoint screen) override;
   LPoint CursorPosition() override;
-  std::int32_t View() override { return currentView_; }
+  View CurrentView() override { return currentView_; }
   bool ShowToolHelp(LPoint screen) override;
   void SetToolImage(std::int32_t button, std::int32_t image) override;
   void ShowIdleToolImages() override;
@@ -179,20 +179,6 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeTools
   void DrawCameraImage() override;
   void DrawDistanceBar(double level, int red, int green) override;
   void SetStatusText(const std::string& text) override;
-
-  // EyeToolsHost (the zoom box and magnifier members are those of MainDialogSurface).
-  void MoveCursorAbsolute(LPoint screen) override;
-  LPoint GazePoint() override { return lastGaze_; }
-  void ExecuteClickAt(std::int32_t kind, LPoint target) override;
-  void ClearTools() override;
-  void CloseMagnifier() override;
-  void SettingsCommand() override { OnSettings(); }
-  void RunCalibrationUpdate() override;
-  void PlayPauseCommand() override { OnPlayPause(); }
-  void GoHome() override;
-  void Minimize() override { RequestMinimize(); }
-  void PlaceAtCorner(std::int32_t corner) override;
-  void PublishOptions() override;
 
   // The main window of the process while one exists (settings pages and calibration dialogs
   // reach it through this).
@@ -220,11 +206,8 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeTools
   void OnViewFullSize();
   void OnEnableEyeControl();
   void OnPlayPause();
-  // The system is about to sleep: park the frame thread and stop a real camera.
-  void OnPowerSuspend();
-  // The system woke: reconnect a real camera, retrying until it works or the program ends,
-  // then resume the frame thread. The user interface stays responsive meanwhile.
-  void OnPowerResume();
+  // The Eye Tools' Home: back to the main view, the display's overlay switches reset.
+  void GoHome();
   // The session ends: the shutdown and the end of the dialog.
   void OnEndSession();
   // Another program asks the program to end (the remote end message): every window over the
@@ -233,7 +216,7 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeTools
   void EndProgram();
   // Applies the current view: after view, toolbar-size and settings changes (and when the Eye
   // Tools panel grows or shrinks by its help panel).
-  void ApplyView() override;
+  void ApplyView();
   // Places the window in its screen corner (compact and tools views).
   void PlaceAtCorner();
 
@@ -254,8 +237,10 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeTools
   void CreateEyeTools();
   void RefreshToolOptions();
   void SetWindowFlagsForView(bool cornerView);
-  QRect MainViewFrameRect() const;
-  void SwitchView(std::int32_t view);
+  void SwitchView(View view);
+  void OnCornerChanged(std::int32_t corner);
+  void OnToolsClickMethodChanged(std::int32_t method);
+  void RunCalibrationUpdate();
   void UpdateEyeControlFromCheckBox();
   void ShowEyeControlIntoCheckBox();
   void SetPlayPauseImages();
@@ -267,10 +252,11 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeTools
   void OnClickMethodChanged();
   void SaveAllSettings();
   void Shutdown();
-  void TryCameraAfterResume();
-  static bool RealCamera(std::int32_t kind);
 
   MainDialogLinks links_;
+  PowerHandling power_;
+  MainDialogGeometry geometry_;
+  const MainViewLayout mainLayout_ = MainDialogGeometry::LayoutMainView();
   NoFrameActions noFrameActions_;
   FrameActions* actions_ = nullptr;
   WindowStack* stack_ = nullptr;
@@ -288,7 +274,7 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeTools
   QPushButton* viewFullSize_ = nullptr;
   QPushButton* playPause_ = nullptr;
   QPushButton* settings_ = nullptr;
-  QPushButton* eyeTools_ = nullptr;
+  QPushButton* eyeToolsButton_ = nullptr;
   QPushButton* calibrate_ = nullptr;
   QPushButton* exit_ = nullptr;
   QLabel* currentUser_ = nullptr;
@@ -298,21 +284,15 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeTools
 
   bool initialised_ = false;
   bool minimizeRequested_ = false;
-  bool firstSizeSeen_ = false;
   bool restartRequested_ = false;
   bool shutDown_ = false;
   bool ending_ = false;
   bool eyeControlOn_ = false;
-  std::int32_t currentView_ = kMainView;
-  std::int32_t previousView_ = kMainView;
-  std::int32_t savedView_ = kMainView;
+  View currentView_ = View::kMain;
+  View previousView_ = View::kMain;
+  View savedView_ = View::kMain;
   std::uint8_t savedDrawImage_ = 1;
   std::int32_t savedOverlay_ = 1;
-  std::int32_t corner_ = 4;
-  QRect toolWindowRect_;
-  QRect mainImageRect_;
-  QSize mainClientSize_;
-  EyeToolsLayout layout_;
   std::string liveImagePrefix_;
 
   // Per-frame state.
@@ -332,17 +312,11 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface, public EyeTools
   std::unique_ptr<MouseInput> ownMouse_;
   MouseInput* mouse_ = nullptr;  // the links' or ownMouse_
   std::unique_ptr<FrameUpdate> frameUpdate_;
-  std::array<std::unique_ptr<ZoomBox>, 3> zoomBoxes_;
-  std::unique_ptr<CZoom> magnifier_;
   std::unique_ptr<FeedbackSquare> feedback_;
-  // The Eye Tools panel and the user-distance bar (Qt children of the window).
-  std::unique_ptr<EyeToolIcons> ownIcons_;
-  EyeToolsPanel* panel_ = nullptr;
-  UserDistanceBar* distanceBar_ = nullptr;
-  LPoint lastGaze_{};  // the gaze point of the latest frame
+  // The Eye Tools panel, the user-distance bar, the zoom boxes and the magnifier; made once the
+  // per-frame update exists, which its buttons click through.
+  std::optional<EyeToolsHosting> eyeTools_;
 
-  QTimer resumeTimer_;
-  std::unique_ptr<SleepWatcher> sleepWatcher_;
   ModalWindowCloser* windowCloser_ = nullptr;  // a Qt child
 };
 

@@ -17,6 +17,8 @@ void CEyeTrackerDlg::OnFrame(const FrameHandOver& handOver) {
   if (shutDown_) return;
   currentFrame_ = &handOver;
   frameOptions_ = links_.options->Snapshot();
+  // A tool button pressed by a switch acts where the eyes last looked.
+  if (handOver.results.frame.imageReady) eyeTools_->SetGazePoint(handOver.results.frame.gaze);
   if (frameUpdate_) {
     frameUpdate_->OnFrameUpdate(handOver.results.frame);
   } else {

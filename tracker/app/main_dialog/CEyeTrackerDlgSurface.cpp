@@ -1,7 +1,7 @@
 // The main window as its per-frame update sees it: which control lies under a screen point, the
 // eye-control state, the magnifier, zoom box 1, the blink feedback square, the click sound, the
-// live image, the user-distance bar and the status text. The Eye Tools operations reach the tools
-// view's panel.
+// live image, the user-distance bar and the status text. The Eye Tools operations, the magnifier
+// and the zoom box reach the Eye Tools hosting.
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
@@ -21,33 +21,15 @@
 #include "OptionExchange.h"
 #include "UserDistanceBar.h"
 #include "ZoomBox.h"
-#include "ZoomGeometry.h"
 
 namespace vistrel {
 namespace {
 
 QPoint ToQPoint(LPoint p) { return QPoint(p.x, p.y); }
 
-DisplayMetrics Metrics(const ScreenGeometry& screen) {
-  DisplayMetrics d;
-  d.widthPix = screen.widthPix;
-  d.heightPix = screen.heightPix;
-  d.widthMm = screen.widthMm;
-  d.heightMm = screen.heightMm;
-  return d;
-}
-
 }  // namespace
 
 void CEyeTrackerDlg::CreateFrameUpdate() {
-  // The three zoom boxes, black, green and red, and the magnifier and feedback square, all
-  // created hidden.
-  const std::uint8_t colours[3][2] = {{0, 0}, {0, 255}, {255, 0}};
-  for (int i = 0; i < 3; ++i) {
-    zoomBoxes_[static_cast<std::size_t>(i)] =
-        std::make_unique<ZoomBox>(colours[i][0], colours[i][1]);
-  }
-  magnifier_ = std::make_unique<CZoom>();
   feedback_ = std::make_unique<FeedbackSquare>();
   // The Eye Tools panel moves the cursor through it too.
   mouse_ = links_.mouse;
@@ -76,10 +58,7 @@ void CEyeTrackerDlg::CreateFrameUpdate() {
   actions_ = frameUpdate_.get();
 }
 
-ZoomBox* CEyeTrackerDlg::zoomBox(int index) const {
-  if (index < 0 || index >= static_cast<int>(zoomBoxes_.size())) return nullptr;
-  return zoomBoxes_[static_cast<std::size_t>(index)].get();
-}
+ZoomBox* CEyeTrackerDlg::zoomBox(int index) const { return eyeTools_->zoomBox(index); }
 
 QWidget* CEyeTrackerDlg::ControlWidget(std::int32_t window) {
   switch (window) {
@@ -94,7 +73,7 @@ QWidget* CEyeTrackerDlg::ControlWidget(std::int32_t window) {
     case kCalibrateButton:
       return calibrate_;
     default:
-      return IsEyeToolsButton(window) && panel_ != nullptr ? panel_->Button(window) : nullptr;
+      return IsEyeToolsButton(window) && eyeTools_ ? eyeTools_->panel().Button(window) : nullptr;
   }
 }
 
@@ -106,9 +85,10 @@ std::int32_t CEyeTrackerDlg::WindowAt(LPoint screen) {
     QWidget* control = ControlWidget(id);
     if (control != nullptr && (widget == control || control->isAncestorOf(widget))) return id;
   }
-  if (panel_ != nullptr && panel_->isVisible()) {
+  const EyeToolsPanel& panel = eyeTools_->panel();
+  if (panel.isVisible()) {
     for (const EyeToolButtonSpot& spot : kEyeToolButtonSpots) {
-      QWidget* button = panel_->Button(spot.id);
+      QWidget* button = panel.Button(spot.id);
       if (widget == button || button->isAncestorOf(widget)) return spot.id;
     }
   }
@@ -131,16 +111,16 @@ LPoint CEyeTrackerDlg::CursorPosition() {
   return LPoint{p.x(), p.y()};
 }
 
-bool CEyeTrackerDlg::ShowToolHelp(LPoint screen) { return panel_->ShowToolHelp(screen); }
+bool CEyeTrackerDlg::ShowToolHelp(LPoint screen) { return eyeTools_->panel().ShowToolHelp(screen); }
 
 void CEyeTrackerDlg::SetToolImage(std::int32_t button, std::int32_t image) {
-  panel_->SetButtonImage(image, button);
+  eyeTools_->panel().SetButtonImage(image, button);
 }
 
-void CEyeTrackerDlg::ShowIdleToolImages() { panel_->ShowIdleToolImages(); }
+void CEyeTrackerDlg::ShowIdleToolImages() { eyeTools_->panel().ShowIdleToolImages(); }
 
 // The magnifier reported a click: the Zoom button's action, as its press runs it.
-void CEyeTrackerDlg::ZoomCommand() { panel_->Command(kZoomButton); }
+void CEyeTrackerDlg::ZoomCommand() { eyeTools_->panel().Command(kZoomButton); }
 
 void CEyeTrackerDlg::ToggleClickMethod(std::int32_t button) {
   const std::int32_t method = button == kBlinkClickButton ? 1 : 2;
@@ -149,14 +129,14 @@ void CEyeTrackerDlg::ToggleClickMethod(std::int32_t button) {
   });
   links_.options->PublishOptions();
   RefreshToolOptions();
-  panel_->ShowClickMethodImages();
+  eyeTools_->panel().ShowClickMethodImages();
 }
 
 void CEyeTrackerDlg::ZoomLockCommand() {
-  magnifier_->Close();
+  eyeTools_->CloseMagnifier();
   toolState_.zoomLock = !toolState_.zoomLock;
-  panel_->SetButtonImage(toolState_.zoomLock ? kImageZoomLockOn : kImageZoomLockOff,
-                         kZoomLockButton);
+  eyeTools_->panel().SetButtonImage(toolState_.zoomLock ? kImageZoomLockOn : kImageZoomLockOff,
+                                    kZoomLockButton);
 }
 
 void CEyeTrackerDlg::ShowEyeControlFlag() { ShowEyeControlIntoCheckBox(); }
@@ -166,35 +146,19 @@ void CEyeTrackerDlg::SetPlayPauseImages(bool on) {
   SetPlayPauseImages();
 }
 
-bool CEyeTrackerDlg::MagnifierOpen() { return magnifier_->isOpen(); }
-
-void CEyeTrackerDlg::OpenMagnifier(LPoint centre) {
-  magnifier_->Open(centre, frameOptions_.clicking.Click_ZoomFactor, Metrics(links_.screen));
-}
-
+// The magnifier and zoom box 1 are the Eye Tools' windows.
+bool CEyeTrackerDlg::MagnifierOpen() { return eyeTools_->magnifier().isOpen(); }
+void CEyeTrackerDlg::OpenMagnifier(LPoint centre) { eyeTools_->OpenMagnifier(centre); }
 bool CEyeTrackerDlg::CloseMagnifierAt(LPoint screen, LPoint& mapped) {
-  LPoint source{};
-  const bool inside = magnifier_->MapToScreen(screen, source);
-  magnifier_->Close();
-  if (inside) mapped = source;
-  return inside;
+  return eyeTools_->CloseMagnifierAt(screen, mapped);
 }
-
-bool CEyeTrackerDlg::ZoomBoxVisible() { return zoomBoxes_[0]->isVisible(); }
+bool CEyeTrackerDlg::ZoomBoxVisible() { return eyeTools_->zoomBox(0)->isVisible(); }
 void CEyeTrackerDlg::ShowZoomBox(bool framed, bool hideCursor) {
-  zoomBoxes_[0]->ShowBox(framed, hideCursor);
+  eyeTools_->ShowZoomBox(framed, hideCursor);
 }
-void CEyeTrackerDlg::HideZoomBox() { zoomBoxes_[0]->HideBox(); }
-void CEyeTrackerDlg::MoveZoomBox(LPoint centre) { zoomBoxes_[0]->MoveCentre(centre.x, centre.y); }
-
-void CEyeTrackerDlg::SizeZoomBoxForMagnifier() {
-  const DisplayMetrics display = Metrics(links_.screen);
-  const int factor = frameOptions_.clicking.Click_ZoomFactor;
-  const ZoomSizes sizes =
-      ComputeZoomSizes(MagnifierSourceWidthMm(display, factor), display, factor);
-  zoomBoxes_[0]->SetSizes(static_cast<int>(links_.screen.ToPixX(6.5)), sizes.sourceWidthPix,
-                          sizes.sourceHeightPix);
-}
+void CEyeTrackerDlg::HideZoomBox() { eyeTools_->HideZoomBox(); }
+void CEyeTrackerDlg::MoveZoomBox(LPoint centre) { eyeTools_->MoveZoomBox(centre); }
+void CEyeTrackerDlg::SizeZoomBoxForMagnifier() { eyeTools_->SizeZoomBoxForMagnifier(); }
 
 void CEyeTrackerDlg::InvertFeedbackSquare(LPoint centre, std::int32_t side) {
   feedback_->Invert(centre, side);
@@ -222,7 +186,7 @@ void CEyeTrackerDlg::DrawCameraImage() {
 }
 
 void CEyeTrackerDlg::DrawDistanceBar(double level, int red, int green) {
-  distanceBar_->SetLevel(level, red, green);
+  eyeTools_->distanceBar().SetLevel(level, red, green);
 }
 
 void CEyeTrackerDlg::SetStatusText(const std::string& text) {

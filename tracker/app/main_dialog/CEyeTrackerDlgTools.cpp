@@ -1,54 +1,30 @@
-// The main window as the Eye Tools panel's host: it creates the panel and the user-distance bar,
-// and gives the panel's buttons the window's cursor, its per-frame update's clicks and tool
-// reset, the magnifier, the settings, the calibration update, eye control, the views and the
-// corners, and the option publish of a changed click method.
+// The main window's side of the Eye Tools: it creates their hosting (the panel, the user-distance
+// bar, the zoom boxes and the magnifier) and connects the panel's commands to its own: settings,
+// the calibration update, eye control, home, minimise, the corner moves, the help panel and the
+// publish of a changed click method.
 #include "CEyeTrackerDlg.h"
 #include "CImageDraw.h"
-#include "CZoom.h"
-#include "EyeToolIcons.h"
-#include "FrameUpdate.h"
-#include "MouseInput.h"
 #include "OptionExchange.h"
-#include "UserDistanceBar.h"
 
 namespace vistrel {
 
 void CEyeTrackerDlg::CreateEyeTools() {
-  const EyeToolIcons* icons = links_.icons;
-  if (icons == nullptr) {
-    ownIcons_ = std::make_unique<EyeToolIcons>();
-    icons = ownIcons_.get();
-  }
-  const ScreenGeometry screen = links_.screen;
-  const MmToPix toPix{[screen](double mm) { return screen.ToPixX(mm); },
-                      [screen](double mm) { return screen.ToPixY(mm); }};
-  panel_ = new EyeToolsPanel(*this, toolState_, frameOptions_, *languages_, *icons, toPix, this);
-  panel_->hide();
-  distanceBar_ = new UserDistanceBar(screen.NearestPixX(3.0), this);
-  distanceBar_->hide();
+  eyeTools_.emplace(*this, links_.screen, toolState_, frameOptions_, *languages_, links_.icons,
+                    *mouse_, frameUpdate_.get());
+  EyeToolsPanel* panel = &eyeTools_->panel();
+  connect(panel, &EyeToolsPanel::settingsRequested, this, &CEyeTrackerDlg::OnSettings);
+  connect(panel, &EyeToolsPanel::calibrationUpdateRequested, this,
+          &CEyeTrackerDlg::RunCalibrationUpdate);
+  connect(panel, &EyeToolsPanel::playPauseRequested, this, &CEyeTrackerDlg::OnPlayPause);
+  connect(panel, &EyeToolsPanel::homeRequested, this, &CEyeTrackerDlg::GoHome);
+  connect(panel, &EyeToolsPanel::minimizeClicked, this, &CEyeTrackerDlg::RequestMinimize);
+  connect(panel, &EyeToolsPanel::cornerChanged, this, &CEyeTrackerDlg::OnCornerChanged);
+  connect(panel, &EyeToolsPanel::helpModeChanged, this, &CEyeTrackerDlg::ApplyView);
+  connect(panel, &EyeToolsPanel::clickMethodChanged, this,
+          &CEyeTrackerDlg::OnToolsClickMethodChanged);
 }
 
 void CEyeTrackerDlg::RefreshToolOptions() { frameOptions_ = links_.options->Snapshot(); }
-
-void CEyeTrackerDlg::MoveCursorAbsolute(LPoint screen) {
-  mouse_->MoveCursorAbsolute(screen, frameOptions_.processing.Processing_EnableCursorMovement);
-}
-
-void CEyeTrackerDlg::ExecuteClickAt(std::int32_t kind, LPoint target) {
-  if (frameUpdate_) frameUpdate_->ExecuteClickAt(kind, target, lastGaze_);
-}
-
-void CEyeTrackerDlg::ClearTools() {
-  if (frameUpdate_) {
-    // Releases a button that a drag holds down before the tools go idle.
-    frameUpdate_->ClearTools(lastGaze_);
-    return;
-  }
-  toolState_.Clear();
-  panel_->ShowIdleToolImages();
-}
-
-void CEyeTrackerDlg::CloseMagnifier() { magnifier_->Close(); }
 
 void CEyeTrackerDlg::RunCalibrationUpdate() {
   if (links_.runCalibrationUpdate) links_.runCalibrationUpdate(this);
@@ -56,21 +32,21 @@ void CEyeTrackerDlg::RunCalibrationUpdate() {
 
 void CEyeTrackerDlg::GoHome() {
   previousView_ = currentView_;
-  currentView_ = kMainView;
+  currentView_ = View::kMain;
   ApplyView();
   update();
   display_->ResetOverlaySwitches();
 }
 
-void CEyeTrackerDlg::PlaceAtCorner(std::int32_t corner) {
-  corner_ = corner;
+void CEyeTrackerDlg::OnCornerChanged(std::int32_t corner) {
+  geometry_.setCorner(corner);
   PlaceAtCorner();
 }
 
-void CEyeTrackerDlg::PublishOptions() {
+void CEyeTrackerDlg::OnToolsClickMethodChanged(std::int32_t method) {
   // The panel toggled the click method in the options it reads; the live options block takes it.
-  const std::int32_t method = frameOptions_.clicking.Click_Method;
-  links_.options->Update([method](LiveOptions& options) { options.clicking.Click_Method = method; });
+  links_.options->Update(
+      [method](LiveOptions& options) { options.clicking.Click_Method = method; });
   links_.options->PublishOptions();
 }
 

@@ -1,7 +1,8 @@
 // The Eye Tools panel on a real display: its layout from the toolbar options with a made-up
 // millimetre conversion, the icon sizes and control modes of its buttons, help mode, the
 // one-shot tools armed by their buttons, the click-method and zoom-lock toggles and the corner
-// moves. The main dialog's side is a host that records what the buttons ask of it.
+// moves. The main dialog's side is a host that records what the buttons ask of it and what the
+// panel signals.
 #include "EyeToolsPanel.h"
 
 #include <gtest/gtest.h>
@@ -45,19 +46,27 @@ class RecordingHost : public EyeToolsHost {
     return magnifierHit;
   }
   void CloseMagnifier() override { calls.push_back("close magnifier"); }
-  void SettingsCommand() override { calls.push_back("settings"); }
-  void RunCalibrationUpdate() override {
-    calls.push_back(std::string("calibration update, zoom lock ") +
-                    (tools->zoomLock ? "on" : "off"));
+
+  // The panel's commands for the main dialog, recorded as they are signalled.
+  void Listen(EyeToolsPanel& source) {
+    panel = &source;
+    const auto record = [this](const char* call) {
+      return [this, call] { calls.push_back(call); };
+    };
+    QObject::connect(&source, &EyeToolsPanel::settingsRequested, record("settings"));
+    QObject::connect(&source, &EyeToolsPanel::calibrationUpdateRequested, [this] {
+      calls.push_back(std::string("calibration update, zoom lock ") +
+                      (tools->zoomLock ? "on" : "off"));
+    });
+    QObject::connect(&source, &EyeToolsPanel::playPauseRequested, record("play/pause"));
+    QObject::connect(&source, &EyeToolsPanel::homeRequested, record("home"));
+    QObject::connect(&source, &EyeToolsPanel::minimizeClicked, record("minimize"));
+    QObject::connect(&source, &EyeToolsPanel::cornerChanged, [this](std::int32_t corner) {
+      calls.push_back("corner " + std::to_string(corner));
+    });
+    QObject::connect(&source, &EyeToolsPanel::helpModeChanged, record("apply view"));
+    QObject::connect(&source, &EyeToolsPanel::clickMethodChanged, record("publish"));
   }
-  void PlayPauseCommand() override { calls.push_back("play/pause"); }
-  void GoHome() override { calls.push_back("home"); }
-  void Minimize() override { calls.push_back("minimize"); }
-  void PlaceAtCorner(std::int32_t corner) override {
-    calls.push_back("corner " + std::to_string(corner));
-  }
-  void ApplyView() override { calls.push_back("apply view"); }
-  void PublishOptions() override { calls.push_back("publish"); }
 
   EyeToolState* tools = nullptr;
   EyeToolsPanel* panel = nullptr;
@@ -112,7 +121,7 @@ class EyeToolsPanelTest : public ::testing::Test {
   EyeToolsPanel& Panel() {
     panel_ =
         std::make_unique<EyeToolsPanel>(host_, tools_, options_, languages_, *icons_, kFakeDisplay);
-    host_.panel = panel_.get();
+    host_.Listen(*panel_);
     panel_->move(100, 100);
     panel_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(panel_.get()));

@@ -46,7 +46,7 @@ class RecordingSurface final : public MainDialogSurface {
     underCursor = kForeignWindow;
     inDialog = inImage = helpTakes = magnifierOpen = zoomBoxVisible = false;
     magnifierHas = true;
-    view = 0;
+    view = View::kMain;
   }
 
   std::int32_t WindowAt(LPoint p) override {
@@ -60,7 +60,7 @@ class RecordingSurface final : public MainDialogSurface {
     return WindowAt(p) == w;
   }
   LPoint CursorPosition() override { return cursor; }
-  std::int32_t View() override { return view; }
+  View CurrentView() override { return view; }
   bool ShowToolHelp(LPoint) override { return helpTakes; }
   void SetToolImage(std::int32_t b, std::int32_t i) override {
     log_.push_back("image " + std::to_string(b) + " " + std::to_string(i));
@@ -103,7 +103,7 @@ class RecordingSurface final : public MainDialogSurface {
   std::map<std::string, std::int32_t> windows;
   bool inDialog = false;
   bool inImage = false;
-  std::int32_t view = 0;
+  View view = View::kMain;
   bool helpTakes = false;
   bool magnifierOpen = false;
   bool magnifierHas = true;
@@ -172,59 +172,101 @@ TEST_F(FrameUpdateTest, ThePendingClickBecomesInputByMethodWindowToolsViewAndEye
     std::int32_t underCursor;
     bool zoomLock;
     int tools;  // 0 none, 1 right click armed by gaze, 2 a tool armed by command
-    std::int32_t view;
+    View view;
     std::int32_t flag;
     Log expected;
   };
   const Case cases[] = {
-      {"dwell click in dwell mode", 3, 2, kForeignWindow, false, 0, 0, 1, kLeftClickAtGaze},
-      {"blink click in blink mode", 1, 1, kForeignWindow, false, 0, 0, 1, kLeftClickAtGaze},
+      {"dwell click in dwell mode", 3, 2, kForeignWindow, false, 0, View::kMain, 1,
+       kLeftClickAtGaze},
+      {"blink click in blink mode", 1, 1, kForeignWindow, false, 0, View::kMain, 1,
+       kLeftClickAtGaze},
       {"secondary blink click",
        2,
        1,
        kForeignWindow,
        false,
        0,
-       0,
+       View::kMain,
        1,
        {"move 400,300", "left down", "left up", "left down", "left up", "idle images"}},
-      {"blink click in dwell mode", 1, 2, kForeignWindow, false, 0, 0, 1, {}},
-      {"dwell click in blink mode", 3, 1, kForeignWindow, false, 0, 0, 1, {}},
-      {"no window under the cursor", 3, 2, kNoWindowThere, false, 0, 0, 1, {}},
-      {"the dialog outside its image", 3, 2, kMainDialogWindow, false, 0, 0, 1, {}},
-      {"dwell click on the Blink Click button", 3, 2, kBlinkClickButton, false, 0, 0, 1, {}},
-      {"blink click on the Dwell Click button", 1, 1, kDwellClickButton, false, 0, 0, 1, {}},
-      {"no method: blink on Blink Click", 1, 0, kBlinkClickButton, false, 0, 0, 1, {"toggle 1130"}},
-      {"no method: dwell on Dwell Click", 3, 0, kDwellClickButton, false, 0, 0, 1, {"toggle 1145"}},
-      {"no method elsewhere", 3, 0, kForeignWindow, false, 0, 0, 1, {}},
+      {"blink click in dwell mode", 1, 2, kForeignWindow, false, 0, View::kMain, 1, {}},
+      {"dwell click in blink mode", 3, 1, kForeignWindow, false, 0, View::kMain, 1, {}},
+      {"no window under the cursor", 3, 2, kNoWindowThere, false, 0, View::kMain, 1, {}},
+      {"the dialog outside its image", 3, 2, kMainDialogWindow, false, 0, View::kMain, 1, {}},
+      {"dwell click on the Blink Click button",
+       3,
+       2,
+       kBlinkClickButton,
+       false,
+       0,
+       View::kMain,
+       1,
+       {}},
+      {"blink click on the Dwell Click button",
+       1,
+       1,
+       kDwellClickButton,
+       false,
+       0,
+       View::kMain,
+       1,
+       {}},
+      {"no method: blink on Blink Click",
+       1,
+       0,
+       kBlinkClickButton,
+       false,
+       0,
+       View::kMain,
+       1,
+       {"toggle 1130"}},
+      {"no method: dwell on Dwell Click",
+       3,
+       0,
+       kDwellClickButton,
+       false,
+       0,
+       View::kMain,
+       1,
+       {"toggle 1145"}},
+      {"no method elsewhere", 3, 0, kForeignWindow, false, 0, View::kMain, 1, {}},
       {"zoom lock opens the magnifier",
        3,
        2,
        kForeignWindow,
        true,
        0,
-       0,
+       View::kMain,
        1,
        {"zoom box plain", "magnifier 400,300"}},
-      {"zoom lock on its own button", 3, 2, kZoomLockButton, true, 0, 0, 1, {"zoom lock"}},
+      {"zoom lock on its own button",
+       3,
+       2,
+       kZoomLockButton,
+       true,
+       0,
+       View::kMain,
+       1,
+       {"zoom lock"}},
       {"right click tool",
        3,
        2,
        kForeignWindow,
        false,
        1,
-       0,
+       View::kMain,
        1,
        {"move 400,300", "right down", "right up", "idle images"}},
-      {"a tool armed by command holds clicks", 3, 2, kForeignWindow, false, 2, 0, 1, {}},
-      {"eye control flag off", 3, 2, kForeignWindow, false, 0, 0, 0, {}},
+      {"a tool armed by command holds clicks", 3, 2, kForeignWindow, false, 2, View::kMain, 1, {}},
+      {"eye control flag off", 3, 2, kForeignWindow, false, 0, View::kMain, 0, {}},
       {"the tools view's own panel",
        3,
        2,
        kForeignWindow,
        false,
        0,
-       3,
+       View::kTools,
        1,
        {"idle images", "image 1133 11"}},
   };
@@ -239,7 +281,7 @@ TEST_F(FrameUpdateTest, ThePendingClickBecomesInputByMethodWindowToolsViewAndEye
     surface_.Reset();
     surface_.underCursor = c.underCursor;
     surface_.view = c.view;
-    if (c.view == 3) {  // the gaze rests on the panel's Left Drag + Left Click button
+    if (c.view == View::kTools) {  // the gaze rests on the panel's Left Drag + Left Click button
       surface_.inDialog = true;
       surface_.windows["400,300"] = kLeftDragClickButton;
     }

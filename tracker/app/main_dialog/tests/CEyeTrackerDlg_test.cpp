@@ -330,16 +330,16 @@ TEST_F(CEyeTrackerDlgTest, SuspendAndResumeRetryAFailingCameraWhileTheWindowStay
     cameraControl_.failures = c.failures;
     CEyeTrackerDlg& dialog = Open();
 
-    dialog.OnPowerSuspend();
+    dialog.power().OnSuspend();
     EXPECT_EQ(cameraControl_.stops, c.stopsOnSuspend) << c.name;
     const int grabs = camera_.grabs;
     QTest::qWait(50);
     EXPECT_EQ(camera_.grabs, grabs) << c.name << ": the frame thread is parked";
 
-    dialog.OnPowerResume();
+    dialog.power().OnResume();
     // The window keeps handling its events meanwhile: the view changes at once.
     dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
-    EXPECT_EQ(dialog.currentView(), CEyeTrackerDlg::kToolsView) << c.name;
+    EXPECT_EQ(dialog.CurrentView(), View::kTools) << c.name;
     ASSERT_TRUE(ProcessUntil([&] { return camera_.grabs > grabs + 3; })) << c.name;
     const bool real = c.kind != 1;
     EXPECT_EQ(cameraControl_.initializations, real ? c.failures + 1 : 0) << c.name;
@@ -357,15 +357,15 @@ TEST_F(CEyeTrackerDlgTest, SuspendAndResumeRetryAFailingCameraWhileTheWindowStay
 TEST_F(CEyeTrackerDlgTest, TheProgramCanEndWhileTheCameraIsStillMissingAfterAResume) {
   cameraControl_.failures = 1'000'000;
   CEyeTrackerDlg& dialog = Open();
-  dialog.OnPowerSuspend();
-  dialog.OnPowerResume();
+  dialog.power().OnSuspend();
+  dialog.power().OnResume();
   ASSERT_TRUE(ProcessUntil([&] { return cameraControl_.initializations >= 3; }));
   AnswerNextModal("IDOK");
   const test::ModalDeadline deadline(60s, "the exit confirmation to be confirmed");
   dialog.findChild<QPushButton*>("IDC_Exit")->click();
   EXPECT_EQ(endCode_, CEyeTrackerDlg::kEndCode);
   EXPECT_FALSE(thread_->running()) << "the parked frame thread ended too";
-  EXPECT_FALSE(dialog.resumePending());
+  EXPECT_FALSE(dialog.power().resumePending());
   const int attempts = cameraControl_.initializations;
   QTest::qWait(100);
   EXPECT_EQ(cameraControl_.initializations, attempts) << "no retry after the end";
@@ -374,8 +374,8 @@ TEST_F(CEyeTrackerDlgTest, TheProgramCanEndWhileTheCameraIsStillMissingAfterARes
 TEST_F(CEyeTrackerDlgTest, EyeToolsMovesTheWindowToItsCornerAndAClickOnTheImageTogglesTheView) {
   CEyeTrackerDlg& dialog = Open();
   dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
-  EXPECT_EQ(dialog.currentView(), CEyeTrackerDlg::kToolsView);
-  EXPECT_EQ(dialog.previousView(), CEyeTrackerDlg::kMainView);
+  EXPECT_EQ(dialog.CurrentView(), View::kTools);
+  EXPECT_EQ(dialog.previousView(), View::kMain);
   EXPECT_EQ(display_.drawImage(), 1);
   EXPECT_EQ(display_.overlay(), 0);
 
@@ -397,10 +397,10 @@ TEST_F(CEyeTrackerDlgTest, EyeToolsMovesTheWindowToItsCornerAndAClickOnTheImageT
   EXPECT_FALSE(dialog.findChild<QPushButton*>("IDC_Exit")->isVisible());
 
   QTest::mouseClick(dialog.imageControl(), Qt::LeftButton);
-  EXPECT_EQ(dialog.currentView(), CEyeTrackerDlg::kCompactView);
+  EXPECT_EQ(dialog.CurrentView(), View::kCompact);
   EXPECT_EQ(dialog.size(), QSize(layout.compactWidthPix, layout.compactHeightPix));
   QTest::mouseClick(dialog.imageControl(), Qt::LeftButton);
-  EXPECT_EQ(dialog.currentView(), CEyeTrackerDlg::kToolsView);
+  EXPECT_EQ(dialog.CurrentView(), View::kTools);
   EXPECT_TRUE(dialog.isVisible()) << "changing views never ends the window";
 }
 
@@ -522,7 +522,7 @@ TEST_F(CEyeTrackerDlgTest, TheToolsViewShowsTheSeventeenButtonsBesideTheImageAnd
 
   // The compact view keeps the image and the bar without the panel.
   QTest::mouseClick(dialog.imageControl(), Qt::LeftButton);
-  ASSERT_EQ(dialog.currentView(), CEyeTrackerDlg::kCompactView);
+  ASSERT_EQ(dialog.CurrentView(), View::kCompact);
   EXPECT_FALSE(panel.isVisible());
   EXPECT_EQ(dialog.distanceBar().geometry(), ToQRect(layout.compactBar));
   EXPECT_TRUE(dialog.distanceBar().isVisible());
@@ -586,9 +586,29 @@ TEST_F(CEyeTrackerDlgTest, ThePanelsButtonsRunTheirCommandsOnTheRunningWindow) {
   EXPECT_LT(dialog.geometry().left(), screen.width() / 2) << "top left corner";
 
   press(kHomeButton);
-  EXPECT_EQ(dialog.currentView(), CEyeTrackerDlg::kMainView);
-  EXPECT_EQ(dialog.previousView(), CEyeTrackerDlg::kToolsView);
+  EXPECT_EQ(dialog.CurrentView(), View::kMain);
+  EXPECT_EQ(dialog.previousView(), View::kTools);
   EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(CEyeTrackerDlgTest, AnArmedToolPressedAgainClicksWhereTheLatestFrameSawTheGaze) {
+  // Frames put the gaze at (321, 0), away from the panel; with the eyes not found they never
+  // move the cursor themselves, so every move below is the tool's.
+  processor_.nextGazeXPix = 321;
+  CEyeTrackerDlg& dialog = Open();
+  dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
+  EyeToolsPanel& panel = dialog.eyeToolsPanel();
+  QTest::mouseClick(panel.Button(kLeftDoubleClickButton), Qt::LeftButton);
+  ASSERT_EQ(dialog.toolState().leftDoubleClickArmed, 1);
+  const std::uint64_t shown = dialog.framesShown();
+  ASSERT_TRUE(ProcessUntil([&] { return dialog.framesShown() > shown; }))
+      << "a frame after the tool was armed";
+
+  // Pressed again, as by a switch that clicks the mouse: the double click goes to the gaze.
+  QTest::mouseClick(panel.Button(kLeftDoubleClickButton), Qt::LeftButton);
+  EXPECT_EQ(desktop_.moves.back(), (LPoint{321, 0}));
+  EXPECT_GT(desktop_.leftPresses, 0);
+  EXPECT_EQ(dialog.toolState().leftDoubleClickArmed, 0) << "the tool is one-shot";
 }
 
 TEST_F(CEyeTrackerDlgTest, AClickOfTheEyesOnAPanelButtonActsOnThePanel) {
