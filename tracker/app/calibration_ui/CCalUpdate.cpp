@@ -12,14 +12,13 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "CImageProc.h"
 #include "CalibrationBias.h"
 #include "FrameHandOver.h"
 #include "WindowStackEvents.h"
 
 namespace vistrel {
 namespace {
-
-constexpr std::int32_t kEyeMarkFound = 2;  // EyeMark::state of a found eye
 
 QLabel* Label(const char* name, const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -81,7 +80,7 @@ bool CCalUpdate::event(QEvent* event) {
 void CCalUpdate::OnFrame(const FrameReport& report) {
   if (device_) {
     for (const EyeMark& eye : report.channels) {
-      if (eye.state == kEyeMarkFound && (eye.side == 0 || eye.side == 1)) {
+      if (eye.state == kTrackingFound && (eye.side == 0 || eye.side == 1)) {
         eyeGaze_[static_cast<std::size_t>(eye.side)] = LPoint{eye.gazeXPix, eye.gazeYPix};
       }
     }

@@ -287,9 +287,9 @@ void EyeToolsPanel::ToolCommand(std::int32_t button, LPoint centre) {
                                  [button](const ClickTool& t) { return t.id == button; });
   if (tool == std::end(kClickTools)) return;
   std::int32_t& state = tools_.*(tool->state);
-  if (state == 0) {
+  if (state == kToolIdle) {
     host_.ClearTools();
-    state = 1;
+    state = kToolArmed;
     tools_.toolArmedByCommand = 1;
     tools_.parkPoint = centre;
     SetButtonImage(tool->armedImage, button);
@@ -297,7 +297,7 @@ void EyeToolsPanel::ToolCommand(std::int32_t button, LPoint centre) {
     return;
   }
   // Pressed again (by a switch that clicks the mouse, say): the tool acts at the gaze point.
-  if (state == 2) {
+  if (state == kToolSecondStep) {
     if (!tool->dragThenClick) return;  // Left Drag holds its button until a gaze click
     host_.HideZoomBox();
     host_.ExecuteClickAt(kToolStepOnly, host_.GazePoint());
@@ -325,24 +325,24 @@ void EyeToolsPanel::ToolCommand(std::int32_t button, LPoint centre) {
 }
 
 void EyeToolsPanel::ZoomCommand(LPoint centre) {
-  if (tools_.zoomToolState == 0) {
+  if (tools_.zoomToolState == kToolIdle) {
     host_.SizeZoomBoxForMagnifier();
     tools_.parkCursor = 1;
-    tools_.zoomToolState = 1;
+    tools_.zoomToolState = kToolArmed;
     tools_.parkPoint = centre;
     SetButtonImage(kImageZoomArmed, kZoomButton);
     host_.ShowZoomBox(true, true);
     return;
   }
   const LPoint gaze = host_.GazePoint();
-  if (tools_.zoomToolState == 1) {
+  if (tools_.zoomToolState == kToolArmed) {
     if (ButtonAt(gaze) == kZoomButton) {
       host_.HideZoomBox();
       host_.ClearTools();
       return;
     }
     host_.ShowZoomBox(false, true);
-    tools_.zoomToolState = 2;
+    tools_.zoomToolState = kToolSecondStep;
     host_.OpenMagnifier(gaze);
     return;
   }
@@ -353,7 +353,7 @@ void EyeToolsPanel::ZoomCommand(LPoint centre) {
     host_.HideZoomBox();
     host_.ClearTools();
   }
-  if (tools_.toolArmedByCommand != 0) tools_.zoomToolState = 1;
+  if (tools_.toolArmedByCommand != 0) tools_.zoomToolState = kToolArmed;
 }
 
 void EyeToolsPanel::HelpCommand(LPoint centre) {

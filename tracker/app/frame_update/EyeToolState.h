@@ -18,15 +18,23 @@ enum ToolClick : std::int32_t {
   kDoubleLeftClick = 6,  // a double click (the secondary blink click)
 };
 
+// Where a one-shot tool is: idle, armed, or at its second step (the Zoom tool's magnifier open,
+// Left Drag's button held, a drag + click tool's start point recorded).
+enum ToolStep : std::int32_t {
+  kToolIdle = 0,
+  kToolArmed = 1,
+  kToolSecondStep = 2,
+};
+
 struct EyeToolState {
-  std::int32_t toolArmed = 0;           // armed by a gaze click on its button
-  std::int32_t toolArmedByCommand = 0;  // armed by pressing its button
-  std::int32_t zoomToolState = 0;       // 0 idle, 1 armed, 2 magnifier open
+  std::int32_t toolArmed = 0;              // armed by a gaze click on its button
+  std::int32_t toolArmedByCommand = 0;     // armed by pressing its button
+  std::int32_t zoomToolState = kToolIdle;  // a ToolStep; the second: the magnifier open
   std::int32_t leftDoubleClickArmed = 0;
-  std::int32_t leftDragState = 0;       // 0 idle, 1 armed, 2 button held
-  std::int32_t leftDragClickState = 0;  // 0 idle, 1 armed, 2 start point recorded
+  std::int32_t leftDragState = kToolIdle;       // a ToolStep; the second: button held
+  std::int32_t leftDragClickState = kToolIdle;  // a ToolStep; the second: start recorded
   std::int32_t rightClickArmed = 0;
-  std::int32_t rightDragClickState = 0;  // 0 idle, 1 armed, 2 start point recorded
+  std::int32_t rightDragClickState = kToolIdle;  // a ToolStep; the second: start recorded
   std::int32_t parkCursor = 0;
   LPoint parkPoint{};
   bool zoomLock = false;

@@ -39,7 +39,7 @@ void FrameUpdate::Issue(ClickKind kind, LPoint gaze) {
 }
 
 void FrameUpdate::ClearTools(LPoint gaze) {
-  if (tools_.leftDragState == 2) Issue(kLeftUp, gaze);
+  if (tools_.leftDragState == kToolSecondStep) Issue(kLeftUp, gaze);
   tools_.Clear();
   surface_.ShowIdleToolImages();
 }
@@ -195,8 +195,9 @@ void FrameUpdate::ExecutePendingClick(const FrameState& frame) {
   if (surface_.CurrentView() == View::kTools &&
       surface_.WindowRectContains(kMainDialogWindow, target)) {
     const bool panelClick = tools_.toolArmed == 0 || tools_.leftDoubleClickArmed != 0 ||
-                            tools_.leftDragState == 1 || tools_.leftDragClickState == 1 ||
-                            tools_.rightClickArmed != 0 || tools_.rightDragClickState == 1;
+                            tools_.leftDragState == kToolArmed ||
+                            tools_.leftDragClickState == kToolArmed ||
+                            tools_.rightClickArmed != 0 || tools_.rightDragClickState == kToolArmed;
     if (panelClick && PanelCommand(target, g)) return;
   }
   if (*links_.eyeControlFlag != 0) ExecuteClickAt(kind, target, g);
@@ -223,25 +224,25 @@ bool FrameUpdate::ZoomTarget(const FrameState& frame, std::int32_t w, std::int32
     surface_.OpenMagnifier(g);
     return false;
   }
-  if (tools_.zoomToolState == 1) {
+  if (tools_.zoomToolState == kToolArmed) {
     if (tools_.anyArmed() && !IsPrimaryOrSecondary(kind)) return false;
     if (surface_.WindowAt(g) == kZoomButton) {
       surface_.HideZoomBox();
       ClearTools(g);
     } else {
       surface_.ShowZoomBox(false, true);
-      tools_.zoomToolState = 2;
+      tools_.zoomToolState = kToolSecondStep;
       surface_.OpenMagnifier(g);
     }
     return false;
   }
-  if (tools_.zoomToolState == 2) {
+  if (tools_.zoomToolState == kToolSecondStep) {
     surface_.HideZoomBox();
     const bool inside = surface_.CloseMagnifierAt(g, tools_.zoomClickPoint);
-    if (tools_.leftDragClickState != 0 || tools_.rightDragClickState != 0) {
-      tools_.zoomToolState = 1;
+    if (tools_.leftDragClickState != kToolIdle || tools_.rightDragClickState != kToolIdle) {
+      tools_.zoomToolState = kToolArmed;
     } else {
-      tools_.zoomToolState = 0;
+      tools_.zoomToolState = kToolIdle;
       surface_.SetToolImage(kZoomButton, kImageZoomIdle);
     }
     if (!inside) return false;
@@ -259,14 +260,14 @@ bool FrameUpdate::PanelCommand(LPoint t, LPoint g) {
   const std::int32_t c = surface_.WindowAt(t);
   if (c == kMainDialogWindow && !surface_.WindowRectContains(kImageControl, t)) return true;
   if (c == kZoomButton && !tools_.zoomLock) {
-    if (tools_.zoomToolState == 0) {
+    if (tools_.zoomToolState == kToolIdle) {
       surface_.SizeZoomBoxForMagnifier();
       surface_.ShowZoomBox(true, true);
-      tools_.zoomToolState = 1;
+      tools_.zoomToolState = kToolArmed;
       surface_.SetToolImage(kZoomButton, kImageZoomArmed);
     } else {
       surface_.HideZoomBox();
-      tools_.zoomToolState = 0;
+      tools_.zoomToolState = kToolIdle;
       surface_.SetToolImage(kZoomButton, kImageZoomIdle);
     }
     return true;
@@ -297,10 +298,10 @@ bool FrameUpdate::PanelCommand(LPoint t, LPoint g) {
   }
   for (const Tool& tool : tools) {
     if (tool.button != c) continue;
-    const bool idle = *tool.state == 0;
+    const bool idle = *tool.state == kToolIdle;
     ClearTools(g);
     if (idle) {
-      *tool.state = 1;
+      *tool.state = kToolArmed;
       tools_.toolArmed = 1;
       surface_.SetToolImage(c, tool.armedImage);
     }
@@ -344,13 +345,13 @@ void FrameUpdate::ExecuteClickAt(std::int32_t kind, LPoint t, LPoint g) {
        kImageLeftDragClickStarted},
   };
   for (const Drag& drag : drags) {
-    if (*drag.state == 1) {
+    if (*drag.state == kToolArmed) {
       tools_.dragStart = t;
       surface_.SetToolImage(drag.button, drag.startImage);
-      *drag.state = 2;
+      *drag.state = kToolSecondStep;
       return;
     }
-    if (*drag.state == 2) {
+    if (*drag.state == kToolSecondStep) {
       mouse.MoveCursorAbsolute(tools_.dragStart, movement);
       Wait(d + 400);
       Issue(drag.down, g);
@@ -363,11 +364,11 @@ void FrameUpdate::ExecuteClickAt(std::int32_t kind, LPoint t, LPoint g) {
       return;
     }
   }
-  if (tools_.leftDragState == 1) {
+  if (tools_.leftDragState == kToolArmed) {
     Wait(d);
     Issue(kLeftDown, g);
     Wait(d);
-    tools_.leftDragState = 2;
+    tools_.leftDragState = kToolSecondStep;
     surface_.SetToolImage(kLeftDragButton, kImageLeftDragHeld);
     if (tools_.toolArmedByCommand != 0) {
       // The button stays down until the next click releases it: the drag goes on as one armed
@@ -377,11 +378,11 @@ void FrameUpdate::ExecuteClickAt(std::int32_t kind, LPoint t, LPoint g) {
     }
     return;
   }
-  if (tools_.leftDragState == 2) {
+  if (tools_.leftDragState == kToolSecondStep) {
     Wait(d);
     Issue(kLeftUp, g);
     Wait(d);
-    tools_.leftDragState = 0;
+    tools_.leftDragState = kToolIdle;
     ClearTools(g);
   }
 }

@@ -8,13 +8,13 @@
 #include <cmath>
 #include <string>
 
+#include "CImageProc.h"
 #include "ClassicLocale.h"
 #include "ImageControl.h"
 
 namespace vistrel {
 namespace {
 
-constexpr std::int32_t kFound = 2;
 constexpr std::int32_t kMinSymbolSize = 10;
 const QColor kSymbolBackground(120, 120, 120);
 
@@ -171,7 +171,7 @@ void CImageDraw::DrawEyeSymbols(const FrameReport& results, std::int32_t imageWi
         ClampOrCentre(w - Nearest(channel.pupilXPix / imageWidthPix * w), d, w - d, w);
     const std::int32_t ys =
         ClampOrCentre(Nearest(channel.pupilYPix / imageHeightPix * h), d, h - d, h);
-    painter.setBrush(channel.state == kFound ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
+    painter.setBrush(channel.state == kTrackingFound ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
     painter.drawEllipse(QRect(area.x() + xs - d / 2, area.y() + ys - d / 2, d, d));
   }
   painter.end();
@@ -207,8 +207,8 @@ void CImageDraw::DrawOverlays(const FrameReport& results, std::int32_t imageWidt
   if (imageWidthPix <= 0 || imageHeightPix <= 0) return;
   const EyeMark& left = ChannelOfSide(results, 0);
   const EyeMark& right = ChannelOfSide(results, 1);
-  const bool leftShown = LeftEyeInUse(options.eyesToProcess) && left.state == kFound;
-  const bool rightShown = RightEyeInUse(options.eyesToProcess) && right.state == kFound;
+  const bool leftShown = LeftEyeInUse(options.eyesToProcess) && left.state == kTrackingFound;
+  const bool rightShown = RightEyeInUse(options.eyesToProcess) && right.state == kTrackingFound;
   const std::int32_t windowHeight = target.height();
 
   QPainter painter(&target.canvas());
@@ -267,7 +267,7 @@ void CImageDraw::DrawEyeCircles(const FrameReport& results, const EyeCircleInput
   }
   bool anyFound = false;
   for (const EyeMark& channel : results.channels) {
-    if (channel.state != kFound) continue;
+    if (channel.state != kTrackingFound) continue;
     anyFound = true;
     eye(channel.pupilXPix, channel.pupilYPix, channel.side == 1);
   }
