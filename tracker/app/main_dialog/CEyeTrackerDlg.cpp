@@ -16,6 +16,7 @@
 #include "CImageDraw.h"
 #include "Clock.h"
 #include "DesktopInput.h"
+#include "EyeToolImage.h"
 #include "FeedbackSquare.h"
 #include "FrameThread.h"
 #include "FrameUpdate.h"
@@ -324,8 +325,8 @@ void CEyeTrackerDlg::OnPlayPause() {
 }
 
 void CEyeTrackerDlg::SetPlayPauseImages() {
-  // Image 18 while eye control is on, 19 while it is off, on both Play/Pause buttons.
-  playPause_->setProperty("imageIndex", eyeControlOn_ ? 18 : 19);
+  // Play while eye control is on, Pause while it is off, on both Play/Pause buttons.
+  playPause_->setProperty("imageIndex", eyeControlOn_ ? kImagePlay : kImagePause);
   if (eyeTools_) eyeTools_->panel().SetPlayPauseImage(eyeControlOn_);
 }
 
