@@ -23,6 +23,7 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
   bool Close() {
     const int fd = fd_;
     fd_ = -1;
@@ -125,14 +126,23 @@ FileBytes readRegularFile(const std::filesystem::path& file, std::uint64_t maxBy
   return {FileReadError::None, std::move(bytes)};
 }
 
-bool replaceFileContents(const std::filesystem::path& file, const std::filesystem::path& tempFile,
-                         std::string_view bytes) {
-  // Non-blocking and checked, so a FIFO left where the temporary file goes cannot hold us up.
-  Descriptor fd(
-      ::open(tempFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644));
-  if (fd.get() < 0) return false;
+int openTemporaryFile(const std::filesystem::path& tempFile, mode_t mode) {
+  // Non-blocking, so a FIFO without a reader fails at once (ENXIO) instead of waiting for one.
+  Descriptor fd(::open(tempFile.c_str(),
+                       O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, mode));
+  if (fd.get() < 0) return -1;
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const int error = ::fstat(fd.get(), &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+  if (error == 0) return fd.release();
+  fd.Close();
+  errno = error;
+  return -1;
+}
+
+bool replaceFileContents(const std::filesystem::path& file, const std::filesystem::path& tempFile,
+                         std::string_view bytes, mode_t mode) {
+  Descriptor fd(openTemporaryFile(tempFile, mode));
+  if (fd.get() < 0) return false;
   const bool written = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
   if (!fd.Close() || !written || std::rename(tempFile.c_str(), file.c_str()) != 0) {
     ::unlink(tempFile.c_str());

@@ -178,32 +178,11 @@ class FileLock {
   int fd_ = -1;
 };
 
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // Replaces the file by `lines` through a temporary file and a rename.
 bool replaceFile(const std::filesystem::path& file, const Lines& lines) {
   std::string content;
   for (const auto& line : lines) content += line + '\n';
-  const std::string temporary = file.string() + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const bool written = writeAll(fd, content) && fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), file.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return replaceFileContents(file, file.string() + ".tmp", content, 0600);
 }
 
 // Runs `change` on the file's lines under the lock and writes them back when it returns true.

@@ -3,10 +3,12 @@
 // all.
 #include "platform/FileContents.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -94,20 +96,47 @@ TEST_F(FileContentsTest, ARegularFileIsReadWholeUpToItsLimitAndThroughALink) {
   EXPECT_EQ(::read(opened.fd(), &first, 1), 1) << "the descriptor reads, blocking";
 }
 
-TEST_F(FileContentsTest, AFifoWhereTheTemporaryFileGoesFailsTheReplacementAtOnceAndKeepsTheFile) {
+TEST_F(FileContentsTest,
+       AnythingButARegularFileWhereTheTemporaryFileGoesFailsTheReplacementAtOnce) {
   const std::filesystem::path file = folder_ / "settings.txt";
-  std::ofstream(file, std::ios::binary) << "old contents";
-  testing::MakeHostilePath(HostileKind::Fifo, folder_ / "settings.txt.temp", 0);
-  bool replaced = true;
-  ASSERT_TRUE(testing::ReturnsWithin(
-      [&] { replaced = replaceFileContents(file, folder_ / "settings.txt.temp", "new"); }, 5s,
-      "replacing a file through a FIFO"));
-  EXPECT_FALSE(replaced);
-  EXPECT_EQ(ContentOf(file), "old contents");
+  const auto hostiles = testing::MakeHostilePaths(folder_, "settings", ".temp", 1 << 20);
+  for (const auto& hostile : hostiles) {
+    std::ofstream(file, std::ios::binary) << "old contents";
+    bool replaced = false;
+    ASSERT_TRUE(
+        testing::ReturnsWithin([&] { replaced = replaceFileContents(file, hostile.path, "new"); },
+                               5s, std::string("replacing a file through a ") + hostile.what));
+    // A regular file left there by a write that never finished is simply written over.
+    const bool staleFile = hostile.kind == HostileKind::TooLarge;
+    EXPECT_EQ(replaced, staleFile) << hostile.what;
+    EXPECT_EQ(ContentOf(file), staleFile ? "new" : "old contents") << hostile.what;
+  }
+  // The link's target was never made, nor /dev/zero written.
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "settings.dangling-link.temp.nowhere"));
 
-  EXPECT_TRUE(replaceFileContents(file, folder_ / "other.temp", "new contents"));
+  // A FIFO that somebody reads opens without waiting, and is still refused.
+  const std::filesystem::path readFifo = folder_ / "read.temp";
+  testing::MakeHostilePath(HostileKind::Fifo, readFifo, 0);
+  const int reader = ::open(readFifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  errno = 0;
+  EXPECT_EQ(openTemporaryFile(readFifo, 0644), -1);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_FALSE(replaceFileContents(file, readFifo, "new"));
+  ::close(reader);
+
+  // A link to another file leaves that file alone.
+  std::ofstream(folder_ / "other.txt", std::ios::binary) << "other contents";
+  std::filesystem::create_symlink(folder_ / "other.txt", folder_ / "linked.temp");
+  EXPECT_FALSE(replaceFileContents(file, folder_ / "linked.temp", "new"));
+  EXPECT_EQ(ContentOf(folder_ / "other.txt"), "other contents");
+
+  // A free name works, and the temporary file is gone afterwards.
+  EXPECT_TRUE(replaceFileContents(file, folder_ / "free.temp", "new contents", 0600));
   EXPECT_EQ(ContentOf(file), "new contents");
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "other.temp"));
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "free.temp"));
 }
 
 }  // namespace

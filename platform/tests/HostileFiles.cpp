@@ -43,6 +43,35 @@ void WakeFifoReaders() {
   }
 }
 
+// Reading ends opened on every FIFO, which wake a writer blocked in its open; they stay open
+// (and drained) until the writer has returned, so it never writes into a pipe without a reader.
+class FifoReaders {
+ public:
+  FifoReaders() = default;
+  FifoReaders(const FifoReaders&) = delete;
+  FifoReaders& operator=(const FifoReaders&) = delete;
+  ~FifoReaders() {
+    for (const int fd : fds_) ::close(fd);
+  }
+
+  void OpenAndDrain() {
+    if (fds_.empty()) {
+      for (const std::filesystem::path& fifo : Fifos()) {
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) fds_.push_back(fd);
+      }
+    }
+    char buffer[4096];
+    for (const int fd : fds_) {
+      while (::read(fd, buffer, sizeof buffer) > 0) {
+      }
+    }
+  }
+
+ private:
+  std::vector<int> fds_;
+};
+
 }  // namespace
 
 void MakeHostilePath(HostileKind kind, const std::filesystem::path& path,
@@ -103,9 +132,12 @@ std::vector<HostilePath> MakeHostilePaths(const std::filesystem::path& folder,
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   const bool inTime = done;
-  // A reader stuck on a FIFO: give it a writer that closes at once, until it returns.
+  // A call stuck on a FIFO: give a reader a writer that closes at once, and a writer a reader
+  // that drains what it writes, until it returns.
+  FifoReaders readers;
   while (!done) {
     WakeFifoReaders();
+    readers.OpenAndDrain();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   worker.join();

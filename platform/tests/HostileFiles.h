@@ -34,8 +34,8 @@ void MakeHostilePath(HostileKind kind, const std::filesystem::path& path,
                      std::uint64_t tooLargeBytes);
 
 // Runs call on a thread and waits up to deadline for it to return. A call that blocks on a FIFO
-// is woken by opening and closing its writing end until it returns, so a failing test ends; it
-// still fails, naming what it waited for.
+// (reading or writing) is woken by opening its other end until it returns, so a failing test
+// ends; it still fails, naming what it waited for.
 ::testing::AssertionResult ReturnsWithin(const std::function<void()>& call,
                                          std::chrono::milliseconds deadline,
                                          const std::string& what);

@@ -180,6 +180,31 @@ TEST_F(RegistryStoreTest, AStoreFileThatIsNoRegularFileIsRefusedAtOnceAndNeverRe
   }
 }
 
+TEST_F(RegistryStoreTest, AnythingButARegularFileAtTheTemporaryNameFailsTheWriteAtOnce) {
+  const struct {
+    testing::HostileKind kind;
+    bool written;  // a regular file left there by an unfinished write is written over
+  } kCases[] = {
+      {testing::HostileKind::Fifo, false},    {testing::HostileKind::Folder, false},
+      {testing::HostileKind::Device, false},  {testing::HostileKind::DanglingLink, false},
+      {testing::HostileKind::TooLarge, true},
+  };
+  int folderNumber = 0;
+  for (const auto& test : kCases) {
+    const auto folder = dataDir_ / ("store" + std::to_string(folderNumber++));
+    std::filesystem::create_directories(folder);
+    RegistryStore store(folder / "registry.ini");
+    ASSERT_TRUE(store.write("Vistrel", "Key", "old"));
+    testing::MakeHostilePath(test.kind, folder / "registry.ini.tmp", 1 << 20);
+    bool written = !test.written;
+    ASSERT_TRUE(testing::ReturnsWithin([&] { written = store.write("Vistrel", "Key", "new"); },
+                                       std::chrono::seconds(5),
+                                       "a write with something at the temporary name"));
+    EXPECT_EQ(written, test.written) << folder;
+    EXPECT_EQ(store.read("Vistrel", "Key"), test.written ? "new" : "old") << folder;
+  }
+}
+
 TEST_F(RegistryStoreTest, NumbersThatAreNotFiniteAreNeitherReadNorWritten) {
   RegistryStore store;
   const char* kNotFinite[] = {"nan", "NaN", "-nan", "inf", "-inf", "infinity", "1e999", "-1e400"};

@@ -149,7 +149,8 @@ CalibrationFileWrite replaceLocked(const std::filesystem::path& path,
                                    const std::vector<std::uint8_t>& bytes) {
   CalibrationFileWrite result;
   const std::string temporary = path.string() + ".tmp";
-  Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  // A FIFO, a folder, a device or a link at the temporary name fails the write at once.
+  Descriptor fd(platform::openTemporaryFile(temporary, 0644));
   if (!fd.isOpen()) {
     result.problem = systemError("cannot create " + temporary);
     return result;

@@ -119,13 +119,26 @@ TEST_F(CalibrationFileTest, AFolderWhereTheFileShouldBeIsLeftAlone) {
 }
 
 TEST_F(CalibrationFileTest, AFailedWriteLeavesTheOldFile) {
+  using platform::testing::HostileKind;
+  // What may sit where the new file is made; each fails the write at once, never waits.
+  const HostileKind kHostileTemporaries[] = {HostileKind::Folder, HostileKind::Fifo,
+                                             HostileKind::Device, HostileKind::DanglingLink};
   ASSERT_TRUE(storeCalibrationRecord(file, kTag, 0, pairScored(1)).written);
   const std::vector<std::uint8_t> before = contents(file);
-  fs::create_directory(folder / "Calibration_Ann.cal.tmp");  // the new file cannot be made
-  const CalibrationFileWrite write = storeCalibrationRecord(file, kTag, 1, pairScored(2));
-  EXPECT_FALSE(write.written);
-  EXPECT_FALSE(write.problem.empty());
-  EXPECT_EQ(contents(file), before);
+  const fs::path temporary = folder / "Calibration_Ann.cal.tmp";
+  for (const HostileKind kind : kHostileTemporaries) {
+    platform::testing::MakeHostilePath(kind, temporary, 0);
+    CalibrationFileWrite write;
+    ASSERT_TRUE(platform::testing::ReturnsWithin(
+        [&] { write = storeCalibrationRecord(file, kTag, 1, pairScored(2)); },
+        std::chrono::seconds(5), "storing with something at the temporary name"));
+    EXPECT_FALSE(write.written) << static_cast<int>(kind);
+    EXPECT_NE(write.problem.find("cannot create"), std::string::npos) << write.problem;
+    EXPECT_EQ(contents(file), before) << static_cast<int>(kind);
+    fs::remove(temporary);
+  }
+  EXPECT_FALSE(fs::exists(temporary.string() + ".nowhere")) << "the link was not followed";
+  EXPECT_TRUE(storeCalibrationRecord(file, kTag, 1, pairScored(2)).written);
 }
 
 TEST_F(CalibrationFileTest, AMissingFolderMeansNoFileAndNoWrite) {

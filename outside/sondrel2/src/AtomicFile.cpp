@@ -1,12 +1,9 @@
 // Whole-file reads and replacing writes.
 #include "AtomicFile.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
 
 #include "platform/FileContents.h"
 
@@ -26,26 +23,8 @@ bool replaceFile(const std::filesystem::path& path, const std::string& content) 
   std::filesystem::path temporary = path;
   static std::atomic<unsigned> counter{0};
   temporary += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const char* data = content.data();
-  std::size_t left = content.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t written = ::write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      ok = false;
-      break;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  // A FIFO, a folder, a device or a link at the temporary name fails the write at once.
+  return platform::replaceFileContents(path, temporary, content);
 }
 
 }  // namespace sondrel2

@@ -8,6 +8,8 @@
 // Threads: every function may be called from any thread; nothing is shared.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -68,10 +70,17 @@ struct FileBytes {
 // maxBytes while it is read is refused as TooLarge.
 FileBytes readRegularFile(const std::filesystem::path& file, std::uint64_t maxBytes);
 
-// Writes bytes to tempFile, flushes them to disk and renames tempFile over file, so file holds
-// either its old or its new contents, never a part. False (file unchanged, tempFile removed)
-// when any step fails.
+// Creates tempFile, or empties the regular file left there by an earlier write, for writing with
+// the given access bits, and returns its descriptor (close-on-exec), which the caller closes.
+// Opening never blocks and never follows a link: a FIFO, a folder, a device or a link at that
+// name gives -1 with errno saying why (EINVAL for something that opened but is not a regular
+// file), and nothing is written anywhere else.
+int openTemporaryFile(const std::filesystem::path& tempFile, mode_t mode);
+
+// Writes bytes to tempFile (opened by openTemporaryFile), flushes them to disk and renames
+// tempFile over file, so file holds either its old or its new contents, never a part. False
+// (file unchanged, a temporary file of ours removed) when any step fails.
 bool replaceFileContents(const std::filesystem::path& file, const std::filesystem::path& tempFile,
-                         std::string_view bytes);
+                         std::string_view bytes, mode_t mode = 0644);
 
 }  // namespace platform
