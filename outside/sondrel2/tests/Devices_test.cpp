@@ -126,9 +126,9 @@ TEST_F(SondrelDevices, AReaderWaitingForAFrameReturnsWhenTheDeviceStops) {
   }
   EXPECT_EQ(poll, Sondrel_ERROR_TIMEOUT_ELAPSED) << "a poll once every frame is taken";
   auto reader = std::async(std::launch::async, [device] {
-    SondrelFrameData frame{};
+    SondrelFrameData waited{};
     int result = 0;
-    while ((result = SondrelDevice_GetFrame(device, 10000, &frame)) == 0) {
+    while ((result = SondrelDevice_GetFrame(device, 10000, &waited)) == 0) {
     }
     return result;
   });
