@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "ClickTriggerWidgets.h"
+#include "RavixSetScrollingTargetWidget.h"
+#include "RavixZoomClickWidget.h"
 #include "ToolbarManagerForTesting.h"
 #include "ToolbarPassState.h"
 
@@ -106,6 +108,62 @@ TEST_F(RavixTriggerWidgetTest, EachSelectionSendsItsRequestsInOrder) {
     EXPECT_FALSE(button->isSubIconOn());
     EXPECT_FALSE(button->isMarked());
   }
+}
+
+TEST_F(RavixTriggerWidgetTest, ZoomClickCyclesWithoutTouchingOtherKinds) {
+  auto zoom = make<RavixZoomClickWidget>();
+  auto zoomCopy = make<RavixZoomClickWidget>();
+  auto right = make<RavixRightClickTriggerWidget>();
+  right->select();
+  right->select();
+  manager_.requests.clear();
+
+  zoom->select();
+  EXPECT_EQ(manager_.requests, QStringList({"zoom", "updateIcon"}));
+  EXPECT_TRUE(zoomCopy->isMarked());
+  zoom->select();
+  EXPECT_EQ(zoom->state(), 2);
+  EXPECT_TRUE(zoomCopy->isSubIconOn());
+  zoom->select();
+  EXPECT_EQ(manager_.requests, QStringList({"zoom", "updateIcon", "lockZoom on", "updateIcon",
+                                            "updateIcon", "lockZoom off"}));
+  EXPECT_EQ(right->state(), 2) << "zoom clicks leave a locked kind locked";
+
+  // A zoom that ends turns a marked-once zoom off and leaves a locked one locked.
+  zoom->select();
+  emit manager_.endZoom();
+  EXPECT_EQ(zoom->state(), 0);
+  zoom->select();
+  zoom->select();
+  emit manager_.endZoom();
+  EXPECT_EQ(zoom->state(), 2);
+}
+
+TEST_F(RavixTriggerWidgetTest, TheScrollingTargetHasNoLock) {
+  auto target = make<RavixSetScrollingTargetWidget>();
+  auto targetCopy = make<RavixSetScrollingTargetWidget>();
+  auto left = make<RavixLeftClickTriggerWidget>();
+  left->select();
+  left->select();
+  manager_.requests.clear();
+
+  target->select();
+  EXPECT_EQ(manager_.requests, QStringList({"scrollingTarget"}));
+  EXPECT_TRUE(targetCopy->isMarked());
+  manager_.requests.clear();
+  target->select();
+  EXPECT_EQ(manager_.requests, QStringList({"clearLocks Set Target Scrolling", "restore"}));
+  EXPECT_EQ(target->state(), 0);
+  EXPECT_FALSE(target->isSubIconOn());
+  EXPECT_EQ(left->state(), 0);
+  EXPECT_TRUE(targetCopy->isMarked()) << "the mark stays until a click 250 ms later";
+  EXPECT_TRUE(processEventsUntil(
+      [&] {
+        emit manager_.gotClickEvent();
+        return !targetCopy->isMarked();
+      },
+      5000))
+      << "waited for a click to clear the mark once it is 250 ms old";
 }
 
 TEST_F(RavixTriggerWidgetTest, LockingOneKindUnlocksTheOthersAndMarksEveryCopy) {

@@ -41,6 +41,15 @@ class ToolbarManagerForTesting : public QObject {
     });
     connect(this, &ToolbarManagerForTesting::doStraightDragClick, this,
             [this] { requests << QStringLiteral("straightDrag"); });
+    connect(this, &ToolbarManagerForTesting::doZoomClick, this,
+            [this] { requests << QStringLiteral("zoom"); });
+    connect(this, &ToolbarManagerForTesting::lockZoomClick, this, [this](bool locked) {
+      requests << QStringLiteral("lockZoom %1").arg(locked ? "on" : "off");
+    });
+    connect(this, &ToolbarManagerForTesting::doUpdateIcon, this,
+            [this] { requests << QStringLiteral("updateIcon"); });
+    connect(this, &ToolbarManagerForTesting::doSetScrollingTarget, this,
+            [this] { requests << QStringLiteral("scrollingTarget"); });
     connect(this, &ToolbarManagerForTesting::addToIgnoreZoomList, this,
             [this](RavixWidget*) { requests << QStringLiteral("ignoreInZoom"); });
     connect(this, &ToolbarManagerForTesting::removeFromIgnoreZoomList, this,
@@ -66,6 +75,11 @@ class ToolbarManagerForTesting : public QObject {
   void restoreLeftClickState();
   void storeLeftClickState();
   void doStraightDragClick();
+  void doZoomClick();
+  void lockZoomClick(bool locked);
+  void doUpdateIcon();
+  void endZoom();
+  void doSetScrollingTarget();
 };
 
 // Settings a test chooses, for ButtonSettingsSource.

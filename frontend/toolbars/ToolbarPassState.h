@@ -18,6 +18,8 @@ struct ToolbarPassState {
   int tripleLeftClickState = 0;
   int freeDragState = 0;
   int straightDragState = 0;
+  int zoomClickState = 0;
+  int scrollingTargetState = 0;
 
   // The left-click lock saved by storeState and put back by restoreState.
   bool storedLeftClickLock = false;
