@@ -1,0 +1,170 @@
+// Pins everything the two eye channels leave behind after each eyesim frame (records, sides,
+// thresholds, pair table, eye vectors, gaze points and what reached the calibration engine) as
+// one digest per scenario, bit for bit. A change that moves any number of the per-eye
+// processing, however slightly, shows here before it shows as an accuracy loss.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+
+#include "CImageProc.h"
+#include "EyesimRun.h"
+
+namespace vistrel {
+namespace {
+
+using test::EyesimRun;
+
+// FNV-1a over the values' bit patterns.
+class Digest {
+ public:
+  void Add(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      hash_ ^= (v >> (8 * i)) & 0xffu;
+      hash_ *= 0x100000001b3ull;
+    }
+  }
+  void Add(double v) { Add(std::bit_cast<std::uint64_t>(v)); }
+  void Add(std::int32_t v) { Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))); }
+  void Add(bool v) { Add(static_cast<std::uint64_t>(v)); }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+void AddRecord(Digest& d, const FeatureRecord& r) {
+  d.Add(r.coarseRunCount);
+  d.Add(r.fineRunCount);
+  d.Add(r.xPix);
+  d.Add(r.yPix);
+  d.Add(r.score);
+  d.Add(r.radiusIndex);
+  d.Add(r.velocityXPixPerMs);
+  d.Add(r.velocityYPixPerMs);
+  d.Add(r.previousFrameTimeMs);
+  d.Add(r.predictedDxPix);
+  d.Add(r.predictedDyPix);
+  d.Add(r.radiusMm);
+}
+
+void AddCandidate(Digest& d, const PupilCandidate& c) {
+  d.Add(c.xPix);
+  d.Add(c.yPix);
+  d.Add(c.rowFitYPix);
+  d.Add(c.columnFitXPix);
+  d.Add(c.radiusIndex);
+  d.Add(c.radiusMm);
+  d.Add(c.chordCount);
+  d.Add(c.coverage);
+  d.Add(c.largestGap);
+  d.Add(c.score);
+}
+
+void AddSample(Digest& d, const CalibrationEyeSample& s) {
+  d.Add(s.x);
+  d.Add(s.y);
+  d.Add(s.valid);
+}
+
+void AddChannel(Digest& d, const EyeChannel& c) {
+  d.Add(c.state);
+  d.Add(c.side);
+  d.Add(c.sideCandidate);
+  d.Add(c.sideEstablished);
+  d.Add(c.pairingDecided);
+  d.Add(c.searchMode);
+  d.Add(c.searchCentreXPix);
+  d.Add(c.searchCentreYPix);
+  AddRecord(d, c.pupil);
+  AddRecord(d, c.glint1);
+  AddRecord(d, c.glint2);
+  AddRecord(d, c.previousPupil);
+  d.Add(c.glintMidXPix);
+  d.Add(c.glintMidYPix);
+  d.Add(c.glintDistancePix);
+  d.Add(c.rotationIndex);
+  d.Add(c.pupilThreshold());
+  d.Add(c.gazeXPix);
+  d.Add(c.gazeYPix);
+  d.Add(c.previousGazeXPix);
+  d.Add(c.previousGazeYPix);
+  d.Add(c.lastFoundMs);
+  d.Add(c.pairCount);
+  d.Add(c.takenPair);
+  for (int i = 0; i < c.pairCount; ++i) {
+    AddCandidate(d, c.pairs[i].candidate);
+    AddRecord(d, c.pairs[i].pupil);
+    AddRecord(d, c.pairs[i].glint1);
+    AddRecord(d, c.pairs[i].glint2);
+  }
+  AddCandidate(d, c.candidate);
+  d.Add(c.eyeVectorX);
+  d.Add(c.eyeVectorY);
+  AddSample(d, c.calibrationData.left);
+  AddSample(d, c.calibrationData.right);
+  d.Add(c.radiusMeasurements);
+}
+
+struct PinnedCase {
+  const char* name;
+  const char* scenario;
+  int widthPix;
+  int heightPix;
+  double lengthMs;
+  double periodMs;
+  bool refined;
+  bool fixedThreshold;
+  std::uint64_t digest;
+};
+
+TEST(EyeChannelOutputsTest, ChannelOutputsOnEyesimFramesStayBitForBit) {
+  // Each case drives a different route through the channel: tracking and saccades, the refined
+  // threshold search, the fixed threshold, a long closure (lost, rotation, whole-image search),
+  // one eye leaving the frame (the other side's retry) and a small camera.
+  const PinnedCase cases[] = {
+      {"corner tour", "fixate 50% 50% 300\nfixate 10% 10% 300\nfixate 90% 90% 300\nblink 700 150\n",
+       1280, 960, 1200.0, 20.0, false, false, 0xa446f5f73b3956c0},
+      {"refined threshold search", "noise 4\nfixate 50% 50% 400\nfixate 90% 10% 400\n", 1280, 960,
+       800.0, 20.0, true, false, 0x06ea4e959002daa2},
+      {"fixed threshold", "fixate 30% 70% 600\n", 1280, 960, 600.0, 20.0, false, true,
+       0xffe5b7814d6ebc57},
+      {"long closure", "fixate 50% 50% 4000\nblink 200 2600\n", 1280, 960, 3200.0, 40.0, false,
+       false, 0x3548b342bce382fe},
+      {"eye leaves the frame", "fixate 50% 50% 3000\nmove 300 120 0 0 600\nmove 1800 0 0 0 600\n",
+       1280, 960, 3000.0, 30.0, false, false, 0xd6e332f85d7edf29},
+      {"small camera with blur", "blur 1.5\npupil 1.5 5\nfixate 80% 20% 600\n", 640, 480, 600.0,
+       20.0, false, false, 0x3b1ac6302ff147c0},
+  };
+  for (const PinnedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EyesimRun run(c.scenario, c.widthPix, c.heightPix);
+    ImageProcOptions o;
+    o.doAdditionalProcessing = c.refined;
+    run.processor().SetOptions(o);
+    run.processor().channel(0).fixedThresholdFlag = c.fixedThreshold;
+    run.processor().channel(1).fixedThresholdFlag = c.fixedThreshold;
+    Digest d;
+    int foundFrames = 0;
+    for (double t = 0.0; t < c.lengthMs; t += c.periodMs) {
+      run.Step(t, false);
+      const CImageProc& p = run.processor();
+      AddChannel(d, p.channel(0));
+      AddChannel(d, p.channel(1));
+      d.Add(p.trackingState());
+      d.Add(p.interPupilDistancePix());
+      if (p.channel(0).state == kEyeFound) ++foundFrames;
+    }
+    for (const CalibrationImageData& s : run.calibration().samples) {
+      AddSample(d, s.left);
+      AddSample(d, s.right);
+    }
+    // A digest of frames where nothing was found would pin little.
+    EXPECT_GT(foundFrames, 5);
+    EXPECT_EQ(d.value(), c.digest) << std::hex << "digest 0x" << d.value();
+  }
+}
+
+}  // namespace
+}  // namespace vistrel
