@@ -94,7 +94,7 @@ void BM_FrameAfterALoss(benchmark::State& state) {
     for (std::size_t k = 0; k < i % r.frames.size(); ++k) player.Next();
     state.ResumeTiming();
     player.Next();
-    found += player.processor().channel(0).state == vistrel::kEyeFound;
+    found += player.processor().channel(0).track.state == vistrel::kEyeFound;
     ++i;
   }
   state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);

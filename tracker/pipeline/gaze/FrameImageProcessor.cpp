@@ -28,8 +28,8 @@ void FrameImageProcessor::UseOptions(const LiveOptions& options) {
 }
 
 void FrameImageProcessor::MarkEyesNotFound() {
-  processor_.channel(0).state = kEyeLost;
-  processor_.channel(1).state = kEyeLost;
+  processor_.channel(0).track.state = kEyeLost;
+  processor_.channel(1).track.state = kEyeLost;
 }
 
 void FrameImageProcessor::TakeFoundCounters(std::int32_t& left, std::int32_t& right) {
@@ -42,7 +42,7 @@ void FrameImageProcessor::TakeFoundCounters(std::int32_t& left, std::int32_t& ri
 bool FrameImageProcessor::EyeFound(std::int32_t side) const {
   for (int i = 0; i < 2; ++i) {
     const EyeChannel& c = processor_.channel(i);
-    if (c.side == side && c.state == kEyeFound) return true;
+    if (c.track.side == side && c.track.state == kEyeFound) return true;
   }
   return false;
 }
@@ -55,17 +55,17 @@ void FrameImageProcessor::FillResults(FrameReport& report) const {
   for (int i = 0; i < 2; ++i) {
     const EyeChannel& c = processor_.channel(i);
     EyeMark& mark = report.channels[i];
-    mark.state = c.state;
-    mark.side = c.side;
-    mark.pupilXPix = c.pupil.xPix;
-    mark.pupilYPix = c.pupil.yPix;
-    mark.glint1XPix = c.glint1.xPix;
-    mark.glint1YPix = c.glint1.yPix;
-    mark.glint2XPix = c.glint2.xPix;
-    mark.glint2YPix = c.glint2.yPix;
-    mark.pupilRadiusMm = c.pupil.radiusMm;
-    mark.gazeXPix = c.gazeXPix;
-    mark.gazeYPix = c.gazeYPix;
+    mark.state = c.track.state;
+    mark.side = c.track.side;
+    mark.pupilXPix = c.track.pupil.xPix;
+    mark.pupilYPix = c.track.pupil.yPix;
+    mark.glint1XPix = c.result.glint1.xPix;
+    mark.glint1YPix = c.result.glint1.yPix;
+    mark.glint2XPix = c.result.glint2.xPix;
+    mark.glint2YPix = c.result.glint2.yPix;
+    mark.pupilRadiusMm = c.track.pupil.radiusMm;
+    mark.gazeXPix = c.track.gazeXPix;
+    mark.gazeYPix = c.track.gazeYPix;
   }
   report.densityXPixPerMm = processor_.scales().densityXPixPerMm;
 }

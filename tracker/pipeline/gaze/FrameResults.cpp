@@ -8,12 +8,12 @@ namespace {
 
 void FillEye(const EyeChannel& c, bool calibrated, EyeImageData& eye) {
   eye.Found = true;
-  eye.Pupil = {c.pupil.xPix, c.pupil.yPix};
-  eye.Glint1 = {c.glint1.xPix, c.glint1.yPix};
-  eye.Glint2 = {c.glint2.xPix, c.glint2.yPix};
+  eye.Pupil = {c.track.pupil.xPix, c.track.pupil.yPix};
+  eye.Glint1 = {c.result.glint1.xPix, c.result.glint1.yPix};
+  eye.Glint2 = {c.result.glint2.xPix, c.result.glint2.yPix};
   eye.Calibrated = calibrated;
-  eye.PupilDiameter = 2.0 * c.pupil.radiusMm;
-  eye.GazePoint = {c.gazeXPix, c.gazeYPix};
+  eye.PupilDiameter = 2.0 * c.track.pupil.radiusMm;
+  eye.GazePoint = {c.track.gazeXPix, c.track.gazeYPix};
 }
 
 }  // namespace
@@ -27,13 +27,13 @@ FrameResults::FrameResults(GazeCalibration& calibration, OutputLinePort& outputP
 void FrameResults::UpdateGazeHistory(const CImageProc& processor) {
   const EyeChannel& first = processor.channel(0);
   const EyeChannel& second = processor.channel(1);
-  const EyeChannel& left = first.side == kLeftEye ? first : second;
-  const EyeChannel& right = first.side == kLeftEye ? second : first;
+  const EyeChannel& left = first.track.side == kLeftEye ? first : second;
+  const EyeChannel& right = first.track.side == kLeftEye ? second : first;
   GazeInput in;
-  in.leftFound = left.state == kEyeFound;
-  in.rightFound = right.state == kEyeFound;
-  in.left = {left.gazeXPix, left.gazeYPix};
-  in.right = {right.gazeXPix, right.gazeYPix};
+  in.leftFound = left.track.state == kEyeFound;
+  in.rightFound = right.track.state == kEyeFound;
+  in.left = {left.track.gazeXPix, left.track.gazeYPix};
+  in.right = {right.track.gazeXPix, right.track.gazeYPix};
   in.eyesToProcess = options_.eyesToProcess;
   in.smoothingFactor = options_.smoothingFactor;
   in.frameTimeMs = processor.frameTimeMs();
@@ -51,9 +51,9 @@ void FrameResults::BuildFrameResult(const CImageProc& processor) {
   record_.Right.Found = false;
   for (int i = 0; i < 2; ++i) {
     const EyeChannel& c = processor.channel(i);
-    if (c.state != kEyeFound) continue;
-    if (c.side == kLeftEye) FillEye(c, calibration_.LeftValid(), record_.Left);
-    if (c.side == kRightEye) FillEye(c, calibration_.RightValid(), record_.Right);
+    if (c.track.state != kEyeFound) continue;
+    if (c.track.side == kLeftEye) FillEye(c, calibration_.LeftValid(), record_.Left);
+    if (c.track.side == kRightEye) FillEye(c, calibration_.RightValid(), record_.Right);
   }
   const ImageView& frame = processor.frame();
   record_.Pixels = const_cast<std::uint8_t*>(frame.pixels);

@@ -55,10 +55,10 @@ bool CImageProc::Init(int widthPix, int heightPix) {
   bandStepMm_ = kBandStepMm;
   retryIntervalMs_ = kRetryIntervalMs;
   for (EyeChannel* c : {&first_, &second_}) {
-    c->fixedThresholdFlag = false;
-    c->fixedThreshold = 50;
-    c->eyeColumnHeightMm = 60.0;
-    c->predictionLimitMm = 15.0;
+    c->settings.fixedThresholdFlag = false;
+    c->settings.fixedThreshold = 50;
+    c->settings.eyeColumnHeightMm = 60.0;
+    c->settings.predictionLimitMm = 15.0;
     const ImageProcError e = c->Init(pupilParams_, glintParams_);
     if (!e.ok()) {
       Fail(e);
@@ -95,8 +95,8 @@ EyeFrameContext CImageProc::FrameContext() const {
   return f;
 }
 
-void CImageProc::ProcessChannel(EyeChannel& c) {
-  c.Process(FrameContext(), options_.doAdditionalProcessing);
+void CImageProc::ProcessChannel(EyeChannel& c, const EyeSearchTarget& target) {
+  c.Process(FrameContext(), target, options_.doAdditionalProcessing);
 }
 
 bool CImageProc::ReadFrame() {
@@ -110,71 +110,71 @@ bool CImageProc::ReadFrame() {
 }
 
 void CImageProc::AdoptFirstChannelResult(bool setFoundFlags) {
-  if (first_.state != kEyeFound) return;
-  first_.side = first_.sideCandidate;
-  first_.sideEstablished = first_.pairingDecided;
-  if (first_.side == kLeftEye) {
-    second_.side = kRightEye;
+  EyeTrack& first = first_.track;
+  if (first.state != kEyeFound) return;
+  first.side = first_.result.sideCandidate;
+  first.sideEstablished = first_.result.pairingDecided;
+  if (first.side == kLeftEye) {
+    second_.track.side = kRightEye;
     if (setFoundFlags) rings_.SetAllLeft();
-  } else if (first_.side == kRightEye) {
-    second_.side = kLeftEye;
+  } else if (first.side == kRightEye) {
+    second_.track.side = kLeftEye;
     if (setFoundFlags) rings_.SetAllRight();
   }
   interPupilDistancePix_ = shared_.candidateInterPupilDistancePix;
   second_.SetPupilThreshold(first_.pupilThreshold());
-  second_.rotationIndex = first_.rotationIndex;
+  second_.track.rotationIndex = first.rotationIndex;
+}
+
+// Where a tracked channel searches: at its last pupil, in the small window while it is found.
+static EyeSearchTarget AtLastPupil(const EyeTrack& t) {
+  return {t.state == kEyeFound ? kTrackAtLastPupil : kReacquireAtLastPupil, Trunc(t.pupil.xPix),
+          Trunc(t.pupil.yPix)};
 }
 
 void CImageProc::SearchWithNoEyeTracked() {
   EyeSearchHit hit;
   if (FindEyesInImage(frame_, scales_, hit, searchScratch_)) {
-    first_.searchCentreXPix = hit.xPix;
-    first_.searchCentreYPix = hit.yPix;
     first_.SetPupilThreshold(hit.threshold);
-    first_.searchMode = 0;
-    ProcessChannel(first_);
+    ProcessChannel(first_, {kTrackAtLastPupil, hit.xPix, hit.yPix});
     AdoptFirstChannelResult(true);
     return;
   }
-  first_.searchMode = options_.forceLargeSearchArea ? 4 : 3;
-  first_.searchCentreXPix = frame_.widthPix / 2;
-  first_.searchCentreYPix = frame_.heightPix / 2;
-  if (first_.rotationIndex == 0) {
+  const EyeSearchTarget wholeImage{
+      options_.forceLargeSearchArea ? kSearchWholeImage : kSearchImageBand, frame_.widthPix / 2,
+      frame_.heightPix / 2};
+  if (first_.track.rotationIndex == 0) {
     band_.Advance(bandStepMm_, scales_.densityYPixPerMm, frame_.heightPix);
   }
-  ProcessChannel(first_);
+  ProcessChannel(first_, wholeImage);
   AdoptFirstChannelResult(false);
 }
 
-void CImageProc::TrackOneEye(EyeChannel& tracked, EyeChannel& other) {
-  const int before = tracked.state;
-  tracked.searchMode = before == kEyeFound ? 0 : 1;
-  tracked.searchCentreXPix = Trunc(tracked.pupil.xPix);
-  tracked.searchCentreYPix = Trunc(tracked.pupil.yPix);
-  ProcessChannel(tracked);
+void CImageProc::TrackOneEye(EyeChannel& trackedChannel, EyeChannel& otherChannel) {
+  const EyeTrack& tracked = trackedChannel.track;
+  const EyeTrack& other = otherChannel.track;
+  ProcessChannel(trackedChannel, AtLastPupil(tracked));
   if (tracked.state == kEyeLost) return;
 
   double offset = defaultEyeOffsetPix_;
-  other.searchMode = 2;
+  EyeSearchMode mode = kSearchBesideOtherEye;
   if (interPupilDistancePix_ != 0.0) {
     offset = interPupilDistancePix_;
-    other.searchMode = 1;
+    mode = kReacquireAtLastPupil;
   }
   if (other.side != kLeftEye) offset = -offset;
-  other.searchCentreXPix = Trunc(offset + tracked.pupil.xPix);
-  other.searchCentreYPix = Trunc(tracked.pupil.yPix);
-  ProcessChannel(other);
+  ProcessChannel(otherChannel,
+                 {mode, Trunc(offset + tracked.pupil.xPix), Trunc(tracked.pupil.yPix)});
 
   const double now = clock_.NowMs();
   if (other.state != kEyeLost || now - lastRetryMs_ <= retryIntervalMs_ ||
-      options_.eyesToProcess == 0 || options_.eyesToProcess == 1) {
+      IsOneEyeOnly(options_.eyesToProcess)) {
     return;
   }
   // Not at the expected side: try the other side once a second.
-  other.SetPupilThreshold(tracked.pupilThreshold());
-  other.retryFlag = true;
-  other.searchCentreXPix = Trunc(tracked.pupil.xPix - offset);
-  other.searchCentreYPix = Trunc(tracked.pupil.yPix);
+  otherChannel.SetPupilThreshold(trackedChannel.pupilThreshold());
+  const EyeSearchTarget otherSide{mode, Trunc(tracked.pupil.xPix - offset),
+                                  Trunc(tracked.pupil.yPix)};
   const bool sumix = camera_.Kind() == kDeviceSumix;
   TrackingWindowState& window = camera_.TrackingWindow();
   const double rememberedCentreX = window.centreXPix;
@@ -184,7 +184,7 @@ void CImageProc::TrackOneEye(EyeChannel& tracked, EyeChannel& other) {
     camera_.GetNewImage();
     ReadFrame();
   }
-  ProcessChannel(other);
+  ProcessChannel(otherChannel, otherSide);
   lastRetryMs_ = now;
   if (sumix && other.state == kEyeLost) {
     window.centreXPix = rememberedCentreX;
@@ -193,90 +193,88 @@ void CImageProc::TrackOneEye(EyeChannel& tracked, EyeChannel& other) {
 }
 
 void CImageProc::TrackBothEyes() {
-  const int s1 = first_.state;
-  first_.searchMode = s1 != kEyeFound ? 1 : 0;
-  first_.searchCentreXPix = Trunc(first_.pupil.xPix);
-  first_.searchCentreYPix = Trunc(first_.pupil.yPix);
-  ProcessChannel(first_);
-  const int s2 = second_.state;
-  second_.searchMode = s2 != kEyeFound ? 1 : 0;
-  second_.searchCentreXPix = Trunc(second_.pupil.xPix);
-  second_.searchCentreYPix = Trunc(second_.pupil.yPix);
-  ProcessChannel(second_);
-  if (std::fabs(first_.pupil.xPix - second_.pupil.xPix) >= pupilSeparationLimitPix_) return;
+  EyeTrack& first = first_.track;
+  EyeTrack& second = second_.track;
+  const EyeState s1 = first.state;
+  ProcessChannel(first_, AtLastPupil(first));
+  const EyeState s2 = second.state;
+  ProcessChannel(second_, AtLastPupil(second));
+  if (std::fabs(first.pupil.xPix - second.pupil.xPix) >= pupilSeparationLimitPix_) return;
   // Both channels hold the same eye.
   if (s1 == kEyeFound) {
-    second_.state = kEyeLost;
+    second.state = kEyeLost;
   } else if (s2 == kEyeFound) {
-    first_.state = kEyeLost;
+    first.state = kEyeLost;
   } else if (camera_.Kind() == kDeviceSumix) {
-    (second_.lastFoundMs > first_.lastFoundMs ? second_ : first_).state = kEyeLost;
+    (second.lastFoundMs > first.lastFoundMs ? second : first).state = kEyeLost;
   } else {
-    first_.state = kEyeLost;
-    second_.state = kEyeLost;
+    first.state = kEyeLost;
+    second.state = kEyeLost;
   }
-  first_.sideEstablished = false;
-  second_.sideEstablished = false;
+  first.sideEstablished = false;
+  second.sideEstablished = false;
 }
 
 void CImageProc::UpdateFoundRates() {
   rings_.Advance(frameTimeMs_);
   for (const EyeChannel* c : {&first_, &second_}) {
-    if (c->state != kEyeFound) continue;
-    if (c->side == kLeftEye) rings_.MarkLeft();
-    if (c->side == kRightEye) rings_.MarkRight();
+    if (c->track.state != kEyeFound) continue;
+    if (c->track.side == kLeftEye) rings_.MarkLeft();
+    if (c->track.side == kRightEye) rings_.MarkRight();
   }
-  const FoundRateRings::Rates r = rings_.Compute(clock_.NowMs(), first_.lostTimeoutMs);
+  const FoundRateRings::Rates r = rings_.Compute(clock_.NowMs(), first_.settings.lostTimeoutMs);
   leftRate_ = r.left;
   rightRate_ = r.right;
 }
 
 void CImageProc::SideBookkeeping() {
-  for (EyeChannel* c : {&first_, &second_}) {
-    if (c->state != kEyeFound)
-      c->rotationIndex = (c->rotationIndex + 1) % EyeChannel::kRotationCount;
-    if (c->state == kEyeLost) c->sideEstablished = false;
+  EyeTrack& first = first_.track;
+  EyeTrack& second = second_.track;
+  for (EyeTrack* t : {&first, &second}) {
+    if (t->state != kEyeFound)
+      t->rotationIndex = (t->rotationIndex + 1) % EyeChannel::kRotationCount;
+    if (t->state == kEyeLost) t->sideEstablished = false;
   }
-  if (first_.state == kEyeLost && second_.state == kEyeLost) {
+  if (first.state == kEyeLost && second.state == kEyeLost) {
     interPupilDistancePix_ = 0.0;
-    first_.side = kSideUndetermined;
-    second_.side = kSideUndetermined;
+    first.side = kSideUndetermined;
+    second.side = kSideUndetermined;
     return;
   }
-  if (first_.state == kEyeLost || second_.state == kEyeLost) return;
-  if (second_.pupil.xPix < first_.pupil.xPix) {
-    first_.side = kLeftEye;
-    second_.side = kRightEye;
+  if (first.state == kEyeLost || second.state == kEyeLost) return;
+  if (second.pupil.xPix < first.pupil.xPix) {
+    first.side = kLeftEye;
+    second.side = kRightEye;
   } else {
-    first_.side = kRightEye;
-    second_.side = kLeftEye;
+    first.side = kRightEye;
+    second.side = kLeftEye;
   }
-  first_.sideEstablished = true;
-  second_.sideEstablished = true;
-  if (first_.state == kEyeFound && second_.state == kEyeFound) {
-    interPupilDistancePix_ = std::fabs(first_.pupil.xPix - second_.pupil.xPix);
+  first.sideEstablished = true;
+  second.sideEstablished = true;
+  if (first.state == kEyeFound && second.state == kEyeFound) {
+    interPupilDistancePix_ = std::fabs(first.pupil.xPix - second.pupil.xPix);
   }
 }
 
 void CImageProc::UpdateOverallState() {
-  const int s1 = first_.state;
-  const int s2 = second_.state;
+  const EyeState s1 = first_.track.state;
+  const EyeState s2 = second_.track.state;
   switch (options_.eyesToProcess) {
-    case 3:
+    case kBothEyes:
       trackingState_ = (s1 == kEyeFound && s2 == kEyeFound) ? kTrackingFound
                        : (s1 != kEyeLost && s2 != kEyeLost) ? kTrackingSearching
                                                             : kTrackingLost;
       break;
-    case 2:
+    case kEitherEye:
       trackingState_ = (s1 == kEyeFound || s2 == kEyeFound)           ? kTrackingFound
                        : (s1 == kEyeSearching || s2 == kEyeSearching) ? kTrackingSearching
                                                                       : kTrackingLost;
       break;
-    case 0:
-      trackingState_ = first_.side == kLeftEye ? s1 : s2;
+    case kLeftEyeOnly:
+      trackingState_ = TrackingStateOf(first_.track.side == kLeftEye ? s1 : s2);
       break;
-    case 1:
-      trackingState_ = first_.side == kRightEye ? s1 : s2;
+    case kRightEyeOnly:
+      trackingState_ = TrackingStateOf(first_.track.side == kRightEye ? s1 : s2);
       break;
     default:
       break;
@@ -292,13 +290,11 @@ void CImageProc::ProcessFrame() {
   throttle_.StartFrame();
   leftRate_ = 0.0;
   rightRate_ = 0.0;
-  for (EyeChannel* c : {&first_, &second_}) {
-    c->sideCandidate = kSideUndetermined;
-    c->pairingDecided = false;
-  }
+  first_.StartFrame();
+  second_.StartFrame();
 
-  const int s1 = first_.state;
-  const int s2 = second_.state;
+  const EyeState s1 = first_.track.state;
+  const EyeState s2 = second_.track.state;
   if (s1 == kEyeLost && s2 == kEyeLost) {
     SearchWithNoEyeTracked();
   } else if (s2 == kEyeLost) {
@@ -313,8 +309,8 @@ void CImageProc::ProcessFrame() {
   focusValue_ = focus_.focus();
   UpdateFoundRates();
 
-  const double firstRate = first_.side == kLeftEye ? leftRate_ : rightRate_;
-  const double secondRate = second_.side == kLeftEye ? leftRate_ : rightRate_;
+  const double firstRate = first_.track.side == kLeftEye ? leftRate_ : rightRate_;
+  const double secondRate = second_.track.side == kLeftEye ? leftRate_ : rightRate_;
   DistanceEstimator::Inputs d;
   d.calibrationActive = calibration_.CalibrationActive();
   d.leftFocus = focus_.leftFocus();
@@ -338,8 +334,8 @@ void CImageProc::ProcessFrame() {
   ControlTrackingWindow(w, first_, second_, camera_);
 
   SideBookkeeping();
-  const EyeChannel& left = first_.side == kLeftEye ? first_ : second_;
-  const EyeChannel& right = first_.side == kLeftEye ? second_ : first_;
+  const EyeTrack& left = first_.track.side == kLeftEye ? first_.track : second_.track;
+  const EyeTrack& right = first_.track.side == kLeftEye ? second_.track : first_.track;
   leftGazeX_ = left.gazeXPix;
   leftGazeY_ = left.gazeYPix;
   rightGazeX_ = right.gazeXPix;

@@ -35,16 +35,20 @@ namespace vistrel {
 // The options the processor reads; the frame thread fills them from the live options block and
 // the feature flags.
 struct ImageProcOptions {
-  std::int32_t eyesToProcess = 2;       // Processing_EyesToProcess: 0 left, 1 right, 2 either,
-                                        // 3 both
-  bool doAdditionalProcessing = false;  // CustomParams_DoAdditionalProcessing: refined variant
-  bool forceLargeSearchArea = true;     // ImageProcForceLargeSA: search mode 4 instead of 3
+  std::int32_t eyesToProcess = kEitherEye;  // Processing_EyesToProcess (EyesToProcess)
+  bool doAdditionalProcessing = false;      // CustomParams_DoAdditionalProcessing: refined variant
+  bool forceLargeSearchArea = true;         // ImageProcForceLargeSA: search mode 4 instead of 3
   double trackingMoveThresholdPercent = 4.0;  // CustomParams_TrackingMoveThresholdPer
   double maxProcessTimeMs = 50.0;             // Processing_MaxProcessTime
   bool measurePupilRadius = true;             // feature flag AC110
 };
 
 enum TrackingState : std::int32_t { kTrackingLost = 0, kTrackingSearching = 1, kTrackingFound = 2 };
+
+// The tracking state of a single tracked eye is that eye's state.
+constexpr TrackingState TrackingStateOf(EyeState s) {
+  return s == kEyeFound ? kTrackingFound : s == kEyeSearching ? kTrackingSearching : kTrackingLost;
+}
 
 class CImageProc {
  public:
@@ -103,8 +107,8 @@ class CImageProc {
   EyeChannel& channel(int i) { return i == 0 ? first_ : second_; }
   const EyeChannel& channel(int i) const { return i == 0 ? first_ : second_; }
   // The channel of a side (0 left, 1 right): the first channel when its side matches.
-  const EyeChannel& eye(int side) const { return first_.side == side ? first_ : second_; }
-  std::int32_t trackingState() const { return trackingState_; }
+  const EyeChannel& eye(EyeSide side) const { return first_.track.side == side ? first_ : second_; }
+  TrackingState trackingState() const { return trackingState_; }
   double leftFoundRate() const { return leftRate_; }
   double rightFoundRate() const { return rightRate_; }
   double focusValue() const { return focusValue_; }
@@ -130,7 +134,7 @@ class CImageProc {
   double deviceEyeRadiusRightMm() const { return deviceEyeRadiusRightMm_; }
 
  private:
-  void ProcessChannel(EyeChannel& c);
+  void ProcessChannel(EyeChannel& c, const EyeSearchTarget& target);
   EyeFrameContext FrameContext() const;
   void SearchWithNoEyeTracked();
   void TrackOneEye(EyeChannel& tracked, EyeChannel& other);
@@ -178,7 +182,7 @@ class CImageProc {
   DistanceEstimator distance_;
   double focusValue_ = 0.0;
   double distanceValue_ = DistanceEstimator::kAbsent;
-  std::int32_t trackingState_ = kTrackingLost;
+  TrackingState trackingState_ = kTrackingLost;
   std::int32_t leftGazeX_ = 0;
   std::int32_t leftGazeY_ = 0;
   std::int32_t rightGazeX_ = 0;

@@ -113,19 +113,19 @@ PixelWindow CPupilProc2::SetPupilSearchWindow(const ImageView& image, const Pupi
     w = centred(r.centreXPix, r.centreYPix, 12.0, 12.0);
   } else {
     switch (r.searchMode) {
-      case 0:
+      case kTrackAtLastPupil:
         w = centred(ox, oy, 30.0, 30.0);
         break;
-      case 1:
+      case kReacquireAtLastPupil:
         w = centred(ox, oy, 55.0, 50.0);
         break;
-      case 2:
+      case kSearchBesideOtherEye:
         w = centred(r.centreXPix, r.centreYPix, 2.0 * (8.0 + 45.0 / 2.0), 50.0);
         break;
-      case 3:
+      case kSearchImageBand:
         w = BrightRectangle(image, r.bandTopRow, r.bandBottomRow);
         break;
-      default:
+      case kSearchWholeImage:
         w = BrightRectangle(image, 0, image.heightPix - 1);
         break;
     }
@@ -359,7 +359,7 @@ void CPupilProc2::FindPupil(const ImageView& image, const PupilSearchRequest& re
   ProcessClock& clock = throttle_.clock();
   const double t0 = clock.NowMs();
   // A tracked eye keeps its radius within a step.
-  const int rowRadius = request.channelState != 0 ? previousRadiusIndex_ : -1;
+  const int rowRadius = request.channelState != kEyeLost ? previousRadiusIndex_ : -1;
   const int rowCount = FindCircleCandidates(image, true, searchWindow_, kMaxCandidates, rowRadius,
                                             rowCircles_.data());
   const double t1 = clock.NowMs();

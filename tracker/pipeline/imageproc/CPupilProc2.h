@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "EyeCodes.h"
 #include "ImageProcError.h"
 #include "ImageScales.h"
 #include "ImageView.h"
@@ -30,9 +31,9 @@ namespace vistrel {
 
 // What one FindPupil call searches.
 struct PupilSearchRequest {
-  bool refine = false;   // a 12 mm x 12 mm window on the centre, without the offsets
-  int channelState = 0;  // non-zero (the eye was tracked): try the previous radius only
-  int searchMode = 0;    // 0..4, see CPupilProc2::SetPupilSearchWindow
+  bool refine = false;               // a 12 mm x 12 mm window on the centre, without the offsets
+  EyeState channelState = kEyeLost;  // tracked (not lost): try the previous radius only
+  EyeSearchMode searchMode = kTrackAtLastPupil;  // see CPupilProc2::SetPupilSearchWindow
   int centreXPix = 0;
   int centreYPix = 0;
   double offsetXPix = 0.0;  // the predicted displacement of the pupil

@@ -12,38 +12,40 @@ namespace vistrel {
 namespace {
 
 // One eye of the record into a channel; returns whether the eye was found.
-bool CopyEye(const SondrelEyeData& e, int side, int screenW, int screenH, EyeChannel& c) {
-  c.side = side;
-  c.sideEstablished = true;
-  c.state = e.found != 0 ? kEyeFound : kEyeLost;
-  c.pupil.xPix = e.pupilXPix;
-  c.pupil.yPix = e.pupilYPix;
-  c.glint1.xPix = e.glint1XPix;
-  c.glint1.yPix = e.glint1YPix;
-  c.glint2.xPix = e.glint2XPix;
-  c.glint2.yPix = e.glint2YPix;
-  c.gazeXPix = Trunc(screenW * static_cast<double>(e.gazeXPercent) / 100.0);
-  c.gazeYPix = Trunc(screenH * static_cast<double>(e.gazeYPercent) / 100.0);
-  c.pupil.radiusMm = e.pupilDiameterPix / 2.0;
-  return c.state == kEyeFound;
+bool CopyEye(const SondrelEyeData& e, EyeSide side, int screenW, int screenH, EyeChannel& c) {
+  EyeTrack& t = c.track;
+  t.side = side;
+  t.sideEstablished = true;
+  t.state = e.found != 0 ? kEyeFound : kEyeLost;
+  t.pupil.xPix = e.pupilXPix;
+  t.pupil.yPix = e.pupilYPix;
+  c.result.glint1.xPix = e.glint1XPix;
+  c.result.glint1.yPix = e.glint1YPix;
+  c.result.glint2.xPix = e.glint2XPix;
+  c.result.glint2.yPix = e.glint2YPix;
+  t.gazeXPix = Trunc(screenW * static_cast<double>(e.gazeXPercent) / 100.0);
+  t.gazeYPix = Trunc(screenH * static_cast<double>(e.gazeYPercent) / 100.0);
+  t.pupil.radiusMm = e.pupilDiameterPix / 2.0;
+  return t.state == kEyeFound;
 }
 
 // The eye vector of a found eye, when its glints give one.
 CalibrationEyeSample EyeVector(EyeChannel& c) {
   CalibrationEyeSample s{};
-  if (c.state != kEyeFound) return s;
-  const double distance = c.glint2.xPix - c.glint1.xPix;
-  const double midX = (c.glint1.xPix + c.glint2.xPix) / 2.0;
-  const double midY = (c.glint1.yPix + c.glint2.yPix) / 2.0;
-  const double vx = (c.pupil.xPix - midX) / distance;
-  const double vy = (c.pupil.yPix - midY) / distance;
-  c.glintMidXPix = midX;
-  c.glintMidYPix = midY;
+  if (c.track.state != kEyeFound) return s;
+  EyeFrameResult& r = c.result;
+  const double distance = r.glint2.xPix - r.glint1.xPix;
+  const double midX = (r.glint1.xPix + r.glint2.xPix) / 2.0;
+  const double midY = (r.glint1.yPix + r.glint2.yPix) / 2.0;
+  const double vx = (c.track.pupil.xPix - midX) / distance;
+  const double vy = (c.track.pupil.yPix - midY) / distance;
+  r.glintMidXPix = midX;
+  r.glintMidYPix = midY;
   // A glint distance of 0 (or a record holding no numbers) gives no vector.
   if (distance == 0.0 || !std::isfinite(vx) || !std::isfinite(vy)) return s;
-  c.glintDistancePix = distance;
-  c.eyeVectorX = vx;
-  c.eyeVectorY = vy;
+  r.glintDistancePix = distance;
+  r.eyeVectorX = vx;
+  r.eyeVectorY = vy;
   s.x = vx;
   s.y = vy;
   s.valid = true;

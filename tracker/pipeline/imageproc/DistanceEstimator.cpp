@@ -14,12 +14,12 @@ void DistanceEstimator::Update(const Inputs& in, const EyeChannel& first,
       leftCount_ = rightCount_ = 0;
     }
     for (const EyeChannel* c : channels) {
-      if (c->state != kEyeFound) continue;
-      if (c->side == kLeftEye) {
-        leftSum_ += c->glintDistancePix;
+      if (c->track.state != kEyeFound) continue;
+      if (c->track.side == kLeftEye) {
+        leftSum_ += c->result.glintDistancePix;
         ++leftCount_;
       } else {
-        rightSum_ += c->glintDistancePix;
+        rightSum_ += c->result.glintDistancePix;
         ++rightCount_;
       }
     }
@@ -40,21 +40,22 @@ void DistanceEstimator::Update(const Inputs& in, const EyeChannel& first,
   const bool reanchorLeft = leftReferenceFocus_ < in.leftFocus;
   const bool reanchorRight = rightReferenceFocus_ < in.rightFocus;
   for (const EyeChannel* c : channels) {
-    if (c->state != kEyeFound) continue;
-    if (c->side == kLeftEye && reanchorLeft) {
-      leftReference_ = c->glintDistancePix;
+    if (c->track.state != kEyeFound) continue;
+    if (c->track.side == kLeftEye && reanchorLeft) {
+      leftReference_ = c->result.glintDistancePix;
       leftReferenceFocus_ = in.leftFocus;
-    } else if (c->side != kLeftEye && reanchorRight) {
-      rightReference_ = c->glintDistancePix;
+    } else if (c->track.side != kLeftEye && reanchorRight) {
+      rightReference_ = c->result.glintDistancePix;
       rightReferenceFocus_ = in.rightFocus;
     }
   }
 
   for (const EyeChannel* c : channels) {
-    if (c->state != kEyeFound) continue;
-    const double reference = c->side == kLeftEye ? leftReference_ : rightReference_;
-    const double delta = reference != 0.0 ? (c->glintDistancePix - reference) * -20.0 : kAbsent;
-    (c->side == kLeftEye ? leftDelta_ : rightDelta_) = delta;
+    if (c->track.state != kEyeFound) continue;
+    const double reference = c->track.side == kLeftEye ? leftReference_ : rightReference_;
+    const double delta =
+        reference != 0.0 ? (c->result.glintDistancePix - reference) * -20.0 : kAbsent;
+    (c->track.side == kLeftEye ? leftDelta_ : rightDelta_) = delta;
   }
 
   const double leftWeight = leftDelta_ == kAbsent ? 0.0 : in.leftFoundRate;

@@ -1,10 +1,11 @@
-// Per-eye processing: search, threshold adaptation, centre refinement, eye vector and gaze.
+// Per-eye processing of one frame: search, threshold adaptation, centre refinement, eye vector
+// and gaze.
 #include "EyeChannel.h"
 
 #include <algorithm>
-#include <cmath>
-#include <utility>
+#include <span>
 
+#include "EyeMotion.h"
 #include "Rounding.h"
 
 namespace vistrel {
@@ -31,270 +32,208 @@ ImageProcError EyeChannel::SetupImageScales(const ImageScales& scales) {
   return refiner.Setup(scales);
 }
 
-double& EyeChannel::SideLastFoundMs() {
-  return side == kRightEye ? shared_.rightLastFoundMs : shared_.leftLastFoundMs;
+void EyeChannel::StartFrame() {
+  result.sideCandidate = kSideUndetermined;
+  result.pairingDecided = false;
 }
 
-void EyeChannel::Predict(double frameTimeMs) {
-  const double previous = pupil.previousFrameTimeMs;
-  if (frameTimeMs == 0.0 || previous == 0.0) {
-    pupil.predictedDxPix = 0.0;
-    pupil.predictedDyPix = 0.0;
-    return;
+void EyeChannel::Process(const EyeFrameContext& frame, const EyeSearchTarget& target,
+                         bool refined) {
+  const double start = clock_.NowMs();
+  const double now = start;
+  result.target = target;
+  if (track.firstCall) {
+    // A channel starts lost.
+    track.lastFoundMs = now - settings.lostTimeoutMs - 1.0;
+    track.firstCall = false;
   }
-  // A clock that jumped back by 300 ms or more keeps the last prediction.
-  if (previous - frameTimeMs >= 300.0) return;
-  const double dt = frameTimeMs - previous;
-  const double limitX = Nearest(scales_.densityXPixPerMm * predictionLimitMm);
-  const double limitY = Nearest(scales_.densityYPixPerMm * predictionLimitMm);
-  pupil.predictedDxPix = std::clamp(dt * pupil.velocityXPixPerMs, -limitX, limitX);
-  pupil.predictedDyPix = std::clamp(dt * pupil.velocityYPixPerMs, -limitY, limitY);
+  if (now - track.lastFoundMs > settings.lostTimeoutMs) track.state = kEyeLost;
+  const PixelOffset step =
+      PredictPupilDisplacement(track.pupil, frame.frameTimeMs, scales_, settings.predictionLimitMm);
+  track.pupil.predictedDxPix = step.xPix;
+  track.pupil.predictedDyPix = step.yPix;
+
+  const ThresholdSearch search = settings.fixedThresholdFlag ? SearchAtFixedThreshold(frame, target)
+                                 : refined                   ? SearchAndAdaptRefined(frame, target)
+                                                             : SearchAndAdapt(frame, target, now);
+  if (!settings.fixedThresholdFlag) pupilFinder.SetThreshold(search.threshold);
+
+  result.calibrationData.left.valid = false;
+  result.calibrationData.right.valid = false;
+  const bool found = search.found && MeasureEye(frame, search.threshold, now);
+  if (!found && track.state == kEyeFound) track.state = kEyeSearching;
+  calibration_.SendImageData(result.calibrationData);
+
+  track.pupil.previousFrameTimeMs = frame.frameTimeMs;
+  if (track.state == kEyeFound) FollowFoundEye(frame.frameTimeMs);
+  if (track.state == kEyeLost) track.pupil.previousFrameTimeMs = 0.0;
+  result.processMs = clock_.NowMs() - start;
 }
 
-int EyeChannel::AdaptedThreshold(const EyeFrameContext& frame) const {
-  const double r = pupilFinder.radiusMm(
-      std::clamp(pupil.radiusIndex, 0, std::max(pupilFinder.radiusCount() - 1, 0)));
-  return ComputePupilThreshold(frame.image, frame.scales, pupil, r, pupilFinder.threshold(),
-                               pupilFinder.searchWindow(), pupilFinder.parameters().glintThreshold);
+EyeChannel::ThresholdSearch EyeChannel::SearchAtFixedThreshold(const EyeFrameContext& frame,
+                                                               const EyeSearchTarget& target) {
+  const int t = settings.fixedThreshold;
+  const std::optional<SearchOutcome> found = SearchEye(frame, target, false, t);
+  if (found) Adopt(*found, frame);
+  return {found.has_value(), t};
 }
 
-void EyeChannel::DecideSideByColumns(const EyeFrameContext& frame) {
-  const ImageView& im = frame.image;
-  const double dx = frame.scales.densityXPixPerMm;
-  const int h = Trunc(eyeColumnHeightMm * frame.scales.densityYPixPerMm);
-  const int top = std::clamp(Trunc(pupil.yPix) - h / 2, 0, im.heightPix - 1);
-  const int bottom = std::min(top + h - 1, im.heightPix - 1);
-  const int xRight = std::clamp(Trunc(pupil.xPix + 62.5 * dx), 0, im.widthPix - 1);
-  const int xLeft = std::clamp(Trunc(pupil.xPix - 62.5 * dx), 0, im.widthPix - 1);
-  const int rows = bottom - top + 1;
-  if (rows <= 0) return;
-  long sumRight = 0;
-  long sumLeft = 0;
-  for (int y = top; y <= bottom; ++y) {
-    sumRight += im.at(xRight, y);
-    sumLeft += im.at(xLeft, y);
+EyeChannel::ThresholdSearch EyeChannel::SearchAndAdapt(const EyeFrameContext& frame,
+                                                       const EyeSearchTarget& target,
+                                                       double nowMs) {
+  const int t = pupilFinder.threshold();
+  if (const std::optional<SearchOutcome> found = SearchEye(frame, target, false, t)) {
+    Adopt(*found, frame);
+    (track.side == kRightEye ? shared_.rightLastFoundMs : shared_.leftLastFoundMs) = nowMs;
+    return {true, AdaptedThreshold(frame)};
   }
-  sideCandidate = sumRight / rows > sumLeft / rows ? kRightEye : kLeftEye;
+  if (!RetryDue(nowMs)) return {false, t};
+
+  // A retry at the rotation's threshold, then a refined search at the threshold it suggests,
+  // which is kept only when it scores higher.
+  const int rotated = rotationThreshold();
+  const std::optional<SearchOutcome> retried = SearchEye(frame, target, false, rotated);
+  if (!retried) return {false, t};
+  Adopt(*retried, frame);
+  const int adapted = AdaptedThreshold(frame);
+  const std::optional<SearchOutcome> better = SearchEye(frame, target, true, adapted);
+  if (!better || !(better->entry.pupil.score > track.pupil.score)) return {true, rotated};
+  Adopt(*better, frame);
+  return {true, adapted};
 }
 
-int EyeChannel::PairedEntry(const EyeFrameContext& frame) {
-  const double dx = frame.scales.densityXPixPerMm;
-  const double dy = frame.scales.densityYPixPerMm;
-  for (int i = 0; i < pairCount; ++i) {
-    for (int j = i + 1; j < pairCount; ++j) {
-      const double ddx = (pairs[i].pupil.xPix - pairs[j].pupil.xPix) / dx;
-      const double ddy = (pairs[i].pupil.yPix - pairs[j].pupil.yPix) / dy;
-      const double d = std::hypot(ddx, ddy);
-      if (d > 40.0 && d < kMaxEyePairDistanceMm &&
-          std::atan2(std::fabs(ddy), std::fabs(ddx)) < 0.7853981633973) {
-        sideCandidate = ddx > 0.0 ? kLeftEye : kRightEye;
-        pairingDecided = true;
-        shared_.candidateInterPupilDistancePix = dx * d;
-        return i;
-      }
-    }
+EyeChannel::ThresholdSearch EyeChannel::SearchAndAdaptRefined(const EyeFrameContext& frame,
+                                                              const EyeSearchTarget& target) {
+  const int t = pupilFinder.threshold();
+  const std::optional<SearchOutcome> found = SearchEye(frame, target, false, t);
+  if (!found) return {false, track.state == kEyeSearching ? rotationThreshold() : t};
+  Adopt(*found, frame);
+  // A second search at the adapted threshold, kept only when it scores higher.
+  const int adapted = AdaptedThreshold(frame);
+  const std::optional<SearchOutcome> better = SearchEye(frame, target, false, adapted);
+  if (!better || !(better->entry.pupil.score > track.pupil.score)) return {true, t};
+  Adopt(*better, frame);
+  return {true, adapted};
+}
+
+bool EyeChannel::RetryDue(double nowMs) const {
+  switch (track.side) {
+    case kLeftEye:
+      return nowMs - shared_.leftLastFoundMs > 100.0;
+    case kRightEye:
+      return nowMs - shared_.rightLastFoundMs > 100.0;
+    case kSideUndetermined:
+      return true;
   }
-  return 0;
+  return false;
 }
 
-bool EyeChannel::SearchEye(const EyeFrameContext& frame, bool refine, int threshold) {
+std::optional<EyeChannel::SearchOutcome> EyeChannel::SearchEye(const EyeFrameContext& frame,
+                                                               const EyeSearchTarget& target,
+                                                               bool refine, int threshold) {
   pupilFinder.SetThreshold(threshold);
   PupilSearchRequest request;
   request.refine = refine;
-  request.channelState = state;
-  request.searchMode = searchMode;
-  request.centreXPix = searchCentreXPix;
-  request.centreYPix = searchCentreYPix;
-  request.offsetXPix = pupil.predictedDxPix;
-  request.offsetYPix = pupil.predictedDyPix;
+  request.channelState = track.state;
+  request.searchMode = target.mode;
+  request.centreXPix = target.centreXPix;
+  request.centreYPix = target.centreYPix;
+  request.offsetXPix = track.pupil.predictedDxPix;
+  request.offsetYPix = track.pupil.predictedDyPix;
   request.bandTopRow = frame.bandTopRow;
   request.bandBottomRow = frame.bandBottomRow;
   const double t0 = clock_.NowMs();
   pupilFinder.FindPupil(frame.image, request);
-  pupilSearchMs = clock_.NowMs() - t0;
+  result.pupilSearchMs = clock_.NowMs() - t0;
 
-  // Best score first; the first of equal scores moves ahead.
-  const int n = pupilFinder.candidateCount();
-  PupilCandidate* c = pupilFinder.candidates();
-  for (int i = 0; i < n; ++i) {
-    int best = i;
-    for (int j = i + 1; j < n; ++j) {
-      if (c[j].score > c[best].score) best = j;
-    }
-    std::swap(c[i], c[best]);
+  const std::span<PupilCandidate> candidates(
+      pupilFinder.candidates(),
+      static_cast<std::size_t>(std::max(pupilFinder.candidateCount(), 0)));
+  SortCandidatesByScore(candidates);
+  const bool wholeImage = IsWholeImageSearch(target.mode);
+  EyePairTable& pairs = result.pairs;
+  if (CollectEyePairs(frame.image, candidates, glintFinder, wholeImage, pairs) == 0) {
+    return std::nullopt;
   }
+  std::optional<EyePairMatch> match;
+  if (wholeImage && pairs.count >= 2) match = FindEyePair(pairs, frame.scales);
+  pairs.taken = match ? match->entry : 0;
+  return SearchOutcome{pairs.entries[pairs.taken], match};
+}
 
-  pairCount = 0;
-  const bool wholeImage = searchMode == 3 || searchMode == 4;
-  for (int i = 0; i < n && pairCount < kMaxPairs; ++i) {
-    if (glintFinder.FindGlints(frame.image, c[i].xPix, c[i].yPix) != 2) continue;
-    const FeatureRecord& a = glintFinder.candidate(0);
-    const FeatureRecord& b = glintFinder.candidate(1);
-    EyePairEntry& e = pairs[pairCount++];
-    e.candidate = c[i];
-    e.pupil = FeatureRecord{};
-    e.pupil.xPix = c[i].xPix;
-    e.pupil.yPix = c[i].yPix;
-    e.pupil.score = c[i].score;
-    e.pupil.radiusIndex = c[i].radiusIndex;
-    e.pupil.radiusMm = c[i].radiusMm;
-    e.glint1 = a.xPix <= b.xPix ? a : b;
-    e.glint2 = a.xPix <= b.xPix ? b : a;
-    if (!wholeImage) break;
+void EyeChannel::Adopt(const SearchOutcome& outcome, const EyeFrameContext& frame) {
+  if (outcome.pair) {
+    result.sideCandidate = outcome.pair->side;
+    result.pairingDecided = true;
+    shared_.candidateInterPupilDistancePix = outcome.pair->interPupilDistancePix;
   }
-  if (pairCount == 0) return false;
+  const EyePairEntry& e = outcome.entry;
+  result.candidate = e.candidate;
+  track.pupil.xPix = e.pupil.xPix;
+  track.pupil.yPix = e.pupil.yPix;
+  track.pupil.score = e.pupil.score;
+  track.pupil.radiusIndex = e.pupil.radiusIndex;
+  track.pupil.radiusMm = e.pupil.radiusMm;
+  result.glint1 = e.glint1;
+  result.glint2 = e.glint2;
+  if (track.sideEstablished || result.pairingDecided) return;
+  if (const std::optional<EyeSide> side =
+          SideByColumnBrightness(frame.image, frame.scales, track.pupil.xPix, track.pupil.yPix,
+                                 settings.eyeColumnHeightMm)) {
+    result.sideCandidate = *side;
+  }
+}
 
-  takenPair = wholeImage && pairCount >= 2 ? PairedEntry(frame) : 0;
-  const EyePairEntry& e = pairs[takenPair];
-  candidate = e.candidate;
-  pupil.xPix = e.pupil.xPix;
-  pupil.yPix = e.pupil.yPix;
-  pupil.score = e.pupil.score;
-  pupil.radiusIndex = e.pupil.radiusIndex;
-  pupil.radiusMm = e.pupil.radiusMm;
-  glint1 = e.glint1;
-  glint2 = e.glint2;
-  if (!sideEstablished && !pairingDecided) DecideSideByColumns(frame);
+int EyeChannel::AdaptedThreshold(const EyeFrameContext& frame) const {
+  const double r = pupilFinder.radiusMm(
+      std::clamp(track.pupil.radiusIndex, 0, std::max(pupilFinder.radiusCount() - 1, 0)));
+  return ComputePupilThreshold(frame.image, frame.scales, track.pupil, r, pupilFinder.threshold(),
+                               pupilFinder.searchWindow(), pupilFinder.parameters().glintThreshold);
+}
+
+bool EyeChannel::MeasureEye(const EyeFrameContext& frame, int threshold, double nowMs) {
+  result.glintMidYPix = (result.glint1.yPix + result.glint2.yPix) / 2.0;
+  if (refiner.Refine(frame.image, Trunc(track.pupil.xPix), Trunc(track.pupil.yPix), threshold,
+                     frame.measurePupilRadius, result.glintMidYPix, track.pupil)) {
+    ++track.radiusMeasurements;
+  }
+  const std::optional<EyeVector> v = EyeVectorOf(track.pupil, result.glint1, result.glint2);
+  if (!v) return false;
+  result.glintDistancePix = v->glintDistancePix;
+  result.glintMidXPix = v->glintMidXPix;
+  result.eyeVectorX = v->x;
+  result.eyeVectorY = v->y;
+  track.state = kEyeFound;
+  track.lastFoundMs = nowMs;
+  pupilFinder.SetPreviousRadiusIndex(track.pupil.radiusIndex);
+  const CalibrationEyeSample sample{v->x, v->y, true, {}};
+  if (track.side == kLeftEye) result.calibrationData.left = sample;
+  if (track.side == kRightEye) result.calibrationData.right = sample;
   return true;
 }
 
-void EyeChannel::Process(const EyeFrameContext& frame, bool refined) {
-  const double start = clock_.NowMs();
-  const double now = start;
-  if (firstCall) {
-    lastFoundMs = now - lostTimeoutMs - 1.0;
-    firstCall = false;
+void EyeChannel::FollowFoundEye(double frameTimeMs) {
+  const PixelOffset velocity = PupilVelocity(track.pupil, track.previousPupil, frameTimeMs);
+  track.pupil.velocityXPixPerMs = velocity.xPix;
+  track.pupil.velocityYPixPerMs = velocity.yPix;
+  track.previousGazeXPix = track.gazeXPix;
+  track.previousGazeYPix = track.gazeYPix;
+  track.previousPupil = track.pupil;
+  std::int32_t gx = 0;
+  std::int32_t gy = 0;
+  switch (track.side) {
+    case kLeftEye:
+      calibration_.InterpolateLeft(result.eyeVectorX, result.eyeVectorY, gx, gy);
+      break;
+    case kRightEye:
+      calibration_.InterpolateRight(result.eyeVectorX, result.eyeVectorY, gx, gy);
+      break;
+    case kSideUndetermined:
+      // The gaze point stays where it was.
+      return;
   }
-  if (now - lastFoundMs > lostTimeoutMs) state = kEyeLost;
-  Predict(frame.frameTimeMs);
-
-  int t = pupilFinder.threshold();
-  bool found = false;
-  struct Saved {
-    FeatureRecord pupil, glint1, glint2;
-    PupilCandidate candidate;
-    std::int32_t sideCandidate;
-    bool sideEstablished, pairingDecided;
-    double ipd;
-  };
-  auto save = [&] {
-    return Saved{
-        pupil,         glint1,          glint2,         candidate,
-        sideCandidate, sideEstablished, pairingDecided, shared_.candidateInterPupilDistancePix};
-  };
-  auto restore = [&](const Saved& s) {
-    pupil = s.pupil;
-    glint1 = s.glint1;
-    glint2 = s.glint2;
-    candidate = s.candidate;
-    sideCandidate = s.sideCandidate;
-    sideEstablished = s.sideEstablished;
-    pairingDecided = s.pairingDecided;
-    shared_.candidateInterPupilDistancePix = s.ipd;
-  };
-
-  if (fixedThresholdFlag) {
-    found = SearchEye(frame, false, fixedThreshold);
-  } else if (!refined) {
-    found = SearchEye(frame, false, t);
-    if (found) {
-      t = AdaptedThreshold(frame);
-      SideLastFoundMs() = now;
-    } else {
-      const bool retry = (side == kLeftEye && now - shared_.leftLastFoundMs > 100.0) ||
-                         (side == kRightEye && now - shared_.rightLastFoundMs > 100.0) ||
-                         side == kSideUndetermined;
-      if (retry) {
-        const int rotated = rotationThreshold();
-        found = SearchEye(frame, false, rotated);
-        if (found) {
-          t = rotated;
-          const Saved saved = save();
-          const int t2 = AdaptedThreshold(frame);
-          if (SearchEye(frame, true, t2) && pupil.score > saved.pupil.score) {
-            t = t2;
-          } else {
-            restore(saved);
-          }
-        }
-      }
-    }
-  } else {
-    found = SearchEye(frame, false, t);
-    if (found) {
-      const Saved saved = save();
-      const int t2 = AdaptedThreshold(frame);
-      if (SearchEye(frame, false, t2) && pupil.score > saved.pupil.score) {
-        t = t2;
-      } else {
-        restore(saved);
-      }
-    } else if (state == kEyeSearching) {
-      t = rotationThreshold();
-    }
-  }
-  if (!fixedThresholdFlag) pupilFinder.SetThreshold(t);
-  retryFlag = false;
-
-  calibrationData.left.valid = false;
-  calibrationData.right.valid = false;
-  if (found) {
-    const int threshold = fixedThresholdFlag ? fixedThreshold : t;
-    glintMidYPix = (glint1.yPix + glint2.yPix) / 2.0;
-    if (refiner.Refine(frame.image, Trunc(pupil.xPix), Trunc(pupil.yPix), threshold,
-                       frame.measurePupilRadius, glintMidYPix, pupil)) {
-      ++radiusMeasurements;
-    }
-    const double distance = glint2.xPix - glint1.xPix;
-    const double midX = (glint1.xPix + glint2.xPix) / 2.0;
-    const double vx = (pupil.xPix - midX) / distance;
-    const double vy = (pupil.yPix - glintMidYPix) / distance;
-    // Two glints in one column give no eye vector: the eye counts as not found.
-    if (distance > 0.0 && std::isfinite(vx) && std::isfinite(vy)) {
-      glintDistancePix = distance;
-      glintMidXPix = midX;
-      eyeVectorX = vx;
-      eyeVectorY = vy;
-      state = kEyeFound;
-      lastFoundMs = now;
-      pupilFinder.SetPreviousRadiusIndex(pupil.radiusIndex);
-      if (side == kLeftEye) calibrationData.left = {eyeVectorX, eyeVectorY, true, {}};
-      if (side == kRightEye) calibrationData.right = {eyeVectorX, eyeVectorY, true, {}};
-    } else {
-      found = false;
-    }
-  }
-  if (!found && state == kEyeFound) state = kEyeSearching;
-
-  calibration_.SendImageData(calibrationData);
-  pupil.previousFrameTimeMs = frame.frameTimeMs;
-
-  if (state == kEyeFound) {
-    const double dt = frame.frameTimeMs - previousPupil.previousFrameTimeMs;
-    if (frame.frameTimeMs != 0.0 && previousPupil.previousFrameTimeMs != 0.0 && dt != 0.0) {
-      pupil.velocityXPixPerMs = (pupil.xPix - previousPupil.xPix) / dt;
-      pupil.velocityYPixPerMs = (pupil.yPix - previousPupil.yPix) / dt;
-    } else {
-      pupil.velocityXPixPerMs = 0.0;
-      pupil.velocityYPixPerMs = 0.0;
-    }
-    previousGazeXPix = gazeXPix;
-    previousGazeYPix = gazeYPix;
-    previousPupil = pupil;
-    std::int32_t gx = 0;
-    std::int32_t gy = 0;
-    if (side == kLeftEye) {
-      calibration_.InterpolateLeft(eyeVectorX, eyeVectorY, gx, gy);
-    } else if (side == kRightEye) {
-      calibration_.InterpolateRight(eyeVectorX, eyeVectorY, gx, gy);
-    }
-    if (side == kLeftEye || side == kRightEye) {
-      gazeXPix = gx;
-      gazeYPix = gy;
-    }
-  }
-  if (state == kEyeLost) pupil.previousFrameTimeMs = 0.0;
-  processMs = clock_.NowMs() - start;
+  track.gazeXPix = gx;
+  track.gazeYPix = gy;
 }
 
 }  // namespace vistrel

@@ -1,25 +1,28 @@
-// An eye channel follows one eye from frame to frame. The image processor gives it a search
-// centre and a search mode; the channel asks its pupil finder for candidates near the centre,
-// its glint finder for the two glints around each, takes the best pupil with a glint pair,
-// adapts its pupil threshold, refines the pupil's vertical centre, forms the eye vector (pupil
-// centre minus glint midpoint, over the glint distance), feeds it to the calibration engine and
-// maps it to a screen point.
+// An eye channel follows one eye from frame to frame. The image processor tells it where to
+// search; the channel asks its pupil finder for candidates there, its glint finder for the two
+// glints beside each, takes the best pupil with a glint pair, adapts its pupil threshold,
+// refines the pupil's vertical centre, forms the eye vector (pupil centre minus glint midpoint,
+// over the glint distance), feeds it to the calibration engine and maps it to a screen point.
 //
-// A channel is not tied to one eye: the image processor assigns its side (0 left eye, 1 right
-// eye, 2 undetermined) from the pupils' positions. The members are plain data that the
-// processor and the display read and set, as the tracker's records are.
+// A channel is not tied to one eye: the image processor assigns its side from the pupils'
+// positions. Its data is split by lifetime: the settings (set at Init), the track (what the
+// channel remembers from frame to frame) and the frame result (what the last frame found). The
+// processor owns the channels and is the only writer besides Process; the display and the frame
+// outputs read them.
 //
 // Threads: frame thread only.
 #pragma once
 
 #include <SondrelAPI/CalibrationTypes.h>
 
-#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "CCRProc2.h"
 #include "CPupilProc2.h"
 #include "CalibrationLink.h"
+#include "EyeCodes.h"
+#include "EyePairs.h"
 #include "FeatureRecord.h"
 #include "ImageProcError.h"
 #include "ImageScales.h"
@@ -28,9 +31,6 @@
 #include "PupilCentreRefiner.h"
 
 namespace vistrel {
-
-enum EyeState : std::int32_t { kEyeLost = 0, kEyeSearching = 1, kEyeFound = 2 };
-enum EyeSide : std::int32_t { kLeftEye = 0, kRightEye = 1, kSideUndetermined = 2 };
 
 // Values both channels share: when each eye was last found, and the inter-pupil distance the
 // eye-pair test of a whole-image search proposes.
@@ -45,24 +45,67 @@ struct EyeFrameContext {
   ImageView image;
   ImageScales scales;
   double frameTimeMs = 0.0;  // the camera's frame time (0: none)
-  int bandTopRow = 0;        // search mode 3
+  int bandTopRow = 0;        // kSearchImageBand
   int bandBottomRow = 0;
   bool measurePupilRadius = true;  // feature flag AC110
 };
 
-struct EyePairEntry {
-  PupilCandidate candidate;  // as the pupil finder found it
-  FeatureRecord pupil;
-  FeatureRecord glint1;  // smaller x
+// Where the image processor asks a channel to search this frame.
+struct EyeSearchTarget {
+  EyeSearchMode mode = kTrackAtLastPupil;
+  std::int32_t centreXPix = 0;
+  std::int32_t centreYPix = 0;
+};
+
+// Set when the processor initialises; constant while frames are processed.
+struct EyeChannelSettings {
+  double lostTimeoutMs = 2000.0;    // without a found frame the channel is lost
+  double eyeColumnHeightMm = 60.0;  // the side test's column
+  double predictionLimitMm = 15.0;  // the largest predicted pupil step per axis
+  bool fixedThresholdFlag = false;  // every search uses fixedThreshold, nothing is adapted
+  std::int32_t fixedThreshold = 50;
+};
+
+// What a channel remembers from frame to frame.
+struct EyeTrack {
+  EyeState state = kEyeLost;
+  EyeSide side = kLeftEye;
+  bool sideEstablished = false;  // both eyes tracked, sides from their positions
+  FeatureRecord pupil;           // position, motion and prediction of the pupil
+  FeatureRecord previousPupil;   // the pupil record at the end of the last found frame
+  double lastFoundMs = 0.0;
+  bool firstCall = true;
+  std::int32_t rotationIndex = 2;  // the threshold rotation's entry for the next retry
+  std::int32_t gazeXPix = 0;       // screen point of the last found frame
+  std::int32_t gazeYPix = 0;
+  std::int32_t previousGazeXPix = 0;
+  std::int32_t previousGazeYPix = 0;
+  std::int32_t radiusMeasurements = 0;
+};
+
+// What the last frame found. The glints, their geometry and the eye vector keep the values of
+// the last search or found frame that set them.
+struct EyeFrameResult {
+  EyeSearchTarget target;            // where the channel searched
+  EyeSide sideCandidate = kLeftEye;  // the side this frame's search suggests
+  bool pairingDecided = false;       // the eye-pair test suggested it
+  FeatureRecord glint1;              // smaller x
   FeatureRecord glint2;
+  double glintMidXPix = 0.0;
+  double glintMidYPix = 0.0;
+  double glintDistancePix = 0.0;
+  double eyeVectorX = 0.0;
+  double eyeVectorY = 0.0;
+  CalibrationImageData calibrationData{};  // only the half of the channel's side is valid
+  PupilCandidate candidate;  // the taken pupil as the pupil finder found it (diagnostics)
+  EyePairTable pairs;        // of the last search
+  double pupilSearchMs = 0.0;
+  double processMs = 0.0;
 };
 
 class EyeChannel {
  public:
-  static constexpr int kMaxPairs = 110;
   static constexpr int kRotationCount = 8;
-  // Upper bound of the eye-pair test's distance between two pupils.
-  static constexpr double kMaxEyePairDistanceMm = 80.0;
 
   EyeChannel(ProcessClock& clock, ProcessingThrottle& throttle, CalibrationLink& calibration,
              SharedEyeState& shared);
@@ -72,66 +115,59 @@ class EyeChannel {
   // Size-dependent set-up of both finders and the refiner (exit codes 7 and 10).
   ImageProcError SetupImageScales(const ImageScales& scales);
 
-  // Processes the current frame: ProcessEye, or ProcessEyeRefined when `refined`.
-  void Process(const EyeFrameContext& frame, bool refined);
+  // Clears the side this frame's searches suggest; the processor calls it before a frame.
+  void StartFrame();
 
-  // Finds pupil candidates with the threshold and glint pairs around them, takes the best
-  // entry; true when at least one pupil with a glint pair was found.
-  bool SearchEye(const EyeFrameContext& frame, bool refine, int threshold);
+  // Processes the current frame at `target`: with `refined` the threshold is searched again
+  // from every found frame, otherwise only from a retry of a lost eye. Leaves the track and the
+  // frame result, sends the eye vector to the calibration engine (both halves invalid when not
+  // found) and maps it to the gaze point.
+  void Process(const EyeFrameContext& frame, const EyeSearchTarget& target, bool refined);
 
   int pupilThreshold() const { return pupilFinder.threshold(); }
   void SetPupilThreshold(int t) { pupilFinder.SetThreshold(t); }
-  int rotationThreshold() const { return pupilFinder.greyLevel(rotationIndex); }
+  int rotationThreshold() const { return pupilFinder.greyLevel(track.rotationIndex); }
 
-  // --- State (see the header comment) ---
-  double lostTimeoutMs = 2000.0;
-  std::int32_t side = kLeftEye;
-  std::int32_t sideCandidate = kLeftEye;
-  bool sideEstablished = false;
-  bool pairingDecided = false;
-  std::int32_t searchMode = 0;
-  std::int32_t searchCentreXPix = 0;
-  std::int32_t searchCentreYPix = 0;
-  std::int32_t state = kEyeLost;
-  double eyeColumnHeightMm = 60.0;
-  double predictionLimitMm = 15.0;
-  FeatureRecord pupil;
-  FeatureRecord glint1;
-  FeatureRecord glint2;
-  double glintMidXPix = 0.0;
-  double glintMidYPix = 0.0;
-  double glintDistancePix = 0.0;
+  EyeChannelSettings settings;
+  EyeTrack track;
+  EyeFrameResult result;
   CPupilProc2 pupilFinder;
   CCRProc2 glintFinder;
   PupilCentreRefiner refiner;
-  std::int32_t rotationIndex = 2;
-  bool fixedThresholdFlag = false;
-  std::int32_t fixedThreshold = 50;
-  bool retryFlag = false;  // set by the processor before a retry on the other side
-  double pupilSearchMs = 0.0;
-  double processMs = 0.0;
-  std::int32_t gazeXPix = 0;
-  std::int32_t gazeYPix = 0;
-  std::int32_t previousGazeXPix = 0;
-  std::int32_t previousGazeYPix = 0;
-  double lastFoundMs = 0.0;
-  bool firstCall = true;
-  FeatureRecord previousPupil;
-  std::array<EyePairEntry, kMaxPairs> pairs{};
-  std::int32_t pairCount = 0;
-  std::int32_t takenPair = 0;  // the entry the channel took
-  PupilCandidate candidate;    // the taken pupil as the pupil finder found it (diagnostics)
-  double eyeVectorX = 0.0;
-  double eyeVectorY = 0.0;
-  CalibrationImageData calibrationData{};
-  std::int32_t radiusMeasurements = 0;
 
  private:
-  void Predict(double frameTimeMs);
+  // The taken entry of one search and the eye-pair test's match, if any.
+  struct SearchOutcome {
+    EyePairEntry entry;
+    std::optional<EyePairMatch> pair;
+  };
+  // The outcome of the threshold search: whether an eye was found and the threshold for the
+  // refinement and the next frame.
+  struct ThresholdSearch {
+    bool found = false;
+    int threshold = 0;
+  };
+
+  // Pupil candidates at `threshold`, glint pairs beside them, the taken entry; none when no
+  // candidate has a glint pair. Fills result.pairs and result.pupilSearchMs.
+  std::optional<SearchOutcome> SearchEye(const EyeFrameContext& frame,
+                                         const EyeSearchTarget& target, bool refine, int threshold);
+  // Makes a search's entry the channel's pupil and glints, with the side it suggests.
+  void Adopt(const SearchOutcome& outcome, const EyeFrameContext& frame);
   int AdaptedThreshold(const EyeFrameContext& frame) const;
-  void DecideSideByColumns(const EyeFrameContext& frame);
-  int PairedEntry(const EyeFrameContext& frame);
-  double& SideLastFoundMs();
+  bool RetryDue(double nowMs) const;
+
+  ThresholdSearch SearchAtFixedThreshold(const EyeFrameContext& frame,
+                                         const EyeSearchTarget& target);
+  ThresholdSearch SearchAndAdapt(const EyeFrameContext& frame, const EyeSearchTarget& target,
+                                 double nowMs);
+  ThresholdSearch SearchAndAdaptRefined(const EyeFrameContext& frame,
+                                        const EyeSearchTarget& target);
+  // Found: refines the pupil, forms the eye vector and marks the eye found; false when the
+  // glints give no eye vector.
+  bool MeasureEye(const EyeFrameContext& frame, int threshold, double nowMs);
+  // Velocity, previous values and the gaze point of a found frame.
+  void FollowFoundEye(double frameTimeMs);
 
   ProcessClock& clock_;
   ImageScales scales_;

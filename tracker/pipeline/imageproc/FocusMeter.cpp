@@ -47,8 +47,9 @@ double MeanOfOthers(const std::array<std::int32_t, FocusMeter::kRingSize>& ring,
 
 int FocusMeter::Sharpness(const ImageView& image, const ImageScales& scales,
                           const EyeChannel& channel) {
-  return std::max(LargestStep(image, scales, channel.glint1.xPix, channel.glint1.yPix),
-                  LargestStep(image, scales, channel.glint2.xPix, channel.glint2.yPix));
+  return std::max(
+      LargestStep(image, scales, channel.result.glint1.xPix, channel.result.glint1.yPix),
+      LargestStep(image, scales, channel.result.glint2.xPix, channel.result.glint2.yPix));
 }
 
 void FocusMeter::Measure(const ImageView& image, const ImageScales& scales, const EyeChannel& first,
@@ -57,10 +58,10 @@ void FocusMeter::Measure(const ImageView& image, const ImageScales& scales, cons
   int rightSample = 0;
   if (!image.empty()) {
     for (const EyeChannel* c : {&first, &second}) {
-      if (c->state != kEyeFound) continue;
+      if (c->track.state != kEyeFound) continue;
       const int sharpness = Sharpness(image, scales, *c);
-      if (c->side == kLeftEye) leftSample = sharpness;
-      if (c->side == kRightEye) rightSample = sharpness;
+      if (c->track.side == kLeftEye) leftSample = sharpness;
+      if (c->track.side == kRightEye) rightSample = sharpness;
     }
   }
   left_[position_] = leftSample;

@@ -10,23 +10,24 @@
 namespace vistrel {
 namespace {
 
-// Centre x of a Sumix window for one eye in use (eyesToProcess 0 or 1).
+// Centre x of a Sumix window for one eye in use.
 double SingleEyeCentreX(const TrackingWindowInputs& in, const EyeChannel& a, const EyeChannel& b) {
-  if (in.eyesToProcess == 0) return a.side == kRightEye ? b.pupil.xPix : a.pupil.xPix;
-  return a.side == kRightEye ? a.pupil.xPix : b.pupil.xPix;
+  if (in.eyesToProcess == kLeftEyeOnly)
+    return a.track.side == kRightEye ? b.track.pupil.xPix : a.track.pupil.xPix;
+  return a.track.side == kRightEye ? a.track.pupil.xPix : b.track.pupil.xPix;
 }
 
 // The tracked pupil's x moved toward the other (missing) eye by `offset`.
 double TowardOtherEye(const EyeChannel& tracked, const EyeChannel& other, double offset) {
-  return tracked.pupil.xPix + (other.side == kLeftEye ? offset : -offset);
+  return tracked.track.pupil.xPix + (other.track.side == kLeftEye ? offset : -offset);
 }
 
 double ActiveCentreX(const TrackingWindowInputs& in, const EyeChannel& a, const EyeChannel& b,
                      int windowWidthPix) {
-  if (in.eyesToProcess == 0 || in.eyesToProcess == 1) return SingleEyeCentreX(in, a, b);
+  if (IsOneEyeOnly(in.eyesToProcess)) return SingleEyeCentreX(in, a, b);
   const double o = in.firstRate;
   const double m = in.secondRate;
-  if (o != 0.0 && m != 0.0) return Trunc(a.pupil.xPix + b.pupil.xPix) / 2;
+  if (o != 0.0 && m != 0.0) return Trunc(a.track.pupil.xPix + b.track.pupil.xPix) / 2;
   const double offset = in.interPupilDistancePix != 0.0 ? in.interPupilDistancePix / 2.0
                                                         : static_cast<double>(windowWidthPix / 4);
   if (o != 0.0) return Trunc(TowardOtherEye(a, b, offset));
@@ -35,12 +36,12 @@ double ActiveCentreX(const TrackingWindowInputs& in, const EyeChannel& a, const 
 
 double StartingCentreX(const TrackingWindowInputs& in, const EyeChannel& a, const EyeChannel& b,
                        int configuredWidthPix) {
-  if (in.eyesToProcess == 0 || in.eyesToProcess == 1) return SingleEyeCentreX(in, a, b);
+  if (IsOneEyeOnly(in.eyesToProcess)) return SingleEyeCentreX(in, a, b);
   const double o = in.firstRate;
   const double m = in.secondRate;
   if (o != 0.0 && m != 0.0) {
-    const double mid = (a.pupil.xPix + b.pupil.xPix) / 2.0;
-    const double x = Trunc((o * a.pupil.xPix + m * b.pupil.xPix) / (o + m));
+    const double mid = (a.track.pupil.xPix + b.track.pupil.xPix) / 2.0;
+    const double x = Trunc((o * a.track.pupil.xPix + m * b.track.pupil.xPix) / (o + m));
     const double reach = 10.0 * in.densityXPixPerMm;
     return std::clamp(x, static_cast<double>(Trunc(mid - reach)),
                       static_cast<double>(Trunc(mid + reach)));
@@ -60,10 +61,10 @@ bool WindowNeedsMove(const TrackingWindowInputs& in, const EyeChannel& a, const 
   double maxY = 0.0;
   for (const auto& [c, rate] : {std::pair{&a, in.firstRate}, std::pair{&b, in.secondRate}}) {
     if (rate == 0.0) continue;
-    minX = std::min(minX, c->pupil.xPix);
-    maxX = std::max(maxX, c->pupil.xPix);
-    minY = std::min(minY, c->pupil.yPix);
-    maxY = std::max(maxY, c->pupil.yPix);
+    minX = std::min(minX, c->track.pupil.xPix);
+    maxX = std::max(maxX, c->track.pupil.xPix);
+    minY = std::min(minY, c->track.pupil.yPix);
+    maxY = std::max(maxY, c->track.pupil.yPix);
   }
   if (in.mirrorX) {
     const double lo = width - maxX;
@@ -96,31 +97,31 @@ void ControlTrackingWindow(const TrackingWindowInputs& in, const EyeChannel& a, 
   const double m = in.secondRate;
   const bool sumix = camera.Kind() == kDeviceSumix;
   if (w.active) {
-    if ((a.state == kEyeLost && b.state == kEyeLost) || (o == 0.0 && m == 0.0)) {
+    if ((a.track.state == kEyeLost && b.track.state == kEyeLost) || (o == 0.0 && m == 0.0)) {
       w.active = false;
       camera.SetCameraRate();
       return;
     }
-    w.centreYPix = Trunc((o * a.pupil.yPix + m * b.pupil.yPix) / (o + m));
+    w.centreYPix = Trunc((o * a.track.pupil.yPix + m * b.track.pupil.yPix) / (o + m));
     if (sumix) w.centreXPix = ActiveCentreX(in, a, b, w.widthPix);
     if (w.settlingFrames != 0 && !w.forceUpdate) return;
     if (!sumix || WindowNeedsMove(in, a, b, w)) camera.MoveTrackingWindow();
     return;
   }
-  if (!(a.state == kEyeFound || b.state == kEyeFound) || !(o > 0.4 || m > 0.4)) return;
+  if (!(a.track.state == kEyeFound || b.track.state == kEyeFound) || !(o > 0.4 || m > 0.4)) return;
   w.active = true;
-  w.centreYPix = Trunc((o * a.pupil.yPix + m * b.pupil.yPix) / (o + m));
+  w.centreYPix = Trunc((o * a.track.pupil.yPix + m * b.track.pupil.yPix) / (o + m));
   if (sumix) w.centreXPix = StartingCentreX(in, a, b, w.configuredWidthPix);
   switch (in.eyesToProcess) {
-    case 2:
-    case 3:
+    case kEitherEye:
+    case kBothEyes:
       camera.SetCameraRate();
       break;
-    case 0:
-    case 1: {
-      const int wanted = in.eyesToProcess == 0 ? kLeftEye : kRightEye;
-      const EyeChannel& eye = a.side == wanted ? a : b;
-      if (eye.state == kEyeFound) {
+    case kLeftEyeOnly:
+    case kRightEyeOnly: {
+      const EyeSide wanted = in.eyesToProcess == kLeftEyeOnly ? kLeftEye : kRightEye;
+      const EyeChannel& eye = a.track.side == wanted ? a : b;
+      if (eye.track.state == kEyeFound) {
         camera.SetCameraRate();
       } else {
         w.active = false;

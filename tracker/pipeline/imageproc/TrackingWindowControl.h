@@ -4,14 +4,15 @@
 #pragma once
 
 #include "CameraLink.h"
+#include "EyeCodes.h"
 
 namespace vistrel {
 
 class EyeChannel;
 
 struct TrackingWindowInputs {
-  int eyesToProcess = 2;  // Processing_EyesToProcess
-  int widthPix = 0;       // image size
+  int eyesToProcess = kEitherEye;  // Processing_EyesToProcess (EyesToProcess)
+  int widthPix = 0;                // image size
   int heightPix = 0;
   double densityXPixPerMm = 1.0;
   double firstRate = 0.0;  // found rate of the first and the second channel's side

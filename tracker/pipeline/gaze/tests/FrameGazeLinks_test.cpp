@@ -48,10 +48,10 @@ class FrameGazeLinksTest : public ::testing::Test {
   }
 
   void Eyes(bool leftFound, bool rightFound) {
-    processor_.channel(0).side = kLeftEye;
-    processor_.channel(0).state = leftFound ? kEyeFound : kEyeLost;
-    processor_.channel(1).side = kRightEye;
-    processor_.channel(1).state = rightFound ? kEyeFound : kEyeLost;
+    processor_.channel(0).track.side = kLeftEye;
+    processor_.channel(0).track.state = leftFound ? kEyeFound : kEyeLost;
+    processor_.channel(1).track.side = kRightEye;
+    processor_.channel(1).track.state = rightFound ? kEyeFound : kEyeLost;
   }
 
   LiveOptions options_ = Options();

@@ -16,14 +16,14 @@ class FrameResultsTest : public ::testing::Test {
   FrameResultsTest() : processor_(clock_, camera_, link_), results_(calibration_, lines_, ".") {}
 
   // Channel i follows the eye of `side` and found it at the pupil x with the gaze point.
-  void Found(int i, std::int32_t side, double pupilX, LPoint gaze) {
+  void Found(int i, EyeSide side, double pupilX, LPoint gaze) {
     EyeChannel& c = processor_.channel(i);
-    c.side = side;
-    c.state = kEyeFound;
-    c.pupil.xPix = pupilX;
-    c.pupil.radiusMm = 1.5;
-    c.gazeXPix = gaze.x;
-    c.gazeYPix = gaze.y;
+    c.track.side = side;
+    c.track.state = kEyeFound;
+    c.track.pupil.xPix = pupilX;
+    c.track.pupil.radiusMm = 1.5;
+    c.track.gazeXPix = gaze.x;
+    c.track.gazeYPix = gaze.y;
   }
 
   ManualProcessClock clock_;
@@ -49,9 +49,9 @@ TEST_F(FrameResultsTest, EyeGroupsFollowTheSidesAndALostEyeKeepsItsLastValues) {
   EXPECT_TRUE(r.Right.Calibrated);
   EXPECT_EQ(r.Right.PupilDiameter, 3.0);
 
-  processor_.channel(0).state = kEyeLost;
-  processor_.channel(0).pupil.xPix = 999.0;
-  processor_.channel(1).side = kSideUndetermined;  // fills nothing
+  processor_.channel(0).track.state = kEyeLost;
+  processor_.channel(0).track.pupil.xPix = 999.0;
+  processor_.channel(1).track.side = kSideUndetermined;  // fills nothing
   results_.BuildFrameResult(processor_);
   EXPECT_FALSE(r.Right.Found);
   EXPECT_EQ(r.Right.Pupil.x, 300.0);

@@ -69,42 +69,45 @@ void AddSample(Digest& d, const CalibrationEyeSample& s) {
 }
 
 void AddChannel(Digest& d, const EyeChannel& c) {
-  d.Add(c.state);
-  d.Add(c.side);
-  d.Add(c.sideCandidate);
-  d.Add(c.sideEstablished);
-  d.Add(c.pairingDecided);
-  d.Add(c.searchMode);
-  d.Add(c.searchCentreXPix);
-  d.Add(c.searchCentreYPix);
-  AddRecord(d, c.pupil);
-  AddRecord(d, c.glint1);
-  AddRecord(d, c.glint2);
-  AddRecord(d, c.previousPupil);
-  d.Add(c.glintMidXPix);
-  d.Add(c.glintMidYPix);
-  d.Add(c.glintDistancePix);
-  d.Add(c.rotationIndex);
+  const EyeTrack& t = c.track;
+  const EyeFrameResult& r = c.result;
+  d.Add(t.state);
+  d.Add(t.side);
+  d.Add(r.sideCandidate);
+  d.Add(t.sideEstablished);
+  d.Add(r.pairingDecided);
+  d.Add(r.target.mode);
+  d.Add(r.target.centreXPix);
+  d.Add(r.target.centreYPix);
+  AddRecord(d, t.pupil);
+  AddRecord(d, r.glint1);
+  AddRecord(d, r.glint2);
+  AddRecord(d, t.previousPupil);
+  d.Add(r.glintMidXPix);
+  d.Add(r.glintMidYPix);
+  d.Add(r.glintDistancePix);
+  d.Add(t.rotationIndex);
   d.Add(c.pupilThreshold());
-  d.Add(c.gazeXPix);
-  d.Add(c.gazeYPix);
-  d.Add(c.previousGazeXPix);
-  d.Add(c.previousGazeYPix);
-  d.Add(c.lastFoundMs);
-  d.Add(c.pairCount);
-  d.Add(c.takenPair);
-  for (int i = 0; i < c.pairCount; ++i) {
-    AddCandidate(d, c.pairs[i].candidate);
-    AddRecord(d, c.pairs[i].pupil);
-    AddRecord(d, c.pairs[i].glint1);
-    AddRecord(d, c.pairs[i].glint2);
+  d.Add(t.gazeXPix);
+  d.Add(t.gazeYPix);
+  d.Add(t.previousGazeXPix);
+  d.Add(t.previousGazeYPix);
+  d.Add(t.lastFoundMs);
+  d.Add(r.pairs.count);
+  d.Add(r.pairs.taken);
+  for (int i = 0; i < r.pairs.count; ++i) {
+    const EyePairEntry& e = r.pairs.entries[i];
+    AddCandidate(d, e.candidate);
+    AddRecord(d, e.pupil);
+    AddRecord(d, e.glint1);
+    AddRecord(d, e.glint2);
   }
-  AddCandidate(d, c.candidate);
-  d.Add(c.eyeVectorX);
-  d.Add(c.eyeVectorY);
-  AddSample(d, c.calibrationData.left);
-  AddSample(d, c.calibrationData.right);
-  d.Add(c.radiusMeasurements);
+  AddCandidate(d, r.candidate);
+  d.Add(r.eyeVectorX);
+  d.Add(r.eyeVectorY);
+  AddSample(d, r.calibrationData.left);
+  AddSample(d, r.calibrationData.right);
+  d.Add(t.radiusMeasurements);
 }
 
 struct PinnedCase {
@@ -143,8 +146,8 @@ TEST(EyeChannelOutputsTest, ChannelOutputsOnEyesimFramesStayBitForBit) {
     ImageProcOptions o;
     o.doAdditionalProcessing = c.refined;
     run.processor().SetOptions(o);
-    run.processor().channel(0).fixedThresholdFlag = c.fixedThreshold;
-    run.processor().channel(1).fixedThresholdFlag = c.fixedThreshold;
+    run.processor().channel(0).settings.fixedThresholdFlag = c.fixedThreshold;
+    run.processor().channel(1).settings.fixedThresholdFlag = c.fixedThreshold;
     Digest d;
     int foundFrames = 0;
     for (double t = 0.0; t < c.lengthMs; t += c.periodMs) {
@@ -154,7 +157,7 @@ TEST(EyeChannelOutputsTest, ChannelOutputsOnEyesimFramesStayBitForBit) {
       AddChannel(d, p.channel(1));
       d.Add(p.trackingState());
       d.Add(p.interPupilDistancePix());
-      if (p.channel(0).state == kEyeFound) ++foundFrames;
+      if (p.channel(0).track.state == kEyeFound) ++foundFrames;
     }
     for (const CalibrationImageData& s : run.calibration().samples) {
       AddSample(d, s.left);

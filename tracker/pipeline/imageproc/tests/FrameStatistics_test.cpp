@@ -92,14 +92,14 @@ class ChannelStatisticsTest : public ::testing::Test {
         first_(clock_, throttle_, calibration_, shared_),
         second_(clock_, throttle_, calibration_, shared_) {}
 
-  static void Found(EyeChannel& c, int side, double glintDistance) {
-    c.state = kEyeFound;
-    c.side = side;
-    c.glint1.xPix = 40.0;
-    c.glint1.yPix = 40.0;
-    c.glint2.xPix = 40.0 + glintDistance;
-    c.glint2.yPix = 40.0;
-    c.glintDistancePix = glintDistance;
+  static void Found(EyeChannel& c, EyeSide side, double glintDistance) {
+    c.track.state = kEyeFound;
+    c.track.side = side;
+    c.result.glint1.xPix = 40.0;
+    c.result.glint1.yPix = 40.0;
+    c.result.glint2.xPix = 40.0 + glintDistance;
+    c.result.glint2.yPix = 40.0;
+    c.result.glintDistancePix = glintDistance;
   }
 
   ManualProcessClock clock_{kStartMs};
@@ -117,7 +117,7 @@ TEST_F(ChannelStatisticsTest, FocusIsTheMeanOfTheOtherSamplesOfTheSharperSide) {
   const ImageScales scales{120, 80, 7.76, 7.76};
   FocusMeter focus;
   Found(first_, kLeftEye, 24.0);
-  second_.state = kEyeLost;
+  second_.track.state = kEyeLost;
   focus.Measure(image.view(), scales, first_, second_);
   EXPECT_EQ(FocusMeter::Sharpness(image.view(), scales, first_), 235);
   EXPECT_EQ(focus.focus(), 0.0);  // the current sample never enters its own mean
@@ -126,7 +126,7 @@ TEST_F(ChannelStatisticsTest, FocusIsTheMeanOfTheOtherSamplesOfTheSharperSide) {
   EXPECT_DOUBLE_EQ(focus.rightFocus(), 0.0);
   EXPECT_DOUBLE_EQ(focus.focus(), 23.5);
   // An eye without a side adds to neither ring; zero samples stay out of the mean.
-  first_.side = kSideUndetermined;
+  first_.track.side = kSideUndetermined;
   for (int i = 0; i < 3; ++i) focus.Measure(image.view(), scales, first_, second_);
   EXPECT_DOUBLE_EQ(focus.leftFocus(), 23.5);
   EXPECT_DOUBLE_EQ(focus.rightFocus(), 0.0);
@@ -137,7 +137,7 @@ TEST_F(ChannelStatisticsTest, DistanceFollowsTheGlintDistanceAgainstItsReference
   DistanceEstimator::Inputs in;
   in.leftFoundRate = 1.0;
   Found(first_, kLeftEye, 23.0);
-  second_.state = kEyeLost;
+  second_.track.state = kEyeLost;
   // No reference yet (no calibration, no focus): absent.
   d.Update(in, first_, second_);
   EXPECT_EQ(d.distance(), DistanceEstimator::kAbsent);
@@ -146,17 +146,17 @@ TEST_F(ChannelStatisticsTest, DistanceFollowsTheGlintDistanceAgainstItsReference
   d.Update(in, first_, second_);
   EXPECT_DOUBLE_EQ(d.distance(), 0.0);
   // Closer to the camera the glints move apart: -20 per pixel.
-  first_.glintDistancePix = 24.0;
+  first_.result.glintDistancePix = 24.0;
   d.Update(in, first_, second_);
   EXPECT_DOUBLE_EQ(d.distance(), -20.0);
   // A calibration makes its mean glint distance the reference.
   in.calibrationActive = true;
   for (double g : {22.0, 23.0, 24.0}) {
-    first_.glintDistancePix = g;
+    first_.result.glintDistancePix = g;
     d.Update(in, first_, second_);
   }
   in.calibrationActive = false;
-  first_.glintDistancePix = 22.0;
+  first_.result.glintDistancePix = 22.0;
   d.Update(in, first_, second_);
   EXPECT_DOUBLE_EQ(d.leftReference(), 23.0);
   EXPECT_DOUBLE_EQ(d.distance(), 20.0);
@@ -168,10 +168,10 @@ TEST_F(ChannelStatisticsTest, ACalibrationWithoutSamplesOfASideKeepsThatSidesRef
   in.leftFoundRate = 1.0;
   in.leftFocus = 20.0;
   Found(first_, kLeftEye, 23.0);
-  second_.state = kEyeLost;
+  second_.track.state = kEyeLost;
   d.Update(in, first_, second_);
   ASSERT_DOUBLE_EQ(d.leftReference(), 23.0);
-  first_.state = kEyeLost;
+  first_.track.state = kEyeLost;
   in.calibrationActive = true;
   d.Update(in, first_, second_);
   in.calibrationActive = false;
@@ -186,7 +186,7 @@ TEST_F(ChannelStatisticsTest, AnEyeWithoutASideCountsAsTheRightEyeForTheDistance
   in.rightFoundRate = 0.5;
   in.rightFocus = 10.0;
   Found(first_, kSideUndetermined, 23.0);
-  second_.state = kEyeLost;
+  second_.track.state = kEyeLost;
   d.Update(in, first_, second_);
   EXPECT_DOUBLE_EQ(d.rightReference(), 23.0);
   EXPECT_DOUBLE_EQ(d.rightDelta(), 0.0);

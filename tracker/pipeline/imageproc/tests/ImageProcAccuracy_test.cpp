@@ -117,8 +117,8 @@ TEST(ImageProcAccuracyTest, EyesLeavingTheFrameAreNotReportedAndTheOtherKeepsIts
   }
   EXPECT_GT(absent, 20);
   // Back in place, both eyes are tracked again.
-  EXPECT_EQ(run.processor().channel(0).state, kEyeFound);
-  EXPECT_EQ(run.processor().channel(1).state, kEyeFound);
+  EXPECT_EQ(run.processor().channel(0).track.state, kEyeFound);
+  EXPECT_EQ(run.processor().channel(1).track.state, kEyeFound);
   if (::testing::Test::HasFailure()) t.Print(stdout);
 }
 

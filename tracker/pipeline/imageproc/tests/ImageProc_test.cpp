@@ -22,7 +22,7 @@ using test::EyesimRun;
 constexpr double kPeriodMs = 20.0;
 
 const EyeChannel& ChannelOfSide(const CImageProc& p, int side) {
-  return p.channel(0).side == side ? p.channel(0) : p.channel(1);
+  return p.channel(0).track.side == side ? p.channel(0) : p.channel(1);
 }
 
 TEST(ImageProcTest, TheWholeImageSearchRefindsEyesLostDuringALongClosure) {
@@ -31,8 +31,8 @@ TEST(ImageProcTest, TheWholeImageSearchRefindsEyesLostDuringALongClosure) {
   run.Run(0.0, 300.0, kPeriodMs);
   EXPECT_EQ(run.processor().trackingState(), kTrackingFound);
   run.Run(300.0, 2600.0, kPeriodMs);
-  EXPECT_EQ(run.processor().channel(0).state, kEyeLost);
-  EXPECT_EQ(run.processor().channel(1).state, kEyeLost);
+  EXPECT_EQ(run.processor().channel(0).track.state, kEyeLost);
+  EXPECT_EQ(run.processor().channel(1).track.state, kEyeLost);
   EXPECT_EQ(run.processor().trackingState(), kTrackingLost);
   // Lost: every frame runs the whole-image search, which finds nothing in closed eyes.
   run.Run(2600.0, 3100.0, kPeriodMs);
@@ -46,8 +46,8 @@ TEST(ImageProcTest, TheWholeImageSearchRefindsEyesLostDuringALongClosure) {
         t.imageRight.pupilVisible > 0.99) {
       visibleAt = i;
     }
-    if (run.processor().channel(0).state == kEyeFound &&
-        run.processor().channel(1).state == kEyeFound) {
+    if (run.processor().channel(0).track.state == kEyeFound &&
+        run.processor().channel(1).track.state == kEyeFound) {
       foundAt = i;
     }
   }
@@ -64,10 +64,12 @@ TEST(ImageProcTest, SidesFollowThePupilsOnceBothEyesAreTracked) {
   for (int i = 1; i < 20; ++i) {
     const FrameTruthRecord& t = run.Step(i * kPeriodMs);
     // Side 0 is the user's left eye, on the image's right.
-    ASSERT_EQ(ChannelOfSide(run.processor(), kLeftEye).state, kEyeFound);
-    ASSERT_EQ(ChannelOfSide(run.processor(), kRightEye).state, kEyeFound);
-    EXPECT_NEAR(ChannelOfSide(run.processor(), kLeftEye).pupil.xPix, t.imageRight.pupilXPix, 1.0);
-    EXPECT_NEAR(ChannelOfSide(run.processor(), kRightEye).pupil.xPix, t.imageLeft.pupilXPix, 1.0);
+    ASSERT_EQ(ChannelOfSide(run.processor(), kLeftEye).track.state, kEyeFound);
+    ASSERT_EQ(ChannelOfSide(run.processor(), kRightEye).track.state, kEyeFound);
+    EXPECT_NEAR(ChannelOfSide(run.processor(), kLeftEye).track.pupil.xPix, t.imageRight.pupilXPix,
+                1.0);
+    EXPECT_NEAR(ChannelOfSide(run.processor(), kRightEye).track.pupil.xPix, t.imageLeft.pupilXPix,
+                1.0);
   }
   EXPECT_NEAR(run.processor().interPupilDistancePix(),
               run.lastTruth().imageRight.pupilXPix - run.lastTruth().imageLeft.pupilXPix, 1.0);
@@ -76,10 +78,10 @@ TEST(ImageProcTest, SidesFollowThePupilsOnceBothEyesAreTracked) {
 TEST(ImageProcTest, TwoChannelsOnOneEyeKeepTheOneThatWasTracking) {
   struct Case {
     const char* name;
-    int firstState;
-    int secondState;
-    int firstAfter;
-    int secondAfter;
+    EyeState firstState;
+    EyeState secondState;
+    EyeState firstAfter;
+    EyeState secondAfter;
   };
   const Case cases[] = {
       {"first was found", kEyeFound, kEyeFound, kEyeFound, kEyeLost},
@@ -93,18 +95,18 @@ TEST(ImageProcTest, TwoChannelsOnOneEyeKeepTheOneThatWasTracking) {
     CImageProc& p = run.processor();
     ASSERT_EQ(p.trackingState(), kTrackingFound);
     // The second channel is put onto the first channel's eye.
-    p.channel(1).pupil = p.channel(0).pupil;
-    p.channel(0).state = c.firstState;
-    p.channel(1).state = c.secondState;
+    p.channel(1).track.pupil = p.channel(0).track.pupil;
+    p.channel(0).track.state = c.firstState;
+    p.channel(1).track.state = c.secondState;
     run.Step(200.0);
-    EXPECT_EQ(p.channel(0).state, c.firstAfter);
-    EXPECT_EQ(p.channel(1).state, c.secondAfter);
-    EXPECT_FALSE(p.channel(0).sideEstablished && p.channel(1).sideEstablished);
+    EXPECT_EQ(p.channel(0).track.state, c.firstAfter);
+    EXPECT_EQ(p.channel(1).track.state, c.secondAfter);
+    EXPECT_FALSE(p.channel(0).track.sideEstablished && p.channel(1).track.sideEstablished);
     // The lost channel finds the other eye again.
     run.Run(220.0, 400.0, kPeriodMs);
-    EXPECT_EQ(p.channel(0).state, kEyeFound);
-    EXPECT_EQ(p.channel(1).state, kEyeFound);
-    EXPECT_GT(std::fabs(p.channel(0).pupil.xPix - p.channel(1).pupil.xPix), 300.0);
+    EXPECT_EQ(p.channel(0).track.state, kEyeFound);
+    EXPECT_EQ(p.channel(1).track.state, kEyeFound);
+    EXPECT_GT(std::fabs(p.channel(0).track.pupil.xPix - p.channel(1).track.pupil.xPix), 300.0);
   }
 }
 
@@ -126,11 +128,13 @@ TEST(ImageProcTest, OnlyFiniteVectorsOfEyesWithASideReachTheCalibrationEngine) {
   EXPECT_GT(valid, 60);
   // The last vector is (pupil - glint midpoint) / glint distance, with the side's mapping.
   const EyeChannel& left = ChannelOfSide(run.processor(), kLeftEye);
-  const double d = left.glint2.xPix - left.glint1.xPix;
-  EXPECT_DOUBLE_EQ(left.eyeVectorX,
-                   (left.pupil.xPix - (left.glint1.xPix + left.glint2.xPix) / 2) / d);
-  EXPECT_DOUBLE_EQ(left.eyeVectorY,
-                   (left.pupil.yPix - (left.glint1.yPix + left.glint2.yPix) / 2) / d);
+  const double d = left.result.glint2.xPix - left.result.glint1.xPix;
+  EXPECT_DOUBLE_EQ(
+      left.result.eyeVectorX,
+      (left.track.pupil.xPix - (left.result.glint1.xPix + left.result.glint2.xPix) / 2) / d);
+  EXPECT_DOUBLE_EQ(
+      left.result.eyeVectorY,
+      (left.track.pupil.yPix - (left.result.glint1.yPix + left.result.glint2.yPix) / 2) / d);
   EXPECT_EQ(run.processor().leftGazeXPix(), 1);  // InterpolateLeft of the recording link
   EXPECT_EQ(run.processor().rightGazeXPix(), 2);
 }
@@ -149,8 +153,8 @@ TEST(ImageProcTest, TheRefinedVariantAndTheFixedThresholdTrackAsWell) {
     ImageProcOptions o;
     o.doAdditionalProcessing = c.refined;
     run.processor().SetOptions(o);
-    run.processor().channel(0).fixedThresholdFlag = c.fixedThreshold;
-    run.processor().channel(1).fixedThresholdFlag = c.fixedThreshold;
+    run.processor().channel(0).settings.fixedThresholdFlag = c.fixedThreshold;
+    run.processor().channel(1).settings.fixedThresholdFlag = c.fixedThreshold;
     run.Step(0.0, false);
     run.Run(kPeriodMs, 1500.0, kPeriodMs);
     for (int side = 0; side < 2; ++side) {
@@ -228,8 +232,8 @@ TEST(ImageProcTest, EveryImageSizeIsProcessedWithTablesMadeForIt) {
     camera.SetFrame(PackedImage(run.pixels().data(), 1280, 960), clock.NowMs());
     q.ProcessFrame();
   }
-  EXPECT_EQ(q.channel(0).state, kEyeFound);
-  EXPECT_EQ(q.channel(1).state, kEyeFound);
+  EXPECT_EQ(q.channel(0).track.state, kEyeFound);
+  EXPECT_EQ(q.channel(1).track.state, kEyeFound);
 }
 
 TEST(ImageProcTest, FrameAndWindowCopiesStayInsideTheirBuffers) {
@@ -352,7 +356,7 @@ TEST(ImageProcTest, AFrameThatRunsPastItsBudgetPausesAndCountsThePauses) {
   p.ProcessFrame();
   EXPECT_GT(p.throttlePauses(), 0);
   EXPECT_EQ(clock.sleeps, p.throttlePauses());
-  EXPECT_EQ(p.channel(0).state, kEyeFound);  // paused, not abandoned
+  EXPECT_EQ(p.channel(0).track.state, kEyeFound);  // paused, not abandoned
 }
 
 // --- The device library's own results ---
@@ -434,11 +438,11 @@ TEST(ImageProcTest, WithTheDeviceLibraryTheDevicesResultsAreCopiedNotSearched) {
   EXPECT_EQ(p.distanceValue(), 57.0);
   EXPECT_EQ(p.deviceEyeDistancePix(), 300.0);
   const EyeChannel& left = p.channel(0);
-  EXPECT_EQ(left.side, kLeftEye);
-  EXPECT_EQ(left.state, kEyeFound);
-  EXPECT_EQ(left.gazeXPix, 320);  // 25 % of 1280
-  EXPECT_EQ(left.gazeYPix, 512);
-  EXPECT_EQ(left.pupil.radiusMm, 15.0);
+  EXPECT_EQ(left.track.side, kLeftEye);
+  EXPECT_EQ(left.track.state, kEyeFound);
+  EXPECT_EQ(left.track.gazeXPix, 320);  // 25 % of 1280
+  EXPECT_EQ(left.track.gazeYPix, 512);
+  EXPECT_EQ(left.track.pupil.radiusMm, 15.0);
   EXPECT_EQ(outputs.gazeX, 640);
   EXPECT_EQ(outputs.gazeY, 256);
   EXPECT_TRUE(outputs.ring);
@@ -461,7 +465,7 @@ TEST(ImageProcTest, WithTheDeviceLibraryTheDevicesResultsAreCopiedNotSearched) {
   outputs.gazeX = -1;
   p.ProcessFrame();
   EXPECT_EQ(p.trackingState(), kTrackingLost);
-  EXPECT_EQ(p.channel(0).state, kEyeLost);
+  EXPECT_EQ(p.channel(0).track.state, kEyeLost);
   EXPECT_EQ(outputs.gazeX, -1);
 }
 

@@ -27,7 +27,7 @@ class PupilFinderTest : public ::testing::Test {
   void Search(const TestImage& image, int x, int y, int threshold) {
     finder_.SetThreshold(threshold);
     PupilSearchRequest r;
-    r.searchMode = 0;
+    r.searchMode = kTrackAtLastPupil;
     r.centreXPix = x;
     r.centreYPix = y;
     finder_.FindPupil(image.view(), r);
@@ -181,10 +181,10 @@ TEST_F(PupilFinderTest, SlopeTablesLongerThan5000LinesAreAnError) {
   image.Disk(32.0, 1500.0, 5.0, 20);
   finder_.SetThreshold(60);
   PupilSearchRequest r;
-  r.searchMode = 4;
+  r.searchMode = kSearchWholeImage;
   finder_.FindPupil(image.view(), r);  // no bright pixel: nothing, and nothing out of bounds
   EXPECT_EQ(finder_.candidateCount(), 0);
-  r.searchMode = 1;
+  r.searchMode = kReacquireAtLastPupil;
   r.centreXPix = 32;
   r.centreYPix = 1500;
   finder_.FindPupil(image.view(), r);
@@ -199,7 +199,7 @@ TEST_F(PupilFinderTest, WholeImageSearchLooksAroundTheBrightPixels) {
   SetUpFor(image.width(), image.height());
   finder_.SetThreshold(60);
   PupilSearchRequest r;
-  r.searchMode = 4;
+  r.searchMode = kSearchWholeImage;
   finder_.FindPupil(image.view(), r);
   const int grow = static_cast<int>(std::lround(12 * kDensity));
   EXPECT_EQ(finder_.searchWindow(), (PixelWindow{390 - grow, 305 - grow, 415 + grow, 308 + grow}));
@@ -208,7 +208,7 @@ TEST_F(PupilFinderTest, WholeImageSearchLooksAroundTheBrightPixels) {
   EXPECT_NEAR(finder_.candidate(0).yPix, 300.6, 0.3);
 
   // Search mode 3 looks for bright pixels between the band's rows only.
-  r.searchMode = 3;
+  r.searchMode = kSearchImageBand;
   r.bandTopRow = 0;
   r.bandBottomRow = 200;
   finder_.FindPupil(image.view(), r);

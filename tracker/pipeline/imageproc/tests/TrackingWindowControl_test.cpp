@@ -46,11 +46,11 @@ class TrackingWindowTest : public ::testing::Test {
     in_.densityXPixPerMm = 7.76;
   }
 
-  static void Eye(EyeChannel& c, int state, int side, double x, double y) {
-    c.state = state;
-    c.side = side;
-    c.pupil.xPix = x;
-    c.pupil.yPix = y;
+  static void Eye(EyeChannel& c, EyeState state, EyeSide side, double x, double y) {
+    c.track.state = state;
+    c.track.side = side;
+    c.track.pupil.xPix = x;
+    c.track.pupil.yPix = y;
   }
   void Control() { ControlTrackingWindow(in_, first_, second_, camera_); }
 

@@ -77,7 +77,7 @@ void AccuracyTable::Add(const CImageProc& processor, const FrameTruthRecord& tru
     const EyeChannel* found = nullptr;
     for (int i = 0; i < 2; ++i) {
       const EyeChannel& ch = processor.channel(i);
-      if (ch.state == kEyeFound && ch.side == side) found = &ch;
+      if (ch.track.state == kEyeFound && ch.track.side == side) found = &ch;
     }
     if (absent) {
       ++c.absent;
@@ -88,8 +88,8 @@ void AccuracyTable::Add(const CImageProc& processor, const FrameTruthRecord& tru
       ++c.partlyHidden;
     }
     if (found == nullptr) continue;
-    const double px = found->pupil.xPix;
-    const double py = found->pupil.yPix;
+    const double px = found->track.pupil.xPix;
+    const double py = found->track.pupil.yPix;
     if (other.open && Distance(px, py, other.pupilXPix, other.pupilYPix) <
                           Distance(px, py, t.pupilXPix, t.pupilYPix)) {
       ++c.wrongEye;
@@ -105,14 +105,14 @@ void AccuracyTable::Add(const CImageProc& processor, const FrameTruthRecord& tru
     ErrorSeries* e = errors_[side];
     e[kPupilX].Add(px - t.pupilXPix);
     e[kPupilY].Add(py - t.pupilYPix);
-    e[kRowChordX].Add(found->candidate.xPix - t.pupilXPix);
-    e[kColumnChordY].Add(found->candidate.yPix - t.pupilYPix);
-    e[kRowFitY].Add(found->candidate.rowFitYPix - t.pupilYPix);
-    e[kColumnFitX].Add(found->candidate.columnFitXPix - t.pupilXPix);
-    e[kGlintX].Add(found->glint1.xPix - t.glintXPix[0]);
-    e[kGlintX].Add(found->glint2.xPix - t.glintXPix[1]);
-    e[kGlintY].Add(found->glint1.yPix - t.glintYPix[0]);
-    e[kGlintY].Add(found->glint2.yPix - t.glintYPix[1]);
+    e[kRowChordX].Add(found->result.candidate.xPix - t.pupilXPix);
+    e[kColumnChordY].Add(found->result.candidate.yPix - t.pupilYPix);
+    e[kRowFitY].Add(found->result.candidate.rowFitYPix - t.pupilYPix);
+    e[kColumnFitX].Add(found->result.candidate.columnFitXPix - t.pupilXPix);
+    e[kGlintX].Add(found->result.glint1.xPix - t.glintXPix[0]);
+    e[kGlintX].Add(found->result.glint2.xPix - t.glintXPix[1]);
+    e[kGlintY].Add(found->result.glint1.yPix - t.glintYPix[0]);
+    e[kGlintY].Add(found->result.glint2.yPix - t.glintYPix[1]);
   }
 }
 

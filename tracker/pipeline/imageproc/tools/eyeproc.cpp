@@ -74,18 +74,18 @@ void PrintEye(const CImageProc& p, int side) {
   const EyeChannel* found = nullptr;
   for (int i = 0; i < 2; ++i) {
     const EyeChannel& c = p.channel(i);
-    if (c.state == vistrel::kEyeFound && c.side == side) found = &c;
+    if (c.track.state == vistrel::kEyeFound && c.track.side == side) found = &c;
   }
   if (found == nullptr) {
     std::printf(",0,,,,,,,");
     return;
   }
   const double density = p.scales().densityXPixPerMm;
-  const double radiusMm =
-      found->pupil.radiusMm > 0.0 ? found->pupil.radiusMm : found->candidate.radiusMm;
-  std::printf(",1,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f", found->pupil.xPix, found->pupil.yPix,
-              radiusMm * density, found->glint1.xPix, found->glint1.yPix, found->glint2.xPix,
-              found->glint2.yPix);
+  const double radiusMm = found->track.pupil.radiusMm > 0.0 ? found->track.pupil.radiusMm
+                                                            : found->result.candidate.radiusMm;
+  std::printf(",1,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f", found->track.pupil.xPix,
+              found->track.pupil.yPix, radiusMm * density, found->result.glint1.xPix,
+              found->result.glint1.yPix, found->result.glint2.xPix, found->result.glint2.yPix);
 }
 
 }  // namespace
