@@ -1,17 +1,19 @@
 // The blink and dwell click engine (see ClickEngine.h).
 #include "ClickEngine.h"
 
+#include "EyeCodes.h"
+
 namespace vistrel {
 
 ClickEngine::ClickEngine(GazeRing& ring, MmToPix mmToPixX, MmToPix mmToPixY)
     : ring_(ring), mmToPixX_(std::move(mmToPixX)), mmToPixY_(std::move(mmToPixY)) {}
 
 bool ClickEngine::EyesOpen(bool leftFound, bool rightFound) const {
-  const bool both = options_.eyesToProcess == 2 || options_.eyesToProcess == 3;
+  const bool both = options_.eyesToProcess == kEitherEye || options_.eyesToProcess == kBothEyes;
   if (both && options_.bothEyesRequired) return leftFound || rightFound;
   if (both) return leftFound && rightFound;
-  if (options_.eyesToProcess == 0) return leftFound;
-  if (options_.eyesToProcess == 1) return rightFound;
+  if (options_.eyesToProcess == kLeftEyeOnly) return leftFound;
+  if (options_.eyesToProcess == kRightEyeOnly) return rightFound;
   return false;
 }
 

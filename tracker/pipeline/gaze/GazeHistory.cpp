@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "EyeCodes.h"
+
 namespace vistrel {
 namespace {
 
@@ -54,14 +56,14 @@ void GazeHistory::Update(const GazeInput& in) {
   rightMedian_ = MedianPoint(right_, n);
   LPoint combined{};
   switch (in.eyesToProcess) {
-    case 2:
-    case 3:
+    case kEitherEye:
+    case kBothEyes:
       combined = {(leftMedian_.x + rightMedian_.x) / 2, (leftMedian_.y + rightMedian_.y) / 2};
       break;
-    case 0:
+    case kLeftEyeOnly:
       combined = leftMedian_;
       break;
-    case 1:
+    case kRightEyeOnly:
       combined = rightMedian_;
       break;
     default:
