@@ -58,9 +58,10 @@ int CollectEyePairs(const ImageView& image, std::span<const PupilCandidate> cand
 // kMaxEyePairDistanceMm apart, less than 45 degrees from the horizontal; none when no two do.
 std::optional<EyePairMatch> FindEyePair(const EyePairTable& table, const ImageScales& scales);
 
-// The side test of an eye whose side is not established: the user's left eye has the brighter
-// face beside it on the image's right. Compares the mean grey of the columns 62.5 mm either side
-// of the pupil over the eye column's height; none when the column has no rows.
+// The side test of an eye whose side is not established: the face between the eyes is brighter
+// than what lies beyond them, so the user's right eye (on the image's left) has the brighter
+// column on its image-right side. Compares the mean grey of the columns 62.5 mm either side of
+// the pupil over the eye column's height; none when the column has no rows.
 std::optional<EyeSide> SideByColumnBrightness(const ImageView& image, const ImageScales& scales,
                                               double pupilXPix, double pupilYPix,
                                               double columnHeightMm);
