@@ -42,7 +42,6 @@
 #include "SettingsStore.h"
 #include "Sondrel2Binding.h"
 #include "StoredEyeCentres.h"
-#include "TestImageFile.h"
 #include "TiffClass.h"
 #include "TrackerPageServices.h"
 #include "UserRoster.h"
@@ -83,7 +82,7 @@ CEyeTrackerApp::CEyeTrackerApp()
     : deviceOptions_(ProcessSondrel2(), &startupValues_.videoCap),
       optionExchange_(liveOptions_, OptionsMutex(), {}),
       userSettings_(ProcessSettingsStore(), {}),
-      frameCamera_(ProcessVideoCap(), ProcessSondrel2()),
+      frameCamera_(ProcessVideoCap()),
       cameraControl_(ProcessVideoCap()),
       displayScaling_(ProcessSondrel2()) {
   OptionExchangeLinks links;
@@ -274,7 +273,6 @@ void CEyeTrackerApp::InitializeCamera() {
   environment.runVideoHardwareDialog = [this, &camera] {
     return RunVideoHardwareDialog(camera, liveOptions_, startupValues_.videoCap);
   };
-  environment.loadTestImage = LoadTestImageFile;
   camera.SetEnvironment(std::move(environment));
   if (camera.InitializeCamera()) return;
   ShowStartupError(commandLine_.hidden, "No camera could be initialized. Vistrel will end now.");

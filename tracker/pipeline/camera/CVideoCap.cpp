@@ -1,76 +1,102 @@
-// The camera layer's life cycle: finding the attached camera, setting up and connecting the
-// stored or chosen device, stopping it, and its serial number.
+// The camera layer's facade: the life cycle (finding the attached camera, setting up and
+// connecting the stored or chosen device, stopping it, its serial number), the choice of the
+// backend, and what every grab and every setting shares.
 #include "CVideoCap.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
+#include "ClassicLocale.h"
+#include "Clock.h"
 #include "Log.h"
 #include "Sondrel2Binding.h"
 
 namespace vistrel {
 namespace {
 
+constexpr double kSlowCaptureMs = 250.0;
+constexpr double kAutoGainIntervalMs = 50.0;
+constexpr std::int32_t kSensorWidthPix = 2592;  // the binned image of the Sumix camera
+constexpr std::int32_t kSensorHeightPix = 1944;
+
 bool ValidIndex(int index) { return index >= 0 && index < kDeviceTypeCount; }
+
+double Now() { return GetTimeMs(false); }
 
 }  // namespace
 
-CVideoCap::CVideoCap() : table_(MakeDeviceTypeTable()) {
-  environment_.options = &fallbackOptions_;
-  environment_.stored = &fallbackStored_;
+CVideoCap::CVideoCap(Sondrel2Binding& binding)
+    : sondrel2_(state_, binding),
+      flyCapture_(state_),
+      sumix_(state_),
+      testImage_(state_),
+      mightex_(state_),
+      none_(state_) {
+  state_.options = &fallbackOptions_;
+  state_.stored = &fallbackStored_;
 }
 
-CVideoCap::~CVideoCap() {
-  if (sumixHandle_ >= 0 && sumix_.isLoaded()) sumix_.CxCloseDevice(sumixHandle_);
-  if (contextCreated_ && fly_.isLoaded()) fly_.flycaptureDestroyContext(context_);
-}
+CVideoCap::CVideoCap() : CVideoCap(ProcessSondrel2()) {}
+
+CVideoCap::~CVideoCap() = default;
 
 void CVideoCap::SetEnvironment(CameraEnvironment environment) {
   environment_ = std::move(environment);
-  if (environment_.options == nullptr) environment_.options = &fallbackOptions_;
-  if (environment_.stored == nullptr) environment_.stored = &fallbackStored_;
+  state_.options = environment_.options != nullptr ? environment_.options : &fallbackOptions_;
+  state_.stored = environment_.stored != nullptr ? environment_.stored : &fallbackStored_;
 }
 
-int CVideoCap::currentIndex() const {
-  const int index = environment_.stored->CurrentDevID;
-  return ValidIndex(index) ? index : kRowNone;
-}
-
-std::int32_t CVideoCap::Binning() const {
-  const std::int32_t b = std::abs(options().CustomParams_Binning);
-  return b == 0 ? 1 : b;
+CameraBackend& CVideoCap::BackendFor(DeviceKind kind) {
+  switch (kind) {
+    case kDeviceTestImage:
+      return testImage_;
+    case kDeviceFlyCapture:
+      return flyCapture_;
+    case kDeviceMightex:
+      return mightex_;
+    case kDeviceLibrary:
+      return sondrel2_;
+    case kDeviceSumix:
+      return sumix_;
+    case kDeviceNone:
+      break;
+  }
+  return none_;
 }
 
 bool CVideoCap::InitializeCamera() {
-  const int sondrel2 = OpenSondrel2Device();
-  if (sondrel2 == 0) {
+  const Sondrel2Camera::OpenResult device = sondrel2_.Open();
+  if (device == Sondrel2Camera::kOpened) {
     LogMessage("InitializeCamera: Sondrel2 camera successfully initialized");
     return true;
   }
-  if (sondrel2 == 1) LogMessage("**** InitializeCamera: Sondrel2 camera not initialized");
+  if (device == Sondrel2Camera::kLibraryNotLoaded) {
+    LogMessage("**** InitializeCamera: Sondrel2 camera not initialized");
+  }
 
-  if (InitializePGRCamera()) {
+  if (flyCapture_.Initialize()) {
     LogMessage("InitializeCamera: PGR camera successfully initialized");
     return true;
   }
   LogMessage("**** InitializeCamera: PGR camera not initialized");
 
-  if (OpenSumixCamera()) {
+  if (sumix_.Open()) {
     LogMessage("InitializeCamera: SMX camera successfully initialized");
     return true;
   }
   LogMessage("**** InitializeCamera: SMX camera not initialized");
-  selectedRow_ = kRowNone;
+  state_.selectedRow = kRowNone;
   return false;
 }
 
 int CVideoCap::SetupHardware() {
-  VideoCapSettings& stored = *environment_.stored;
-  if (stored.CurrentDevName == table_[kRowSondrel2].description) selectedRow_ = kRowSondrel2;
+  VideoCapSettings& stored = *state_.stored;
+  if (stored.CurrentDevName == state_.table[kRowSondrel2].description) {
+    state_.selectedRow = kRowSondrel2;
+  }
 
-  const DeviceTypeRow& storedRow = table_[currentIndex()];
+  const DeviceTypeRow& storedRow = currentRow();
   if (storedRow.detected && storedRow.description == stored.CurrentDevName) {
     if (!ConnectCamera(currentIndex())) return kHardwareConnectFailed;
   } else {
@@ -80,20 +106,16 @@ int CVideoCap::SetupHardware() {
     if (!ConnectCamera(currentIndex())) return kHardwareChoiceConnectFailed;
   }
 
-  const DeviceTypeRow& row = currentRow();
-  const bool binned =
-      row.kind == kDeviceSumix ||
-      (row.kind == kDeviceLibrary &&
-       DeviceLib_IsSettingSupported(ProcessSondrel2().device(), "DeviceBinning") == 0);
-  if (binned) {
-    image_.widthPix = 2592 / Binning();
-    image_.heightPix = 1944 / Binning();
+  CameraImage& image = state_.image;
+  if (backend_->BinnedImage()) {
+    image.widthPix = kSensorWidthPix / state_.Binning();
+    image.heightPix = kSensorHeightPix / state_.Binning();
   } else {
-    image_.widthPix = row.widthPix;
-    image_.heightPix = row.heightPix;
+    image.widthPix = currentRow().widthPix;
+    image.heightPix = currentRow().heightPix;
   }
-  image_.fullWidthPix = image_.widthPix;
-  image_.fullHeightPix = image_.heightPix;
+  image.fullWidthPix = image.widthPix;
+  image.fullHeightPix = image.heightPix;
   hardwareReady_ = true;
   return kHardwareReady;
 }
@@ -103,107 +125,135 @@ bool CVideoCap::AllocateOwnBuffer(const DeviceTypeRow& row) {
   const std::size_t bytes =
       static_cast<std::size_t>(row.widthPix) * static_cast<std::size_t>(row.heightPix) +
       kOwnBufferExtraBytes;
-  ownBuffer_.reset(new (std::nothrow) std::uint8_t[bytes]());
-  image_.grabbed = image_.processing = image_.display = ownBuffer_.get();
-  return ownBuffer_ != nullptr;
+  state_.ownBuffer.reset(new (std::nothrow) std::uint8_t[bytes]());
+  CameraImage& image = state_.image;
+  image.grabbed = image.processing = image.display = state_.ownBuffer.get();
+  return state_.ownBuffer != nullptr;
 }
 
 void CVideoCap::FreeOwnBuffer() {
-  if (image_.grabbed == ownBuffer_.get()) image_.grabbed = nullptr;
-  if (image_.processing == ownBuffer_.get()) image_.processing = nullptr;
-  if (image_.display == ownBuffer_.get()) image_.display = nullptr;
-  ownBuffer_.reset();
+  CameraImage& image = state_.image;
+  const std::uint8_t* own = state_.ownBuffer.get();
+  if (image.grabbed == own) image.grabbed = nullptr;
+  if (image.processing == own) image.processing = nullptr;
+  if (image.display == own) image.display = nullptr;
+  state_.ownBuffer.reset();
 }
 
 bool CVideoCap::ConnectCamera(int index) {
   if (!ValidIndex(index)) index = kRowNone;
-  const DeviceTypeRow& row = table_[index];
-  bool connected = AllocateOwnBuffer(row);
-  if (connected && row.kind == kDeviceSumix) {
-    sumixBuffer_.reset(new (std::nothrow) std::uint8_t[CX_FRAME_BUFFER_BYTES]());
-    connected = sumixBuffer_ != nullptr;
-  }
-  if (connected) {
-    switch (row.kind) {
-      case kDeviceTestImage: {
-        pixelUnitX_ = pixelUnitY_ = offsetUnitX_ = offsetUnitY_ = 2;
-        const double fovYMm = environment_.stored->FOVYMM > 0.0 ? environment_.stored->FOVYMM : 1.0;
-        bandHeight_ = 2 * static_cast<std::int32_t>(std::trunc(row.heightPix / fovYMm * 40 * 0.5));
-        testImageLoaded_ = false;
-        break;
-      }
-      case kDeviceLibrary:
-        connected = StartSondrel2Device();
-        break;
-      case kDeviceFlyCapture:
-      case kDeviceMightex:
-        connected = SetCameraStrobe(index) && SetCameraGainMethod(index) && SetCameraRate(index);
-        if (!connected) StopCamera(index);
-        break;
-      case kDeviceSumix:
-        connected = StartSumixCamera(index);
-        break;
-      default:  // no device: nothing to connect
-        connected = false;
-        break;
-    }
-  }
-  if (!connected) {
+  const DeviceTypeRow& row = state_.table[index];
+  backend_ = &BackendFor(row.kind);
+  if (!AllocateOwnBuffer(row) || !backend_->Connect(index)) {
     FreeOwnBuffer();
+    imageReady_ = false;
     LogMessage("**** Camera connection failed");
     return false;
   }
-  frameCounter_.store(0, std::memory_order_relaxed);
-  embeddedConfirmed_ = false;
-  embeddedTopsZero_ = true;
-  hasPreviousImageWindow_ = false;
-  previousTracking_ = false;
-  sumixPreviousTracking_ = trackingWindow_;
-  sumixDropCountdown_ = 0;
+  state_.frameCounter.store(0, std::memory_order_relaxed);
+  state_.window.previousTracking = false;
   LogMessage("Camera connection succeeded");
   return true;
 }
 
 bool CVideoCap::StopCamera(int index) {
   if (!ValidIndex(index)) index = kRowNone;
-  bool stopped = true;
-  switch (table_[index].kind) {
-    case kDeviceLibrary: {
-      const Sondrel2Entries& entries = ProcessSondrel2().entries();
-      stopped = entries.SondrelDevice_Stop != nullptr &&
-                entries.SondrelDevice_Stop(ProcessSondrel2().device()) == 0;
-      break;
-    }
-    case kDeviceFlyCapture:
-      StopPGRCamera(index);
-      break;
-    case kDeviceSumix:
-      StopSumixCamera();
-      break;
-    default:
-      break;
-  }
+  const bool stopped = BackendFor(state_.table[index].kind).Stop(index);
   FreeOwnBuffer();
   imageReady_ = false;
   return stopped;
 }
 
 std::uint32_t CVideoCap::ReadCameraSerialNumber() {
-  switch (table_[selectedRow_].kind) {
-    case kDeviceLibrary: {
-      SondrelDeviceInfo info{};
-      if (DeviceLib_GetInfo(ProcessSondrel2().device(), &info) != 0) return 0;
-      info.serialNumber[sizeof(info.serialNumber) - 1] = '\0';
-      return static_cast<std::uint32_t>(std::strtoul(info.serialNumber, nullptr, 10));
-    }
-    case kDeviceFlyCapture:
-      return static_cast<std::uint32_t>(pgrInfo_.serialNumber);
-    case kDeviceSumix:
-      return sumixSerial_;
-    default:
-      return 0;
+  return BackendFor(state_.table[state_.selectedRow].kind).SerialNumber();
+}
+
+PackedPixels CVideoCap::CurrentImage() const { return backend_->CurrentImage(); }
+
+void CVideoCap::GetNewImage() {
+  const double t0 = Now();
+  switch (backend_->Grab()) {
+    case GrabOutcome::kDropped:
+      imageReady_ = false;
+      return;
+    case GrabOutcome::kBad:
+      BadFrame();
+      return;
+    case GrabOutcome::kGood:
+      GoodFrame(t0);
+      return;
   }
 }
+
+void CVideoCap::BadFrame() {
+  ++state_.badFrames;
+  ++state_.grabFailures;
+  LogAtMostOncePerSecond(
+      lastBadFrameLogMs_,
+      FormatClassic(
+          "**** Bad Frame Count = %d  GrabImage2 Failure Count = %d Matching Frames Count = %d",
+          state_.badFrames, state_.grabFailures, state_.matchingFrames));
+  imageReady_ = false;
+}
+
+void CVideoCap::GoodFrame(double t0Ms) {
+  if (!backend_->Place()) {
+    BadFrame();
+    return;
+  }
+  state_.badFrames = state_.grabFailures = state_.matchingFrames = 0;
+  const double captureMs = Now() - t0Ms;
+  if (captureMs > kSlowCaptureMs) {
+    LogMessage(FormatClassic("**** Video Capture Time too long %5.1lf", captureMs));
+  }
+  if (state_.options->camera.Camera_GainMethod == 0 &&
+      Now() - lastAutoGainMs_ > kAutoGainIntervalMs) {
+    lastAutoGainMs_ = Now();
+    AutoGainStep(CurrentImage());
+  }
+  // The image carries its own size in its first bytes: the size it was delivered at.
+  const PackedPixels current = CurrentImage();
+  if (current.bytes() >= 2 * sizeof(std::int32_t)) {
+    std::uint8_t* processing = state_.image.processing;
+    std::memcpy(processing, &current.widthPix, sizeof(std::int32_t));
+    std::memcpy(processing + sizeof(std::int32_t), &current.heightPix, sizeof(std::int32_t));
+  }
+  imageReady_ = true;
+}
+
+bool CVideoCap::SetCameraRate(int index) {
+  if (!ValidIndex(index)) return false;
+  return backend_->SetRate(index);
+}
+
+bool CVideoCap::MoveTrackingWindow() { return backend_->MoveWindow(currentIndex()); }
+
+bool CVideoCap::SetCameraStrobe(int index) {
+  if (!ValidIndex(index)) return true;
+  return backend_->ApplyStrobe(index);
+}
+
+bool CVideoCap::SetCameraGainMethod(int index) {
+  if (!ValidIndex(index)) return true;
+  return backend_->ApplyGainMethod(index);
+}
+
+void CVideoCap::AutoGainStep(const PackedPixels& image) {
+  if (image.bytes() == 0) return;
+  const int level = BrightLevel(image.pixels, image.widthPix, backend_->AutoGainArea(image));
+  state_.autoGainPercent = NextAutoGain(state_.autoGainPercent, level);
+  backend_->ApplyAutoGain(state_.autoGainPercent);
+}
+
+void CVideoCap::WriteOutputLineRegister(std::uint32_t address, std::uint32_t value) {
+  backend_->WriteOutputLineRegister(address, value);
+}
+
+void CVideoCap::WriteOutputLineExpander(std::uint8_t value) {
+  backend_->WriteOutputLineExpander(value);
+}
+
+bool CVideoCap::CameraFrameIndex(std::int64_t& index) { return backend_->CameraFrameIndex(index); }
 
 CVideoCap& ProcessVideoCap() {
   static CVideoCap camera;

@@ -1,12 +1,11 @@
 // The FlyCapture camera SDK ("PGRFlyCapture.dll", found as libPGRFlyCapture.so beside the
-// program) as the camera layer binds it at run time: one table of the SDK functions it calls.
-// Without the library, or with any of them missing, the table stays empty and the camera
-// search simply finds no FlyCapture camera.
+// program) as the camera layer binds it at run time: the table of the SDK functions it calls,
+// loaded by CameraSdkLibrary.
 #pragma once
 
 #include <PGRFlyCapture.h>
 
-#include "platform/Library.h"
+#include "CameraSdkLibrary.h"
 
 namespace vistrel {
 
@@ -22,21 +21,25 @@ namespace vistrel {
   X(flycaptureGrabImage2)
 // clang-format on
 
-class FlyCaptureLibrary {
+class FlyCaptureLibrary final : public CameraSdkLibrary {
  public:
+  FlyCaptureLibrary() : CameraSdkLibrary("PGRFlyCapture.dll") {}
+
 #define VISTREL_FLYCAPTURE_FIELD(name) decltype(&::name) name = nullptr;
   VISTREL_FLYCAPTURE_FUNCTIONS(VISTREL_FLYCAPTURE_FIELD)
 #undef VISTREL_FLYCAPTURE_FIELD
 
-  // Loads the SDK once (later calls return the first answer); true when every function is
-  // there. Not thread-safe: the camera layer calls it from start-up or a parked frame thread.
-  bool Load();
-  bool isLoaded() const { return loaded_; }
-
  private:
-  platform::Library library_;
-  bool tried_ = false;
-  bool loaded_ = false;
+  void ResolveEntryPoints() override {
+#define VISTREL_FLYCAPTURE_RESOLVE(name) Resolve(name, #name);
+    VISTREL_FLYCAPTURE_FUNCTIONS(VISTREL_FLYCAPTURE_RESOLVE)
+#undef VISTREL_FLYCAPTURE_RESOLVE
+  }
+  void ClearEntryPoints() override {
+#define VISTREL_FLYCAPTURE_CLEAR(name) name = nullptr;
+    VISTREL_FLYCAPTURE_FUNCTIONS(VISTREL_FLYCAPTURE_CLEAR)
+#undef VISTREL_FLYCAPTURE_CLEAR
+  }
 };
 
 }  // namespace vistrel

@@ -1,11 +1,11 @@
 // The Sumix camera SDK ("SMX11MX.dll", found as libSMX11MX.so beside the program) as the camera
-// layer binds it at run time: one table of the Cx functions it calls. Without the library, or
-// with any of them missing, the table stays empty and the camera search finds no Sumix camera.
+// layer binds it at run time: the table of the Cx functions it calls, loaded by
+// CameraSdkLibrary.
 #pragma once
 
 #include <SMX11MX.h>
 
-#include "platform/Library.h"
+#include "CameraSdkLibrary.h"
 
 namespace vistrel {
 
@@ -17,21 +17,25 @@ namespace vistrel {
   X(CxGetFramePtr)
 // clang-format on
 
-class SumixLibrary {
+class SumixLibrary final : public CameraSdkLibrary {
  public:
+  SumixLibrary() : CameraSdkLibrary("SMX11MX.dll") {}
+
 #define VISTREL_SUMIX_FIELD(name) decltype(&::name) name = nullptr;
   VISTREL_SUMIX_FUNCTIONS(VISTREL_SUMIX_FIELD)
 #undef VISTREL_SUMIX_FIELD
 
-  // Loads the SDK once (later calls return the first answer); true when every function is
-  // there. Not thread-safe: the camera layer calls it from start-up or a parked frame thread.
-  bool Load();
-  bool isLoaded() const { return loaded_; }
-
  private:
-  platform::Library library_;
-  bool tried_ = false;
-  bool loaded_ = false;
+  void ResolveEntryPoints() override {
+#define VISTREL_SUMIX_RESOLVE(name) Resolve(name, #name);
+    VISTREL_SUMIX_FUNCTIONS(VISTREL_SUMIX_RESOLVE)
+#undef VISTREL_SUMIX_RESOLVE
+  }
+  void ClearEntryPoints() override {
+#define VISTREL_SUMIX_CLEAR(name) name = nullptr;
+    VISTREL_SUMIX_FUNCTIONS(VISTREL_SUMIX_CLEAR)
+#undef VISTREL_SUMIX_CLEAR
+  }
 };
 
 }  // namespace vistrel

@@ -8,8 +8,7 @@ namespace vistrel {
 void VideoCapCameraLink::TakeGeometry() const {
   window_.leftPix = camera_.placedLeft();
   window_.topPix = camera_.placedTop();
-  window_.widthPix =
-      camera_.currentRow().kind == kDeviceSumix ? camera_.grabWidth() : camera_.image().widthPix;
+  window_.widthPix = camera_.placedWidth();
   window_.heightPix = camera_.grabHeight();
   window_.configuredWidthPix = camera_.bandWidth();
   window_.settlingFrames = camera_.windowCountdown();

@@ -2,12 +2,8 @@
 #include "VideoCapFrameCamera.h"
 
 #include "CVideoCap.h"
-#include "Sondrel2Binding.h"
 
 namespace vistrel {
-
-VideoCapFrameCamera::VideoCapFrameCamera(CVideoCap& camera, Sondrel2Binding& binding)
-    : camera_(camera), binding_(binding) {}
 
 bool VideoCapFrameCamera::GrabNewImage() {
   camera_.GetNewImage();
@@ -22,20 +18,7 @@ void VideoCapFrameCamera::UseFullFrame() {
 std::int32_t VideoCapFrameCamera::DeviceKind() const { return camera_.currentRow().kind; }
 
 bool VideoCapFrameCamera::CameraFrameIndex(std::int64_t& index) {
-  switch (DeviceKind()) {
-    case kDeviceSumix: {
-      std::int32_t frameIndex = 0;
-      double cameraTimeMs = 0.0;
-      if (!camera_.SumixFrameIndex(frameIndex, cameraTimeMs)) return false;
-      index = frameIndex;
-      return true;
-    }
-    case kDeviceLibrary:
-      index = binding_.frame().frameNumber;
-      return true;
-    default:
-      return false;
-  }
+  return camera_.CameraFrameIndex(index);
 }
 
 const std::uint8_t* VideoCapFrameCamera::Image(std::int32_t& widthPix,

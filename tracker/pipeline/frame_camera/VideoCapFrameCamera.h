@@ -8,12 +8,11 @@
 namespace vistrel {
 
 class CVideoCap;
-class Sondrel2Binding;
 
 class VideoCapFrameCamera : public FrameCamera {
  public:
-  // Neither is owned; both must outlive this object.
-  VideoCapFrameCamera(CVideoCap& camera, Sondrel2Binding& binding);
+  // The camera is not owned and must outlive this object.
+  explicit VideoCapFrameCamera(CVideoCap& camera) : camera_(camera) {}
 
   bool GrabNewImage() override;
   void UseFullFrame() override;
@@ -24,7 +23,6 @@ class VideoCapFrameCamera : public FrameCamera {
 
  private:
   CVideoCap& camera_;
-  Sondrel2Binding& binding_;
 };
 
 }  // namespace vistrel

@@ -118,7 +118,7 @@ class TrackerPageServicesTest : public test::SettingsSheetTest {
     startup_.videoCap.FOVXMM = 165.0;
     startup_.videoCap.FOVYMM = 123.7;
     CVideoCap& layer = ProcessVideoCap();
-    layer.SetEnvironment({&live_, &startup_.videoCap, true, {}, {}, {}});
+    layer.SetEnvironment({&live_, &startup_.videoCap, true, {}});
     layer.image().widthPix = kWidthPix;
     layer.image().heightPix = kHeightPix;
     layer.image().processing = layer.image().display = camera_.pixels().data();

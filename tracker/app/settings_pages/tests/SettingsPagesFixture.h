@@ -94,7 +94,7 @@ class SettingsPagesTest : public SettingsSheetTest {
     video_.FOVYMM = 123.7;
     video_.Lens = 1.6;
     CVideoCap& camera = ProcessVideoCap();
-    camera.SetEnvironment({&live_, &video_, true, {}, {}, {}});
+    camera.SetEnvironment({&live_, &video_, true, {}});
     camera.image().widthPix = kImageWidthPix;
     camera.image().heightPix = kImageHeightPix;
     services_.current.resize(kImageWidthPix * kImageHeightPix);

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
 
 #include "CameraFixture.h"
 #include "ImageBuffers.h"
+#include "TestImageFile.h"
 
 namespace vistrel::test {
 namespace {
@@ -170,6 +172,25 @@ class ConnectedCameraTest : public CameraFixture {
 
   ImageBuffers buffers_;
 };
+
+TEST_F(ConnectedCameraTest, TheTestImageDeviceProcessesThePictureOfItsSize) {
+  CVideoCap& camera = Camera("none");
+  camera.table()[kRowTest640].detected = true;
+  StoreChoice(kRowTest640);
+  ASSERT_EQ(camera.SetupHardware(), kHardwareReady);
+  std::vector<std::uint8_t> picture(640 * 480, 0);
+  LoadTestImageFile(picture.data(), 640, 480);
+  ASSERT_GT(std::count_if(picture.begin(), picture.end(), [](std::uint8_t p) { return p != 0; }), 0)
+      << "no test picture beside the test program";
+
+  for (int frame = 1; frame <= 2; ++frame) {
+    camera.GetNewImage();
+    ASSERT_TRUE(camera.imageReady()) << "frame " << frame;
+    // Past the first eight bytes, which carry the image size.
+    EXPECT_TRUE(std::equal(picture.begin() + 8, picture.end(), camera.image().processing + 8))
+        << "frame " << frame;
+  }
+}
 
 TEST_F(ConnectedCameraTest, ARepeatedFrameIsABadFrame) {
   CVideoCap& camera = Connect("Dragonfly2 DR2-13S2M;repeat=3", kRowDragonfly2Sxga);

@@ -54,7 +54,7 @@ class FrameThreadCameraTest : public CameraFixture {
   }
 
   FrameThread& Make(CVideoCap& camera, FrameTarget* target = nullptr) {
-    frameCamera_ = std::make_unique<VideoCapFrameCamera>(camera, ProcessSondrel2());
+    frameCamera_ = std::make_unique<VideoCapFrameCamera>(camera);
     thread_ = std::make_unique<FrameThread>(
         events_,
         FrameThreadLinks{
