@@ -27,7 +27,6 @@ class BenchCamera : public FrameCamera {
   BenchCamera(std::int32_t w, std::int32_t h) : w_(w), h_(h), pixels_(w * h, 128) {}
   bool GrabNewImage() override { return true; }
   void UseFullFrame() override {}
-  std::int32_t DeviceKind() const override { return 1; }
   bool CameraFrameIndex(std::int64_t&) override { return false; }
   const std::uint8_t* Image(std::int32_t& w, std::int32_t& h) const override {
     w = w_;

@@ -27,7 +27,6 @@ class FakeCamera : public FrameCamera {
     return deliver.load();
   }
   void UseFullFrame() override { ++fullFrames; }
-  std::int32_t DeviceKind() const override { return kind; }
   bool CameraFrameIndex(std::int64_t& index) override {
     index = frameIndex;
     return hasIndex;
@@ -43,7 +42,6 @@ class FakeCamera : public FrameCamera {
   std::atomic<bool> deliver{true};
   std::atomic<int> grabs{0};
   std::atomic<int> fullFrames{0};
-  std::int32_t kind = 1;
   bool hasIndex = false;
   std::int64_t frameIndex = 0;
   double rate = 500.0;

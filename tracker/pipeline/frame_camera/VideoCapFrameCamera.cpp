@@ -15,8 +15,6 @@ void VideoCapFrameCamera::UseFullFrame() {
   camera_.SetCameraRate(camera_.currentIndex());
 }
 
-std::int32_t VideoCapFrameCamera::DeviceKind() const { return camera_.currentRow().kind; }
-
 bool VideoCapFrameCamera::CameraFrameIndex(std::int64_t& index) {
   return camera_.CameraFrameIndex(index);
 }

@@ -1,5 +1,5 @@
 // The camera layer (CVideoCap) as the frame thread sees it: the grab, the return to full
-// frames when processing is off, the device kind, the camera's own frame index (the Sumix
+// frames when processing is off, the camera's own frame index (the Sumix
 // camera's, or the device library's frame number) and the latest image.
 #pragma once
 
@@ -16,7 +16,6 @@ class VideoCapFrameCamera : public FrameCamera {
 
   bool GrabNewImage() override;
   void UseFullFrame() override;
-  std::int32_t DeviceKind() const override;
   bool CameraFrameIndex(std::int64_t& index) override;
   const std::uint8_t* Image(std::int32_t& widthPix, std::int32_t& heightPix) const override;
   double NominalFrameRate() const override;

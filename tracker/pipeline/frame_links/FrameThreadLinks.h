@@ -27,9 +27,8 @@ class FrameCamera {
   // Processing is off: the camera goes back to grabbing full frames (tracking window off, frame
   // settings applied again).
   virtual void UseFullFrame() = 0;
-  // The device kind of the camera in use (0 none, 1 test image, 3, 5, 6, 7).
-  virtual std::int32_t DeviceKind() const = 0;
-  // The camera's own frame index (device kinds 6 and 7); false when the camera has none.
+  // The camera's own frame index (the Sumix camera's and the device library's); false when the
+  // camera has none.
   virtual bool CameraFrameIndex(std::int64_t& index) = 0;
   // The latest image: width, height and pixels (rows top to bottom); null pixels when none.
   virtual const std::uint8_t* Image(std::int32_t& widthPix, std::int32_t& heightPix) const = 0;

@@ -206,9 +206,8 @@ void FrameThread::UpdateStatistics() {
   FrameStatistics figures = statistics();
   figures.trackerFramesPerSecond = iterations_ * 1000.0 / intervalMs;
 
-  const std::int32_t kind = links_.camera->DeviceKind();
   std::int64_t index = 0;
-  if ((kind == 6 || kind == 7) && links_.camera->CameraFrameIndex(index)) {
+  if (links_.camera->CameraFrameIndex(index)) {
     if (index - lastCameraIndex_ >= 0) {
       figures.cameraFramesPerSecond =
           static_cast<double>(index - lastCameraIndex_) * 1000.0 / intervalMs;

@@ -51,11 +51,11 @@ bool ProcessUntil(const std::function<bool()>& condition, std::chrono::seconds l
   return condition();
 }
 
-// A camera of the device library's kind whose frame number rises with every grab, so that the
-// frame thread measures a camera rate.
+// A camera whose own frame number rises with every grab (as the device library's does), so that
+// the frame thread measures a camera rate.
 class CountingCamera : public test::FakeCamera {
  public:
-  CountingCamera() : FakeCamera(kWidthPix, kHeightPix) { kind = 6; }
+  CountingCamera() : FakeCamera(kWidthPix, kHeightPix) {}
   bool GrabNewImage() override {
     ++frames_;
     return FakeCamera::GrabNewImage();

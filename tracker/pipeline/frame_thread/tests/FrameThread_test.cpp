@@ -304,7 +304,6 @@ TEST_F(FrameThreadTest, InBlinkModeTheGazePointStaysWhereItWasWhileTheEyesAreClo
 }
 
 TEST_F(FrameThreadTest, StatisticsAreRelativeToLoopPassesWithOrWithoutAnImage) {
-  camera_.kind = 7;
   camera_.hasIndex = true;
   camera_.frameIndex = 100;
   nowMs_ = 10'000.0;
