@@ -76,7 +76,11 @@ class CVideoCap {
   // Connects the stored camera, or the one the user chooses in the video hardware dialog, and
   // sets the image size; a SetupHardwareResult.
   int SetupHardware();
+  // Connects the row and chooses the backend of its kind for every later grab and setting,
+  // until another row is connected; false (logged) when the connection failed.
   bool ConnectCamera(int index);
+  // Stops the device of the row and frees the own image buffer; false when the device reported
+  // a failure. The stopped camera stays chosen: a grab from it is a bad frame.
   bool StopCamera(int index);
   // Grabs one frame into the image; imageReady() tells whether it delivered one. An unsupported
   // device kind ends the program (exit code 9).
