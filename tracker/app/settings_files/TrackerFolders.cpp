@@ -1,13 +1,13 @@
 // Choosing the tracker's data folder between the machine-wide and the user's own data root.
 #include "TrackerFolders.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <system_error>
 
 #include "Log.h"
 #include "platform/DataFolders.h"
+#include "platform/FileContents.h"
 
 namespace vistrel {
 namespace {
@@ -16,7 +16,8 @@ const std::filesystem::path kSubfolder = std::filesystem::path("Morvane") / "Vis
 
 bool CanCreateFilesIn(const std::filesystem::path& folder) {
   const std::filesystem::path probe = folder / "~temp.txt";
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Anything but a regular file at the probe's name counts as a folder that takes no files.
+  const int fd = platform::openTemporaryFile(probe, 0644);
   if (fd < 0) return false;
   ::close(fd);
   ::unlink(probe.c_str());

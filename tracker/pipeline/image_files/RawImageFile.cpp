@@ -96,8 +96,15 @@ bool WriteRawImageFile(const std::filesystem::path& file, const std::uint8_t* pi
 
   std::filesystem::path unfinished = file;
   unfinished += ".writing" + std::to_string(::getpid());
-  File out(std::fopen(unfinished.c_str(), "wb"));
-  if (!out) return false;
+  // A FIFO, a folder, a device or a link at the unfinished file's name fails the write at once.
+  const int fd = platform::openTemporaryFile(unfinished, 0644);
+  if (fd < 0) return false;
+  File out(::fdopen(fd, "wb"));
+  if (!out) {
+    ::close(fd);
+    ::unlink(unfinished.c_str());
+    return false;
+  }
   bool ok = std::fwrite(header.data(), 1, header.size(), out.get()) == header.size() &&
             std::fwrite(pixels, 1, count, out.get()) == count;
   ok = std::fclose(out.release()) == 0 && ok;

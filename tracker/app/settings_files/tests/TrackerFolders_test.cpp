@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HostileFiles.h"
 #include "TempDataFolder.h"
 
 namespace vistrel {
@@ -37,6 +38,22 @@ TEST(TrackerFoldersTest, TheCommonFolderCountsOnlyWhenItExistsAndTakesFiles) {
   std::filesystem::create_directories(common / "Morvane");
   WriteFileBytes(commonVistrel, "not a folder");
   EXPECT_EQ(ChooseTrackerFolders(common, local).dataFolder, localVistrel);
+}
+
+TEST(TrackerFoldersTest, AFifoAtTheProbesNameMakesTheCommonFolderUnusableWithoutWaiting) {
+  TempDataFolder folder;
+  const auto common = folder / "common";
+  const auto local = folder / "local";
+  const auto commonVistrel = common / "Morvane" / "Vistrel";
+  std::filesystem::create_directories(commonVistrel);
+  platform::testing::MakeHostilePath(platform::testing::HostileKind::Fifo,
+                                     commonVistrel / "~temp.txt", 0);
+  TrackerFolders chosen;
+  ASSERT_TRUE(platform::testing::ReturnsWithin(
+      [&] { chosen = ChooseTrackerFolders(common, local); }, std::chrono::seconds(5),
+      "choosing the data folder with a FIFO at the probe's name"));
+  EXPECT_EQ(chosen.dataFolder, local / "Morvane" / "Vistrel");
+  EXPECT_TRUE(std::filesystem::is_fifo(commonVistrel / "~temp.txt")) << "left alone";
 }
 
 TEST(TrackerFoldersTest, TestsKeepTheirFoldersBelowTheirOwnDataDirectory) {

@@ -3,6 +3,7 @@
 #include "RawImageFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -165,6 +166,30 @@ TEST_F(RawImageFileTest, AnImageFileThatIsNoRegularFileIsRefusedAtOnceAndChanges
     EXPECT_EQ(read, RawImageRead::kFailed) << hostile.what;
     EXPECT_EQ(image, std::string(16, '\x42')) << hostile.what;
   }
+}
+
+TEST_F(RawImageFileTest, AnythingButARegularFileAtTheUnfinishedFilesNameFailsTheWriteAtOnce) {
+  using platform::testing::HostileKind;
+  const std::string image(16, '\x42');
+  const auto pixels = reinterpret_cast<const std::uint8_t*>(image.data());
+  const auto file = folder_ / "image.mvi";
+  ASSERT_TRUE(WriteRawImageFile(file, pixels, 4, 4, {}));
+  const std::string before = test::ReadFileBytes(file);
+  std::filesystem::path unfinished = file;
+  unfinished += ".writing" + std::to_string(::getpid());
+  for (const HostileKind kind :
+       {HostileKind::Fifo, HostileKind::Folder, HostileKind::Device, HostileKind::DanglingLink}) {
+    platform::testing::MakeHostilePath(kind, unfinished, 0);
+    bool written = true;
+    ASSERT_TRUE(platform::testing::ReturnsWithin(
+        [&] { written = WriteRawImageFile(file, pixels, 2, 8, {}); }, std::chrono::seconds(5),
+        "writing an image with something at its unfinished file's name"));
+    EXPECT_FALSE(written) << static_cast<int>(kind);
+    EXPECT_EQ(test::ReadFileBytes(file), before) << static_cast<int>(kind);
+    std::filesystem::remove(unfinished);
+  }
+  EXPECT_TRUE(WriteRawImageFile(file, pixels, 2, 8, {}));
+  EXPECT_NE(test::ReadFileBytes(file), before);
 }
 
 TEST_F(RawImageFileTest, FuzzedFilesReadAsOneOfTheThreeOutcomesAndNeverPastTheImage) {
