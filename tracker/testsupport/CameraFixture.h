@@ -1,7 +1,8 @@
 // Test fixture of the camera layer tests: a private data folder with the tracker log in it, a
 // private IPC prefix (the simulated cameras' control channel is a named section), the simulated
 // world chosen per test through EYESIM_CAMERAS and SONDREL2_SIM_DEVICES, an unbound device
-// library, and a camera layer with the options and stored choice of the test.
+// library whose simulated world starts afresh, and a camera layer with the options and stored
+// choice of the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "Log.h"
 #include "Sondrel2Binding.h"
 #include "TempDataFolder.h"
+#include "platform/Library.h"
 
 namespace vistrel::test {
 
@@ -48,11 +50,28 @@ class CameraFixture : public ::testing::Test {
     ProcessLog().SetFolder(folder_.path());
     LogMessage("First Line");
     ProcessSondrel2().Unbind();
+    ResetDeviceLibrary();
   }
   ~CameraFixture() override {
     camera_.reset();
     ProcessSondrel2().Unbind();
     ::unsetenv("EYESIM_CAMERAS");
+  }
+
+  // Binds the device library, as the tracker does, with `devices` simulated devices.
+  static bool BindSimulatedDevices(const char* devices) {
+    ::setenv("SONDREL2_SIM_DEVICES", devices, 1);
+    ResetDeviceLibrary();
+    return BindSondrel2();
+  }
+
+  // Once a thread has taken a frame from it the device library stays loaded after it is unbound,
+  // with its devices and the simulated world it read from the environment at its first use; an
+  // earlier test in the same process would leave them to this one. The library's own test
+  // control forgets them and reads the environment again.
+  static void ResetDeviceLibrary() {
+    const platform::Library library = platform::Library::load(Sondrel2LibraryFile().string());
+    if (auto* reset = library.function<int()>("SondrelSim_Reset")) reset();
   }
 
   // A new camera layer for the simulated cameras (created after the test set them up).

@@ -356,8 +356,7 @@ TEST_F(ConnectedCameraTest, OutputLineWritesReachTheFlyCaptureCamerasRegisters) 
 }
 
 TEST_F(ConnectedCameraTest, WithOneSimulatedDeviceTheDeviceLibrarysCameraIsChosen) {
-  ::setenv("SONDREL2_SIM_DEVICES", "1", 1);
-  ASSERT_TRUE(BindSondrel2());
+  ASSERT_TRUE(BindSimulatedDevices("1"));
   CVideoCap& camera = Camera("Dragonfly2 DR2-13S2M");
   ASSERT_TRUE(camera.InitializeCamera());
   EXPECT_EQ(camera.selectedRow(), kRowSondrel2);
@@ -381,8 +380,7 @@ TEST_F(ConnectedCameraTest, WithOneSimulatedDeviceTheDeviceLibrarysCameraIsChose
 
 TEST_F(ConnectedCameraTest, ADeviceLibraryWithoutADeviceIsUnloadedAndTheCamerasAreTried) {
   // The library then offers its pseudo device only.
-  ::setenv("SONDREL2_SIM_DEVICES", "0", 1);
-  ASSERT_TRUE(BindSondrel2());
+  ASSERT_TRUE(BindSimulatedDevices("0"));
   CVideoCap& camera = Camera("Dragonfly2 DR2-13S2M");
   ASSERT_TRUE(camera.InitializeCamera());
   EXPECT_FALSE(ProcessSondrel2().isBound());
@@ -391,8 +389,7 @@ TEST_F(ConnectedCameraTest, ADeviceLibraryWithoutADeviceIsUnloadedAndTheCamerasA
 }
 
 TEST_F(ConnectedCameraTest, GrabbingFromTheDeviceLibrarysRowWithoutTheLibraryEndsTheProgram) {
-  ::setenv("SONDREL2_SIM_DEVICES", "1", 1);
-  ASSERT_TRUE(BindSondrel2());
+  ASSERT_TRUE(BindSimulatedDevices("1"));
   CVideoCap& camera = Connect("none", kRowSondrel2);
   ProcessSondrel2().Unbind();
   EXPECT_EXIT(camera.GetNewImage(), ::testing::ExitedWithCode(9), "");

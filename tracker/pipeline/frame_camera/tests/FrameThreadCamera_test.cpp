@@ -142,8 +142,7 @@ TEST_F(FrameThreadCameraTest, AParkForOneReadLeavesAThreadParkedFurtherUpParked)
 }
 
 TEST_F(FrameThreadCameraTest, ADownsampledDeviceFrameIsCopiedAtTheSizeItWasDelivered) {
-  ::setenv("SONDREL2_SIM_DEVICES", "1", 1);
-  ASSERT_TRUE(BindSondrel2());
+  ASSERT_TRUE(BindSimulatedDevices("1"));
   CVideoCap& camera = Camera("none");
   ASSERT_TRUE(camera.InitializeCamera());
   StoreChoice(kRowSondrel2);

@@ -19,9 +19,8 @@ class Sondrel2OptionDeviceTest : public CameraFixture {
   // The device library with one simulated device, found as the tracker finds it; its image
   // source register starts at 0xA0.
   bool OpenDevice() {
-    ::setenv("SONDREL2_SIM_DEVICES", "1", 1);
     ::setenv("SONDREL2_SIM_REGISTERS", "0xB9000200=0xA0", 1);
-    if (!BindSondrel2()) return false;
+    if (!BindSimulatedDevices("1")) return false;
     CVideoCap& camera = Camera("none");
     return camera.InitializeCamera() && ProcessSondrel2().device() != 0;
   }
