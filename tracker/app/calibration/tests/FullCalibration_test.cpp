@@ -71,12 +71,12 @@ TEST(FullCalibrationTest, RemoteZoomBoxAndEndMessagesOfAnotherProgramReachTheRun
   ASSERT_EQ(post(10, 7, 0), platform::X11Result::Ok);
   ASSERT_EQ(post(12, 500, 300), platform::X11Result::Ok);
   EXPECT_TRUE(test::PollUntil([&] { return WindowCentredOn(display, centre).has_value(); },
-                      std::chrono::seconds(10)))
+                              std::chrono::seconds(10)))
       << "zoom box 1 is not centred on (500, 300)";
   // Hidden again.
   ASSERT_EQ(post(11, 0, 0), platform::X11Result::Ok);
   EXPECT_TRUE(test::PollUntil([&] { return !WindowCentredOn(display, centre).has_value(); },
-                      std::chrono::seconds(10)))
+                              std::chrono::seconds(10)))
       << "zoom box 1 was not hidden";
 
   ASSERT_EQ(post(9, 0, 0), platform::X11Result::Ok);
@@ -109,14 +109,17 @@ TEST(FullCalibrationTest,
     tarnwell.start(QString::fromStdString(bin + "/Tarnwell/Tarnwell"), {});
     ASSERT_TRUE(tarnwell.waitForFinished(120000));
     EXPECT_EQ(tarnwell.exitCode(), 0) << tarnwell.readAllStandardError().toStdString();
-    EXPECT_TRUE(test::PollUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(10)))
+    EXPECT_TRUE(
+        test::PollUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(10)))
         << "Vistrel did not keep the calibration Tarnwell applied";
     driver.kill();
     driver.waitForFinished(5000);
     EXPECT_TRUE(EndVistrel(vistrel, display, window));
   }
   ASSERT_TRUE(std::filesystem::exists(file));
-  // The restarted tracker builds the shared block afresh; what it applies comes from the file.
+  // This test process links the exchange library and keeps the shared block mapped, so the block
+  // itself outlives the first tracker; the restarted tracker rebuilds its contents when it
+  // becomes the tracker (no calibration applied), so what it applies comes from the file.
 
   QProcess vistrel;
   const platform::WindowId window = StartVistrel(vistrel, display);
@@ -146,7 +149,8 @@ TEST(FullCalibrationTest, TheSimulatedUserCalibratesVistrelOnTheSimulatedCamera)
   ASSERT_EQ(platform::postWindowMessage(display, window, {platform::kAppMessageBase + 6, 0, 0}),
             platform::X11Result::Ok);
 
-  EXPECT_TRUE(test::PollUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(120)))
+  EXPECT_TRUE(
+      test::PollUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(120)))
       << "no calibration was written";
   EXPECT_GT(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0u, 0u);
 
