@@ -169,10 +169,10 @@ void PupilChordStore::Collect(const ImageView& image, bool alongRows, const Pixe
       int made = 0;
       for (const PupilLineEdge& e : ends_) {
         if (made == 2) break;
-        const double length = e.positionPix - s.positionPix;
-        if (length <= 0.0) continue;
-        if (length > rules.longestChordPix) break;
-        if (length < rules.shortestChordPix) continue;
+        const double chordPix = e.positionPix - s.positionPix;
+        if (chordPix <= 0.0) continue;
+        if (chordPix > rules.longestChordPix) break;
+        if (chordPix < rules.shortestChordPix) continue;
         if (s.darkSideBrightest > rules.threshold || e.darkSideBrightest > rules.threshold) {
           continue;
         }
