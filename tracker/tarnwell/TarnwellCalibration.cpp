@@ -1,7 +1,10 @@
 // Tarnwell's calibration through the request box.
 #include "TarnwellCalibration.h"
 
+#include <SondrelAPI.h>
 #include <SondrelAPI/CalibrationRequests.h>
+
+#include <charconv>
 
 namespace tarnwell {
 namespace {
@@ -11,58 +14,122 @@ bool NoEyeData(std::int32_t result) {
          result == CalEx_NoEyeData;
 }
 
+bool Poor(const CalibrationOutcome& outcome) {
+  return outcome.leftMm > kScoreThresholdMm || outcome.rightMm > kScoreThresholdMm;
+}
+
 // Shows and samples one target; the result of the last attempt.
 std::int32_t CalibrateTarget(std::int32_t index, std::int32_t xPix, std::int32_t yPix,
-                             const CalibrationSteps& steps) {
+                             CalibrationRequests& requests, TargetScreen& screen) {
   std::int32_t result = CalEx_RequestFailed;
-  for (int attempt = 0; attempt < kAttemptsPerTarget && !steps.cancelled(); ++attempt) {
-    steps.showTarget(xPix, yPix);
-    steps.sampling(true);
-    result = CalibrateEx(index);
-    steps.sampling(false);
+  for (int attempt = 0; attempt < kAttemptsPerTarget && !screen.Cancelled(); ++attempt) {
+    screen.ShowTarget(xPix, yPix);
+    if (screen.Cancelled()) break;
+    screen.SetSampling(true);
+    result = requests.CalibrateTarget(index);
+    screen.SetSampling(false);
     if (!NoEyeData(result)) return result;
   }
   return result;
 }
 
-CalibrationOutcome Failed(std::string what, std::int32_t result) {
+CalibrationOutcome Failed(const std::string& what, std::int32_t result) {
   CalibrationOutcome outcome;
   outcome.failure = what + " answered " + std::to_string(result);
   return outcome;
 }
 
+CalibrationOutcome Stopped() {
+  CalibrationOutcome outcome;
+  outcome.failure = "stopped by the user";
+  return outcome;
+}
+
+// A score in mm with one decimal, whatever the user's locale.
+std::string Millimetres(double mm) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, mm, std::chars_format::fixed, 1);
+  return std::string(text, end.ec == std::errc() ? end.ptr : text) + " mm";
+}
+
 }  // namespace
 
-CalibrationOutcome RunCalibration(std::int32_t recordId, const CalibrationSteps& steps) {
-  std::int32_t result = InitializeCalibrationEx(recordId);
+std::int32_t ExchangeRequests::Initialize(std::int32_t recordId) {
+  return InitializeCalibrationEx(recordId);
+}
+std::int32_t ExchangeRequests::NextTarget(std::int32_t& xPix, std::int32_t& yPix,
+                                          std::int32_t& index) {
+  return GetNewTargetPositionEx(&xPix, &yPix, &index);
+}
+std::int32_t ExchangeRequests::WorstTarget(std::int32_t& xPix, std::int32_t& yPix,
+                                           std::int32_t& index) {
+  return GetWorstTargetPositionEx(&xPix, &yPix, &index);
+}
+std::int32_t ExchangeRequests::CalibrateTarget(std::int32_t index) { return CalibrateEx(index); }
+std::int32_t ExchangeRequests::Score(double& leftMm, double& rightMm) {
+  return GetScoreEx(&leftMm, &rightMm);
+}
+std::int32_t ExchangeRequests::Apply() { return ApplyCalibrationEx(); }
+bool ExchangeRequests::CalibrationInForce() {
+  return Calibrate_CurrentLeftValid() || Calibrate_CurrentRightValid();
+}
+
+CalibrationOutcome RunCalibration(std::int32_t recordId, CalibrationRequests& requests,
+                                  TargetScreen& screen) {
+  std::int32_t result = requests.Initialize(recordId);
   if (result != CalEx_Ok) return Failed("InitializeCalibrationEx", result);
 
   for (;;) {
-    if (steps.cancelled()) return Failed("the user", 0);
+    if (screen.Cancelled()) return Stopped();
     std::int32_t x = 0, y = 0, index = 0;
-    result = GetNewTargetPositionEx(&x, &y, &index);
+    result = requests.NextTarget(x, y, index);
     if (result == CalEx_NoTargetsRemaining) break;
     if (result != CalEx_Ok) return Failed("GetNewTargetPositionEx", result);
-    result = CalibrateTarget(index, x, y, steps);
+    result = CalibrateTarget(index, x, y, requests, screen);
+    if (screen.Cancelled()) return Stopped();
     if (result != CalEx_Ok) return Failed("CalibrateEx", result);
   }
 
   CalibrationOutcome outcome;
   for (int redo = 0;; ++redo) {
-    result = GetScoreEx(&outcome.leftMm, &outcome.rightMm);
+    result = requests.Score(outcome.leftMm, outcome.rightMm);
     if (result != CalEx_Ok) return Failed("GetScoreEx", result);
-    const bool poor = outcome.leftMm > kScoreThresholdMm || outcome.rightMm > kScoreThresholdMm;
-    if (!poor || redo == kRedoLimit || steps.cancelled()) break;
+    if (!Poor(outcome) || redo == kRedoLimit || screen.Cancelled()) break;
     std::int32_t x = 0, y = 0, index = -1;
-    if (GetWorstTargetPositionEx(&x, &y, &index) != CalEx_Ok || index < 0) break;
-    if (CalibrateTarget(index, x, y, steps) != CalEx_Ok) break;
+    if (requests.WorstTarget(x, y, index) != CalEx_Ok || index < 0) break;
+    if (CalibrateTarget(index, x, y, requests, screen) != CalEx_Ok) break;
   }
-  if (steps.cancelled()) return Failed("the user", 0);
+  if (screen.Cancelled()) return Stopped();
 
-  result = ApplyCalibrationEx();
-  if (result != CalEx_Ok) return Failed("ApplyCalibrationEx", result);
+  if (Poor(outcome) && requests.CalibrationInForce()) {
+    outcome.keptPrevious = true;
+    return outcome;
+  }
+  result = requests.Apply();
+  if (result != CalEx_Ok) {
+    CalibrationOutcome failed = Failed("ApplyCalibrationEx", result);
+    failed.leftMm = outcome.leftMm;
+    failed.rightMm = outcome.rightMm;
+    return failed;
+  }
   outcome.applied = true;
   return outcome;
+}
+
+std::string OutcomeMessage(const CalibrationOutcome& outcome) {
+  const std::string scores =
+      "left " + Millimetres(outcome.leftMm) + ", right " + Millimetres(outcome.rightMm);
+  if (outcome.keptPrevious) {
+    return "The new calibration is not accurate enough (" + scores +
+           "). Your previous calibration is kept.";
+  }
+  if (outcome.applied) {
+    if (!Poor(outcome)) return {};
+    return "The calibration is in use, but it is not accurate (" + scores +
+           "). Calibrating again may improve it.";
+  }
+  if (outcome.failure == Stopped().failure) return {};
+  return "The calibration could not be finished.";
 }
 
 }  // namespace tarnwell

@@ -51,10 +51,26 @@ void TarnwellWindow::SetSampling(bool sampling) {
   update();
 }
 
+void TarnwellWindow::ShowMessage(const QString& text) {
+  glide_.stop();
+  shown_ = false;
+  message_ = text;
+  update();
+}
+
 void TarnwellWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(rect(), QColor(180, 180, 180));
+  if (!message_.isEmpty()) {
+    QFont font = painter.font();
+    font.setPointSizeF(font.pointSizeF() * 2.0);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QRect box = rect().adjusted(width() / 8, 0, -width() / 8, 0);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, message_);
+    return;
+  }
   if (!shown_) return;
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(QColor(150, 150, 150));

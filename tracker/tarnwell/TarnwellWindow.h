@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 #include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
@@ -30,6 +31,8 @@ class TarnwellWindow : public QWidget {
   void GlideTo(QPoint screenPoint, std::function<void()> arrived);
   // Turns the resting target's centre green while the tracker samples it.
   void SetSampling(bool sampling);
+  // Shows `text` in the middle of the screen in place of the target.
+  void ShowMessage(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -47,6 +50,7 @@ class TarnwellWindow : public QWidget {
   double radiusPix_ = kRestRadiusPix;
   bool shown_ = false;
   bool sampling_ = false;
+  QString message_;
 };
 
 }  // namespace tarnwell
