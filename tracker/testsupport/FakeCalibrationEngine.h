@@ -1,6 +1,7 @@
 // A scripted calibration engine for the calibration screens' tests: every target is sampled for
 // one timer pass and then done, failed targets and scores follow the test's script, and every
-// call that matters is recorded.
+// call that matters is recorded; and device calibration files that record what was loaded and
+// saved.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,18 @@
 #include <vector>
 
 #include "CalibrationEngine.h"
+#include "UserCalibrations.h"
 
 namespace vistrel::test {
+
+// The device library's calibration files, recorded.
+class RecordingDeviceFiles : public DeviceCalibrationFiles {
+ public:
+  std::vector<std::filesystem::path> loaded;
+  std::vector<std::filesystem::path> saved;
+  void Load(const std::filesystem::path& file) override { loaded.push_back(file); }
+  void Save(const std::filesystem::path& file) override { saved.push_back(file); }
+};
 
 class FakeCalibrationEngine : public CalibrationEngine {
  public:
@@ -32,6 +43,9 @@ class FakeCalibrationEngine : public CalibrationEngine {
   std::vector<Sampled> sampled;
   std::vector<std::pair<std::int32_t, std::int32_t>> biases;
   std::vector<std::filesystem::path> written;
+  std::vector<std::int32_t> writtenTags;
+  std::vector<std::filesystem::path> read;
+  std::vector<std::int32_t> readTags;
   std::vector<LPoint> explicitTargets;
   bool finished = false;
   bool initialized = false;
@@ -97,7 +111,14 @@ class FakeCalibrationEngine : public CalibrationEngine {
   void UpdateBias(std::int32_t dxPix, std::int32_t dyPix) override {
     biases.emplace_back(dxPix, dyPix);
   }
-  void WriteData(const std::filesystem::path& file) override { written.push_back(file); }
+  void WriteData(const std::filesystem::path& file, std::int32_t tag) override {
+    written.push_back(file);
+    writtenTags.push_back(tag);
+  }
+  void ReadData(const std::filesystem::path& file, std::int32_t tag) override {
+    read.push_back(file);
+    readTags.push_back(tag);
+  }
 
  private:
   std::uint32_t targetCount_;

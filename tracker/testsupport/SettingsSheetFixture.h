@@ -29,8 +29,10 @@
 #include "SettingsPageTemplate.h"
 #include "SettingsStore.h"
 #include "Sondrel2Binding.h"
+#include "Sondrel2CalibrationFiles.h"
 #include "TempDataFolder.h"
 #include "TrackerSheetHost.h"
+#include "UserCalibrations.h"
 #include "UserSettings.h"
 
 namespace vistrel::test {
@@ -88,8 +90,15 @@ class SettingsSheetTest : public ::testing::Test {
   // The sheet over the data folder as the test prepared it.
   Settings& OpenSheet() {
     sheet_.reset();
-    context_ = std::make_unique<SettingsSheetContext>(SettingsSheetContext{
-        live_, startup_.currentUserName, data_, environment(), memory_, host_, languages_, {}});
+    context_ = std::make_unique<SettingsSheetContext>(SettingsSheetContext{live_,
+                                                                           startup_.currentUserName,
+                                                                           data_,
+                                                                           environment(),
+                                                                           memory_,
+                                                                           host_,
+                                                                           calibrations_,
+                                                                           languages_,
+                                                                           {}});
     sheet_ = std::make_unique<Settings>(*context_);
     return *sheet_;
   }
@@ -143,6 +152,10 @@ class SettingsSheetTest : public ::testing::Test {
   FrameThreadEvents events_;
   Sondrel2Binding binding_;
   RecordingSheetHost host_{live_, startup_, events_, ProcessVideoCap(), binding_};
+  // The users' calibrations in the data folder, as the program keeps them.
+  ExchangeCalibrationEngine calibrationEngine_;
+  Sondrel2CalibrationFiles deviceCalibrationFiles_{binding_};
+  UserCalibrations calibrations_{data_, calibrationEngine_, deviceCalibrationFiles_};
   SettingsSheetMemory memory_;
   std::unique_ptr<SettingsSheetContext> context_;
   std::unique_ptr<Settings> sheet_;

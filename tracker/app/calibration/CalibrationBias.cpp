@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "UserCalibrations.h"
+
 namespace vistrel {
 
 int OddDiameterPix(double diameterPix) {
@@ -11,12 +13,13 @@ int OddDiameterPix(double diameterPix) {
 }
 
 bool ApplyBiasClick(CalibrationEngine& engine, LPoint clickPix, LPoint centrePix,
-                    double acceptRadiusPix, const std::filesystem::path& calibrationFile) {
+                    double acceptRadiusPix, const UserCalibrations& calibrations,
+                    const std::string& user) {
   const std::int32_t dx = clickPix.x - centrePix.x;
   const std::int32_t dy = clickPix.y - centrePix.y;
   if (std::hypot(static_cast<double>(dx), static_cast<double>(dy)) > acceptRadiusPix) return false;
   engine.UpdateBias(dx, dy);
-  engine.WriteData(calibrationFile);
+  calibrations.SaveOwn(user);
   return true;
 }
 

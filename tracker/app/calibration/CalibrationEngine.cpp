@@ -51,8 +51,12 @@ void ExchangeCalibrationEngine::UpdateBias(std::int32_t dxPix, std::int32_t dyPi
   Calibrate_UpdateBiasInfo(dxPix, dyPix);
 }
 
-void ExchangeCalibrationEngine::WriteData(const std::filesystem::path& file) {
-  Calibrate_WriteData(file.string().c_str(), kUserCalibrationFileTag);
+void ExchangeCalibrationEngine::WriteData(const std::filesystem::path& file, std::int32_t tag) {
+  Calibrate_WriteData(file.string().c_str(), tag);
+}
+
+void ExchangeCalibrationEngine::ReadData(const std::filesystem::path& file, std::int32_t tag) {
+  Calibrate_ReadData(file.string().c_str(), tag);
 }
 
 }  // namespace vistrel

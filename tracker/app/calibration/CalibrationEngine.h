@@ -41,8 +41,10 @@ class CalibrationEngine {
 
   // Moves both applied calibrations by (-dx, -dy) pixels.
   virtual void UpdateBias(std::int32_t dxPix, std::int32_t dyPix) = 0;
-  // Writes the applied calibration into the user's calibration file (tag 1017).
-  virtual void WriteData(const std::filesystem::path& file) = 0;
+  // Writes the applied calibration into `file` under `tag` (UserCalibrations names both).
+  virtual void WriteData(const std::filesystem::path& file, std::int32_t tag) = 0;
+  // Makes the calibration `file` holds under `tag` the applied one; without one none is.
+  virtual void ReadData(const std::filesystem::path& file, std::int32_t tag) = 0;
 };
 
 // The engine of the exchange library in this process.
@@ -59,10 +61,8 @@ class ExchangeCalibrationEngine final : public CalibrationEngine {
   bool WorstTarget(std::uint32_t& index) override;
   void Finish() override;
   void UpdateBias(std::int32_t dxPix, std::int32_t dyPix) override;
-  void WriteData(const std::filesystem::path& file) override;
+  void WriteData(const std::filesystem::path& file, std::int32_t tag) override;
+  void ReadData(const std::filesystem::path& file, std::int32_t tag) override;
 };
-
-// The file tag of the tracker's calibration files.
-inline constexpr std::int32_t kUserCalibrationFileTag = 1017;
 
 }  // namespace vistrel

@@ -2,15 +2,14 @@
 #include "CalibrationMessageServer.h"
 
 #include <SondrelAPI.h>
-#include <SondrelAPI/Calibration.h>
 
-#include "CalibrationEngine.h"
 #include "Log.h"
 
 namespace vistrel {
 
-CalibrationMessageServer::CalibrationMessageServer(std::filesystem::path userCalibrationFile)
-    : file_(std::move(userCalibrationFile)), thread_([this] { Run(); }) {}
+CalibrationMessageServer::CalibrationMessageServer(const UserCalibrations& calibrations,
+                                                   std::string user)
+    : calibrations_(calibrations), user_(std::move(user)), thread_([this] { Run(); }) {}
 
 CalibrationMessageServer::~CalibrationMessageServer() {
   {
@@ -21,33 +20,32 @@ CalibrationMessageServer::~CalibrationMessageServer() {
   thread_.join();
 }
 
-void CalibrationMessageServer::SetUserCalibrationFile(std::filesystem::path file) {
+void CalibrationMessageServer::SetUser(std::string user) {
   std::lock_guard<std::mutex> guard(lock_);
-  file_ = std::move(file);
+  user_ = std::move(user);
 }
 
 void CalibrationMessageServer::Run() {
   std::unique_lock<std::mutex> guard(lock_);
   while (!stopping_) {
-    const std::filesystem::path file = file_;
+    const std::string user = user_;
     guard.unlock();
     MsgTemplate message{};
     while (TakeDllMessage(DllMsg_CalibrationApplied, DllMsg_OpenCalibration, message)) {
-      Serve(message, file);
+      Serve(message, user);
     }
     guard.lock();
     wake_.wait_for(guard, kPollPeriod, [this] { return stopping_; });
   }
 }
 
-void CalibrationMessageServer::Serve(const MsgTemplate& message,
-                                     const std::filesystem::path& file) {
+void CalibrationMessageServer::Serve(const MsgTemplate& message, const std::string& user) {
   if (message.id == DllMsg_CalibrationApplied) {
-    LogMessage("Client calibration applied: saved in " + file.string());
-    Calibrate_WriteData(file.c_str(), kUserCalibrationFileTag);
+    LogMessage("Client calibration applied: saved in " + calibrations_.File(user).string());
+    calibrations_.SaveOwn(user);
   } else {
-    LogMessage("Client calibration opened from " + file.string());
-    Calibrate_ReadData(file.c_str(), kUserCalibrationFileTag);
+    LogMessage("Client calibration opened from " + calibrations_.File(user).string());
+    calibrations_.LoadOwn(user);
   }
 }
 

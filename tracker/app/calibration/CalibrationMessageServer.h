@@ -1,9 +1,9 @@
 // Serves the two messages of the shared block's message ring that are meant for the tracker:
 // 14, a client program applied a calibration (ApplyCalibrationEx): it is saved under the block's
 // record id into the current user's calibration file; and 15, a client waits in
-// OpenCalibrationEx: the record of that id is loaded from the user's file with
-// Calibrate_ReadData, which also answers the waiting client. Every other message stays on the
-// ring, in its order, for the client programs it is meant for.
+// OpenCalibrationEx: the record of that id is loaded from the user's file, which also answers
+// the waiting client. Both go through UserCalibrations (the tracker's own file only). Every other
+// message stays on the ring, in its order, for the client programs it is meant for.
 //
 // The server looks at the ring every kPollPeriod on a thread of its own, so a client gets its
 // answer well within its 2000 ms whatever the user-interface thread is doing (a modal dialog, a
@@ -13,41 +13,44 @@
 //
 // Ownership: the main dialog's calibration object owns it; destruction stops and joins the
 // thread (a message being served is finished first).
-// Threads: SetUserCalibrationFile from any thread; the rest is internal.
+// Threads: SetUser from any thread; the rest is internal.
 #pragma once
 
 #include <SondrelAPI/MsgTemplate.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include "UserCalibrations.h"
 
 namespace vistrel {
 
 class CalibrationMessageServer {
  public:
-  // Serves messages for the user whose calibration file is `userCalibrationFile`.
-  explicit CalibrationMessageServer(std::filesystem::path userCalibrationFile);
+  // Serves messages for `user`'s calibration; `calibrations` outlives the server.
+  CalibrationMessageServer(const UserCalibrations& calibrations, std::string user);
   ~CalibrationMessageServer();
   CalibrationMessageServer(const CalibrationMessageServer&) = delete;
   CalibrationMessageServer& operator=(const CalibrationMessageServer&) = delete;
 
-  // The current user's calibration file, after a user change.
-  void SetUserCalibrationFile(std::filesystem::path file);
+  // The current user, after a user change.
+  void SetUser(std::string user);
 
   // How often the ring is looked at.
   static constexpr std::chrono::milliseconds kPollPeriod{20};
 
  private:
   void Run();
-  void Serve(const MsgTemplate& message, const std::filesystem::path& file);
+  void Serve(const MsgTemplate& message, const std::string& user);
 
+  const UserCalibrations& calibrations_;
   std::mutex lock_;
   std::condition_variable wake_;
   bool stopping_ = false;
-  std::filesystem::path file_;
+  std::string user_;
   std::thread thread_;
 };
 

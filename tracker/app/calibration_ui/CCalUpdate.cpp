@@ -29,9 +29,9 @@ QLabel* Label(const char* name, const QString& text, QWidget* parent) {
 
 }  // namespace
 
-CCalUpdate::CCalUpdate(CalibrationEngine& engine, std::filesystem::path calibrationFile,
+CCalUpdate::CCalUpdate(CalibrationEngine& engine, const UserCalibrations& calibrations,
                        const std::string& user, QWidget* parent, const Languages& languages)
-    : QDialog(parent), engine_(engine), calibrationFile_(std::move(calibrationFile)) {
+    : QDialog(parent), engine_(engine), calibrations_(calibrations), user_(user) {
   setObjectName("IDD_CalUpdate");
   setWindowTitle("Calibration Update");
   auto* instructions = new QGroupBox("Instructions", this);
@@ -126,8 +126,9 @@ void CCalUpdate::mousePressEvent(QMouseEvent* event) {
   const QPoint click = event->globalPosition().toPoint();
   const QPoint centre = targetCentre();
   // A click farther from the centre than the target's diameter was not made looking at it.
-  const bool applied = ApplyBiasClick(engine_, {click.x(), click.y()}, {centre.x(), centre.y()},
-                                      Display_ToPixX(kUpdateTargetDiameterMm), calibrationFile_);
+  const bool applied =
+      ApplyBiasClick(engine_, {click.x(), click.y()}, {centre.x(), centre.y()},
+                     Display_ToPixX(kUpdateTargetDiameterMm), calibrations_, user_);
   if (applied && device_) {
     device_->AddBias(DeviceEyeBiases({centre.x(), centre.y()}, eyeGaze_,
                                      {Display_GetSizeXPix(), Display_GetSizeYPix()}));

@@ -22,6 +22,7 @@
 #include "CalibrationFrames.h"
 #include "DeviceCalibration.h"
 #include "TranslateDialog.h"
+#include "UserCalibrations.h"
 
 namespace vistrel {
 
@@ -29,8 +30,8 @@ class CCalUpdate : public QDialog {
   Q_OBJECT
 
  public:
-  // `engine` outlives the dialog; clicks are written to `calibrationFile`.
-  CCalUpdate(CalibrationEngine& engine, std::filesystem::path calibrationFile,
+  // `engine` and `calibrations` outlive the dialog; clicks are saved in `user`'s file.
+  CCalUpdate(CalibrationEngine& engine, const UserCalibrations& calibrations,
              const std::string& user, QWidget* parent = nullptr,
              const Languages& languages = ProcessLanguages());
 
@@ -60,7 +61,8 @@ class CCalUpdate : public QDialog {
   void OnFrame(const FrameReport& report);
 
   CalibrationEngine& engine_;
-  std::filesystem::path calibrationFile_;
+  const UserCalibrations& calibrations_;
+  std::string user_;
   CalibrationFrameLinks links_;
   WindowStackPlace stackPlace_;
   std::unique_ptr<DeviceCalibration> device_;

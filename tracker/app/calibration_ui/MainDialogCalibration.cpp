@@ -10,46 +10,48 @@
 #include "CCalUpdate.h"
 #include "CalibrationUI.h"
 #include "DeviceCalibration.h"
-#include "UserRoster.h"
 #include "platform/x11/QtWindowId.h"
 
 namespace vistrel {
 
 MainDialogCalibration::MainDialogCalibration(platform::WindowMessageFilter& filter,
+                                             const UserCalibrations& calibrations,
+                                             const std::string& currentUser,
                                              MainDialogCalibrationLinks links, QObject* parent)
-    : QObject(parent), links_(std::move(links)) {
+    : QObject(parent),
+      calibrations_(calibrations),
+      currentUser_(currentUser),
+      links_(std::move(links)) {
   RemoteControlMessages::Actions actions = links_.remote;
   actions.calibrate = [this] { RemoteCalibrate(); };
   const std::uint32_t window =
       links_.mainDialog != nullptr ? platform::windowIdOf(*links_.mainDialog) : 0;
   remote_ = std::make_unique<RemoteControlMessages>(filter, window, std::move(actions));
-  if (links_.userCalibrationFile) {
-    messageServer_ = std::make_unique<CalibrationMessageServer>(links_.userCalibrationFile());
-    userFileTimer_.setInterval(kUserFilePeriodMs);
-    connect(&userFileTimer_, &QTimer::timeout, this,
-            [this] { messageServer_->SetUserCalibrationFile(links_.userCalibrationFile()); });
-    userFileTimer_.start();
-  }
+  messageServer_ = std::make_unique<CalibrationMessageServer>(calibrations_, currentUser_);
+  userFileTimer_.setInterval(kUserFilePeriodMs);
+  connect(&userFileTimer_, &QTimer::timeout, this,
+          [this] { messageServer_->SetUser(currentUser_); });
+  userFileTimer_.start();
 }
 
 MainDialogCalibration::~MainDialogCalibration() = default;
 
 CalibrateOutcome MainDialogCalibration::Calibrate() {
   current_ = links_.settings();
-  return RunCalibrateCommand(current_, CalibrationStartMode::kCalibrateButton, engine_, *this);
+  return RunCalibrateCommand(current_, CalibrationStartMode::kCalibrateButton, calibrations_,
+                             *this);
 }
 
 CalibrateOutcome MainDialogCalibration::RemoteCalibrate() {
   if (calibrating_) return CalibrateOutcome::kIgnored;
   current_ = links_.settings();
-  return RunCalibrateCommand(current_, CalibrationStartMode::kRemoteMessage, engine_, *this);
+  return RunCalibrateCommand(current_, CalibrationStartMode::kRemoteMessage, calibrations_, *this);
 }
 
 void MainDialogCalibration::RunCalibrationUpdate() {
   const CalibrateCommandSettings settings = links_.settings();
   const QScopedValueRollback<bool> open(calibrating_, true);
-  CCalUpdate dialog(engine_, UserCalibrationFile(settings.dataFolder, settings.user), settings.user,
-                    links_.mainDialog);
+  CCalUpdate dialog(engine_, calibrations_, settings.user, links_.mainDialog);
   if (links_.frames) dialog.SetFrameLinks(links_.frames());
   if (Sondrel2DeviceCalibration::Available())
     dialog.SetDeviceCalibration(std::make_unique<Sondrel2DeviceCalibration>());
@@ -95,10 +97,6 @@ int MainDialogCalibration::RunScreen(const CalibrationSetup& setup, const EyeSco
   }
   if (!screen.SetUp(setup)) return -1;
   return screen.exec();
-}
-
-void MainDialogCalibration::SaveDeviceCalibration(const std::filesystem::path& file) {
-  if (Sondrel2DeviceCalibration::Available()) Sondrel2DeviceCalibration().Save(file);
 }
 
 void MainDialogCalibration::CalibrationAccepted() {

@@ -2,9 +2,11 @@
 // exists: the Calibrate button, the remote-control messages of other programs (the remote
 // calibrate among them), the Calibration Update of the Eye Tools, and the server of the ring
 // messages with which client programs have a calibration saved or opened (it learns the current
-// user's calibration file every kUserFilePeriodMs).
+// user every kUserFilePeriodMs). Every calibration file it names, reads or writes goes through
+// the program's UserCalibrations.
 //
-// Ownership: the dialog owns it (as its Qt child); the filter outlives it.
+// Ownership: the dialog owns it (as its Qt child); the filter, the user calibrations and the
+// current user's name outlive it.
 // Threads: user-interface thread only.
 #pragma once
 
@@ -19,6 +21,7 @@
 #include "CalibrationMessageServer.h"
 #include "CalibrationScoreText.h"
 #include "RemoteControlMessages.h"
+#include "UserCalibrations.h"
 
 class QWidget;
 
@@ -30,10 +33,8 @@ namespace vistrel {
 
 struct MainDialogCalibrationLinks {
   QWidget* mainDialog = nullptr;
-  // The current user's calibration file; cheap, called often.
-  std::function<std::filesystem::path()> userCalibrationFile;
-  // AC302, the program and data folders, the current user, and the set-up from the options
-  // (CalibrationSetupFrom); read at each calibration.
+  // AC302, the program folder, the current user, and the set-up from the options
+  // (UserCalibrations::SetupFrom); read at each calibration.
   std::function<CalibrateCommandSettings()> settings;
   // A button calibration was saved: eye control on, the controls refreshed, the eye-control
   // update and the Eye Tools view.
@@ -56,7 +57,9 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
   Q_OBJECT
 
  public:
-  MainDialogCalibration(platform::WindowMessageFilter& filter, MainDialogCalibrationLinks links,
+  // `currentUser` is the program's current user name (read on this thread only).
+  MainDialogCalibration(platform::WindowMessageFilter& filter, const UserCalibrations& calibrations,
+                        const std::string& currentUser, MainDialogCalibrationLinks links,
                         QObject* parent = nullptr);
   ~MainDialogCalibration() override;
 
@@ -71,8 +74,8 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
   void RunCalibrationUpdate();
   // The calibration settings page's Calibrate: the same target screen over `parent` for the
   // sheet's user, starting from the scores of that user's file; its end code, or -1 when the
-  // set-up failed. The page writes that user's file and loads the current user's calibration
-  // again itself.
+  // set-up failed. The page saves that user's calibrations and loads the current user's again
+  // itself (through the same UserCalibrations).
   int RunSettingsPageCalibration(QWidget* parent, const CalibrationSetup& setup,
                                  const EyeScores& previous, const std::string& user);
 
@@ -83,12 +86,13 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
   void MeasureEyes() override;
   bool StartProgram(const std::filesystem::path& program) override;
   int RunCalibrationScreen(const CalibrationSetup& setup) override;
-  void SaveDeviceCalibration(const std::filesystem::path& file) override;
   void CalibrationAccepted() override;
 
   int RunScreen(const CalibrationSetup& setup, const EyeScores& previous, const std::string& user,
                 int greyLevel, QWidget* parent);
 
+  const UserCalibrations& calibrations_;
+  const std::string& currentUser_;
   MainDialogCalibrationLinks links_;
   ExchangeCalibrationEngine engine_;
   std::unique_ptr<CalibrationMessageServer> messageServer_;

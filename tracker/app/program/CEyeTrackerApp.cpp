@@ -44,7 +44,6 @@
 #include "StoredEyeCentres.h"
 #include "TiffClass.h"
 #include "TrackerPageServices.h"
-#include "UserRoster.h"
 #include "VersionStrings.h"
 #include "WindowStack.h"
 #include "platform/DataFolders.h"
@@ -56,8 +55,6 @@
 
 namespace vistrel {
 namespace {
-
-constexpr std::int32_t kCalibrationFileTag = 1017;
 
 std::int32_t CameraFrameCounter() { return ProcessVideoCap().frameCounter(); }
 
@@ -79,7 +76,8 @@ std::string CutUtf8(std::string text, std::size_t maxBytes) {
 }  // namespace
 
 CEyeTrackerApp::CEyeTrackerApp()
-    : deviceOptions_(ProcessSondrel2(), &startupValues_.videoCap),
+    : deviceCalibrationFiles_(ProcessSondrel2()),
+      deviceOptions_(ProcessSondrel2(), &startupValues_.videoCap),
       optionExchange_(liveOptions_, OptionsMutex(), {}),
       userSettings_(ProcessSettingsStore(), {}),
       frameCamera_(ProcessVideoCap()),
@@ -113,6 +111,7 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
   BindSondrel2();
 
   folders_ = ChooseTrackerFolders();
+  calibrations_.emplace(folders_.dataFolder, calibrationEngine_, deviceCalibrationFiles_);
   ProcessLog().SetFolder(folders_.dataFolder);
   ProcessLog().SetProductVersion(GetProductVersionString());
   // The frame rate joins the frame count once the frame thread runs.
@@ -307,19 +306,7 @@ void CEyeTrackerApp::SetUpHardware() {
   FatalExit(6);
 }
 
-void CEyeTrackerApp::LoadCalibrations() {
-  const std::string user = startupValues_.currentUserName;
-  const std::string calibration = (folders_.dataFolder / ("Calibration_" + user + ".cal")).string();
-  Calibrate_ReadData(calibration.c_str(), kCalibrationFileTag);
-
-  Sondrel2Binding& binding = ProcessSondrel2();
-  if (!binding.isBound() || binding.device() == 0) return;
-  const std::string deviceCalibration =
-      (folders_.dataFolder / ("SondrelCalibration_" + user + ".cal")).string();
-  if (DeviceLib_LoadCalibration(deviceCalibration.c_str()) == 0) {
-    DeviceLib_ApplyCalibration(binding.device(), binding.calibrationContainer());
-  }
-}
+void CEyeTrackerApp::LoadCalibrations() { calibrations_->Load(startupValues_.currentUserName); }
 
 void CEyeTrackerApp::AllocateImageBuffers() {
   if (!imageBuffers_.Allocate()) LogMessage("**** Image buffers cannot be allocated");
@@ -366,7 +353,9 @@ void CEyeTrackerApp::RunMainWindow() {
   platform::WindowMessageFilter windowMessages;
   fullSizeImage_ =
       std::make_unique<MainDialogFullSizeImage>(FullSizeImageLinks(window, windowMessages));
-  MainDialogCalibration calibrationWork(windowMessages, CalibrationLinks(window), &window);
+  MainDialogCalibration calibrationWork(windowMessages, *calibrations_,
+                                        startupValues_.currentUserName, CalibrationLinks(window),
+                                        &window);
   calibration = &calibrationWork;
   // SIGTERM (the session ends, the system shuts down) and SIGINT end the program as the remote
   // end message does, from whatever window is open, with the settings saved; a second one ends
@@ -412,10 +401,15 @@ int CEyeTrackerApp::RunSettingsSheet(QWidget* parent, MainDialogCalibration* cal
   pageLinks.imageFolder = SavedImagesFolder(folders_.dataFolder);
   TrackerPageServices pageServices(ProcessVideoCap(), ProcessSondrel2(), ProcessTiff(),
                                    std::move(pageLinks));
-  SettingsSheetContext context{liveOptions_,        startupValues_.currentUserName,
-                               folders_.dataFolder, SettingsEnvironment(),
-                               sheetMemory_,        host,
-                               ProcessLanguages(),  MakeSettingsPageMakers(pageServices)};
+  SettingsSheetContext context{liveOptions_,
+                               startupValues_.currentUserName,
+                               folders_.dataFolder,
+                               SettingsEnvironment(),
+                               sheetMemory_,
+                               host,
+                               *calibrations_,
+                               ProcessLanguages(),
+                               MakeSettingsPageMakers(pageServices)};
   Settings sheet(context, parent);
   return sheet.DoModal();
 }
@@ -423,18 +417,15 @@ int CEyeTrackerApp::RunSettingsSheet(QWidget* parent, MainDialogCalibration* cal
 MainDialogCalibrationLinks CEyeTrackerApp::CalibrationLinks(CEyeTrackerDlg& window) {
   MainDialogCalibrationLinks links;
   links.mainDialog = &window;
-  links.userCalibrationFile = [this] {
-    return UserCalibrationFile(folders_.dataFolder, startupValues_.currentUserName);
-  };
   links.settings = [this] {
     const LiveOptions options = optionExchange_.Snapshot();
     CalibrateCommandSettings settings;
     settings.startTarnwell = userSettings_.featureFlags().AC302;
     settings.programFolder = platform::programDir();
-    settings.dataFolder = folders_.dataFolder;
     settings.user = startupValues_.currentUserName;
     settings.greyLevel = userSettings_.featureFlags().calibrationGreyLevel;
-    settings.setup = CalibrationSetupFrom(options.calibration, options.processing);
+    settings.setup = UserCalibrations::SetupFrom(options.calibration, options.processing,
+                                                 CalibrationStartMode::kCalibrateButton);
     return settings;
   };
   links.calibrationAccepted = [&window] {

@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "CalibrationEngine.h"
 #include "ClickSound.h"
 #include "CommandLine.h"
 #include "DwellAnimationWindow.h"
@@ -28,6 +30,7 @@
 #include "LiveOptions.h"
 #include "OptionExchange.h"
 #include "SettingsSheetContext.h"
+#include "Sondrel2CalibrationFiles.h"
 #include "Sondrel2DisplayScaling.h"
 #include "Sondrel2OptionDevice.h"
 #include "Sondrel2SettingsLink.h"
@@ -35,6 +38,7 @@
 #include "StartupFile.h"
 #include "TrackerFolders.h"
 #include "TrackerGaze.h"
+#include "UserCalibrations.h"
 #include "UserSettings.h"
 #include "VideoCapCameraControl.h"
 #include "VideoCapFrameCamera.h"
@@ -123,6 +127,11 @@ class CEyeTrackerApp {
 
   CommandLineOptions commandLine_;
   TrackerFolders folders_;
+  // The users' calibration files in folders_.dataFolder: every load and save of a calibration
+  // goes through calibrations_, made once the folders are chosen.
+  ExchangeCalibrationEngine calibrationEngine_;
+  Sondrel2CalibrationFiles deviceCalibrationFiles_;
+  std::optional<UserCalibrations> calibrations_;
   StartupValues startupValues_;
   LiveOptions liveOptions_{};
   // The option exchange with client programs and the device library over liveOptions_.

@@ -104,15 +104,7 @@ void TrackerPageServices::StoreCalibrationEyeCentres() {
 int TrackerPageServices::RunCalibrationScreen(QWidget& parent,
                                               const CalibrationScreenSetup& screen) {
   if (!links_.runCalibrationScreen) return -1;
-  CalibrationSetup setup;
-  setup.style = static_cast<CalibrationStyle>(screen.style);
-  setup.mode = static_cast<CalibrationStartMode>(screen.startMode);
-  setup.left = screen.leftEye;
-  setup.right = screen.rightEye;
-  setup.targetDurationMs = screen.targetDurationMs;
-  const EyeScores previous{screen.leftScore, screen.rightScore, screen.leftValid,
-                           screen.rightValid};
-  return links_.runCalibrationScreen(parent, setup, previous, screen.user);
+  return links_.runCalibrationScreen(parent, screen.setup, screen.previous, screen.user);
 }
 
 std::optional<std::filesystem::path> TrackerPageServices::ChooseFile(

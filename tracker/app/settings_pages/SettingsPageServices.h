@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "CalibrationRun.h"
+#include "CalibrationScoreText.h"
 #include "CameraImage.h"
 #include "FrameReport.h"
 #include "ImageFiles.h"
@@ -32,16 +34,10 @@ class TiffClass;
 
 // How the calibration page runs the calibration screen for a user.
 struct CalibrationScreenSetup {
-  std::int32_t style = 0;  // Calibration_Style
-  std::int32_t startMode = 1;
-  bool leftEye = true;
-  bool rightEye = true;
-  double targetDurationMs = 0.0;
+  // UserCalibrations::SetupFrom the page's options, CalibrationStartMode::kSettingsPage.
+  CalibrationSetup setup;
   // The scores the screen starts from: those of the user's calibration file.
-  double leftScore = 0.0;
-  double rightScore = 0.0;
-  bool leftValid = false;
-  bool rightValid = false;
+  EyeScores previous;
   std::string user;  // the sheet's user, whom the screen's dialogs name
 };
 
@@ -90,8 +86,8 @@ class SettingsPageServices {
   // Stores the two eye centres of the latest device frame record as the calibration eye
   // centres, as the Calibrate command does.
   virtual void StoreCalibrationEyeCentres() = 0;
-  // Runs the calibration screen with the set-up; its end code (4: finished and accepted), or
-  // -1 when the screen could not be set up.
+  // Runs the calibration screen with the set-up; its end code (kCalibrationFinished: finished
+  // and accepted), or -1 when the screen could not be set up.
   virtual int RunCalibrationScreen(QWidget& parent, const CalibrationScreenSetup& setup) = 0;
 
   // The file the user chose, or nothing on Cancel.

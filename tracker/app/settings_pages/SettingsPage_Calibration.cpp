@@ -25,8 +25,6 @@
 namespace vistrel {
 namespace {
 
-constexpr std::int32_t kCalibrationTag = 1017;
-
 QString Score(bool valid, double score) {
   return valid ? QString::fromStdString(FormatClassic("%0.1lf", score)) : QString();
 }
@@ -126,26 +124,25 @@ void SettingsPage_Calibration::OnInitDialog() {
   OptionsToControls();
 }
 
-std::filesystem::path SettingsPage_Calibration::CalibrationFile(const std::string& user) const {
-  return sheet().context().dataFolder / ("Calibration_" + user + ".cal");
-}
-
-void SettingsPage_Calibration::LoadCalibration(const std::string& user) {
-  Calibrate_ReadData(CalibrationFile(user).string().c_str(), kCalibrationTag);
-  if (services_.DeviceLibrary().isBound()) {
-    host().LoadDeviceCalibration(sheet().context().dataFolder /
-                                 ("SondrelCalibration_" + user + ".cal"));
-  }
+EyeScores SettingsPage_Calibration::SheetUsersScores() {
+  const UserCalibrations& calibrations = sheet().context().calibrations;
+  host().ParkFrameThread();
+  calibrations.Load(userName_);
+  EyeScores scores;
+  scores.leftMm = Calibrate_CurrentLeftScore();
+  scores.rightMm = Calibrate_CurrentRightScore();
+  scores.left = Calibrate_CurrentLeftValid();
+  scores.right = Calibrate_CurrentRightValid();
+  calibrations.Load(sheet().context().currentUserName);
+  services_.ResumeFrameThread();
+  return scores;
 }
 
 void SettingsPage_Calibration::OptionsToControls() {
   if (!hasWindow()) return;
-  host().ParkFrameThread();
-  LoadCalibration(userName_);
-  leftScore_->setText(Score(Calibrate_CurrentLeftValid(), Calibrate_CurrentLeftScore()));
-  rightScore_->setText(Score(Calibrate_CurrentRightValid(), Calibrate_CurrentRightScore()));
-  LoadCalibration(sheet().context().currentUserName);
-  services_.ResumeFrameThread();
+  const EyeScores scores = SheetUsersScores();
+  leftScore_->setText(Score(scores.left, scores.leftMm));
+  rightScore_->setText(Score(scores.right, scores.rightMm));
 
   const LiveOptions& copy = Options();
   distanceCm_ = static_cast<float>(copy.CustomParams_UserDistance);
@@ -223,31 +220,15 @@ void SettingsPage_Calibration::OnCalibrate() {
   }
   services_.StoreCalibrationEyeCentres();
 
-  CalibrationScreenSetup setup;
-  host().ParkFrameThread();
-  LoadCalibration(userName_);
-  setup.leftScore = Calibrate_CurrentLeftScore();
-  setup.rightScore = Calibrate_CurrentRightScore();
-  setup.leftValid = Calibrate_CurrentLeftValid();
-  setup.rightValid = Calibrate_CurrentRightValid();
-  LoadCalibration(sheet().context().currentUserName);
-  services_.ResumeFrameThread();
-
-  setup.style = copy.calibration.Calibration_Style;
-  setup.startMode = 1;
-  setup.user = userName_;
-  setup.leftEye = copy.processing.Processing_EyesToProcess != 1;
-  setup.rightEye = copy.processing.Processing_EyesToProcess != 0;
-  setup.targetDurationMs = copy.calibration.Calibration_TargetTime * 100.0;
-  if (services_.RunCalibrationScreen(*this, setup) != 4) return;
+  CalibrationScreenSetup screen;
+  screen.previous = SheetUsersScores();
+  screen.setup = UserCalibrations::SetupFrom(copy.calibration, copy.processing,
+                                             CalibrationStartMode::kSettingsPage);
+  screen.user = userName_;
+  if (services_.RunCalibrationScreen(*this, screen) != kCalibrationFinished) return;
 
   host().ParkFrameThread();
-  Calibrate_WriteData(CalibrationFile(userName_).string().c_str(), kCalibrationTag);
-  if (library.isBound()) {
-    const std::filesystem::path deviceFile =
-        sheet().context().dataFolder / ("SondrelCalibration_" + userName_ + ".cal");
-    DeviceLib_SaveCalibration(deviceFile.string().c_str());
-  }
+  sheet().context().calibrations.Save(userName_);
   services_.ResumeFrameThread();
   OptionsToControls();
 }

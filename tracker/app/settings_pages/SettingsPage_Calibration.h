@@ -59,10 +59,9 @@ class SettingsPage_Calibration : public SettingsPageTemplate {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::filesystem::path CalibrationFile(const std::string& user) const;
-  // Loads the user's calibration (and, with the device library bound, the library's file) into
-  // use. The caller has parked the frame thread.
-  void LoadCalibration(const std::string& user);
+  // The sheet user's calibration scores: loads that user's calibrations (frame thread parked),
+  // reads the scores, and puts the current user's back before the thread runs again.
+  EyeScores SheetUsersScores();
   void ShowTargetTime();
 
   SettingsPageServices& services_;

@@ -3,7 +3,6 @@
 #include "Settings.h"
 
 #include <SondrelAPI.h>
-#include <SondrelAPI/Calibration.h>
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -22,13 +21,9 @@
 #include "SettingsPage_Toolbar.h"
 #include "SettingsPage_Users.h"
 #include "SettingsTabs.h"
-#include "UserRoster.h"
 
 namespace vistrel {
 namespace {
-
-// The file tag of the tracker's calibration files.
-constexpr std::int32_t kCalibrationFileTag = 1017;
 
 int SmallerPixelCount(double mm, double (*pixX)(double), double (*pixY)(double)) {
   return static_cast<int>(std::min(std::trunc(pixX(mm)), std::trunc(pixY(mm))));
@@ -237,9 +232,7 @@ bool Settings::OnApplyNow() {
     context_.liveOptions = optionsCopy_;
   }
   context_.host.PublishOptions();
-  const std::string& user = context_.currentUserName;
-  Calibrate_ReadData(UserCalibrationFile(context_.dataFolder, user).c_str(), kCalibrationFileTag);
-  context_.host.LoadDeviceCalibration(UserDeviceCalibrationFile(context_.dataFolder, user));
+  context_.calibrations.Load(context_.currentUserName);
   RememberActivePage();
   for (int index = 0; index < pageCount(); ++index) {
     if (page(index)->hasWindow()) page(index)->SetModified(page(index)->IsModified());

@@ -1,7 +1,7 @@
 // Everything a settings sheet is opened with: the live options block it edits a copy of, the
 // current user, the data folder, the loader environment for the users' settings files, what the
-// sheet remembers between openings, the rest of the tracker (SettingsSheetHost) and the makers
-// of the pages that other modules of the tracker provide.
+// sheet remembers between openings, the rest of the tracker (SettingsSheetHost), the users'
+// calibrations and the makers of the pages that other modules of the tracker provide.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "Languages.h"
 #include "LiveOptions.h"
 #include "SettingsSheetHost.h"
+#include "UserCalibrations.h"
 #include "UserSettings.h"
 
 namespace vistrel {
@@ -45,6 +46,8 @@ struct SettingsSheetContext {
   UserSettingsEnvironment settingsEnvironment;  // for loading and writing the users' files
   SettingsSheetMemory& memory;
   SettingsSheetHost& host;
+  // Loads and saves the users' calibrations (with the frame thread parked).
+  const UserCalibrations& calibrations;
   const Languages& languages = ProcessLanguages();
   SettingsPageMakers pageMakers;
 };

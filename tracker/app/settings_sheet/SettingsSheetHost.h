@@ -1,6 +1,6 @@
 // What the settings sheet needs from the rest of the running tracker: the window stack, the main
 // dialog's per-frame cursor and click operations, the options mutex and the option publish, the
-// device library's calibration, the camera, and the steps of a restart. The main dialog
+// camera, and the steps of a restart. The main dialog
 // implements it for the sheet it opens; tests implement it with recordings.
 //
 // Every member is called on the user-interface thread.
@@ -34,10 +34,6 @@ class SettingsSheetHost : public FrameActions {
   virtual std::timed_mutex& OptionsMutex() = 0;
   // Publishes the live options block to the exchange library; false when nothing was written.
   virtual bool PublishOptions() = 0;
-
-  // With the device library bound and a device present: loads the library's calibration file
-  // and applies it to the device. Nothing otherwise; failures are not reported.
-  virtual void LoadDeviceCalibration(const std::filesystem::path& file) = 0;
 
   // True when the advanced camera page is the Sumix page: a Sumix camera (kind 7), or a device
   // of the outside device library (kind 6) that supports "DeviceBinning".

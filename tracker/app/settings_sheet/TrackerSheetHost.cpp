@@ -18,13 +18,6 @@ std::timed_mutex& TrackerSheetHost::OptionsMutex() { return vistrel::OptionsMute
 
 bool TrackerSheetHost::PublishOptions() { return vistrel::PublishOptions(liveOptions_); }
 
-void TrackerSheetHost::LoadDeviceCalibration(const std::filesystem::path& file) {
-  if (!binding_.isBound() || binding_.device() == 0) return;
-  if (DeviceLib_LoadCalibration(file.c_str()) == 0) {
-    DeviceLib_ApplyCalibration(binding_.device(), binding_.calibrationContainer());
-  }
-}
-
 bool TrackerSheetHost::UseSumixCameraPage() {
   const DeviceKind kind = camera_.currentRow().kind;
   const bool bound = binding_.isBound();

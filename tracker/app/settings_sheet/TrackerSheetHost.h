@@ -1,6 +1,6 @@
 // The services of the settings sheet's host that the tracker's process-wide objects provide: the
 // options mutex and the option publish, the camera layer and the device-library binding (camera
-// page choice, camera clearing, the device library's calibration), the frame thread's events
+// page choice, camera clearing), the frame thread's events
 // (parking) and the start-up values (the selected language). The main dialog derives from it
 // and adds what only it has: the window stack, the per-frame cursor and click operations, the
 // save of all settings and the current-user text. User-interface thread only.
@@ -33,7 +33,6 @@ class TrackerSheetHost : public SettingsSheetHost {
 
   std::timed_mutex& OptionsMutex() override;
   bool PublishOptions() override;
-  void LoadDeviceCalibration(const std::filesystem::path& file) override;
   bool UseSumixCameraPage() override;
   // Resets the run event and waits for the idle event without a time-out.
   void ParkFrameThread() override;

@@ -29,11 +29,7 @@ class ScriptedMainDialog : public CalibrateCommandHost {
     screens.push_back(setup);
     return screenEndCode;
   }
-  void SaveDeviceCalibration(const std::filesystem::path& file) override {
-    deviceSaves.push_back(file);
-  }
   void CalibrationAccepted() override { ++accepted; }
-  std::vector<std::filesystem::path> deviceSaves;
 };
 
 TEST(CalibrateCommandTest, TarnwellRunsWhenSetAndStartableElseTheOwnScreenDecidesWhatIsSaved) {
@@ -71,15 +67,16 @@ TEST(CalibrateCommandTest, TarnwellRunsWhenSetAndStartableElseTheOwnScreenDecide
     CalibrateCommandSettings settings;
     settings.startTarnwell = c.ac302;
     settings.programFolder = "/opt/vistrel/bin";
-    settings.dataFolder = "/data";
     settings.user = "Ann";
     settings.setup.targetDurationMs = 1500.0;
     ScriptedMainDialog dialog;
     dialog.programStarts = c.programStarts;
     dialog.screenEndCode = c.screenEndCode;
     test::FakeCalibrationEngine engine;
+    test::RecordingDeviceFiles device;
+    const UserCalibrations calibrations("/data", engine, device);
 
-    EXPECT_EQ(RunCalibrateCommand(settings, c.mode, engine, dialog), c.outcome) << c.name;
+    EXPECT_EQ(RunCalibrateCommand(settings, c.mode, calibrations, dialog), c.outcome) << c.name;
     EXPECT_EQ(static_cast<int>(dialog.started.size()), c.tarnwellStarts) << c.name;
     for (const auto& program : dialog.started) {
       EXPECT_EQ(program, "/opt/vistrel/bin/Tarnwell/Tarnwell") << c.name;
@@ -94,30 +91,15 @@ TEST(CalibrateCommandTest, TarnwellRunsWhenSetAndStartableElseTheOwnScreenDecide
                                   ? std::vector<std::filesystem::path>{"/data/Calibration_Ann.cal"}
                                   : std::vector<std::filesystem::path>{})
         << c.name;
-    EXPECT_EQ(dialog.deviceSaves,
+    EXPECT_EQ(engine.writtenTags,
+              saved ? std::vector<std::int32_t>{1017} : std::vector<std::int32_t>{})
+        << c.name;
+    EXPECT_EQ(device.saved,
               saved ? std::vector<std::filesystem::path>{"/data/SondrelCalibration_Ann.cal"}
                     : std::vector<std::filesystem::path>{})
         << c.name;
     EXPECT_EQ(dialog.accepted, c.accepted) << c.name;
     EXPECT_EQ(dialog.measured, c.mode == Mode::kCalibrateButton ? 1 : 0) << c.name;
-  }
-}
-
-TEST(CalibrateCommandTest, TheOptionsGiveTheEyesTheStyleAndTheTargetTime) {
-  struct Case {
-    std::int32_t eyesToProcess;
-    bool left;
-    bool right;
-  };
-  const Case cases[] = {{0, true, false}, {1, false, true}, {2, true, true}, {7, true, true}};
-  for (const Case& c : cases) {
-    ProcessingOptions processing{};
-    processing.Processing_EyesToProcess = c.eyesToProcess;
-    const CalibrationSetup setup = CalibrationSetupFrom({15, 2}, processing);
-    EXPECT_EQ(setup.left, c.left) << "EyesToProcess " << c.eyesToProcess;
-    EXPECT_EQ(setup.right, c.right) << "EyesToProcess " << c.eyesToProcess;
-    EXPECT_EQ(setup.style, CalStyle_SixteenPoint);
-    EXPECT_DOUBLE_EQ(setup.targetDurationMs, 1500.0);
   }
 }
 

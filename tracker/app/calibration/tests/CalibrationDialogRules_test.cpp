@@ -41,17 +41,20 @@ TEST(CalibrationBiasTest, CircleDiametersAreOddOnA1280PixelScreen285MmWide) {
 
 TEST(CalibrationBiasTest, ClicksNearTheTargetAddTheirOffsetsAndRewriteTheFileFarOnesDoNot) {
   test::FakeCalibrationEngine engine;
+  test::RecordingDeviceFiles device;
+  const UserCalibrations calibrations("/data", engine, device);
   const LPoint centre{640, 512};
   const std::filesystem::path file = "/data/Calibration_Ann.cal";
   const double acceptPix = 135.0;
 
-  EXPECT_TRUE(ApplyBiasClick(engine, {652, 517}, centre, acceptPix, file));
-  EXPECT_TRUE(ApplyBiasClick(engine, {637, 510}, centre, acceptPix, file));
-  EXPECT_FALSE(ApplyBiasClick(engine, {640 + 400, 512}, centre, acceptPix, file));
+  EXPECT_TRUE(ApplyBiasClick(engine, {652, 517}, centre, acceptPix, calibrations, "Ann"));
+  EXPECT_TRUE(ApplyBiasClick(engine, {637, 510}, centre, acceptPix, calibrations, "Ann"));
+  EXPECT_FALSE(ApplyBiasClick(engine, {640 + 400, 512}, centre, acceptPix, calibrations, "Ann"));
 
   using Bias = std::pair<std::int32_t, std::int32_t>;
   EXPECT_EQ(engine.biases, (std::vector<Bias>{{12, 5}, {-3, -2}}));
   EXPECT_EQ(engine.written, (std::vector<std::filesystem::path>{file, file}));
+  EXPECT_TRUE(device.saved.empty()) << "a click moves the device's calibration, it saves none";
 }
 
 TEST(CalibrationImageNamesTest, OneCalibrationSharesOneTimeStampAndCountsItsImages) {

@@ -16,6 +16,7 @@
 
 #include "CalibrationEngine.h"
 #include "CalibrationMessageServer.h"
+#include "FakeCalibrationEngine.h"
 #include "ScreenWatchingUser.h"
 #include "TempDataFolder.h"
 
@@ -65,8 +66,11 @@ TEST(TarnwellCalibrationTest,
   ASSERT_TRUE(GetProcessingOptions(&processing));
   processing.Processing_EyesToProcess = 2;  // both eyes
   ASSERT_TRUE(SetProcessingOptions(processing));
+  ExchangeCalibrationEngine engine;
+  test::RecordingDeviceFiles deviceFiles;
+  const UserCalibrations calibrations(data.path(), engine, deviceFiles);
   const std::filesystem::path file = data / "Calibration_Ann.cal";
-  CalibrationMessageServer server(file);
+  CalibrationMessageServer server(calibrations, "Ann");
 
   int exitCode = -1;
   {

@@ -270,7 +270,9 @@ TEST_F(CalibrationWindowStackTest, TheUpdateDialogIsClickedByGazeAndMovesTheDevi
   RecordedFrameActions gazeClicks(&input);
   FakeCalibrationEngine engine;
   std::vector<DeviceEyeBias> deviceBiases;
-  CCalUpdate dialog(engine, "/data/Calibration_Ann.cal", "Ann");
+  test::RecordingDeviceFiles deviceFiles;
+  const UserCalibrations calibrations("/data", engine, deviceFiles);
+  CCalUpdate dialog(engine, calibrations, "Ann");
   CalibrationFrameLinks links = Links();
   links.actions = &gazeClicks;
   dialog.SetFrameLinks(links);

@@ -137,7 +137,9 @@ TEST(CalibrationWindowsTest, PointerClicksNearTheUpdateTargetBecomeBiasesAndRewr
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
   platform::SyntheticInput input(display);
   FakeCalibrationEngine engine;
-  CCalUpdate dialog(engine, "/data/Calibration_Ann.cal", "Ann");
+  test::RecordingDeviceFiles deviceFiles;
+  const UserCalibrations calibrations("/data", engine, deviceFiles);
+  CCalUpdate dialog(engine, calibrations, "Ann");
   dialog.show();
   ASSERT_TRUE(WaitFor([&] { return dialog.isVisible() && dialog.isActiveWindow(); }));
   // The window manager may still place the dialog after it became active: each click aims at

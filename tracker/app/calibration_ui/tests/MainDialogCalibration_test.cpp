@@ -23,6 +23,7 @@
 #include "CCalError.h"
 #include "CCalScoring.h"
 #include "CalibrationUI.h"
+#include "FakeCalibrationEngine.h"
 #include "ModalDeadline.h"
 #include "ScreenWatchingUser.h"
 #include "TempDataFolder.h"
@@ -42,17 +43,19 @@ class MainDialogCalibrationTest : public ::testing::Test {
       CalibrateCommandSettings settings;
       settings.startTarnwell = true;
       settings.programFolder = data_.path() / "bin";
-      settings.dataFolder = data_.path();
       settings.user = "Ann";
       settings.setup.targetDurationMs = 50.0;
       return settings;
     };
-    links_.userCalibrationFile = [this] { return data_.path() / "Calibration_Ann.cal"; };
     links_.calibrationAccepted = [this] { ++accepted_; };
     mainDialog_.show();
   }
 
   test::TempDataFolder data_;
+  ExchangeCalibrationEngine engine_;
+  test::RecordingDeviceFiles deviceFiles_;
+  UserCalibrations calibrations_{data_.path(), engine_, deviceFiles_};
+  std::string currentUser_ = "Ann";
   QWidget mainDialog_;
   platform::WindowMessageFilter filter_;
   MainDialogCalibrationLinks links_;
@@ -68,7 +71,7 @@ TEST_F(MainDialogCalibrationTest, CalibrateStartsTarnwellFromTheProgramFolderAnd
     script << "#!/bin/sh\nsleep 1\ntouch '" << started.string() << "'\n";
   }
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-  MainDialogCalibration calibration(filter_, links_);
+  MainDialogCalibration calibration(filter_, calibrations_, currentUser_, links_);
 
   EXPECT_EQ(calibration.Calibrate(), CalibrateOutcome::kTarnwellStarted);
   EXPECT_FALSE(std::filesystem::exists(started)) << "the tracker does not wait for it";
@@ -85,7 +88,7 @@ TEST_F(MainDialogCalibrationTest, AQuitOwnCalibrationLeavesTheFileAndEyeControlA
   const auto file = data_.path() / "Calibration_Ann.cal";
   { std::ofstream(file) << "old calibration"; }
   GetEnableEyeControlRef() = 0;
-  MainDialogCalibration calibration(filter_, links_);
+  MainDialogCalibration calibration(filter_, calibrations_, currentUser_, links_);
 
   // The frame thread sees no eyes: the first target fails and the error dialog opens.
   std::atomic<bool> framesRunning{true};
@@ -118,7 +121,7 @@ TEST_F(MainDialogCalibrationTest, AQuitOwnCalibrationLeavesTheFileAndEyeControlA
 }
 
 TEST_F(MainDialogCalibrationTest, ASecondRemoteCalibrateWhileTheScreenIsOpenIsIgnored) {
-  MainDialogCalibration calibration(filter_, links_);
+  MainDialogCalibration calibration(filter_, calibrations_, currentUser_, links_);
   std::atomic<bool> framesRunning{true};
   std::thread frames([&] {
     while (framesRunning) {
@@ -151,7 +154,8 @@ TEST_F(MainDialogCalibrationTest, ASecondRemoteCalibrateWhileTheScreenIsOpenIsIg
 }
 
 TEST_F(MainDialogCalibrationTest, ACalibrationFromTheSettingsPageNeverLandsInTheCurrentUsersFile) {
-  MainDialogCalibration calibration(filter_, links_);  // the current user is Ann
+  MainDialogCalibration calibration(filter_, calibrations_, currentUser_,
+                                    links_);  // the current user is Ann
   // The frame thread's part: the simulated user looks at the target on the screen, each eye's
   // vector a linear function of where it looks.
   const test::ScreenWatchingUser user;

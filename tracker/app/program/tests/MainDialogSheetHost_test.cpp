@@ -46,8 +46,15 @@ TEST_F(MainDialogSheetHostTest, TheOpenSheetTakesTheFramesForTheMainDialogsOpera
   links.actions = &actions;
   links.options = &options;
   MainDialogSheetHost host(live_, startup_, events_, ProcessVideoCap(), binding_, std::move(links));
-  SettingsSheetContext context{
-      live_, startup_.currentUserName, data_, environment(), memory_, host, languages_, {}};
+  SettingsSheetContext context{live_,
+                               startup_.currentUserName,
+                               data_,
+                               environment(),
+                               memory_,
+                               host,
+                               calibrations_,
+                               languages_,
+                               {}};
   Settings sheet(context);
 
   std::uint8_t drawImageWhileOpen = 0;

@@ -161,9 +161,15 @@ class TrackerPageServicesTest : public test::SettingsSheetTest {
     links.showFullSizeImage = [this](QWidget&) { ++fullSizeOpened_; };
     links.imageFolder = data_ / "Vistrel_Images";
     TrackerPageServices services(ProcessVideoCap(), binding_, tiff_, std::move(links));
-    SettingsSheetContext context{
-        live_,      startup_.currentUserName,        data_, environment(), memory_, host,
-        languages_, MakeSettingsPageMakers(services)};
+    SettingsSheetContext context{live_,
+                                 startup_.currentUserName,
+                                 data_,
+                                 environment(),
+                                 memory_,
+                                 host,
+                                 calibrations_,
+                                 languages_,
+                                 MakeSettingsPageMakers(services)};
     Settings sheet(context, parent);
     return sheet.DoModal();
   }

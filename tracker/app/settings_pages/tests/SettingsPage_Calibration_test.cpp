@@ -135,15 +135,16 @@ TEST_F(CalibrationPageTest, CalibratingAnotherUserWritesThatUsersFileWithTheFram
   services_.onCalibrationScreen = [&] {
     runningDuringScreen = events_.IsSet(FrameThreadEvents::kRun);
   };
-  services_.calibrationEndCode = 4;
+  services_.calibrationEndCode = kCalibrationFinished;
   Find<QPushButton>("IDC_btnCalibrate")->click();
 
   ASSERT_TRUE(services_.screenSetup.has_value());
-  EXPECT_EQ(services_.screenSetup->style, 1);
-  EXPECT_EQ(services_.screenSetup->startMode, 1);
-  EXPECT_FALSE(services_.screenSetup->leftEye);
-  EXPECT_TRUE(services_.screenSetup->rightEye);
-  EXPECT_EQ(services_.screenSetup->targetDurationMs, 1500.0);
+  const CalibrationSetup& setup = services_.screenSetup->setup;
+  EXPECT_EQ(setup.style, CalStyle_NinePoint);
+  EXPECT_EQ(setup.mode, CalibrationStartMode::kSettingsPage);
+  EXPECT_FALSE(setup.left);
+  EXPECT_TRUE(setup.right);
+  EXPECT_EQ(setup.targetDurationMs, 1500.0);
   EXPECT_EQ(services_.screenSetup->user, "Other");
   EXPECT_TRUE(runningDuringScreen) << "the screen collects from running frames";
   // Parked for the scores, for the write, and for the reload of the scores after it.
@@ -159,7 +160,7 @@ TEST_F(CalibrationPageTest, CalibratingAnotherUserWritesThatUsersFileWithTheFram
 
 TEST_F(CalibrationPageTest, ACalibrationThatIsNotAcceptedWritesNothing) {
   Page();
-  services_.calibrationEndCode = 2;
+  services_.calibrationEndCode = kCalibrationCancelled;
   Find<QPushButton>("IDC_btnCalibrate")->click();
   EXPECT_TRUE(services_.screenSetup.has_value());
   EXPECT_FALSE(std::filesystem::exists(data_ / ("Calibration_" + sheet_->userName() + ".cal")));

@@ -116,7 +116,7 @@ class SettingsPagesTest : public SettingsSheetTest {
     sheet_.reset();
     context_ = std::make_unique<SettingsSheetContext>(
         SettingsSheetContext{live_, startup_.currentUserName, data_, environment(), memory_, host_,
-                             languages_, MakeSettingsPageMakers(services_)});
+                             calibrations_, languages_, MakeSettingsPageMakers(services_)});
     sheet_ = std::make_unique<Settings>(*context_);
     sheet_->advancedCheck()->setChecked(advanced);
     sheet_->OnAdvancedOptions();

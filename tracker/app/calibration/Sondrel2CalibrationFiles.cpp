@@ -1,0 +1,26 @@
+// The device library's calibration files.
+#include "Sondrel2CalibrationFiles.h"
+
+#include "Sondrel2Binding.h"
+
+namespace vistrel {
+namespace {
+
+constexpr int kDeviceOk = 0;
+
+}  // namespace
+
+void Sondrel2CalibrationFiles::Load(const std::filesystem::path& file) {
+  if (!binding_.isBound() || binding_.device() == 0) return;
+  if (DeviceLib_LoadCalibration(file.c_str()) == kDeviceOk) {
+    DeviceLib_ApplyCalibration(binding_.device(), binding_.calibrationContainer());
+  }
+}
+
+void Sondrel2CalibrationFiles::Save(const std::filesystem::path& file) {
+  if (!binding_.isBound() || binding_.device() == 0) return;
+  if (binding_.calibrationContainer() == 0) return;
+  DeviceLib_SaveCalibration(file.c_str());
+}
+
+}  // namespace vistrel

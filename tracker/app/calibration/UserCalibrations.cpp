@@ -1,0 +1,57 @@
+// The one route between a user and that user's calibration files.
+#include "UserCalibrations.h"
+
+#include "UserRoster.h"
+
+namespace vistrel {
+namespace {
+
+// Processing_EyesToProcess: 0 the left eye only, 1 the right eye only, 2 both.
+constexpr std::int32_t kProcessLeftEyeOnly = 0;
+constexpr std::int32_t kProcessRightEyeOnly = 1;
+
+}  // namespace
+
+UserCalibrations::UserCalibrations(std::filesystem::path dataFolder, CalibrationEngine& engine,
+                                   DeviceCalibrationFiles& device)
+    : dataFolder_(std::move(dataFolder)), engine_(engine), device_(device) {}
+
+std::filesystem::path UserCalibrations::File(const std::string& user) const {
+  return UserCalibrationFile(dataFolder_, user);
+}
+
+std::filesystem::path UserCalibrations::DeviceFile(const std::string& user) const {
+  return UserDeviceCalibrationFile(dataFolder_, user);
+}
+
+void UserCalibrations::Load(const std::string& user) const {
+  LoadOwn(user);
+  device_.Load(DeviceFile(user));
+}
+
+void UserCalibrations::Save(const std::string& user) const {
+  SaveOwn(user);
+  device_.Save(DeviceFile(user));
+}
+
+void UserCalibrations::LoadOwn(const std::string& user) const {
+  engine_.ReadData(File(user), kUserCalibrationFileTag);
+}
+
+void UserCalibrations::SaveOwn(const std::string& user) const {
+  engine_.WriteData(File(user), kUserCalibrationFileTag);
+}
+
+CalibrationSetup UserCalibrations::SetupFrom(const CalibrationOptions& calibration,
+                                             const ProcessingOptions& processing,
+                                             CalibrationStartMode mode) {
+  CalibrationSetup setup;
+  setup.style = static_cast<CalibrationStyle>(calibration.Calibration_Style);
+  setup.mode = mode;
+  setup.left = processing.Processing_EyesToProcess != kProcessRightEyeOnly;
+  setup.right = processing.Processing_EyesToProcess != kProcessLeftEyeOnly;
+  setup.targetDurationMs = calibration.Calibration_TargetTime * 100.0;
+  return setup;
+}
+
+}  // namespace vistrel
