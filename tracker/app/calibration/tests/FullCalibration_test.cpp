@@ -9,6 +9,7 @@
 // as prefix, which Vistrel and the helpers inherit).
 #include <SondrelAPI.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -36,6 +37,19 @@ using test::StartVistrel;
 // The mean distance between the cursor and the simulated user's gaze after the calibration, in
 // degrees of visual angle.
 constexpr double kAccuracyLimitDeg = 1.5;
+
+// The largest score of a calibration Tarnwell leaves in force, in mm: Tarnwell's own limit of a
+// good calibration, above which it redoes the worst target (and keeps a previous calibration).
+constexpr double kTarnwellScoreLimitMm = 20.0;
+
+// The driver stands for a person, whose eyes do not slow down when the machine is busy; but it
+// finds the target by grabbing the whole screen, and on a loaded machine one grab can take over
+// a second, so it looked at a resting target only after Tarnwell's sampling of it had begun, or
+// had ended (scores of 30-45 mm). Its priority is raised (a nice value, best effort: root only),
+// so it looks at each target before the sampling starts, as a person does.
+void FavourTheSimulatedUser(const QProcess& driver) {
+  setpriority(PRIO_PROCESS, static_cast<id_t>(driver.processId()), -10);
+}
 
 // The viewable top-level window centred on the point, if any.
 std::optional<platform::WindowPlacement> WindowCentredOn(platform::X11Display& display,
@@ -105,10 +119,12 @@ TEST(FullCalibrationTest,
     QProcess driver;
     driver.start(QString::fromStdString(bin + "/eyesim-calibration-driver"), {"--seconds", "150"});
     ASSERT_TRUE(driver.waitForStarted(10000));
+    FavourTheSimulatedUser(driver);
     QProcess tarnwell;
     tarnwell.start(QString::fromStdString(bin + "/Tarnwell/Tarnwell"), {});
     ASSERT_TRUE(tarnwell.waitForFinished(120000));
     EXPECT_EQ(tarnwell.exitCode(), 0) << tarnwell.readAllStandardError().toStdString();
+    std::printf("%s", tarnwell.readAllStandardOutput().constData());  // its scores
     EXPECT_TRUE(
         test::PollUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(10)))
         << "Vistrel did not keep the calibration Tarnwell applied";
@@ -126,7 +142,7 @@ TEST(FullCalibrationTest,
   ASSERT_NE(window, platform::kNoWindow);
   EXPECT_TRUE(Calibrate_CurrentLeftValid() || Calibrate_CurrentRightValid())
       << "the restarted tracker loaded the user's calibration";
-  EXPECT_LT(Calibrate_CurrentLeftScore(), 20.0);
+  EXPECT_LT(Calibrate_CurrentLeftScore(), kTarnwellScoreLimitMm);
   EXPECT_TRUE(EndVistrel(vistrel, display, window));
 }
 
@@ -146,6 +162,7 @@ TEST(FullCalibrationTest, TheSimulatedUserCalibratesVistrelOnTheSimulatedCamera)
   QProcess driver;
   driver.start(QString::fromStdString(bin + "/eyesim-calibration-driver"), {"--seconds", "150"});
   ASSERT_TRUE(driver.waitForStarted(10000));
+  FavourTheSimulatedUser(driver);
   ASSERT_EQ(platform::postWindowMessage(display, window, {platform::kAppMessageBase + 6, 0, 0}),
             platform::X11Result::Ok);
 
