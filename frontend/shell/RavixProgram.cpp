@@ -13,6 +13,7 @@
 #include <exception>
 
 #include "Hub.h"
+#include "PassResets.h"
 #include "ProgramSettings.h"
 #include "RavixApplication.h"
 #include "RavixExitCodes.h"
@@ -200,6 +201,7 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
 }  // namespace
 
 int runRavix(int argc, char** argv, const RavixProgramSetup& setup) {
+  registerFrontEndPassResets();
   return runRestartLoop(
       [&](bool restartedByLoop) { return runPass(argc, argv, restartedByLoop, setup); });
 }

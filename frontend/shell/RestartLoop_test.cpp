@@ -8,8 +8,10 @@
 #include <QTimer>
 #include <vector>
 
+#include "PassResets.h"
 #include "RavixExitCodes.h"
 #include "ShellGlobals.h"
+#include "ToolbarPassState.h"
 
 namespace ravix {
 namespace {
@@ -59,6 +61,33 @@ TEST(RestartLoopTest, ASecondPassRunsAFreshApplicationFromACleanState) {
     EXPECT_EQ(pass.commandedValue, 0);
     EXPECT_TRUE(pass.partialIntegration);
     EXPECT_FALSE(pass.verboseLogging);
+  }
+}
+
+TEST(RestartLoopTest, TheToolbarButtonsSharedStateStartsAfreshOnEveryPass) {
+  registerFrontEndPassResets();
+
+  std::vector<ToolbarPassState> seen;
+  const int result = runRestartLoop([&](bool restarted) {
+    seen.push_back(toolbarPassState());
+    // What a pass leaves behind: locked kinds, help mode, the first settings read done.
+    ToolbarPassState& state = toolbarPassState();
+    state.leftClickState = 2;
+    state.zoomClickState = 1;
+    state.helpMode = true;
+    state.storedLeftClickLock = true;
+    state.firstLeftClickSettingsRead = false;
+    return restarted ? 0 : static_cast<int>(RavixExitCode::Restart);
+  });
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(seen.size(), 2u);
+  const ToolbarPassState fresh;
+  for (const ToolbarPassState& pass : seen) {
+    EXPECT_EQ(pass.leftClickState, fresh.leftClickState);
+    EXPECT_EQ(pass.zoomClickState, fresh.zoomClickState);
+    EXPECT_EQ(pass.helpMode, fresh.helpMode);
+    EXPECT_EQ(pass.storedLeftClickLock, fresh.storedLeftClickLock);
+    EXPECT_TRUE(pass.firstLeftClickSettingsRead) << "the left click's first read is per pass";
   }
 }
 

@@ -1,0 +1,16 @@
+// The front end's per-pass resets, registered with the restart loop.
+#include "PassResets.h"
+
+#include <mutex>
+
+#include "RestartLoop.h"
+#include "ToolbarPassState.h"
+
+namespace ravix {
+
+void registerFrontEndPassResets() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { registerPassReset(resetToolbarPassState); });
+}
+
+}  // namespace ravix
