@@ -72,6 +72,7 @@ Hub::Hub() : QMainWindow(nullptr) {
   startupDebug(tr("Toolbar (reading xml)"));
   scrollingEnabled = QSettings().value(QStringLiteral("Scrolling/enabled"), false).toBool();
   // Seam: the toolbar manager (ToolbarManager) reads the layout and builds the toolbars here.
+  noLeftClickButton_ = eyeTrackerStarted() && !findToolbarButton(QStringLiteral("Left Click"));
   startupDebug(tr("Visual Indicator"));
   // Seam: the visual indicator (VisualIndicator) is created here.
 
@@ -104,7 +105,7 @@ Hub::Hub() : QMainWindow(nullptr) {
   startupDebug(tr("Setting up Hub."));
   // Seam: the settings window's view, tabs and editors (init_settingsGUI).
   startupDebug(tr("Starting state machine."));
-  // Seam: the settings-tab animations and their state machine (init_sceneAnimations).
+  init_sceneAnimations();
 
   indicatorHideTimer_.setInterval(kIndicatorHideMs);
   indicatorHideTimer_.setSingleShot(true);
@@ -112,9 +113,8 @@ Hub::Hub() : QMainWindow(nullptr) {
   zoomUpdateTimer_.setInterval(kZoomUpdateMs);
   zoomUpdateTimer_.setSingleShot(false);
   // Seam: the About box shows the device's model, HDL version and hardware geometry.
-  // Seam: init_connections and the tray (init_sysTray) wire the Hub here.
-
-  // Seam: the Hub's handlers of the hook thread's HakmarEvent are connected here (queued).
+  init_connections();
+  // Seam: the tray (init_sysTray) is built here.
   const QStringList notices = deviceThread() ? deviceThread()->takeList() : QStringList();
   if (!notices.isEmpty()) {
     // Seam: shown as a tray balloon once the tray exists.
@@ -229,7 +229,7 @@ bool Hub::showToolbar() {
   hotKeys_ = new HotKeyResolver(this, *hooks_, notices_, this);
   hooks_->setClicksOnThisProcess(false);
   connect(hooks_.get(), &HakmarThread::hotKeyEvent, hotKeys_, &HotKeyResolver::handleHotKey);
-  // Seam: the settings-tab state machine starts here.
+  startSettingsTabs();
   hubTimerId_ = startTimer(kHubTimerMs);
   startupSplash_.reset();
   restartSplash_.reset();
@@ -290,8 +290,17 @@ void Hub::updateToolbar() {
 
 void Hub::readSettings() {
   qDebug() << "void __thiscall Hub::readSettings(void)";
-  // Seam: the Hub's own keys are read and the hook thread, editors and live view refreshed.
+  readHookSettings();
+  // Seam: the Hub's other keys are read and the hook thread, editors and live view refreshed.
   checkMovementMethodSetting();
+}
+
+void Hub::readHookSettings() {
+  const QSettings profile;
+  dwellClickEnabled_ =
+      profile.value(QStringLiteral("Eye_Dwell/enable_eye_dwell_click"), false).toBool();
+  dwellAnimation_ = profile.value(QStringLiteral("Eye_Dwell/animation"), true).toBool();
+  doubleClickSound_ = profile.value(QStringLiteral("play_double_click_sound"), false).toBool();
 }
 
 void Hub::doApplyIni() {

@@ -8,6 +8,12 @@
 // timers. It ends early with exitRequested() set when there is neither a device nor a running
 // tracker, or when no tip pages are found; showToolbar() then returns false and the pass ends.
 //
+// The hook thread's events reach handleHook (queued, on the GUI thread), which runs the Hub's own
+// share of them (straight-line drags, zoom clicks, the scrolling target, the zoom lock) and
+// forwards them to the views through the passOnHook signals. The toolbars' requests come back
+// through the action-queue, key and click-method slots, which fill the hook library's queues.
+// init_connections makes the Hub's wiring once, init_sceneAnimations the settings-tab slides.
+//
 // The parts that are built with the toolbars, the views and the Hub's commands appear here as
 // named seams (each marked "Seam:"), the least that lets the Hub start, show and close.
 //
@@ -17,11 +23,13 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QSplashScreen>
 #include <QStringList>
 #include <QTimer>
+#include <array>
 #include <memory>
 
 #include "HakmarThread.h"
@@ -30,10 +38,21 @@
 #include "Sondrel2Thread.h"
 #include "UserNotices.h"
 
+class QState;
+class QStateMachine;
+
 namespace ravix {
+
+class RavixWidget;
+
+// The settings window's four tabs, in the order the settings window places them.
+enum class SettingsTab { Toolbar, Mouse, Calibration, EyeTracker };
+inline constexpr int kSettingsTabCount = 4;
 
 class Hub : public QMainWindow {
   Q_OBJECT
+  // The point of the settings scene shown at the centre of the settings view.
+  Q_PROPERTY(QPoint scenePos READ scenePos WRITE setScenePos)
 
  public:
   // A profile file with fewer keys than this is taken as missing: defaults are restored.
@@ -42,6 +61,10 @@ class Hub : public QMainWindow {
   static constexpr int kIndicatorHideMs = 500;
   static constexpr int kZoomUpdateMs = 50;
   static constexpr int kHubTimerMs = 250;
+  static constexpr int kSettingsTabSlideMs = 750;
+  // Modifier releases are followed by this pause, so the last release lands before what
+  // follows the key macro.
+  static constexpr int kModifierReleasePauseMs = 100;
 
   Hub();
   ~Hub() override;
@@ -84,6 +107,24 @@ class Hub : public QMainWindow {
   QTimer& zoomUpdateTimer() { return zoomUpdateTimer_; }
   bool hubTimerRunning() const { return hubTimerId_ != 0; }
 
+  // Zoom lock (a locked zoom-click button): every click is preceded by a zoom.
+  bool isZoomLocked() const { return zoomLock_; }
+  bool isZoomActive() const { return zoomActive_; }
+  // Where the next straight-line drag starts, and whether its end waits for the zoom to close.
+  QPoint dragStartPoint() const { return sldStart_; }
+  bool isDragHeldForZoom() const { return dragHeldForZoom_; }
+  QPoint scrollTargetPoint() const { return scrollTargetPoint_; }
+  // The last point of a mouse click, where scrolling puts the cursor back.
+  QPoint savedCursorPoint() const { return savedCursorPoint_; }
+
+  QPoint scenePos() const { return scenePos_; }
+  void setScenePos(QPoint pos);
+  // Where the settings window placed a tab in the settings scene (its builder calls this before
+  // the state machine is built; a later call moves that tab's state to the new centre).
+  void placeSettingsTab(SettingsTab tab, QRect geometry);
+  // Starts the settings-tab slides; the Mouse tab shows first. Run by showToolbar.
+  void startSettingsTabs();
+
   // lower + (value clamped to lower..upper − lower) × (outUpper − outLower) / (upper − lower).
   static double linearMap(double lower, double value, double upper, double outLower,
                           double outUpper);
@@ -95,8 +136,76 @@ class Hub : public QMainWindow {
   void doReadSettings();
   void startWaitForClickTimer();
   void processChanged(QString name, bool immersive);
+  // handleHook's forwarding: the action of every event, and the event for the views.
+  void sendActionHook(Hakmar_Action action);
+  void passOnHookToZoomWidget(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                              Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags);
+  void passOnHookToScrollWidget(QPoint pos, qreal progress, Hakmar_Event eventType,
+                                VKeyCode keyCode, Hakmar_Action action, Hakmar_Source source,
+                                Hakmar_Flags flags);
+  void passOnHookUnMapped(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                          Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags);
+  void passOnHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                  Hakmar_Action action, Hakmar_Source source);
+  void passOnHookFromHub(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                         Hakmar_Action action, Hakmar_Source source);
+  void passOnHookToAboutWidget(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                               Hakmar_Action action, Hakmar_Source source);
+  // releaseModifierKeys has released what the key macro held.
+  void finishedKeyboardMacro();
+  // The magnifier repaints every 50 ms between these two.
+  void startZoomWidgetUpdating();
+  void endZoomWidgetUpdate();
+  void restoreLeftClickState();
+  void storeLeftClickState();
+  // Slide the settings window to a tab.
+  void switchToToolbarTab();
+  void switchToMouseTab();
+  void switchToCalibrationTab();
+  void switchToEyeTrackerTab();
 
  public slots:
+  // One event of the hook library, from the hook thread (queued). Runs the Hub's share of it and
+  // forwards it; nothing runs once the Hub is closing.
+  void handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                  Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags);
+
+  // ---- Action queues (the toolbars' requests) ----
+  // With flush, queue 1 is emptied first; with the zoom lock on, a flushed queue 1 gets the
+  // zoom in front again.
+  void handleEnqueueAction(int queueIndex, Hakmar_Action action, bool flush);
+  void handleEnqueueAction(int queueIndex, Hakmar_Action action);
+  void handleSetPrimaryAction(Hakmar_Action action);
+  void handleSetPrimaryActions(Hakmar_Action first, Hakmar_Action second);
+  // Without a "Left Click" button DO_LEFT_CLICK becomes queue 1's default again; with one,
+  // queue 1 has no default until the person chooses a click button.
+  void handleRestorePrimaryAction();
+  // Binds the space bar (or `key`) to queue 1, or unbinds it; written to the profile.
+  void doSetVKey(bool enabled);
+  void doSetVKey(bool enabled, VKeyCode key);
+  // Press the toolbar button of that name, as a dwell on it would (hot keys).
+  void enqueueRightClick();
+  void enqueueFreeDragClick();
+  void enqueueStraightDragClick();
+  void toggleShift();
+  void toggleCtrl();
+  void doCtrl(bool down);
+  void doShift(bool down);
+  // Releases Shift, Ctrl, Alt and Windows, in this order, where the last key action sent for
+  // them was a press; then emits finishedKeyboardMacro(). Without a hook thread nothing happens.
+  void releaseModifierKeys();
+  // The click method: 12 blink, 20 dwell, 0 none; any other value changes no setting.
+  void doSwitchTo(Hakmar_Event method);
+  void toggleBlink();
+  void toggleDwellOrBlink();
+  // Writes enable_auto_click from the "Left Click" button's lock.
+  void writeSettings();
+  // A locked zoom-click button: a zoom precedes every click until unlocked.
+  void lockZoomClick(bool lock);
+  // Runs the straight-line drag whose end waited for the zoom to close; once, however often the
+  // zoom reports its close.
+  void finishStraightLineDrag();
+
   // Sets the restart flag and closes the Hub; the pass ends with exit code 12.
   void doRestart();
   void startupDebug(const QString& text);
@@ -117,7 +226,33 @@ class Hub : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
+  // Seam: ToolbarManager::findWidget; the toolbar button of that object name, or null.
+  virtual RavixWidget* findToolbarButton(const QString& name) const;
+  // Set by the zoom click while the magnifier is open.
+  bool zoomActive_ = false;
+
  private:
+  void init_connections();
+  void init_sceneAnimations();
+  // handleHook's steps. False from handleHookAction: the zoom took the event, nothing follows.
+  bool handleHookAction(QPoint& pos, Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags,
+                        bool& indicatorSuppressed);
+  void beginStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorSuppressed);
+  void endStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorSuppressed);
+  void setScrollingTarget(QPoint pos, Hakmar_Flags flags);
+  // False: a tray menu took the event.
+  bool forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                   Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags);
+  void showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType, Hakmar_Action action);
+  void showClickIndicator(Hakmar_Event eventType, Hakmar_Action action, Hakmar_Source source,
+                          Hakmar_Flags flags, bool indicatorSuppressed);
+  // Seam: Hub::attemptZoom (the zoom click); true when a zoom opened at `pos`.
+  bool attemptZoom(QPoint pos, Hakmar_Flags flags);
+  // Seam: Hub::stopScrolling; switches the scroll overlay off and hides it.
+  void stopScrolling();
+  void pressToolbarButton(const QString& name, const char* label);
+  void readHookSettings();
+
   bool profileNeedsDefaults() const;
   void initAllDesktopGeo();
   void startHookThread();
@@ -153,6 +288,29 @@ class Hub : public QMainWindow {
   QString docFolder_;
   QStringList tipPages_;
   QStringList overviewPages_;
+
+  // handleHook's state.
+  bool zoomLock_ = false;
+  bool noLeftClickButton_ = false;
+  Hakmar_Source lastEventSource_ = HAKMAR_SOURCE_NONE;
+  QPoint sldStart_;
+  QPoint sldEnd_;
+  bool dragHeldForZoom_ = false;
+  QPoint scrollTargetPoint_;
+  bool scrollTargetPending_ = false;
+  QPoint savedCursorPoint_;
+  bool indicatorShowing_ = false;
+  QPoint dwellPoint_;
+  // Copied from the profile by readSettings.
+  bool dwellClickEnabled_ = false;
+  bool dwellAnimation_ = true;
+  bool doubleClickSound_ = false;
+
+  // The settings-tab slides (children of the Hub).
+  QPoint scenePos_;
+  std::array<QRect, kSettingsTabCount> tabGeometry_{};
+  std::array<QState*, kSettingsTabCount> tabStates_{};
+  QStateMachine* settingsTabMachine_ = nullptr;
 };
 
 }  // namespace ravix

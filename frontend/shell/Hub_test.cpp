@@ -4,7 +4,6 @@
 #include "Hub.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -14,27 +13,15 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "HubTesting.h"
 #include "ProgramSettings.h"
 #include "ShellGlobals.h"
 
 namespace ravix {
 namespace {
 
-class HubTest : public ::testing::Test {
+class HubTest : public HubTestBase {
  protected:
-  void SetUp() override {
-    const std::string prefix = "ravix-hub-" + std::to_string(getpid());
-    setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
-    setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
-    application_ = std::make_unique<QApplication>(argc_, argv_);
-    setSettingsPaths();
-    partialIntegration = false;
-  }
-  void TearDown() override {
-    application_.reset();
-    unsetenv("MORVANE_IPC_PREFIX");
-    unsetenv("MORVANE_DATA_DIR");
-  }
   // Makes the profile of the data folder a file of exactly `count` keys; written before any
   // settings object has read it.
   static void writeProfileKeys(const QTemporaryDir& data, int count) {
@@ -47,12 +34,6 @@ class HubTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) text += QByteArray("key") + QByteArray::number(i) + "=1\n";
     file.write(text);
   }
-
-  QTemporaryDir data_;
-  int argc_ = 1;
-  char name_[6] = "Ravix";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> application_;
 };
 
 TEST_F(HubTest, AProfileWithFewerKeysThanExpectedIsTakenAsMissing) {

@@ -1,0 +1,192 @@
+// The Hub's reaction to the hook library's events (handleHook): straight-line drags, zoom clicks,
+// the scrolling target and the zoom lock, then the forwarding to the views and the dwell and
+// click indicator.
+#include <QCursor>
+#include <QDebug>
+
+#include "Hub.h"
+#include "VocabularyNames.h"
+
+namespace ravix {
+namespace {
+
+bool onThisProcess(Hakmar_Flags flags) { return (flags & HAKMAR_FLAG_ON_THIS_PROCESS) != 0; }
+
+}  // namespace
+
+void Hub::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                     Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags) {
+  if (closing_) return;
+  emit sendActionHook(action);
+  bool indicatorSuppressed = false;
+  if (progress != kHakmarProgressNone &&
+      !handleHookAction(pos, action, source, flags, indicatorSuppressed)) {
+    return;
+  }
+  if (!forwardHook(pos, progress, eventType, keyCode, action, source, flags)) return;
+  if (dwellClickEnabled_ && dwellAnimation_) {
+    showDwellIndicator(pos, progress, eventType, action);
+  } else if (action != HAKMAR_NO_ACTION && progress != kHakmarProgressNone) {
+    showClickIndicator(eventType, action, source, flags, indicatorSuppressed);
+  }
+  // Seam: with the scroll overlay visible, an eye action other than a drag point or a zoom
+  // parks the cursor (Hub::moveCursorToParkingPosition).
+  if (source == HAKMAR_SOURCE_MOUSE && action != HAKMAR_NO_ACTION &&
+      progress != kHakmarProgressNone) {
+    savedCursorPoint_ = pos;
+  }
+}
+
+bool Hub::handleHookAction(QPoint& pos, Hakmar_Action action, Hakmar_Source source,
+                           Hakmar_Flags flags, bool& indicatorSuppressed) {
+  lastEventSource_ = source;
+  if (zoomLock_ && action != HAKMAR_NO_ACTION && action != DO_CUSTOM_ACTION_2) {
+    actionTypeName(hooks_->peekNextAction(kHakmarPrimaryQueue));
+    hooks_->pushFrontAction(kHakmarPrimaryQueue, DO_CUSTOM_ACTION_2);
+  }
+  switch (action) {
+    case DO_SLD_A:
+      beginStraightLineDrag(pos, flags, indicatorSuppressed);
+      break;
+    case DO_SLD_B:
+      endStraightLineDrag(pos, flags, indicatorSuppressed);
+      break;
+    case DO_LEFT_DOWN:
+      if (zoomActive_) {
+        const QPoint cursor = QCursor::pos();
+        qDebug() << "  LftDwn" << cursor << "true" << pos;
+        pos = cursor;
+      }
+      break;
+    case DO_CUSTOM_ACTION_2:
+      if (source != HAKMAR_SOURCE_SYNTHETIC && attemptZoom(pos, flags)) {
+        stopScrolling();
+        // Seam: the tray menu, when it was visible, is shown again here.
+        return false;
+      }
+      break;
+    case DO_CUSTOM_ACTION_3:
+      setScrollingTarget(pos, flags);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void Hub::beginStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorSuppressed) {
+  if (onThisProcess(flags)) {
+    qWarning() << "  Attempt to start StraightLineDrag on Toolbar";
+    indicatorSuppressed = true;
+    // Seam: a drag started on a zoom-click button (Toolbar::pointOnWidgets over
+    // ToolbarManager::getZoomWidgets) keeps queue 1.
+    hooks_->flushQueue();
+    return;
+  }
+  sldStart_ = zoomActive_ ? QCursor::pos() : pos;
+  // Seam: "Starting a SLD while scrolling" is logged while the scroll overlay is visible.
+}
+
+void Hub::endStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorSuppressed) {
+  if (onThisProcess(flags)) {
+    indicatorSuppressed = true;
+    // Seam: a drag ended on a zoom-click button, or inside the open magnifier, keeps queue 1.
+    hooks_->flushQueue();
+    return;
+  }
+  if (zoomActive_) {
+    // The drag runs once the magnifier has closed (finishStraightLineDrag). Further ends that
+    // arrive meanwhile only move the end point: the drag still runs once.
+    qDebug() << "  Zoom Widget Active, delaying end of SLD";
+    sldEnd_ = QCursor::pos();
+    dragHeldForZoom_ = true;
+    return;
+  }
+  sldEnd_ = pos;
+  hooks_->doStraightDrag(sldStart_, sldEnd_);
+}
+
+void Hub::finishStraightLineDrag() {
+  qDebug() << "void __thiscall Hub::finishStraightLineDrag(void)";
+  if (!dragHeldForZoom_) return;
+  dragHeldForZoom_ = false;
+  hooks_->doStraightDrag(sldStart_, sldEnd_);
+}
+
+void Hub::setScrollingTarget(QPoint pos, Hakmar_Flags flags) {
+  qDebug() << "received DO_SET_SCROLLING_TARGET"
+           << "on process" << onThisProcess(flags);
+  if (onThisProcess(flags)) return;
+  scrollTargetPoint_ = pos;
+  // Seam: the scroll overlay takes the target, and is shown when a target was pending.
+  scrollTargetPending_ = false;
+}
+
+bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                      Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags) {
+  if (zoomActive_) {
+    emit passOnHookToZoomWidget(pos, progress, eventType, keyCode, action, source, flags);
+    // Seam: while the gaze is inside the magnifier (ZoomWidget::isCursorInside) the cursor
+    // position replaces the event point.
+  }
+  // Seam: emit passOnHookToScrollWidget while the scroll overlay is visible.
+  // Seam: an event inside the visible tray menu or its Profiles submenu belongs to the menu: a
+  // completed gesture triggers the entry under it, and forwardHook returns false.
+  // Seam: the calibration screen, while shown, keeps the toolbars from the events.
+  emit passOnHookUnMapped(pos, progress, eventType, keyCode, action, source, flags);
+  // Seam: inside the visible settings window, passOnHook (point in its central view) and
+  // passOnHookFromHub (point in the window) are emitted.
+  // Seam: inside the visible About box, passOnHookToAboutWidget is emitted.
+  return true;
+}
+
+void Hub::showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType,
+                             Hakmar_Action action) {
+  // Seam: the visual indicator (VisualIndicator) is centred, started, advanced and hidden here.
+  if (eventType == HAKMAR_EVENT_DWELL) {
+    if (!indicatorShowing_) {
+      indicatorShowing_ = true;
+      qDebug() << "  DWELL START" << progress;
+      dwellPoint_ = pos;
+    } else if (action != HAKMAR_NO_ACTION) {
+      indicatorShowing_ = false;
+    }
+    return;
+  }
+  if (indicatorShowing_ && pos != dwellPoint_) {
+    indicatorShowing_ = false;
+    qDebug() << "  DWELL END";
+  }
+}
+
+void Hub::showClickIndicator(Hakmar_Event eventType, Hakmar_Action action, Hakmar_Source source,
+                             Hakmar_Flags flags, bool indicatorSuppressed) {
+  const bool mouseLeftClick = source == HAKMAR_SOURCE_MOUSE && action == DO_LEFT_CLICK;
+  // Seam: while the calibration screen is shown, only the wait for the click runs.
+  if (mouseLeftClick) {
+    emit startWaitForClickTimer();
+    return;
+  }
+  // Seam: the visual indicator is centred on the event (the drag points for 23 and 24), coloured
+  // by the action and shown unless indicatorSuppressed; a double click plays its sound when
+  // doubleClickSound_ is on and the event is not a long blink.
+  Q_UNUSED(indicatorSuppressed);
+  Q_UNUSED(eventType);
+  // A drag start and a button held down stay shown until what ends them.
+  const bool keepsShowing = action == DO_SLD_A || action == DO_LEFT_DOWN;
+  if (!keepsShowing || onThisProcess(flags)) indicatorHideTimer_.start();
+  emit startWaitForClickTimer();
+}
+
+bool Hub::attemptZoom(QPoint pos, Hakmar_Flags flags) {
+  qDebug() << "bool __thiscall Hub::attemptZoom(const class QPoint &,const unsigned int &)"
+           << "with pos" << pos << ", Hakmar_FLAGS" << flags;
+  // Seam: Hub::doZoomClick opens the magnifier here; without it no zoom opens.
+  return false;
+}
+
+void Hub::stopScrolling() {
+  // Seam: the scroll overlay's scrolling is switched off and the overlay hidden.
+}
+
+}  // namespace ravix

@@ -1,0 +1,69 @@
+// What the Hub's tests share: a fresh data folder and shared-object prefix per test, the
+// application, a Hub whose tests can open a zoom and give it toolbar buttons, and a bounded wait.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMap>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Hub.h"
+#include "ProgramSettings.h"
+#include "RavixWidget.h"
+#include "ShellGlobals.h"
+
+namespace ravix {
+
+class HubTestBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string prefix = "ravix-hub-" + std::to_string(getpid());
+    setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+    setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
+    application_ = std::make_unique<QApplication>(argc_, argv_);
+    setSettingsPaths();
+    partialIntegration = false;
+  }
+  void TearDown() override {
+    application_.reset();
+    unsetenv("MORVANE_IPC_PREFIX");
+    unsetenv("MORVANE_DATA_DIR");
+  }
+
+  QTemporaryDir data_;
+  int argc_ = 1;
+  char name_[6] = "Ravix";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> application_;
+};
+
+// A Hub whose zoom the test opens and closes, and whose toolbar buttons the test provides.
+class HubForTesting : public Hub {
+ public:
+  void setZoomActive(bool active) { zoomActive_ = active; }
+  QMap<QString, RavixWidget*> buttons;
+
+ protected:
+  RavixWidget* findToolbarButton(const QString& name) const override {
+    return buttons.value(name, nullptr);
+  }
+};
+
+// Runs the event loop until `done` holds (true) or `timeoutMs` passes (false); the caller says
+// in its failure message what it waited for.
+inline bool processEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+}  // namespace ravix
