@@ -3,7 +3,10 @@
 // which toolbar button a hot key presses.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QSettings>
+#include <QWidget>
+#include <vector>
 
 #include "ClickTriggerWidgets.h"
 #include "HubTesting.h"
@@ -19,6 +22,8 @@ class HubActionSlotsTest : public HubTestBase {
     resetToolbarPassState();
     hub_ = std::make_unique<HubForTesting>();
     ASSERT_TRUE(hub_->eyeTrackerStarted());
+    ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000))
+        << "the hook thread never started its hooks";
     hub_->hookThread()->pauseEyeTracking();
     QObject::disconnect(hub_->hookThread(), &HakmarThread::HakmarEvent, hub_.get(),
                         &Hub::handleHook);
@@ -158,6 +163,34 @@ TEST_F(HubActionSlotsTest, AHotKeyPressesTheToolbarButtonOfItsName) {
     EXPECT_EQ(profileValue("enable_auto_click"), QString(w.autoClick))
         << "left click in state " << w.leftClickState;
   }
+}
+
+// A focused window that writes down the keys released on it.
+class KeyReleaseRecorder : public QWidget {
+ public:
+  std::vector<int> released;
+
+ protected:
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (!event->isAutoRepeat()) released.push_back(event->key());
+  }
+};
+
+TEST_F(HubActionSlotsTest, HeldModifierKeysAreReleasedShiftBeforeCtrlOnTheDesktop) {
+  KeyReleaseRecorder recorder;
+  recorder.setGeometry(50, 50, 200, 150);
+  recorder.show();
+  recorder.activateWindow();
+  ASSERT_TRUE(processEventsUntil([&] { return recorder.isActiveWindow(); }, 10'000))
+      << "the recording window never got the keyboard focus";
+
+  hub_->doCtrl(true);
+  hub_->doShift(true);
+  hub_->releaseModifierKeys();
+  ASSERT_TRUE(processEventsUntil([&] { return recorder.released.size() >= 2; }, 10'000))
+      << "the held keys were never released on the desktop";
+  processEventsUntil([] { return false; }, 200);
+  EXPECT_EQ(recorder.released, (std::vector<int>{Qt::Key_Shift, Qt::Key_Control}));
 }
 
 TEST_F(HubActionSlotsTest, ReleasingTheModifiersReleasesOnlyThoseStillDown) {

@@ -33,18 +33,21 @@ class HubHookDispatchTest : public HubTestBase {
  protected:
   // The Hub hears only the events the test sends: the simulated eye's own events stop, and the
   // hook thread is cut off from handleHook where a test calls it directly.
-  static void quieten(Hub& hub, bool keepHookThreadConnection = false) {
+  // False when the hook thread never started its hooks.
+  static bool quieten(Hub& hub, bool keepHookThreadConnection = false) {
+    if (!processEventsUntil(hookLoopStarted, 10'000)) return false;
     hub.hookThread()->pauseEyeTracking();
     if (!keepHookThreadConnection) {
       QObject::disconnect(hub.hookThread(), &HakmarThread::HakmarEvent, &hub, &Hub::handleHook);
     }
+    return true;
   }
 };
 
 TEST_F(HubHookDispatchTest, AnEventFromTheHookThreadReachesTheHubWithAllSevenValues) {
   HubForTesting hub;
   ASSERT_TRUE(hub.eyeTrackerStarted());
-  quieten(hub, true);
+  ASSERT_TRUE(quieten(hub, true)) << "the hook thread never started its hooks";
   constexpr VKeyCode kMarkerKey = 0x41;  // tells the test's event from any other
   std::optional<HookValues> received;
   QObject::connect(&hub, &Hub::passOnHookUnMapped,
@@ -76,7 +79,7 @@ TEST_F(HubHookDispatchTest, AnEventFromTheHookThreadReachesTheHubWithAllSevenVal
 TEST_F(HubHookDispatchTest, EachKindOfEventIsRoutedAsItsActionAsks) {
   HubForTesting hub;
   ASSERT_TRUE(hub.eyeTrackerStarted());
-  quieten(hub);
+  ASSERT_TRUE(quieten(hub)) << "the hook thread never started its hooks";
   HakmarThread& hooks = *hub.hookThread();
   int forwarded = 0;
   QObject::connect(&hub, &Hub::passOnHookUnMapped, [&] { ++forwarded; });
@@ -125,7 +128,7 @@ TEST_F(HubHookDispatchTest, EachKindOfEventIsRoutedAsItsActionAsks) {
 TEST_F(HubHookDispatchTest, AClosingHubNeitherActsOnNorForwardsEvents) {
   HubForTesting hub;
   ASSERT_TRUE(hub.eyeTrackerStarted());
-  quieten(hub);
+  ASSERT_TRUE(quieten(hub)) << "the hook thread never started its hooks";
   hub.lockZoomClick(true);
   hub.hookThread()->flushQueue();
   int emitted = 0;
@@ -138,6 +141,28 @@ TEST_F(HubHookDispatchTest, AClosingHubNeitherActsOnNorForwardsEvents) {
   EXPECT_EQ(emitted, 0);
   EXPECT_EQ(hub.hookThread()->peekNextAction(kHakmarPrimaryQueue), DO_LEFT_CLICK)
       << "a closing Hub put the zoom in front";
+}
+
+TEST_F(HubHookDispatchTest, AMouseLeftClickShowsNoClickIndicatorButIsRememberedForScrolling) {
+  HubForTesting hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted());
+  ASSERT_TRUE(quieten(hub)) << "the hook thread never started its hooks";
+  int waitsForClick = 0;
+  QObject::connect(&hub, &Hub::startWaitForClickTimer, [&] { ++waitsForClick; });
+
+  const QPoint clicked(300, 200);
+  hub.handleHook(clicked, 0, HAKMAR_EVENT_MOUSE_CLICK, 0, DO_LEFT_CLICK, HAKMAR_SOURCE_MOUSE,
+                 HAKMAR_FLAG_NONE);
+  EXPECT_FALSE(hub.indicatorHideTimer().isActive()) << "a mouse click showed the indicator";
+  EXPECT_EQ(waitsForClick, 1) << "the foreground window is looked at after every click";
+  EXPECT_EQ(hub.savedCursorPoint(), clicked);
+
+  // An eye click shows the indicator, which hides itself 500 ms later; it is no mouse point.
+  hub.handleHook(QPoint(40, 40), 100, HAKMAR_EVENT_DWELL, 0, DO_RIGHT_CLICK, HAKMAR_SOURCE_EYE,
+                 HAKMAR_FLAG_NONE);
+  EXPECT_TRUE(hub.indicatorHideTimer().isActive());
+  EXPECT_EQ(waitsForClick, 2);
+  EXPECT_EQ(hub.savedCursorPoint(), clicked);
 }
 
 // A window that writes down where the mouse buttons went down and up.
@@ -159,7 +184,7 @@ class ClickRecorder : public QWidget {
 TEST_F(HubHookDispatchTest, ADragEndedDuringAZoomRunsOnceWhenTheZoomCloses) {
   HubForTesting hub;
   ASSERT_TRUE(hub.eyeTrackerStarted());
-  quieten(hub);
+  ASSERT_TRUE(quieten(hub)) << "the hook thread never started its hooks";
   ClickRecorder recorder;
   recorder.setGeometry(100, 100, 400, 300);
   recorder.show();

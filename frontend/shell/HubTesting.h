@@ -17,6 +17,8 @@
 #include "ProgramSettings.h"
 #include "RavixWidget.h"
 #include "ShellGlobals.h"
+#include "hakmar/Hakmar.h"
+#include "platform/Library.h"
 
 namespace ravix {
 
@@ -64,6 +66,14 @@ inline bool processEventsUntil(const std::function<bool()>& done, int timeoutMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+// True once the hook thread has read the profile and started its hooks: from then on the hook
+// thread no longer writes back the click settings it read at its start.
+inline bool hookLoopStarted() {
+  static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
+  auto* state = hakmar.function<Hakmar_GetState_t>("Hakmar_GetState");
+  return state != nullptr && (state() & HAKMAR_STATE_DEVICE_HOOK) != 0;
 }
 
 }  // namespace ravix
