@@ -1,5 +1,6 @@
 // Finding windows by title under the window manager: the application's own window is found
-// inside its frame, by either title property, and nothing is found for a title nobody has.
+// inside its frame, by either title property, and nothing is found for a title nobody has; and
+// the tests' check of which window a click at a point reaches.
 #include "platform/x11/WindowSearch.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 
 #include "TestWindow.h"
+#include "WindowUnderPoint.h"
 #include "platform/x11/X11Display.h"
 
 namespace platform {
@@ -110,6 +112,44 @@ TEST_F(WindowSearchTest, ChildWindowsAreNotTopLevelWindows) {
   const auto windows = topLevelWindows(display_);
   EXPECT_NE(std::find(windows.begin(), windows.end(), parent.id()), windows.end());
   EXPECT_EQ(std::find(windows.begin(), windows.end(), child.id()), windows.end());
+}
+
+// A window that the window manager leaves alone where it is put (a menu, a tooltip, another
+// test's overlay) covers a managed window; the check names it, and once it is gone the managed
+// window is on top again.
+TEST_F(WindowSearchTest, TheWindowOnTopAtAPointIsTheOneAClickThereReaches) {
+  using namespace std::chrono_literals;
+  x11test::TestWindow managed(display_.native());
+  ASSERT_TRUE(managed.mapAndWait());
+  const auto placement = windowPlacement(display_, managed.id());
+  ASSERT_TRUE(placement.has_value());
+  const PixelPoint centre{placement->topLeft.xPix + placement->size.widthPix / 2,
+                          placement->topLeft.yPix + placement->size.heightPix / 2};
+  EXPECT_EQ(x11test::waitUntilOnTopAt(display_, managed.id(), centre, 5s), "")
+      << "a managed window is found through its frame";
+  EXPECT_EQ(x11test::topLevelWindowAt(display_, centre), managed.id());
+
+  const std::string title = x11test::uniqueTitle("cover");
+  XSetWindowAttributes unmanaged{};
+  unmanaged.override_redirect = True;
+  const Window cover = XCreateWindow(display_.native(), display_.rootWindow(), centre.xPix - 5,
+                                     centre.yPix - 5, 10, 10, 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWOverrideRedirect, &unmanaged);
+  XStoreName(display_.native(), cover, title.c_str());
+  XMapRaised(display_.native(), cover);
+  XSync(display_.native(), False);
+  EXPECT_FALSE(x11test::windowIsOnTopAt(display_, managed.id(), centre));
+  EXPECT_EQ(x11test::topLevelWindowAt(display_, centre), cover);
+  const std::string covered = x11test::waitUntilOnTopAt(display_, managed.id(), centre, 50ms);
+  EXPECT_NE(covered.find("\"" + title + "\" covers (" + std::to_string(centre.xPix)),
+            std::string::npos)
+      << covered;
+  EXPECT_TRUE(x11test::windowIsOnTopAt(display_, managed.id(), {centre.xPix + 6, centre.yPix}))
+      << "beside the small window";
+
+  XDestroyWindow(display_.native(), cover);
+  XSync(display_.native(), False);
+  EXPECT_TRUE(x11test::windowIsOnTopAt(display_, managed.id(), centre));
 }
 
 }  // namespace
