@@ -19,6 +19,8 @@
 
 #include "DesktopInput.h"
 #include "TempDataFolder.h"
+#include "WindowUnderPoint.h"
+#include "platform/x11/X11Display.h"
 
 namespace vistrel {
 namespace {
@@ -101,8 +103,14 @@ class FullSizeImageWindowTest : public ::testing::Test {
     return window;
   }
 
-  // A real click of the left button at the screen point.
-  void ClickAt(LPoint point) {
+  // A real click of the left button at the screen point, once the window is what a click there
+  // reaches: the window manager may not have raised it yet, and another program's window (a test
+  // beside this one) may cover it.
+  void ClickAt(const QWidget& window, LPoint point) {
+    using namespace std::chrono_literals;
+    const std::string covered = platform::x11test::waitUntilOnTopAt(
+        display_, static_cast<platform::WindowId>(window.winId()), {point.x, point.y}, 5s);
+    ASSERT_EQ(covered, "") << "the window is not on top where the test clicks";
     desktop_.MoveCursor(point);
     desktop_.SetButton(Button::Left, true);
     desktop_.SetButton(Button::Left, false);
@@ -110,6 +118,7 @@ class FullSizeImageWindowTest : public ::testing::Test {
 
   static inline std::unique_ptr<QApplication> application_;
   test::TempDataFolder data_;
+  platform::X11Display display_;
   DesktopInput desktop_;
   int result_ = -1;
 };
@@ -124,13 +133,13 @@ TEST_F(FullSizeImageWindowTest, TheFirstClickShowsTheImageOneToOneAndTheSecondCl
   EXPECT_EQ(FullSizeSamplePoint(), (SamplePoint{640, 512}));
 
   // Near the window's right edge: the image's right edge goes to the screen's right edge.
-  ClickAt({32 + 955, 384});
+  ClickAt(*window, {32 + 955, 384});
   ASSERT_TRUE(Eventually([&] { return window->geometry().width() == 1280; }));
   EXPECT_EQ(window->geometry().left(), 1024 - 1280);
   EXPECT_EQ(window->geometry().top(), -128);  // image row 512 at the screen's middle
   EXPECT_EQ(result_, -1);
 
-  ClickAt({500, 300});
+  ClickAt(*window, {500, 300});
   ASSERT_TRUE(Eventually([&] { return result_ != -1; }));
   EXPECT_EQ(result_, kFullSizeClosedByClick);
   EXPECT_EQ(host.stack, 0);
@@ -141,7 +150,7 @@ TEST_F(FullSizeImageWindowTest, AnImageThatFitsClosesOnTheFirstClickAndTheRemote
   RecordingHost host(320, 240);
   auto window = Open(host, 1024, 768);
   EXPECT_EQ(window->geometry(), QRect(352, 264, 320, 240));
-  ClickAt({352 + 100, 264 + 100});
+  ClickAt(*window, {352 + 100, 264 + 100});
   ASSERT_TRUE(Eventually([&] { return result_ != -1; }));
   EXPECT_EQ(result_, kFullSizeClosedByClick);
   EXPECT_EQ(host.stack, 0);
@@ -196,7 +205,8 @@ TEST_F(FullSizeImageWindowTest, ASaveThatCannotWriteItsFolderIsDroppedAndNoFileI
   EXPECT_TRUE(std::filesystem::is_regular_file(data_.path() / "Vistrel_Images"));
 }
 
-TEST_F(FullSizeImageWindowTest, SpaceFreezesAndTheFrozenViewRepaintsWithTheSaveColourWhileASaveWaits) {
+TEST_F(FullSizeImageWindowTest,
+       SpaceFreezesAndTheFrozenViewRepaintsWithTheSaveColourWhileASaveWaits) {
   RecordingHost host(64, 48);
   auto window = Open(host, 1024, 768);
   window->OnFrame(true);
