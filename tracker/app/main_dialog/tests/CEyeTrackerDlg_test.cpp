@@ -486,11 +486,31 @@ TEST_F(CEyeTrackerDlgTest, FramesMoveTheCursorToTheGazePointOnlyWhileEyeControlI
 }
 
 TEST_F(CEyeTrackerDlgTest, AFramesDwellClickPressesTheLeftButton) {
+  DesktopInput pointer;
+  ASSERT_TRUE(pointer.available()) << "needs an X display with XTest";
   live_.clicking.Click_Method = 2;
   clicks_.dwell = true;
   processor_.nextGazeXPix = 200;
-  Open();
-  ASSERT_TRUE(ProcessUntil([&] { return desktop_.leftPresses > 0; }));
+  CEyeTrackerDlg& dialog = Open();
+  // The click goes where the cursor is, and one on the tracker's own window (outside its live
+  // image) is held back. The recording desktop leaves the display's pointer where the last test
+  // put it, so the pointer is put away from the window, as the eyes would have moved it.
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  LPoint away{};
+  for (const QPoint corner : {QPoint(screen.width() - 10, screen.height() - 10),
+                              QPoint(10, screen.height() - 10), QPoint(screen.width() - 10, 10)}) {
+    if (!dialog.frameGeometry().contains(corner)) {
+      away = {corner.x(), corner.y()};
+      break;
+    }
+  }
+  pointer.MoveCursor(away);
+  ASSERT_TRUE(ProcessUntil(
+      [&] { return dialog.CursorPosition() == away && dialog.WindowAt(away) == kForeignWindow; },
+      5s))
+      << "the pointer did not reach (" << away.x << ", " << away.y << ") away from the window";
+  ASSERT_TRUE(ProcessUntil([&] { return desktop_.leftPresses > 0; }))
+      << "no dwell click within 20 s";
 }
 
 TEST_F(CEyeTrackerDlgTest, TheToolsViewShowsTheSeventeenButtonsBesideTheImageAndTheDistanceBar) {
