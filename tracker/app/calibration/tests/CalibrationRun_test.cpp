@@ -307,6 +307,8 @@ CalibrationImageData FrameOfAUserLookingAt(const std::optional<LPoint>& target) 
 // closes without eye data and the error dialog waits for a user who did look at the screen.
 TEST(CalibrationRunTest, EveryTargetIsPublishedFromTheMomentItsSamplingStarts) {
   ASSERT_TRUE(CreateNamedMutex()) << "this test plays the tracker";
+  // Without the screen's size the engine's score is poor and the run redoes targets.
+  ASSERT_GT(Display_GetSizeXPix(), 0) << "the engine scores on the X display's screen";
   constexpr double kShortDurationMs = 50.0;
   ExchangeCalibrationEngine engine;
   PublishingScreen screen;
