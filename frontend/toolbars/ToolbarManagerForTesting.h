@@ -58,6 +58,9 @@ class ToolbarManagerForTesting : public QObject {
 
   QStringList requests;
 
+ public slots:
+  void setLock(bool lock) { requests << QStringLiteral("setLock %1").arg(lock ? "on" : "off"); }
+
  signals:
   void passOnHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
                   Hakmar_Action action, Hakmar_Source source);
@@ -80,6 +83,37 @@ class ToolbarManagerForTesting : public QObject {
   void doUpdateIcon();
   void endZoom();
   void doSetScrollingTarget();
+  // The one-shot, toggle and key-stroke buttons' requests.
+  void doToggleOSK();
+  void doTogglePausePlay();
+  void doPausePlayIconUpdate();
+  void doLiveViewShow();
+  void doZuntCalLaunch();
+  void doSingleCal();
+  void doMinimizeForegroundWindow();
+  void doMaximizeForegroundWindow();
+  void doExitForegroundWindow();
+  void doMoveToolbar();
+  void doSetVKey(bool enabled);
+  void doSetVKey(bool enabled, VKeyCode vkc);
+  void showHub();
+  void doCtrlAltTab();
+  void doShowDesktop();
+  void doOSExplore();
+  void doCopy();
+  void doPaste();
+  void clearCopy();
+  void doSwitchTo(Hakmar_Event event);
+  void doSmoothScroll(qreal lines);
+  void doSmoothHScroll(qreal lines);
+  void launchExe(bool is64, QString url);
+  void doResizeForegroundWindow(Qt::Alignment alignment);
+  void message(QString text);
+  void performKeyStrokes(QString keys);
+  void doCtrl(bool on);
+  void doShift(bool on);
+  void doHideCursor(bool on);
+  void finishedKeyboardMacro();
 };
 
 // Settings a test chooses, for ButtonSettingsSource.

@@ -21,6 +21,11 @@ struct ToolbarPassState {
   int zoomClickState = 0;
   int scrollingTargetState = 0;
 
+  // The Ctrl and Shift toggles hold their key down: a toggle built while its key is held (the
+  // toolbars were rebuilt) starts marked, so the key can still be released.
+  bool ctrlKeyHeld = false;
+  bool shiftKeyHeld = false;
+
   // The left-click lock saved by storeState and put back by restoreState.
   bool storedLeftClickLock = false;
   // The left-click button acts on the first settings read of the pass only.

@@ -1,0 +1,73 @@
+// The reader of toolbar layout files: an XML pull parser that turns one layout file into tabs,
+// rows, row icons, buttons and hot spots, wired to each other. The format is edited by hand, so
+// the reader is forgiving: unknown elements are passed over (the elements inside them still
+// count), unknown attributes are logged and ignored, missing elements leave defaults, and an
+// unknown button id still gives a working (key-stroke) button. A file that cannot be opened or
+// parsed gives an error naming the file, line and column; what was read before a parse error
+// is kept (a tab or row receives its rows or buttons only at its end tag).
+// GUI thread only.
+#pragma once
+
+#include <QString>
+#include <QXmlStreamReader>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ButtonIds.h"
+#include "HotSpot.h"
+#include "RavixToolbarTab.h"
+
+namespace ravix {
+
+class RavixToolbarRow;
+
+// Why a layout file could not be read to its end.
+struct LayoutReadError {
+  QString file;
+  qint64 line = 0;    // 0 when the file could not be opened
+  qint64 column = 0;  // 0 when the file could not be opened
+  QString message;
+  // "FILE:LINE:COLUMN: MESSAGE", as the log shows it.
+  QString toString() const;
+};
+
+// What one layout file gives: the tabs and the hot spots in file order (owned here until the
+// toolbar manager takes them), and the error that ended the reading early, if any.
+struct ToolbarLayout {
+  std::vector<std::unique_ptr<RavixToolbarTab>> tabs;
+  std::vector<std::unique_ptr<HotSpot>> hotSpots;
+  std::optional<LayoutReadError> error;
+};
+
+class ToolbarXmlReader {
+ public:
+  explicit ToolbarXmlReader(ButtonConditions conditions = {});
+
+  // Reads the layout file at `path` (the caller resolves "./xml/" against the program folder).
+  // Never throws; see LayoutReadError for failures.
+  ToolbarLayout read(const QString& path);
+
+  static QString titleFromId(const QString& id) { return ravix::titleFromId(id); }
+
+ private:
+  struct TabInProgress;
+  bool advanceWithin(const char* endName);
+  bool atStart(const char* name) const;
+  void logAttributes();
+  QString elementText();
+  void readTab();
+  void readRow(TabInProgress& tab);
+  void readRowId(RavixToolbarRow& row, int position);
+  void readProcessNames(RavixToolbarRow& row);
+  void readButton(std::vector<std::unique_ptr<RavixWidget>>& buttons);
+  // Reads on for an id's arguments; false when it reached the BUTTON's end (or an error).
+  bool readButtonArguments(const QString& upperId, ButtonArguments& arguments);
+  void readHotSpot(QWidget* link, bool inTab);
+
+  ButtonConditions conditions_;
+  QXmlStreamReader xml_;
+  ToolbarLayout layout_;
+};
+
+}  // namespace ravix
