@@ -35,7 +35,7 @@ RavixToolbarTab::~RavixToolbarTab() {
     }
     delete item;
   }
-  if (!rowIconLayout_->parent()) delete rowIconLayout_;
+  if (rowIconLayout_ && !rowIconLayout_->parent()) delete rowIconLayout_.data();
 }
 
 void RavixToolbarTab::setRows(const QList<RavixToolbarRow*>& rows) {
@@ -48,7 +48,7 @@ void RavixToolbarTab::setOrientation(QBoxLayout::Direction direction) {
   const auto inner =
       direction == QBoxLayout::TopToBottom ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
   for (RavixToolbarRow* row : rows_) row->rowLayout()->setDirection(inner);
-  rowIconLayout_->setDirection(inner);
+  if (rowIconLayout_) rowIconLayout_->setDirection(inner);
 }
 
 void RavixToolbarTab::emitSizeChange() {

@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 namespace ravix {
@@ -25,7 +26,7 @@ class RavixToolbarTab : public QWidget {
   // other direction sets the rows side by side, each top to bottom.
   void setOrientation(QBoxLayout::Direction direction);
   QBoxLayout* mainLayout() const { return mainLayout_; }
-  QBoxLayout* rowIconLayout() const { return rowIconLayout_; }
+  QBoxLayout* rowIconLayout() const { return rowIconLayout_.data(); }
   void setColor(const QColor& color) { color_ = color; }
   QColor color() const { return color_; }
   void setWeight(double weight) { weight_ = weight; }
@@ -39,8 +40,9 @@ class RavixToolbarTab : public QWidget {
   QList<RavixToolbarRow*> rows_;
   QColor color_ = Qt::darkBlue;
   double weight_ = 100.0;
-  QBoxLayout* mainLayout_ = nullptr;     // this tab's layout
-  QBoxLayout* rowIconLayout_ = nullptr;  // owned by the tab until the toolbar places it
+  QBoxLayout* mainLayout_ = nullptr;  // this tab's layout
+  // Owned by the tab until the toolbar places it in its own layout; null once that has gone.
+  QPointer<QBoxLayout> rowIconLayout_;
 };
 
 }  // namespace ravix

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "ActionWidgets.h"
 #include "RavixKeyStrokeWidget.h"
@@ -94,6 +95,31 @@ QString dump(const ToolbarLayout& layout) {
   return lines.join('\n');
 }
 
+// Collects the warnings and critical messages written while it lives.
+class CapturedLog {
+ public:
+  CapturedLog() {
+    lines_ = &lines;
+    previous_ =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+          if (type == QtWarningMsg || type == QtCriticalMsg) lines_->append(text);
+        });
+  }
+  ~CapturedLog() {
+    qInstallMessageHandler(previous_);
+    lines_ = nullptr;
+  }
+  bool contains(const QString& part) const {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const QString& l) { return l.contains(part); });
+  }
+  QStringList lines;
+
+ private:
+  static inline QStringList* lines_ = nullptr;
+  QtMessageHandler previous_;
+};
+
 class ToolbarXmlReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -126,8 +152,15 @@ hotspot "" link=Show Desktop edge=3 color=#000080 pos=0 length=0 on=0 off=0 opac
 }
 
 TEST_F(ToolbarXmlReaderTest, HandEditedOdditiesGiveWorkingButtonsAndNoRowIconWithoutAnId) {
+  CapturedLog log;
   const ToolbarLayout layout = ToolbarXmlReader().read(fixture("oddities.xml"));
   ASSERT_FALSE(layout.error) << layout.error->toString().toStdString();
+  for (const char* expected : {"attribute version of element Toolbar",
+                               "attribute kind of element ROW", "ACTIVE_WINDOW before the row's ID",
+                               "row 1 of tab 1 has no ID", "row 2 of tab 1 has no ID"}) {
+    EXPECT_TRUE(log.contains(QLatin1String(expected))) << "not logged: " << expected << "\n"
+                                                       << log.lines.join('\n').toStdString();
+  }
   // A bad number reads as 0; a row without an ID has no icon and no name; an unknown id is a
   // key-stroke button whose keys CUSTOM_ACTION gives (and no other kind takes them); a BUTTON
   // without an ID adds nothing; a second ID replaces the first; an address keeps its case (the
@@ -151,7 +184,10 @@ TEST_F(ToolbarXmlReaderTest, HandEditedOdditiesGiveWorkingButtonsAndNoRowIconWit
 
 TEST_F(ToolbarXmlReaderTest, AFileCutOffInsideARowGivesItsPlaceAndKeepsWhatWasComplete) {
   const QString path = fixture("truncated.xml");
+  CapturedLog log;
   const ToolbarLayout layout = ToolbarXmlReader().read(path);
+  EXPECT_TRUE(log.contains(QStringLiteral("XML PARSE ERROR ") + path + QStringLiteral(":10:")))
+      << log.lines.join('\n').toStdString();
   ASSERT_TRUE(layout.error) << "a truncated file must give an error";
   EXPECT_EQ(layout.error->file, path);
   EXPECT_EQ(layout.error->line, 10) << layout.error->toString().toStdString();
