@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <algorithm>
 
 #include "ToolbarManagerForTesting.h"
 #include "ToolbarPassState.h"
@@ -28,6 +30,14 @@ class FakeScrollOverlay : public ScrollOverlayControl {
  private:
   void setBit(int bit, bool on) { mode = on ? (mode | bit) : (mode & ~bit); }
 };
+
+// Qt's help popup is on screen.
+bool helpPopupShown() {
+  const auto windows = QApplication::topLevelWidgets();
+  return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
+    return w->isVisible() && qstrcmp(w->metaObject()->className(), "QWhatsThat") == 0;
+  });
+}
 
 class ToggleWidgetsTest : public ::testing::Test {
  protected:
@@ -70,9 +80,13 @@ TEST_F(ToggleWidgetsTest, TurningHelpModeOffSendsNoKeyToTheFocusedProgram) {
   QSignalSpy keys(&manager_, &ToolbarManagerForTesting::performKeyStrokes);
   help.select();
   EXPECT_TRUE(toolbarPassState().helpMode);
+  EXPECT_TRUE(processEventsUntil([] { return helpPopupShown(); }, 5000))
+      << "help mode on did not show the help button's own help";
   processEventsFor(300);
   help.select();
   EXPECT_FALSE(toolbarPassState().helpMode);
+  EXPECT_TRUE(processEventsUntil([] { return !helpPopupShown(); }, 5000))
+      << "help mode off left the help popup open";
   EXPECT_EQ(keys.count(), 0) << "help mode off sent "
                              << keys.value(0).value(0).toString().toStdString();
 }
