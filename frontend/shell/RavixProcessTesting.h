@@ -18,13 +18,15 @@
 
 namespace ravix::testing {
 
-// Polls every 100 ms until done or the limit has passed; done's last answer.
+// Polls every 100 ms until done or the limit has passed; done's last answer. done is not asked
+// again once it said yes: what it found (a window, say) may be gone a moment later.
 inline bool pollUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
   const auto giveUp = std::chrono::steady_clock::now() + limit;
-  while (!done() && std::chrono::steady_clock::now() < giveUp) {
+  while (true) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= giveUp) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return done();
 }
 
 // The viewable top-level windows titled `title`.
