@@ -1,6 +1,10 @@
 // Where the front end's settings live: the organisation-wide file and the profile folders, below
 // the front end's common data folder (RavixDataFolder). After setSettingsPaths, a
-// default-constructed QSettings anywhere in the program opens the current profile's file.
+// default-constructed QSettings anywhere in the program opens the current profile's file (and
+// reads a key missing there from the organisation-wide file).
+//
+// GUI thread for the functions that set paths (QSettings::setPath is process-wide); any thread for
+// the others.
 #pragma once
 
 #include <QSettings>
@@ -15,14 +19,25 @@ inline constexpr const char* kApplicationVersion = "3.07.11.42";
 // Makes INI the default format, points system-scope INI settings at the common data root (so
 // the organisation-wide file is Morvane/Ravix.ini there) and user-scope INI settings at the
 // current profile's folder. Sets the application and organisation names and the version.
-// Returns the current profile's name (`Profiles/current_profile`, default "Profile").
+// Returns the current profile's name (currentProfileName).
 QString setSettingsPaths();
 
 // The organisation-wide settings file, opened as INI in system scope.
 QSettings systemSettings();
 
+// `Profiles/current_profile` from the organisation-wide file (default: the translation of
+// "Profile"), refused (default used, refusal logged) when it does not name a folder inside the
+// profiles folder (ProfileName). Reads only.
+QString currentProfileName();
+
+// Points user-scope INI settings at the folder of profile `name` (an acceptable name).
+void pointSettingsAtProfile(const QString& name);
+
 // The folder that holds the profile folders ("Morvane/Ravix" below the common data root).
 QString profilesFolder();
+
+// The folder of the profile `name`.
+QString profileFolder(const QString& name);
 
 // The settings file of the profile `name`: its folder, then "/Morvane/Ravix.ini".
 QString profileSettingsFile(const QString& name);

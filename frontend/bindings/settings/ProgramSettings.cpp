@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "ProfileName.h"
 #include "RavixDataFolder.h"
 
 namespace ravix {
@@ -20,13 +21,27 @@ QString settingsRoot() {
 
 QString profilesFolder() { return ravixCommonDataFolder(); }
 
+QString profileFolder(const QString& name) { return profilesFolder() + QLatin1Char('/') + name; }
+
 QString profileSettingsFile(const QString& name) {
-  return profilesFolder() + QLatin1Char('/') + name + QStringLiteral("/Morvane/Ravix.ini");
+  return profileFolder(name) + QStringLiteral("/Morvane/Ravix.ini");
 }
 
 QSettings systemSettings() {
   return QSettings(QSettings::IniFormat, QSettings::SystemScope, QLatin1String(kOrganisationName),
                    QLatin1String(kApplicationName));
+}
+
+QString currentProfileName() {
+  const QSettings system = systemSettings();
+  const QVariant stored = system.value(QStringLiteral("Profiles/current_profile"));
+  if (!stored.isValid()) return defaultProfileName();
+  if (stored.typeId() != QMetaType::QString) return acceptedProfileName(QString());
+  return acceptedProfileName(stored.toString());
+}
+
+void pointSettingsAtProfile(const QString& name) {
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profileFolder(name));
 }
 
 QString setSettingsPaths() {
@@ -35,12 +50,8 @@ QString setSettingsPaths() {
   QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
   QCoreApplication::setApplicationVersion(QLatin1String(kApplicationVersion));
   QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, settingsRoot());
-  const QString profile =
-      systemSettings()
-          .value(QStringLiteral("Profiles/current_profile"), QStringLiteral("Profile"))
-          .toString();
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                     profilesFolder() + QLatin1Char('/') + profile);
+  const QString profile = currentProfileName();
+  pointSettingsAtProfile(profile);
   return profile;
 }
 

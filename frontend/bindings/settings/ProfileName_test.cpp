@@ -1,0 +1,51 @@
+// Tests of profile names: `Profiles/current_profile` names one folder inside the profiles folder
+// or is refused, and a refused name means the default profile.
+#include "ProfileName.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "SettingsTestFolder.h"
+
+namespace ravix {
+namespace {
+
+using ProfileNameTest = SettingsTestFolder;
+
+TEST_F(ProfileNameTest, OnlyOneFolderNameIsAcceptedAsAProfile) {
+  const struct {
+    const char* name;
+    bool accepted;
+  } cases[] = {
+      {"Anna", true},          {"Anna Maria", true}, {"Zoë", true},
+      {"..Anna", true},        {"", false},          {".", false},
+      {"..", false},           {"../Anna", false},   {"/etc", false},
+      {"Anna/..", false},      {"a/b", false},       {"a\\b", false},
+      {"../../../tmp", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isAcceptableProfileName(QString::fromUtf8(c.name)), c.accepted) << c.name;
+  }
+  EXPECT_FALSE(isAcceptableProfileName(QStringLiteral("An") + QChar(0) + QStringLiteral("na")));
+}
+
+TEST_F(ProfileNameTest, ARefusedCurrentProfileIsLoggedAndTheDefaultProfileIsUsed) {
+  const char* refused[] = {"../../escape", "/tmp/elsewhere", "..", "a/b"};
+  for (const char* name : refused) {
+    {
+      QSettings system = systemSettings();
+      system.setValue(QStringLiteral("Profiles/current_profile"), QString::fromLatin1(name));
+    }
+    const int before = loggedCount(QString::fromLatin1(name));
+    EXPECT_EQ(setSettingsPaths(), QStringLiteral("Profile")) << name;
+    EXPECT_EQ(loggedCount(QString::fromLatin1(name)) - before, 1) << name;
+    EXPECT_EQ(QSettings().fileName(), profileSettingsFile(QStringLiteral("Profile"))) << name;
+    EXPECT_TRUE(QFileInfo(QSettings().fileName()).absoluteFilePath().startsWith(profilesFolder()))
+        << name;
+  }
+}
+
+}  // namespace
+}  // namespace ravix

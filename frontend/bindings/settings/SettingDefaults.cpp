@@ -1,0 +1,252 @@
+// The front end's table of setting defaults.
+//
+// Keys that two readers once gave different defaults, and the default kept here (the reader that
+// reads the key at start):
+// - Toolbar/activation_offset: 3 (hot spots, at start) over 5 (the settings window's editor).
+// - Toolbar/opacity_percent: 40 (toolbar manager, at start) over 80 (editor).
+// - Toolbar/hot_spot_on_screen_depth_percent: "Auto" (hot spots) over "5" (editor).
+// - Scrolling/speed: 3 (scroll overlay, at start) over 5 (scroll-speed editor).
+// - Scrolling/dead_zone_size: 0.25 (scroll overlay) over 0.4 (editor).
+// - EyeTracker/GainValue: 34, EyeTracker/RoiSizePercentY: 20, EyeTracker/Distance: 70 (the
+//   device thread applies them when the device starts) over 25, 50 and the editors' lists.
+// - Hub/show_live_view_on_start: true (the Hub's start) over false (the extras dialog).
+// - Calibration/type: "16 Point" (calibration screen, built at start) over "5 Point" (editor).
+// - Calibration/targetTime: 1.3 s everywhere (the calibration screen's range 0.2 .. 3).
+// - Calibration/distance: 60 (editor, built at start) over 65 (the device thread, at a
+//   calibration only).
+#include "SettingDefaults.h"
+
+#include <QHash>
+#include <QPoint>
+#include <QRect>
+#include <QStringList>
+#include <vector>
+
+#include "DeviceSettingsCatalogue.h"
+
+namespace ravix {
+namespace {
+
+constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
+SettingDefault entry(const char* key, SettingType type, QVariant value, const char* owner,
+                     double minimum = -kNoLimit, double maximum = kNoLimit) {
+  return SettingDefault{QString::fromLatin1(key), type, std::move(value), minimum, maximum, owner,
+                        SettingFile::Profile};
+}
+
+SettingDefault systemEntry(const char* key, SettingType type, QVariant value, const char* owner) {
+  SettingDefault setting = entry(key, type, std::move(value), owner);
+  setting.file = SettingFile::System;
+  return setting;
+}
+
+// The device settings the device thread applies from the profile, from their catalogue.
+void addDeviceSettings(std::vector<SettingDefault>& table) {
+  for (const DeviceSetting& device : buildDeviceSettingsCatalogue()) {
+    SettingDefault setting;
+    setting.key = QStringLiteral("EyeTracker/") + device.name;
+    setting.owner = "Sondrel2Thread::applySettingsFromIniFile";
+    const QString& text = device.defaultOption();
+    switch (device.type) {
+      case DeviceSettingType::Int:
+        setting.type = SettingType::Int;
+        setting.value = text.toInt();
+        setting.minimum = device.options.constFirst().toDouble();
+        setting.maximum = device.options.constLast().toDouble();
+        break;
+      case DeviceSettingType::Double:
+        setting.type = SettingType::Double;
+        setting.value = text.toDouble();
+        setting.minimum = device.options.constFirst().toDouble();
+        setting.maximum = device.options.constLast().toDouble();
+        break;
+      case DeviceSettingType::Bool:
+        setting.type = SettingType::Bool;
+        setting.value = text == QLatin1String("true");
+        break;
+      case DeviceSettingType::Enum:
+      case DeviceSettingType::Other:
+        setting.type = SettingType::Text;
+        setting.value = text;
+        break;
+    }
+    table.push_back(std::move(setting));
+  }
+}
+
+std::vector<SettingDefault> buildTable() {
+  using T = SettingType;
+  const char* hub = "Hub::readSettings";
+  const char* start = "Hub start-up";
+  const char* hooks = "HookSettings::readSettings";
+  const char* buttons = "RavixWidget::readSettings";
+  const char* manager = "ToolbarManager::readSettings";
+  const char* hotSpots = "HotSpot::readSettings";
+  const char* scroll = "ScrollWidget::readSettings";
+  const char* calibration = "ZuntCal::readSettings";
+  const char* device = "Sondrel2Thread";
+  std::vector<SettingDefault> table = {
+      // The organisation-wide file.
+      systemEntry("Profiles/current_profile", T::Text, QStringLiteral("Profile"), hub),
+      systemEntry("options", T::Text, QString(), "main"),
+      systemEntry("Hub/show_overview", T::Bool, true, start),
+      systemEntry("Hub/show_tips", T::Bool, true, start),
+
+      // The Hub's own keys, in the order it reads them.
+      entry("ScreenId", T::Int, -1, hub, -1, 255),
+      entry("Hub/visual_indicator_size", T::Double, 40.0, hub, 1, kNoLimit),
+      entry("Eye_Dwell/animation", T::Bool, true, hub),
+      entry("play_double_click_sound", T::Bool, false, hub),
+      entry("Eye_Dwell/enable_eye_dwell_click", T::Bool, false, hub),
+      entry("Toolbar/help", T::Int, 0, hub),
+      entry("Toolbar/lastPosition", T::Int, 0, hub),
+      entry("Toolbar/enable_animation", T::Bool, true, hub),
+      entry("Toolbar/widget_size", T::Text, QStringLiteral("medium"), hub),
+      entry("Eye_Dwell/rect_size", T::Text, QStringLiteral("medium"), hub),
+      entry("Eye_Dwell/eye_dwell_area_width", T::Double, 3.5, hub, 0, kNoLimit),
+      entry("Eye_Dwell/eye_dwell_area_height", T::Double, 6.0, hub, 0, kNoLimit),
+      entry("Toolbar/redraw_desktop_on_resize", T::Bool, true, hub),
+      entry("enable_spacebar_click", T::Bool, false, hub),
+      entry("Scrolling/lines_to_jump", T::NumberOrAuto, QStringLiteral("Auto"), hub, 0, kNoLimit),
+      entry("hide_cursor_on_exes", T::TextList, QStringList{QStringLiteral("The Grid 2.exe")}, hub),
+      entry("Hub/show_sys_tray_menu_on_relaunch", T::Bool, true, hub),
+      entry("Hub/auto_hide_time_on_relaunch", T::Double, 10.0, hub, 0, kNoLimit),
+      entry("Toolbar/enabled", T::Bool, true, hub),
+      entry("Hub/show_hidden_settings", T::Bool, false, hub),
+
+      // Read by the Hub while it starts.
+      entry("locale", T::Text, QStringLiteral("en"), start),
+      entry("Scrolling/enabled", T::Bool, false, start),
+      entry("Hub/show_live_view_on_start", T::Bool, true, start),
+      entry("Hub/throttle", T::Bool, true, hooks),
+      entry("Hub/eye_click_init_time", T::Double, 3.0, "HakmarThread::startNoClickTimer", 0,
+            kNoLimit),
+
+      // The input hooks.
+      entry("enable_mouse_hook", T::Bool, true, hooks),
+      entry("enable_touch_screen_hook", T::Bool, true, hooks),
+      entry("enable_custom_info", T::Bool, true, hooks),
+      entry("mouse_movement_stall_time", T::Double, 3.0, hooks, 0, kNoLimit),
+      entry("keyboard_stall_time", T::Double, 2.0, hooks, 0, kNoLimit),
+      entry("mouse_click_stall_time", T::Double, 0.5, hooks, 0, kNoLimit),
+      entry("spacebar_click_stall_time", T::Double, 0.4, hooks, 0, kNoLimit),
+      entry("touch_screen_stall_time", T::Double, 5.0, hooks, 0, kNoLimit),
+      entry("disable_keyboard_shortcuts_stall_time", T::Double, 2.0, hooks, 0, kNoLimit),
+      entry("mouse_move_ignore_distance_x", T::Double, 20.0, hooks, 0, kNoLimit),
+      entry("mouse_move_ignore_distance_y", T::Double, 20.0, hooks, 0, kNoLimit),
+      entry("Blink/blink_normal_time", T::Double, 0.3, hooks, 0, kNoLimit),
+      entry("Blink/blink_long_time", T::Double, 1.2, hooks, 0, kNoLimit),
+      entry("Blink/blink_cancel_time", T::Double, 2.0, hooks, 0, kNoLimit),
+      entry("Blink/blink_sounds", T::Bool, false, hooks),
+      entry("Blink/enable_blink_click", T::Bool, true, hooks),
+      entry("Blink/enable_long_blink_double_click", T::Bool, false, hooks),
+      entry("Blink/both_eyes_required", T::Bool, true, hooks),
+      entry("Eye_Dwell/dwell_sounds", T::Bool, false, hooks),
+      entry("Eye_Dwell/eye_dwell_time", T::Double, 1.5, hooks, 0, kNoLimit),
+      entry("Eye_Dwell/eye_dwell_lock_movement_percent", T::Double, 30.0, hooks, 0, 100),
+      entry("Eye_Dwell/enable_eye_dwell_movement_lock", T::Bool, true, hooks),
+      entry("Eye_Dwell/no_dwell_exes", T::TextList, QStringList{QStringLiteral("The Grid 2.exe")},
+            hooks),
+      entry("Eye_Dwell/park_mouse_when_idle", T::Bool, false, hooks),
+      entry("Eye_Dwell/idle_parking_space", T::Point, QPoint(0, 100), hooks),
+      entry("Eye_Dwell/idle_time", T::Double, 0.75, hooks, 0, kNoLimit),
+      entry("gaze_boundary", T::Rect, QRect(), hooks),
+      entry("trimmed_pixels", T::Rect, QRect(-1, -1, -1, -1), hooks),
+
+      // The toolbar buttons and the toolbar manager.
+      entry("Toolbar/enable_dwell", T::Bool, false, buttons),
+      entry("Toolbar/hide_on_click", T::Bool, true, buttons),
+      entry("enable_auto_click", T::Bool, true, "RavixLeftClickWidget::readSettings"),
+      entry("Toolbar/color", T::Text, QStringLiteral("#c8c8c8"), manager),
+      entry("Toolbar/locked", T::Bool, false, manager),
+      entry("Toolbar/autoHideTime", T::Double, 1.0, manager),
+      entry("Toolbar/opacity_percent", T::Int, 40, manager, 0, 100),
+      entry("Toolbar/xmlName", T::Text, QStringLiteral("Basic.xml"), manager),
+
+      // The hot spots.
+      entry("Toolbar/rounded_hotspot", T::Bool, true, hotSpots),
+      entry("Toolbar/hot_spot_on_screen_depth_percent", T::NumberOrAuto, QStringLiteral("Auto"),
+            hotSpots, 0, 100),
+      entry("Toolbar/activation_offset", T::Int, 3, hotSpots),
+
+      // The gaze scrolling overlay.
+      entry("Scrolling/auto_start", T::Bool, true, scroll),
+      entry("Scrolling/dead_zone_size", T::Double, 0.25, scroll, 0, kNoLimit),
+      entry("Scrolling/v_scroll_expression", T::Text, QStringLiteral("10*y"), scroll),
+      entry("Scrolling/h_scroll_expression", T::Text, QStringLiteral("10*x"), scroll),
+      entry("Scrolling/speed", T::Double, 3.0, scroll, 0, kNoLimit),
+      entry("Scrolling/visual_feedback", T::Bool, true, scroll),
+      entry("Scrolling/fake_cursor", T::Bool, true, scroll),
+      entry("Scrolling/max_frequency", T::Int, 5, scroll, 0, kNoLimit),
+      entry("Scrolling/parking_space", T::Point, QPoint(-1, -1), scroll),
+
+      // The calibration screen.
+      entry("Calibration/type", T::Text, QStringLiteral("16 Point"), calibration),
+      entry("Calibration/targetTime", T::Double, 1.3, calibration, 0.2, 3.0),
+      entry("Calibration/updateTime", T::Double, 2.0, calibration, 0.2, 5.0),
+      entry("Calibration/use_sounds", T::Bool, true, calibration),
+      entry("Calibration/spacebar_advance", T::Bool, false, calibration),
+      entry("Calibration/inbetween_targets_speed", T::Double, 1.5, calibration, 0, 4),
+      entry("Calibration/bg_color", T::Text, QStringLiteral("gray"), calibration),
+      entry("Calibration/image", T::Text, QString(), calibration),
+      entry("Calibration/show_score", T::Bool, false, calibration),
+      entry("Calibration/distance", T::Double, 60.0, "SettingsWidget (Calibration Distance)", 25,
+            200),
+
+      // The device thread.
+      entry("EyeTracker/display_refresh_fps", T::Int, 30, device, 0, kNoLimit),
+      entry("EyeTracker/left_indicator_mode", T::Int, 4, device),
+      entry("EyeTracker/right_indicator_mode", T::Int, 5, device),
+      entry("EyeTracker/distance", T::Int, 60, device),
+      entry("Orrin/blocking_calibration", T::Bool, true, device),
+      entry("ignore_camera_memory", T::Bool, false, device),
+  };
+  addDeviceSettings(table);
+  return table;
+}
+
+}  // namespace
+
+std::span<const SettingDefault> settingDefaults() {
+  static const std::vector<SettingDefault> table = buildTable();
+  return table;
+}
+
+const SettingDefault* findSettingDefault(const QString& key) {
+  static const QHash<QString, const SettingDefault*> index = [] {
+    QHash<QString, const SettingDefault*> byKey;
+    for (const SettingDefault& setting : settingDefaults()) byKey.insert(setting.key, &setting);
+    return byKey;
+  }();
+  return index.value(key, nullptr);
+}
+
+QVariant settingDefaultValue(const QString& key) {
+  const SettingDefault* setting = findSettingDefault(key);
+  return setting ? setting->value : QVariant();
+}
+
+QString settingTypeName(SettingType type) {
+  switch (type) {
+    case SettingType::Bool:
+      return QStringLiteral("true or false");
+    case SettingType::Int:
+      return QStringLiteral("a whole number");
+    case SettingType::Double:
+      return QStringLiteral("a number");
+    case SettingType::Text:
+      return QStringLiteral("a text");
+    case SettingType::TextList:
+      return QStringLiteral("a list of texts");
+    case SettingType::NumberOrAuto:
+      return QStringLiteral("Auto or a number");
+    case SettingType::Point:
+      return QStringLiteral("a point");
+    case SettingType::Rect:
+      return QStringLiteral("a rectangle");
+  }
+  return QString();
+}
+
+}  // namespace ravix

@@ -1,0 +1,33 @@
+// Writing front-end settings so that a failed write is never lost silently: commitSettings writes
+// a settings object's pending changes to its file now (QSettings::sync) and checks the result.
+// A failure (a folder that cannot be made, a file that cannot be written, a file that is not an
+// INI file) is logged at critical level, naming the file, and announced through
+// SettingsWriteReports::writeFailed, which the program connects to what shows the person a
+// message; the changes stay in the settings object, so a later commit may still write them.
+//
+// Any thread. The reports object lives on the thread that first used it (the GUI thread in the
+// program); its signal reaches receivers on other threads through queued connections.
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+
+namespace ravix {
+
+class SettingsWriteReports : public QObject {
+  Q_OBJECT
+
+ public:
+  // The one object of the program.
+  static SettingsWriteReports& instance();
+
+ signals:
+  // `fileName` could not be written; `reason` says why in a few words.
+  void writeFailed(const QString& fileName, const QString& reason);
+};
+
+// Writes `settings` to its file and returns true when that worked (or there was nothing to write).
+bool commitSettings(QSettings& settings);
+
+}  // namespace ravix

@@ -1,0 +1,44 @@
+// One route for reading a front-end setting: the value of a key from a settings file, checked
+// against the key's entry in the table of defaults (SettingDefaults). A key that is missing reads
+// as its default. A value of the wrong type, or a number outside the key's range, reads as the
+// default too, and is logged once per key and file in each pass of the restart loop (a person who
+// edited the file by hand learns which value was ignored; the log is not flooded by the readers
+// that re-read their keys after every change). The file itself is never changed by a read, except
+// by the `...WritingBack` forms, which write the default when the key is missing.
+//
+// Keys are given as QSettings takes them, relative to the group `settings` has open; the table is
+// looked up with the full key ("Toolbar/enable_dwell"). A key missing from the table is a
+// programming error: it is logged at critical level and reads as the stored value, unchecked.
+//
+// Any thread, with a QSettings object of that thread.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace ravix {
+
+// The checked value of `key`, of the natural Qt type of its table type (bool, int, double,
+// QString, QStringList, QPoint, QRect; NumberOrAuto gives the text as stored, "Auto" or a number).
+QVariant readSetting(const QSettings& settings, const QString& key);
+
+// As readSetting; writes the default into `settings` when the key is missing.
+QVariant readSettingWritingBack(QSettings& settings, const QString& key);
+
+bool readBoolSetting(const QSettings& settings, const QString& key);
+int readIntSetting(const QSettings& settings, const QString& key);
+double readDoubleSetting(const QSettings& settings, const QString& key);
+QString readTextSetting(const QSettings& settings, const QString& key);
+QStringList readTextListSetting(const QSettings& settings, const QString& key);
+
+// True when `key`'s stored value is one that readSetting accepts (false when missing).
+bool settingValueIsValid(const QSettings& settings, const QString& key);
+
+// Forgets which ignored values were logged: the next pass of the restart loop logs them again.
+void resetSettingsReaderPassState();
+
+}  // namespace ravix

@@ -1,0 +1,110 @@
+// Tests of checked setting reads: a value of the wrong type or out of range reads as the default
+// and is logged once a pass; good values, lists and "Auto" read as stored.
+#include "SettingsReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+
+#include "SettingsPassState.h"
+#include "SettingsTestFolder.h"
+
+namespace ravix {
+namespace {
+
+class SettingsReaderTest : public SettingsTestFolder {
+ protected:
+  // A settings file holding exactly `text`.
+  QString fileWith(const char* text) {
+    const QString path =
+        dataPath() + QStringLiteral("/case") + QString::number(++files_) + QStringLiteral(".ini");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+  }
+  int files_ = 0;
+};
+
+TEST_F(SettingsReaderTest, AValueOfTheWrongTypeOrOutOfRangeReadsAsTheDefault) {
+  struct Case {
+    const char* file;
+    const char* key;
+    QVariant expected;
+    bool ignored;  // logged as ignored
+  };
+  const Case cases[] = {
+      {"[Toolbar]\nopacity_percent=60\n", "Toolbar/opacity_percent", 60, false},
+      {"[Toolbar]\nopacity_percent=abc\n", "Toolbar/opacity_percent", 40, true},
+      {"[Toolbar]\nopacity_percent=150\n", "Toolbar/opacity_percent", 40, true},
+      {"[Toolbar]\nopacity_percent=-1\n", "Toolbar/opacity_percent", 40, true},
+      {"[Toolbar]\nopacity_percent=\n", "Toolbar/opacity_percent", 40, true},
+      {"ScreenId=2.5\n", "ScreenId", -1, true},
+      {"ScreenId=1\n", "ScreenId", 1, false},
+      {"[Toolbar]\nenabled=false\n", "Toolbar/enabled", false, false},
+      {"[Toolbar]\nenabled=False\n", "Toolbar/enabled", false, false},
+      {"[Toolbar]\nenabled=maybe\n", "Toolbar/enabled", true, true},
+      {"[Calibration]\ntargetTime=0.5\n", "Calibration/targetTime", 0.5, false},
+      {"[Calibration]\ntargetTime=3.5\n", "Calibration/targetTime", 1.3, true},
+      {"[Calibration]\ntargetTime=\"0,5\"\n", "Calibration/targetTime", 1.3, true},
+      {"[Hub]\nvisual_indicator_size=1,5\n", "Hub/visual_indicator_size", 40.0, true},
+      {"[Hub]\nvisual_indicator_size=nan\n", "Hub/visual_indicator_size", 40.0, true},
+      {"[Scrolling]\nlines_to_jump=auto\n", "Scrolling/lines_to_jump", "auto", false},
+      {"[Scrolling]\nlines_to_jump=3\n", "Scrolling/lines_to_jump", "3", false},
+      {"[Scrolling]\nlines_to_jump=-2\n", "Scrolling/lines_to_jump", "Auto", true},
+      {"[Scrolling]\nlines_to_jump=many\n", "Scrolling/lines_to_jump", "Auto", true},
+      {"hide_cursor_on_exes=a.exe, b.exe\n", "hide_cursor_on_exes", QStringList{"a.exe", "b.exe"},
+       false},
+      {"hide_cursor_on_exes=@Invalid()\n", "hide_cursor_on_exes", QStringList(), false},
+      {"[Eye_Dwell]\nidle_parking_space=@Point(10 90)\n", "Eye_Dwell/idle_parking_space",
+       QPoint(10, 90), false},
+      {"[Eye_Dwell]\nidle_parking_space=10 90\n", "Eye_Dwell/idle_parking_space", QPoint(0, 100),
+       true},
+      {"[Toolbar]\nwidget_size=\"large, please\"\n", "Toolbar/widget_size", "large, please", false},
+      {"[Toolbar]\nwidget_size=large, please\n", "Toolbar/widget_size", "medium", true},
+  };
+  for (const Case& c : cases) {
+    const QSettings file(fileWith(c.file), QSettings::IniFormat);
+    const QString key = QString::fromLatin1(c.key);
+    const int before = loggedCount(key);
+    EXPECT_EQ(readSetting(file, key), c.expected) << c.file;
+    EXPECT_EQ(loggedCount(key) - before, c.ignored ? 1 : 0) << c.file << allLogged().toStdString();
+  }
+}
+
+TEST_F(SettingsReaderTest, AnIgnoredValueIsLoggedOncePerPassAndTheFileIsLeftAsItIs) {
+  const QString path = fileWith("[Toolbar]\nopacity_percent=abc\n");
+  QSettings file(path, QSettings::IniFormat);
+  for (int read = 0; read < 3; ++read) {
+    EXPECT_EQ(readSettingWritingBack(file, QStringLiteral("Toolbar/opacity_percent")).toInt(), 40);
+  }
+  EXPECT_EQ(loggedCount(QStringLiteral("Toolbar/opacity_percent")), 1) << qPrintable(allLogged());
+  EXPECT_EQ(loggedCount(path), 1) << "the message names the file";
+  file.sync();
+  EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("Toolbar/opacity_percent").toString(),
+            QStringLiteral("abc"))
+      << "the person's value is kept in the file";
+
+  resetSettingsPassState();  // a new pass of the restart loop
+  readSetting(file, QStringLiteral("Toolbar/opacity_percent"));
+  EXPECT_EQ(loggedCount(QStringLiteral("Toolbar/opacity_percent")), 2);
+}
+
+TEST_F(SettingsReaderTest, AMissingKeyReadsAsTheDefaultAndIsWrittenBackOnlyWhenAsked) {
+  const QString path = fileWith("");
+  QSettings file(path, QSettings::IniFormat);
+  EXPECT_EQ(readSetting(file, QStringLiteral("Toolbar/opacity_percent")).toInt(), 40);
+  EXPECT_FALSE(file.contains(QStringLiteral("Toolbar/opacity_percent")));
+  file.beginGroup(QStringLiteral("Toolbar"));
+  EXPECT_TRUE(readSettingWritingBack(file, QStringLiteral("enable_dwell")).isValid());
+  file.endGroup();
+  file.sync();
+  EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("Toolbar/enable_dwell").toString(),
+            QStringLiteral("false"))
+      << "a key inside an open group is looked up with its group";
+  EXPECT_EQ(allLogged(), QString());
+}
+
+}  // namespace
+}  // namespace ravix
