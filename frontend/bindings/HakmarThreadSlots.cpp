@@ -4,6 +4,7 @@
 #include <QTimerEvent>
 
 #include "HakmarThread.h"
+#include "SettingsReader.h"
 #include "VocabularyNames.h"
 
 namespace ravix {
@@ -213,7 +214,7 @@ void HakmarThread::startNoClickTimer() {
   }
   call(api_.Hakmar_Pause, HAKMAR_SOURCE_EYE, 1);
   if (noClickTimer_ != -1) killTimer(noClickTimer_);
-  const double seconds = QSettings().value("Hub/eye_click_init_time", 3.0).toDouble();
+  const double seconds = readDoubleSetting(QSettings(), QStringLiteral("Hub/eye_click_init_time"));
   noClickTimer_ = startTimer(static_cast<int>(seconds * 1000));
   noClickGuardOver_ = false;
 }
@@ -254,7 +255,7 @@ void HakmarThread::isSharingSondrel2(bool sharing) {
 void HakmarThread::updateEyesToUse() { call(api_.Hakmar_Update_EyesToUse); }
 
 void HakmarThread::refreshSondrel2Rect() {
-  const int screenId = QSettings().value("ScreenId", -1).toInt();
+  const int screenId = readIntSetting(QSettings(), QStringLiteral("ScreenId"));
   const QRect screen = screenGeometry(screenId);
   if (!screen.isValid()) return;
   call(api_.Hakmar_Set_Sondrel2_OutputRect, screen.left(), screen.top(), screen.right(),

@@ -2,8 +2,10 @@
 #include "HookSettings.h"
 
 #include <QDebug>
-#include <QHash>
 #include <utility>
+
+#include "SettingsCommit.h"
+#include "SettingsReader.h"
 
 namespace ravix {
 namespace {
@@ -19,8 +21,8 @@ QVariant readWritingBack(QSettings& settings, const QString& key, const QVariant
 
 HookSettings::HookSettings(HookLibraryControls& library) : library_(library) {
   QSettings profile;
-  mouseHookOn_ = profile.value(QStringLiteral("enable_mouse_hook"), true).toBool();
-  touchHookOn_ = profile.value(QStringLiteral("enable_touch_screen_hook"), true).toBool();
+  mouseHookOn_ = readBoolSetting(profile, QStringLiteral("enable_mouse_hook"));
+  touchHookOn_ = readBoolSetting(profile, QStringLiteral("enable_touch_screen_hook"));
 }
 
 void HookSettings::setSetting(const QString& name, double value) {
@@ -73,26 +75,22 @@ void HookSettings::readSettings(const std::function<QRect(int screenId)>& screen
                           "mouse_click_stall_time", "spacebar_click_stall_time",
                           "touch_screen_stall_time", "disable_keyboard_shortcuts_stall_time",
                           "mouse_move_ignore_distance_x", "mouse_move_ignore_distance_y"}) {
-    static const QHash<QString, double> defaults = {
-        {"mouse_movement_stall_time", 3.0},   {"keyboard_stall_time", 2.0},
-        {"mouse_click_stall_time", 0.5},      {"spacebar_click_stall_time", 0.4},
-        {"touch_screen_stall_time", 5.0},     {"disable_keyboard_shortcuts_stall_time", 2.0},
-        {"mouse_move_ignore_distance_x", 20}, {"mouse_move_ignore_distance_y", 20}};
     const QString name = QLatin1String(key);
-    setSetting(name, profile.value(name, defaults.value(name)).toDouble());
+    setSetting(name, readDoubleSetting(profile, name));
   }
   readDwell(profile);
   readAreas(profile, screenGeometry);
+  commitSettings(profile);
 }
 
 void HookSettings::readHooks(QSettings& profile) {
-  const bool mouse = profile.value(QStringLiteral("enable_mouse_hook"), true).toBool();
+  const bool mouse = readBoolSetting(profile, QStringLiteral("enable_mouse_hook"));
   if (mouse != mouseHookOn_) {
     qDebug() << (mouse ? "starting mouse hook!" : "stopping mouse hook!");
     library_.setMouseHook(mouse);
     mouseHookOn_ = mouse;
   }
-  const bool touch = profile.value(QStringLiteral("enable_touch_screen_hook"), true).toBool();
+  const bool touch = readBoolSetting(profile, QStringLiteral("enable_touch_screen_hook"));
   if (touch != touchHookOn_) {
     qDebug() << (touch ? "starting touch screen hook!" : "stopping touch screen hook!");
     library_.setTouchScreenHook(touch);
@@ -102,17 +100,17 @@ void HookSettings::readHooks(QSettings& profile) {
 
 void HookSettings::readBlink(QSettings& profile) {
   profile.beginGroup(QStringLiteral("Blink"));
-  const double normal = profile.value(QStringLiteral("blink_normal_time"), 0.3).toDouble();
-  const double longTime = profile.value(QStringLiteral("blink_long_time"), 1.2).toDouble();
-  const double cancel = profile.value(QStringLiteral("blink_cancel_time"), 2.0).toDouble();
-  const bool sounds = readWritingBack(profile, QStringLiteral("blink_sounds"), false).toBool();
+  const double normal = readDoubleSetting(profile, QStringLiteral("blink_normal_time"));
+  const double longTime = readDoubleSetting(profile, QStringLiteral("blink_long_time"));
+  const double cancel = readDoubleSetting(profile, QStringLiteral("blink_cancel_time"));
+  const bool sounds = readSettingWritingBack(profile, QStringLiteral("blink_sounds")).toBool();
   if (sounds != blinkSoundsOn_) {
     library_.setBlinkClickSounds(sounds);
     blinkSoundsOn_ = sounds;
   }
-  const bool click = profile.value(QStringLiteral("enable_blink_click"), true).toBool();
+  const bool click = readBoolSetting(profile, QStringLiteral("enable_blink_click"));
   const bool doubleClick =
-      profile.value(QStringLiteral("enable_long_blink_double_click"), false).toBool();
+      readBoolSetting(profile, QStringLiteral("enable_long_blink_double_click"));
   profile.endGroup();
 
   setSetting(QStringLiteral("blink_normal_time"), normal);
@@ -135,27 +133,23 @@ void HookSettings::readBlink(QSettings& profile) {
 
 void HookSettings::readDwell(QSettings& profile) {
   profile.beginGroup(QStringLiteral("Eye_Dwell"));
-  const bool sounds = readWritingBack(profile, QStringLiteral("dwell_sounds"), false).toBool();
+  const bool sounds = readSettingWritingBack(profile, QStringLiteral("dwell_sounds")).toBool();
   if (sounds != dwellSoundsOn_) {
     library_.setDwellClickSounds(sounds);
     dwellSoundsOn_ = sounds;
   }
-  const double time = profile.value(QStringLiteral("eye_dwell_time"), 1.5).toDouble();
-  const double width = profile.value(QStringLiteral("eye_dwell_area_width"), 3.5).toDouble();
-  const double height = profile.value(QStringLiteral("eye_dwell_area_height"), 6).toDouble();
-  const double lock =
-      profile.value(QStringLiteral("eye_dwell_lock_movement_percent"), 30).toDouble();
-  const bool click = profile.value(QStringLiteral("enable_eye_dwell_click"), false).toBool();
+  const double time = readDoubleSetting(profile, QStringLiteral("eye_dwell_time"));
+  const double width = readDoubleSetting(profile, QStringLiteral("eye_dwell_area_width"));
+  const double height = readDoubleSetting(profile, QStringLiteral("eye_dwell_area_height"));
+  const double lock = readDoubleSetting(profile, QStringLiteral("eye_dwell_lock_movement_percent"));
+  const bool click = readBoolSetting(profile, QStringLiteral("enable_eye_dwell_click"));
   const bool movementLock =
-      profile.value(QStringLiteral("enable_eye_dwell_movement_lock"), true).toBool();
+      readBoolSetting(profile, QStringLiteral("enable_eye_dwell_movement_lock"));
   const QStringList noDwell =
-      readWritingBack(profile, QStringLiteral("no_dwell_exes"), QStringList{"The Grid 2.exe"})
-          .toStringList();
-  parkWhenIdle_ = profile.value(QStringLiteral("park_mouse_when_idle"), false).toBool();
-  const QPoint parking =
-      profile.value(QStringLiteral("idle_parking_space"), QPoint(0, 100)).toPoint();
-  idleTimeMs_ =
-      static_cast<int>(profile.value(QStringLiteral("idle_time"), 0.75).toDouble() * 1000);
+      readSettingWritingBack(profile, QStringLiteral("no_dwell_exes")).toStringList();
+  parkWhenIdle_ = readBoolSetting(profile, QStringLiteral("park_mouse_when_idle"));
+  const QPoint parking = readSetting(profile, QStringLiteral("idle_parking_space")).toPoint();
+  idleTimeMs_ = static_cast<int>(readDoubleSetting(profile, QStringLiteral("idle_time")) * 1000);
   profile.endGroup();
 
   setSetting(QStringLiteral("eye_dwell_time"), time);
@@ -170,7 +164,7 @@ void HookSettings::readDwell(QSettings& profile) {
 
 void HookSettings::readAreas(QSettings& profile,
                              const std::function<QRect(int screenId)>& screenGeometry) {
-  const int screenId = profile.value(QStringLiteral("ScreenId"), -1).toInt();
+  const int screenId = readIntSetting(profile, QStringLiteral("ScreenId"));
   const QPoint parkingPercent = parkingPercent_;
   if (screenId != appliedScreen_ || parkingPercent != QPoint(0, 0)) {
     const QRect screen = screenGeometry(screenId);
@@ -184,7 +178,7 @@ void HookSettings::readAreas(QSettings& profile,
   }
 
   const bool bothEyes =
-      readWritingBack(profile, QStringLiteral("Blink/both_eyes_required"), true).toBool();
+      readSettingWritingBack(profile, QStringLiteral("Blink/both_eyes_required")).toBool();
   library_.setEyesToUseForEvent(bothEyes ? 3 : 2, 12);
 
   for (const auto& [libraryName, key] :
@@ -214,16 +208,15 @@ void HookSettings::readAreas(QSettings& profile,
     qDebug() << "Set the Gaze Boundary";
   }
 
-  const QRect trimmed =
-      readWritingBack(profile, QStringLiteral("trimmed_pixels"), QRect(-1, -1, -1, -1)).toRect();
+  const QRect trimmed = readSettingWritingBack(profile, QStringLiteral("trimmed_pixels")).toRect();
   if (trimmed != trimmedPixels_) {
     trimmedPixels_ = trimmed;
     library_.setEyeClickPixelTrimming(trimmed.x(), trimmed.y(), trimmed.width(), trimmed.height());
     qDebug() << "Set the trimmed_pixels";
   }
 
-  throttle_ = readWritingBack(profile, QStringLiteral("Hub/throttle"), true).toBool();
-  library_.setUseCustomInfo(profile.value(QStringLiteral("enable_custom_info"), true).toBool());
+  throttle_ = readSettingWritingBack(profile, QStringLiteral("Hub/throttle")).toBool();
+  library_.setUseCustomInfo(readBoolSetting(profile, QStringLiteral("enable_custom_info")));
 }
 
 }  // namespace ravix

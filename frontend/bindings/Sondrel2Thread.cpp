@@ -14,7 +14,7 @@
 #include "DisplayImage.h"
 #include "LogFlush.h"
 #include "ScreenChoice.h"
-#include "ScreenChoice.h"
+#include "SettingsReader.h"
 #include "Sondrel2Library.h"
 #include "TimedStart.h"
 #include "platform/RegistryStore.h"
@@ -149,8 +149,9 @@ bool Sondrel2Thread::startEyeTracker() {
     return false;
   }
   readDeviceSettings();
-  loopState_.refreshFps = QSettings().value("EyeTracker/display_refresh_fps", 30).toInt();
-  const int screen = QSettings().value("ScreenId", -1).toInt();
+  loopState_.refreshFps =
+      readIntSetting(QSettings(), QStringLiteral("EyeTracker/display_refresh_fps"));
+  const int screen = readIntSetting(QSettings(), QStringLiteral("ScreenId"));
   setGazeOutputScreen(screen);
   updateLiveViewScale();
   deviceStarted_ = true;
@@ -253,7 +254,7 @@ void Sondrel2Thread::readCameraMemory(SondrelDevice_GetDeviceRegister_t readRegi
   const float focalCm = registerAsFloat(rawFocal);
   qDebug() << "Read the OrrinMemoryData focal length:" << Qt::hex << kSondrelRegisterLensFocalLength
            << ":" << Qt::dec << focalCm << Qt::hex << rawFocal;
-  const bool ignoreMemory = QSettings().value("ignore_camera_memory", false).toBool();
+  const bool ignoreMemory = readBoolSetting(QSettings(), QStringLiteral("ignore_camera_memory"));
   bool lensUpdated = false;
   if (focalCm > 0 && focalCm < 1000) {
     const int millimetres = static_cast<int>(std::floor(focalCm * 10.0 + 0.5));
@@ -275,7 +276,7 @@ void Sondrel2Thread::readCameraMemory(SondrelDevice_GetDeviceRegister_t readRegi
     deviceText_ += ", " + QString::number(distanceCm, 'f', 1) + " cm";
     const int centimetres = static_cast<int>(distanceCm);
     if (lensUpdated && !ignoreMemory &&
-        centimetres != QSettings().value("EyeTracker/distance", 60).toInt()) {
+        centimetres != readIntSetting(QSettings(), QStringLiteral("EyeTracker/distance"))) {
       writeBothScopes("EyeTracker/distance", centimetres);
       std::lock_guard lock(messagesMutex_);
       messages_ << QCoreApplication::translate("Sondrel2Thread",
@@ -402,7 +403,7 @@ void Sondrel2Thread::setGazeOutputScreen(int screen) {
 }
 
 void Sondrel2Thread::updateLiveViewScale() {
-  const int screen = QSettings().value("ScreenId", -1).toInt();
+  const int screen = readIntSetting(QSettings(), QStringLiteral("ScreenId"));
   onGuiThread([this, screen] {
     const QRect geometry = screenGeometry(screen);
     if (geometry.isValid()) {

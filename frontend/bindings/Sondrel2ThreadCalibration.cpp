@@ -10,6 +10,7 @@
 
 #include "CalibrationGaps.h"
 #include "RavixDataFolder.h"
+#include "SettingsReader.h"
 #include "Sondrel2Thread.h"
 
 namespace ravix {
@@ -188,7 +189,7 @@ void Sondrel2Thread::addBias(double dx, double dy, bool leftEye) {
 void Sondrel2Thread::setCalibrationDistance(bool apply) {
   qDebug() << Q_FUNC_INFO << apply;
   if (!libraryLoaded_) return;
-  const double distanceCm = QSettings().value("Calibration/distance", 65).toDouble();
+  const double distanceCm = readDoubleSetting(QSettings(), QStringLiteral("Calibration/distance"));
   if (!apply || (leftRadius_ == 0 && rightRadius_ == 0)) {
     if (api_.SondrelDevice_CalibrateEyeRadius == nullptr) {
       qWarning() << "The device library cannot measure eye radii.";

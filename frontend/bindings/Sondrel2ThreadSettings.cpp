@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include "LogFlush.h"
+#include "SettingsReader.h"
 #include "Sondrel2Thread.h"
 
 namespace ravix {
@@ -63,7 +64,8 @@ bool Sondrel2Thread::applySettingsFromIniFile() {
   setIndicator("EyeTracker/left_indicator_mode", 4, {0, 1, 2, 4}, 0, leftIndicatorMode_);
   setIndicator("EyeTracker/right_indicator_mode", 5, {0, 1, 3, 5}, 1, rightIndicatorMode_);
   if (smartTracker_) {
-    blockingCalibration_ = QSettings().value("Orrin/blocking_calibration", true).toBool();
+    blockingCalibration_ =
+        readBoolSetting(QSettings(), QStringLiteral("Orrin/blocking_calibration"));
   }
   flushLog();
   return true;
@@ -85,8 +87,8 @@ void Sondrel2Thread::reloadSettings() {
   if (!isEyeTrackerStarted() || skipSettingsReload_.load()) return;
   applySettingsFromIniFile();
   QSettings profile;
-  setGazeOutputScreen(profile.value("ScreenId", -1).toInt());
-  loopState_.refreshFps = profile.value("EyeTracker/display_refresh_fps", 30).toInt();
+  setGazeOutputScreen(readIntSetting(profile, QStringLiteral("ScreenId")));
+  loopState_.refreshFps = readIntSetting(profile, QStringLiteral("EyeTracker/display_refresh_fps"));
 }
 
 void Sondrel2Thread::sendValue(const DeviceSetting& setting, int type, const void* value) {

@@ -6,7 +6,9 @@
 #include <QSettings>
 #include <cstdio>
 
+#include "ProfileName.h"
 #include "ProgramSettings.h"
+#include "SettingsCommit.h"
 
 namespace ravix {
 namespace {
@@ -72,13 +74,10 @@ QString readOptionsText() {
   const QString profile = system.value(QStringLiteral("Profiles/current_profile")).toString();
   if (!system.contains(QStringLiteral("options"))) {
     system.setValue(QStringLiteral("options"), QString());
-    system.sync();
-    if (system.status() != QSettings::NoError) {
-      qWarning() << "Cannot write the options key to" << system.fileName();
-    }
+    commitSettings(system);
   }
   if (profile.isEmpty()) return system.value(QStringLiteral("options")).toString();
-  QSettings profileFile(profileSettingsFile(profile), QSettings::IniFormat);
+  QSettings profileFile(profileSettingsFile(acceptedProfileName(profile)), QSettings::IniFormat);
   return profileFile.value(QStringLiteral("options")).toString();
 }
 

@@ -1,6 +1,6 @@
-// The profile settings a toolbar button reads, and the source it reads them from. The source is
-// the profile's settings file, built with the settings files; a button without a source uses
-// the defaults below.
+// The profile settings a toolbar button reads, and the source it reads them from. The program's
+// source is the profile's settings file (ProfileButtonSettings); a button without a source uses
+// the defaults below, which are the table of defaults' (SettingDefaults).
 #pragma once
 
 namespace ravix {

@@ -1,0 +1,23 @@
+// The toolbar buttons' settings from the current profile.
+#include "ProfileButtonSettings.h"
+
+#include <QSettings>
+
+#include "SettingsCommit.h"
+#include "SettingsReader.h"
+
+namespace ravix {
+
+ButtonSettings ProfileButtonSettings::read() const {
+  QSettings profile;
+  ButtonSettings settings;
+  const QString dwellKey = QStringLiteral("Toolbar/enable_dwell");
+  const bool missing = !profile.contains(dwellKey);
+  settings.enableDwell = readSettingWritingBack(profile, dwellKey).toBool();
+  settings.hideOnClick = readBoolSetting(profile, QStringLiteral("Toolbar/hide_on_click"));
+  settings.enableAutoClick = readBoolSetting(profile, QStringLiteral("enable_auto_click"));
+  if (missing) commitSettings(profile);
+  return settings;
+}
+
+}  // namespace ravix

@@ -1,0 +1,40 @@
+// Tests of the toolbar buttons' settings from the current profile: the table's defaults, a
+// written-back dwell key, and a hand-edited value of the wrong type.
+#include "ProfileButtonSettings.h"
+
+#include <gtest/gtest.h>
+
+#include "SettingsTestFolder.h"
+
+namespace ravix {
+namespace {
+
+using ProfileButtonSettingsTest = SettingsTestFolder;
+
+TEST_F(ProfileButtonSettingsTest, AFreshProfileGivesTheDefaultsAndGetsTheDwellKey) {
+  const ButtonSettings read = ProfileButtonSettings().read();
+  const ButtonSettings defaults;
+  EXPECT_EQ(read.enableDwell, defaults.enableDwell);
+  EXPECT_EQ(read.hideOnClick, defaults.hideOnClick);
+  EXPECT_EQ(read.enableAutoClick, defaults.enableAutoClick);
+  const QSettings file(profileSettingsFile(QStringLiteral("Profile")), QSettings::IniFormat);
+  EXPECT_EQ(file.allKeys(), QStringList{QStringLiteral("Toolbar/enable_dwell")});
+  EXPECT_EQ(file.value(QStringLiteral("Toolbar/enable_dwell")).toString(), QStringLiteral("false"));
+}
+
+TEST_F(ProfileButtonSettingsTest, StoredValuesAreReadAndAValueOfTheWrongTypeIsTheDefault) {
+  {
+    QSettings profile;
+    profile.setValue(QStringLiteral("Toolbar/enable_dwell"), QStringLiteral("true"));
+    profile.setValue(QStringLiteral("Toolbar/hide_on_click"), QStringLiteral("sometimes"));
+    profile.setValue(QStringLiteral("enable_auto_click"), false);
+  }
+  const ButtonSettings read = ProfileButtonSettings().read();
+  EXPECT_TRUE(read.enableDwell);
+  EXPECT_TRUE(read.hideOnClick) << "the default of a value that is not true or false";
+  EXPECT_FALSE(read.enableAutoClick);
+  EXPECT_EQ(loggedCount(QStringLiteral("Toolbar/hide_on_click")), 1) << qPrintable(allLogged());
+}
+
+}  // namespace
+}  // namespace ravix
