@@ -21,6 +21,8 @@
 #include "ProgramSettings.h"
 #include "RavixExitCodes.h"
 #include "ScreenChoice.h"
+#include "SettingsCommit.h"
+#include "SettingsReader.h"
 #include "ShellGlobals.h"
 #include "TipPages.h"
 #include "hakmar/HakmarVocabulary.h"
@@ -289,18 +291,49 @@ void Hub::updateToolbar() {
 }
 
 void Hub::readSettings() {
+  if (closing_) return;
   qDebug() << "void __thiscall Hub::readSettings(void)";
-  readHookSettings();
-  // Seam: the Hub's other keys are read and the hook thread, editors and live view refreshed.
-  checkMovementMethodSetting();
+  const ProfileSwitch profileSwitch = switchProfileFolder(currentProfile_);
+  if (profileSwitch.switched) {
+    currentProfile_ = profileSwitch.name;
+    if (profileSwitch.folderCreated && deviceThread()) deviceThread()->saveCalibrationFile();
+    // Seam: the tray's Profiles menu is rebuilt here (updateProfilesMenu).
+    if (deviceThread()) deviceThread()->loadCalibrationFromProfile();
+  }
+
+  QSettings profile;
+  const int heldScreen = screenIndex_;
+  screenIndex_ = readIntSetting(profile, QStringLiteral("ScreenId"));
+  const bool screenChanged = screenIndex_ != heldScreen;
+  if (screenChanged) {
+    profile.setValue(QStringLiteral("ScreenId"), screenIndex_);
+    layOutOnScreen();
+  }
+  qDebug() << "  Settings filename for hub" << profile.fileName();
+  // Seam: the movement method is checked only once the settings window's Eye Tracker tab exists;
+  // until the settings window is built it is checked on every read.
+  settings_ = readHubSettings(profile, [this] { checkMovementMethodSetting(); });
+  commitSettings(profile);
+  dwellClickEnabled_ = settings_.dwellClickEnabled;
+  dwellAnimation_ = settings_.dwellAnimation;
+  doubleClickSound_ = settings_.playDoubleClickSound;
+
+  if (!firstSettingsRead_ && !closing_) refreshAfterSettingsChange(screenChanged);
+  firstSettingsRead_ = false;
 }
 
-void Hub::readHookSettings() {
-  const QSettings profile;
-  dwellClickEnabled_ =
-      profile.value(QStringLiteral("Eye_Dwell/enable_eye_dwell_click"), false).toBool();
-  dwellAnimation_ = profile.value(QStringLiteral("Eye_Dwell/animation"), true).toBool();
-  doubleClickSound_ = profile.value(QStringLiteral("play_double_click_sound"), false).toBool();
+void Hub::layOutOnScreen() {
+  screenLayout_ = hubLayoutForScreen(screenIdGeometry(screenIndex_));
+  setGeometry(screenLayout_.hubGeometry);
+}
+
+void Hub::refreshAfterSettingsChange([[maybe_unused]] bool screenChanged) {
+  if (hooks_) hooks_->readSettings(false);
+  emit doReadSettings();
+  // Seam: the setting editors, the tab caps and the live view re-read their keys here, and the
+  // hidden settings are shown or hidden (Hub/show_hidden_settings).
+  // Seam: after a change of screen (screenChanged) the tabs and their animation states are laid
+  // out again and the Toolbar tab is shown.
 }
 
 void Hub::doApplyIni() {

@@ -34,6 +34,7 @@
 
 #include "HakmarThread.h"
 #include "HotKeyResolver.h"
+#include "HubSettings.h"
 #include "RestartSplashScreen.h"
 #include "Sondrel2Thread.h"
 #include "UserNotices.h"
@@ -91,6 +92,13 @@ class Hub : public QMainWindow {
   // The splash windows of the start (null once showToolbar has run).
   QSplashScreen* startupSplash() const { return startupSplash_.get(); }
   RestartSplashScreen* restartSplash() const { return restartSplash_.get(); }
+
+  // The current profile's name (empty before the first readSettings) and the Hub's copies of
+  // its own keys as the last readSettings read them.
+  QString currentProfile() const { return currentProfile_; }
+  const HubSettings& settings() const { return settings_; }
+  // The settings tabs' size (M) and the screen the hub window was last laid out on.
+  int tabSize() const { return screenLayout_.tabSize; }
 
   QStringList tipPages() const { return tipPages_; }
   QStringList overviewPages() const { return overviewPages_; }
@@ -251,12 +259,13 @@ class Hub : public QMainWindow {
   // Seam: Hub::stopScrolling; switches the scroll overlay off and hides it.
   void stopScrolling();
   void pressToolbarButton(const QString& name, const char* label);
-  void readHookSettings();
 
   bool profileNeedsDefaults() const;
   void initAllDesktopGeo();
   void startHookThread();
   void showSplash();
+  void layOutOnScreen();
+  void refreshAfterSettingsChange(bool screenChanged);
 
   QtUserNotices notices_;
   // Loads the hook library and owns the device thread; runs from construction to the close.
@@ -283,6 +292,11 @@ class Hub : public QMainWindow {
   std::unique_ptr<RestartSplashScreen> restartSplash_;
 
   int screenIndex_ = -1;
+  QString currentProfile_;
+  HubSettings settings_;
+  HubScreenLayout screenLayout_;
+  // Set until the end of the first readSettings: the other parts are not refreshed then.
+  bool firstSettingsRead_ = true;
   QRect desktopRect_;
   QRect virtualDesktopRect_;
   QString docFolder_;

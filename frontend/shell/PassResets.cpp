@@ -4,13 +4,17 @@
 #include <mutex>
 
 #include "RestartLoop.h"
+#include "SettingsPassState.h"
 #include "ToolbarPassState.h"
 
 namespace ravix {
 
 void registerFrontEndPassResets() {
   static std::once_flag registered;
-  std::call_once(registered, [] { registerPassReset(resetToolbarPassState); });
+  std::call_once(registered, [] {
+    registerPassReset(resetToolbarPassState);
+    registerPassReset(resetSettingsPassState);
+  });
 }
 
 }  // namespace ravix
