@@ -40,6 +40,7 @@ Hub::Hub() : QMainWindow(nullptr) {
   setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(windowTitleText());
+  reportFailedSettingsWrites();
 
   if (profileNeedsDefaults()) {
     qWarning() << "  No user specific settings!  Copying from defaults.";
@@ -320,6 +321,20 @@ void Hub::readSettings() {
 
   if (!firstSettingsRead_ && !closing_) refreshAfterSettingsChange(screenChanged);
   firstSettingsRead_ = false;
+}
+
+void Hub::reportFailedSettingsWrites() {
+  // Queued: the person is told after the read or write that failed has finished, once a file.
+  connect(
+      &SettingsWriteReports::instance(), &SettingsWriteReports::writeFailed, this,
+      [this](const QString& fileName, const QString& reason) {
+        if (closing_ || settingsFilesReported_.contains(fileName)) return;
+        settingsFilesReported_.insert(fileName);
+        notices_.warning(tr("Ravix could not save its settings to %1 (%2). Settings changed now "
+                            "will be lost when Ravix ends.")
+                             .arg(fileName.toHtmlEscaped(), reason));
+      },
+      Qt::QueuedConnection);
 }
 
 void Hub::layOutOnScreen() {

@@ -26,6 +26,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QSplashScreen>
 #include <QStringList>
 #include <QTimer>
@@ -264,10 +265,13 @@ class Hub : public QMainWindow {
   void initAllDesktopGeo();
   void startHookThread();
   void showSplash();
+  // Tells the person, once a file, that a settings file could not be written.
+  void reportFailedSettingsWrites();
   void layOutOnScreen();
   void refreshAfterSettingsChange(bool screenChanged);
 
   QtUserNotices notices_;
+  QSet<QString> settingsFilesReported_;
   // Loads the hook library and owns the device thread; runs from construction to the close.
   std::unique_ptr<HakmarThread> hooks_;
   HotKeyResolver* hotKeys_ = nullptr;  // child of the Hub
