@@ -1,14 +1,22 @@
-// Time the tracker's image processor takes for one camera frame of eyesim's simulated user, at
-// 640 x 480 and 1280 x 1024: while both eyes are tracked, on the frame after both were lost
-// (the whole-image search finds the first eye, the pupil search takes it), and while the eyes
-// stay closed (the whole-image search finds nothing). The camera layer paces for 500 frames a
-// second, so a frame has 2 ms.
+// Time the tracker's image processor takes for one camera frame of eyesim's simulated user, one
+// table row per image size from 640 x 480 to 2592 x 1944 (same pixel density, so the eyes cover
+// the same number of pixels at every size):
+//   BM_TrackedFrame        a frame while both eyes are tracked;
+//   BM_WholeImageSearch    the whole-image eye search alone, on a frame with both eyes open;
+//   BM_FrameAfterALoss     the first frame a processor sees with both eyes lost (the search, then
+//                          the pupil search at its hit); each timed frame goes to a processor
+//                          that has seen no frame, so no tracked frame is timed;
+//   BM_EyesClosedFrame     a frame while the eyes stay closed (the search finds nothing).
+// The camera layer paces for 500 frames a second, so a frame has 2 ms. Counters say what the
+// frames found, so a figure can be read against what was done.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
 #include "CImageProc.h"
+#include "FindEyesInImage.h"
 #include "eyesim/Simulator.h"
 
 namespace {
@@ -41,6 +49,11 @@ Recording Record(const char* scenarioText, int width, int height, int count, dou
   return r;
 }
 
+vistrel::ImageView ImageOf(const Recording& r, std::size_t index) {
+  return vistrel::PackedImage(r.frames[index % r.frames.size()].data(), r.camera.widthPix,
+                              r.camera.heightPix);
+}
+
 // A processor set up for a recording's camera, fed its frames in turn.
 class Player {
  public:
@@ -49,14 +62,20 @@ class Player {
     processor_->SetFieldOfView(r.camera.fieldOfViewXMm(), r.camera.fieldOfViewYMm());
     processor_->Init(r.camera.widthPix, r.camera.heightPix);
   }
-  void Next() {
-    const std::vector<std::uint8_t>& f = r_.frames[index_++ % r_.frames.size()];
+  // Hands the next frame to the processor without processing it.
+  void Load() {
     clock_.AdvanceMs(kPeriodMs);
-    camera_.SetFrame(vistrel::PackedImage(f.data(), r_.camera.widthPix, r_.camera.heightPix),
-                     clock_.NowMs());
+    camera_.SetFrame(ImageOf(r_, index_++), clock_.NowMs());
+  }
+  void Next() {
+    Load();
     processor_->ProcessFrame();
   }
   CImageProc& processor() { return *processor_; }
+  int EyesFound() const {
+    return (processor_->channel(0).track.state == vistrel::kEyeFound) +
+           (processor_->channel(1).track.state == vistrel::kEyeFound);
+  }
 
  private:
   const Recording& r_;
@@ -70,48 +89,78 @@ class Player {
 const char* const kTour =
     "noise 2\nfixate 50% 50% 300\npursuit 10% 10% 400\npursuit 90% 20% 400\n"
     "pursuit 80% 90% 400\n";
+const char* const kEyesClosed = "fixate 50% 50% 9000\nblink 0 8000\n";
+
+void ImageSizes(benchmark::internal::Benchmark* b) {
+  b->Args({640, 480})
+      ->Args({1280, 960})
+      ->Args({1280, 1024})
+      ->Args({2048, 1536})
+      ->Args({2592, 1944})
+      ->ArgNames({"width", "height"})
+      ->Unit(benchmark::kMicrosecond);
+}
 
 void BM_TrackedFrame(benchmark::State& state) {
   const Recording r = Record(kTour, state.range(0), state.range(1), 200, 0.0, 7.5);
   Player player(r);
   for (int i = 0; i < 5; ++i) player.Next();
-  int found = 0;
+  int eyes = 0;
   for (auto _ : state) {
     player.Next();
-    found += player.processor().trackingState() == vistrel::kTrackingFound;
+    eyes += player.EyesFound();
   }
-  state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+  state.counters["eyes_found"] = benchmark::Counter(eyes, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TrackedFrame)->Args({640, 480})->Args({1280, 1024})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrackedFrame)->Apply(ImageSizes);
 
+void BM_WholeImageSearch(benchmark::State& state) {
+  const Recording r = Record(kTour, state.range(0), state.range(1), 20, 0.0, 60.0);
+  const vistrel::ImageScales scales = vistrel::ImageScales::FromFieldOfView(
+      r.camera.widthPix, r.camera.heightPix, r.camera.fieldOfViewXMm(), r.camera.fieldOfViewYMm());
+  vistrel::EyeSearchScratch scratch;
+  std::size_t index = 0;
+  int hits = 0;
+  for (auto _ : state) {
+    vistrel::EyeSearchHit hit;
+    hits += vistrel::FindEyesInImage(ImageOf(r, index++), scales, hit, scratch);
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WholeImageSearch)->Apply(ImageSizes);
+
+// Each timed frame is the first frame of a new processor: both eyes are lost when it arrives.
+// Setting the processor up is not timed (manual time around ProcessFrame alone).
 void BM_FrameAfterALoss(benchmark::State& state) {
   const Recording r = Record(kTour, state.range(0), state.range(1), 20, 0.0, 60.0);
-  int found = 0;
-  std::size_t i = 0;
+  std::size_t index = 0;
+  int eyes = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    Player player(r);  // both eyes lost
-    for (std::size_t k = 0; k < i % r.frames.size(); ++k) player.Next();
-    state.ResumeTiming();
-    player.Next();
-    found += player.processor().channel(0).track.state == vistrel::kEyeFound;
-    ++i;
+    Player player(r);
+    for (std::size_t k = 0; k <= index % r.frames.size(); ++k) player.Load();
+    ++index;
+    const auto start = std::chrono::steady_clock::now();
+    player.processor().ProcessFrame();
+    const auto stop = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    eyes += player.EyesFound();
   }
-  state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+  state.counters["eyes_found"] = benchmark::Counter(eyes, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_FrameAfterALoss)->Args({640, 480})->Args({1280, 1024})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameAfterALoss)->Apply(ImageSizes)->UseManualTime();
 
-void BM_LostFrameEyesClosed(benchmark::State& state) {
-  const Recording r = Record("fixate 50% 50% 9000\nblink 0 8000\n", state.range(0), state.range(1),
-                             10, 500.0, 10.0);
+void BM_EyesClosedFrame(benchmark::State& state) {
+  const Recording r = Record(kEyesClosed, state.range(0), state.range(1), 10, 500.0, 10.0);
   Player player(r);
-  for (auto _ : state) player.Next();
-  state.counters["lost"] = player.processor().trackingState() == vistrel::kTrackingLost;
+  int eyes = 0;
+  for (auto _ : state) {
+    player.Next();
+    eyes += player.EyesFound();
+  }
+  state.counters["eyes_found"] = benchmark::Counter(eyes, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_LostFrameEyesClosed)
-    ->Args({640, 480})
-    ->Args({1280, 1024})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EyesClosedFrame)->Apply(ImageSizes);
 
 }  // namespace
 
