@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ReversedCopy.h"
 #include "SlotIndex.h"
 
 namespace {
@@ -23,6 +24,16 @@ void storeSlot(std::int32_t& word, std::int32_t slot) {
 // tries it keeps the slot it has (a writer that fast overwrites any slot soon anyway).
 constexpr int kTakeTries = 8;
 
+// The image turned by 180 degrees: source row r becomes row height - 1 - r, read right to left.
+void copyTurned(const ImageDataEx& image, std::uint8_t* slot) {
+  static const CopyReversed copyReversed = fastestCopyReversed();
+  const std::size_t width = static_cast<std::size_t>(image.Width);
+  const std::size_t height = static_cast<std::size_t>(image.Height);
+  for (std::size_t row = 0; row < height; ++row) {
+    copyReversed(image.Pixels + row * width, width, slot + (height - 1 - row) * width);
+  }
+}
+
 }  // namespace
 
 bool imageFits(const ImageDataEx& image) {
@@ -37,10 +48,7 @@ int publishImage(SharedBlock& block, const ImageDataEx& image, bool copyPixels) 
   if (slot == read) slot = (slot + 1) % kImageSlots;
   storeSlot(block.imageWriteSlot, slot);
 
-  if (copyPixels && image.Pixels != nullptr) {
-    const std::size_t count = static_cast<std::size_t>(image.Width) * image.Height;
-    std::reverse_copy(image.Pixels, image.Pixels + count, block.pixelSlots[slot]);
-  }
+  if (copyPixels && image.Pixels != nullptr) copyTurned(image, block.pixelSlots[slot]);
   ImageDataEx stored = image;
   stored.Pixels = nullptr;
   static_assert(sizeof stored == kImageHeaderBytes);

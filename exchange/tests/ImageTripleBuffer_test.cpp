@@ -9,7 +9,10 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "ReversedCopy.h"
 
 namespace {
 
@@ -63,6 +66,39 @@ TEST_F(ImageTripleBufferTest, PixelsAreTurnedOnlyWhileCopyingIsAsked) {
   noPixels.Width = 2;
   noPixels.Height = 2;
   publishImage(*block, noPixels, /*copy=*/true);  // a null pointer copies nothing
+}
+
+// Images are copied many pixels at a time: lengths around those block sizes, and a camera
+// frame, must give exactly the pixel-by-pixel turn (pixel i := source pixel count - 1 - i),
+// with every copy this processor can run and with the one the image exchange chose.
+TEST_F(ImageTripleBufferTest, EveryImageSizeIsStoredTurnedPixelForPixel) {
+  std::vector<std::pair<const char*, CopyReversed>> copies = {{"SSE2", copyReversedSse2}};
+#if defined(__x86_64__) || defined(__i386__)
+  if (__builtin_cpu_supports("avx2")) copies.emplace_back("AVX2", copyReversedAvx2);
+#endif
+  const struct {
+    std::int32_t width;
+    std::int32_t height;
+  } sizes[] = {{1, 1}, {15, 3}, {16, 2}, {17, 5}, {31, 4}, {32, 1}, {33, 7}, {63, 3}, {1280, 960}};
+  for (const auto& size : sizes) {
+    const std::size_t count = static_cast<std::size_t>(size.width) * size.height;
+    std::vector<std::uint8_t> pixels(count);
+    for (std::size_t i = 0; i < count; ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    const std::vector<std::uint8_t> turned(pixels.rbegin(), pixels.rend());
+    for (const auto& [name, copy] : copies) {
+      std::vector<std::uint8_t> out(count + 1, 0xEE);
+      copy(pixels.data(), count, out.data());
+      EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + count), turned)
+          << name << ", " << size.width << " x " << size.height;
+      EXPECT_EQ(out[count], 0xEE) << name << " wrote past the end";
+    }
+    ImageDataEx image{};
+    image.Width = size.width;
+    image.Height = size.height;
+    image.Pixels = pixels.data();
+    const int slot = publishImage(*block, image, /*copy=*/true);
+    EXPECT_EQ(slotPixels(slot, count), turned) << size.width << " x " << size.height;
+  }
 }
 
 TEST_F(ImageTripleBufferTest, TheHeaderTravelsWholeWithThePointerIntoTheReadersView) {
