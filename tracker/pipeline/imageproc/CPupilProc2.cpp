@@ -46,6 +46,10 @@ ImageProcError CPupilProc2::ScalePupilParameters(const ImageScales& scales) {
   touched_.reserve(PupilChordStore::kCapacity);
   members_.reserve(PupilChordStore::kCapacity);
   pointLines_.reserve(2 * PupilChordStore::kCapacity);
+  votePositions_.reserve(PupilChordStore::kCapacity);
+  freeLines_.reserve(PupilChordStore::kCapacity);
+  freePositions_.reserve(PupilChordStore::kCapacity);
+  squaredDistances_.reserve(2 * PupilChordStore::kCapacity);
   chords_.Prepare(std::max(scales.widthPix, scales.heightPix));
   scaled_ = true;
   return {};
@@ -138,12 +142,20 @@ CPupilProc2::Vote CPupilProc2::VoteSymmetryLine(const PupilScanGeometry& g) {
   Vote best;
   const int binMin = g.binMin();
   const int binCount = std::min(g.binCount(), static_cast<int>(histogram_.size()) - 1);
+  // The chords no candidate has taken yet, in their order, side by side for the 31 passes.
+  freeLines_.clear();
+  freePositions_.clear();
+  for (int i = 0; i < chords_.count(); ++i) {
+    if (chords_[i].owner != -1) continue;
+    freeLines_.push_back(chords_[i].line);
+    freePositions_.push_back(votePositions_[i]);
+  }
+  const std::size_t freeCount = freeLines_.size();
   for (int k = 0; k < PupilScanGeometry::kSlopeCount; ++k) {
     touched_.clear();
-    for (int i = 0; i < chords_.count(); ++i) {
-      const PupilChord& c = chords_[i];
-      if (c.owner != -1) continue;
-      const int idx = g.VoteBin(k, c.line, c.midpointPix) - binMin;
+    const float* table = g.TableRow(k);
+    for (std::size_t i = 0; i < freeCount; ++i) {
+      const int idx = Nearest(table[freeLines_[i]] - freePositions_[i]) - binMin;
       if (idx < 1 || idx >= binCount) continue;
       if (histogram_[idx]++ == 0) touched_.push_back(idx);
     }
@@ -207,21 +219,23 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
   for (int j = -k; j <= k; ++j) {
     const double across = midLine + j * step;
     const double along = g.SymmetryLineAt(vote.slope, vote.bin, across);
+    // Squared distances (mm) of the members' ends from this centre, the same for every radius.
+    squaredDistances_.clear();
+    for (int m : members_) {
+      const PupilChord& c = chords_[m];
+      const double dl = (c.line - across) * ic;
+      const double ds = (c.startPix - along) * ia;
+      const double de = (c.endPix - along) * ia;
+      squaredDistances_.push_back(ds * ds + dl * dl);
+      squaredDistances_.push_back(de * de + dl * dl);
+    }
     for (int r = radiusFrom; r <= radiusTo; ++r) {
       const double lo = std::max(radiiMm_[r] - annulusMm, 0.0);
       const double hi = radiiMm_[r] + annulusMm;
       const double lo2 = lo * lo;
       const double hi2 = hi * hi;
       int count = 0;
-      for (int m : members_) {
-        const PupilChord& c = chords_[m];
-        const double dl = (c.line - across) * ic;
-        const double ds = (c.startPix - along) * ia;
-        const double de = (c.endPix - along) * ia;
-        const double d2s = ds * ds + dl * dl;
-        const double d2e = de * de + dl * dl;
-        count += (d2s >= lo2 && d2s <= hi2) + (d2e >= lo2 && d2e <= hi2);
-      }
+      for (double d2 : squaredDistances_) count += d2 >= lo2 && d2 <= hi2;
       if (count >= bestCount) {
         bestCount = count;
         bestRadius = r;
@@ -274,6 +288,9 @@ int CPupilProc2::FindCircleCandidates(const ImageView& image, bool alongRows,
   chords_.Clear();
   chords_.Collect(image, alongRows, window, params_.lineStep, EdgeRules(g));
   if (chords_.count() < g.leastChordCount || radiusCount_ == 0) return 0;
+  votePositions_.resize(chords_.count());
+  for (int i = 0; i < chords_.count(); ++i)
+    votePositions_[i] = g.VotePosition(chords_[i].midpointPix);
 
   int radiusFrom = 0;
   int radiusTo = radiusCount_ - 1;
@@ -292,7 +309,7 @@ int CPupilProc2::FindCircleCandidates(const ImageView& image, bool alongRows,
     for (int i = 0; i < chords_.count(); ++i) {
       PupilChord& c = chords_[i];
       if (c.owner != -1) continue;
-      const int bin = g.VoteBin(vote.slope, c.line, c.midpointPix);
+      const int bin = Nearest(g.TableRow(vote.slope)[c.line] - votePositions_[i]);
       if (bin == vote.bin || bin == vote.bin + 1) members_.push_back(i);
     }
     if (static_cast<int>(members_.size()) < g.leastChordCount) break;

@@ -24,6 +24,13 @@ double MeanOfLast(const std::vector<int>& v, int n, int count) {
   return sum / count;
 }
 
+// Moves the `count` smallest of the first n values to the front and the `count` largest to the
+// back (n > 2 x count); the means of whole integers do not depend on any further order.
+void PartitionExtremes(std::vector<int>& v, int n, int count) {
+  std::nth_element(v.begin(), v.begin() + count, v.begin() + n);
+  std::nth_element(v.begin() + count, v.begin() + (n - count), v.begin() + n);
+}
+
 }  // namespace
 
 ImageProcError PupilCentreRefiner::Setup(const ImageScales& scales) {
@@ -67,8 +74,8 @@ bool PupilCentreRefiner::Refine(const ImageView& image, int x, int y, int thresh
     xs_[i] = points_[i].x;
     ys_[i] = points_[i].y;
   }
-  std::sort(xs_.begin(), xs_.begin() + n);
-  std::sort(ys_.begin(), ys_.begin() + n);
+  PartitionExtremes(xs_, n, b);
+  PartitionExtremes(ys_, n, b);
   const double xMin = MeanOfFirst(xs_, n, b);
   const double xMax = MeanOfLast(xs_, n, b);
   const double yMin = MeanOfFirst(ys_, n, b);

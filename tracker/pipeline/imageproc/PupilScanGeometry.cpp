@@ -53,11 +53,6 @@ ImageProcError PupilScanGeometry::Build(const PupilParameters& params, double al
   return {};
 }
 
-int PupilScanGeometry::VoteBin(int slope, int line, double midpointPix) const {
-  const float entry = tables_[static_cast<std::size_t>(slope) * rowLength_ + line];
-  return Nearest(entry - midpointPix / tableStepPix);
-}
-
 double PupilScanGeometry::SymmetryLineAt(int slope, int bin, double line) const {
   const int half = tableLines / 2;
   return (line - half) * slopes[slope] + tableOffset_ - tableStepPix * (bin + 0.5);

@@ -22,8 +22,13 @@ class PupilScanGeometry {
   ImageProcError Build(const PupilParameters& params, double alongDensity, double acrossDensity,
                        int lineLength, int lineCount);
 
-  // The vote bin of a chord whose midpoint (pixels along its line) lies on `line`, for slope k.
-  int VoteBin(int slope, int line, double midpointPix) const;
+  // The vote bin of a chord whose midpoint (pixels along its line) lies on `line`, for slope k,
+  // is Nearest(TableRow(k)[line] - VotePosition(midpoint)): the position in table steps is the
+  // same for every slope.
+  double VotePosition(double midpointPix) const { return midpointPix / tableStepPix; }
+  const float* TableRow(int slope) const {
+    return tables_.data() + static_cast<std::size_t>(slope) * rowLength_;
+  }
   // The position along the lines of the symmetry line of slope k and bin pair (bin, bin + 1) at
   // a (fractional) line.
   double SymmetryLineAt(int slope, int bin, double line) const;
