@@ -1,16 +1,10 @@
 // The one route between a user and that user's calibration files.
 #include "UserCalibrations.h"
 
+#include "OptionCodes.h"
 #include "UserRoster.h"
 
 namespace vistrel {
-namespace {
-
-// Processing_EyesToProcess: 0 the left eye only, 1 the right eye only, 2 both.
-constexpr std::int32_t kProcessLeftEyeOnly = 0;
-constexpr std::int32_t kProcessRightEyeOnly = 1;
-
-}  // namespace
 
 UserCalibrations::UserCalibrations(std::filesystem::path dataFolder, CalibrationEngine& engine,
                                    DeviceCalibrationFiles& device)
@@ -48,8 +42,8 @@ CalibrationSetup UserCalibrations::SetupFrom(const CalibrationOptions& calibrati
   CalibrationSetup setup;
   setup.style = static_cast<CalibrationStyle>(calibration.Calibration_Style);
   setup.mode = mode;
-  setup.left = processing.Processing_EyesToProcess != kProcessRightEyeOnly;
-  setup.right = processing.Processing_EyesToProcess != kProcessLeftEyeOnly;
+  setup.left = processing.Processing_EyesToProcess != kRightEyeOnly;
+  setup.right = processing.Processing_EyesToProcess != kLeftEyeOnly;
   setup.targetDurationMs = calibration.Calibration_TargetTime * 100.0;
   return setup;
 }

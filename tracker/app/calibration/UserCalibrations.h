@@ -60,7 +60,7 @@ class UserCalibrations {
   void SaveOwn(const std::string& user) const;
 
   // The set-up the options give a calibration for `mode`: the style, the left eye unless only
-  // the right is processed (EyesToProcess 1), the right unless only the left (0), and the
+  // the right is processed (kRightEyeOnly), the right unless only the left (kLeftEyeOnly), and the
   // target time in tenths of a second as milliseconds.
   static CalibrationSetup SetupFrom(const CalibrationOptions& calibration,
                                     const ProcessingOptions& processing, CalibrationStartMode mode);

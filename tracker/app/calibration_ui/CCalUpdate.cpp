@@ -14,6 +14,7 @@
 
 #include "CImageProc.h"
 #include "CalibrationBias.h"
+#include "EyeCodes.h"
 #include "FrameHandOver.h"
 #include "WindowStackEvents.h"
 
@@ -80,7 +81,7 @@ bool CCalUpdate::event(QEvent* event) {
 void CCalUpdate::OnFrame(const FrameReport& report) {
   if (device_) {
     for (const EyeMark& eye : report.channels) {
-      if (eye.state == kTrackingFound && (eye.side == 0 || eye.side == 1)) {
+      if (eye.state == kEyeFound && (eye.side == kLeftEye || eye.side == kRightEye)) {
         eyeGaze_[static_cast<std::size_t>(eye.side)] = LPoint{eye.gazeXPix, eye.gazeYPix};
       }
     }

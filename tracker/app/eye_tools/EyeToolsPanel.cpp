@@ -8,7 +8,9 @@
 
 #include "Languages.h"
 #include "MainDialogSurface.h"
+#include "OptionCodes.h"
 #include "PlayPauseButton.h"
+#include "ScreenCorner.h"
 
 namespace vistrel {
 namespace {
@@ -60,14 +62,6 @@ constexpr ClickTool kClickTools[] = {
 };
 
 QRect ToQRect(const PixRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
-
-// Moving the panel up or down swaps corners 1 and 4, 2 and 3; left or right 1 and 2, 3 and 4.
-std::int32_t CornerAfterMove(std::int32_t corner, bool upDown) {
-  constexpr std::int32_t kUpDown[] = {0, 4, 3, 2, 1};
-  constexpr std::int32_t kLeftRight[] = {0, 2, 1, 4, 3};
-  if (corner < 1 || corner > 4) return corner;
-  return upDown ? kUpDown[corner] : kLeftRight[corner];
-}
 
 }  // namespace
 
@@ -180,8 +174,8 @@ void EyeToolsPanel::ShowIdleToolImages() {
 
 void EyeToolsPanel::ShowClickMethodImages() {
   const std::int32_t method = options_.clicking.Click_Method;
-  SetButtonImage(method == 1 ? kImageBlinkOn : kImageBlinkOff, kBlinkClickButton);
-  SetButtonImage(method == 2 ? kImageDwellOn : kImageDwellOff, kDwellClickButton);
+  SetButtonImage(method == kClickMethodBlink ? kImageBlinkOn : kImageBlinkOff, kBlinkClickButton);
+  SetButtonImage(method == kClickMethodDwell ? kImageDwellOn : kImageDwellOff, kDwellClickButton);
 }
 
 void EyeToolsPanel::SetPlayPauseImage(bool eyeControlOn) {
@@ -368,8 +362,8 @@ void EyeToolsPanel::HelpCommand(LPoint centre) {
 
 void EyeToolsPanel::ToggleClickMethod(std::int32_t button) {
   std::int32_t& method = options_.clicking.Click_Method;
-  const std::int32_t own = button == kBlinkClickButton ? 1 : 2;
-  method = method == own ? 0 : own;
+  const std::int32_t own = button == kBlinkClickButton ? kClickMethodBlink : kClickMethodDwell;
+  method = method == own ? kClickMethodNone : own;
   ShowClickMethodImages();
   emit clickMethodChanged(method);
 }

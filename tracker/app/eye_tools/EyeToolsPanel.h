@@ -30,6 +30,7 @@
 #include "EyeToolState.h"
 #include "EyeToolsLayout.h"
 #include "LiveOptions.h"
+#include "ScreenCorner.h"
 
 namespace vistrel {
 
@@ -87,7 +88,7 @@ class EyeToolsPanel : public QWidget {
   void SetButtonImage(std::int32_t imageIndex, std::int32_t button);
   // The tools' idle images back (after the tools were cleared).
   void ShowIdleToolImages();
-  // Blink and Dwell images from Click_Method: 1 blink on, 2 dwell on, else both off.
+  // Blink and Dwell images from Click_Method (ClickMethod): blink on, dwell on, or both off.
   void ShowClickMethodImages();
   void SetPlayPauseImage(bool eyeControlOn);
 
@@ -114,7 +115,7 @@ class EyeToolsPanel : public QWidget {
   void playPauseRequested();
   void homeRequested();
   void minimizeClicked();
-  // Move Up/Down or Move Left/Right chose the corner (1 .. 4): the window goes there.
+  // Move Up/Down or Move Left/Right chose the corner (ScreenCorner): the window goes there.
   void cornerChanged(std::int32_t corner);
   // Help mode went on or off: the panel grew or shrank by its help panel.
   void helpModeChanged(bool on);
@@ -145,7 +146,7 @@ class EyeToolsPanel : public QWidget {
   QGroupBox* helpGroup_ = nullptr;
   QLabel* helpText_ = nullptr;
   bool helpMode_ = false;
-  std::int32_t corner_ = 1;
+  std::int32_t corner_ = kTopRightCorner;  // ScreenCorner
   bool minimizeRequested_ = false;
 };
 

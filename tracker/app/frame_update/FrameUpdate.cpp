@@ -8,6 +8,7 @@
 #include "ClassicLocale.h"
 #include "ClickEngine.h"
 #include "EyeToolImage.h"
+#include "OptionCodes.h"
 
 namespace vistrel {
 namespace {
@@ -110,7 +111,9 @@ void FrameUpdate::MoveCursorToGaze(FrameState& frame) {
     }
   }
   if (!frame.cursorMove) return;
-  if (options_.clicking.Click_Method == 2 && links_.AC304 && frame.dwellProgress >= 0.4) return;
+  if (options_.clicking.Click_Method == kClickMethodDwell && links_.AC304 &&
+      frame.dwellProgress >= 0.4)
+    return;
   if (frame.trackingState != kTrackingFound) return;
   const bool movement = options_.processing.Processing_EnableCursorMovement;
   if (tools_.toolArmedByCommand != 0 || tools_.parkCursor != 0) {
@@ -130,7 +133,8 @@ void FrameUpdate::GiveClickFeedback(const FrameState& frame) {
   const std::int32_t now = frame.blinkState;
   const std::int32_t before = frame.previousBlinkState;
   if (now == kClosedSecondary && before != kClosedSecondary) {
-    if (c.Click_Method == 1 || surface_.WindowAt(surface_.CursorPosition()) == kBlinkClickButton) {
+    if (c.Click_Method == kClickMethodBlink ||
+        surface_.WindowAt(surface_.CursorPosition()) == kBlinkClickButton) {
       feedbackShown_ = true;
       if (c.Blink_VisualFeedback) {
         feedbackCentre_ = frame.gaze;
@@ -143,7 +147,7 @@ void FrameUpdate::GiveClickFeedback(const FrameState& frame) {
     feedbackShown_ = false;
     if (c.Blink_VisualFeedback) surface_.InvertFeedbackSquare(feedbackCentre_, kFeedbackSide);
   }
-  if (c.Click_Method != 1 || !c.Blink_EnableSecondaryClick) return;
+  if (c.Click_Method != kClickMethodBlink || !c.Blink_EnableSecondaryClick) return;
   if (now == kClosedCancel && before != kClosedCancel) {
     if (c.Blink_VisualFeedback) {
       feedbackCentre_ = frame.gaze;
@@ -166,7 +170,7 @@ void FrameUpdate::ExecutePendingClick(const FrameState& frame) {
   const LPoint g = frame.gaze;
   const bool blinkPrimary = p == kBlinkPrimaryClick;
   const bool dwell = p == kDwellClick;
-  if ((blinkPrimary && m == 1) || (dwell && m == 2)) {
+  if ((blinkPrimary && m == kClickMethodBlink) || (dwell && m == kClickMethodDwell)) {
     if (surface_.ShowToolHelp(g)) return;
   }
   const std::int32_t w = surface_.WindowAt(surface_.CursorPosition());
@@ -175,20 +179,20 @@ void FrameUpdate::ExecutePendingClick(const FrameState& frame) {
       !surface_.WindowRectContains(kImageControl, g)) {
     return;
   }
-  if ((w == kDwellClickButton && (blinkPrimary || m == 1)) ||
-      (w == kBlinkClickButton && (dwell || m == 2)) || (blinkPrimary && m == 2) ||
-      (dwell && m == 1)) {
+  if ((w == kDwellClickButton && (blinkPrimary || m == kClickMethodBlink)) ||
+      (w == kBlinkClickButton && (dwell || m == kClickMethodDwell)) ||
+      (blinkPrimary && m == kClickMethodDwell) || (dwell && m == kClickMethodBlink)) {
     return;
   }
-  if (m == 0) {
+  if (m == kClickMethodNone) {
     if (blinkPrimary && w == kBlinkClickButton) surface_.ToggleClickMethod(kBlinkClickButton);
     if (dwell && w == kDwellClickButton) surface_.ToggleClickMethod(kDwellClickButton);
     return;
   }
   std::int32_t kind = kToolStepOnly;
-  if (m == 1 && blinkPrimary) kind = kPlainLeftClick;
-  if (m == 1 && p == kBlinkSecondaryClick) kind = kDoubleLeftClick;
-  if (m == 2 && dwell) kind = kPlainLeftClick;
+  if (m == kClickMethodBlink && blinkPrimary) kind = kPlainLeftClick;
+  if (m == kClickMethodBlink && p == kBlinkSecondaryClick) kind = kDoubleLeftClick;
+  if (m == kClickMethodDwell && dwell) kind = kPlainLeftClick;
 
   LPoint target = g;
   if (!ZoomTarget(frame, w, kind, target)) return;
@@ -249,7 +253,7 @@ bool FrameUpdate::ZoomTarget(const FrameState& frame, std::int32_t w, std::int32
     target = tools_.zoomClickPoint;
     return true;
   }
-  const bool dwellStart = options_.clicking.Click_Method == 2 && links_.AC304;
+  const bool dwellStart = options_.clicking.Click_Method == kClickMethodDwell && links_.AC304;
   target = dwellStart ? frame.dwellStartPoint : g;
   return true;
 }

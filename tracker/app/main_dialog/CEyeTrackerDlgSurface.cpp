@@ -18,6 +18,7 @@
 #include "FrameUpdate.h"
 #include "ImageControl.h"
 #include "MouseInput.h"
+#include "OptionCodes.h"
 #include "OptionExchange.h"
 #include "UserDistanceBar.h"
 #include "ZoomBox.h"
@@ -123,9 +124,10 @@ void CEyeTrackerDlg::ShowIdleToolImages() { eyeTools_->panel().ShowIdleToolImage
 void CEyeTrackerDlg::ZoomCommand() { eyeTools_->panel().Command(kZoomButton); }
 
 void CEyeTrackerDlg::ToggleClickMethod(std::int32_t button) {
-  const std::int32_t method = button == kBlinkClickButton ? 1 : 2;
+  const std::int32_t method = button == kBlinkClickButton ? kClickMethodBlink : kClickMethodDwell;
   links_.options->Update([method](LiveOptions& options) {
-    options.clicking.Click_Method = options.clicking.Click_Method == method ? 0 : method;
+    options.clicking.Click_Method =
+        options.clicking.Click_Method == method ? kClickMethodNone : method;
   });
   links_.options->PublishOptions();
   RefreshToolOptions();

@@ -10,7 +10,9 @@
 
 #include "CImageProc.h"
 #include "ClassicLocale.h"
+#include "EyeCodes.h"
 #include "ImageControl.h"
+#include "OptionCodes.h"
 
 namespace vistrel {
 namespace {
@@ -35,12 +37,16 @@ QPen MarkPen(const QColor& colour) {
 }
 
 // The channel of an eye: the first channel when its side is that eye's, else the second.
-const EyeMark& ChannelOfSide(const FrameReport& results, std::int32_t side) {
+const EyeMark& ChannelOfSide(const FrameReport& results, EyeSide side) {
   return results.channels[0].side == side ? results.channels[0] : results.channels[1];
 }
 
-bool LeftEyeInUse(std::int32_t eyes) { return eyes == 0 || eyes == 2 || eyes == 3; }
-bool RightEyeInUse(std::int32_t eyes) { return eyes == 1 || eyes == 2 || eyes == 3; }
+bool LeftEyeInUse(std::int32_t eyes) {
+  return eyes == kLeftEyeOnly || eyes == kEitherEye || eyes == kBothEyes;
+}
+bool RightEyeInUse(std::int32_t eyes) {
+  return eyes == kRightEyeOnly || eyes == kEitherEye || eyes == kBothEyes;
+}
 
 }  // namespace
 
@@ -171,7 +177,7 @@ void CImageDraw::DrawEyeSymbols(const FrameReport& results, std::int32_t imageWi
         ClampOrCentre(w - Nearest(channel.pupilXPix / imageWidthPix * w), d, w - d, w);
     const std::int32_t ys =
         ClampOrCentre(Nearest(channel.pupilYPix / imageHeightPix * h), d, h - d, h);
-    painter.setBrush(channel.state == kTrackingFound ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
+    painter.setBrush(channel.state == kEyeFound ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
     painter.drawEllipse(QRect(area.x() + xs - d / 2, area.y() + ys - d / 2, d, d));
   }
   painter.end();
@@ -205,10 +211,10 @@ void CImageDraw::DrawOverlays(const FrameReport& results, std::int32_t imageWidt
                               ImageControl& target, const QRect& area) {
   if (!overlay_ || !options.enableDisplay || options.imageDisplayType == 1) return;
   if (imageWidthPix <= 0 || imageHeightPix <= 0) return;
-  const EyeMark& left = ChannelOfSide(results, 0);
-  const EyeMark& right = ChannelOfSide(results, 1);
-  const bool leftShown = LeftEyeInUse(options.eyesToProcess) && left.state == kTrackingFound;
-  const bool rightShown = RightEyeInUse(options.eyesToProcess) && right.state == kTrackingFound;
+  const EyeMark& left = ChannelOfSide(results, kLeftEye);
+  const EyeMark& right = ChannelOfSide(results, kRightEye);
+  const bool leftShown = LeftEyeInUse(options.eyesToProcess) && left.state == kEyeFound;
+  const bool rightShown = RightEyeInUse(options.eyesToProcess) && right.state == kEyeFound;
   const std::int32_t windowHeight = target.height();
 
   QPainter painter(&target.canvas());
@@ -267,9 +273,9 @@ void CImageDraw::DrawEyeCircles(const FrameReport& results, const EyeCircleInput
   }
   bool anyFound = false;
   for (const EyeMark& channel : results.channels) {
-    if (channel.state != kTrackingFound) continue;
+    if (channel.state != kEyeFound) continue;
     anyFound = true;
-    eye(channel.pupilXPix, channel.pupilYPix, channel.side == 1);
+    eye(channel.pupilXPix, channel.pupilYPix, channel.side == kRightEye);
   }
   if (!anyFound) {
     eye(imageWidthPix / 2.0 - distance / 2.0, imageHeightPix / 2.0, true);

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "FrameReport.h"
+#include "OptionCodes.h"
 
 class QPainter;
 class QWidget;
@@ -44,9 +45,9 @@ class DisplayScaling {
 
 // The options the display follows.
 struct DisplayOptions {
-  bool enableDisplay = true;          // Processing_EnableDisplay
-  std::int32_t eyesToProcess = 2;     // Processing_EyesToProcess
-  std::int32_t imageDisplayType = 0;  // Toolbar_ImageDisplayType: 0 image, 1 eye symbols
+  bool enableDisplay = true;                // Processing_EnableDisplay
+  std::int32_t eyesToProcess = kEitherEye;  // Processing_EyesToProcess (EyesToProcess)
+  std::int32_t imageDisplayType = 0;        // Toolbar_ImageDisplayType: 0 image, 1 eye symbols
 };
 
 // What the full-size image window adds: the eye centres the Calibrate command stored

@@ -67,11 +67,11 @@ QPoint MainDialogGeometry::CornerPosition(std::int32_t corner, QSize window) con
   const int right = screen_.widthPix - w - mx;
   const int bottom = screen_.heightPix - h - my;
   switch (corner) {
-    case 1:
+    case kTopRightCorner:
       return OnScreen(QPoint(right, my));
-    case 2:
+    case kTopLeftCorner:
       return OnScreen(QPoint(mx, my));
-    case 3:
+    case kBottomLeftCorner:
       return OnScreen(QPoint(mx, bottom));
     default:
       return OnScreen(QPoint(right, bottom));

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <cstdint>
 
+#include "ScreenCorner.h"
 #include "ScreenGeometry.h"
 
 namespace vistrel {
@@ -34,8 +35,8 @@ struct MainViewLayout {
 
 class MainDialogGeometry {
  public:
-  // The corner the dialog starts in: bottom right.
-  static constexpr std::int32_t kStartCorner = 4;
+  // The corner the dialog starts in.
+  static constexpr std::int32_t kStartCorner = kBottomRightCorner;
 
   explicit MainDialogGeometry(ScreenGeometry screen) : screen_(screen) {}
 
@@ -47,8 +48,8 @@ class MainDialogGeometry {
   // display as the main view has always been placed.
   QRect MainViewFrameRect(QSize client, QSize nonClient) const;
 
-  // The top-left screen point of a window of the size in the corner: 1 top right, 2 top left,
-  // 3 bottom left, anything else bottom right.
+  // The top-left screen point of a window of the size in the corner (ScreenCorner); a value that
+  // is no corner is bottom right.
   QPoint CornerPosition(std::int32_t corner, QSize window) const;
 
   // Places a corner view of the size at the chosen corner; returns and keeps its rectangle.

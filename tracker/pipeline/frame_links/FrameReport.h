@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "BlinkState.h"
+#include "EyeCodes.h"
 #include "FrameState.h"
 
 namespace vistrel {
@@ -19,14 +21,11 @@ enum FrameClick : std::int32_t {
   kFrameDwellClick = 3,
 };
 
-// Blink state of a thread that was parked: a closure in progress then can never end in a click.
-inline constexpr std::int32_t kBlinkStateParked = 5;
-
 // One eye channel as the image display draws it. Positions in image pixels; the pupil radius
 // in field-of-view units (millimetres).
 struct EyeMark {
-  std::int32_t state = 0;  // 0 lost, 1 searching, 2 found
-  std::int32_t side = 2;   // 0 left eye, 1 right eye, 2 undetermined
+  EyeState state = kEyeLost;
+  EyeSide side = kSideUndetermined;
   double pupilXPix = 0.0;
   double pupilYPix = 0.0;
   double glint1XPix = 0.0;

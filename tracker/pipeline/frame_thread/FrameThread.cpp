@@ -8,12 +8,12 @@
 
 #include "Clock.h"
 #include "Log.h"
+#include "OptionCodes.h"
 #include "ThreadPriority.h"
 
 namespace vistrel {
 namespace {
 
-constexpr std::int32_t kBlinkMethod = 1;
 constexpr double kStatisticsIntervalMs = 1000.0;
 
 }  // namespace
@@ -100,8 +100,9 @@ void FrameThread::Run() {
 
   while (!events_.IsSet(FrameThreadEvents::kStop)) {
     if (!events_.IsSet(FrameThreadEvents::kRun)) {
-      blinkState_ = kBlinkStateParked;
-      previousBlinkState_ = kBlinkStateParked;
+      // A closure in progress when the thread was parked can never end in a click.
+      blinkState_ = kBlinkPaused;
+      previousBlinkState_ = kBlinkPaused;
       carriedClick_ = kFrameNoClick;
       // Idle exactly while parked: a park that follows a resume before this thread woke finds
       // it still parked instead of waiting for an idle signal that would never come again.
@@ -157,8 +158,8 @@ void FrameThread::GrabAndProcess() {
   if (processing.Processing_EnableProcessing) {
     links_.processor->ProcessFrame();
     // The cursor stays where it was while the eyes are closed.
-    if (options_.clicking.Click_Method == kBlinkMethod && blinkState_ != 0 &&
-        blinkState_ != kBlinkStateParked) {
+    if (options_.clicking.Click_Method == kClickMethodBlink && blinkState_ != kEyesOpen &&
+        blinkState_ != kBlinkPaused) {
       links_.processor->HoldPreviousGazePoint();
     }
   } else {
@@ -173,9 +174,9 @@ void FrameThread::GrabAndProcess() {
 
 bool FrameThread::EyesInUseCalibrated() {
   switch (options_.processing.Processing_EyesToProcess) {
-    case 0:
+    case kLeftEyeOnly:
       return links_.calibration->LeftValid();
-    case 1:
+    case kRightEyeOnly:
       return links_.calibration->RightValid();
     default:
       return links_.calibration->LeftValid() && links_.calibration->RightValid();
@@ -185,10 +186,10 @@ bool FrameThread::EyesInUseCalibrated() {
 void FrameThread::DecideClick() {
   const ClickingOptions& clicking = options_.clicking;
   pendingClick_ = kFrameNoClick;
-  if (blinkState_ == 0 && previousBlinkState_ == 2) {
+  if (blinkState_ == kEyesOpen && previousBlinkState_ == kClosedSecondary) {
     pendingClick_ = kFrameBlinkPrimaryClick;
-  } else if (clicking.Click_Method == kBlinkMethod && clicking.Blink_EnableSecondaryClick &&
-             blinkState_ == 0 && previousBlinkState_ == 3) {
+  } else if (clicking.Click_Method == kClickMethodBlink && clicking.Blink_EnableSecondaryClick &&
+             blinkState_ == kEyesOpen && previousBlinkState_ == kClosedCancel) {
     pendingClick_ = kFrameBlinkSecondaryClick;
   } else if (links_.clicks->UpdateDwellClick()) {
     pendingClick_ = kFrameDwellClick;

@@ -27,6 +27,7 @@
 #include <mutex>
 #include <thread>
 
+#include "BlinkState.h"
 #include "FrameHandOver.h"
 #include "FrameThreadEvents.h"
 #include "FrameThreadLinks.h"
@@ -128,8 +129,8 @@ class FrameThread {
   bool click_ = false;
   std::int32_t pendingClick_ = kFrameNoClick;
   std::int32_t carriedClick_ = kFrameNoClick;  // of a frame withdrawn before it was handled
-  std::int32_t blinkState_ = 0;
-  std::int32_t previousBlinkState_ = 0;
+  std::int32_t blinkState_ = kEyesOpen;        // BlinkState
+  std::int32_t previousBlinkState_ = kEyesOpen;
   std::uint64_t pass_ = 0;
   std::int32_t iterations_ = 0;
   double lastStatisticsMs_ = 0.0;

@@ -1,7 +1,7 @@
 // The blink and dwell click engine (see ClickEngine.h).
 #include "ClickEngine.h"
 
-#include "EyeCodes.h"
+#include "OptionCodes.h"
 
 namespace vistrel {
 
@@ -59,7 +59,7 @@ void ClickEngine::UpdateDwellClick(const DwellFrame& frame) {
   const int n = ring_.newest();
   const int p = GazeRing::Before(n);
   const double t = ring_.at(n).timeMs;
-  const bool dwellMethod = options_.clickMethod == 2;
+  const bool dwellMethod = options_.clickMethod == kClickMethodDwell;
 
   if ((dwellMethod && !wasDwellMethod_) || t - ring_.at(p).timeMs > dwellMs) {
     restartWait_ = true;
@@ -104,7 +104,7 @@ void ClickEngine::MakeDwellClick(const Box& box, double t, double dwellMs) {
   pending_ = kDwellClick;
   restartWait_ = true;
   restartTimeMs_ = t + dwellMs;
-  if (options_.clickMethod != 2) return;
+  if (options_.clickMethod != kClickMethodDwell) return;
   lock_ = true;
   lockBox_ = box;
   if (options_.audibleFeedback && sound_) sound_();
@@ -112,8 +112,8 @@ void ClickEngine::MakeDwellClick(const Box& box, double t, double dwellMs) {
 
 void ClickEngine::Animate(const DwellFrame& frame) {
   const bool fixed = options_.AC303 || options_.AC304;
-  const bool show = dwellProgress_ > 0.4 && options_.clickMethod == 2 && frame.play &&
-                    !frame.calibrationScreenOpen && (fixed || options_.AC301);
+  const bool show = dwellProgress_ > 0.4 && options_.clickMethod == kClickMethodDwell &&
+                    frame.play && !frame.calibrationScreenOpen && (fixed || options_.AC301);
   if (!show) {
     anchored_ = false;
     if (animation_ != nullptr) animation_->Hide();
@@ -134,7 +134,7 @@ PendingClick ClickEngine::DecideClick(const DwellFrame& frame) {
   pending_ = kNoClick;
   if (blinkState_ == kEyesOpen && previousBlinkState_ == kClosedSecondary) {
     pending_ = kBlinkPrimaryClick;
-  } else if (options_.clickMethod == 1 && options_.enableSecondaryClick &&
+  } else if (options_.clickMethod == kClickMethodBlink && options_.enableSecondaryClick &&
              blinkState_ == kEyesOpen && previousBlinkState_ == kClosedCancel) {
     pending_ = kBlinkSecondaryClick;
   } else {

@@ -14,18 +14,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "BlinkState.h"
 #include "GazeHistory.h"
+#include "OptionCodes.h"
 
 namespace vistrel {
-
-enum BlinkState : std::int32_t {
-  kEyesOpen = 0,
-  kClosedPrimary = 1,    // closed for at most T1: a natural blink so far
-  kClosedSecondary = 2,  // closed longer than T1, at most T2: a primary click if they open now
-  kClosedCancel = 3,     // closed longer than T2, at most T3
-  kClosedCancelled = 4,  // closed longer than T3: no click
-  kBlinkPaused = 5,      // the frame thread was parked; left only when open eyes are seen
-};
 
 enum PendingClick : std::int32_t {
   kNoClick = 0,
@@ -36,8 +29,8 @@ enum PendingClick : std::int32_t {
 
 // The options the engine reads (times in tenths of a second, sizes in millimetres).
 struct ClickEngineOptions {
-  std::int32_t clickMethod = 0;  // Click_Method: 1 blink, 2 dwell
-  bool audibleFeedback = false;  // Click_AudibleFeedback
+  std::int32_t clickMethod = kClickMethodNone;  // Click_Method (ClickMethod)
+  bool audibleFeedback = false;                 // Click_AudibleFeedback
   std::int32_t blinkPrimaryTime = 5;
   std::int32_t blinkSecondaryTime = 10;
   std::int32_t blinkCancelTime = 10;
@@ -45,10 +38,10 @@ struct ClickEngineOptions {
   bool bothEyesRequired = false;
   std::int32_t dwellBoxSizeMm = 10;
   std::int32_t dwellTime = 10;
-  std::int32_t eyesToProcess = 2;  // 0 left, 1 right, 2 and 3 both
-  bool AC301 = true;               // the animation follows the gaze
-  bool AC303 = false;              // the animation stays where it began
-  bool AC304 = false;              // likewise, and the click goes where the dwell began
+  std::int32_t eyesToProcess = kEitherEye;  // Processing_EyesToProcess (EyesToProcess)
+  bool AC301 = true;                        // the animation follows the gaze
+  bool AC303 = false;                       // the animation stays where it began
+  bool AC304 = false;                       // likewise, and the click goes where the dwell began
 };
 
 // Where the dwell detector shows its progress. Every call may wait a little (at most 50 ms) for

@@ -20,6 +20,7 @@
 #include "FrameResult.h"
 #include "GazeCalibration.h"
 #include "GazeHistory.h"
+#include "OptionCodes.h"
 #include "OutputLines.h"
 
 namespace vistrel {
@@ -28,7 +29,7 @@ namespace vistrel {
 // and the feature flags.
 struct FrameResultOptions {
   std::int32_t smoothingFactor = 1;                 // Processing_SmoothingFactor
-  std::int32_t eyesToProcess = 2;                   // Processing_EyesToProcess
+  std::int32_t eyesToProcess = kEitherEye;          // Processing_EyesToProcess (EyesToProcess)
   std::array<std::int32_t, 3> outputLineSources{};  // Camera_GPIO_1..3
   bool portExpander = false;                        // the camera is a Sumix camera (device kind 7)
   bool recordCalibrationData = false;               // feature flag AC109

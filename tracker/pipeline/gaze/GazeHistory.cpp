@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "EyeCodes.h"
+#include "OptionCodes.h"
 
 namespace vistrel {
 namespace {

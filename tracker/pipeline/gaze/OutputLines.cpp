@@ -1,13 +1,17 @@
 // The camera's output lines (see OutputLines.h).
 #include "OutputLines.h"
 
+#include "OptionCodes.h"
+
 namespace vistrel {
 
 void OutputLines::Update(OutputLinePort& port, bool portExpander,
                          const std::array<std::int32_t, 3>& sources, bool leftFound,
                          bool rightFound) {
   auto eyeValue = [&](std::int32_t source, bool otherwise) {
-    return source == 1 ? leftFound : source == 2 ? rightFound : otherwise;
+    return source == kLineFromLeftEyeFound    ? leftFound
+           : source == kLineFromRightEyeFound ? rightFound
+                                              : otherwise;
   };
   if (portExpander) {
     const bool b1 = eyeValue(sources[0], false);

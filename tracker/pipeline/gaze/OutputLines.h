@@ -27,8 +27,8 @@ class OutputLines {
   static constexpr std::uint32_t kLineOn = 0x80010001;
   static constexpr std::uint32_t kLineOff = 0x80010000;
 
-  // sources: Camera_GPIO_1..3 (1 the left eye's found flag, 2 the right's, others the client's
-  // value, or off on the port expander).
+  // sources: Camera_GPIO_1..3 (OutputLineSource: the left eye's found flag, the right's, or
+  // else the client's value, or off on the port expander).
   void Update(OutputLinePort& port, bool portExpander, const std::array<std::int32_t, 3>& sources,
               bool leftFound, bool rightFound);
 

@@ -27,6 +27,7 @@
 #include "FoundRates.h"
 #include "FrameOutputs.h"
 #include "ImageProcError.h"
+#include "OptionCodes.h"
 #include "ProcessClock.h"
 #include "ProcessingThrottle.h"
 

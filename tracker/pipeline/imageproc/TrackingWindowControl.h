@@ -5,6 +5,7 @@
 
 #include "CameraLink.h"
 #include "EyeCodes.h"
+#include "OptionCodes.h"
 
 namespace vistrel {
 

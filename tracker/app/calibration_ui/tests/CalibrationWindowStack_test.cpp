@@ -287,12 +287,12 @@ TEST_F(CalibrationWindowStackTest, TheUpdateDialogIsClickedByGazeAndMovesTheDevi
   // 10 right and 4 below, the right eye not at all.
   FrameReport report;
   report.frame = DwellClickFrame({centre.x() + 12, centre.y() + 5});
-  report.channels[0].state = 2;
-  report.channels[0].side = 0;
+  report.channels[0].state = kEyeFound;
+  report.channels[0].side = kLeftEye;
   report.channels[0].gazeXPix = centre.x() + 10;
   report.channels[0].gazeYPix = centre.y() + 4;
-  report.channels[1].state = 0;
-  report.channels[1].side = 1;
+  report.channels[1].state = kEyeLost;
+  report.channels[1].side = kRightEye;
   ASSERT_TRUE(HandOver(report));
   ASSERT_TRUE(WaitFor([&] { return !engine.biases.empty(); }, 2000)) << "no click reached it";
 

@@ -153,9 +153,9 @@ TEST_F(CImageDrawTest, EachEyeInUseGetsAPlusWhenCalibratedAndAnXOtherwise) {
   // (window height / 30), glint marks 6 (/ 50); the glints lie well away from the pupils.
   const QColor left = CImageDraw::kLeftEyeColour;
   const QColor right = CImageDraw::kRightEyeColour;
-  auto eye = [](std::int32_t side, double px, double py) {
+  auto eye = [](EyeSide side, double px, double py) {
     EyeMark mark;
-    mark.state = 2;
+    mark.state = kEyeFound;
     mark.side = side;
     mark.pupilXPix = px;
     mark.pupilYPix = py;
@@ -168,21 +168,23 @@ TEST_F(CImageDrawTest, EachEyeInUseGetsAPlusWhenCalibratedAndAnXOtherwise) {
   enum Expect { kNone, kPlus, kCross };
   struct Case {
     const char* name;
-    std::int32_t eyes;
-    std::int32_t firstSide;  // the first channel's side; the second has the other
+    std::int32_t eyes;  // Processing_EyesToProcess
+    EyeSide firstSide;  // the first channel's side; the second has the other
     bool leftCalibrated, rightCalibrated;
     Expect leftMark, rightMark;
   };
   const Case cases[] = {
-      {"both eyes, both calibrated", 2, 0, true, true, kPlus, kPlus},
-      {"both eyes, sides swapped", 3, 1, true, false, kPlus, kCross},
-      {"left eye only", 0, 0, false, true, kCross, kNone},
-      {"right eye only", 1, 1, true, true, kNone, kPlus},
+      {"both eyes, both calibrated", kEitherEye, kLeftEye, true, true, kPlus, kPlus},
+      {"both eyes, sides swapped", kBothEyes, kRightEye, true, false, kPlus, kCross},
+      {"left eye only", kLeftEyeOnly, kLeftEye, false, true, kCross, kNone},
+      {"right eye only", kRightEyeOnly, kRightEye, true, true, kNone, kPlus},
   };
   for (const Case& c : cases) {
     // The left eye at image (200, 100), the right eye at (100, 100).
-    results_.channels[0] = c.firstSide == 0 ? eye(0, 200, 100) : eye(1, 100, 100);
-    results_.channels[1] = c.firstSide == 0 ? eye(1, 100, 100) : eye(0, 200, 100);
+    results_.channels[0] =
+        c.firstSide == kLeftEye ? eye(kLeftEye, 200, 100) : eye(kRightEye, 100, 100);
+    results_.channels[1] =
+        c.firstSide == kLeftEye ? eye(kRightEye, 100, 100) : eye(kLeftEye, 200, 100);
     results_.leftCalibrated = c.leftCalibrated;
     results_.rightCalibrated = c.rightCalibrated;
     options_.eyesToProcess = c.eyes;
@@ -203,8 +205,8 @@ TEST_F(CImageDrawTest, EachEyeInUseGetsAPlusWhenCalibratedAndAnXOtherwise) {
 }
 
 TEST_F(CImageDrawTest, MarksAreLeftOutWhenOverlaysAreOffOrTheEyeIsNotFound) {
-  results_.channels[0].state = 1;  // searching
-  results_.channels[0].side = 0;
+  results_.channels[0].state = kEyeSearching;
+  results_.channels[0].side = kLeftEye;
   results_.channels[0].pupilXPix = 150;
   results_.channels[0].pupilYPix = 150;
   results_.leftCalibrated = true;
@@ -212,7 +214,7 @@ TEST_F(CImageDrawTest, MarksAreLeftOutWhenOverlaysAreOffOrTheEyeIsNotFound) {
   display_.DrawOverlays(results_, 300, 300, options_, target, QRect(0, 0, 300, 300));
   EXPECT_EQ(Pixel(299 - 150 - 3, 150), qRgb(0, 0, 0));
 
-  results_.channels[0].state = 2;
+  results_.channels[0].state = kEyeFound;
   display_.SetOverlay(0);
   display_.DrawOverlays(results_, 300, 300, options_, target, QRect(0, 0, 300, 300));
   EXPECT_EQ(Pixel(299 - 150 - 3, 150), qRgb(0, 0, 0));
@@ -243,7 +245,7 @@ TEST_F(CImageDrawTest, EyeSymbolsTakeTheMedianSizeAndStartAFreshHistoryInAnother
 
 TEST_F(CImageDrawTest, AnEyeSymbolLargerThanItsWindowIsCentred) {
   options_.imageDisplayType = 1;
-  results_.channels[0].state = 2;
+  results_.channels[0].state = kEyeFound;
   results_.channels[0].pupilXPix = 0.0;  // would clamp into an empty range
   results_.channels[0].pupilYPix = 0.0;
   const FrameImage image = Gradient(100, 100);

@@ -363,7 +363,7 @@ TEST_F(FrameThreadTest, AParkedThreadMarksItsBlinkStateSoAClosureInProgressNever
   thread.Start();
   ASSERT_TRUE(Eventually([&] { return camera_.grabs.load() > 3; }));
   thread.Park();
-  EXPECT_EQ(thread.blinkState(), kBlinkStateParked);
+  EXPECT_EQ(thread.blinkState(), kBlinkPaused);
   const int grabsWhileParked = camera_.grabs;
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(camera_.grabs, grabsWhileParked) << "a parked thread grabs nothing";
@@ -373,8 +373,7 @@ TEST_F(FrameThreadTest, AParkedThreadMarksItsBlinkStateSoAClosureInProgressNever
   ASSERT_TRUE(Eventually([&] { return camera_.grabs.load() > grabsWhileParked + 2; }));
   thread.Park();
   // The engine was handed the parked state, and the eyes reopening after it clicked nothing.
-  EXPECT_NE(std::find(clicks_.seen.begin(), clicks_.seen.end(), kBlinkStateParked),
-            clicks_.seen.end());
+  EXPECT_NE(std::find(clicks_.seen.begin(), clicks_.seen.end(), kBlinkPaused), clicks_.seen.end());
   EXPECT_EQ(thread.lastResults().frame.pendingClick, kFrameNoClick);
   thread.Shutdown(nullptr);
 }

@@ -1,6 +1,7 @@
-// The codes an eye channel works with: its state, which eye it holds, where the image processor
-// asks it to search, and which eyes the user has chosen to track. The values are those of the
-// tracker's records and options, so they are stored as 32-bit integers.
+// The codes an eye channel works with: its state, which eye it holds and where the image
+// processor asks it to search (which eyes the user has chosen to track is an option:
+// OptionCodes.h). The values are those of the tracker's records, so they are stored as 32-bit
+// integers.
 #pragma once
 
 #include <cstdint>
@@ -22,18 +23,6 @@ enum EyeSearchMode : std::int32_t {
 
 constexpr bool IsWholeImageSearch(EyeSearchMode mode) {
   return mode == kSearchImageBand || mode == kSearchWholeImage;
-}
-
-// The Processing_EyesToProcess option.
-enum EyesToProcess : std::int32_t {
-  kLeftEyeOnly = 0,
-  kRightEyeOnly = 1,
-  kEitherEye = 2,
-  kBothEyes = 3,
-};
-
-constexpr bool IsOneEyeOnly(std::int32_t eyesToProcess) {
-  return eyesToProcess == kLeftEyeOnly || eyesToProcess == kRightEyeOnly;
 }
 
 }  // namespace vistrel
