@@ -6,7 +6,7 @@
 //
 // The program implements it over the running tracker (TrackerPageServices) for the sheet its main
 // dialog opens and hands it to MakeSettingsPageMakers, which gives the sheet these pages in place
-// of their placeholders. Every member is called on the user-interface thread; the per-frame ones
+// of empty ones. Every member is called on the user-interface thread; the per-frame ones
 // while the frame thread waits in its hand-over.
 #pragma once
 

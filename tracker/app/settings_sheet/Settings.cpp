@@ -16,7 +16,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "SettingsPagePlaceholder.h"
+#include "EmptySettingsPage.h"
 #include "SettingsPage_Clicking.h"
 #include "SettingsPage_Toolbar.h"
 #include "SettingsPage_Users.h"
@@ -115,7 +115,7 @@ SettingsPageTemplate* Settings::MakePage(const SettingsPageMakers::Maker& maker,
       return made.release();  // owned by the sheet from here on
     }
   }
-  return new SettingsPagePlaceholder(dialogId, section, *this);
+  return new EmptySettingsPage(dialogId, section, *this);
 }
 
 int Settings::DoModal() {

@@ -29,7 +29,7 @@ struct SettingsSheetMemory {
 
 // Makers of the sheet's calibration page and its three advanced pages (camera, processing and
 // labs). Each gets the sheet it belongs to. A maker left empty gives a page that shows nothing
-// but its caption (SettingsPagePlaceholder).
+// but its tab (EmptySettingsPage).
 struct SettingsPageMakers {
   using Maker = std::function<std::unique_ptr<SettingsPageTemplate>(Settings&)>;
   Maker calibration;

@@ -1,6 +1,7 @@
-// Stand-ins for the frame thread's image processor and click engine until the tracker's own are
-// plugged in: no eye is ever found, the eyes are always open and no dwell completes. With them
-// the frame thread still grabs, counts, paces and hands every frame to the window on top.
+// An image processor and a click engine that do nothing, for running the frame thread on a
+// camera alone (the camera tests and the frame thread's benchmark): no eye is ever found, the eyes
+// are always open and no dwell completes. With them the frame thread still grabs, counts, paces and
+// hands every frame to the window on top.
 #pragma once
 
 #include "FrameThreadLinks.h"

@@ -3,8 +3,8 @@
 // (a band or rectangle around the eyes that the processor switches on, moves and switches off),
 // a fresh grab for the retry on the other side, and the outside device library's frame record.
 //
-// The camera layer (CVideoCap) implements it; until it exists, StillFrameCamera serves the
-// diagnostic tool and the tests. Called on the frame thread only.
+// The camera layer implements it over CVideoCap (VideoCapCameraLink); StillFrameCamera gives
+// the diagnostic tool and the tests a still frame. Called on the frame thread only.
 #pragma once
 
 #include <cstdint>
