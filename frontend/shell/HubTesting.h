@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMap>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "EventLoopWaits.h"
 #include "Hub.h"
 #include "ProgramSettings.h"
 #include "RavixWidget.h"
@@ -56,17 +56,6 @@ class HubForTesting : public Hub {
     return buttons.value(name, nullptr);
   }
 };
-
-// Runs the event loop until `done` holds (true) or `timeoutMs` passes (false); the caller says
-// in its failure message what it waited for.
-inline bool processEventsUntil(const std::function<bool()>& done, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 // True once the hook thread has read the profile and started its hooks: from then on the hook
 // thread no longer writes back the click settings it read at its start.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -11,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "EventLoopWaits.h"
 #include "RavixWidget.h"
 
 namespace ravix {
@@ -133,22 +133,6 @@ inline void ensureTestApplication() {
   static char name[] = "ravix_toolbars_test";
   static char* argv[] = {name, nullptr};
   [[maybe_unused]] static QApplication* application = new QApplication(argc, argv);
-}
-
-// Runs the event loop until `done` holds (true) or `timeoutMs` passes (false); the caller says
-// in its failure message what it waited for.
-inline bool processEventsUntil(const std::function<bool()>& done, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-// Runs the event loop for `ms` milliseconds.
-inline void processEventsFor(int ms) {
-  processEventsUntil([] { return false; }, ms);
 }
 
 }  // namespace ravix
