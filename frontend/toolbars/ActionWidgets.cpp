@@ -60,6 +60,10 @@ void RavixPausePlayActionWidget::toggleIcon() {
                           : image("Icon_Play_EyeTracking.png"));
   pauseIconShown_ = !pauseIconShown_;
 }
+void RavixPausePlayActionWidget::showPaused(bool paused) {
+  setIcon(paused ? image("Icon_Play_EyeTracking.png") : image("Icon_Pause_EyeTracking.png"));
+  pauseIconShown_ = paused;
+}
 void RavixPausePlayActionWidget::select() {
   qDebug() << "Pause/Play Widget.... ACTIVATED";
   toggleIcon();

@@ -34,8 +34,11 @@ class RavixPausePlayActionWidget : public RavixActionWidget {
   void togglePausePlay();
  public slots:
   void toggleIcon();
+  // Shows the icon for the real state: play while eye tracking is paused, pause otherwise.
+  void showPaused(bool paused);
 
  private:
+  // The play icon is shown (eye tracking was paused by this button's last selection).
   bool pauseIconShown_ = false;
 };
 

@@ -1,0 +1,546 @@
+// The screen-edge toolbar window: its tab, hook filtering, slides, lock and painting.
+//
+// On Windows the window was also kept out of the desktop's peek preview; X11 has no such
+// preview, so nothing is done for it here.
+#include "Toolbar.h"
+
+#include <QEasingCurve>
+#include <QEnterEvent>
+#include <QHideEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QSettings>
+#include <QShowEvent>
+#include <QTimer>
+#include <QtDebug>
+#include <cmath>
+
+#include "ActionWidgets.h"
+#include "HotSpot.h"
+#include "RavixToolbarRow.h"
+#include "RavixToolbarTab.h"
+#include "RavixWidget.h"
+#include "SettingsCommit.h"
+#include "ToolbarPlacement.h"
+#include "ToolbarRowIcon.h"
+
+namespace ravix {
+namespace {
+
+constexpr qreal kProgressGestureStart = -100.0;
+constexpr qreal kProgressGazeLeft = -999.0;
+
+// Seam: HotSpot::stateFlag() (the hot spot is hovered beyond its edge). Until the hot spot
+// reports it, a toolbar counts the gaze as on it only when the point lies inside the window.
+bool hotSpotHovered(const HotSpot& /*spot*/) { return false; }
+
+// Seam: HotSpot::fadeIn() (the hot spot fades back in once its toolbar goes). Until then the
+// hot spot is only shown again.
+void fadeInHotSpot(HotSpot& spot) { spot.show(); }
+
+// Seam: HotSpot::isCalibrationHidden() (a calibration screen is set and hidden). Until then a
+// hidden toolbar does not show its hot spot from its hide event; fadeInHotSpot has done so.
+bool calibrationScreenHidden(const HotSpot& /*spot*/) { return false; }
+
+bool hasWorkingButton(const RavixToolbarRow& row, bool eyeTrackerPresent) {
+  for (const RavixWidget* button : row.getWidgets()) {
+    if (eyeTrackerPresent || !button->needsEyeTracker()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Toolbar::Toolbar(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  qDebug() << "__thiscall Toolbar::Toolbar(class QWidget *)";
+  setAttribute(Qt::WA_Hover);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  setMouseTracking(true);
+
+  hoverTimer_ = new QTimer(this);
+  hoverTimer_->setSingleShot(true);
+  hoverTimer_->setInterval(1000);
+  delayHideTimer_ = new QTimer(this);
+  delayHideTimer_->setSingleShot(true);
+  delayHideTimer_->setInterval(kDelayHideMs);
+
+  connect(this, &Toolbar::startDelayHideTimer, delayHideTimer_, qOverload<>(&QTimer::start));
+  connect(delayHideTimer_, &QTimer::timeout, this, qOverload<>(&Toolbar::animateHide));
+  connect(hoverTimer_, &QTimer::timeout, this, &Toolbar::handleHoverTimeout);
+  connect(this, &Toolbar::hoverTimerGo, this, &Toolbar::startHoverTimer);
+  connect(this, &Toolbar::hoverTimerStop, this, &Toolbar::stopHoverTimer);
+
+  showAnimation_ = new QPropertyAnimation(this, "pos", this);
+  showAnimation_->setDuration(kShowAnimationMs);
+  showAnimation_->setEasingCurve(QEasingCurve::OutCubic);
+  hideAnimation_ = new QPropertyAnimation(this, "pos", this);
+  hideAnimation_->setDuration(kHideAnimationMs);
+  hideAnimation_->setEasingCurve(QEasingCurve::InCubic);
+  connect(showAnimation_, &QPropertyAnimation::finished, this, &Toolbar::finishedToolbarAnimation);
+  connect(hideAnimation_, &QPropertyAnimation::finished, this, [this] {
+    finishedToolbarAnimation();
+    finishHide();
+  });
+
+  ownLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+  ownLayout_->setSpacing(0);
+  ownLayout_->setAlignment(Qt::AlignCenter);
+  ownLayout_->setContentsMargins(0, 0, 0, 0);
+  ownLayout_->setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+Toolbar::~Toolbar() {
+  qDebug() << "__thiscall Toolbar::~Toolbar(void)";
+  releaseTab();
+}
+
+void Toolbar::releaseTab() {
+  // The tab is the manager's: give it back rather than delete it with this window.
+  QWidget* shown = link_.data();
+  if (!shown || shown->parent() != this) return;
+  if (RavixToolbarTab* given = tab()) {
+    for (RavixToolbarRow* row : given->getRows()) disconnect(row, nullptr, this, nullptr);
+  }
+  disconnect(shown, nullptr, this, nullptr);
+  ownLayout_->removeWidget(shown);
+  shown->setParent(nullptr);
+}
+
+QString Toolbar::toolbarName(int index, const QString& hotSpotName) {
+  return QStringLiteral("TB_%1_%2").arg(index).arg(hotSpotName.mid(3));
+}
+
+// ---- Set-up ----
+
+void Toolbar::setInsertDock(bool insert) {
+  qDebug() << "void __thiscall Toolbar::setInsertDock(bool)"
+           << "insert:" << insert;
+  insertDock_ = insert;
+  placeRowIconColumn();
+}
+
+void Toolbar::setOrientation(QBoxLayout::Direction direction) {
+  qDebug() << "void __thiscall Toolbar::setOrientation(enum QBoxLayout::Direction)"
+           << "orient:" << direction;
+  insertDock_ = direction == QBoxLayout::LeftToRight;
+  orientation_ = direction;
+  if (RavixToolbarTab* shown = tab()) {
+    shown->setOrientation(direction);
+    placeRowIconColumn();
+  }
+}
+
+void Toolbar::setHotspot(HotSpot* spot) {
+  qDebug() << "void __thiscall Toolbar::setHotspot(class HotSpot *)"
+           << "Spot:" << (spot ? spot->objectName() : QString());
+  hotSpot_ = spot;
+}
+
+HotSpot* Toolbar::hotSpot() const { return hotSpot_.data(); }
+
+void Toolbar::setBarColor(const QColor& color) {
+  qDebug() << "void __thiscall Toolbar::setBarColor(class QColor)"
+           << "Color:" << color;
+  barColor_ = color;
+}
+
+void Toolbar::setRowIconSize(QSize size) {
+  qDebug() << "void __thiscall Toolbar::setRowIconSize(class QSize)"
+           << "Size:" << size;
+  rowIconSize_ = size;
+  clearMask();
+  QWidget::adjustSize();
+}
+
+void Toolbar::setZoomWidgets(const QList<RavixWidget*>* widgets) {
+  qDebug() << "void __thiscall Toolbar::setZoomWidgets(class QList<class RavixWidget *> *)"
+           << "numWidget:" << (widgets ? widgets->size() : 0);
+  zoomWidgets_ = widgets;
+}
+
+void Toolbar::setLink(QWidget* tabWidget) {
+  qDebug() << "void __thiscall Toolbar::setLink(class QWidget *)"
+           << "link:" << (tabWidget ? tabWidget->objectName() : QString());
+  link_ = tabWidget;
+  RavixToolbarTab* shown = tab();
+  if (!shown) return;
+  shown->setOrientation(orientation_);
+  connect(shown, &RavixToolbarTab::sizeChange, this, &Toolbar::adjustSize);
+  placeRowIconColumn();
+  ownLayout_->addWidget(shown);
+  for (RavixToolbarRow* row : shown->getRows()) {
+    connect(row, &RavixToolbarRow::foldedChange, this, &Toolbar::rememberFolding);
+  }
+  setEyeTrackerPresent(eyeTrackerPresent_);
+}
+
+QWidget* Toolbar::link() const { return link_.data(); }
+
+RavixToolbarTab* Toolbar::tab() const { return qobject_cast<RavixToolbarTab*>(link_.data()); }
+
+void Toolbar::placeRowIconColumn() {
+  RavixToolbarTab* shown = tab();
+  if (!shown) return;
+  QBoxLayout* icons = shown->rowIconLayout();
+  QBoxLayout* rows = shown->mainLayout();
+  if (!icons || !rows) return;
+  const int at = rows->indexOf(icons);
+  if (at >= 0) rows->takeAt(at);
+  if (insertDock_) {
+    qDebug() << "  INSERT";
+    rows->insertLayout(0, icons);
+  } else {
+    qDebug() << "  ADD";
+    rows->addLayout(icons);
+  }
+}
+
+void Toolbar::setScreenRect(const QRect& rect) { screenRect_ = rect; }
+
+void Toolbar::setColor(const QColor& color) {
+  baseColor_ = color;
+  update();
+}
+
+qreal Toolbar::opacity() const {
+  qDebug() << "double __thiscall Toolbar::opacity(void)";
+  return opacity_;
+}
+
+void Toolbar::setOpacity(qreal percent) {
+  if (percent == opacity_) return;
+  opacity_ = percent;
+  repaint();
+}
+
+int Toolbar::hoverTimerIntervalMs() const { return hoverTimer_->interval(); }
+
+bool Toolbar::hoverTimerActive() const { return hoverTimer_->isActive(); }
+
+void Toolbar::setEyeTrackerPresent(bool present) {
+  eyeTrackerPresent_ = present;
+  RavixToolbarTab* shown = tab();
+  if (!shown) return;
+  for (RavixToolbarRow* row : shown->getRows()) {
+    for (RavixWidget* button : row->getWidgets()) {
+      if (button->needsEyeTracker()) button->setVisible(present);
+    }
+  }
+  updateRowVisibility();
+}
+
+bool Toolbar::updateRowVisibility() {
+  RavixToolbarTab* shown = tab();
+  if (!shown) return false;
+  bool anyOnScreen = false;
+  for (RavixToolbarRow* row : shown->getRows()) {
+    const bool belongs = row->isDefined() && hasWorkingButton(*row, eyeTrackerPresent_);
+    row->setVisible(belongs && !row->isFolded());
+    if (ToolbarRowIcon* icon = row->getRowIcon()) icon->setVisible(belongs);
+    anyOnScreen = anyOnScreen || belongs;
+  }
+  return anyOnScreen;
+}
+
+bool Toolbar::pointOnWidgets(QPoint point, const QList<RavixWidget*>& widgets) {
+  for (const RavixWidget* widget : widgets) {
+    if (!widget || !widget->isVisible()) continue;
+    const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    if (global.contains(point)) return true;
+  }
+  return false;
+}
+
+// ---- Slots ----
+
+void Toolbar::setEnabled(bool enabled) {
+  if (QWidget* shown = link_.data()) shown->setEnabled(enabled);
+  QWidget::setEnabled(enabled);
+}
+
+void Toolbar::setLock(bool lockOn) {
+  locked_ = lockOn;
+  if (!locked_) return;
+  stopHoverTimer();
+  delayHideTimer_->stop();
+  // A lock that comes while the toolbar slides out keeps it: it slides back in.
+  if (hideAnimation_->state() == QAbstractAnimation::Running) {
+    hideAnimation_->stop();
+    animating_ = false;
+    slideIn();
+  }
+}
+
+void Toolbar::adjustSize() {
+  clearMask();
+  // The tab's size hint is cached in this window's layout: a row folded or resized a moment ago
+  // must count.
+  if (QWidget* shown = link_.data()) shown->updateGeometry();
+  ownLayout_->invalidate();
+  QWidget::adjustSize();
+}
+
+void Toolbar::handleHoverTimeout() {
+  if (isVisible() && !spotFlag_ && !locked_ && !animating_) hideNow(false);
+}
+
+void Toolbar::handleHotSpotHover(HotSpot* spot) {
+  if (spot && spot == hotSpot_) {
+    if (!isEnabled()) return;
+    if (hideAnimation_->state() == QAbstractAnimation::Running) {
+      // Looked at again while sliding out: slide back in.
+      hideAnimation_->stop();
+      animating_ = false;
+      slideIn();
+      return;
+    }
+    show();
+    return;
+  }
+  if (!animating_ && !locked_) hideNow(false);
+}
+
+void Toolbar::animateHide(bool overrideLock) {
+  if ((locked_ && !overrideLock) || animating_) return;
+  hideNow(overrideLock);
+}
+
+void Toolbar::hideNow(bool overrideLock) {
+  hidingPastLock_ = overrideLock;
+  stopHoverTimer();
+  if (!isVisible() || pos() == hiddenPos_ || !animationEnabled_) {
+    finishHide();
+  } else {
+    hideAnimation_->setStartValue(pos());
+    hideAnimation_->setEndValue(hiddenPos_);
+    animating_ = true;
+    hideAnimation_->start();
+  }
+  if (HotSpot* spot = hotSpot_.data()) fadeInHotSpot(*spot);
+}
+
+void Toolbar::finishHide() {
+  // The lock is asked again at the end of the slide: a lock set meanwhile keeps the toolbar.
+  if (locked_ && !hidingPastLock_) {
+    slideIn();
+    return;
+  }
+  hide();
+  hidingPastLock_ = false;
+}
+
+void Toolbar::slideIn() {
+  if (!animationEnabled_) {
+    QWidget::move(shownPos_);
+    return;
+  }
+  showAnimation_->setStartValue(pos());
+  showAnimation_->setEndValue(shownPos_);
+  animating_ = true;
+  showAnimation_->start();
+}
+
+void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                         Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags) {
+  if (animating_) return;
+  if (HotSpot* spot = hotSpot_.data()) spotFlag_ = hotSpotHovered(*spot);
+  const bool onThisProcess = (flags & HAKMAR_FLAG_ON_THIS_PROCESS) != 0;
+  if (eventType != HAKMAR_EVENT_MOVE && action != HAKMAR_NO_ACTION &&
+      progress != kProgressGestureStart &&
+      (!onThisProcess || !zoomWidgets_ || !pointOnWidgets(pos, *zoomWidgets_))) {
+    emit gotClickEvent();
+  }
+  if (!isVisible()) return;
+  if (geometry().contains(pos) || spotFlag_) {
+    emit hoverTimerStop();
+    emit passOnHook(pos, progress, eventType, keyCode, action, source);
+    return;
+  }
+  emit passOnHook(QPoint(0, 0), kProgressGazeLeft, HAKMAR_EVENT_MOVE, VKeyCode{}, HAKMAR_NO_ACTION,
+                  HAKMAR_SOURCE_NONE);
+  if (eventType == HAKMAR_EVENT_GAZE_LOST) {
+    emit hoverTimerStop();
+  } else {
+    emit hoverTimerGo();
+  }
+}
+
+void Toolbar::finishedToolbarAnimation() { animating_ = false; }
+
+void Toolbar::move(QPoint hidden, QPoint shown, bool /*animate*/) {
+  shownRect_ = QRect(shown, size());
+  showAnimation_->setStartValue(hidden);
+  showAnimation_->setEndValue(shown);
+  hideAnimation_->setStartValue(shown);
+  hideAnimation_->setEndValue(hidden);
+  QWidget::move(shown);
+  hiddenPos_ = hidden;
+  shownPos_ = shown;
+}
+
+void Toolbar::setAnimation(bool animate) {
+  qDebug() << "void __thiscall Toolbar::setAnimation(bool)"
+           << "animate:" << animate;
+  animationEnabled_ = animate;
+}
+
+void Toolbar::startHoverTimer() {
+  if (!hoverTimer_->isActive() && !locked_) hoverTimer_->start();
+}
+
+void Toolbar::stopHoverTimer() {
+  if (hoverTimer_->isActive()) hoverTimer_->stop();
+}
+
+void Toolbar::setAutoHideTime(qreal inTime) {
+  qDebug() << "void __thiscall Toolbar::setAutoHideTime(double)"
+           << "inTime:" << inTime;
+  autoHideTimeS_ = inTime;
+  // A value that no millisecond count can hold (not a number, negative, beyond a day) counts
+  // as no wait rather than an undefined one.
+  const bool usable = std::isfinite(inTime) && inTime >= 0.0 && inTime <= 86400.0;
+  hoverTimer_->setInterval(usable ? static_cast<int>(inTime * 1000.0) : 0);
+}
+
+void Toolbar::showEyeTrackingPaused(bool paused) {
+  QWidget* shown = link_.data();
+  if (!shown) return;
+  for (auto* button : shown->findChildren<RavixPausePlayActionWidget*>()) {
+    button->showPaused(paused);
+  }
+}
+
+void Toolbar::rememberFolding(bool folded) {
+  auto* row = qobject_cast<RavixToolbarRow*>(sender());
+  if (!row) return;
+  QSettings profile;
+  profile.setValue(QStringLiteral("Collapsed_Rows/") + row->objectName(), folded);
+  commitSettings(profile);
+}
+
+// ---- Events ----
+
+void Toolbar::enterEvent(QEnterEvent* event) {
+  qDebug() << "void __thiscall Toolbar::enterEvent(class QEvent *)" << objectName();
+  QWidget::enterEvent(event);
+}
+
+void Toolbar::leaveEvent(QEvent* event) {
+  qDebug() << "void __thiscall Toolbar::leaveEvent(class QEvent *)" << objectName();
+  handleHook(QPoint(0, 0), 0.0, HAKMAR_EVENT_MOVE, VKeyCode{}, HAKMAR_NO_ACTION,
+             HAKMAR_SOURCE_MOUSE, HAKMAR_FLAG_NONE);
+  QWidget::leaveEvent(event);
+}
+
+void Toolbar::moveEvent(QMoveEvent* event) { event->accept(); }
+
+void Toolbar::resizeEvent(QResizeEvent* event) {
+  clearMask();
+  QWidget::resizeEvent(event);
+  recentre();
+}
+
+void Toolbar::recentre() {
+  HotSpot* spot = hotSpot_.data();
+  if (!spot) return;
+  const auto positions =
+      toolbarPositions(spot->edge(), size(), screenRect_, spot->geometry().center());
+  if (!positions) return;
+  if (!animating_) {
+    move(positions->hidden, positions->shown, false);
+    return;
+  }
+  // A sliding toolbar finishes its slide at the new place.
+  hiddenPos_ = positions->hidden;
+  shownPos_ = positions->shown;
+  shownRect_ = QRect(shownPos_, size());
+  if (showAnimation_->state() == QAbstractAnimation::Running) {
+    showAnimation_->setEndValue(shownPos_);
+  }
+  if (hideAnimation_->state() == QAbstractAnimation::Running) {
+    hideAnimation_->setEndValue(hiddenPos_);
+  }
+}
+
+void Toolbar::showEvent(QShowEvent* event) {
+  if (!isEnabled()) {
+    event->ignore();
+    return;
+  }
+  if (animationEnabled_) {
+    showAnimation_->setStartValue(hiddenPos_);
+    showAnimation_->setEndValue(shownPos_);
+    QWidget::move(hiddenPos_);
+    animating_ = true;
+    showAnimation_->start();
+  } else {
+    QWidget::move(shownPos_);
+  }
+  if (HotSpot* spot = hotSpot_.data()) spot->hide();
+  event->accept();
+}
+
+void Toolbar::hideEvent(QHideEvent* event) {
+  if (locked_ && !hidingPastLock_) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  HotSpot* spot = hotSpot_.data();
+  if (spot && calibrationScreenHidden(*spot)) spot->show();
+}
+
+void Toolbar::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  const QRect r = rect();
+  const int w = std::max(1, r.width());
+  const int h = std::max(1, r.height());
+  const int iconW = rowIconSize_.width();
+  const int iconH = rowIconSize_.height();
+  const bool stacked = orientation_ == QBoxLayout::TopToBottom;
+
+  QLinearGradient main;
+  if (stacked) {
+    const qreal y = (r.top() + r.bottom()) / 2;
+    main = QLinearGradient(r.left() - 0.35 * iconW, y, r.right(), y);
+    main.setColorAt(0.0, barColor_);
+    main.setColorAt(std::clamp(1.35 * iconW / w, 0.0, 1.0), baseColor_);
+  } else {
+    const qreal x = (r.left() + r.right()) / 2;
+    main = QLinearGradient(x, r.top() - 0.35 * iconH, x, r.bottom());
+    main.setColorAt(0.0, barColor_);
+    main.setColorAt(std::clamp(1.35 * iconH / h, 0.0, 1.0), baseColor_);
+  }
+  painter.setOpacity(opacity_ / 100.0);
+  painter.setPen(Qt::NoPen);
+  painter.fillRect(r, main);
+
+  const RavixToolbarTab* shown = tab();
+  if (!shown || shown->getRows().size() <= 1) return;
+  QRect strip;
+  QPointF from;
+  QPointF to;
+  if (stacked) {
+    strip = insertDock_ ? QRect(r.left(), r.top(), r.width(), iconH)
+                        : QRect(r.left(), r.bottom() - iconH, r.width(), iconH);
+    const qreal x = (strip.left() + strip.right()) / 2;
+    from = insertDock_ ? QPointF(x, strip.top()) : QPointF(x, strip.bottom());
+    to = insertDock_ ? QPointF(x, strip.bottom()) : QPointF(x, strip.top());
+  } else {
+    strip = insertDock_ ? QRect(r.left(), r.top(), iconW, r.height())
+                        : QRect(r.right() - iconW, r.top(), iconW, r.height());
+    const qreal y = (strip.top() + strip.bottom()) / 2;
+    from = insertDock_ ? QPointF(strip.left(), y) : QPointF(strip.right(), y);
+    to = insertDock_ ? QPointF(strip.right(), y) : QPointF(strip.left(), y);
+  }
+  QLinearGradient dock(from, to);
+  dock.setColorAt(0.0, barColor_);
+  dock.setColorAt(0.9, baseColor_);
+  painter.setOpacity(opacity_ / 300.0);
+  painter.fillRect(strip, dock);
+}
+
+}  // namespace ravix

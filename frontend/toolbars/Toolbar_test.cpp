@@ -1,0 +1,424 @@
+// The toolbar window under a real X server with a window manager: it slides in at its edge and
+// goes away when the gaze stays away, a lock keeps it through every hide request, its rows that
+// need the eye tracker stay hidden without one, it hands hook events on only for its own area,
+// remembers a folded row at once, shows the real paused state, and survives its tab being
+// deleted first or last.
+#include "Toolbar.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "ActionWidgets.h"
+#include "EventLoopWaits.h"
+#include "HotSpot.h"
+#include "RavixToolbarRow.h"
+#include "RavixToolbarTab.h"
+#include "SettingsTestFolder.h"
+#include "ToolbarManagerForTesting.h"
+#include "ToolbarPlacement.h"
+#include "ToolbarRowIcon.h"
+#include "ToolbarXmlReader.h"
+#include "WindowUnderPoint.h"
+#include "platform/x11/X11Display.h"
+
+namespace ravix {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWaitMs = 10000;
+
+class ToolbarTest : public SettingsTestFolder {
+ protected:
+  void SetUp() override {
+    SettingsTestFolder::SetUp();
+    ensureTestApplication();
+    build();
+  }
+
+  // Reads the layout and makes the toolbar for its one hot spot, not yet linked.
+  void build() {
+    ToolbarLayout layout =
+        ToolbarXmlReader().read(QStringLiteral(TOOLBARS_TESTDATA_DIR "/window.xml"));
+    ASSERT_FALSE(layout.error.has_value()) << qPrintable(layout.error->toString());
+    ASSERT_EQ(layout.tabs.size(), 1u);
+    ASSERT_EQ(layout.hotSpots.size(), 1u);
+    tab_ = std::move(layout.tabs.front());
+    // The manager gives every button its square size.
+    for (RavixToolbarRow* each : tab_->getRows()) {
+      for (RavixWidget* button : each->getWidgets()) button->setFixedSize(48, 48);
+    }
+    spot_ = std::move(layout.hotSpots.front());
+    screen_ = QGuiApplication::primaryScreen()->geometry();
+    // The hot spot stands on the left edge, a third of the way down; it is never shown here.
+    spot_->setGeometry(screen_.left() - 20, screen_.top() + screen_.height() / 3, 40, 200);
+    toolbar_ = std::make_unique<Toolbar>();
+    toolbar_->setObjectName(Toolbar::toolbarName(0, spot_->objectName()));
+    toolbar_->setAutoHideTime(0.3);
+    toolbar_->setHotspot(spot_.get());
+    toolbar_->setBarColor(spot_->color());
+    toolbar_->setRowIconSize(QSize(30, 30));
+    toolbar_->setScreenRect(screen_);
+    toolbar_->setOrientation(QBoxLayout::LeftToRight);
+    toolbar_->setInsertDock(false);
+    toolbar_->setOpacity(40);
+  }
+  void TearDown() override {
+    toolbar_.reset();
+    tab_.reset();
+    spot_.reset();
+    SettingsTestFolder::TearDown();
+  }
+
+  // Links the tab and places the toolbar on its edge, as the manager does.
+  void linkAndPlace() {
+    toolbar_->setLink(tab_.get());
+    toolbar_->adjustSize();
+    const auto positions =
+        toolbarPositions(spot_->edge(), toolbar_->size(), screen_, spot_->geometry().center());
+    ASSERT_TRUE(positions.has_value());
+    toolbar_->move(positions->hidden, positions->shown, true);
+  }
+
+  RavixToolbarRow* row(const char* namePrefix) const {
+    for (RavixToolbarRow* candidate : tab_->getRows()) {
+      if (candidate->objectName().startsWith(QLatin1String(namePrefix))) return candidate;
+    }
+    return nullptr;
+  }
+
+  // Opens the toolbar through its hot spot and waits until it stands shown and is what a click
+  // in its middle reaches; an empty text when it is, else what was seen.
+  std::string openAndWaitShown() {
+    toolbar_->handleHotSpotHover(spot_.get());
+    if (!processEventsUntil(
+            [&] {
+              return toolbar_->isVisible() && !toolbar_->isAnimating() &&
+                     toolbar_->pos() == toolbar_->shownPosition();
+            },
+            kWaitMs)) {
+      return "the toolbar did not slide in to its shown position";
+    }
+    return waitOnTop();
+  }
+
+  std::string waitOnTop() {
+    std::string seen;
+    const bool onTop = processEventsUntil(
+        [&] {
+          seen = platform::x11test::waitUntilOnTopAt(display_, windowId(), middle(), 50ms);
+          return seen.empty();
+        },
+        kWaitMs);
+    return onTop ? std::string() : seen;
+  }
+
+  bool waitGoneFromScreen() {
+    return processEventsUntil(
+        [&] {
+          return !toolbar_->isVisible() &&
+                 platform::x11test::topLevelWindowAt(display_, middle()) != windowId();
+        },
+        kWaitMs);
+  }
+
+  platform::WindowId windowId() const { return static_cast<platform::WindowId>(toolbar_->winId()); }
+  platform::PixelPoint middle() const {
+    const QPoint centre = QRect(toolbar_->shownPosition(), toolbar_->size()).center();
+    return {centre.x(), centre.y()};
+  }
+  // A gaze event far from the toolbar (the screen's right half).
+  void gazeAway() {
+    toolbar_->handleHook(QPoint(screen_.right() - 50, screen_.center().y()), 0.0, HAKMAR_EVENT_MOVE,
+                         VKeyCode{}, HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE, HAKMAR_FLAG_NONE);
+  }
+
+  platform::X11Display display_;
+  QRect screen_;
+  std::unique_ptr<RavixToolbarTab> tab_;
+  std::unique_ptr<HotSpot> spot_;
+  std::unique_ptr<Toolbar> toolbar_;
+};
+
+TEST_F(ToolbarTest, SlidesInFlushWithItsEdgeAndGoesAwayWhenTheGazeStaysAway) {
+  ASSERT_TRUE(display_.isOpen()) << "no X display";
+  linkAndPlace();
+  EXPECT_EQ(toolbar_->shownPosition().x(), screen_.left());
+  EXPECT_EQ(toolbar_->hiddenPosition().x(), screen_.left() - toolbar_->width());
+  const std::string shown = openAndWaitShown();
+  ASSERT_TRUE(shown.empty()) << shown;
+
+  // The gaze on the toolbar keeps it; away from it for the auto-hide time, it slides out.
+  for (int i = 0; i < 10; ++i) {
+    const QPoint onIt = toolbar_->geometry().center();
+    toolbar_->handleHook(onIt, 0.0, HAKMAR_EVENT_MOVE, VKeyCode{}, HAKMAR_NO_ACTION,
+                         HAKMAR_SOURCE_EYE, HAKMAR_FLAG_NONE);
+    processEventsFor(50);
+  }
+  EXPECT_TRUE(toolbar_->isVisible()) << "a gaze on the toolbar keeps it shown";
+  gazeAway();
+  EXPECT_TRUE(toolbar_->hoverTimerActive()) << "a gaze away starts the auto-hide countdown";
+  EXPECT_TRUE(waitGoneFromScreen()) << "the toolbar did not go from the screen";
+}
+
+TEST_F(ToolbarTest, ALockedToolbarStaysThroughEveryHideRequestUntilTheLockIsReleased) {
+  ASSERT_TRUE(display_.isOpen()) << "no X display";
+  linkAndPlace();
+  const std::string shown = openAndWaitShown();
+  ASSERT_TRUE(shown.empty()) << shown;
+  toolbar_->setLock(true);
+  HotSpot otherSpot;
+  const struct {
+    const char* request;
+    std::function<void()> ask;
+  } requests[] = {
+      {"the gaze away past the auto-hide time", [&] { gazeAway(); }},
+      {"the auto-hide timeout itself", [&] { toolbar_->handleHoverTimeout(); }},
+      {"the delay after a button's click", [&] { emit toolbar_->startDelayHideTimer(); }},
+      {"animateHide()", [&] { toolbar_->animateHide(); }},
+      {"another hot spot looked at", [&] { toolbar_->handleHotSpotHover(&otherSpot); }},
+  };
+  for (const auto& r : requests) {
+    r.ask();
+    processEventsFor(Toolbar::kDelayHideMs + 400);
+    EXPECT_TRUE(toolbar_->isVisible()) << "a locked toolbar hid on " << r.request;
+    EXPECT_EQ(toolbar_->pos(), toolbar_->shownPosition()) << r.request;
+  }
+  const std::string still = waitOnTop();
+  EXPECT_TRUE(still.empty()) << "the locked toolbar is not on top: " << still;
+
+  toolbar_->setLock(false);
+  gazeAway();
+  EXPECT_TRUE(waitGoneFromScreen()) << "the unlocked toolbar did not hide after the gaze left";
+}
+
+TEST_F(ToolbarTest, ALockThatComesDuringTheSlideOutBringsTheToolbarBack) {
+  ASSERT_TRUE(display_.isOpen()) << "no X display";
+  linkAndPlace();
+  const std::string shown = openAndWaitShown();
+  ASSERT_TRUE(shown.empty()) << shown;
+  toolbar_->animateHide();
+  ASSERT_TRUE(toolbar_->isAnimating()) << "the toolbar did not start to slide out";
+  toolbar_->setLock(true);
+  EXPECT_TRUE(processEventsUntil(
+      [&] { return !toolbar_->isAnimating() && toolbar_->pos() == toolbar_->shownPosition(); },
+      kWaitMs))
+      << "the toolbar did not slide back in";
+  processEventsFor(Toolbar::kHideAnimationMs + 100);
+  EXPECT_TRUE(toolbar_->isVisible());
+  // Putting every toolbar away (a calibration starts) passes the lock.
+  toolbar_->animateHide(true);
+  EXPECT_TRUE(waitGoneFromScreen()) << "animateHide(true) did not hide the locked toolbar";
+}
+
+TEST_F(ToolbarTest, WithoutAnimationItShowsAndHidesAtOnce) {
+  toolbar_->setAnimation(false);
+  linkAndPlace();
+  toolbar_->handleHotSpotHover(spot_.get());
+  EXPECT_TRUE(toolbar_->isVisible());
+  EXPECT_FALSE(toolbar_->isAnimating());
+  EXPECT_EQ(toolbar_->pos(), toolbar_->shownPosition());
+  toolbar_->animateHide();
+  EXPECT_FALSE(toolbar_->isVisible());
+}
+
+TEST_F(ToolbarTest, RowsAndButtonsNeedingTheEyeTrackerAreHiddenWithoutOne) {
+  const struct {
+    bool tracker;
+    bool eyeRowShown;
+    bool mousePauseShown;
+  } cases[] = {{false, false, false}, {true, true, true}};
+  toolbar_->setLink(tab_.get());
+  RavixToolbarRow* eye = row("eye");
+  RavixToolbarRow* mouse = row("mouse");
+  ASSERT_TRUE(eye && mouse);
+  for (const auto& c : cases) {
+    toolbar_->setEyeTrackerPresent(c.tracker);
+    EXPECT_EQ(!eye->isHidden(), c.eyeRowShown) << "tracker " << c.tracker;
+    EXPECT_EQ(!eye->getRowIcon()->isHidden(), c.eyeRowShown) << "tracker " << c.tracker;
+    EXPECT_FALSE(mouse->isHidden()) << "a row with a working button stays";
+    EXPECT_FALSE(mouse->getWidgets().at(0)->isHidden()) << "right click needs no tracker";
+    EXPECT_EQ(!mouse->getWidgets().at(1)->isHidden(), c.mousePauseShown) << "tracker " << c.tracker;
+  }
+  // A change of foreground program does not bring the row back.
+  toolbar_->setEyeTrackerPresent(false);
+  for (RavixToolbarRow* each : tab_->getRows()) each->handleProcessChange(QStringLiteral("gedit"));
+  EXPECT_TRUE(toolbar_->updateRowVisibility()) << "the mouse row still belongs on screen";
+  EXPECT_TRUE(eye->isHidden()) << "the eye row came back after a change of program";
+  EXPECT_TRUE(row("settings")->isHidden()) << "the notepad row shows for gedit";
+  for (RavixToolbarRow* each : tab_->getRows()) {
+    each->handleProcessChange(QStringLiteral("notepad"));
+  }
+  toolbar_->updateRowVisibility();
+  EXPECT_FALSE(row("settings")->isHidden()) << "the notepad row is hidden for notepad";
+  EXPECT_TRUE(eye->isHidden());
+}
+
+TEST_F(ToolbarTest, HookEventsReachTheButtonsOnlyInsideTheWindow) {
+  ASSERT_TRUE(display_.isOpen()) << "no X display";
+  linkAndPlace();
+  QSignalSpy passed(toolbar_.get(), &Toolbar::passOnHook);
+  QSignalSpy clicks(toolbar_.get(), &Toolbar::gotClickEvent);
+
+  // Hidden: nothing reaches the buttons, but a completed click is still reported.
+  toolbar_->handleHook(QPoint(500, 500), 1.0, HAKMAR_EVENT_DWELL, VKeyCode{}, DO_LEFT_CLICK,
+                       HAKMAR_SOURCE_EYE, HAKMAR_FLAG_NONE);
+  EXPECT_EQ(passed.count(), 0);
+  EXPECT_EQ(clicks.count(), 1);
+
+  const std::string shown = openAndWaitShown();
+  ASSERT_TRUE(shown.empty()) << shown;
+  passed.clear();
+  const QPoint inside = toolbar_->geometry().center();
+  toolbar_->handleHook(inside, 0.5, HAKMAR_EVENT_DWELL, VKeyCode{}, HAKMAR_NO_ACTION,
+                       HAKMAR_SOURCE_EYE, HAKMAR_FLAG_NONE);
+  ASSERT_EQ(passed.count(), 1);
+  EXPECT_EQ(passed.at(0).at(0).toPoint(), inside);
+  EXPECT_EQ(passed.at(0).at(1).toReal(), 0.5);
+  EXPECT_FALSE(toolbar_->hoverTimerActive());
+
+  gazeAway();
+  ASSERT_EQ(passed.count(), 2);
+  EXPECT_EQ(passed.at(1).at(0).toPoint(), QPoint(0, 0)) << "away: the buttons see the gaze leave";
+  EXPECT_EQ(passed.at(1).at(1).toReal(), -999.0);
+  EXPECT_TRUE(toolbar_->hoverTimerActive());
+  toolbar_->handleHook(QPoint(screen_.right() - 50, 10), 0.0, HAKMAR_EVENT_GAZE_LOST, VKeyCode{},
+                       HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE, HAKMAR_FLAG_NONE);
+  EXPECT_FALSE(toolbar_->hoverTimerActive()) << "a lost gaze stops the auto-hide countdown";
+}
+
+TEST_F(ToolbarTest, OnlyCompletedClicksOffTheZoomButtonsAreReported) {
+  linkAndPlace();
+  toolbar_->show();
+  RavixWidget* onToolbar = row("mouse")->getWidgets().at(0);
+  ASSERT_TRUE(processEventsUntil([&] { return onToolbar->isVisible() && !toolbar_->isAnimating(); },
+                                 kWaitMs))
+      << "the toolbar did not slide in with its button";
+  const QList<RavixWidget*> zoomButtons{onToolbar};
+  toolbar_->setZoomWidgets(&zoomButtons);
+  const QPoint onZoom = onToolbar->mapToGlobal(onToolbar->rect().center());
+  const QPoint elsewhere(screen_.right() - 50, screen_.bottom() - 50);
+  const struct {
+    const char* name;
+    Hakmar_Event event;
+    Hakmar_Action action;
+    qreal progress;
+    Hakmar_Flags flags;
+    QPoint at;
+    bool reported;
+  } cases[] = {
+      {"dwell click elsewhere", HAKMAR_EVENT_DWELL, DO_LEFT_CLICK, 1.0, HAKMAR_FLAG_NONE, elsewhere,
+       true},
+      {"blink click elsewhere", HAKMAR_EVENT_BLINK, DO_LEFT_CLICK, 1.0, HAKMAR_FLAG_NONE, elsewhere,
+       true},
+      {"a gesture's start", HAKMAR_EVENT_DWELL, DO_LEFT_CLICK, -100.0, HAKMAR_FLAG_NONE, elsewhere,
+       false},
+      {"no action", HAKMAR_EVENT_DWELL, HAKMAR_NO_ACTION, 1.0, HAKMAR_FLAG_NONE, elsewhere, false},
+      {"a plain move", HAKMAR_EVENT_MOVE, DO_LEFT_CLICK, 1.0, HAKMAR_FLAG_NONE, elsewhere, false},
+      {"on a zoom button of this process", HAKMAR_EVENT_DWELL, DO_LEFT_CLICK, 1.0,
+       HAKMAR_FLAG_ON_THIS_PROCESS, onZoom, false},
+      {"on this process off the zoom buttons", HAKMAR_EVENT_DWELL, DO_LEFT_CLICK, 1.0,
+       HAKMAR_FLAG_ON_THIS_PROCESS, elsewhere, true},
+      {"over a zoom button, another process", HAKMAR_EVENT_DWELL, DO_LEFT_CLICK, 1.0,
+       HAKMAR_FLAG_NONE, onZoom, true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(processEventsUntil([&] { return !toolbar_->isAnimating(); }, kWaitMs))
+        << "the toolbar kept sliding";
+    QSignalSpy clicks(toolbar_.get(), &Toolbar::gotClickEvent);
+    toolbar_->handleHook(c.at, c.progress, c.event, VKeyCode{}, c.action, HAKMAR_SOURCE_EYE,
+                         c.flags);
+    EXPECT_EQ(clicks.count(), c.reported ? 1 : 0) << c.name;
+  }
+}
+
+TEST_F(ToolbarTest, AFoldedRowIsRememberedWhenItFolds) {
+  toolbar_->setLink(tab_.get());
+  RavixToolbarRow* mouse = row("mouse");
+  ASSERT_TRUE(mouse);
+  const QString key = QStringLiteral("Collapsed_Rows/") + mouse->objectName();
+  for (const bool fold : {true, false}) {
+    mouse->setFolded(fold);
+    const QSettings onFile;
+    EXPECT_TRUE(onFile.contains(key)) << "fold " << fold;
+    EXPECT_EQ(onFile.value(key).toBool(), fold) << "fold " << fold;
+  }
+}
+
+TEST_F(ToolbarTest, ThePauseIconsShowTheRealPausedStateWhicheverWayItChanged) {
+  toolbar_->setLink(tab_.get());
+  ToolbarManagerForTesting manager;
+  QList<RavixPausePlayActionWidget*> buttons;
+  for (RavixToolbarRow* each : tab_->getRows()) {
+    for (RavixWidget* button : each->getWidgets()) {
+      if (auto* pause = qobject_cast<RavixPausePlayActionWidget*>(button)) buttons << pause;
+    }
+  }
+  ASSERT_EQ(buttons.size(), 2);
+  for (auto* button : buttons) button->connectToToolbar(&manager);
+  const QString pauseIcon = QStringLiteral("./images/Icon_Pause_EyeTracking.png");
+  const QString playIcon = QStringLiteral("./images/Icon_Play_EyeTracking.png");
+  // One button paused tracking; a hot key then resumed it without a button: the icons follow
+  // the real state, not the count of selections.
+  buttons[0]->select();
+  toolbar_->showEyeTrackingPaused(true);
+  for (auto* button : buttons) EXPECT_EQ(button->getIconPath(), playIcon) << "paused";
+  toolbar_->showEyeTrackingPaused(false);
+  for (auto* button : buttons) EXPECT_EQ(button->getIconPath(), pauseIcon) << "resumed";
+  toolbar_->showEyeTrackingPaused(false);
+  for (auto* button : buttons) EXPECT_EQ(button->getIconPath(), pauseIcon) << "told twice";
+}
+
+TEST_F(ToolbarTest, ATabDeletedFirstOrLastLeavesNothingDangling) {
+  // The tab goes first (a rebuild clears the tabs): the toolbar no longer shows or uses it.
+  linkAndPlace();
+  toolbar_->show();
+  tab_.reset();
+  EXPECT_EQ(toolbar_->link(), nullptr);
+  EXPECT_FALSE(toolbar_->updateRowVisibility());
+  toolbar_->showEyeTrackingPaused(true);
+  toolbar_->setEnabled(false);
+  toolbar_->repaint();
+  toolbar_->adjustSize();
+  toolbar_.reset();
+
+  // The toolbar goes first: the tab is given back, whole.
+  build();
+  linkAndPlace();
+  QPointer<RavixToolbarTab> tab = tab_.get();
+  QPointer<RavixToolbarRow> mouse = row("mouse");
+  toolbar_.reset();
+  ASSERT_FALSE(tab.isNull()) << "deleting the toolbar deleted the manager's tab";
+  EXPECT_EQ(tab->parent(), nullptr);
+  EXPECT_FALSE(mouse.isNull());
+  EXPECT_FALSE(tab->isVisible());
+  tab_.reset();
+  EXPECT_TRUE(mouse.isNull());
+}
+
+TEST_F(ToolbarTest, AfterARowFoldsTheToolbarIsCentredOnItsHotSpotAgain) {
+  ASSERT_TRUE(display_.isOpen()) << "no X display";
+  linkAndPlace();
+  const std::string shown = openAndWaitShown();
+  ASSERT_TRUE(shown.empty()) << shown;
+  const QSize before = toolbar_->size();
+  row("mouse")->setFolded(true);
+  tab_->emitSizeChange();
+  ASSERT_TRUE(processEventsUntil([&] { return toolbar_->size() != before; }, kWaitMs))
+      << "the toolbar kept its size after a row folded";
+  const auto expected =
+      toolbarPositions(spot_->edge(), toolbar_->size(), screen_, spot_->geometry().center());
+  ASSERT_TRUE(expected.has_value());
+  EXPECT_EQ(toolbar_->shownPosition(), expected->shown);
+  EXPECT_EQ(toolbar_->pos(), expected->shown);
+}
+
+}  // namespace
+}  // namespace ravix
