@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <utility>
 
@@ -126,13 +127,14 @@ constexpr char kDefaultLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Toolbar>
 )";
 
+// Written beside the file and renamed over it, so that a reader (another copy of the program
+// starting at the same moment) sees either no file or the whole layout, never half of it.
 bool writeDefaultLayoutTo(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
   const QByteArray text = defaultLayoutText();
-  const bool written = file.write(text) == text.size();
-  file.close();
-  return written && file.error() == QFileDevice::NoError;
+  if (file.write(text) != text.size()) return false;
+  return file.commit();
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+// The toolbar manager's rows: folding and unfolding by the row icon (remembered in the profile
+// when it happens), rows that come and go with the foreground program, and the button size.
+#include <QDebug>
+#include <QSettings>
+
+#include "RavixToolbarRow.h"
+#include "SettingsCommit.h"
+#include "ToolbarManager.h"
+#include "ToolbarRowIcon.h"
+
+namespace ravix {
+namespace {
+
+constexpr qreal kFoldedIconOpacity = 0.5;
+
+}  // namespace
+
+void ToolbarManager::handleRowSelected(ToolbarRowIcon* rowSelected) {
+  qDebug() << "void __thiscall ToolbarManager::handleRowSelected(class ToolbarRowIcon *)"
+           << "Row:" << (rowSelected ? rowSelected->objectName() : QString());
+  if (!rowSelected) return;
+  for (RavixToolbarTab* tab : std::as_const(tabs_)) {
+    for (RavixToolbarRow* row : tab->getRows()) {
+      if (row->getRowIcon() == rowSelected) handleRowSelected(row, tab);
+    }
+  }
+  qCritical() << "A row Icon was selected!";
+  emit redrawDesktopWindow();
+}
+
+void ToolbarManager::handleRowSelected(RavixToolbarRow* tempRow, RavixToolbarTab* tab) {
+  qDebug() << "void __thiscall ToolbarManager::handleRowSelected(class RavixToolbarRow *,class "
+              "RavixToolbarTab *)"
+           << "Row:" << (tempRow ? tempRow->objectName() : QString());
+  if (!tempRow || !tab) return;
+  if (!tempRow->isFolded() && tempRow->isCollapsible()) {
+    foldRow(*tempRow, *tab, true);
+  } else if (tempRow->isFolded()) {
+    foldRow(*tempRow, *tab, false);
+  } else {
+    return;
+  }
+  // Remembered now, so a folded row comes back folded even when the program does not end well.
+  if (!tempRow->objectName().isEmpty()) {
+    QSettings profile;
+    profile.setValue(QStringLiteral("Collapsed_Rows/") + tempRow->objectName(),
+                     tempRow->isFolded());
+    commitSettings(profile);
+  }
+}
+
+void ToolbarManager::foldRow(RavixToolbarRow& row, RavixToolbarTab& tab, bool fold) {
+  row.setFolded(fold);
+  ToolbarRowIcon* icon = row.getRowIcon();
+  if (icon) {
+    icon->setOpacity(fold ? kFoldedIconOpacity : 1.0);
+    QBoxLayout* iconColumn = tab.rowIconLayout();
+    if (fold && iconColumn) {
+      row.rowLayout()->removeWidget(icon);
+      iconColumn->addWidget(icon);
+    } else if (!fold) {
+      if (iconColumn) iconColumn->removeWidget(icon);
+      // The icon leads its row again (a layout placed in the toolbar had taken it over).
+      if (icon->parentWidget() != &row) icon->setParent(&row);
+      row.rowLayout()->insertWidget(0, icon);
+      icon->show();
+    }
+  }
+  row.adjustSize();
+  tab.emitSizeChange();
+}
+
+void ToolbarManager::handleRowDefineChange(bool defined) {
+  for (HotSpot* spot : std::as_const(hotSpots_)) {
+    RavixToolbarTab* tab = tabOf(*spot);
+    if (!tab) continue;
+    bool anyDefined = false;
+    for (RavixToolbarRow* row : tab->getRows()) {
+      ToolbarRowIcon* icon = row->getRowIcon();
+      const bool shown = row->isDefined() && !emptyRows_.contains(row);
+      anyDefined = anyDefined || shown;
+      if (shown) {
+        if (!row->isFolded()) row->show();
+        if (icon) icon->show();
+      } else {
+        row->hide();
+        if (icon) icon->hide();
+      }
+    }
+    // Seam: the hot spot is activated when a row of its tab is defined and deactivated otherwise
+    // (HotSpot::setActive, only on a change).
+    Q_UNUSED(anyDefined);
+    if (!defined) tab->emitSizeChange();
+  }
+}
+
+void ToolbarManager::setWidgetSize(int inSize) {
+  qDebug() << "void __thiscall ToolbarManager::setWidgetSize(int)"
+           << "inSize:" << inSize;
+  if (inSize >= 0 && inSize < static_cast<int>(std::size(kWidgetSizeFactors))) {
+    widgetSizeFactor_ = kWidgetSizeFactors[inSize];
+  }
+  qDebug() << "  WIDGET SIZE" << widgetSizeFactor_;
+  const int iconSide = static_cast<int>(screenRect_.height() * widgetSizeFactor_ * kRowIconShare);
+  rowIconSize_ = QSize(iconSide, iconSide);
+  for (RavixToolbarTab* tab : std::as_const(tabs_)) {
+    for (RavixToolbarRow* row : tab->getRows()) {
+      if (ToolbarRowIcon* icon = row->getRowIcon()) icon->setFixedSize(rowIconSize_);
+      for (RavixWidget* button : row->getWidgets()) {
+        if (button->maximumWidth() > 0) applyButtonSize(*button);
+      }
+      row->adjustSize();
+    }
+    tab->emitSizeChange();
+  }
+  // Seam: every toolbar window takes the row-icon size (Toolbar::setRowIconSize).
+}
+
+}  // namespace ravix

@@ -1,0 +1,265 @@
+// The toolbar manager over real layout files: a layout that cannot be read is reported, replaced
+// by the default layout and left as it was; every button's request comes out of the manager under
+// the manager's own name; settings are clamped and written back; rows that need the eye tracker,
+// folded rows, and a rebuild when the scrolling setting changes.
+#include "ToolbarManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "ButtonIds.h"
+#include "RavixToolbarRow.h"
+#include "SettingsTestFolder.h"
+#include "ToolbarManagerForTesting.h"
+#include "ToolbarRowIcon.h"
+#include "UserNotices.h"
+
+namespace ravix {
+namespace {
+
+class RecordingNotices : public UserNotices {
+ public:
+  void warning(const QString& text) override { texts << text; }
+  void critical(const QString& text) override { texts << text; }
+  void endProgram(RavixExitCode) override {}
+  QStringList texts;
+};
+
+QByteArray contentOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A layout of one tab with a left hot spot; each entry of `rows` is one row: its id, then the
+// button ids.
+QByteArray layoutWithRows(const QList<QStringList>& rows) {
+  QByteArray text = "<Toolbar>\n<TAB>\n<HOTSPOT><EDGE>LEFT</EDGE><POS_PERCENT>0.3</POS_PERCENT>"
+                    "<EDGE_PERCENT>0.4</EDGE_PERCENT><ON_SCREEN_PERCENT>0.05</ON_SCREEN_PERCENT>"
+                    "<OFF_SCREEN_PERCENT>0.1</OFF_SCREEN_PERCENT></HOTSPOT>\n";
+  for (const QStringList& row : rows) {
+    text += "<ROW><ID>" + row.first().toUtf8() + "</ID>\n";
+    for (const QString& id : row.mid(1)) text += "<BUTTON><ID>" + id.toUtf8() + "</ID></BUTTON>\n";
+    text += "</ROW>\n";
+  }
+  return text + "</TAB>\n</Toolbar>\n";
+}
+
+class ToolbarManagerTest : public SettingsTestFolder {
+ protected:
+  void SetUp() override {
+    SettingsTestFolder::SetUp();
+    ensureTestApplication();
+    ASSERT_TRUE(QDir().mkpath(layoutFolder()));
+  }
+
+  QString layoutFolder() const { return dataPath() + QStringLiteral("/xml"); }
+  QString layoutPath(const QString& name) const { return layoutFolder() + '/' + name; }
+
+  // Writes `content` as the layout file `name` and makes it the profile's layout.
+  void useLayout(const QString& name, const QByteArray& content) {
+    QFile file(layoutPath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+    setProfileValue(QStringLiteral("Toolbar/xmlName"), name);
+  }
+
+  static void setProfileValue(const QString& key, const QVariant& value) {
+    QSettings profile;
+    profile.setValue(key, value);
+    profile.sync();
+  }
+  static QVariant profileValue(const QString& key) {
+    const QSettings profile;
+    return profile.value(key);
+  }
+
+  std::unique_ptr<ToolbarManager> makeManager(bool eyeTracker = true) {
+    return std::make_unique<ToolbarManager>(eyeTracker, nullptr, notices_, layoutFolder());
+  }
+
+  // The row of layout id `id` (the reader names it "<id in lower case>_<position>_<spots>").
+  static RavixToolbarRow* rowNamed(const ToolbarManager& manager, const QString& id) {
+    for (RavixToolbarTab* tab : manager.getTabs()) {
+      for (RavixToolbarRow* row : tab->getRows()) {
+        if (row->objectName().startsWith(id.toLower() + '_')) return row;
+      }
+    }
+    return nullptr;
+  }
+  // The row ids of the layout built, in order.
+  static QString rowIds(const ToolbarManager& manager) {
+    QStringList ids;
+    for (const RavixToolbarTab* tab : manager.getTabs()) {
+      for (const RavixToolbarRow* row : tab->getRows()) ids << row->objectName().section('_', 0, 0);
+    }
+    return ids.join(' ');
+  }
+
+  RecordingNotices notices_;
+};
+
+TEST_F(ToolbarManagerTest, ALayoutThatCannotBeReadIsReportedAndTheDefaultLayoutIsBuiltInItsPlace) {
+  const QByteArray broken = "<Toolbar>\n<TAB>\n<ROW><ID>MINE</ID>\n<BUTTON><ID>RIGHT_CLICK";
+  useLayout(QStringLiteral("Mine.xml"), broken);
+  const auto manager = makeManager();
+
+  ASSERT_EQ(notices_.texts.size(), 1) << "the person is told once";
+  EXPECT_TRUE(notices_.texts.first().contains(QStringLiteral("Mine.xml")))
+      << "the message names the file: " << notices_.texts.first().toStdString();
+  EXPECT_TRUE(notices_.texts.first().contains(QStringLiteral(":4:")))
+      << "the message names the line: " << notices_.texts.first().toStdString();
+
+  EXPECT_EQ(rowIds(*manager), QStringLiteral("mouse eye settings active"))
+      << "the default layout's rows, not what the broken file began";
+  EXPECT_NE(manager->findWidget(QStringLiteral("Right Click")), nullptr);
+
+  EXPECT_EQ(contentOf(layoutPath(QStringLiteral("Mine.xml"))), broken)
+      << "the person's file was changed";
+  EXPECT_EQ(QDir(layoutFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Mine.xml")})
+      << "no default file was written beside it";
+  EXPECT_EQ(profileValue(QStringLiteral("Toolbar/xmlName")).toString(), QStringLiteral("Mine.xml"))
+      << "the profile still names the person's layout";
+}
+
+TEST_F(ToolbarManagerTest, EveryButtonsRequestComesOutOfTheManagerUnderTheManagersName) {
+  QStringList row{QStringLiteral("ALL")};
+  for (const ButtonIdEntry& entry : namedButtonIds()) {
+    if (entry.managerSignal) row << QString::fromLatin1(entry.id);
+  }
+  useLayout(QStringLiteral("All.xml"), layoutWithRows({row}));
+  const auto manager = makeManager();
+  RavixToolbarRow* built = rowNamed(*manager, QStringLiteral("ALL"));
+  ASSERT_NE(built, nullptr);
+  ASSERT_EQ(built->getWidgets().size(), row.size() - 1);
+
+  const QMetaObject& meta = *manager->metaObject();
+  for (int i = 0; i < built->getWidgets().size(); ++i) {
+    RavixWidget* button = built->getWidgets().at(i);
+    const ButtonIdEntry* entry = findNamedButtonId(row.at(i + 1));
+    ASSERT_NE(entry, nullptr) << row.at(i + 1).toStdString();
+    const QByteArray signature = QMetaObject::normalizedSignature(entry->managerSignal);
+    const int method = meta.indexOfMethod(signature);
+    ASSERT_GE(method, 0) << entry->id << ": the manager has no " << signature.constData();
+    if (meta.method(method).methodType() != QMetaMethod::Signal) continue;  // setLock, a slot
+    QSignalSpy spy(manager.get(), QByteArray("2" + signature).constData());
+    ASSERT_TRUE(spy.isValid()) << entry->id;
+    button->select();
+    EXPECT_EQ(spy.count(), 1) << entry->id << " did not reach " << signature.constData();
+  }
+}
+
+TEST_F(ToolbarManagerTest, TheAutoHideTimeIsKeptToItsRangeAndWrittenBackWhenChanged) {
+  const struct {
+    double stored;
+    double used;
+  } cases[] = {{150, 1.0}, {-3, 0.0}, {20, 10.0}, {7, 7.0}, {10, 10.0}};
+  const auto manager = makeManager();
+  for (const auto& c : cases) {
+    setProfileValue(QStringLiteral("Toolbar/autoHideTime"), c.stored);
+    manager->readSettings();
+    EXPECT_EQ(manager->autoHideTime(), c.used) << "stored " << c.stored;
+    EXPECT_EQ(profileValue(QStringLiteral("Toolbar/autoHideTime")).toDouble(), c.used)
+        << "stored " << c.stored;
+  }
+}
+
+TEST_F(ToolbarManagerTest, ButtonsThatNeedTheEyeTrackerAndTheirRowStayHiddenWithoutOne) {
+  useLayout(QStringLiteral("Eye.xml"),
+            layoutWithRows({{QStringLiteral("EYE"), QStringLiteral("DO_CALIBRATION"),
+                             QStringLiteral("SHOW_LIVE_VIEW")},
+                            {QStringLiteral("MIXED"), QStringLiteral("DO_CALIBRATION"),
+                             QStringLiteral("SHOW_DESKTOP")}}));
+  for (const bool eyeTracker : {false, true}) {
+    const auto manager = makeManager(eyeTracker);
+    RavixToolbarRow* eye = rowNamed(*manager, QStringLiteral("EYE"));
+    RavixToolbarRow* mixed = rowNamed(*manager, QStringLiteral("MIXED"));
+    ASSERT_TRUE(eye && mixed);
+    EXPECT_EQ(eye->isHidden(), !eyeTracker) << "eye tracker " << eyeTracker;
+    EXPECT_FALSE(mixed->isHidden()) << "a row with a button for everyone shows";
+    EXPECT_EQ(mixed->getWidgets().at(0)->isHidden(), !eyeTracker) << "eye tracker " << eyeTracker;
+    EXPECT_FALSE(mixed->getWidgets().at(1)->isHidden());
+
+    // A change of foreground program does not bring the empty row back.
+    manager->handleRowDefineChange(true);
+    EXPECT_EQ(eye->isHidden(), !eyeTracker) << "after a row definition change";
+  }
+}
+
+TEST_F(ToolbarManagerTest, AFoldedRowIsRememberedWhenItFoldsAndComesBackFolded) {
+  useLayout(QStringLiteral("Rows.xml"),
+            layoutWithRows({{QStringLiteral("MOUSE"), QStringLiteral("RIGHT_CLICK")},
+                            {QStringLiteral("KEYS"), QStringLiteral("DO_COPY")}}));
+  {
+    const auto manager = makeManager();
+    RavixToolbarRow* mouse = rowNamed(*manager, QStringLiteral("MOUSE"));
+    ASSERT_NE(mouse, nullptr);
+    ASSERT_NE(mouse->getRowIcon(), nullptr);
+    manager->handleRowSelected(mouse->getRowIcon());
+    EXPECT_TRUE(mouse->isFolded());
+    EXPECT_EQ(mouse->getRowIcon()->opacity(), 0.5);
+    EXPECT_TRUE(profileValue(QStringLiteral("Collapsed_Rows/") + mouse->objectName()).toBool())
+        << "the fold is written when it happens, not only when the manager ends";
+  }
+  {
+    const auto manager = makeManager();
+    RavixToolbarRow* mouse = rowNamed(*manager, QStringLiteral("MOUSE"));
+    ASSERT_NE(mouse, nullptr);
+    EXPECT_TRUE(mouse->isFolded()) << "the folded row came back unfolded";
+    EXPECT_FALSE(rowNamed(*manager, QStringLiteral("KEYS"))->isFolded());
+    manager->handleRowSelected(mouse->getRowIcon());
+    EXPECT_FALSE(mouse->isFolded());
+    EXPECT_EQ(mouse->getRowIcon()->opacity(), 1.0);
+    EXPECT_EQ(mouse->rowLayout()->indexOf(mouse->getRowIcon()), 0)
+        << "the unfolded row's icon leads the row again";
+    EXPECT_FALSE(profileValue(QStringLiteral("Collapsed_Rows/") + mouse->objectName()).toBool());
+  }
+}
+
+TEST_F(ToolbarManagerTest, ChangingOnlyTheScrollingSettingRebuildsTheToolbars) {
+  useLayout(QStringLiteral("Scroll.xml"),
+            layoutWithRows({{QStringLiteral("SCROLL"), QStringLiteral("TOGGLE_SCROLLING")}}));
+  setProfileValue(QStringLiteral("Scrolling/enabled"), false);
+  const auto manager = makeManager();
+  const auto buttonClass = [&] {
+    const RavixToolbarRow* row = rowNamed(*manager, QStringLiteral("SCROLL"));
+    return row && !row->getWidgets().isEmpty()
+               ? QString::fromLatin1(row->getWidgets().at(0)->metaObject()->className())
+               : QStringLiteral("<no button>");
+  };
+  EXPECT_EQ(buttonClass(), QStringLiteral("ravix::RavixDummyWidget"));
+  QSignalSpy rebuilt(manager.get(), &ToolbarManager::xmlChanged);
+
+  manager->readSettings();
+  EXPECT_EQ(rebuilt.count(), 0) << "nothing changed, nothing is rebuilt";
+
+  setProfileValue(QStringLiteral("Scrolling/enabled"), true);
+  manager->readSettings();
+  EXPECT_EQ(rebuilt.count(), 1);
+  EXPECT_EQ(buttonClass(), QStringLiteral("ravix::RavixScrollWidget"));
+}
+
+TEST_F(ToolbarManagerTest, ALayoutWithoutToolbarsBuildsNothingAndNothingIsIndexed) {
+  useLayout(QStringLiteral("Empty.xml"), "<Toolbar>\n</Toolbar>\n");
+  setProfileValue(QStringLiteral("Toolbar/locked"), true);
+
+  const auto manager = makeManager();
+  EXPECT_TRUE(notices_.texts.isEmpty());
+  EXPECT_TRUE(manager->getTabs().isEmpty());
+  EXPECT_TRUE(manager->getHotSpots().isEmpty());
+  // A locked layout shows its first toolbar, when there is one.
+  manager->readSettings();
+  manager->openHotSpot(0);
+  manager->setLock(false);
+  manager->hide();
+  EXPECT_EQ(manager->getHotSpotWithPlayPauseWidget(), nullptr);
+  EXPECT_EQ(manager->findWidget(QStringLiteral("Right Click")), nullptr);
+}
+
+}  // namespace
+}  // namespace ravix
