@@ -26,6 +26,9 @@
 #include "ShellGlobals.h"
 #include "TipPages.h"
 #include "hakmar/HakmarVocabulary.h"
+#include "platform/x11/ActiveWindow.h"
+#include "platform/x11/ForegroundProgram.h"
+#include "platform/x11/X11Display.h"
 
 namespace ravix {
 namespace {
@@ -74,7 +77,8 @@ Hub::Hub() : QMainWindow(nullptr) {
   // Seam: the scroll overlay (ScrollWidget) is created here.
   startupDebug(tr("Toolbar (reading xml)"));
   scrollingEnabled = QSettings().value(QStringLiteral("Scrolling/enabled"), false).toBool();
-  // Seam: the toolbar manager (ToolbarManager) reads the layout and builds the toolbars here.
+  toolbars_ = std::make_unique<ToolbarManager>(eyeTrackerStarted(), this, notices_,
+                                               ToolbarManager::defaultLayoutFolder());
   noLeftClickButton_ = eyeTrackerStarted() && !findToolbarButton(QStringLiteral("Left Click"));
   startupDebug(tr("Visual Indicator"));
   // Seam: the visual indicator (VisualIndicator) is created here.
@@ -287,8 +291,20 @@ void Hub::timerEvent(QTimerEvent* event) {
 
 void Hub::updateToolbar() {
   if (closing_) return;
-  // Seam: the foreground-window watch names the foreground program, sets the toolbars'
-  // active-window icon, emits processChanged and applies the cursor-hiding list.
+  if (!foregroundDisplay_) foregroundDisplay_ = std::make_unique<platform::X11Display>();
+  const platform::WindowId window = platform::activeWindow(*foregroundDisplay_);
+  if (window != lastForegroundWindow_) {
+    lastForegroundWindow_ = window;
+    // Seam: the desktop ("desktop") and the immersive flag are named by Hub::isDesktopForeground
+    // and Hub::isImmersiveWindow, and the toolbars' active-window icon is set from
+    // Hub::windowIcon, here.
+    const QString name =
+        QString::fromStdString(platform::foregroundProgramName(*foregroundDisplay_));
+    qDebug() << "  foreground program -" << name << window;
+    emit processChanged(name.trimmed().toLower(), false);
+    // Seam: the cursor is hidden or shown by the list hide_cursor_on_exes here.
+  }
+  // Seam: the scroll overlay takes the foreground window (ScrollWidget::setHWND).
 }
 
 void Hub::readSettings() {

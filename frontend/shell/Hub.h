@@ -38,10 +38,16 @@
 #include "HubSettings.h"
 #include "RestartSplashScreen.h"
 #include "Sondrel2Thread.h"
+#include "ToolbarManager.h"
 #include "UserNotices.h"
+#include "platform/x11/WindowId.h"
 
 class QState;
 class QStateMachine;
+
+namespace platform {
+class X11Display;
+}
 
 namespace ravix {
 
@@ -86,6 +92,8 @@ class Hub : public QMainWindow {
   HakmarThread* hookThread() const { return hooks_.get(); }
   Sondrel2Thread* deviceThread() const { return hooks_ ? hooks_->deviceThread() : nullptr; }
   bool eyeTrackerStarted() const { return hooks_ && hooks_->eyeTrackerStarted(); }
+  // The toolbars (null when the Hub ended its construction before them).
+  ToolbarManager* toolbarManager() const { return toolbars_.get(); }
   // The hot keys of the profile (null before showToolbar).
   HotKeyResolver* hotKeys() const { return hotKeys_; }
   bool isAsleep() const { return asleep_; }
@@ -218,6 +226,8 @@ class Hub : public QMainWindow {
   // Sets the restart flag and closes the Hub; the pass ends with exit code 12.
   void doRestart();
   void startupDebug(const QString& text);
+  // The foreground-window watch: a new foreground window names its program to the toolbars
+  // (processChanged, trimmed and in lower case).
   void updateToolbar();
   void checkMovementMethodSetting();
   void doApplyIni();
@@ -235,7 +245,7 @@ class Hub : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
-  // Seam: ToolbarManager::findWidget; the toolbar button of that object name, or null.
+  // The toolbar button of that object name (ToolbarManager::findWidget), or null.
   virtual RavixWidget* findToolbarButton(const QString& name) const;
   // Set by the zoom click while the magnifier is open.
   bool zoomActive_ = false;
@@ -275,6 +285,11 @@ class Hub : public QMainWindow {
   // Loads the hook library and owns the device thread; runs from construction to the close.
   std::unique_ptr<HakmarThread> hooks_;
   HotKeyResolver* hotKeys_ = nullptr;  // child of the Hub
+  // Reads the layout and owns the toolbars, hot spots and buttons; deleted before the hook thread.
+  std::unique_ptr<ToolbarManager> toolbars_;
+  // The foreground-window watch's connection to the X server and the window it saw last.
+  std::unique_ptr<platform::X11Display> foregroundDisplay_;
+  platform::WindowId lastForegroundWindow_ = platform::kNoWindow;
 
   bool exitRequested_ = false;
   bool closing_ = false;

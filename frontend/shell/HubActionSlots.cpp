@@ -114,8 +114,7 @@ void Hub::toggleCtrl() {
 }
 
 RavixWidget* Hub::findToolbarButton(const QString& name) const {
-  Q_UNUSED(name);
-  return nullptr;
+  return toolbars_ ? toolbars_->findWidget(name) : nullptr;
 }
 
 void Hub::doCtrl(bool down) {

@@ -35,43 +35,57 @@ void Hub::init_connections() {
   //   -> doLiveViewShow(); hook thread HakmarEvent(QPoint,qreal,Hakmar_Event,VKeyCode,
   //   Hakmar_Action,Hakmar_Source,Hakmar_Flags) -> ZuntCal::handleHook(QPoint,qreal,
   //   Hakmar_Event,VKeyCode,Hakmar_Action,Hakmar_Source), queued.
-  // Seam: hook thread togglePlayPause() -> doTogglePausePlay(); togglePlayPause() -> toolbar
-  //   manager doPausePlayIconUpdate() (signal).
-  // Seam: passOnHookUnMapped(7 arguments) -> ToolbarManager::handleHook(7 arguments, signal),
-  //   Qt::DirectConnection; -> tips panel passOnHook (signal); -> overview panel passOnHook
+  ToolbarManager* toolbars = toolbars_.get();
+  // Seam: hook thread togglePlayPause() -> doTogglePausePlay().
+  connect(hooks_.get(), &HakmarThread::togglePlayPause, toolbars,
+          &ToolbarManager::doPausePlayIconUpdate);
+  connect(this, &Hub::passOnHookUnMapped, toolbars, &ToolbarManager::handleHook,
+          Qt::DirectConnection);
+  // Seam: passOnHookUnMapped -> tips panel passOnHook (signal); -> overview panel passOnHook
   //   (signal).
-  // Seam: processChanged(QString,bool), restoreLeftClickState(), storeLeftClickState() ->
-  //   the toolbar manager's signals of the same names.
+  connect(this, &Hub::processChanged, toolbars, &ToolbarManager::processChanged);
+  connect(this, &Hub::restoreLeftClickState, toolbars, &ToolbarManager::restoreLeftClickState);
+  connect(this, &Hub::storeLeftClickState, toolbars, &ToolbarManager::storeLeftClickState);
   // Seam: toolbar manager performKeyStrokes(QString) -> performKeyStrokes(QString);
   //   doZuntCalLaunch() -> doZuntCal(); xmlChanged() -> handleXmlChange(); doSingleCal() ->
-  //   doSingleCal(); doRestart() -> doRestart(); redrawDesktopWindow() -> redrawDesktopWindow().
+  //   doSingleCal(); redrawDesktopWindow() -> redrawDesktopWindow().
+  connect(toolbars, &ToolbarManager::doRestart, this, &Hub::doRestart);
   connect(hooks_.get(), &HakmarThread::HakmarEvent, this, &Hub::handleHook, Qt::QueuedConnection);
-  // Seam: toolbar manager -> Hub, by pointer, in this order:
-  //   enqueueAction(int,Hakmar_Action,bool) -> handleEnqueueAction(int,Hakmar_Action,bool);
-  //   setPrimaryAction(Hakmar_Action) -> handleSetPrimaryAction(Hakmar_Action);
-  //   setPrimaryActions(Hakmar_Action,Hakmar_Action) ->
-  //     handleSetPrimaryActions(Hakmar_Action,Hakmar_Action);
-  //   restorePrimaryAction() -> handleRestorePrimaryAction(); showHub() -> showHub();
-  //   message(QString) -> handleDisplayMessage(QString); doSetVKey(bool) -> doSetVKey(bool);
-  //   doCtrlAltTab(), doShowDesktop(), doOSExplore(), doCopy(), doScroll(bool),
-  //   doHScroll(bool), doSmoothScroll(qreal), doSmoothHScroll(qreal), doSetScrollingTarget(),
-  //   doPaste(), doCtrl(bool), doShift(bool) -> the Hub slots of the same names.
-  // Seam: finishedKeyboardMacro() -> toolbar manager finishedKeyboardMacro() (signal).
+  connect(toolbars, &ToolbarManager::enqueueAction, this,
+          qOverload<int, Hakmar_Action, bool>(&Hub::handleEnqueueAction));
+  connect(toolbars, &ToolbarManager::setPrimaryAction, this, &Hub::handleSetPrimaryAction);
+  connect(toolbars, &ToolbarManager::setPrimaryActions, this, &Hub::handleSetPrimaryActions);
+  connect(toolbars, &ToolbarManager::restorePrimaryAction, this,
+          &Hub::handleRestorePrimaryAction);
+  connect(toolbars, &ToolbarManager::showHub, this, &Hub::showHub);
+  // Seam: toolbar manager message(QString) -> handleDisplayMessage(QString).
+  connect(toolbars, qOverload<bool>(&ToolbarManager::doSetVKey), this,
+          qOverload<bool>(&Hub::doSetVKey));
+  // Seam: toolbar manager doCtrlAltTab(), doShowDesktop(), doOSExplore(), doCopy(),
+  //   doScroll(bool), doHScroll(bool), doSmoothScroll(qreal), doSmoothHScroll(qreal),
+  //   doSetScrollingTarget(), doPaste() -> the Hub slots of the same names.
+  connect(toolbars, &ToolbarManager::doCtrl, this, &Hub::doCtrl);
+  connect(toolbars, &ToolbarManager::doShift, this, &Hub::doShift);
+  connect(this, &Hub::finishedKeyboardMacro, toolbars, &ToolbarManager::finishedKeyboardMacro);
   // Seam: toolbar manager doLiveViewShow(), doTogglePausePlay(), doMaximizeForegroundWindow(),
   //   doMinimizeForegroundWindow(), doExitForegroundWindow(),
   //   doResizeForegroundWindow(Qt::Alignment), doMoveToolbar(), doStraightDragClick() -> the
-  //   Hub slots of the same names; doZoomClick() -> triggerZoomClick(); lockZoomClick(bool) ->
-  //   lockZoomClick(bool); addToIgnoreZoomList(RavixWidget*) and
-  //   removeFromIgnoreZoomList(RavixWidget*) -> the magnifier's slots of the same names;
-  //   allowClicksOnProcess(bool) -> hook thread setClicksOnThisProcess(bool);
-  //   doHideCursor(bool) -> doHideCursor(bool); doSwitchTo(Hakmar_Event) ->
-  //   doSwitchTo(Hakmar_Event); doSetVKey(bool,VKeyCode) -> doSetVKey(bool,VKeyCode);
-  //   doToggleOSK() -> doToggleOSK().
+  //   Hub slots of the same names; doZoomClick() -> triggerZoomClick().
+  connect(toolbars, &ToolbarManager::lockZoomClick, this, &Hub::lockZoomClick);
+  // Seam: toolbar manager addToIgnoreZoomList(RavixWidget*) and
+  //   removeFromIgnoreZoomList(RavixWidget*) -> the magnifier's slots of the same names.
+  connect(toolbars, &ToolbarManager::allowClicksOnProcess, hooks_.get(),
+          &HakmarThread::setClicksOnThisProcess);
+  // Seam: toolbar manager doHideCursor(bool) -> doHideCursor(bool).
+  connect(toolbars, &ToolbarManager::doSwitchTo, this, &Hub::doSwitchTo);
+  connect(toolbars, qOverload<bool, VKeyCode>(&ToolbarManager::doSetVKey), this,
+          qOverload<bool, VKeyCode>(&Hub::doSetVKey));
+  // Seam: toolbar manager doToggleOSK() -> doToggleOSK().
   // Seam: overview panel showHub() -> showHub(); launchZuntCal() -> doZuntCal();
   //   launchSingleCal() -> doSingleCal(); doLiveViewShow() -> doLiveViewShow().
-  // Seam: doReadSettings() -> readSettings() of the toolbar manager, the dwell indicator, the
-  //   scroll overlay, the calibration screen, the tips panel and the overview panel, in this
-  //   order.
+  connect(this, &Hub::doReadSettings, toolbars, &ToolbarManager::readSettings);
+  // Seam: doReadSettings() -> readSettings() of the dwell indicator, the scroll overlay, the
+  //   calibration screen, the tips panel and the overview panel, in this order.
   // Seam: overview panel showTipWidget() -> tips panel show().
   // Seam: sendActionHook(Hakmar_Action) -> message banner handleHook(Hakmar_Action).
   // Seam: passOnHookToZoomWidget(7 arguments) -> ZoomWidget::handleHook(7 arguments);
@@ -83,14 +97,15 @@ void Hub::init_connections() {
   // Seam: zoom update timer timeout() -> doUpdateZoom().
   connect(this, &Hub::startZoomWidgetUpdating, &zoomUpdateTimer_, qOverload<>(&QTimer::start));
   connect(this, &Hub::endZoomWidgetUpdate, &zoomUpdateTimer_, &QTimer::stop);
-  // Seam: endZoomWidgetUpdate() -> toolbar manager endZoom() (signal).
+  connect(this, &Hub::endZoomWidgetUpdate, toolbars, &ToolbarManager::endZoom);
   // Seam: passOnHookToScrollWidget(7 arguments) -> ScrollWidget::handleHook(7 arguments);
   //   scroll overlay doKeyStroke(QString) -> performKeyStrokes(QString); doMouseScroll(qreal),
   //   doMouseHScroll(qreal), doMouseMove(QPoint), doAction(Hakmar_Action,QPoint),
   //   doAction(Hakmar_Action), pauseKeyboardClicks(), resumeKeyboardClicks() -> the hook
   //   thread's slots of the same names; pauseEyeMoves() -> pauseEyeTrackingMovement();
   //   resumeEyeMoves() -> resumeEyeTrackingMovement(); isScrolling(bool), isHScrolling(bool)
-  //   -> the toolbar manager's signals of the same names.
+  //   -> the toolbar manager's signals of the same names (ToolbarManager::setScrollOverlay hands
+  //   the overlay to the scrolling toggles).
   // Seam: toolbar manager startScrolling() -> startScrolling(); hotSpotHover(HotSpot*) ->
   //   handleHotSpotHover(HotSpot*).
   connect(qApp, &QCoreApplication::aboutToQuit, this, &Hub::on_aboutToClose);
