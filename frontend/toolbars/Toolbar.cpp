@@ -325,7 +325,7 @@ void Toolbar::hideNow(bool overrideLock) {
 void Toolbar::finishHide() {
   // The lock is asked again at the end of the slide: a lock set meanwhile keeps the toolbar.
   if (locked_ && !hidingPastLock_) {
-    slideIn();
+    if (isVisible()) slideIn();
     return;
   }
   hide();
