@@ -80,11 +80,9 @@ void RavixToolbarRow::setFolded(bool fold) {
   if (fold && collapsible_ && !folded_) {
     folded_ = true;
     hide();
-    emit foldedChange(true);
   } else if (!fold && folded_) {
     folded_ = false;
     show();
-    emit foldedChange(false);
   }
 }
 

@@ -52,8 +52,6 @@ class RavixToolbarRow : public QFrame {
 
  signals:
   void rowDefineChange(bool defined);
-  // The row was folded (true) or unfolded (false), whoever asked for it.
-  void foldedChange(bool folded);
 
  public slots:
   // The foreground program changed to `name` (any case, with or without ".exe").

@@ -10,7 +10,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPropertyAnimation>
-#include <QSettings>
 #include <QShowEvent>
 #include <QTimer>
 #include <QtDebug>
@@ -21,7 +20,6 @@
 #include "RavixToolbarRow.h"
 #include "RavixToolbarTab.h"
 #include "RavixWidget.h"
-#include "SettingsCommit.h"
 #include "ToolbarPlacement.h"
 #include "ToolbarRowIcon.h"
 
@@ -101,9 +99,6 @@ void Toolbar::releaseTab() {
   // The tab is the manager's: give it back rather than delete it with this window.
   QWidget* shown = link_.data();
   if (!shown || shown->parent() != this) return;
-  if (RavixToolbarTab* given = tab()) {
-    for (RavixToolbarRow* row : given->getRows()) disconnect(row, nullptr, this, nullptr);
-  }
   disconnect(shown, nullptr, this, nullptr);
   ownLayout_->removeWidget(shown);
   shown->setParent(nullptr);
@@ -171,9 +166,6 @@ void Toolbar::setLink(QWidget* tabWidget) {
   connect(shown, &RavixToolbarTab::sizeChange, this, &Toolbar::adjustSize);
   placeRowIconColumn();
   ownLayout_->addWidget(shown);
-  for (RavixToolbarRow* row : shown->getRows()) {
-    connect(row, &RavixToolbarRow::foldedChange, this, &Toolbar::rememberFolding);
-  }
   setEyeTrackerPresent(eyeTrackerPresent_);
 }
 
@@ -411,14 +403,6 @@ void Toolbar::showEyeTrackingPaused(bool paused) {
   for (auto* button : shown->findChildren<RavixPausePlayActionWidget*>()) {
     button->showPaused(paused);
   }
-}
-
-void Toolbar::rememberFolding(bool folded) {
-  auto* row = qobject_cast<RavixToolbarRow*>(sender());
-  if (!row) return;
-  QSettings profile;
-  profile.setValue(QStringLiteral("Collapsed_Rows/") + row->objectName(), folded);
-  commitSettings(profile);
 }
 
 // ---- Events ----

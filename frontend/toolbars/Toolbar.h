@@ -150,8 +150,8 @@ class Toolbar : public QWidget {
   // Starts the auto-hide countdown unless it runs or the toolbar is locked.
   void startHoverTimer();
   void stopHoverTimer();
-  // Seconds; the countdown takes it in whole milliseconds. Values are taken as given: the
-  // manager clamps the setting first (clampedAutoHideTime).
+  // Seconds; the countdown takes it in whole milliseconds. Values are taken as given (the
+  // manager clamps the setting first); one no millisecond count can hold counts as no wait.
   void setAutoHideTime(qreal inTime);
   // Shows the real paused state on the tab's pause/play buttons: the play icon while eye tracking
   // is paused, the pause icon otherwise.
@@ -170,9 +170,6 @@ class Toolbar : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
-
- private slots:
-  void rememberFolding(bool folded);
 
  private:
   RavixToolbarTab* tab() const;

@@ -1,15 +1,13 @@
 // The toolbar window under a real X server with a window manager: it slides in at its edge and
 // goes away when the gaze stays away, a lock keeps it through every hide request, its rows that
 // need the eye tracker stay hidden without one, it hands hook events on only for its own area,
-// remembers a folded row at once, shows the real paused state, and survives its tab being
-// deleted first or last.
+// shows the real paused state, and survives its tab being deleted first or last.
 #include "Toolbar.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QSignalSpy>
 #include <chrono>
 #include <functional>
@@ -336,19 +334,6 @@ TEST_F(ToolbarTest, OnlyCompletedClicksOffTheZoomButtonsAreReported) {
     toolbar_->handleHook(c.at, c.progress, c.event, VKeyCode{}, c.action, HAKMAR_SOURCE_EYE,
                          c.flags);
     EXPECT_EQ(clicks.count(), c.reported ? 1 : 0) << c.name;
-  }
-}
-
-TEST_F(ToolbarTest, AFoldedRowIsRememberedWhenItFolds) {
-  toolbar_->setLink(tab_.get());
-  RavixToolbarRow* mouse = row("mouse");
-  ASSERT_TRUE(mouse);
-  const QString key = QStringLiteral("Collapsed_Rows/") + mouse->objectName();
-  for (const bool fold : {true, false}) {
-    mouse->setFolded(fold);
-    const QSettings onFile;
-    EXPECT_TRUE(onFile.contains(key)) << "fold " << fold;
-    EXPECT_EQ(onFile.value(key).toBool(), fold) << "fold " << fold;
   }
 }
 
