@@ -7,6 +7,7 @@
 #include "platform/x11/X11ErrorTrap.h"
 #include "X11Property.h"
 #include "X11WindowTree.h"
+#include "platform/x11/WindowType.h"
 #include "platform/x11/X11Display.h"
 
 namespace platform {
@@ -59,6 +60,9 @@ X11Result activateWindow(X11Display& display, WindowId window) {
 X11Result requestWindowClose(X11Display& display, WindowId window) {
   if (!display.isOpen()) return X11Result::NoDisplay;
   if (window == kNoWindow || !windowAttributes(display, window)) return X11Result::NoSuchWindow;
+  if (window == display.rootWindow()) return X11Result::Refused;
+  const auto type = windowTypeOf(display, window);
+  if (type == WindowType::Desktop || type == WindowType::Dock) return X11Result::Refused;
   const Atom closeAtom = display.atom("_NET_CLOSE_WINDOW");
   if (windowManagerSupports(display, closeAtom)) {
     const bool sent = sendToWindowManager(display, window, closeAtom, {CurrentTime, kSourceUser});

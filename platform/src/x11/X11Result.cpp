@@ -17,6 +17,8 @@ std::string_view toString(X11Result result) {
       return "unknown key";
     case X11Result::Failed:
       return "failed";
+    case X11Result::Refused:
+      return "refused";
   }
   return "unknown result";
 }

@@ -25,8 +25,10 @@ X11Result activateWindow(X11Display& display, WindowId window);
 
 // Asks the window to close as its title bar's close button does: through the window manager
 // (_NET_CLOSE_WINDOW) when it supports that, else with the WM_DELETE_WINDOW protocol message
-// sent to the window itself. The program decides what a close means (it may ask first). Results:
-// Ok (asked), NoDisplay, NoSuchWindow, Failed (the message could not be sent).
+// sent to the window itself. The program decides what a close means (it may ask first). The
+// desktop, a panel (EWMH types Desktop and Dock) and the root window are never asked: closing
+// them would leave the person without a desktop. Results: Ok (asked), NoDisplay, NoSuchWindow,
+// Refused (the desktop, a panel or the root), Failed (the message could not be sent).
 X11Result requestWindowClose(X11Display& display, WindowId window);
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// Screen points and sizes in pixels of the X screen, as the window and input calls use them.
+// Screen points, sizes and rectangles in pixels of the X screen, as the window and input calls
+// use them.
 #pragma once
 
 namespace platform {
@@ -13,6 +14,13 @@ struct PixelSize {
   int widthPix = 0;
   int heightPix = 0;
   friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+// A rectangle: its top-left corner and its size.
+struct PixelRect {
+  PixelPoint topLeft;
+  PixelSize size;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 }  // namespace platform

@@ -13,6 +13,7 @@ enum class X11Result {
   NoExtension,   // the server lacks the extension the call needs (XTest, XFixes)
   UnknownKey,    // a virtual-key code with no X keysym, or no key on the current layout
   Failed,        // the server refused the request (for example a grab or focus rule)
+  Refused,       // this layer does not do that to this window (closing the desktop or a panel)
 };
 
 // A short English name of the result for logs ("ok", "no display", ...).
