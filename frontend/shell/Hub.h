@@ -23,6 +23,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -41,6 +42,7 @@
 #include "ToolbarManager.h"
 #include "UserNotices.h"
 #include "platform/x11/WindowId.h"
+#include "platform/x11/X11Display.h"
 
 class QState;
 class QStateMachine;
@@ -52,6 +54,10 @@ class X11Display;
 namespace ravix {
 
 class RavixWidget;
+
+// The place of the toolbars: one of four, 0 to 3, that the move-toolbar button steps through.
+enum ToolbarPosition : int {};
+inline constexpr int kToolbarPositionCount = 4;
 
 // The settings window's four tabs, in the order the settings window places them.
 enum class SettingsTab { Toolbar, Mouse, Calibration, EyeTracker };
@@ -142,6 +148,21 @@ class Hub : public QMainWindow {
   // Starts the settings-tab slides; the Mouse tab shows first. Run by showToolbar.
   void startSettingsTabs();
 
+  // ---- Inspection of the foreground window (the foreground check) ----
+  // True for no window, the desktop, a panel, and the front end's own windows: nothing a window
+  // command may act on.
+  bool isDesktopForeground(platform::WindowId window);
+  // The window's largest icon as a picture (premultiplied alpha); a null picture when it has none.
+  QPixmap windowIcon(platform::WindowId window);
+  // The file name of the window's program; "sys_window" for a window that names no process,
+  // "restricted" for a process whose executable cannot be read.
+  QString foregroundProcessName(platform::WindowId window);
+  // Full-screen start screens and their apps have no counterpart on this desktop: always false.
+  bool isImmersiveWindow(platform::WindowId window) const;
+  bool isStartScreen(platform::WindowId window) const;
+  // The toolbar position as setToolbarPosition and doMoveToolbar left it.
+  int toolbarPosition() const { return settings_.toolbarPosition; }
+
   // lower + (value clamped to lower..upper − lower) × (outUpper − outLower) / (upper − lower).
   static double linearMap(double lower, double value, double upper, double outLower,
                           double outUpper);
@@ -223,6 +244,45 @@ class Hub : public QMainWindow {
   // zoom reports its close.
   void finishStraightLineDrag();
 
+  // ---- Window, key-stroke and program-launch commands (on the active window) ----
+  // Minimises the active window. Scrolling stops first.
+  void doMinimizeForegroundWindow();
+  // Maximises the active window, or restores it when it is minimised, maximised or of fixed size.
+  void doMaximizeForegroundWindow();
+  // Asks the active window to close; never the desktop, a panel or the front end's own window.
+  // Scrolling stops first.
+  void doExitForegroundWindow();
+  // Restores the active window and, when it is resizable, moves its frame to the region of the
+  // desktop that `alignment` names, clear of the panel (arrangeWindow).
+  void doResizeForegroundWindow(Qt::Alignment alignment);
+  // The next toolbar position: one on, 0 after 3.
+  void doMoveToolbar();
+  void setToolbarPosition(ToolbarPosition position);
+  // Types a key macro through the hook library (keyMacroSteps): held modifiers are released and
+  // scrolling stops first; each chord is held for 100 ms, blocking the GUI thread. Unknown key
+  // names are skipped.
+  void performKeyStrokes(QString command);
+  // Fixed key macros: switch application ("Alt+Tab"), copy ("Ctrl+C"), paste ("Ctrl+V").
+  void doCtrlAltTab();
+  void doCopy();
+  void doPaste();
+  // Shows the desktop through the window manager (the "Win+D" keys without one that can).
+  void doShowDesktop();
+  // Opens the person's home folder in the file browser.
+  void doOSExplore();
+  // Starts a program (without a shell) or opens an address or a file (ProgramLauncher); a program
+  // that cannot be started is told to the person. `is64` has no meaning on this system.
+  void launchExe(bool is64, QString url);
+  // Shows the on-screen keyboard (the program of `Hub/on_screen_keyboard`) when it is minimised,
+  // minimises it when it is shown, and starts it when it does not run.
+  void doToggleOSK();
+  // Opens the feedback page.
+  void doFeedback();
+  void doShowOtherWindows();
+  void doHideOtherWindows();
+  // Repaints the desktop window when `Toolbar/redraw_desktop_on_resize` is on.
+  void redrawDesktopWindow();
+
   // Sets the restart flag and closes the Hub; the pass ends with exit code 12.
   void doRestart();
   void startupDebug(const QString& text);
@@ -270,6 +330,12 @@ class Hub : public QMainWindow {
   // Seam: Hub::stopScrolling; switches the scroll overlay off and hides it.
   void stopScrolling();
   void pressToolbarButton(const QString& name, const char* label);
+  // The window commands' target: the active window, or kNoWindow.
+  platform::WindowId foregroundWindow();
+  // The first panel (EWMH dock) on the desktop rectangle, by its frame; a null rectangle when
+  // there is none.
+  QRect panelRect();
+  void restartForegroundCheck();
 
   bool profileNeedsDefaults() const;
   void initAllDesktopGeo();
@@ -281,6 +347,8 @@ class Hub : public QMainWindow {
   void refreshAfterSettingsChange(bool screenChanged);
 
   QtUserNotices notices_;
+  // The Hub's own connection to the X server, for its window commands (GUI thread).
+  platform::X11Display display_;
   QSet<QString> settingsFilesReported_;
   // Loads the hook library and owns the device thread; runs from construction to the close.
   std::unique_ptr<HakmarThread> hooks_;

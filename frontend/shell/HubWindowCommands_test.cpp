@@ -1,0 +1,185 @@
+// The Hub's window and key commands on the real desktop under openbox: a real program's window
+// is maximised, restored, put in the left half, minimised and closed; the front end's own window
+// is never closed; a key macro's keys reach the focused window through the hook library; a
+// program that cannot start is told to the person in a box.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "HubTesting.h"
+#include "ToolbarPassState.h"
+#include "platform/x11/ActiveWindow.h"
+#include "platform/x11/WindowCommands.h"
+#include "platform/x11/WindowFrame.h"
+#include "platform/x11/WindowSearch.h"
+
+namespace ravix {
+namespace {
+
+using platform::testing::ChildProcess;
+using std::chrono::seconds;
+
+constexpr int kWaitMs = 10'000;
+
+class HubWindowCommandsTest : public HubTestBase {
+ protected:
+  void SetUp() override {
+    HubTestBase::SetUp();
+    ASSERT_TRUE(display_.isOpen()) << "needs $DISPLAY";
+    resetToolbarPassState();
+    hub_ = std::make_unique<HubForTesting>();
+    ASSERT_TRUE(processEventsUntil(hookLoopStarted, kWaitMs))
+        << "the hook thread never started its hooks";
+    hub_->hookThread()->pauseEyeTracking();
+    QObject::disconnect(hub_->hookThread(), &HakmarThread::HakmarEvent, hub_.get(),
+                        &Hub::handleHook);
+  }
+  void TearDown() override {
+    hub_.reset();
+    resetToolbarPassState();
+    HubTestBase::TearDown();
+  }
+
+  // Activates the window until it is the active one (other tests may activate their own).
+  bool bringToFront(platform::WindowId window) {
+    int attempts = 0;
+    return processEventsUntil(
+        [&] {
+          if (attempts++ % 25 == 0) platform::activateWindow(display_, window);
+          return platform::activeWindow(display_) == window;
+        },
+        kWaitMs);
+  }
+  std::optional<platform::WindowState> state(platform::WindowId window) {
+    return platform::windowStateOf(display_, window);
+  }
+  QRect frame(platform::WindowId window) {
+    const auto r = platform::windowFrameRect(display_, window);
+    return r ? QRect(r->topLeft.xPix, r->topLeft.yPix, r->size.widthPix, r->size.heightPix)
+             : QRect();
+  }
+
+  platform::X11Display display_;
+  std::unique_ptr<HubForTesting> hub_;
+};
+
+TEST_F(HubWindowCommandsTest, AProgramsWindowIsMaximisedArrangedMinimisedAndClosed) {
+  ChildProcess client(platform::testing::besideThisProgram("platform_x11_foreground_client_one"),
+                      {});
+  const auto line = client.readLine(seconds(10));
+  ASSERT_TRUE(line) << "the client showed no window";
+  const auto window = static_cast<platform::WindowId>(std::stoul(*line));
+  ASSERT_TRUE(bringToFront(window)) << "the client's window never became active";
+
+  hub_->doMaximizeForegroundWindow();
+  ASSERT_TRUE(processEventsUntil([&] { return state(window) && state(window)->maximised; },
+                                 kWaitMs))
+      << "waited for the window to be maximised";
+  hub_->doMaximizeForegroundWindow();
+  ASSERT_TRUE(processEventsUntil([&] { return state(window) && !state(window)->maximised; },
+                                 kWaitMs))
+      << "waited for the maximised window to be restored by the same button";
+
+  const QRect desktop = hub_->desktopRect();
+  const QRect leftHalf(desktop.topLeft(),
+                       QPoint((desktop.left() + desktop.right()) / 2, desktop.bottom()));
+  hub_->doResizeForegroundWindow(Qt::AlignLeft);
+  EXPECT_TRUE(processEventsUntil([&] { return frame(window) == leftHalf; }, kWaitMs))
+      << "waited for the window's frame to fill the left half; it is at "
+      << frame(window).x() << ", " << frame(window).y() << " size " << frame(window).width()
+      << " x " << frame(window).height();
+
+  hub_->doMinimizeForegroundWindow();
+  ASSERT_TRUE(processEventsUntil([&] { return state(window) && state(window)->minimised; },
+                                 kWaitMs))
+      << "waited for the window to be minimised";
+
+  ASSERT_TRUE(bringToFront(window)) << "the minimised window never came back to the front";
+  hub_->doExitForegroundWindow();
+  EXPECT_TRUE(processEventsUntil([&] { return !platform::windowPlacement(display_, window); },
+                                 kWaitMs))
+      << "waited for the closed window to go";
+}
+
+TEST_F(HubWindowCommandsTest, TheFrontEndsOwnWindowIsNeverClosed) {
+  QWidget own;
+  own.setWindowTitle(QStringLiteral("front end window"));
+  own.setGeometry(60, 60, 240, 160);
+  own.show();
+  const auto window = static_cast<platform::WindowId>(own.winId());
+  ASSERT_TRUE(bringToFront(window)) << "the front end's window never became active";
+  EXPECT_TRUE(hub_->isDesktopForeground(window));
+  EXPECT_TRUE(hub_->isDesktopForeground(platform::kNoWindow));
+
+  hub_->doExitForegroundWindow();
+  hub_->doMinimizeForegroundWindow();
+  processEventsFor(500);
+  EXPECT_TRUE(own.isVisible()) << "a window command closed or hid the front end's window";
+  EXPECT_FALSE(state(window) && state(window)->minimised);
+}
+
+// A focused window that writes down the keys pressed (+key) and released (-key) on it.
+class KeyRecorder : public QWidget {
+ public:
+  std::vector<int> keys;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override { note(1, event); }
+  void keyReleaseEvent(QKeyEvent* event) override { note(-1, event); }
+
+ private:
+  void note(int sign, QKeyEvent* event) {
+    if (!event->isAutoRepeat()) keys.push_back(sign * event->key());
+  }
+};
+
+TEST_F(HubWindowCommandsTest, AKeyMacrosKeysReachTheFocusedWindowAndUnknownNamesAreSkipped) {
+  KeyRecorder recorder;
+  recorder.setGeometry(50, 50, 200, 150);
+  recorder.show();
+  recorder.activateWindow();
+  ASSERT_TRUE(processEventsUntil([&] { return recorder.isActiveWindow(); }, kWaitMs))
+      << "the recording window never got the keyboard focus";
+
+  hub_->performKeyStrokes(QStringLiteral("Ctrl+Bogus+A,B"));
+  const std::vector<int> expected{Qt::Key_Control, Qt::Key_A, -Qt::Key_A, -Qt::Key_Control,
+                                  Qt::Key_B, -Qt::Key_B};
+  EXPECT_TRUE(processEventsUntil([&] { return recorder.keys.size() >= expected.size(); },
+                                 kWaitMs))
+      << "waited for six key events";
+  processEventsFor(200);
+  EXPECT_EQ(recorder.keys, expected);
+}
+
+TEST_F(HubWindowCommandsTest, AProgramThatCannotStartShowsTheMessage) {
+  QString shown;
+  QTimer closer;
+  QDeadlineTimer deadline(kWaitMs);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible()) continue;
+      shown = box->text();
+      box->accept();
+    }
+    if (deadline.hasExpired()) closer.stop();
+  });
+  closer.start(50);
+  hub_->launchExe(false, QStringLiteral("/no/such/folder/program.exe"));
+  closer.stop();
+  EXPECT_EQ(shown, QStringLiteral("Failed to launch /no/such/folder/program.exe"))
+      << "no box told that the program failed to start";
+  EXPECT_FALSE(hub_->hookThread()->clicksOnThisProcess())
+      << "clicks on the front end stay allowed after the box";
+}
+
+}  // namespace
+}  // namespace ravix
