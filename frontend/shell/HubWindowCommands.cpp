@@ -19,6 +19,7 @@
 #include "Hub.h"
 #include "KeyMacro.h"
 #include "ProgramLauncher.h"
+#include "SettingsReader.h"
 #include "VocabularyNames.h"
 #include "WindowArrangement.h"
 #include "platform/x11/ActiveWindow.h"
@@ -35,8 +36,6 @@ namespace {
 
 // The feedback page; its host is the maker's.
 constexpr char kFeedbackAddress[] = "https://www.morvane.com/Ravix-feedback";
-// The on-screen keyboard started when the profile names none.
-constexpr char kDefaultOnScreenKeyboard[] = "onboard";
 
 QRect toQRect(const platform::PixelRect& r) {
   return QRect(r.topLeft.xPix, r.topLeft.yPix, r.size.widthPix, r.size.heightPix);
@@ -254,11 +253,8 @@ void Hub::launchExe(bool is64, QString url) {
 
 void Hub::doToggleOSK() {
   stopScrolling();
-  const QString program = QSettings()
-                              .value(QStringLiteral("Hub/on_screen_keyboard"),
-                                     QString::fromLatin1(kDefaultOnScreenKeyboard))
-                              .toString()
-                              .trimmed();
+  const QString program =
+      readTextSetting(QSettings(), QStringLiteral("Hub/on_screen_keyboard")).trimmed();
   const QString programName = QFileInfo(program).fileName();
   platform::WindowId keyboard = platform::kNoWindow;
   for (platform::WindowId window : platform::topLevelWindows(display_)) {

@@ -114,6 +114,8 @@ std::vector<SettingDefault> buildTable() {
       entry("Hub/auto_hide_time_on_relaunch", T::Double, 10.0, hub, 0, kNoLimit),
       entry("Toolbar/enabled", T::Bool, true, hub),
       entry("Hub/show_hidden_settings", T::Bool, false, hub),
+      // The on-screen keyboard's program, for the on-screen keyboard button.
+      entry("Hub/on_screen_keyboard", T::Text, QStringLiteral("onboard"), "Hub::doToggleOSK"),
 
       // Read by the Hub while it starts.
       entry("locale", T::Text, QStringLiteral("en"), start),
