@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "PixelSearch.h"
+#include "PixelTranspose.h"
 
 namespace vistrel {
 namespace {
@@ -31,11 +32,18 @@ struct UnitStep {
   operator std::ptrdiff_t() const { return 1; }
 };
 
+// The pixels first..last of a line of `length` pixels; `pixels` points at pixel `first`. Every
+// index the scan reads lies within first..last, which must hold [from - edge window, to + edge
+// window] clipped to the line.
 template <typename Step>
 class LineScan {
  public:
-  LineScan(const std::uint8_t* line, Step step, int length, const PupilEdgeRules& rules)
-      : line_(line), step_(step), length_(length), rules_(rules) {
+  LineScan(const std::uint8_t* pixels, Step step, int first, int last, const PupilEdgeRules& rules)
+      : line_(pixels - first * static_cast<std::ptrdiff_t>(step)),
+        step_(step),
+        first_(first),
+        last_(last),
+        rules_(rules) {
     w_ = std::max(rules.edgeWindowPix, 1);
     half_ = std::max(w_ / 2, 1);
   }
@@ -64,15 +72,15 @@ class LineScan {
     return i;
   }
   int Max(int from, int to) const {  // over [from, to] clipped to the line; 0 when empty
-    from = std::max(from, 0);
-    to = std::min(to, length_ - 1);
+    from = std::max(from, first_);
+    to = std::min(to, last_);
     int m = 0;
     for (int i = from; i <= to; ++i) m = std::max(m, At(i));
     return m;
   }
   int Min(int from, int to) const {  // 255 when empty
-    from = std::max(from, 0);
-    to = std::min(to, length_ - 1);
+    from = std::max(from, first_);
+    to = std::min(to, last_);
     int m = 255;
     for (int i = from; i <= to; ++i) m = std::min(m, At(i));
     return m;
@@ -92,8 +100,8 @@ class LineScan {
   void Run(int from, int to, std::vector<PupilLineEdge>& starts, std::vector<PupilLineEdge>& ends) {
     Stretch startStretch;
     Stretch endStretch;
-    int i = std::max(from, 0);
-    to = std::min(to, length_ - 1);
+    int i = std::max(from, first_);
+    to = std::min(to, last_);
     while (i <= to) {
       i = SkipAtOrAbove(i, to);
       if (i > to) break;
@@ -124,9 +132,10 @@ class LineScan {
     ends.push_back({position, Max(j - half_, j - 1)});
   }
 
-  const std::uint8_t* line_;
+  const std::uint8_t* line_;  // pixel 0 of the line (only pixels first..last are read)
   Step step_;
-  int length_;
+  int first_;
+  int last_;
   const PupilEdgeRules& rules_;
   int w_ = 1;
   int half_ = 1;
@@ -140,9 +149,9 @@ void ScanLineEdges(const std::uint8_t* line, std::ptrdiff_t step, int length, in
   starts.clear();
   ends.clear();
   if (step == 1) {
-    LineScan<UnitStep>(line, UnitStep{}, length, rules).Run(from, to, starts, ends);
+    LineScan<UnitStep>(line, UnitStep{}, 0, length - 1, rules).Run(from, to, starts, ends);
   } else {
-    LineScan<std::ptrdiff_t>(line, step, length, rules).Run(from, to, starts, ends);
+    LineScan<std::ptrdiff_t>(line, step, 0, length - 1, rules).Run(from, to, starts, ends);
   }
 }
 
@@ -160,27 +169,45 @@ void PupilChordStore::Collect(const ImageView& image, bool alongRows, const Pixe
   const int from = alongRows ? w.left : w.top;
   const int to = alongRows ? w.right : w.bottom;
   const int length = alongRows ? image.widthPix : image.heightPix;
-  const std::ptrdiff_t step = alongRows ? 1 : image.strideBytes;
   if (static_cast<int>(starts_.capacity()) < length) Prepare(length);
+  // The pixels an edge test may read beside the walked stretch, clipped to the line.
+  const int margin = std::max(rules.edgeWindowPix, 1);
+  const int first = std::max(from - margin, 0);
+  const int last = std::min(to + margin, length - 1);
+  const int span = last - first + 1;
+  if (!alongRows) {
+    transposed_.resize(static_cast<std::size_t>(lastLine - firstLine + 1) * span);
+    TransposeWindow(image, {firstLine, first, lastLine, last}, transposed_.data());
+  }
   for (int line = firstLine; line <= lastLine; line += std::max(lineStep, 1)) {
-    const std::uint8_t* base = alongRows ? image.row(line) : image.pixels + line;
-    ScanLineEdges(base, step, length, from, to, rules, starts_, ends_);
-    for (const PupilLineEdge& s : starts_) {
-      int made = 0;
-      for (const PupilLineEdge& e : ends_) {
-        if (made == 2) break;
-        const double chordPix = e.positionPix - s.positionPix;
-        if (chordPix <= 0.0) continue;
-        if (chordPix > rules.longestChordPix) break;
-        if (chordPix < rules.shortestChordPix) continue;
-        if (s.darkSideBrightest > rules.threshold || e.darkSideBrightest > rules.threshold) {
-          continue;
-        }
-        if (count_ == kCapacity) return;
-        chords_[count_++] = {s.positionPix, e.positionPix, line,
-                             (s.positionPix + e.positionPix) / 2.0, -1};
-        ++made;
+    // Columns are read from their transposed copy: one contiguous run of pixels each.
+    const std::uint8_t* pixels =
+        alongRows ? image.row(line) + first
+                  : transposed_.data() + static_cast<std::size_t>(line - firstLine) * span;
+    starts_.clear();
+    ends_.clear();
+    LineScan<UnitStep>(pixels, UnitStep{}, first, last, rules).Run(from, to, starts_, ends_);
+    PairEdges(line, rules);
+    if (count_ == kCapacity) return;
+  }
+}
+
+void PupilChordStore::PairEdges(int line, const PupilEdgeRules& rules) {
+  for (const PupilLineEdge& s : starts_) {
+    int made = 0;
+    for (const PupilLineEdge& e : ends_) {
+      if (made == 2) break;
+      const double chordPix = e.positionPix - s.positionPix;
+      if (chordPix <= 0.0) continue;
+      if (chordPix > rules.longestChordPix) break;
+      if (chordPix < rules.shortestChordPix) continue;
+      if (s.darkSideBrightest > rules.threshold || e.darkSideBrightest > rules.threshold) {
+        continue;
       }
+      if (count_ == kCapacity) return;
+      chords_[count_++] = {s.positionPix, e.positionPix, line,
+                           (s.positionPix + e.positionPix) / 2.0, -1};
+      ++made;
     }
   }
 }

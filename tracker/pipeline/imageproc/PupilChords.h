@@ -65,10 +65,14 @@ class PupilChordStore {
   const PupilChord& operator[](int i) const { return chords_[i]; }
 
  private:
+  // Pairs the starts and ends found on one line into chords.
+  void PairEdges(int line, const PupilEdgeRules& rules);
+
   std::array<PupilChord, kCapacity> chords_;
   int count_ = 0;
   std::vector<PupilLineEdge> starts_;
   std::vector<PupilLineEdge> ends_;
+  std::vector<std::uint8_t> transposed_;  // a column scan's window, one column after another
 };
 
 }  // namespace vistrel

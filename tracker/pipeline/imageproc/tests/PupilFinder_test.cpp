@@ -135,6 +135,68 @@ TEST_F(PupilFinderTest, RunsAtTheEndsOfALineAreScannedWithoutReadingBeyondIt) {
   EXPECT_DOUBLE_EQ(ends[0].positionPix, 2.5);
 }
 
+TEST_F(PupilFinderTest, ColumnChordsAreTheRowChordsOfTheTransposedImage) {
+  // Dark disks near the borders and inside, so that edge windows are clipped at the image's
+  // edges and reach beyond the search window inside it.
+  TestImage image(90, 120, 110);
+  image.Ellipse(25, 14, 9, 11, 25);
+  image.Ellipse(60, 60, 14, 11, 30);
+  image.Ellipse(84, 112, 10, 9, 20);
+  TestImage transposed(image.height(), image.width(), 0);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) transposed.Set(y, x, image.at(x, y));
+  }
+  PupilEdgeRules rules;
+  rules.threshold = 60;
+  rules.edgeWindowPix = 8;
+  rules.shortestChordPix = 4;
+  rules.longestChordPix = 40;
+  const PixelWindow windows[] = {
+      {0, 0, 89, 119}, {10, 0, 40, 30}, {45, 48, 75, 70}, {70, 95, 89, 119}};
+  for (const PixelWindow& w : windows) {
+    SCOPED_TRACE("window from (" + std::to_string(w.left) + ", " + std::to_string(w.top) + ")");
+    PupilChordStore columns;
+    columns.Collect(image.view(), false, w, 1, rules);
+    PupilChordStore rows;
+    rows.Collect(transposed.view(), true, {w.top, w.left, w.bottom, w.right}, 1, rules);
+    ASSERT_GT(rows.count(), 0);
+    ASSERT_EQ(columns.count(), rows.count());
+    for (int i = 0; i < rows.count(); ++i) {
+      EXPECT_EQ(columns[i].line, rows[i].line);
+      EXPECT_EQ(columns[i].startPix, rows[i].startPix);
+      EXPECT_EQ(columns[i].endPix, rows[i].endPix);
+    }
+  }
+}
+
+TEST_F(PupilFinderTest, EdgeTestsLookBeyondTheSearchWindowAlongTheLine) {
+  // A dark run begins at the window's first line position; a glint five pixels before it,
+  // outside the window, makes its start no edge. Along rows and along columns alike.
+  PupilEdgeRules rules;
+  rules.threshold = 60;
+  rules.edgeWindowPix = 8;
+  rules.shortestChordPix = 4;
+  rules.longestChordPix = 40;
+  for (const bool glint : {false, true}) {
+    for (const bool alongRows : {true, false}) {
+      SCOPED_TRACE(std::string(alongRows ? "rows" : "columns") + (glint ? ", glint" : ""));
+      TestImage image(60, 60, 110);
+      auto fill = [&](int along0, int across0, int along1, int across1, std::uint8_t v) {
+        if (alongRows)
+          image.Fill(along0, across0, along1, across1, v);
+        else
+          image.Fill(across0, along0, across1, along1, v);
+      };
+      fill(20, 10, 39, 29, 20);  // dark from position 20 to 39 on lines 10..29
+      if (glint) fill(15, 10, 15, 29, 200);
+      const PixelWindow w = alongRows ? PixelWindow{20, 10, 50, 29} : PixelWindow{10, 20, 29, 50};
+      PupilChordStore store;
+      store.Collect(image.view(), alongRows, w, 1, rules);
+      EXPECT_EQ(store.count(), glint ? 0 : 20);
+    }
+  }
+}
+
 TEST_F(PupilFinderTest, ChordCollectionStopsAt2400Chords) {
   TestImage image(60, 3000, 100);
   image.Fill(20, 0, 39, 2999, 20);  // one chord on every row
