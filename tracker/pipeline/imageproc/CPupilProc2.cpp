@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "FuzzyMembership.h"
 #include "PixelSearch.h"
 #include "Rounding.h"
@@ -12,6 +16,23 @@ namespace vistrel {
 namespace {
 
 constexpr int kDroppedOwner = -2;  // chords of a dropped candidate stay taken
+
+// How many of the n values v[i] lie within [lo, hi]; two at a time where SSE2 is available.
+int CountWithin(const double* v, std::size_t n, double lo, double hi) {
+  int count = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128d l = _mm_set1_pd(lo);
+  const __m128d h = _mm_set1_pd(hi);
+  for (; i + 2 <= n; i += 2) {
+    const __m128d x = _mm_loadu_pd(v + i);
+    const int inside = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(x, l), _mm_cmple_pd(x, h)));
+    count += (inside & 1) + (inside >> 1);
+  }
+#endif
+  for (; i < n; ++i) count += v[i] >= lo && v[i] <= hi;
+  return count;
+}
 
 }  // namespace
 
@@ -151,11 +172,14 @@ CPupilProc2::Vote CPupilProc2::VoteSymmetryLine(const PupilScanGeometry& g) {
     freePositions_.push_back(votePositions_[i]);
   }
   const std::size_t freeCount = freeLines_.size();
+  // Fewer chords than a candidate needs: whatever won, the caller would stop at its few members.
+  if (static_cast<int>(freeCount) < g.leastChordCount) return best;
   for (int k = 0; k < PupilScanGeometry::kSlopeCount; ++k) {
     touched_.clear();
     const float* table = g.TableRow(k);
     for (std::size_t i = 0; i < freeCount; ++i) {
-      const int idx = Nearest(table[freeLines_[i]] - freePositions_[i]) - binMin;
+      // Table entries and positions are bounded by the tables' few thousand steps.
+      const int idx = NearestInRange(table[freeLines_[i]] - freePositions_[i]) - binMin;
       if (idx < 1 || idx >= binCount) continue;
       if (histogram_[idx]++ == 0) touched_.push_back(idx);
     }
@@ -220,22 +244,21 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
     const double across = midLine + j * step;
     const double along = g.SymmetryLineAt(vote.slope, vote.bin, across);
     // Squared distances (mm) of the members' ends from this centre, the same for every radius.
-    squaredDistances_.clear();
+    squaredDistances_.resize(2 * members_.size());
+    double* d2 = squaredDistances_.data();
     for (int m : members_) {
       const PupilChord& c = chords_[m];
       const double dl = (c.line - across) * ic;
       const double ds = (c.startPix - along) * ia;
       const double de = (c.endPix - along) * ia;
-      squaredDistances_.push_back(ds * ds + dl * dl);
-      squaredDistances_.push_back(de * de + dl * dl);
+      *d2++ = ds * ds + dl * dl;
+      *d2++ = de * de + dl * dl;
     }
     for (int r = radiusFrom; r <= radiusTo; ++r) {
       const double lo = std::max(radiiMm_[r] - annulusMm, 0.0);
       const double hi = radiiMm_[r] + annulusMm;
-      const double lo2 = lo * lo;
-      const double hi2 = hi * hi;
-      int count = 0;
-      for (double d2 : squaredDistances_) count += d2 >= lo2 && d2 <= hi2;
+      const int count =
+          CountWithin(squaredDistances_.data(), squaredDistances_.size(), lo * lo, hi * hi);
       if (count >= bestCount) {
         bestCount = count;
         bestRadius = r;

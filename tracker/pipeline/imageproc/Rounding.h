@@ -22,4 +22,8 @@ inline int Trunc(double v) {
 // The nearest integer, halves away from zero.
 inline int Nearest(double v) { return Trunc(v < 0.0 ? v - 0.5 : v + 0.5); }
 
+// Nearest for a value known to be a number well inside the int32 range (a table position, a
+// pixel coordinate): the same result without the checks, for the innermost loops.
+inline int NearestInRange(double v) { return static_cast<int>(v < 0.0 ? v - 0.5 : v + 0.5); }
+
 }  // namespace vistrel
