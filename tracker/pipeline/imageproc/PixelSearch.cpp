@@ -17,6 +17,14 @@ int FirstAtOrAbove(const std::uint8_t* p, int n, std::uint8_t level) {
     const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, l), v));
     if (mask != 0) return i + __builtin_ctz(static_cast<unsigned>(mask));
   }
+  if (i < n && n >= 16) {
+    // The last 16 pixels, of which those before i were searched already.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+    const unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, l), v))) >>
+        (i - (n - 16));
+    return mask != 0 ? i + __builtin_ctz(mask) : n;
+  }
 #endif
   for (; i < n; ++i) {
     if (p[i] >= level) return i;
@@ -33,6 +41,15 @@ int FirstBelow(const std::uint8_t* p, int n, std::uint8_t level) {
     // v < level exactly where max(v, level) != v.
     const int mask = ~_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, l), v)) & 0xFFFF;
     if (mask != 0) return i + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+  if (i < n && n >= 16) {
+    // The last 16 pixels, of which those before i were searched already.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+    const unsigned mask =
+        (~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, l), v))) &
+         0xFFFFu) >>
+        (i - (n - 16));
+    return mask != 0 ? i + __builtin_ctz(mask) : n;
   }
 #endif
   for (; i < n; ++i) {
