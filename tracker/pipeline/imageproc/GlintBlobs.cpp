@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PixelSearch.h"
+#include "PixelTranspose.h"
 #include "Rounding.h"
 
 namespace vistrel {
@@ -37,18 +39,48 @@ void GlintWindow::SetSearchWindow(const GlintScanGeometry& g, int alongCentre, i
   right = std::min(alongCentre - g.windowAlong / 2 + g.windowAlong - 1, g.lineLength - 1);
 }
 
+namespace {
+
+// The first index from i on (at most last + 1) where a bright pixel (> brightness) follows one
+// that is not bright: where a run starts. p[i - 1] must exist.
+int NextRunStart(const std::uint8_t* p, int i, int last, double brightness) {
+  // No pixel is brighter than 255 or than NaN, and every pixel is brighter than a negative
+  // level, so that no pixel before a run is dark: no run starts.
+  if (!(brightness < 255.0) || brightness < 0.0) return last + 1;
+  const auto level = static_cast<std::uint8_t>(static_cast<int>(std::floor(brightness)) + 1);
+  while (i <= last) {
+    i += FirstAtOrAbove(p + i, last - i + 1, level);
+    if (i > last || p[i - 1] < level) return i;
+    i += FirstBelow(p + i, last - i + 1, level);  // inside a run that began before i
+  }
+  return i;
+}
+
+}  // namespace
+
 void GlintWindow::ExtractRuns(const ImageView& image, const GlintScanGeometry& g, double brightness,
                               double contrastMin) {
   runCount = 0;
   background = 0;
   std::array<int, 256> histogram{};
   int dark = 0;
-  const std::ptrdiff_t step = g.fine ? image.strideBytes : 1;
   const int lastPos = std::min(right, g.lineLength - 1);
   const int firstPos = std::max(left, 0);
-  for (int line = std::max(top, 0); line <= std::min(bottom, g.lineCount - 1); ++line) {
-    const std::uint8_t* base = g.fine ? image.pixels + line : image.row(line);
-    auto px = [&](int i) { return static_cast<int>(base[i * step]); };
+  const int firstLine = std::max(top, 0);
+  const int lastLine = std::min(bottom, g.lineCount - 1);
+  if (firstPos > lastPos || firstLine > lastLine) return;
+  const int span = lastPos - firstPos + 1;
+  if (g.fine) {
+    // The window's columns, one after the other, so that each is read as a contiguous line.
+    transposed_.resize(static_cast<std::size_t>(lastLine - firstLine + 1) * span);
+    TransposeWindow(image, {firstLine, firstPos, lastLine, lastPos}, transposed_.data());
+  }
+  for (int line = firstLine; line <= lastLine; ++line) {
+    // Pixel k of `q` is the line's pixel firstPos + k.
+    const std::uint8_t* q =
+        g.fine ? transposed_.data() + static_cast<std::size_t>(line - firstLine) * span
+               : image.row(line) + firstPos;
+    auto px = [&](int i) { return static_cast<int>(q[i - firstPos]); };
     if (g.fine) {
       for (int i = firstPos; i <= lastPos; ++i) {
         if (px(i) <= brightness) {
@@ -59,10 +91,8 @@ void GlintWindow::ExtractRuns(const ImageView& image, const GlintScanGeometry& g
     }
     int i = firstPos + 1;
     while (i <= lastPos) {
-      if (!(px(i) > brightness && px(i - 1) <= brightness)) {
-        ++i;
-        continue;
-      }
+      i = firstPos + NextRunStart(q, i - firstPos, lastPos - firstPos, brightness);
+      if (i > lastPos) break;
       const double start = (i - 1) + (brightness - px(i - 1)) / (px(i) - px(i - 1));
       int brightest = px(i);
       int j = i + 1;
@@ -78,11 +108,11 @@ void GlintWindow::ExtractRuns(const ImageView& image, const GlintScanGeometry& g
         int darkest = 255;
         const int s = Nearest(start);
         const int e = Nearest(end);
-        for (int q = std::max(s - 1 - k, firstPos + 1); q <= s - 1; ++q) {
-          darkest = std::min(darkest, px(q));
+        for (int r = std::max(s - 1 - k, firstPos + 1); r <= s - 1; ++r) {
+          darkest = std::min(darkest, px(r));
         }
-        for (int q = e + 1; q <= std::min(e + 1 + k, lastPos - 1); ++q) {
-          darkest = std::min(darkest, px(q));
+        for (int r = e + 1; r <= std::min(e + 1 + k, lastPos - 1); ++r) {
+          darkest = std::min(darkest, px(r));
         }
         if (brightest < contrastMin * darkest) continue;
       }

@@ -84,6 +84,7 @@ class GlintWindow {
 
   std::array<int, kMaxRuns> members_{};
   int memberCount_ = 0;
+  std::vector<std::uint8_t> transposed_;  // a fine window's columns, one after another
 };
 
 }  // namespace vistrel
