@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -177,11 +178,27 @@ CPupilProc2::Vote CPupilProc2::VoteSymmetryLine(const PupilScanGeometry& g) {
   for (int k = 0; k < PupilScanGeometry::kSlopeCount; ++k) {
     touched_.clear();
     const float* table = g.TableRow(k);
-    for (std::size_t i = 0; i < freeCount; ++i) {
-      // Table entries and positions are bounded by the tables' few thousand steps.
-      const int idx = NearestInRange(table[freeLines_[i]] - freePositions_[i]) - binMin;
-      if (idx < 1 || idx >= binCount) continue;
+    auto count = [&](int idx) {
+      if (idx < 1 || idx >= binCount) return;
       if (histogram_[idx]++ == 0) touched_.push_back(idx);
+    };
+    // Table entries and positions are bounded by the tables' few thousand steps, so the
+    // nearest integer needs no range checks.
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Two chords at a time: v + (0.5 with v's sign), truncated, is NearestInRange(v).
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d signBit = _mm_set1_pd(-0.0);
+    for (; i + 2 <= freeCount; i += 2) {
+      const __m128d t = _mm_set_pd(table[freeLines_[i + 1]], table[freeLines_[i]]);
+      const __m128d v = _mm_sub_pd(t, _mm_loadu_pd(freePositions_.data() + i));
+      const __m128i n = _mm_cvttpd_epi32(_mm_add_pd(v, _mm_or_pd(_mm_and_pd(v, signBit), half)));
+      count(_mm_cvtsi128_si32(n) - binMin);
+      count(_mm_cvtsi128_si32(_mm_shuffle_epi32(n, 1)) - binMin);
+    }
+#endif
+    for (; i < freeCount; ++i) {
+      count(NearestInRange(table[freeLines_[i]] - freePositions_[i]) - binMin);
     }
     // Best pair (bin, bin + 1) of this slope, the lowest bin on ties.
     int sum = 0;
@@ -224,6 +241,32 @@ int CPupilProc2::TrimChords(const PupilScanGeometry& g, int owner) {
   return static_cast<int>(members_.size());
 }
 
+void CPupilProc2::SquaredDistances(double along, double across, double ia, double ic,
+                                   double* out) const {
+  static_assert(offsetof(PupilChord, endPix) == offsetof(PupilChord, startPix) + sizeof(double));
+#if defined(__SSE2__)
+  // Start and end of a chord side by side: the same operations, two at a time.
+  const __m128d alongV = _mm_set1_pd(along);
+  const __m128d iaV = _mm_set1_pd(ia);
+  for (int m : members_) {
+    const PupilChord& c = chords_[m];
+    const double dl = (c.line - across) * ic;
+    const __m128d d = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&c.startPix), alongV), iaV);
+    _mm_storeu_pd(out, _mm_add_pd(_mm_mul_pd(d, d), _mm_set1_pd(dl * dl)));
+    out += 2;
+  }
+#else
+  for (int m : members_) {
+    const PupilChord& c = chords_[m];
+    const double dl = (c.line - across) * ic;
+    const double ds = (c.startPix - along) * ia;
+    const double de = (c.endPix - along) * ia;
+    *out++ = ds * ds + dl * dl;
+    *out++ = de * de + dl * dl;
+  }
+#endif
+}
+
 bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int owner, int radiusFrom,
                             int radiusTo, PupilCircle& circle) {
   (void)owner;
@@ -245,15 +288,7 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
     const double along = g.SymmetryLineAt(vote.slope, vote.bin, across);
     // Squared distances (mm) of the members' ends from this centre, the same for every radius.
     squaredDistances_.resize(2 * members_.size());
-    double* d2 = squaredDistances_.data();
-    for (int m : members_) {
-      const PupilChord& c = chords_[m];
-      const double dl = (c.line - across) * ic;
-      const double ds = (c.startPix - along) * ia;
-      const double de = (c.endPix - along) * ia;
-      *d2++ = ds * ds + dl * dl;
-      *d2++ = de * de + dl * dl;
-    }
+    SquaredDistances(along, across, ia, ic, squaredDistances_.data());
     for (int r = radiusFrom; r <= radiusTo; ++r) {
       const double lo = std::max(radiiMm_[r] - annulusMm, 0.0);
       const double hi = radiiMm_[r] + annulusMm;

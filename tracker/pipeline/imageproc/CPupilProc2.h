@@ -127,6 +127,9 @@ class CPupilProc2 {
   };
   Vote VoteSymmetryLine(const PupilScanGeometry& g);
   int TrimChords(const PupilScanGeometry& g, int owner);
+  // Squared distances (mm^2) of the members' start and end points from the centre (along,
+  // across), two per member in member order; ia, ic: mm per pixel along and across the lines.
+  void SquaredDistances(double along, double across, double ia, double ic, double* out) const;
   bool FitCircle(const PupilScanGeometry& g, const Vote& vote, int owner, int radiusFrom,
                  int radiusTo, PupilCircle& circle);
   PixelWindow LimitWindow(PixelWindow w, const ImageView& image) const;
