@@ -52,7 +52,7 @@ RavixPausePlayActionWidget::RavixPausePlayActionWidget(const QString& iconPath, 
 }
 void RavixPausePlayActionWidget::connectToToolbar(QObject* manager) {
   relayToManager(this, SIGNAL(togglePausePlay()), manager, SIGNAL(doTogglePausePlay()));
-  if (manager) connect(manager, SIGNAL(doPausePlayIconUpdate()), this, SLOT(toggleIcon()));
+  if (manager) connect(manager, SIGNAL(doPausePlayIconUpdate()), this, SLOT(showResumed()));
   RavixActionWidget::connectToToolbar(manager);
 }
 void RavixPausePlayActionWidget::toggleIcon() {

@@ -22,7 +22,9 @@ class RavixShowHideOSK : public RavixActionWidget {
 };
 
 // togglePausePlay() to the manager's doTogglePausePlay(); the icon shows what a selection does
-// next (pause, then play). Needs the eye tracker.
+// next (pause, then play). The manager's doPausePlayIconUpdate() (a gaze at the hot spot resumed
+// paused tracking; the hook thread repeats it while the gaze stays there) shows the pause icon.
+// Needs the eye tracker.
 class RavixPausePlayActionWidget : public RavixActionWidget {
   Q_OBJECT
  public:
@@ -36,6 +38,8 @@ class RavixPausePlayActionWidget : public RavixActionWidget {
   void toggleIcon();
   // Shows the icon for the real state: play while eye tracking is paused, pause otherwise.
   void showPaused(bool paused);
+  // Tracking was resumed: the pause icon, however often it is said.
+  void showResumed() { showPaused(false); }
 
  private:
   // The play icon is shown (eye tracking was paused by this button's last selection).

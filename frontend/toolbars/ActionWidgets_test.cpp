@@ -34,6 +34,18 @@ TEST_F(ActionWidgetsTest, PausePlayShowsPlayAfterThePauseAndPauseAfterThePlay) {
   EXPECT_EQ(toggles.count(), 2);
 }
 
+TEST_F(ActionWidgetsTest, PausePlayShowsPauseOnceAGazeAtTheHotSpotResumedTrackingHoweverOftenSaid) {
+  RavixPausePlayActionWidget button(QStringLiteral("./images/Icon_Pause_EyeTracking.png"), nullptr);
+  button.connectToToolbar(&manager_);
+  button.select();  // paused: the play icon
+  // The hook thread says it on every event while the gaze stays on the hot spot's outside part.
+  for (int repeat = 1; repeat <= 3; ++repeat) {
+    emit manager_.doPausePlayIconUpdate();
+    EXPECT_EQ(button.getIconPath(), QStringLiteral("./images/Icon_Pause_EyeTracking.png"))
+        << "after " << repeat << " resume reports";
+  }
+}
+
 TEST_F(ActionWidgetsTest, DwellOrBlinkSwitchesAwayFromTheMethodInForceAndShowsTheNewOne) {
   const struct {
     bool blinkOn;
