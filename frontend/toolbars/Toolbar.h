@@ -10,9 +10,10 @@
 // seen as gone, never used), and a toolbar deleted before its tab gives the tab back unparented,
 // so the manager may delete tabs and toolbars in either order when it rebuilds.
 //
-// A locked toolbar stays shown: every way of hiding it (auto-hide, the delay after a button's
-// click, another hot spot, a hide event from outside) asks for the lock first; only
-// animateHide(true) passes it.
+// A locked toolbar stays shown: every way the toolbar hides itself (auto-hide, the delay after a
+// button's click, another hot spot looked at, animateHide) asks for the lock first, also at the
+// end of a slide-out; only animateHide(true) passes it (every toolbar put away for a
+// calibration). QWidget::hide() called from outside is not refused.
 //
 // GUI thread only.
 #pragma once

@@ -227,6 +227,21 @@ TEST_F(ToolbarTest, WithoutAnimationItShowsAndHidesAtOnce) {
   EXPECT_FALSE(toolbar_->isVisible());
 }
 
+TEST_F(ToolbarTest, ItsOwnHotSpotShowsItOnlyWhenEnabledAndAnotherHotSpotPutsItAway) {
+  toolbar_->setAnimation(false);
+  linkAndPlace();
+  toolbar_->setEnabled(false);
+  toolbar_->handleHotSpotHover(spot_.get());
+  EXPECT_FALSE(toolbar_->isVisible()) << "a disabled toolbar came out";
+  EXPECT_FALSE(tab_->isEnabled()) << "the tab stayed enabled";
+  toolbar_->setEnabled(true);
+  toolbar_->handleHotSpotHover(spot_.get());
+  EXPECT_TRUE(toolbar_->isVisible());
+  HotSpot otherSpot;
+  toolbar_->handleHotSpotHover(&otherSpot);
+  EXPECT_FALSE(toolbar_->isVisible()) << "another hot spot left this toolbar out";
+}
+
 TEST_F(ToolbarTest, RowsAndButtonsNeedingTheEyeTrackerAreHiddenWithoutOne) {
   const struct {
     bool tracker;
