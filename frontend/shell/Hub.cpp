@@ -25,6 +25,7 @@
 #include "SettingsReader.h"
 #include "ShellGlobals.h"
 #include "TipPages.h"
+#include "ZoomWidget.h"
 #include "hakmar/HakmarVocabulary.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/ForegroundProgram.h"
@@ -108,7 +109,8 @@ Hub::Hub() : QMainWindow(nullptr) {
   startupDebug(tr("Initializing Calibration"));
   // Seam: the calibration screen (ZuntCal) over the desktop rectangle and the device thread.
   startupDebug(tr("Initializing Zoom Widget"));
-  // Seam: the zoom widget (ZoomWidget) over the virtual-desktop rectangle.
+  zoomWidget_ = std::make_unique<ZoomWidget>();
+  zoomWidget_->setGeometry(virtualDesktopRect_);
   startupDebug(tr("Setting up Hub."));
   // Seam: the settings window's view, tabs and editors (init_settingsGUI).
   startupDebug(tr("Starting state machine."));
@@ -270,6 +272,7 @@ void Hub::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
+  endZoom(ZoomEnd::AtOnce);
   // Seam: the numbered close steps ("Exit progress:") take the front end apart here; the last
   // of them stops the hook thread, which stops the device.
   on_aboutToClose();

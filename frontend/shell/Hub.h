@@ -54,6 +54,7 @@ class X11Display;
 namespace ravix {
 
 class RavixWidget;
+class ZoomWidget;
 
 // The place of the toolbars: one of four, 0 to 3, that the move-toolbar button steps through.
 enum ToolbarPosition : int {};
@@ -133,6 +134,10 @@ class Hub : public QMainWindow {
   // Zoom lock (a locked zoom-click button): every click is preceded by a zoom.
   bool isZoomLocked() const { return zoomLock_; }
   bool isZoomActive() const { return zoomActive_; }
+  // The magnifier of the zoom click (null before its start-up step) and the area the open or
+  // last zoom magnified.
+  ZoomWidget* zoomWidget() const { return zoomWidget_.get(); }
+  QRect zoomOriginRect() const { return zoomOrigin_; }
   // Where the next straight-line drag starts, and whether its end waits for the zoom to close.
   QPoint dragStartPoint() const { return sldStart_; }
   bool isDragHeldForZoom() const { return dragHeldForZoom_; }
@@ -241,7 +246,7 @@ class Hub : public QMainWindow {
   // A locked zoom-click button: a zoom precedes every click until unlocked.
   void lockZoomClick(bool lock);
   // Runs the straight-line drag whose end waited for the zoom to close; once, however often the
-  // zoom reports its close.
+  // zoom reports its close, and never once the Hub is closing.
   void finishStraightLineDrag();
 
   // ---- Window, key-stroke and program-launch commands (on the active window) ----
@@ -282,6 +287,24 @@ class Hub : public QMainWindow {
   void doHideOtherWindows();
   // Repaints the desktop window when `Toolbar/redraw_desktop_on_resize` is on.
   void redrawDesktopWindow();
+  // ---- Zoom click and straight-line drag ----
+  // The zoom button: the next click opens a zoom, and the action the button's selection took
+  // from queue 1 is what happens inside it.
+  void triggerZoomClick();
+  // Opens the magnifier over 15 % of the screen around `zoomCenter` (a point on no screen
+  // zooms on the nearest one); the picture goes beside the area, or to the ScreenId screen when
+  // that is another one. A zoom still open ends at once first.
+  void doZoomClick(QPoint zoomCenter);
+  // The magnifier's verdict on a click: inside the picture (finish) or outside (escape). Each
+  // ends the open zoom once; a finish is ignored while the Hub closes.
+  void finishZoomClick();
+  void escapeZoomClick();
+  // Hot key: escapes an open zoom, or opens one at the cursor.
+  void toggleZoom();
+  // Repaints the magnifier (the 50 ms timer while a zoom is open).
+  void doUpdateZoom();
+  // The drag button: queue 1 gets the drag's start and end points.
+  void doStraightDragClick();
 
   // Sets the restart flag and closes the Hub; the pass ends with exit code 12.
   void doRestart();
@@ -325,8 +348,13 @@ class Hub : public QMainWindow {
   void showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType, Hakmar_Action action);
   void showClickIndicator(Hakmar_Event eventType, Hakmar_Action action, Hakmar_Source source,
                           Hakmar_Flags flags, bool indicatorSuppressed);
-  // Seam: Hub::attemptZoom (the zoom click); true when a zoom opened at `pos`.
+  // The hook dispatch's zoom action: false (and logged) for a point on a toolbar's click-kind
+  // button; otherwise opens a zoom at `pos` and answers whether one opened.
   bool attemptZoom(QPoint pos, Hakmar_Flags flags);
+  enum class ZoomEnd { Finish, Escape, AtOnce };
+  // Ends the open zoom (nothing when none is open): the repaint timer, the hook library's zoom
+  // mode and the magnifier, with the animation `how` asks for.
+  void endZoom(ZoomEnd how);
   // Seam: Hub::stopScrolling; switches the scroll overlay off and hides it.
   void stopScrolling();
   void pressToolbarButton(const QString& name, const char* label);
@@ -389,6 +417,10 @@ class Hub : public QMainWindow {
   QString docFolder_;
   QStringList tipPages_;
   QStringList overviewPages_;
+
+  // The zoom click's magnifier, over the whole desktop (a window of its own).
+  std::unique_ptr<ZoomWidget> zoomWidget_;
+  QRect zoomOrigin_;
 
   // handleHook's state.
   bool zoomLock_ = false;

@@ -13,6 +13,7 @@
 #include <QStateMachine>
 
 #include "Hub.h"
+#include "ZoomWidget.h"
 
 namespace ravix {
 namespace {
@@ -88,13 +89,14 @@ void Hub::init_connections() {
   //   calibration screen, the tips panel and the overview panel, in this order.
   // Seam: overview panel showTipWidget() -> tips panel show().
   // Seam: sendActionHook(Hakmar_Action) -> message banner handleHook(Hakmar_Action).
-  // Seam: passOnHookToZoomWidget(7 arguments) -> ZoomWidget::handleHook(7 arguments);
-  //   magnifier triggerFinishZoom() -> finishZoomClick(); triggerEscapeZoom() ->
-  //   escapeZoomClick(); and, made once (Qt::UniqueConnection), finishedHideAnimation() ->
-  //   finishStraightLineDrag().
+  connect(this, &Hub::passOnHookToZoomWidget, zoomWidget_.get(), &ZoomWidget::handleHook);
+  connect(zoomWidget_.get(), &ZoomWidget::triggerFinishZoom, this, &Hub::finishZoomClick);
+  connect(zoomWidget_.get(), &ZoomWidget::triggerEscapeZoom, this, &Hub::escapeZoomClick);
+  connect(zoomWidget_.get(), &ZoomWidget::finishedHideAnimation, this, &Hub::finishStraightLineDrag,
+          Qt::UniqueConnection);
   // Seam: passOnHookToAboutWidget(6 arguments) -> About::handleHook(6 arguments); About
   //   showHiddenSettings(bool) -> doShowHiddenSettings(bool).
-  // Seam: zoom update timer timeout() -> doUpdateZoom().
+  connect(&zoomUpdateTimer_, &QTimer::timeout, this, &Hub::doUpdateZoom);
   connect(this, &Hub::startZoomWidgetUpdating, &zoomUpdateTimer_, qOverload<>(&QTimer::start));
   connect(this, &Hub::endZoomWidgetUpdate, &zoomUpdateTimer_, &QTimer::stop);
   connect(this, &Hub::endZoomWidgetUpdate, toolbars, &ToolbarManager::endZoom);

@@ -6,6 +6,7 @@
 
 #include "Hub.h"
 #include "VocabularyNames.h"
+#include "ZoomWidget.h"
 
 namespace ravix {
 namespace {
@@ -90,8 +91,9 @@ void Hub::beginStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorS
 void Hub::endStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorSuppressed) {
   if (onThisProcess(flags)) {
     indicatorSuppressed = true;
-    // Seam: a drag ended on a zoom-click button, or inside the open magnifier, keeps queue 1.
-    hooks_->flushQueue();
+    // Seam: a drag ended on a zoom-click button keeps queue 1.
+    const bool inMagnifier = zoomActive_ && zoomWidget_ && zoomWidget_->isVisible();
+    if (!inMagnifier) hooks_->flushQueue();
     return;
   }
   if (zoomActive_) {
@@ -108,7 +110,7 @@ void Hub::endStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorSup
 
 void Hub::finishStraightLineDrag() {
   qDebug() << "void __thiscall Hub::finishStraightLineDrag(void)";
-  if (!dragHeldForZoom_) return;
+  if (!dragHeldForZoom_ || closing_) return;
   dragHeldForZoom_ = false;
   hooks_->doStraightDrag(sldStart_, sldEnd_);
 }
@@ -126,8 +128,8 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
                       Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags) {
   if (zoomActive_) {
     emit passOnHookToZoomWidget(pos, progress, eventType, keyCode, action, source, flags);
-    // Seam: while the gaze is inside the magnifier (ZoomWidget::isCursorInside) the cursor
-    // position replaces the event point.
+    // The gaze inside the magnified picture stands for the point under the cursor.
+    if (zoomWidget_ && zoomWidget_->isCursorInside()) pos = QCursor::pos();
   }
   // Seam: emit passOnHookToScrollWidget while the scroll overlay is visible.
   // Seam: an event inside the visible tray menu or its Profiles submenu belongs to the menu: a
@@ -176,13 +178,6 @@ void Hub::showClickIndicator(Hakmar_Event eventType, Hakmar_Action action, Hakma
   const bool keepsShowing = action == DO_SLD_A || action == DO_LEFT_DOWN;
   if (!keepsShowing || onThisProcess(flags)) indicatorHideTimer_.start();
   emit startWaitForClickTimer();
-}
-
-bool Hub::attemptZoom(QPoint pos, Hakmar_Flags flags) {
-  qDebug() << "bool __thiscall Hub::attemptZoom(const class QPoint &,const unsigned int &)"
-           << "with pos" << pos << ", Hakmar_FLAGS" << flags;
-  // Seam: Hub::doZoomClick opens the magnifier here; without it no zoom opens.
-  return false;
 }
 
 void Hub::stopScrolling() {

@@ -95,11 +95,12 @@ TEST_F(HubHookDispatchTest, EachKindOfEventIsRoutedAsItsActionAsks) {
     qreal progress;
     Hakmar_Flags flags;
     Hakmar_Action nextInQueue1;
+    bool zoomOpens = false;  // a zoom that opens takes the event: nothing is passed on
   } cases[] = {
       {"a right click with the zoom lock puts the zoom in front", true, HAKMAR_NO_ACTION,
        DO_RIGHT_CLICK, 100, HAKMAR_FLAG_NONE, DO_CUSTOM_ACTION_2},
       {"the zoom click itself puts no second zoom in front", true, HAKMAR_NO_ACTION,
-       DO_CUSTOM_ACTION_2, 100, HAKMAR_FLAG_NONE, DO_LEFT_CLICK},
+       DO_CUSTOM_ACTION_2, 100, HAKMAR_FLAG_NONE, DO_LEFT_CLICK, true},
       {"a gesture's start skips the action handling", true, HAKMAR_NO_ACTION, DO_RIGHT_CLICK,
        kHakmarProgressNone, HAKMAR_FLAG_NONE, DO_LEFT_CLICK},
       {"a plain move asks for nothing", true, HAKMAR_NO_ACTION, HAKMAR_NO_ACTION, 0,
@@ -120,7 +121,10 @@ TEST_F(HubHookDispatchTest, EachKindOfEventIsRoutedAsItsActionAsks) {
     hub.handleHook(at, c.progress, HAKMAR_EVENT_DWELL, 0, c.action, HAKMAR_SOURCE_EYE, c.flags);
     EXPECT_EQ(hooks.peekNextAction(kHakmarPrimaryQueue), c.nextInQueue1) << c.name;
     EXPECT_EQ(actionsSent, 1) << c.name;
-    EXPECT_EQ(forwarded, 1) << c.name << ": every event reaches the toolbars";
+    EXPECT_EQ(hub.isZoomActive(), c.zoomOpens) << c.name;
+    EXPECT_EQ(forwarded, c.zoomOpens ? 0 : 1)
+        << c.name << ": every other event reaches the toolbars";
+    if (hub.isZoomActive()) hub.escapeZoomClick();
   }
   EXPECT_EQ(hub.dragStartPoint(), at) << "a drag started elsewhere starts at the event's point";
 }

@@ -12,7 +12,7 @@ std::string text(const QRect& r) {
          std::to_string(r.width()) + " x " + std::to_string(r.height()) + ")";
 }
 
-TEST(ZoomGeometryTest, OriginAndPictureArePlacedOnTheirScreens) {
+TEST(ZoomClickGeometryTest, OriginAndPictureArePlacedOnTheirScreens) {
   const QRect fullHd(0, 0, 1920, 1080);
   const QRect rightOfFullHd(1920, 0, 1920, 1080);
   const QRect portrait(0, 0, 1080, 1920);
@@ -99,7 +99,7 @@ TEST(ZoomGeometryTest, OriginAndPictureArePlacedOnTheirScreens) {
   }
 }
 
-TEST(ZoomGeometryTest, AGazeOnNoScreenZoomsOnTheNearestOne) {
+TEST(ZoomClickGeometryTest, AGazeOnNoScreenZoomsOnTheNearestOne) {
   const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1080, 1920)};
   const struct Case {
     const char* name;
