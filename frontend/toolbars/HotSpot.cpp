@@ -1,9 +1,34 @@
-// The hot spot's values as the layout gives them.
+// The hot spot window: its settings, placement, hover, fading and painting.
 #include "HotSpot.h"
+
+#include <QCursor>
+#include <QEasingCurve>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QRegion>
+#include <QtDebug>
+
+#include "HotSpotPainting.h"
+#include "HotSpotSettings.h"
 
 namespace ravix {
 
-HotSpot::HotSpot(QWidget* parent) : QWidget(parent) {}
+HotSpot::HotSpot(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      opacityAnimation_(std::make_unique<QPropertyAnimation>(this, "opacity")) {
+  setAttribute(Qt::WA_MouseTracking);
+  setAttribute(Qt::WA_Hover);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  opacityAnimation_->setDuration(kFadeMs);
+}
+
+HotSpot::~HotSpot() {
+  opacityAnimation_->stop();
+  opacityAnimation_->disconnect();
+}
 
 void HotSpot::setOnScreenPercent(double percent) {
   onScreenPercent_ = percent;
@@ -14,5 +39,206 @@ void HotSpot::setOpacity(qreal opacity) {
   opacity_ = opacity;
   update();
 }
+
+void HotSpot::setActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (!active) {
+    setOpacity(0.0);
+    hide();
+    return;
+  }
+  setOpacity(1.0);
+  if (!calibrationActive_) show();
+}
+
+bool HotSpot::isCalibrationHidden() const {
+  return calibrationScreen_ != nullptr && calibrationScreen_->isHidden();
+}
+
+QRect HotSpot::outsideRect() const { return hotSpotOutsideRect(geometry(), referenceRect_, edge_); }
+
+void HotSpot::artificialHover() {
+  qDebug() << "void __thiscall HotSpot::artificialHover(void)";
+  if (hovered_) return;
+  hovered_ = true;
+  emit hotSpotHover(this, link_, false);
+}
+
+void HotSpot::handleCalibrationActive(bool active) {
+  qDebug() << "void __thiscall HotSpot::handleCalibrationActive(bool)" << active;
+  calibrationActive_ = active;
+  if (active) {
+    hide();
+  } else if (active_) {
+    show();
+  }
+}
+
+void HotSpot::readSettings() {
+  qDebug() << "void __thiscall HotSpot::readSettings(void)" << objectName();
+  const HotSpotSettings settings = readHotSpotSettings();
+  rounded_ = settings.rounded;
+  const std::optional<double> layoutPercent =
+      baseOnScreenPercent_ == kUnset ? std::nullopt : std::optional(baseOnScreenPercent_);
+  setOnScreenPercent(
+      onScreenPercentFromSetting(settings.onScreenDepth, layoutPercent, onScreenPercent_));
+  activationOffsetPix_ = settings.activationOffsetPix;
+  place(settings.screen);
+  referenceRect_ = activationRect(settings.screen, activationOffsetPix_);
+  update();
+}
+
+void HotSpot::updateUsingOnScreenPercent() {
+  if (referenceRect_.isNull()) readSettings();
+  place(referenceRect_);
+}
+
+void HotSpot::place(const QRect& reference) {
+  const std::optional<HotSpotPlacement> placement = placeHotSpot(reference, shape());
+  if (!placement) return;
+  setGeometry(placement->geometry);
+  onScreenFraction_ = placement->onScreenFraction;
+}
+
+HotSpotShape HotSpot::shape() const {
+  HotSpotShape shape;
+  shape.edge = edge_;
+  shape.edgePercent = edgePercent_;
+  shape.offScreenPercent = offScreenPercent_;
+  shape.onScreenPercent = onScreenPercent_;
+  shape.posPercent = posPercent_;
+  return shape;
+}
+
+void HotSpot::fadeOut() { animateOpacity(0.0, QEasingCurve::OutCubic); }
+
+void HotSpot::fadeIn() {
+  if (!active_) return;
+  animateOpacity(kTargetOpacity, QEasingCurve::InCubic);
+  if (isHidden() && !calibrationActive_) {
+    update();
+    show();
+  }
+}
+
+void HotSpot::animateOpacity(qreal to, int easing) {
+  opacityAnimation_->stop();
+  opacityAnimation_->setStartValue(opacity_);
+  opacityAnimation_->setEndValue(to);
+  opacityAnimation_->setEasingCurve(static_cast<QEasingCurve::Type>(easing));
+  opacityAnimation_->start();
+}
+
+bool HotSpot::connectToHub(QObject* hub) {
+  if (hub == nullptr) return false;
+  const bool hooked = connect(
+      hub,
+      SIGNAL(passOnHookUnMapped(QPoint, qreal, Hakmar_Event, VKeyCode, Hakmar_Action, Hakmar_Source,
+                                Hakmar_Flags)),
+      this, SLOT(handleHook(QPoint, qreal, Hakmar_Event, VKeyCode, Hakmar_Action, Hakmar_Source)));
+  if (!hooked)
+    qWarning() << objectName() << "gets no hook events: the hub has no passOnHookUnMapped";
+  // Seam: the Hub's calibrationActive(bool) comes with the calibration launch; a Hub without it
+  // leaves the hot spot shown during a calibration, which the Hub then covers with its screen.
+  if (hub->metaObject()->indexOfSignal("calibrationActive(bool)") >= 0) {
+    connect(hub, SIGNAL(calibrationActive(bool)), this, SLOT(handleCalibrationActive(bool)));
+  }
+  return hooked;
+}
+
+bool HotSpot::connectToToolbar(QObject* bar) {
+  if (bar == nullptr) return false;
+  const bool hover =
+      connect(this, SIGNAL(hotSpotHover(ravix::HotSpot*, QWidget*, bool)), bar,
+              SLOT(handleHotSpotHover(ravix::HotSpot*, QWidget*, bool)), Qt::DirectConnection);
+  const bool settings = connect(bar, SIGNAL(doReadSettings()), this, SLOT(readSettings()));
+  if (!hover || !settings) {
+    qWarning() << objectName() << "is not fully connected to" << bar->objectName()
+               << "hover:" << hover << "settings:" << settings;
+  }
+  return hover && settings;
+}
+
+void HotSpot::handleHook(QPoint pos, qreal, Hakmar_Event, VKeyCode, Hakmar_Action,
+                         Hakmar_Source source) {
+  on_positionAndSource(pos, source);
+}
+
+void HotSpot::on_positionAndSource(QPoint pos, Hakmar_Source source) {
+  if (!active_ || !isEnabled() || calibrationActive_) return;
+  switch (hotSpotZone(pos, geometry(), referenceRect_)) {
+    case HotSpotZone::Outside:
+      clearMaskAndPoint();
+      if (trace_) qCritical() << "---";
+      return;
+    case HotSpotZone::BeyondEdge:
+      if (trace_) qCritical() << "...";
+      if (hovered_) return;
+      hovered_ = true;
+      emit hotSpotHover(this, link_, source == HAKMAR_SOURCE_EYE);
+      return;
+    case HotSpotZone::OnScreen:
+      cutTraceHole(pos - geometry().topLeft());
+      return;
+  }
+}
+
+void HotSpot::cutTraceHole(QPoint local) {
+  if (local == maskPoint_) return;
+  maskPoint_ = local;
+  const int half = kTraceHolePix / 2;
+  const QRegion hole(QRect(local.x() - half, local.y() - half, kTraceHolePix, kTraceHolePix),
+                     QRegion::Ellipse);
+  setMask(QRegion(rect()).subtracted(hole));
+  update();
+}
+
+void HotSpot::clearMaskAndPoint() {
+  if (maskPoint_ != QPoint(-1, -1)) {
+    maskPoint_ = QPoint(-1, -1);
+    clearMask();
+    update();
+  }
+  hovered_ = false;
+}
+
+void HotSpot::mouseMoveEvent(QMouseEvent* event) {
+  on_positionAndSource(event->globalPosition().toPoint(), HAKMAR_SOURCE_MOUSE);
+  QWidget::mouseMoveEvent(event);
+}
+
+void HotSpot::mousePressEvent(QMouseEvent* event) { QWidget::mousePressEvent(event); }
+
+void HotSpot::mouseReleaseEvent(QMouseEvent* event) { QWidget::mouseReleaseEvent(event); }
+
+void HotSpot::mouseDoubleClickEvent(QMouseEvent* event) { QWidget::mouseDoubleClickEvent(event); }
+
+void HotSpot::enterEvent(QEnterEvent* event) {
+  qDebug() << "void __thiscall HotSpot::enterEvent(class QEvent *)" << objectName()
+           << "start hover!";
+  QWidget::enterEvent(event);
+}
+
+void HotSpot::leaveEvent(QEvent* event) {
+  qDebug() << "void __thiscall HotSpot::leaveEvent(class QEvent *)" << objectName();
+  if (!geometry().contains(QCursor::pos())) clearMaskAndPoint();
+  QWidget::leaveEvent(event);
+}
+
+void HotSpot::paintEvent(QPaintEvent*) {
+  if (!isEnabled()) return;
+  QPainter painter(this);
+  HotSpotLook look;
+  look.rect = rect();
+  look.edge = edge_;
+  look.color = color_;
+  look.opacity = opacity_;
+  look.rounded = rounded_;
+  look.onScreenFraction = onScreenFraction_;
+  paintHotSpot(painter, look);
+}
+
+void HotSpot::showEvent(QShowEvent*) {}
 
 }  // namespace ravix

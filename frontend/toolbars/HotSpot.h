@@ -1,13 +1,32 @@
-// A hot spot: the trigger area on a screen edge that brings out a toolbar when the gaze goes
-// there. This is the part the layout reader fills (colour, edge, the four sizes as fractions of
-// the screen, opacity, trace, and the tab, row or button it belongs to); placement, painting
-// and the hover that opens the toolbar come with the hot spots' own behaviour.
-// GUI thread only.
+// A hot spot: the trigger area of a screen-edge toolbar. A small, half-transparent shape on one
+// edge of the chosen screen, partly beyond it, that opens its toolbar when the gaze goes beyond
+// the edge there. An eye tracker's gaze can leave the screen, a mouse cannot: a position opens
+// the hot spot only when it lies over the hot spot and outside the screen grown by the activation
+// offset (Toolbar/activation_offset, 3 pixels by default), so a mouse opens one only with a
+// negative offset. The placement and activation rules are HotSpotGeometry's.
+//
+// The layout reader creates hot spots and fills their layout values; the toolbar manager places
+// them (updateUsingOnScreenPercent), connects them to the Hub and to itself, links each to the
+// tab its toolbar shows, and receives hotSpotHover. A hot spot whose link is null (one outside
+// any tab) still reports its hover with a null link; it never dereferences the link.
+//
+// States: inactive (hidden) or active (shown), through setActive; while active, not hovered or
+// hovered (a position beyond the edge or artificialHover sets it, a position off the hot spot
+// clears it). Hidden while a calibration runs (handleCalibrationActive), and no position opens
+// it then. GUI thread only.
 #pragma once
 
 #include <QColor>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
+#include <memory>
+
+#include "HotSpotGeometry.h"
+#include "hakmar/HakmarVocabulary.h"
+
+class QPropertyAnimation;
 
 namespace ravix {
 
@@ -17,10 +36,19 @@ class HotSpot : public QWidget {
 
  public:
   // The screen edge a hot spot sits on.
-  enum Edge { kLeft = 0, kRight = 1, kTop = 2, kBottom = 3 };
+  enum Edge { kLeft = kLeftEdge, kRight = kRightEdge, kTop = kTopEdge, kBottom = kBottomEdge };
 
+  // The opacity fadeIn returns to, and the length of a fade.
+  static constexpr qreal kTargetOpacity = 0.8;
+  static constexpr int kFadeMs = 500;
+  // The hole cut under a position on the screen side of the hot spot.
+  static constexpr int kTraceHolePix = 8;
+
+  // A frameless, stay-on-top tool window that mouse events pass through.
   explicit HotSpot(QWidget* parent = nullptr);
+  ~HotSpot() override;
 
+  // ---- Layout values (the layout reader) ----
   // The tab, row or button this hot spot belongs to (not owned; null when none, or once it has
   // been deleted).
   void setLink(QWidget* link) { link_ = link; }
@@ -31,7 +59,7 @@ class HotSpot : public QWidget {
   int edge() const { return edge_; }
   void setEdgePercent(double percent) { edgePercent_ = percent; }
   double edgePercent() const { return edgePercent_; }
-  // Also keeps the first value set as the base on-screen depth.
+  // Also keeps the first value set as the base on-screen depth ("Auto" depth returns to it).
   void setOnScreenPercent(double percent);
   double onScreenPercent() const { return onScreenPercent_; }
   double baseOnScreenPercent() const { return baseOnScreenPercent_; }
@@ -39,24 +67,115 @@ class HotSpot : public QWidget {
   double offScreenPercent() const { return offScreenPercent_; }
   void setPosPercent(double percent) { posPercent_ = percent; }
   double posPercent() const { return posPercent_; }
+  // Stores the painted opacity and repaints.
   void setOpacity(qreal opacity);
   qreal opacity() const { return opacity_; }
+  // With trace on, every position over the hot spot is logged ("---" off it, "..." beyond the
+  // edge).
   void setTrace(bool trace) { trace_ = trace; }
   bool trace() const { return trace_; }
+
+  // ---- State (the toolbar manager and the toolbar) ----
+  // Active to inactive: opacity 0 and hidden; inactive to active: opacity 1 and shown (not while
+  // a calibration runs: it shows when the calibration ends). No change, nothing happens.
+  void setActive(bool active);
+  bool isActive() const { return active_; }
+  // The hovered flag: set by a position beyond the edge or artificialHover, cleared when a
+  // position leaves the hot spot.
+  bool stateFlag() const { return hovered_; }
+  // The calibration screen (not owned; tracked, so a deleted one reads as none).
+  void setCalibrationWidget(QWidget* calibrationScreen) { calibrationScreen_ = calibrationScreen; }
+  // True when a calibration screen is set and hidden.
+  bool isCalibrationHidden() const;
+  bool isCalibrationActive() const { return calibrationActive_; }
+  // The part of the hot spot beyond the screen edge and the activation offset: exactly the
+  // positions that open it (paused eye tracking resumes on a gaze there).
+  QRect outsideRect() const;
+
+  // ---- What readSettings found ----
+  // The screen grown by the activation offset once readSettings ran; null before.
+  QRect referenceRect() const { return referenceRect_; }
+  int activationOffset() const { return activationOffsetPix_; }
+  bool isRounded() const { return rounded_; }
+  // The share of the hot spot's depth that lies on the screen.
+  double onScreenFraction() const { return onScreenFraction_; }
+  // Where the trace hole was last cut, in local coordinates; (-1, -1) when none.
+  QPoint maskPoint() const { return maskPoint_; }
+
+ signals:
+  // The hot spot was looked at beyond the edge (eyeHover: the position came from the eye
+  // tracker), or hovered artificially (eyeHover false). `link` may be null.
+  void hotSpotHover(ravix::HotSpot* spot, QWidget* link, bool eyeHover);
+
+ public slots:
+  // Hovers the hot spot as a gaze beyond the edge would, once until a position leaves it (the
+  // toolbar manager opens a toolbar this way).
+  void artificialHover();
+  // Hides the hot spot while a calibration runs; shows it again afterwards when it is active.
+  void handleCalibrationActive(bool active);
+  // Reads the profile's keys (HotSpotSettings), places the hot spot on the chosen screen and
+  // grows the reference rectangle by the activation offset; later placements use that.
+  void readSettings();
+  // Animate the opacity to 0 or back to kTargetOpacity over kFadeMs. fadeIn does nothing on an
+  // inactive hot spot and shows a hidden one (not while a calibration runs).
+  void fadeOut();
+  void fadeIn();
+  // Connects `hub`'s passOnHookUnMapped (7 arguments) to handleHook and its calibrationActive(bool)
+  // to handleCalibrationActive. Returns false (logged) when the hook events cannot be connected.
+  bool connectToHub(QObject* hub);
+  // Connects hotSpotHover to `bar`'s handleHotSpotHover(ravix::HotSpot*,QWidget*,bool) (direct)
+  // and `bar`'s doReadSettings() to readSettings. Returns false (logged) when either is missing.
+  bool connectToToolbar(QObject* bar);
+  // One hook event: its position and source decide the hover (see HotSpotGeometry).
+  void handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                  Hakmar_Action action, Hakmar_Source source);
+  // Places the hot spot on the reference rectangle (reading the settings first when that is
+  // still null). An edge other than the four leaves the geometry as it is.
+  void updateUsingOnScreenPercent();
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   static constexpr double kUnset = -1000.0;
 
+  void on_positionAndSource(QPoint pos, Hakmar_Source source);
+  void clearMaskAndPoint();
+  void cutTraceHole(QPoint local);
+  void place(const QRect& reference);
+  void animateOpacity(qreal to, int easing);
+  HotSpotShape shape() const;
+
+  // Layout values.
   QPointer<QWidget> link_;
   QColor color_ = Qt::darkBlue;
   int edge_ = kRight;
-  qreal opacity_ = 0.8;
+  qreal opacity_ = kTargetOpacity;
   double edgePercent_ = 0.0;
   double offScreenPercent_ = 0.0;
   double onScreenPercent_ = 0.0;
   double baseOnScreenPercent_ = kUnset;
   double posPercent_ = 0.0;
   bool trace_ = false;
+
+  // State.
+  QPoint maskPoint_{0, 0};
+  QPointer<QWidget> calibrationScreen_;
+  bool calibrationActive_ = false;
+  double onScreenFraction_ = 0.5;
+  std::unique_ptr<QPropertyAnimation> opacityAnimation_;
+  QRect referenceRect_;
+  int activationOffsetPix_ = 3;
+  bool hovered_ = false;
+  bool rounded_ = true;
+  bool active_ = true;
 };
 
 }  // namespace ravix
