@@ -21,7 +21,8 @@ inline void PrintTo(const QRect& rect, std::ostream* out) {
 
 namespace ravix {
 
-// The one application of the test program, made on first use and never destroyed.
+// The one application of the test program, made on first use and never destroyed. Qt's offscreen
+// platform lists the screens of testdata/two_screens.json by name, the first one primary.
 inline void ensureTwoScreenApplication() {
   static int argc = 1;
   static char name[] = "ravix_hot_spots_test";

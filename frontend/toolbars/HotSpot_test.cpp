@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSettings>
 #include <functional>
 #include <memory>
@@ -67,7 +68,9 @@ TEST_F(HotSpotTest, ReadingTheSettingsPlacesItOnTheScreenAndLaterPlacementsOnThe
   EXPECT_EQ(spot->geometry(), QRect(-96, 270, 288, 540));
   EXPECT_NEAR(spot->onScreenFraction(), 2.0 / 3, 1e-9);
   EXPECT_EQ(spot->referenceRect(), QRect(-3, -3, 1926, 1086)) << "the screen grown by 3";
-  EXPECT_EQ(QSettings().value(QStringLiteral("Toolbar/activation_offset")).toInt(), 3)
+  QFile profileFile(QSettings().fileName());
+  ASSERT_TRUE(profileFile.open(QIODevice::ReadOnly)) << "the profile file was written";
+  EXPECT_TRUE(profileFile.readAll().contains("activation_offset=3"))
       << "a missing activation offset is written back";
 
   spot->updateUsingOnScreenPercent();
@@ -151,6 +154,31 @@ TEST_F(HotSpotTest, AGazeBeyondTheEdgeOpensOnceUntilItLeavesTheHotSpot) {
   EXPECT_EQ(manager_.hovers[0].link, tab_.get());
   EXPECT_TRUE(manager_.hovers[0].eyeHover);
   EXPECT_FALSE(manager_.hovers[1].eyeHover);
+}
+
+TEST_F(HotSpotTest, AtTheDefaultOffsetAGazeFourPixelsBeyondTheEdgeOpensAndTwoDoNotOnEitherScreen) {
+  const struct Case {
+    int screenId;
+    int edge;
+    QPoint gaze;
+    bool opens;
+  } cases[] = {
+      {-1, HotSpot::kLeft, {-4, 540}, true},     {-1, HotSpot::kLeft, {-2, 540}, false},
+      {-1, HotSpot::kRight, {1923, 540}, true},  {-1, HotSpot::kRight, {1921, 540}, false},
+      {1, HotSpot::kLeft, {-1284, 500}, true},   {1, HotSpot::kLeft, {-1282, 500}, false},
+      {1, HotSpot::kRight, {3, 500}, true},      {1, HotSpot::kRight, {1, 500}, false},
+  };
+  for (const Case& c : cases) {
+    setProfileValue(QStringLiteral("ScreenId"), c.screenId);
+    manager_.hovers.clear();
+    auto spot = leftHotSpot();
+    spot->setEdge(c.edge);
+    spot->updateUsingOnScreenPercent();
+    look(*spot, c.gaze);
+    EXPECT_EQ(!manager_.hovers.empty(), c.opens)
+        << "screen " << c.screenId << ", edge " << c.edge << ", gaze at (" << c.gaze.x() << ", "
+        << c.gaze.y() << "), hot spot at " << testing::PrintToString(spot->geometry());
+  }
 }
 
 TEST_F(HotSpotTest, APositionOnTheScreenSideCutsAHoleThatLeavingTheHotSpotCloses) {
