@@ -90,6 +90,7 @@ void ZoomWidget::startZoom(std::unique_ptr<QPixmap> image, QRect origin, QRect z
   image_ = std::move(image);
   originRect_ = QRect(mapFromGlobal(origin.topLeft()), origin.size());
   zoomRect_ = QRect(mapFromGlobal(zoom.topLeft()), zoom.size());
+  zoomGlobal_ = zoom;
   const int durationMs = animationMs(originRect_, zoomRect_, size());
   showAnimation_->setDuration(durationMs);
   hideAnimation_->setDuration(durationMs);
@@ -182,9 +183,10 @@ void ZoomWidget::handleHook(QPoint pos, qreal progress, Hakmar_Event /*eventType
     return;
   }
   if (!isVisible() || phase_ != Phase::Open) return;
-  const QPoint local = mapFromGlobal(pos);
-  cursorInside_ = zoomRect_.contains(local, true);
-  if (cursorInside_) cursorPoint_ = local;
+  // Inside or outside is decided on the desktop, as the hook library maps the click, so it holds
+  // even before the window system has placed the overlay.
+  cursorInside_ = zoomGlobal_.contains(pos, true);
+  if (cursorInside_) cursorPoint_ = mapFromGlobal(pos);
   if (action == HAKMAR_NO_ACTION || progress == kHakmarProgressNone) return;
   if (cursorInside_) {
     emit delayedEndZoomTimerStart();

@@ -125,6 +125,7 @@ class ZoomWidget : public QWidget {
   QPixmap cursorImage_;
   QRect originRect_;
   QRect zoomRect_;
+  QRect zoomGlobal_;
   QRect pixScale_;
   double scale_ = 0;
   int cursorHalfSize_ = 16;

@@ -40,7 +40,11 @@ struct Overlay {
   // Opens a zoom: by default a 100 x 50 origin shown 4 times as large.
   void open(QRect origin = QRect(100, 100, 100, 50), QRect zoom = QRect(400, 300, 400, 200)) {
     widget.startZoom(picture(origin.size()), origin, zoom);
+    // The window system places the new window during the next passes of the event loop.
+    opened = processEventsUntil([&] { return widget.isVisible(); }, 5000);
+    processEventsFor(50);
   }
+  bool opened = false;
   void hook(QPoint pos, qreal progress, Hakmar_Action action,
             Hakmar_Flags flags = HAKMAR_FLAG_NONE) {
     widget.handleHook(pos, progress, HAKMAR_EVENT_DWELL, 0, action, HAKMAR_SOURCE_EYE, flags);
@@ -144,6 +148,7 @@ TEST(ZoomWidgetTest, OnlyACompletedClickEndsTheZoomAndTheGazeDecidesHow) {
     Overlay overlay;
     overlay.widget.addToIgnoreZoomList(&clickKindButton);
     overlay.open();
+    ASSERT_TRUE(overlay.opened) << c.name << ": waited for the magnifier to show";
     overlay.hook(c.pos, c.progress, c.action, c.flags);
     processEventsFor(3 * ZoomWidget::kDelayedEndMs);
     EXPECT_EQ(overlay.finishes, c.finishes) << c.name;
