@@ -29,18 +29,6 @@ namespace {
 constexpr qreal kProgressGestureStart = -100.0;
 constexpr qreal kProgressGazeLeft = -999.0;
 
-// Seam: HotSpot::stateFlag() (the hot spot is hovered beyond its edge). Until the hot spot
-// reports it, a toolbar counts the gaze as on it only when the point lies inside the window.
-bool hotSpotHovered(const HotSpot& /*spot*/) { return false; }
-
-// Seam: HotSpot::fadeIn() (the hot spot fades back in once its toolbar goes). Until then the
-// hot spot is only shown again.
-void fadeInHotSpot(HotSpot& spot) { spot.show(); }
-
-// Seam: HotSpot::isCalibrationHidden() (a calibration screen is set and hidden). Until then a
-// hidden toolbar does not show its hot spot from its hide event; fadeInHotSpot has done so.
-bool calibrationScreenHidden(const HotSpot& /*spot*/) { return false; }
-
 bool hasWorkingButton(const RavixToolbarRow& row, bool eyeTrackerPresent) {
   for (const RavixWidget* button : row.getWidgets()) {
     if (eyeTrackerPresent || !button->needsEyeTracker()) return true;
@@ -311,7 +299,7 @@ void Toolbar::hideNow(bool overrideLock) {
     animating_ = true;
     hideAnimation_->start();
   }
-  if (HotSpot* spot = hotSpot_.data()) fadeInHotSpot(*spot);
+  if (HotSpot* spot = hotSpot_.data()) spot->fadeIn();
 }
 
 void Toolbar::finishHide() {
@@ -338,7 +326,7 @@ void Toolbar::slideIn() {
 void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
                          Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags) {
   if (animating_) return;
-  if (HotSpot* spot = hotSpot_.data()) spotFlag_ = hotSpotHovered(*spot);
+  if (HotSpot* spot = hotSpot_.data()) spotFlag_ = spot->stateFlag();
   const bool onThisProcess = (flags & HAKMAR_FLAG_ON_THIS_PROCESS) != 0;
   if (eventType != HAKMAR_EVENT_MOVE && action != HAKMAR_NO_ACTION &&
       progress != kProgressGestureStart &&
@@ -474,7 +462,7 @@ void Toolbar::hideEvent(QHideEvent* event) {
   }
   event->accept();
   HotSpot* spot = hotSpot_.data();
-  if (spot && calibrationScreenHidden(*spot)) spot->show();
+  if (spot && spot->isCalibrationHidden()) spot->show();
 }
 
 void Toolbar::paintEvent(QPaintEvent* /*event*/) {

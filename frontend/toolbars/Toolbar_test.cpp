@@ -166,6 +166,25 @@ TEST_F(ToolbarTest, SlidesInFlushWithItsEdgeAndGoesAwayWhenTheGazeStaysAway) {
   EXPECT_TRUE(waitGoneFromScreen()) << "the toolbar did not go from the screen";
 }
 
+TEST_F(ToolbarTest, WhileItsHotSpotIsLookedAtBeyondTheEdgeItStaysAndGoesOnceTheGazeLeavesIt) {
+  ASSERT_TRUE(display_.isOpen()) << "no X display";
+  linkAndPlace();
+  const std::string shown = openAndWaitShown();
+  ASSERT_TRUE(shown.empty()) << shown;
+
+  spot_->artificialHover();  // hovered, as a gaze beyond the edge leaves it
+  gazeAway();
+  processEventsFor(700);  // more than twice the auto-hide time
+  EXPECT_TRUE(toolbar_->isVisible()) << "the hovered hot spot counts as the gaze on the toolbar";
+
+  const QPoint offTheHotSpot(screen_.center());
+  spot_->handleHook(offTheHotSpot, 0.0, HAKMAR_EVENT_MOVE, VKeyCode{}, HAKMAR_NO_ACTION,
+                    HAKMAR_SOURCE_EYE);
+  ASSERT_FALSE(spot_->stateFlag());
+  gazeAway();
+  EXPECT_TRUE(waitGoneFromScreen()) << "the toolbar did not go once the hot spot was left";
+}
+
 TEST_F(ToolbarTest, ALockedToolbarStaysThroughEveryHideRequestUntilTheLockIsReleased) {
   ASSERT_TRUE(display_.isOpen()) << "no X display";
   linkAndPlace();
