@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "ActionWidgets.h"
@@ -17,6 +18,7 @@
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
 #include "ToggleWidgets.h"
+#include "ToolbarPlacement.h"
 #include "ToolbarRowIcon.h"
 #include "UserNotices.h"
 #include "platform/DataFolders.h"
@@ -31,12 +33,34 @@ QRect chosenScreenGeometry(const QSettings& profile) {
   return screenIdGeometry(clampScreenId(stored, static_cast<int>(QGuiApplication::screens().size())));
 }
 
-// An auto-hide time above 100 s is taken as a mistake (1 s); otherwise it is kept to 0..10 s.
+// An auto-hide time above 100 s is taken for a slip (1 s); otherwise it is kept to 0..10 s.
 double clampedAutoHideTime(double seconds) {
   if (seconds > 100.0) return 1.0;
   if (seconds < 0.0) return 0.0;
   if (seconds > 10.0) return 10.0;
   return seconds;
+}
+
+// The orientation a toolbar takes on each edge and whether its row icons go before the rows.
+struct EdgeLayout {
+  QBoxLayout::Direction orientation;
+  bool insertDock;
+  const char* log;
+};
+
+std::optional<EdgeLayout> edgeLayout(int edge) {
+  switch (edge) {
+    case HotSpot::kLeft:
+      return EdgeLayout{QBoxLayout::LeftToRight, false, "  LEFT"};
+    case HotSpot::kRight:
+      return EdgeLayout{QBoxLayout::LeftToRight, true, "  RIGHT"};
+    case HotSpot::kTop:
+      return EdgeLayout{QBoxLayout::TopToBottom, false, nullptr};
+    case HotSpot::kBottom:
+      return EdgeLayout{QBoxLayout::TopToBottom, true, "  BOTTOM"};
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -63,19 +87,21 @@ ToolbarManager::ToolbarManager(bool eyeTrackerPresent, QObject* hub, UserNotices
 
 ToolbarManager::~ToolbarManager() {
   qDebug() << "__thiscall ToolbarManager::~ToolbarManager(void)";
-  // Seam: with the toolbar windows, "Saving lock state" writes Toolbar/locked from the first
-  // toolbar here.
+  QSettings profile;
+  if (!toolbars_.isEmpty()) {
+    qDebug() << "Saving lock state";
+    profile.setValue(QStringLiteral("Toolbar/locked"), toolbars_.first()->isLocked());
+  }
   if (!tabs_.isEmpty()) {
     qDebug() << "Saving collapsed state";
-    QSettings profile;
     for (RavixToolbarTab* tab : std::as_const(tabs_)) {
       for (RavixToolbarRow* row : tab->getRows()) {
         if (row->objectName().isEmpty()) continue;
         profile.setValue(kCollapsedRowsGroup + row->objectName(), row->isFolded());
       }
     }
-    commitSettings(profile);
   }
+  commitSettings(profile);
   clear();
 }
 
@@ -99,10 +125,12 @@ int ToolbarManager::buttonSide() const {
 
 void ToolbarManager::clear() {
   qDebug() << "void __thiscall ToolbarManager::clear(void)";
-  // Seam: the toolbar windows go first, before the hot spots and tabs they show.
+  // The windows go first: each gives its tab back and forgets its hot spot, so none is ever left
+  // showing a row that is gone.
+  toolbars_.clear();
+  ownedToolbars_.clear();
   zoomWidgets_.clear();
   playPauseWidgets_.clear();
-  emptyRows_.clear();
   playPauseHotSpot_ = nullptr;
   hotSpots_.clear();
   for (auto& spot : ownedHotSpots_) {
@@ -168,10 +196,7 @@ void ToolbarManager::wireRows() {
                 qOverload<ToolbarRowIcon*>(&ToolbarManager::handleRowSelected),
                 Qt::QueuedConnection);
       }
-      if (shown == 0) {
-        emptyRows_.insert(row);
-        row->hide();
-      }
+      if (shown == 0) row->hide();
     }
   }
 }
@@ -217,14 +242,56 @@ void ToolbarManager::buildToolbars() {
       qWarning() << "  hot spot" << spot->objectName() << "belongs to no tab: no toolbar";
       continue;
     }
-    // Seam: the hot spot is placed (updateUsingOnScreenPercent), connected to the Hub and to this
-    // manager and shown, and its toolbar window ("TB_" + index + "_" + the spot's name without its
-    // first three characters) is made, positioned by the spot's edge and linked to the tab here.
+    spot->updateUsingOnScreenPercent();
+    if (hub_) spot->connectToHub(hub_);
+    spot->connectToToolbar(this);
+    spot->show();
+    ownedToolbars_.push_back(makeToolbar(i, *spot, *tab));
+    toolbars_.append(ownedToolbars_.back().get());
     if (tab == playPauseTab && !playPauseHotSpot_) {
       playPauseHotSpot_ = spot;
       qDebug() << "  Found Play Pause Hotspot";
     }
   }
+}
+
+std::unique_ptr<Toolbar> ToolbarManager::makeToolbar(int index, HotSpot& spot,
+                                                      RavixToolbarTab& tab) {
+  auto toolbar = std::make_unique<Toolbar>();
+  toolbar->setObjectName(Toolbar::toolbarName(index, spot.objectName()));
+  toolbar->setAnimation(animation_);
+  toolbar->setAutoHideTime(autoHideTime_);
+  toolbar->setHotspot(&spot);
+  toolbar->setZoomWidgets(&zoomWidgets_);
+  toolbar->setBarColor(spot.color());
+  toolbar->setRowIconSize(rowIconSize_);
+  toolbar->setScreenRect(screenRect_);
+  toolbar->setColor(baseColor_);
+  toolbar->setOpacity(opacityPercent_);
+  toolbar->setEyeTrackerPresent(eyeTrackerPresent_);
+  connect(this, &ToolbarManager::handleHook, toolbar.get(), &Toolbar::handleHook);
+  connect(toolbar.get(), &Toolbar::gotClickEvent, this, &ToolbarManager::gotClickEvent);
+  connect(toolbar.get(), &Toolbar::passOnHook, this, &ToolbarManager::passOnHook);
+  connect(this, &ToolbarManager::startDelayHideTimer, toolbar.get(),
+          &Toolbar::startDelayHideTimer);
+  connect(this, &ToolbarManager::hotSpotHover, toolbar.get(), &Toolbar::handleHotSpotHover);
+  const std::optional<EdgeLayout> layout = edgeLayout(spot.edge());
+  if (layout) {
+    if (layout->log) qDebug() << layout->log;
+    toolbar->setOrientation(layout->orientation);
+    toolbar->setInsertDock(layout->insertDock);
+  }
+  toolbar->setLink(&tab);
+  // Sized to its tab first, so that it is placed on its hot spot with its real size.
+  toolbar->adjustSize();
+  if (layout) {
+    if (const auto positions = toolbarPositions(spot.edge(), toolbar->size(), screenRect_,
+                                                spot.geometry().center())) {
+      toolbar->move(positions->hidden, positions->shown, true);
+    }
+  }
+  if (locked_) toolbar->setLock(true);
+  return toolbar;
 }
 
 void ToolbarManager::foldCollapsedRows() {
@@ -245,20 +312,27 @@ void ToolbarManager::readSettings() {
   screenRect_ = chosenScreenGeometry(profile);
   const QColor color(readSettingWritingBack(profile, QStringLiteral("Toolbar/color")).toString());
   baseColor_ = color.isValid() ? color : QColor(200, 200, 200);
-  const bool locked = readBoolSetting(profile, QStringLiteral("Toolbar/locked"));
-  // Seam: every toolbar window takes the screen rectangle, the base colour and, when locked, the
-  // lock; a locked layout with no toolbar out shows the first toolbar (when there is one).
-  Q_UNUSED(locked);
+  locked_ = readBoolSetting(profile, QStringLiteral("Toolbar/locked"));
+  bool anyShown = false;
+  for (Toolbar* toolbar : std::as_const(toolbars_)) {
+    toolbar->setScreenRect(screenRect_);
+    toolbar->setColor(baseColor_);
+    if (locked_) toolbar->setLock(true);
+    anyShown = anyShown || toolbar->isVisible();
+  }
+  // A locked layout keeps a toolbar out: the first, when none is.
+  if (locked_ && !anyShown && !toolbars_.isEmpty()) {
+    toolbars_.first()->handleHotSpotHover(toolbars_.first()->hotSpot());
+  }
 
   const double storedHideTime = readDoubleSetting(profile, QStringLiteral("Toolbar/autoHideTime"));
-  autoHideTime_ = clampedAutoHideTime(storedHideTime);
-  if (autoHideTime_ != storedHideTime) {
-    profile.setValue(QStringLiteral("Toolbar/autoHideTime"), autoHideTime_);
-  }
+  const double hideTime = clampedAutoHideTime(storedHideTime);
+  if (hideTime != storedHideTime) profile.setValue(QStringLiteral("Toolbar/autoHideTime"), hideTime);
   opacityPercent_ = readIntSetting(profile, QStringLiteral("Toolbar/opacity_percent"));
   profile.setValue(QStringLiteral("Toolbar/opacity_percent"), opacityPercent_);
-  setAutoHideTime(autoHideTime_);
   commitSettings(profile);
+  for (Toolbar* toolbar : std::as_const(toolbars_)) toolbar->setOpacity(opacityPercent_);
+  setAutoHideTime(hideTime);
 
   const QString storedName = readTextSetting(profile, kLayoutNameKey);
   const bool scrolling = readBoolSetting(profile, QStringLiteral("Scrolling/enabled"));
@@ -266,7 +340,7 @@ void ToolbarManager::readSettings() {
   if (rebuild && !rereadingAfterRebuild_) {
     scrollingEnabled_ = scrolling;
     layoutName_ = storedName;
-    // Seam: the hot spots forget the calibration screen here (HotSpot::setCalibrationWidget).
+    for (HotSpot* spot : std::as_const(hotSpots_)) spot->setCalibrationWidget(nullptr);
     init();
     emit xmlChanged();
     // Once more with what the rebuild stored; a name that cannot be stored does not rebuild
@@ -281,7 +355,7 @@ void ToolbarManager::readSettings() {
 
 void ToolbarManager::setAutoHideTime(double seconds) {
   autoHideTime_ = seconds;
-  // Seam: every toolbar window takes the auto-hide time (Toolbar::setAutoHideTime).
+  for (Toolbar* toolbar : std::as_const(toolbars_)) toolbar->setAutoHideTime(seconds);
 }
 
 HotSpot* ToolbarManager::getHotSpotWithPlayPauseWidget() const {
@@ -315,8 +389,8 @@ QList<qreal>* ToolbarManager::getTabWeights() const {
 }
 
 RavixWidget* ToolbarManager::findWidget(const QString& name) const {
-  for (const HotSpot* spot : hotSpots_) {
-    const RavixToolbarTab* tab = tabOf(*spot);
+  for (const Toolbar* toolbar : toolbars_) {
+    const auto* tab = qobject_cast<const RavixToolbarTab*>(toolbar->link());
     if (!tab) continue;
     for (const RavixToolbarRow* row : tab->getRows()) {
       for (RavixWidget* button : row->getWidgets()) {
@@ -329,13 +403,13 @@ RavixWidget* ToolbarManager::findWidget(const QString& name) const {
 
 void ToolbarManager::openHotSpot(int index) {
   if (index < 0 || index >= hotSpots_.size()) return;
-  // Seam: the hot spot is hovered artificially (HotSpot::artificialHover), which brings out its
-  // toolbar, and then fades out (HotSpot::fadeOut).
+  hotSpots_[index]->artificialHover();
+  hotSpots_[index]->fadeOut();
 }
 
 void ToolbarManager::setCalibrationWidget(QWidget* calibrationScreen) {
   calibrationScreen_ = calibrationScreen;
-  // Seam: every hot spot takes the calibration screen (HotSpot::setCalibrationWidget).
+  for (HotSpot* spot : std::as_const(hotSpots_)) spot->setCalibrationWidget(calibrationScreen);
 }
 
 void ToolbarManager::setScrollOverlay(ScrollOverlayControl* overlay) {
@@ -350,7 +424,8 @@ void ToolbarManager::setScrollOverlay(ScrollOverlayControl* overlay) {
 void ToolbarManager::setLock(bool lock) {
   qDebug() << "void __thiscall ToolbarManager::setLock(bool)"
            << "lock:" << lock;
-  // Seam: every toolbar window takes the lock (Toolbar::setLock).
+  locked_ = lock;
+  for (Toolbar* toolbar : std::as_const(toolbars_)) toolbar->setLock(lock);
 }
 
 void ToolbarManager::setAnimation(bool inAnimationOn) {
@@ -362,8 +437,10 @@ void ToolbarManager::setAnimation(bool inAnimationOn) {
 void ToolbarManager::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  // Seam: every toolbar window is enabled or disabled (a visible one disabled is put away at
-  // once).
+  for (Toolbar* toolbar : std::as_const(toolbars_)) {
+    toolbar->setEnabled(enabled);
+    if (!enabled) putAway(*toolbar);
+  }
   for (HotSpot* spot : std::as_const(hotSpots_)) {
     spot->setEnabled(enabled);
     spot->update();
@@ -379,8 +456,21 @@ void ToolbarManager::hideHotSpots() {
 
 void ToolbarManager::hide() {
   qDebug() << "void __thiscall ToolbarManager::hide(void)";
-  // Seam: every toolbar window is put away, a locked one too (Toolbar::animateHide with
-  // override).
+  for (Toolbar* toolbar : std::as_const(toolbars_)) putAway(*toolbar);
+}
+
+void ToolbarManager::putAway(Toolbar& toolbar) {
+  if (!toolbar.isVisible()) return;
+  // At once and past the lock: a slide under way (which would make the toolbar ignore the
+  // request) is taken as ended, and the window hides without sliding.
+  toolbar.finishedToolbarAnimation();
+  toolbar.setAnimation(false);
+  toolbar.animateHide(true);
+  toolbar.setAnimation(animation_);
+}
+
+void ToolbarManager::showEyeTrackingPaused(bool paused) {
+  for (Toolbar* toolbar : std::as_const(toolbars_)) toolbar->showEyeTrackingPaused(paused);
 }
 
 void ToolbarManager::show() { qDebug() << "void __thiscall ToolbarManager::show(void)"; }

@@ -6,8 +6,9 @@
 // under its own name, so that the Hub makes one set of connections for all buttons.
 //
 // Ownership: the tabs, hot spots and toolbar windows are top-level widgets owned here; init()
-// builds them and clear() deletes them, the toolbar windows first, so that no window is left
-// holding a tab, row or hot spot that is gone. The lists handed out (tabs, zoom and pause
+// builds them and clear() deletes them, the toolbar windows first (each gives its tab back), so
+// that no window is left holding a tab, row or hot spot that is gone. A hot spot outside any tab
+// gets no toolbar and stays hidden. The lists handed out (tabs, zoom and pause
 // buttons) are the manager's own and stay valid, though emptied and refilled, across rebuilds.
 //
 // A rebuild (a new layout name or scrolling setting found by readSettings) emits xmlChanged();
@@ -35,6 +36,7 @@
 #include "ProfileButtonSettings.h"
 #include "RavixToolbarTab.h"
 #include "RavixWidget.h"
+#include "Toolbar.h"
 #include "ToolbarLayoutFiles.h"
 #include "hakmar/HakmarVocabulary.h"
 
@@ -75,6 +77,8 @@ class ToolbarManager : public QObject {
 
   const QList<RavixToolbarTab*>& getTabs() const { return tabs_; }
   const QList<HotSpot*>& getHotSpots() const { return hotSpots_; }
+  // The toolbar windows, one per hot spot that belongs to a tab, in hot-spot order.
+  const QList<Toolbar*>& getToolbars() const { return toolbars_; }
   // The hot spot whose tab holds the first pause/play button; null when none.
   HotSpot* getHotSpotWithPlayPauseWidget() const;
   // The first button named `name`, searching the toolbars in order (the tab of each hot spot);
@@ -91,6 +95,8 @@ class ToolbarManager : public QObject {
   // owned; null when there is none).
   void setScrollOverlay(ScrollOverlayControl* overlay);
   void close();
+  // Shows the real paused state on every pause/play button (play while eye tracking is paused).
+  void showEyeTrackingPaused(bool paused);
 
   // What the settings gave, for the settings window and tests.
   QRect screenRect() const { return screenRect_; }
@@ -178,7 +184,8 @@ class ToolbarManager : public QObject {
   void setEnabled(bool enabled);
   // Unlocks every click-kind button.
   void doClearLocks();
-  // Puts every toolbar away, a locked one too (a calibration is starting).
+  // Puts every toolbar away at once, a locked one and one sliding in too (a calibration is
+  // starting); the lock itself stays.
   void hide();
   void show();
   void hideHotSpots();
@@ -218,6 +225,8 @@ class ToolbarManager : public QObject {
   void buildToolbars();
   void foldCollapsedRows();
   void foldRow(RavixToolbarRow& row, RavixToolbarTab& tab, bool fold);
+  std::unique_ptr<Toolbar> makeToolbar(int index, HotSpot& spot, RavixToolbarTab& tab);
+  void putAway(Toolbar& toolbar);
   RavixToolbarTab* tabOf(const HotSpot& spot) const;
   void applyButtonSize(RavixWidget& button) const;
 
@@ -233,6 +242,7 @@ class ToolbarManager : public QObject {
   bool enabled_ = true;
   bool scrollingEnabled_ = false;
   bool rereadingAfterRebuild_ = false;
+  bool locked_ = false;
   QString layoutName_;
   QRect screenRect_;
   QColor baseColor_{200, 200, 200};
@@ -245,12 +255,12 @@ class ToolbarManager : public QObject {
   // What the layout gave; the lists below point into these.
   std::vector<std::unique_ptr<RavixToolbarTab>> ownedTabs_;
   std::vector<std::unique_ptr<HotSpot>> ownedHotSpots_;
+  std::vector<std::unique_ptr<Toolbar>> ownedToolbars_;
   QList<RavixToolbarTab*> tabs_;
   QList<HotSpot*> hotSpots_;
+  QList<Toolbar*> toolbars_;
   QList<RavixWidget*> zoomWidgets_;
   QList<RavixWidget*> playPauseWidgets_;
-  // Rows none of whose buttons is shown: they stay hidden whatever the foreground program.
-  QSet<RavixToolbarRow*> emptyRows_;
   HotSpot* playPauseHotSpot_ = nullptr;
 };
 

@@ -71,26 +71,14 @@ void ToolbarManager::foldRow(RavixToolbarRow& row, RavixToolbarTab& tab, bool fo
 }
 
 void ToolbarManager::handleRowDefineChange(bool defined) {
-  for (HotSpot* spot : std::as_const(hotSpots_)) {
-    RavixToolbarTab* tab = tabOf(*spot);
-    if (!tab) continue;
-    bool anyDefined = false;
-    for (RavixToolbarRow* row : tab->getRows()) {
-      ToolbarRowIcon* icon = row->getRowIcon();
-      const bool shown = row->isDefined() && !emptyRows_.contains(row);
-      anyDefined = anyDefined || shown;
-      if (shown) {
-        if (!row->isFolded()) row->show();
-        if (icon) icon->show();
-      } else {
-        row->hide();
-        if (icon) icon->hide();
-      }
+  for (Toolbar* toolbar : std::as_const(toolbars_)) {
+    // Rows with no button that works here stay hidden whatever the foreground program.
+    const bool anyRow = toolbar->updateRowVisibility();
+    if (HotSpot* spot = toolbar->hotSpot(); spot && spot->isActive() != anyRow) {
+      spot->setActive(anyRow);
     }
-    // Seam: the hot spot is activated when a row of its tab is defined and deactivated otherwise
-    // (HotSpot::setActive, only on a change).
-    Q_UNUSED(anyDefined);
-    if (!defined) tab->emitSizeChange();
+    auto* tab = qobject_cast<RavixToolbarTab*>(toolbar->link());
+    if (tab && !defined) tab->emitSizeChange();
   }
 }
 
@@ -113,7 +101,7 @@ void ToolbarManager::setWidgetSize(int inSize) {
     }
     tab->emitSizeChange();
   }
-  // Seam: every toolbar window takes the row-icon size (Toolbar::setRowIconSize).
+  for (Toolbar* toolbar : std::as_const(toolbars_)) toolbar->setRowIconSize(rowIconSize_);
 }
 
 }  // namespace ravix

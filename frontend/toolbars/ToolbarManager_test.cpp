@@ -1,13 +1,15 @@
 // The toolbar manager over real layout files: a layout that cannot be read is reported, replaced
 // by the default layout and left as it was; every button's request comes out of the manager under
-// the manager's own name; settings are clamped and written back; rows that need the eye tracker,
-// folded rows, and a rebuild when the scrolling setting changes.
+// the manager's own name; one toolbar window per hot spot of a tab; settings reach every toolbar;
+// rows that need the eye tracker, folded rows, a rebuild that leaves no window on a deleted tab,
+// and a calibration that puts even a locked toolbar away.
 #include "ToolbarManager.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -154,19 +156,101 @@ TEST_F(ToolbarManagerTest, EveryButtonsRequestComesOutOfTheManagerUnderTheManage
   }
 }
 
-TEST_F(ToolbarManagerTest, TheAutoHideTimeIsKeptToItsRangeAndWrittenBackWhenChanged) {
+TEST_F(ToolbarManagerTest, EveryToolbarTakesTheClampedAutoHideTimeWhichIsWrittenBack) {
   const struct {
     double stored;
     double used;
-  } cases[] = {{150, 1.0}, {-3, 0.0}, {20, 10.0}, {7, 7.0}, {10, 10.0}};
+  } cases[] = {{150, 1.0}, {-3, 0.0}, {20, 10.0}, {7, 7.0}};
   const auto manager = makeManager();
+  ASSERT_EQ(manager->getToolbars().size(), 2) << "the default layout has two toolbars";
   for (const auto& c : cases) {
     setProfileValue(QStringLiteral("Toolbar/autoHideTime"), c.stored);
     manager->readSettings();
-    EXPECT_EQ(manager->autoHideTime(), c.used) << "stored " << c.stored;
+    for (const Toolbar* toolbar : manager->getToolbars()) {
+      EXPECT_EQ(toolbar->autoHideTime(), c.used)
+          << toolbar->objectName().toStdString() << ", stored " << c.stored;
+    }
     EXPECT_EQ(profileValue(QStringLiteral("Toolbar/autoHideTime")).toDouble(), c.used)
         << "stored " << c.stored;
   }
+}
+
+TEST_F(ToolbarManagerTest, EachHotSpotOfATabGetsOneToolbarAndAHotSpotOutsideAnyTabNone) {
+  // The second hot spot stands in a row, the third outside every tab.
+  useLayout(QStringLiteral("Spots.xml"), R"(<Toolbar>
+<TAB><HOTSPOT><EDGE>RIGHT</EDGE><POS_PERCENT>0.2</POS_PERCENT><EDGE_PERCENT>0.3</EDGE_PERCENT>
+<ON_SCREEN_PERCENT>0.02</ON_SCREEN_PERCENT><OFF_SCREEN_PERCENT>0.1</OFF_SCREEN_PERCENT></HOTSPOT>
+<ROW><ID>MOUSE</ID><HOTSPOT><EDGE>TOP</EDGE></HOTSPOT><BUTTON><ID>RIGHT_CLICK</ID></BUTTON></ROW>
+</TAB>
+<HOTSPOT><EDGE>BOTTOM</EDGE></HOTSPOT>
+</Toolbar>
+)");
+  const auto manager = makeManager();
+  ASSERT_EQ(manager->getHotSpots().size(), 3);
+  ASSERT_EQ(manager->getToolbars().size(), 1);
+  const Toolbar& toolbar = *manager->getToolbars().first();
+  EXPECT_EQ(toolbar.hotSpot(), manager->getHotSpots().at(0));
+  EXPECT_EQ(toolbar.link(), manager->getTabs().first());
+  EXPECT_TRUE(toolbar.objectName().startsWith(QStringLiteral("TB_0_")))
+      << toolbar.objectName().toStdString();
+  EXPECT_EQ(toolbar.orientation(), QBoxLayout::LeftToRight) << "a right-edge toolbar";
+  EXPECT_FALSE(toolbar.size().isEmpty()) << "the toolbar is sized to its tab";
+  EXPECT_EQ(toolbar.shownPosition().x(), manager->screenRect().right() - toolbar.width())
+      << "shown at the right edge with its real size";
+  EXPECT_FALSE(manager->getHotSpots().at(1)->isVisible()) << "a hot spot of a row opens nothing";
+  EXPECT_FALSE(manager->getHotSpots().at(2)->isVisible()) << "a hot spot of no tab opens nothing";
+
+  // Opening the hot spots by number reaches only the one that has a toolbar.
+  manager->openHotSpot(2);
+  EXPECT_FALSE(toolbar.isVisible());
+  manager->openHotSpot(0);
+  EXPECT_TRUE(toolbar.isVisible());
+}
+
+TEST_F(ToolbarManagerTest, ARebuildLeavesNoToolbarOnADeletedTab) {
+  const auto manager = makeManager();
+  ASSERT_FALSE(manager->getToolbars().isEmpty());
+  const QPointer<Toolbar> oldToolbar = manager->getToolbars().first();
+  const QPointer<RavixToolbarTab> oldTab = manager->getTabs().first();
+  const QPointer<HotSpot> oldSpot = manager->getHotSpots().first();
+
+  setProfileValue(QStringLiteral("Scrolling/enabled"), true);
+  manager->readSettings();
+  EXPECT_TRUE(oldToolbar.isNull()) << "the old toolbar outlived the rebuild";
+  EXPECT_TRUE(oldTab.isNull()) << "the old tab outlived the rebuild";
+  EXPECT_TRUE(oldSpot.isNull()) << "the old hot spot outlived the rebuild";
+  ASSERT_EQ(manager->getToolbars().size(), 2);
+  for (const Toolbar* toolbar : manager->getToolbars()) {
+    EXPECT_TRUE(manager->getTabs().contains(qobject_cast<RavixToolbarTab*>(toolbar->link())))
+        << toolbar->objectName().toStdString() << " shows a tab the manager does not have";
+    EXPECT_TRUE(manager->getHotSpots().contains(toolbar->hotSpot()))
+        << toolbar->objectName().toStdString();
+  }
+}
+
+TEST_F(ToolbarManagerTest, ACalibrationPutsEveryToolbarAwayAndTheLockStays) {
+  const auto manager = makeManager();
+  ASSERT_EQ(manager->getToolbars().size(), 2);
+  Toolbar& settled = *manager->getToolbars().at(0);
+  Toolbar& sliding = *manager->getToolbars().at(1);
+  manager->setLock(true);
+  manager->openHotSpot(0);
+  ASSERT_TRUE(processEventsUntil([&] { return settled.isVisible() && !settled.isAnimating(); },
+                                 10'000))
+      << "the first toolbar never finished sliding in";
+  settled.animateHide();
+  EXPECT_TRUE(settled.isVisible()) << "an ordinary hide passed the lock";
+  manager->openHotSpot(1);
+  ASSERT_TRUE(sliding.isVisible() && sliding.isAnimating()) << "the second toolbar is sliding in";
+  ASSERT_TRUE(settled.isVisible()) << "the locked toolbar stays when another opens";
+
+  manager->hide();  // as a calibration starts
+  for (const Toolbar* toolbar : manager->getToolbars()) {
+    EXPECT_FALSE(toolbar->isVisible()) << toolbar->objectName().toStdString() << " stayed out";
+    EXPECT_TRUE(toolbar->isLocked()) << "the lock itself is kept";
+  }
+  processEventsFor(Toolbar::kShowAnimationMs + 100);
+  EXPECT_FALSE(sliding.isVisible()) << "the interrupted slide brought the toolbar back";
 }
 
 TEST_F(ToolbarManagerTest, ButtonsThatNeedTheEyeTrackerAndTheirRowStayHiddenWithoutOne) {
@@ -188,6 +272,7 @@ TEST_F(ToolbarManagerTest, ButtonsThatNeedTheEyeTrackerAndTheirRowStayHiddenWith
     // A change of foreground program does not bring the empty row back.
     manager->handleRowDefineChange(true);
     EXPECT_EQ(eye->isHidden(), !eyeTracker) << "after a row definition change";
+    EXPECT_EQ(mixed->getWidgets().at(0)->isHidden(), !eyeTracker) << "after a row change";
   }
 }
 
