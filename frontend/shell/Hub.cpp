@@ -27,9 +27,6 @@
 #include "TipPages.h"
 #include "ZoomWidget.h"
 #include "hakmar/HakmarVocabulary.h"
-#include "platform/x11/ActiveWindow.h"
-#include "platform/x11/ForegroundProgram.h"
-#include "platform/x11/X11Display.h"
 
 namespace ravix {
 namespace {
@@ -294,17 +291,29 @@ void Hub::timerEvent(QTimerEvent* event) {
 
 void Hub::updateToolbar() {
   if (closing_) return;
-  if (!foregroundDisplay_) foregroundDisplay_ = std::make_unique<platform::X11Display>();
-  const platform::WindowId window = platform::activeWindow(*foregroundDisplay_);
+  const platform::WindowId window = foregroundWindow();
   if (window != lastForegroundWindow_) {
     lastForegroundWindow_ = window;
-    // Seam: the desktop ("desktop") and the immersive flag are named by Hub::isDesktopForeground
-    // and Hub::isImmersiveWindow, and the toolbars' active-window icon is set from
-    // Hub::windowIcon, here.
-    const QString name =
-        QString::fromStdString(platform::foregroundProgramName(*foregroundDisplay_));
-    qDebug() << "  foreground program -" << name << window;
-    emit processChanged(name.trimmed().toLower(), false);
+    QString name;
+    bool immersive = false;
+    if (isDesktopForeground(window)) {
+      name = QStringLiteral("desktop");
+      qDebug() << "  it is a desktop or tile screen!" << name << window;
+    } else if (isStartScreen(window)) {
+      name = QStringLiteral("start_screen");
+    } else {
+      name = foregroundProcessName(window);
+      immersive = isImmersiveWindow(window);
+      qDebug() << (immersive ? "  metro -" : "  -") << name << window;
+    }
+    if (toolbars_) {
+      if (immersive && name == QLatin1String("sys_window")) {
+        toolbars_->setActiveIcon(nullptr);
+      } else if (const QPixmap icon = windowIcon(window); !icon.isNull()) {
+        toolbars_->setActiveIcon(std::make_shared<QPixmap>(icon));
+      }
+    }
+    emit processChanged(name.trimmed().toLower(), immersive);
     // Seam: the cursor is hidden or shown by the list hide_cursor_on_exes here.
   }
   // Seam: the scroll overlay takes the foreground window (ScrollWidget::setHWND).

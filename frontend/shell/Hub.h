@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "HakmarThread.h"
 #include "HotKeyResolver.h"
@@ -46,10 +47,6 @@
 
 class QState;
 class QStateMachine;
-
-namespace platform {
-class X11Display;
-}
 
 namespace ravix {
 
@@ -383,9 +380,8 @@ class Hub : public QMainWindow {
   HotKeyResolver* hotKeys_ = nullptr;  // child of the Hub
   // Reads the layout and owns the toolbars, hot spots and buttons; deleted before the hook thread.
   std::unique_ptr<ToolbarManager> toolbars_;
-  // The foreground-window watch's connection to the X server and the window it saw last.
-  std::unique_ptr<platform::X11Display> foregroundDisplay_;
-  platform::WindowId lastForegroundWindow_ = platform::kNoWindow;
+  // The window the foreground-window watch saw last (none before its first look).
+  std::optional<platform::WindowId> lastForegroundWindow_;
 
   bool exitRequested_ = false;
   bool closing_ = false;

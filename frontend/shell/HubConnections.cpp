@@ -47,10 +47,11 @@ void Hub::init_connections() {
   connect(this, &Hub::processChanged, toolbars, &ToolbarManager::processChanged);
   connect(this, &Hub::restoreLeftClickState, toolbars, &ToolbarManager::restoreLeftClickState);
   connect(this, &Hub::storeLeftClickState, toolbars, &ToolbarManager::storeLeftClickState);
-  // Seam: toolbar manager performKeyStrokes(QString) -> performKeyStrokes(QString);
-  //   doZuntCalLaunch() -> doZuntCal(); xmlChanged() -> handleXmlChange(); doSingleCal() ->
-  //   doSingleCal(); redrawDesktopWindow() -> redrawDesktopWindow().
+  connect(toolbars, &ToolbarManager::performKeyStrokes, this, &Hub::performKeyStrokes);
+  // Seam: toolbar manager doZuntCalLaunch() -> doZuntCal(); xmlChanged() -> handleXmlChange();
+  //   doSingleCal() -> doSingleCal().
   connect(toolbars, &ToolbarManager::doRestart, this, &Hub::doRestart);
+  connect(toolbars, &ToolbarManager::redrawDesktopWindow, this, &Hub::redrawDesktopWindow);
   connect(hooks_.get(), &HakmarThread::HakmarEvent, this, &Hub::handleHook, Qt::QueuedConnection);
   connect(toolbars, &ToolbarManager::enqueueAction, this,
           qOverload<int, Hakmar_Action, bool>(&Hub::handleEnqueueAction));
@@ -62,26 +63,40 @@ void Hub::init_connections() {
   // Seam: toolbar manager message(QString) -> handleDisplayMessage(QString).
   connect(toolbars, qOverload<bool>(&ToolbarManager::doSetVKey), this,
           qOverload<bool>(&Hub::doSetVKey));
-  // Seam: toolbar manager doCtrlAltTab(), doShowDesktop(), doOSExplore(), doCopy(),
-  //   doScroll(bool), doHScroll(bool), doSmoothScroll(qreal), doSmoothHScroll(qreal),
-  //   doSetScrollingTarget(), doPaste() -> the Hub slots of the same names.
+  connect(toolbars, &ToolbarManager::doCtrlAltTab, this, &Hub::doCtrlAltTab);
+  connect(toolbars, &ToolbarManager::doShowDesktop, this, &Hub::doShowDesktop);
+  connect(toolbars, &ToolbarManager::doOSExplore, this, &Hub::doOSExplore);
+  connect(toolbars, &ToolbarManager::doCopy, this, &Hub::doCopy);
+  // Seam: toolbar manager doScroll(bool), doHScroll(bool), doSmoothScroll(qreal),
+  //   doSmoothHScroll(qreal), doSetScrollingTarget() -> the Hub slots of the same names.
+  connect(toolbars, &ToolbarManager::doPaste, this, &Hub::doPaste);
   connect(toolbars, &ToolbarManager::doCtrl, this, &Hub::doCtrl);
   connect(toolbars, &ToolbarManager::doShift, this, &Hub::doShift);
   connect(this, &Hub::finishedKeyboardMacro, toolbars, &ToolbarManager::finishedKeyboardMacro);
-  // Seam: toolbar manager doLiveViewShow(), doTogglePausePlay(), doMaximizeForegroundWindow(),
-  //   doMinimizeForegroundWindow(), doExitForegroundWindow(),
-  //   doResizeForegroundWindow(Qt::Alignment), doMoveToolbar(), doStraightDragClick() -> the
-  //   Hub slots of the same names; doZoomClick() -> triggerZoomClick().
+  // Seam: toolbar manager doLiveViewShow(), doTogglePausePlay() -> the Hub slots of the same
+  //   names.
+  connect(toolbars, &ToolbarManager::doMaximizeForegroundWindow, this,
+          &Hub::doMaximizeForegroundWindow);
+  connect(toolbars, &ToolbarManager::doMinimizeForegroundWindow, this,
+          &Hub::doMinimizeForegroundWindow);
+  connect(toolbars, &ToolbarManager::doExitForegroundWindow, this, &Hub::doExitForegroundWindow);
+  connect(toolbars, &ToolbarManager::doResizeForegroundWindow, this,
+          &Hub::doResizeForegroundWindow);
+  connect(toolbars, &ToolbarManager::doMoveToolbar, this, &Hub::doMoveToolbar);
+  connect(toolbars, &ToolbarManager::doStraightDragClick, this, &Hub::doStraightDragClick);
+  connect(toolbars, &ToolbarManager::doZoomClick, this, &Hub::triggerZoomClick);
   connect(toolbars, &ToolbarManager::lockZoomClick, this, &Hub::lockZoomClick);
-  // Seam: toolbar manager addToIgnoreZoomList(RavixWidget*) and
-  //   removeFromIgnoreZoomList(RavixWidget*) -> the magnifier's slots of the same names.
+  connect(toolbars, &ToolbarManager::addToIgnoreZoomList, zoomWidget_.get(),
+          &ZoomWidget::addToIgnoreZoomList);
+  connect(toolbars, &ToolbarManager::removeFromIgnoreZoomList, zoomWidget_.get(),
+          &ZoomWidget::removeFromIgnoreZoomList);
   connect(toolbars, &ToolbarManager::allowClicksOnProcess, hooks_.get(),
           &HakmarThread::setClicksOnThisProcess);
   // Seam: toolbar manager doHideCursor(bool) -> doHideCursor(bool).
   connect(toolbars, &ToolbarManager::doSwitchTo, this, &Hub::doSwitchTo);
   connect(toolbars, qOverload<bool, VKeyCode>(&ToolbarManager::doSetVKey), this,
           qOverload<bool, VKeyCode>(&Hub::doSetVKey));
-  // Seam: toolbar manager doToggleOSK() -> doToggleOSK().
+  connect(toolbars, &ToolbarManager::doToggleOSK, this, &Hub::doToggleOSK);
   // Seam: overview panel showHub() -> showHub(); launchZuntCal() -> doZuntCal();
   //   launchSingleCal() -> doSingleCal(); doLiveViewShow() -> doLiveViewShow().
   connect(this, &Hub::doReadSettings, toolbars, &ToolbarManager::readSettings);
@@ -111,7 +126,7 @@ void Hub::init_connections() {
   // Seam: toolbar manager startScrolling() -> startScrolling(); hotSpotHover(HotSpot*) ->
   //   handleHotSpotHover(HotSpot*).
   connect(qApp, &QCoreApplication::aboutToQuit, this, &Hub::on_aboutToClose);
-  // Seam: toolbar manager launchExe(bool,QString) -> launchExe(bool,QString).
+  connect(toolbars, &ToolbarManager::launchExe, this, &Hub::launchExe);
 }
 
 void Hub::init_sceneAnimations() {

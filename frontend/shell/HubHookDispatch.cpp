@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include "Hub.h"
+#include "Toolbar.h"
 #include "VocabularyNames.h"
 #include "ZoomWidget.h"
 
@@ -12,6 +13,11 @@ namespace ravix {
 namespace {
 
 bool onThisProcess(Hakmar_Flags flags) { return (flags & HAKMAR_FLAG_ON_THIS_PROCESS) != 0; }
+
+// Whether `pos` lies on a shown zoom-click button of the toolbars.
+bool onZoomClickButton(const ToolbarManager* toolbars, QPoint pos) {
+  return toolbars && Toolbar::pointOnWidgets(pos, *toolbars->getZoomWidgets());
+}
 
 }  // namespace
 
@@ -79,9 +85,8 @@ void Hub::beginStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorS
   if (onThisProcess(flags)) {
     qWarning() << "  Attempt to start StraightLineDrag on Toolbar";
     indicatorSuppressed = true;
-    // Seam: a drag started on a zoom-click button (Toolbar::pointOnWidgets over
-    // ToolbarManager::getZoomWidgets) keeps queue 1.
-    hooks_->flushQueue();
+    // A drag started on a zoom-click button keeps queue 1.
+    if (!onZoomClickButton(toolbars_.get(), pos)) hooks_->flushQueue();
     return;
   }
   sldStart_ = zoomActive_ ? QCursor::pos() : pos;
@@ -91,9 +96,9 @@ void Hub::beginStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorS
 void Hub::endStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorSuppressed) {
   if (onThisProcess(flags)) {
     indicatorSuppressed = true;
-    // Seam: a drag ended on a zoom-click button keeps queue 1.
+    // A drag ended on a zoom-click button, or inside the open magnifier, keeps queue 1.
     const bool inMagnifier = zoomActive_ && zoomWidget_ && zoomWidget_->isVisible();
-    if (!inMagnifier) hooks_->flushQueue();
+    if (!inMagnifier && !onZoomClickButton(toolbars_.get(), pos)) hooks_->flushQueue();
     return;
   }
   if (zoomActive_) {

@@ -1,0 +1,116 @@
+// The toolbars in the running Hub, for real under Xvfb with a window manager: gaze samples fed
+// into the hook library (as the device would give them) reach the hot spots through the Hub; a
+// gaze beyond the screen's left edge brings out the left toolbar and a look away puts it away;
+// a straight-line drag started on the toolbars keeps queue 1 only on a zoom-click button.
+#include <gtest/gtest.h>
+
+#include "HotSpot.h"
+#include "RavixToolbarRow.h"
+#include "HubTesting.h"
+#include "Toolbar.h"
+#include "hakmar/HakmarTesting.h"
+#include "platform/Clock.h"
+
+namespace ravix {
+namespace {
+
+class HubToolbarsTest : public HubTestBase {};
+
+// The gaze samples of the test, in place of the simulated eye's.
+class GazeFeed {
+ public:
+  explicit GazeFeed(const Hub& hub)
+      : hakmar_(platform::Library::load("Hakmar.dll")),
+        inject_(hakmar_.function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze")) {
+    auto* stopDevice = hakmar_.function<Hakmar_Stop_Sondrel2_Hook_t>("Hakmar_Stop_Sondrel2_Hook");
+    stopped_ = stopDevice && hub.deviceThread() &&
+               stopDevice(hub.deviceThread()->deviceId()) == HAKMAR_OK;
+  }
+  bool ready() const { return inject_ && stopped_; }
+
+  // Looks at `point` until `done` holds (true) or `timeoutMs` passes (false), a sample every
+  // 20 ms as a device would give them.
+  bool lookAtUntil(QPoint point, const std::function<bool()>& done, int timeoutMs) {
+    return processEventsUntil(
+        [&] {
+          inject_(platform::nowMs(), point.x(), point.y(), true, true, true);
+          processEventsFor(20);
+          return done();
+        },
+        timeoutMs);
+  }
+
+ private:
+  platform::Library hakmar_;
+  decltype(HakmarTest_Inject_Gaze)* inject_;
+  bool stopped_ = false;
+};
+
+TEST_F(HubToolbarsTest, AGazeBeyondTheScreenEdgeOpensTheToolbarAndALookAwayPutsItAway) {
+  Hub hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted());
+  ASSERT_NE(hub.toolbarManager(), nullptr);
+  ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000)) << "the hook thread never started";
+  // No click lands anywhere while the test looks around.
+  hub.hookThread()->pauseEyeTrackingClicking();
+  GazeFeed gaze(hub);
+  ASSERT_TRUE(gaze.ready()) << "the hook library took no test gaze or kept the device's";
+
+  Toolbar* left = nullptr;
+  for (Toolbar* toolbar : hub.toolbarManager()->getToolbars()) {
+    if (toolbar->hotSpot() && toolbar->hotSpot()->edge() == HotSpot::kLeft) left = toolbar;
+  }
+  ASSERT_NE(left, nullptr) << "the default layout has a left-edge toolbar";
+  const QRect beyondEdge = left->hotSpot()->outsideRect();
+  ASSERT_TRUE(beyondEdge.isValid() && beyondEdge.right() < 0)
+      << "the hot spot reaches beyond the left edge";
+  ASSERT_FALSE(left->isVisible());
+
+  EXPECT_TRUE(gaze.lookAtUntil(beyondEdge.center(), [&] { return left->isVisible(); }, 10'000))
+      << "a gaze beyond the edge never brought out the toolbar";
+  ASSERT_TRUE(processEventsUntil([&] { return !left->isAnimating(); }, 10'000))
+      << "the toolbar never finished sliding in";
+  EXPECT_EQ(left->pos(), left->shownPosition());
+
+  const QPoint away = hub.desktopRect().center();
+  ASSERT_FALSE(left->frameGeometry().contains(away));
+  EXPECT_TRUE(gaze.lookAtUntil(away, [&] { return !left->isVisible(); }, 10'000))
+      << "the toolbar stayed out though the gaze looked away";
+}
+
+TEST_F(HubToolbarsTest, ADragStartedOnTheToolbarsKeepsQueueOneOnlyOnAZoomClickButton) {
+  Hub hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted());
+  ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000)) << "the hook thread never started";
+  hub.hookThread()->pauseEyeTracking();
+  QObject::disconnect(hub.hookThread(), &HakmarThread::HakmarEvent, &hub, &Hub::handleHook);
+  ToolbarManager& toolbars = *hub.toolbarManager();
+  RavixWidget* zoom = toolbars.findWidget(QStringLiteral("Zoom Click"));
+  // A button whose own selection leaves queue 1 alone.
+  RavixWidget* lock = toolbars.findWidget(QStringLiteral("Toggle Toolbar Lock"));
+  ASSERT_TRUE(zoom && lock) << "the default layout's first toolbar";
+  toolbars.openHotSpot(0);
+  const Toolbar& first = *toolbars.getToolbars().first();
+  ASSERT_TRUE(processEventsUntil([&] { return zoom->isVisible() && !first.isAnimating(); }, 10'000))
+      << "the first toolbar never came out";
+
+  const struct {
+    const char* on;
+    QPoint at;
+    Hakmar_Action nextInQueue1;
+  } cases[] = {
+      {"the zoom-click button", zoom->mapToGlobal(zoom->rect().center()), DO_RIGHT_CLICK},
+      {"another button", lock->mapToGlobal(lock->rect().center()), DO_LEFT_CLICK},
+  };
+  HakmarThread& hooks = *hub.hookThread();
+  for (const auto& c : cases) {
+    hooks.flushQueue();
+    hooks.enqueueAction(kHakmarPrimaryQueue, DO_RIGHT_CLICK, false);
+    hub.handleHook(c.at, 100, HAKMAR_EVENT_DWELL, 0, DO_SLD_A, HAKMAR_SOURCE_EYE,
+                   HAKMAR_FLAG_ON_THIS_PROCESS);
+    EXPECT_EQ(hooks.peekNextAction(kHakmarPrimaryQueue), c.nextInQueue1) << "a drag on " << c.on;
+  }
+}
+
+}  // namespace
+}  // namespace ravix
