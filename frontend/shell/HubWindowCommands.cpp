@@ -6,6 +6,8 @@
 // false), no 32-bit file-system redirection (launchExe's is64 changes nothing), and shows the
 // window manager's desktop in place of a shell window. Frames are placed by their outer edges
 // directly, so no frame-to-window scale is needed.
+#include <unistd.h>
+
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
@@ -14,7 +16,6 @@
 #include <QSettings>
 #include <QThread>
 #include <QUrl>
-#include <unistd.h>
 
 #include "Hub.h"
 #include "KeyMacro.h"
@@ -260,8 +261,8 @@ void Hub::doToggleOSK() {
   for (platform::WindowId window : platform::topLevelWindows(display_)) {
     const auto pid = platform::processIdOfWindow(display_, window);
     const auto executable = pid ? platform::executableOfProcess(*pid) : std::nullopt;
-    if (executable && QString::fromStdString(platform::programFileName(*executable)) ==
-                          programName) {
+    if (executable &&
+        QString::fromStdString(platform::programFileName(*executable)) == programName) {
       keyboard = window;
       break;
     }

@@ -1,7 +1,8 @@
 // The Hub's window and key commands on the real desktop under openbox: a real program's window
 // is maximised, restored, put in the left half, minimised and closed; the front end's own window
-// is never closed; a key macro's keys reach the focused window through the hook library; a
-// program that cannot start is told to the person in a box.
+// is never closed; a key-stroke button's keys reach the focused window through the hook
+// library; a program that cannot start is told to the person in a box; the foreground watch
+// names the program in front.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -15,6 +16,7 @@
 
 #include "ChildProcess.h"
 #include "HubTesting.h"
+#include "RavixKeyStrokeWidget.h"
 #include "ToolbarPassState.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowCommands.h"
@@ -80,12 +82,12 @@ TEST_F(HubWindowCommandsTest, AProgramsWindowIsMaximisedArrangedMinimisedAndClos
   ASSERT_TRUE(bringToFront(window)) << "the client's window never became active";
 
   hub_->doMaximizeForegroundWindow();
-  ASSERT_TRUE(processEventsUntil([&] { return state(window) && state(window)->maximised; },
-                                 kWaitMs))
+  ASSERT_TRUE(
+      processEventsUntil([&] { return state(window) && state(window)->maximised; }, kWaitMs))
       << "waited for the window to be maximised";
   hub_->doMaximizeForegroundWindow();
-  ASSERT_TRUE(processEventsUntil([&] { return state(window) && !state(window)->maximised; },
-                                 kWaitMs))
+  ASSERT_TRUE(
+      processEventsUntil([&] { return state(window) && !state(window)->maximised; }, kWaitMs))
       << "waited for the maximised window to be restored by the same button";
 
   const QRect desktop = hub_->desktopRect();
@@ -93,19 +95,19 @@ TEST_F(HubWindowCommandsTest, AProgramsWindowIsMaximisedArrangedMinimisedAndClos
                        QPoint((desktop.left() + desktop.right()) / 2, desktop.bottom()));
   hub_->doResizeForegroundWindow(Qt::AlignLeft);
   EXPECT_TRUE(processEventsUntil([&] { return frame(window) == leftHalf; }, kWaitMs))
-      << "waited for the window's frame to fill the left half; it is at "
-      << frame(window).x() << ", " << frame(window).y() << " size " << frame(window).width()
-      << " x " << frame(window).height();
+      << "waited for the window's frame to fill the left half; it is at " << frame(window).x()
+      << ", " << frame(window).y() << " size " << frame(window).width() << " x "
+      << frame(window).height();
 
   hub_->doMinimizeForegroundWindow();
-  ASSERT_TRUE(processEventsUntil([&] { return state(window) && state(window)->minimised; },
-                                 kWaitMs))
+  ASSERT_TRUE(
+      processEventsUntil([&] { return state(window) && state(window)->minimised; }, kWaitMs))
       << "waited for the window to be minimised";
 
   ASSERT_TRUE(bringToFront(window)) << "the minimised window never came back to the front";
   hub_->doExitForegroundWindow();
-  EXPECT_TRUE(processEventsUntil([&] { return !platform::windowPlacement(display_, window); },
-                                 kWaitMs))
+  EXPECT_TRUE(
+      processEventsUntil([&] { return !platform::windowPlacement(display_, window); }, kWaitMs))
       << "waited for the closed window to go";
 }
 
@@ -126,6 +128,30 @@ TEST_F(HubWindowCommandsTest, TheFrontEndsOwnWindowIsNeverClosed) {
   EXPECT_FALSE(state(window) && state(window)->minimised);
 }
 
+TEST_F(HubWindowCommandsTest, TheForegroundWatchNamesTheProgramInFrontOrTheDesktop) {
+  QStringList names;
+  QObject::connect(hub_.get(), &Hub::processChanged,
+                   [&](const QString& name, bool) { names.append(name); });
+  ChildProcess client(platform::testing::besideThisProgram("platform_x11_foreground_client_one"),
+                      {});
+  const auto line = client.readLine(seconds(10));
+  ASSERT_TRUE(line) << "the client showed no window";
+  const auto window = static_cast<platform::WindowId>(std::stoul(*line));
+  ASSERT_TRUE(bringToFront(window)) << "the client's window never became active";
+  hub_->updateToolbar();
+  EXPECT_EQ(hub_->foregroundProcessName(window),
+            QStringLiteral("platform_x11_foreground_client_one"));
+
+  QWidget own;
+  own.setGeometry(60, 60, 240, 160);
+  own.show();
+  ASSERT_TRUE(bringToFront(static_cast<platform::WindowId>(own.winId())))
+      << "the front end's window never became active";
+  hub_->updateToolbar();
+  EXPECT_EQ(names, (QStringList{QStringLiteral("platform_x11_foreground_client_one"),
+                                QStringLiteral("desktop")}));
+}
+
 // A focused window that writes down the keys pressed (+key) and released (-key) on it.
 class KeyRecorder : public QWidget {
  public:
@@ -141,7 +167,11 @@ class KeyRecorder : public QWidget {
   }
 };
 
-TEST_F(HubWindowCommandsTest, AKeyMacrosKeysReachTheFocusedWindowAndUnknownNamesAreSkipped) {
+TEST_F(HubWindowCommandsTest, AKeyStrokeButtonsKeysReachTheFocusedWindowAndUnknownNamesAreSkipped) {
+  ASSERT_NE(hub_->toolbarManager(), nullptr);
+  RavixKeyStrokeWidget button(QStringLiteral("Ctrl+Bogus+A,B"), QStringLiteral("my macro"),
+                              QString(), nullptr);
+  button.connectToToolbar(hub_->toolbarManager());
   KeyRecorder recorder;
   recorder.setGeometry(50, 50, 200, 150);
   recorder.show();
@@ -149,11 +179,10 @@ TEST_F(HubWindowCommandsTest, AKeyMacrosKeysReachTheFocusedWindowAndUnknownNames
   ASSERT_TRUE(processEventsUntil([&] { return recorder.isActiveWindow(); }, kWaitMs))
       << "the recording window never got the keyboard focus";
 
-  hub_->performKeyStrokes(QStringLiteral("Ctrl+Bogus+A,B"));
-  const std::vector<int> expected{Qt::Key_Control, Qt::Key_A, -Qt::Key_A, -Qt::Key_Control,
-                                  Qt::Key_B, -Qt::Key_B};
-  EXPECT_TRUE(processEventsUntil([&] { return recorder.keys.size() >= expected.size(); },
-                                 kWaitMs))
+  button.select();  // through the toolbar manager to the Hub, as a dwell on the button does
+  const std::vector<int> expected{Qt::Key_Control,  Qt::Key_A, -Qt::Key_A,
+                                  -Qt::Key_Control, Qt::Key_B, -Qt::Key_B};
+  EXPECT_TRUE(processEventsUntil([&] { return recorder.keys.size() >= expected.size(); }, kWaitMs))
       << "waited for six key events";
   processEventsFor(200);
   EXPECT_EQ(recorder.keys, expected);

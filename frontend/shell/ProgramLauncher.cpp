@@ -67,8 +67,8 @@ ProgramLauncher::ProgramLauncher(UserNotices& notices, StartProgram start, OpenA
 }
 
 bool ProgramLauncher::launch(const QString& url) {
-  const LaunchTarget target = launchTargetOf(
-      url, [](const QString& name) { return QStandardPaths::findExecutable(name); });
+  const LaunchTarget target =
+      launchTargetOf(url, [](const QString& name) { return QStandardPaths::findExecutable(name); });
   switch (target.kind) {
     case LaunchKind::Program:
       return startProgram(target.program, url);

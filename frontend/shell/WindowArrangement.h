@@ -11,7 +11,7 @@
 namespace ravix {
 
 struct WindowArrangement {
-  QRect frame;           // the window's new frame
+  QRect frame;       // the window's new frame
   QString logLabel;  // "  Align Left", ... (both lines for two flags); empty: no flag applied
 };
 

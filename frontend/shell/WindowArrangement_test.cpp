@@ -15,8 +15,8 @@ std::string text(const QRect& r) {
   return s.toStdString();
 }
 
-constexpr Qt::Alignment kAllHorizontal = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter |
-                                         Qt::AlignJustify | Qt::AlignAbsolute;
+constexpr Qt::Alignment kAllHorizontal =
+    Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify | Qt::AlignAbsolute;
 constexpr Qt::Alignment kAllVertical = Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter;
 
 TEST(WindowArrangementTest, EachAlignmentGivesItsRegionOfTheDesktop) {
@@ -76,8 +76,8 @@ TEST(WindowArrangementTest, TheFrameIsCutBackToThePanelsEdge) {
        QRect(QPoint(0, 29), QPoint(1279, 511))},
       {"left half starts at a left panel's right column", QRect(0, 0, 48, 1024), Qt::AlignLeft,
        QRect(QPoint(47, 0), QPoint(639, 1023))},
-      {"right half ends at a right panel's left column", QRect(1232, 0, 48, 1024),
-       Qt::AlignRight, QRect(QPoint(639, 0), QPoint(1232, 1023))},
+      {"right half ends at a right panel's left column", QRect(1232, 0, 48, 1024), Qt::AlignRight,
+       QRect(QPoint(639, 0), QPoint(1232, 1023))},
       {"a frame clear of the panel stays", QRect(0, 984, 1280, 40), Qt::AlignTop,
        QRect(QPoint(0, 0), QPoint(1279, 511))},
   };

@@ -67,9 +67,8 @@ std::optional<WindowState> windowStateOf(X11Display& display, WindowId window) {
   if (!display.isOpen() || window == kNoWindow) return std::nullopt;
   if (!windowAttributes(display, window)) return std::nullopt;
   WindowState state;
-  const auto states =
-      readLongProperty(display, window, display.atom("_NET_WM_STATE"), XA_ATOM)
-          .value_or(std::vector<unsigned long>{});
+  const auto states = readLongProperty(display, window, display.atom("_NET_WM_STATE"), XA_ATOM)
+                          .value_or(std::vector<unsigned long>{});
   const Atom wmState = display.atom("WM_STATE");
   const auto iccState = readLongItem(display, window, wmState, wmState);
   state.minimised = contains(states, display.atom("_NET_WM_STATE_HIDDEN")) ||
@@ -124,9 +123,9 @@ X11Result toggleShowingDesktop(X11Display& display) {
   if (!display.isOpen()) return X11Result::NoDisplay;
   const Atom showing = display.atom("_NET_SHOWING_DESKTOP");
   if (!windowManagerSupports(display, showing)) return X11Result::Failed;
-  const bool on = readLongItem(display, display.rootWindow(), showing, XA_CARDINAL).value_or(0) != 0;
-  const bool sent =
-      sendToWindowManager(display, display.rootWindow(), showing, {on ? 0UL : 1UL});
+  const bool on =
+      readLongItem(display, display.rootWindow(), showing, XA_CARDINAL).value_or(0) != 0;
+  const bool sent = sendToWindowManager(display, display.rootWindow(), showing, {on ? 0UL : 1UL});
   return sent ? X11Result::Ok : X11Result::Failed;
 }
 

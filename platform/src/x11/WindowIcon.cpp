@@ -16,8 +16,7 @@ constexpr unsigned long kMaxIconSidePix = 1024;
 
 std::optional<WindowIcon> windowIconOf(X11Display& display, WindowId window) {
   if (!display.isOpen() || window == kNoWindow) return std::nullopt;
-  const auto items =
-      readLongProperty(display, window, display.atom("_NET_WM_ICON"), XA_CARDINAL);
+  const auto items = readLongProperty(display, window, display.atom("_NET_WM_ICON"), XA_CARDINAL);
   if (!items) return std::nullopt;
   std::size_t bestStart = 0;
   unsigned long bestWidth = 0;

@@ -48,37 +48,49 @@ TEST_F(WindowCommandsTest, AMaximisedWindowCoversTheScreenAndRestoresToItsSize) 
   ASSERT_TRUE(x11test::eventually([&] { return state() && state()->maximised; }, seconds(10)))
       << "waited 10 s for the window to be maximised";
   const PixelSize screen = *display_.screenSize();
-  ASSERT_TRUE(x11test::eventually([&] {
-    const auto frame = windowFrameRect(display_, window_.id());
-    return frame && frame->size == screen;
-  }, seconds(10))) << "waited 10 s for the maximised frame to cover the screen; it is "
-                   << text(windowFrameRect(display_, window_.id()));
+  ASSERT_TRUE(x11test::eventually(
+      [&] {
+        const auto frame = windowFrameRect(display_, window_.id());
+        return frame && frame->size == screen;
+      },
+      seconds(10)))
+      << "waited 10 s for the maximised frame to cover the screen; it is "
+      << text(windowFrameRect(display_, window_.id()));
 
   ASSERT_EQ(restoreWindow(display_, window_.id()), X11Result::Ok);
-  EXPECT_TRUE(x11test::eventually([&] {
-    return state() && !state()->maximised && windowFrameRect(display_, window_.id()) == before;
-  }, seconds(10))) << "waited 10 s for the window to return to " << text(before) << "; it is "
-                   << text(windowFrameRect(display_, window_.id()));
+  EXPECT_TRUE(x11test::eventually(
+      [&] {
+        return state() && !state()->maximised && windowFrameRect(display_, window_.id()) == before;
+      },
+      seconds(10)))
+      << "waited 10 s for the window to return to " << text(before) << "; it is "
+      << text(windowFrameRect(display_, window_.id()));
 }
 
 TEST_F(WindowCommandsTest, AMinimisedWindowIsShownAgainByARestore) {
   ASSERT_EQ(minimiseWindow(display_, window_.id()), X11Result::Ok);
-  ASSERT_TRUE(x11test::eventually([&] {
-    const auto placement = windowPlacement(display_, window_.id());
-    return state() && state()->minimised && placement && !placement->viewable;
-  }, seconds(10))) << "waited 10 s for the window to be minimised";
+  ASSERT_TRUE(x11test::eventually(
+      [&] {
+        const auto placement = windowPlacement(display_, window_.id());
+        return state() && state()->minimised && placement && !placement->viewable;
+      },
+      seconds(10)))
+      << "waited 10 s for the window to be minimised";
   ASSERT_EQ(restoreWindow(display_, window_.id()), X11Result::Ok);
-  EXPECT_TRUE(x11test::eventually([&] {
-    const auto placement = windowPlacement(display_, window_.id());
-    return state() && !state()->minimised && placement && placement->viewable;
-  }, seconds(10))) << "waited 10 s for the window to be shown again";
+  EXPECT_TRUE(x11test::eventually(
+      [&] {
+        const auto placement = windowPlacement(display_, window_.id());
+        return state() && !state()->minimised && placement && placement->viewable;
+      },
+      seconds(10)))
+      << "waited 10 s for the window to be shown again";
 }
 
 TEST_F(WindowCommandsTest, AWindowIsMovedAndSizedByItsFrame) {
   const PixelRect wanted{{40, 60}, {500, 320}};
   ASSERT_EQ(moveResizeWindowFrame(display_, window_.id(), wanted), X11Result::Ok);
-  EXPECT_TRUE(x11test::eventually(
-      [&] { return windowFrameRect(display_, window_.id()) == wanted; }, seconds(10)))
+  EXPECT_TRUE(x11test::eventually([&] { return windowFrameRect(display_, window_.id()) == wanted; },
+                                  seconds(10)))
       << "waited 10 s for the frame at " << text(wanted) << "; it is "
       << text(windowFrameRect(display_, window_.id()));
   const auto extents = frameExtentsOf(display_, window_.id());
