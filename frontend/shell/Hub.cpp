@@ -21,6 +21,7 @@
 #include "ProgramSettings.h"
 #include "RavixExitCodes.h"
 #include "ScreenChoice.h"
+#include "ScrollWidget.h"
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
 #include "ShellGlobals.h"
@@ -72,7 +73,7 @@ Hub::Hub() : QMainWindow(nullptr) {
   docFolder_ = findDocFolder(localeName());
   showSplash();
 
-  // Seam: the scroll overlay (ScrollWidget) is created here.
+  createScrollWidget();
   startupDebug(tr("Toolbar (reading xml)"));
   scrollingEnabled = QSettings().value(QStringLiteral("Scrolling/enabled"), false).toBool();
   toolbars_ = std::make_unique<ToolbarManager>(eyeTrackerStarted(), this, notices_,

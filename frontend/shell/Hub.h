@@ -50,7 +50,10 @@ class QStateMachine;
 
 namespace ravix {
 
+class HotSpot;
 class RavixWidget;
+class ScrollWidget;
+class SmoothScroll;
 class ZoomWidget;
 
 // The place of the toolbars: one of four, 0 to 3, that the move-toolbar button steps through.
@@ -139,6 +142,10 @@ class Hub : public QMainWindow {
   QPoint dragStartPoint() const { return sldStart_; }
   bool isDragHeldForZoom() const { return dragHeldForZoom_; }
   QPoint scrollTargetPoint() const { return scrollTargetPoint_; }
+  // The gaze scrolling overlay (null when the Hub ended before building it) and the button
+  // scrolling (created on the first button scroll).
+  ScrollWidget* scrollWidget() const { return scrollWidget_.get(); }
+  SmoothScroll* smoothScroll() const { return smoothScroll_; }
   // The last point of a mouse click, where scrolling puts the cursor back.
   QPoint savedCursorPoint() const { return savedCursorPoint_; }
 
@@ -321,6 +328,33 @@ class Hub : public QMainWindow {
   // Stops the hook thread and waits for it (the end of the front end).
   void on_aboutToClose();
 
+  // ---- Scrolling (HubScrolling.cpp) ----
+  // Gaze scrolling: startScrolling, startHScrolling and startAllScrolling switch vertical
+  // scrolling on; the toggles switch their directions off in their own mode, else on.
+  void startScrolling();
+  void startHScrolling();
+  void startAllScrolling();
+  void toggleScrolling();
+  void toggleHScrolling();
+  void toggleAllScrolling();
+  // Only log: the scrolling toggles switch the overlay themselves.
+  void doScroll(bool on);
+  void doHScroll(bool on);
+  // The next click chooses the scrolling target (queue 1 gets DO_CUSTOM_ACTION_3); a shown
+  // overlay hides meanwhile and comes back with the target.
+  void doSetScrollingTarget();
+  void toggleScrollWithTarget();
+  // Looking at a hot spot ends gaze scrolling, unless left clicks are locked.
+  void handleHotSpotHover(HotSpot* hotSpot);
+  // Button scrolling by `lines` (positive up or right; Scrolling/lines_to_jump, when above 0,
+  // replaces the amount and keeps the sign): SmoothScroll, performed through the hook thread.
+  void doSmoothScroll(qreal lines);
+  void doSmoothHScroll(qreal lines);
+  void doScrollUp();
+  void doScrollDown();
+  void doScrollLeft();
+  void doScrollRight();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
@@ -352,8 +386,23 @@ class Hub : public QMainWindow {
   // Ends the open zoom (nothing when none is open): the repaint timer, the hook library's zoom
   // mode and the magnifier, with the animation `how` asks for.
   void endZoom(ZoomEnd how);
-  // Seam: Hub::stopScrolling; switches the scroll overlay off and hides it.
+  // Switches a shown scroll overlay off (vertical, then horizontal) and hides it.
   void stopScrolling();
+  void smoothScroll(double lines, Qt::Orientation axis);
+  // The system's wheel lines a notch, asked once; never 0.
+  int wheelScrollLines();
+  // Where the cursor rests while scrolling: the scrolling target, Scrolling/parking_space, or
+  // the middle of the foreground window or of the desktop.
+  QPoint parkingPosition();
+  void moveCursorToParkingPosition();
+  // The ends of a button scroll: the axis's gaze wheel stops; eye tracking is restored as the
+  // person had it and the cursor goes back where a mouse click left it.
+  void handleSmoothScrollAxisFinished(Qt::Orientation axis);
+  void handleSmoothScrollFinished();
+  // The overlay hid: the gaze moves the cursor again, unless the person paused eye tracking.
+  void handleScrollWidgetResumeEyeMoves();
+  void createScrollWidget();
+  void connectScrollWidget();
   void pressToolbarButton(const QString& name, const char* label);
   // The window commands' target: the active window, or kNoWindow.
   platform::WindowId foregroundWindow();
@@ -430,6 +479,13 @@ class Hub : public QMainWindow {
   QPoint savedCursorPoint_;
   bool indicatorShowing_ = false;
   QPoint dwellPoint_;
+
+  // Scrolling. The overlay goes before the hook thread it is wired to.
+  std::unique_ptr<ScrollWidget> scrollWidget_;
+  SmoothScroll* smoothScroll_ = nullptr;  // child, created on first use
+  bool returnCursor_ = false;
+  bool eyeTrackingPausedBeforeScroll_ = false;
+  int wheelScrollLines_ = 0;  // 0: not asked yet
   // Copied from the profile by readSettings.
   bool dwellClickEnabled_ = false;
   bool dwellAnimation_ = true;

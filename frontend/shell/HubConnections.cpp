@@ -13,6 +13,7 @@
 #include <QStateMachine>
 
 #include "Hub.h"
+#include "ScrollWidget.h"
 #include "ZoomWidget.h"
 
 namespace ravix {
@@ -67,8 +68,11 @@ void Hub::init_connections() {
   connect(toolbars, &ToolbarManager::doShowDesktop, this, &Hub::doShowDesktop);
   connect(toolbars, &ToolbarManager::doOSExplore, this, &Hub::doOSExplore);
   connect(toolbars, &ToolbarManager::doCopy, this, &Hub::doCopy);
-  // Seam: toolbar manager doScroll(bool), doHScroll(bool), doSmoothScroll(qreal),
-  //   doSmoothHScroll(qreal), doSetScrollingTarget() -> the Hub slots of the same names.
+  connect(toolbars, &ToolbarManager::doScroll, this, &Hub::doScroll);
+  connect(toolbars, &ToolbarManager::doHScroll, this, &Hub::doHScroll);
+  connect(toolbars, &ToolbarManager::doSmoothScroll, this, &Hub::doSmoothScroll);
+  connect(toolbars, &ToolbarManager::doSmoothHScroll, this, &Hub::doSmoothHScroll);
+  connect(toolbars, &ToolbarManager::doSetScrollingTarget, this, &Hub::doSetScrollingTarget);
   connect(toolbars, &ToolbarManager::doPaste, this, &Hub::doPaste);
   connect(toolbars, &ToolbarManager::doCtrl, this, &Hub::doCtrl);
   connect(toolbars, &ToolbarManager::doShift, this, &Hub::doShift);
@@ -100,8 +104,11 @@ void Hub::init_connections() {
   // Seam: overview panel showHub() -> showHub(); launchZuntCal() -> doZuntCal();
   //   launchSingleCal() -> doSingleCal(); doLiveViewShow() -> doLiveViewShow().
   connect(this, &Hub::doReadSettings, toolbars, &ToolbarManager::readSettings);
-  // Seam: doReadSettings() -> readSettings() of the dwell indicator, the scroll overlay, the
-  //   calibration screen, the tips panel and the overview panel, in this order.
+  // Seam: doReadSettings() -> readSettings() of the dwell indicator (between the toolbar
+  //   manager and the scroll overlay).
+  connect(this, &Hub::doReadSettings, scrollWidget_.get(), &ScrollWidget::readSettings);
+  // Seam: doReadSettings() -> readSettings() of the calibration screen, the tips panel and the
+  //   overview panel, in this order.
   // Seam: overview panel showTipWidget() -> tips panel show().
   // Seam: sendActionHook(Hakmar_Action) -> message banner handleHook(Hakmar_Action).
   connect(this, &Hub::passOnHookToZoomWidget, zoomWidget_.get(), &ZoomWidget::handleHook);
@@ -115,16 +122,9 @@ void Hub::init_connections() {
   connect(this, &Hub::startZoomWidgetUpdating, &zoomUpdateTimer_, qOverload<>(&QTimer::start));
   connect(this, &Hub::endZoomWidgetUpdate, &zoomUpdateTimer_, &QTimer::stop);
   connect(this, &Hub::endZoomWidgetUpdate, toolbars, &ToolbarManager::endZoom);
-  // Seam: passOnHookToScrollWidget(7 arguments) -> ScrollWidget::handleHook(7 arguments);
-  //   scroll overlay doKeyStroke(QString) -> performKeyStrokes(QString); doMouseScroll(qreal),
-  //   doMouseHScroll(qreal), doMouseMove(QPoint), doAction(Hakmar_Action,QPoint),
-  //   doAction(Hakmar_Action), pauseKeyboardClicks(), resumeKeyboardClicks() -> the hook
-  //   thread's slots of the same names; pauseEyeMoves() -> pauseEyeTrackingMovement();
-  //   resumeEyeMoves() -> resumeEyeTrackingMovement(); isScrolling(bool), isHScrolling(bool)
-  //   -> the toolbar manager's signals of the same names (ToolbarManager::setScrollOverlay hands
-  //   the overlay to the scrolling toggles).
-  // Seam: toolbar manager startScrolling() -> startScrolling(); hotSpotHover(HotSpot*) ->
-  //   handleHotSpotHover(HotSpot*).
+  connectScrollWidget();
+  connect(toolbars, &ToolbarManager::startScrolling, this, &Hub::startScrolling);
+  connect(toolbars, &ToolbarManager::hotSpotHover, this, &Hub::handleHotSpotHover);
   connect(qApp, &QCoreApplication::aboutToQuit, this, &Hub::on_aboutToClose);
   connect(toolbars, &ToolbarManager::launchExe, this, &Hub::launchExe);
 }

@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include "Hub.h"
+#include "ScrollWidget.h"
 #include "Toolbar.h"
 #include "VocabularyNames.h"
 #include "ZoomWidget.h"
@@ -36,8 +37,11 @@ void Hub::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCod
   } else if (action != HAKMAR_NO_ACTION && progress != kHakmarProgressNone) {
     showClickIndicator(eventType, action, source, flags, indicatorSuppressed);
   }
-  // Seam: with the scroll overlay visible, an eye action other than a drag point or a zoom
-  // parks the cursor (Hub::moveCursorToParkingPosition).
+  if (action != HAKMAR_NO_ACTION && scrollWidget_ && scrollWidget_->isVisible() &&
+      source != HAKMAR_SOURCE_KEYBOARD && source != HAKMAR_SOURCE_MOUSE && action != DO_SLD_A &&
+      action != DO_SLD_B && action != DO_CUSTOM_ACTION_2) {
+    moveCursorToParkingPosition();
+  }
   if (source == HAKMAR_SOURCE_MOUSE && action != HAKMAR_NO_ACTION &&
       progress != kHakmarProgressNone) {
     savedCursorPoint_ = pos;
@@ -90,7 +94,7 @@ void Hub::beginStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorS
     return;
   }
   sldStart_ = zoomActive_ ? QCursor::pos() : pos;
-  // Seam: "Starting a SLD while scrolling" is logged while the scroll overlay is visible.
+  if (scrollWidget_ && scrollWidget_->isVisible()) qDebug() << "Starting a SLD while scrolling";
 }
 
 void Hub::endStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorSuppressed) {
@@ -111,6 +115,7 @@ void Hub::endStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorSup
   }
   sldEnd_ = pos;
   hooks_->doStraightDrag(sldStart_, sldEnd_);
+  if (scrollWidget_ && scrollWidget_->isVisible()) qDebug() << "Ending a SLD while scrolling";
 }
 
 void Hub::finishStraightLineDrag() {
@@ -125,7 +130,9 @@ void Hub::setScrollingTarget(QPoint pos, Hakmar_Flags flags) {
            << "on process" << onThisProcess(flags);
   if (onThisProcess(flags)) return;
   scrollTargetPoint_ = pos;
-  // Seam: the scroll overlay takes the target, and is shown when a target was pending.
+  if (!scrollWidget_) return;
+  scrollWidget_->setParkingSpace(pos.x(), pos.y());
+  if (scrollTargetPending_) scrollWidget_->show();
   scrollTargetPending_ = false;
 }
 
@@ -136,7 +143,9 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
     // The gaze inside the magnified picture stands for the point under the cursor.
     if (zoomWidget_ && zoomWidget_->isCursorInside()) pos = QCursor::pos();
   }
-  // Seam: emit passOnHookToScrollWidget while the scroll overlay is visible.
+  if (scrollWidget_ && scrollWidget_->isVisible()) {
+    emit passOnHookToScrollWidget(pos, progress, eventType, keyCode, action, source, flags);
+  }
   // Seam: an event inside the visible tray menu or its Profiles submenu belongs to the menu: a
   // completed gesture triggers the entry under it, and forwardHook returns false.
   // Seam: the calibration screen, while shown, keeps the toolbars from the events.
@@ -183,10 +192,6 @@ void Hub::showClickIndicator(Hakmar_Event eventType, Hakmar_Action action, Hakma
   const bool keepsShowing = action == DO_SLD_A || action == DO_LEFT_DOWN;
   if (!keepsShowing || onThisProcess(flags)) indicatorHideTimer_.start();
   emit startWaitForClickTimer();
-}
-
-void Hub::stopScrolling() {
-  // Seam: the scroll overlay's scrolling is switched off and the overlay hidden.
 }
 
 }  // namespace ravix

@@ -182,6 +182,7 @@ std::vector<SettingDefault> buildTable() {
       entry("Scrolling/fake_cursor", T::Bool, true, scroll),
       entry("Scrolling/max_frequency", T::Int, 5, scroll, 0, kNoLimit),
       entry("Scrolling/parking_space", T::Point, QPoint(-1, -1), scroll),
+      entry("Scrolling/button_delay", T::Double, 0.2, "Hub::smoothScroll", 0, kNoLimit),
 
       // The calibration screen.
       entry("Calibration/type", T::Text, QStringLiteral("16 Point"), calibration),

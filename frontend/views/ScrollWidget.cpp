@@ -1,0 +1,439 @@
+// The gaze scrolling overlay: modes, settings, gaze handling, the scroll timer and painting.
+#include "ScrollWidget.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QHideEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QRegion>
+#include <QSettings>
+#include <QShowEvent>
+#include <QTimerEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "ScreenChoice.h"
+#include "ScrollKeyboardClicks.h"
+#include "ScrollWidgetControl.h"
+#include "SettingsReader.h"
+
+namespace ravix {
+namespace {
+
+constexpr int kArrowSize = 64;
+
+// An arrow pointing up, drawn when the picture file is missing.
+QPixmap drawnArrow(int quarterTurns) {
+  QPixmap pixmap(kArrowSize, kArrowSize);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(kArrowSize / 2.0, kArrowSize / 2.0);
+  painter.rotate(90.0 * quarterTurns);
+  QPainterPath path;
+  path.moveTo(0, -28);
+  path.lineTo(26, 0);
+  path.lineTo(10, 0);
+  path.lineTo(10, 28);
+  path.lineTo(-10, 28);
+  path.lineTo(-10, 0);
+  path.lineTo(-26, 0);
+  path.closeSubpath();
+  painter.setPen(QPen(Qt::white, 3));
+  painter.setBrush(QColor(30, 90, 200));
+  painter.drawPath(path);
+  return pixmap;
+}
+
+QPixmap drawnCursor() {
+  QPixmap pixmap(24, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QPointF tip[] = {{1, 1}, {1, 26}, {8, 19}, {13, 30}, {17, 28}, {12, 18}, {21, 18}};
+  painter.setPen(QPen(Qt::white, 1.5));
+  painter.setBrush(Qt::black);
+  painter.drawPolygon(tip, int(std::size(tip)));
+  return pixmap;
+}
+
+// A picture of the program's images folder, or the drawn stand-in when the file is missing.
+QPixmap picture(const char* file, const QPixmap& drawn) {
+  const QString path =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/images/") + QLatin1String(file);
+  QPixmap loaded(path);
+  return loaded.isNull() ? drawn : loaded;
+}
+
+// The modes as bits: 1 vertical, 2 horizontal, 3 both.
+constexpr int kVerticalBit = ScrollOverlayControl::kVertical;
+constexpr int kHorizontalBit = ScrollOverlayControl::kHorizontal;
+
+bool vertical(int mode) {
+  return mode == ScrollOverlayControl::kVertical || mode == ScrollOverlayControl::kBoth;
+}
+bool horizontal(int mode) {
+  return mode == ScrollOverlayControl::kHorizontal || mode == ScrollOverlayControl::kBoth;
+}
+
+}  // namespace
+
+ScrollWidget::ScrollWidget(QWidget* parent)
+    : QWidget(parent),
+      control_(new ScrollWidgetControl(*this)),
+      fadeAnimation_(new QPropertyAnimation(this, "fadeProgress", this)) {
+  fakeCursorImage_ = picture("FakeCursor.png", drawnCursor());
+  arrowUp_ = picture("scroll_arrow_up.png", drawnArrow(0));
+  arrowRight_ = picture("scroll_arrow_right.png", drawnArrow(1));
+  arrowDown_ = picture("scroll_arrow_down.png", drawnArrow(2));
+  arrowLeft_ = picture("scroll_arrow_left.png", drawnArrow(3));
+  deadZoneClock_.start();
+  parkingSpace_ = readSetting(QSettings(), QStringLiteral("Scrolling/parking_space")).toPoint();
+  // Input passes through to the windows below: the wheel turns and the clicks land there. Past
+  // the window manager, no frame of its own catches the input, and the overlay stays exactly
+  // over its screen.
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                 Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput |
+                 Qt::WindowDoesNotAcceptFocus);
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+
+  fadeAnimation_->setDuration(kFadeMs);
+  fadeAnimation_->setEasingCurve(QEasingCurve::SineCurve);
+  fadeAnimation_->setStartValue(0.0);
+  fadeAnimation_->setEndValue(1.0);
+  connect(fadeAnimation_, &QAbstractAnimation::stateChanged, this,
+          &ScrollWidget::handleAnimationStateChange);
+
+  returnToParkingTimer_.setSingleShot(true);
+  returnToParkingTimer_.setInterval(kReturnToParkingMs);
+  connect(&returnToParkingTimer_, &QTimer::timeout, this, &ScrollWidget::returnToParkingSpace);
+
+  readSettings();
+  repaintClock_.start();
+}
+
+ScrollWidget::~ScrollWidget() {
+  if (errorBox_) delete errorBox_.data();
+}
+
+ScrollOverlayControl* ScrollWidget::control() const { return control_; }
+
+bool ScrollWidget::isFading() const {
+  return fadeAnimation_->state() == QAbstractAnimation::Running;
+}
+
+// ---- Modes ----
+
+void ScrollWidget::setVerticalScrolling(bool on) {
+  if (on) {
+    if (vertical(mode_)) qDebug() << "Setting vertical when it is already on?";
+    mode_ |= kVerticalBit;
+  } else {
+    if (!vertical(mode_)) qDebug() << "Unsetting vertical when it is already off?";
+    mode_ &= ~kVerticalBit;
+  }
+  showOrHideForMode();
+}
+
+void ScrollWidget::setHorizontalScrolling(bool on) {
+  if (on) {
+    if (horizontal(mode_)) qDebug() << "Setting horizontal when it is already on?";
+    mode_ |= kHorizontalBit;
+  } else {
+    if (!horizontal(mode_)) qDebug() << "Turning horizontal off twice while in horz?";
+    mode_ &= ~kHorizontalBit;
+  }
+  showOrHideForMode();
+}
+
+void ScrollWidget::showOrHideForMode() {
+  if (mode_ == ScrollOverlayControl::kNone) {
+    if (isVisible()) hide();
+  } else if (!isVisible()) {
+    show();
+  }
+  emit updateScrollState();
+}
+
+// ---- Settings ----
+
+void ScrollWidget::readSettings() {
+  QSettings profile;
+  screenRect_ = screenIdGeometry(readIntSetting(profile, QStringLiteral("ScreenId")));
+  if (targetWindow_ == 0) targetRect_ = screenRect_;
+
+  profile.beginGroup(QStringLiteral("Scrolling"));
+  autoStart_ = readSettingWritingBack(profile, QStringLiteral("auto_start")).toBool();
+  deadZoneSize_ = readSettingWritingBack(profile, QStringLiteral("dead_zone_size")).toDouble();
+  const QString verticalText = readTextSetting(profile, QStringLiteral("v_scroll_expression"));
+  const QString horizontalText = readTextSetting(profile, QStringLiteral("h_scroll_expression"));
+  speed_ = readSettingWritingBack(profile, QStringLiteral("speed")).toDouble();
+  visualFeedback_ = readSettingWritingBack(profile, QStringLiteral("visual_feedback")).toBool();
+  fakeCursor_ = readSettingWritingBack(profile, QStringLiteral("fake_cursor")).toBool();
+  // An interval of 0 or less would make a timer that never rests: 1 ms is the shortest.
+  const int interval =
+      std::max(1, readSettingWritingBack(profile, QStringLiteral("max_frequency")).toInt());
+  profile.endGroup();
+
+  updateZones();
+  resize(screenRect_.size());
+  move(screenRect_.topLeft());
+  compileFormulas(verticalText, horizontalText);
+  if (interval != scrollIntervalMs_) {
+    scrollIntervalMs_ = interval;
+    if (isVisible()) scrollTimer_.start(scrollIntervalMs_, this);
+  }
+}
+
+void ScrollWidget::updateZones() { zones_ = scrollZonesFor(targetRect_, deadZoneSize_); }
+
+void ScrollWidget::compileFormulas(const QString& verticalText, const QString& horizontalText) {
+  // Each direction compiles on its own: a broken vertical formula leaves horizontal scrolling
+  // working.
+  QStringList failed;
+  for (auto [formula, text] : {std::pair{&verticalFormula_, verticalText},
+                               std::pair{&horizontalFormula_, horizontalText}}) {
+    if (!formula->compile(text)) failed << text;
+  }
+  x_ = 0;
+  y_ = 0;
+  // Texts no longer in use are forgotten: they are told again should they come back.
+  reportedFormulas_.removeIf(
+      [&](const QString& text) { return text != verticalText && text != horizontalText; });
+  reportFormulaErrors(failed);
+}
+
+void ScrollWidget::reportFormulaErrors(const QStringList& texts) {
+  QStringList fresh;
+  for (const QString& text : texts) {
+    if (reportedFormulas_.contains(text) || fresh.contains(text)) continue;
+    fresh << text;
+  }
+  if (fresh.isEmpty()) return;
+  reportedFormulas_ << fresh;
+  qCritical() << "  scroll speed formula failed:" << fresh;
+  // Not modal: the overlay and the Hub go on; the box stays on top until the person closes it.
+  if (errorBox_) delete errorBox_.data();
+  auto* box =
+      new QMessageBox(QMessageBox::NoIcon, tr("Syntax Error"),
+                      tr("Failed to evaluate:\n") + fresh.join(QLatin1Char('\n')), QMessageBox::Ok);
+  box->setTextFormat(Qt::PlainText);
+  box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setAttribute(Qt::WA_QuitOnClose, false);
+  box->setStyleSheet(QStringLiteral("QPushButton {width:80; height:50}"));
+  connect(box, &QObject::destroyed, this, [this] { emit allowClicksOnProcess(false); });
+  errorBox_ = box;
+  emit allowClicksOnProcess(true);
+  box->show();
+}
+
+// ---- Gaze ----
+
+void ScrollWidget::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                              Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags) {
+  Q_UNUSED(eventType);
+  Q_UNUSED(keyCode);
+  Q_UNUSED(flags);
+  if (source == HAKMAR_SOURCE_KEYBOARD && action != HAKMAR_NO_ACTION) {
+    if (progress == kHakmarProgressEnded) returnToParkingTimer_.start();
+    emit doAction(keyboardClickHalf(action, progress), pos);
+    return;
+  }
+  if (source != HAKMAR_SOURCE_EYE) {
+    verticalSpeed_ = 0;
+    horizontalSpeed_ = 0;
+    if (!feedbackHidden_) {
+      feedbackHidden_ = true;
+      update();
+    }
+    return;
+  }
+  handleEyeGaze(pos);
+}
+
+void ScrollWidget::handleEyeGaze(QPoint pos) {
+  gazePoint_ = pos;
+  // The pixel under the gaze is never covered.
+  const QPoint hole = toLocal(pos) - QPoint(4, 4);
+  setMask(QRegion(rect()) - QRegion(hole.x(), hole.y(), 8, 8, QRegion::Ellipse));
+  feedbackHidden_ = false;
+  if (repaintClock_.elapsed() > kRepaintIntervalMs) {
+    repaintClock_.restart();
+    update();
+  }
+
+  const ScrollGaze gaze = scrollGazeAt(pos, zones_);
+  if (gaze.still) {
+    verticalSpeed_ = 0;
+    horizontalSpeed_ = 0;
+    verticalAccumulator_ = 0;
+    horizontalAccumulator_ = 0;
+    deadZoneClock_.restart();
+    return;
+  }
+  const double t = deadZoneClock_.elapsed() / 1000.0;
+  x_ = gaze.x;
+  y_ = gaze.y;
+  horizontalSpeed_ = horizontal(mode_) && gaze.xDirection != 0
+                         ? gaze.xDirection * speedOf(horizontalFormula_, x_, y_, t)
+                         : 0;
+  verticalSpeed_ = vertical(mode_) && gaze.yDirection != 0
+                       ? gaze.yDirection * speedOf(verticalFormula_, x_, y_, t)
+                       : 0;
+}
+
+double ScrollWidget::speedOf(ScrollSpeedFormula& formula, double x, double y, double t) {
+  if (const std::optional<double> value = formula.evaluate(x, y, t)) {
+    const double speed = *value * speed_;
+    if (std::isfinite(speed)) return speed;
+  }
+  // Not compiled (told when it was compiled), or NaN or infinite here.
+  if (formula.isCompiled()) reportFormulaErrors({formula.text()});
+  return 0;
+}
+
+// ---- Scrolling ----
+
+void ScrollWidget::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != scrollTimer_.timerId()) {
+    QWidget::timerEvent(event);
+    return;
+  }
+  verticalAccumulator_ += verticalSpeed_;
+  horizontalAccumulator_ += horizontalSpeed_;
+  if (std::abs(verticalAccumulator_) > 1) {
+    emit doMouseScroll(verticalAccumulator_);
+    verticalAccumulator_ = 0;
+  }
+  if (std::abs(horizontalAccumulator_) > 1) {
+    emit doMouseHScroll(horizontalAccumulator_);
+    horizontalAccumulator_ = 0;
+  }
+}
+
+void ScrollWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  verticalAccumulator_ = 0;
+  horizontalAccumulator_ = 0;
+  qDebug() << "void __thiscall ScrollWidget::showEvent(class QShowEvent *)";
+  raise();
+  emit pauseEyeMoves();
+  emit pauseKeyboardClicks();
+  fadeAnimation_->start();
+  scrollTimer_.start(scrollIntervalMs_, this);
+  if (autoStart_) emit doMouseMove(parkingPlace());
+}
+
+void ScrollWidget::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  qDebug() << "void __thiscall ScrollWidget::hideEvent(class QHideEvent *)";
+  // Hidden during its fade too: nothing may go on scrolling, and the gaze moves the cursor
+  // again, once the overlay is gone.
+  fadeAnimation_->stop();
+  scrollTimer_.stop();
+  returnToParkingTimer_.stop();
+  verticalSpeed_ = 0;
+  horizontalSpeed_ = 0;
+  verticalAccumulator_ = 0;
+  horizontalAccumulator_ = 0;
+  emit resumeEyeMoves();
+  emit resumeKeyboardClicks();
+}
+
+void ScrollWidget::handleAnimationStateChange(QAbstractAnimation::State newState,
+                                              QAbstractAnimation::State oldState) {
+  Q_UNUSED(newState);
+  Q_UNUSED(oldState);
+}
+
+void ScrollWidget::setFadeProgress(qreal progress) {
+  fadeProgress_ = progress;
+  update();
+}
+
+// ---- Target and parking ----
+
+void ScrollWidget::setParkingSpace(int x, int y) { parkingSpace_ = QPoint(x, y); }
+
+QPoint ScrollWidget::parkingPlace() const {
+  if (parkingSpace_ != QPoint(-1, -1)) return parkingSpace_;
+  return QPoint((targetRect_.left() + targetRect_.right()) / 2,
+                (targetRect_.top() + targetRect_.bottom()) / 2);
+}
+
+void ScrollWidget::returnToParkingSpace() { emit doMouseMove(parkingPlace()); }
+
+void ScrollWidget::setHWND(quint32 window) {
+  // Seam: the window's frame rectangle comes from the platform layer's frame extents (window
+  // commands); until it does, the whole screen is the target of every window.
+  setTargetWindow(window, screenRect_);
+}
+
+void ScrollWidget::setTargetWindow(quint32 window, const QRect& frame) {
+  if (!isVisible()) return;
+  qDebug() << "void __thiscall ScrollWidget::setHWND(struct HWND__ *const &)";
+  targetWindow_ = window;
+  const QRect held = targetRect_;
+  targetRect_ = window != 0 && frame.isValid() ? frame : screenRect_;
+  if (targetRect_ == held) return;
+  if (!feedbackHidden_) {
+    returnToParkingSpace();
+    fadeAnimation_->start();
+  }
+  updateZones();
+  update();
+}
+
+// ---- Painting ----
+
+void ScrollWidget::drawArrow(QPainter& painter, const QPixmap& arrow, QPointF globalCentre) const {
+  const QPointF centre = globalCentre - QPointF(screenRect_.topLeft());
+  painter.drawPixmap(centre - QPointF(arrow.width() / 2.0, arrow.height() / 2.0), arrow);
+}
+
+void ScrollWidget::paintEvent(QPaintEvent* event) {
+  Q_UNUSED(event);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const ScrollArrowCentres arrows = scrollArrowCentresFor(targetRect_, deadZoneSize_);
+  if (isFading()) {
+    painter.setOpacity(fadeProgress_);
+    if (vertical(mode_)) {
+      drawArrow(painter, arrowUp_, arrows.up);
+      drawArrow(painter, arrowDown_, arrows.down);
+    }
+    if (horizontal(mode_)) {
+      drawArrow(painter, arrowLeft_, arrows.left);
+      drawArrow(painter, arrowRight_, arrows.right);
+    }
+    return;
+  }
+  if (!visualFeedback_ || feedbackHidden_) return;
+  if (fakeCursor_) {
+    const QPointF centre = QPointF(toLocal(gazePoint_ + kFakeCursorOffset));
+    painter.drawPixmap(
+        centre - QPointF(fakeCursorImage_.width() / 2.0, fakeCursorImage_.height() / 2.0),
+        fakeCursorImage_);
+    if (++fakeCursorDrawings_ % kRaiseEveryDrawings == 0) raise();
+  }
+  if (verticalSpeed_ != 0) {
+    painter.setOpacity(std::clamp(y_, 0.0, 1.0));
+    drawArrow(painter, verticalSpeed_ > 0 ? arrowUp_ : arrowDown_,
+              verticalSpeed_ > 0 ? arrows.up : arrows.down);
+  }
+  if (horizontalSpeed_ != 0) {
+    painter.setOpacity(std::clamp(x_, 0.0, 1.0));
+    drawArrow(painter, horizontalSpeed_ < 0 ? arrowLeft_ : arrowRight_,
+              horizontalSpeed_ < 0 ? arrows.left : arrows.right);
+  }
+}
+
+}  // namespace ravix
