@@ -15,6 +15,7 @@
 #include "CImageDraw.h"
 #include "FrameThread.h"
 #include "FrameThreadStandIns.h"
+#include "ProcessClock.h"
 #include "WindowStack.h"
 #include "WindowStackEvents.h"
 
@@ -101,9 +102,9 @@ void BM_FramePassWithHandOver(benchmark::State& state) {
   NoFrameClicks clicks;
   AllCalibrated calibration;
   FrameThreadEvents events;
-  FrameThread thread(
-      events,
-      {&camera, &processor, &clicks, &calibration, &options, withWindow ? &stack : nullptr, {}});
+  SystemProcessClock clock;
+  FrameThread thread(events, {&camera, &processor, &clicks, &calibration, &options,
+                              withWindow ? &stack : nullptr, &clock});
 
   QThread windowThread;
   auto window = std::make_unique<Window>();

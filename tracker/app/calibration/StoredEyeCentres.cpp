@@ -16,9 +16,4 @@ StoredEyeCentres EyeCentresFromFrame(const SondrelFrameData& frame, double densi
   return centres;
 }
 
-StoredEyeCentres& ProcessStoredEyeCentres() {
-  static StoredEyeCentres centres;
-  return centres;
-}
-
 }  // namespace vistrel

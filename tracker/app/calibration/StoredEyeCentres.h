@@ -13,6 +13,7 @@
 
 namespace vistrel {
 
+// The program keeps one (both centres 0 until the first calibration stores them).
 struct StoredEyeCentres {
   // Index 0: the record's left eye (its pupil at bytes 104 and 108), 1: its right eye (208, 212).
   double xMm[2] = {0.0, 0.0};
@@ -23,8 +24,5 @@ struct StoredEyeCentres {
 // the image processor keeps them). A density that is not positive counts as 1.
 StoredEyeCentres EyeCentresFromFrame(const SondrelFrameData& frame, double densityXPixPerMm,
                                      double densityYPixPerMm);
-
-// The process's stored eye centres (both 0 until the first calibration stores them).
-StoredEyeCentres& ProcessStoredEyeCentres();
 
 }  // namespace vistrel

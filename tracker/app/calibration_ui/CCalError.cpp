@@ -97,20 +97,20 @@ CCalError::~CCalError() { stackPlace_.Leave(); }
 void CCalError::SetFrameLinks(CalibrationFrameLinks links) {
   links_ = std::move(links);
   links_.displayOptions.imageDisplayType = 0;
-  liveFull_->setEnabled(static_cast<bool>(links_.viewLiveFullSize));
-  errorFull_->setEnabled(links_.viewFrozenFullSize && !errorImage_.empty());
+  liveFull_->setEnabled(links_.fullSizeImage != nullptr);
+  errorFull_->setEnabled(links_.fullSizeImage != nullptr && !errorImage_.empty());
 }
 
 void CCalError::SetErrorImage(const FrameImage& image, const FrameReport& report) {
   errorImage_ = image;
   errorReport_ = report;
   save_->setEnabled(!errorImage_.empty());
-  errorFull_->setEnabled(links_.viewFrozenFullSize && !errorImage_.empty());
+  errorFull_->setEnabled(links_.fullSizeImage != nullptr && !errorImage_.empty());
   if (isVisible()) DrawErrorImage();
 }
 
 CImageDraw& CCalError::display() {
-  return links_.display != nullptr ? *links_.display : ProcessImageDraw();
+  return links_.display != nullptr ? *links_.display : ownDisplay_;
 }
 
 void CCalError::showEvent(QShowEvent* event) {
@@ -181,11 +181,11 @@ bool CCalError::SaveErrorImage() {
 
 void CCalError::ViewFullSize(bool live) {
   if (live) {
-    if (links_.viewLiveFullSize) links_.viewLiveFullSize(*this);
+    if (links_.fullSizeImage != nullptr) links_.fullSizeImage->OpenLive(this);
     return;
   }
-  if (links_.viewFrozenFullSize && !errorImage_.empty()) {
-    links_.viewFrozenFullSize(*this, errorImage_, errorReport_);
+  if (links_.fullSizeImage != nullptr && !errorImage_.empty()) {
+    links_.fullSizeImage->OpenFrozen(this, FrozenFrame{errorImage_, errorReport_, std::nullopt});
   }
 }
 

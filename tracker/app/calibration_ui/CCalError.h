@@ -70,6 +70,8 @@ class CCalError : public QDialog {
   CImageDraw& display();
 
   CalibrationFrameLinks links_;
+  // Draws the images while the links give no display (the dialog shown on its own).
+  CImageDraw ownDisplay_;
   WindowStackPlace stackPlace_;
   FrameImage errorImage_;
   FrameReport errorReport_;

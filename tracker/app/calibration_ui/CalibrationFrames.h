@@ -15,6 +15,7 @@
 #include "CImageDraw.h"
 #include "FrameActions.h"
 #include "FrameReport.h"
+#include "FullSizeImageOpener.h"
 #include "ImageFiles.h"
 
 namespace vistrel {
@@ -28,21 +29,15 @@ class WindowStack;
 struct CalibrationFrameLinks {
   WindowStack* stack = nullptr;     // the process's window stack
   FrameActions* actions = nullptr;  // the main dialog's per-frame operations
-  CImageDraw* display = nullptr;    // draws the error dialog's images; null: ProcessImageDraw()
+  CImageDraw* display = nullptr;    // the program's display; null: the error dialog's own
   // The display's options for the error dialog's images (its image display type is always 0:
   // the camera image, not the eye symbols).
   DisplayOptions displayOptions;
   // The camera state saved with the error image; empty: a state of zeros.
   std::function<ImageFileCameraState()> cameraState;
-  // The target screen is shown (true) or hidden behind one of its dialogs, or gone (false):
-  // while it is shown no dwell completes.
-  std::function<void(bool shown)> targetScreenShown;
   // The error dialog's two View Full Size buttons: the full-size image window, run modally over
-  // `parent`, on the live image, or on the frozen error image; an empty link leaves its button
-  // off.
-  std::function<void(QWidget& parent)> viewLiveFullSize;
-  std::function<void(QWidget& parent, const FrameImage& frozen, const FrameReport& report)>
-      viewFrozenFullSize;
+  // the dialog, on the live image, or on the frozen error image; null leaves both buttons off.
+  FullSizeImageOpener* fullSizeImage = nullptr;
 };
 
 // A window's place on the window stack: Enter pushes the window (keeping the display's switches

@@ -71,7 +71,7 @@ CalibrationUI::~CalibrationUI() {
 
 void CalibrationUI::ScreenShown(bool shown) {
   SetCalibrationRecording(shown);
-  if (frames_.targetScreenShown) frames_.targetScreenShown(shown);
+  emit shownChanged(shown);
 }
 
 bool CalibrationUI::event(QEvent* event) {

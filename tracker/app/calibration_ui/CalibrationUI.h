@@ -69,6 +69,11 @@ class CalibrationUI : public QDialog, private CalibrationRunHost {
 
   void reject() override;
 
+ signals:
+  // The target screen is shown (true), or hidden behind one of its dialogs or gone (false):
+  // while it is shown no dwell completes.
+  void shownChanged(bool shown);
+
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;

@@ -22,11 +22,15 @@ MainDialogCalibration::MainDialogCalibration(platform::WindowMessageFilter& filt
       calibrations_(calibrations),
       currentUser_(currentUser),
       links_(std::move(links)) {
-  RemoteControlMessages::Actions actions = links_.remote;
-  actions.calibrate = [this] { RemoteCalibrate(); };
   const std::uint32_t window =
       links_.mainDialog != nullptr ? platform::windowIdOf(*links_.mainDialog) : 0;
-  remote_ = std::make_unique<RemoteControlMessages>(filter, window, std::move(actions));
+  remote_ = std::make_unique<RemoteControlMessages>(filter, window, links_.zoomBoxes);
+  connect(remote_.get(), &RemoteControlMessages::calibrateRequested, this,
+          [this] { RemoteCalibrate(); });
+  connect(remote_.get(), &RemoteControlMessages::fullSizeImageRequested, this,
+          &MainDialogCalibration::fullSizeImageRequested);
+  connect(remote_.get(), &RemoteControlMessages::endProgramRequested, this,
+          &MainDialogCalibration::endProgramRequested);
   messageServer_ = std::make_unique<CalibrationMessageServer>(calibrations_, currentUser_);
   userFileTimer_.setInterval(kUserFilePeriodMs);
   connect(&userFileTimer_, &QTimer::timeout, this,
@@ -58,9 +62,7 @@ void MainDialogCalibration::RunCalibrationUpdate() {
   dialog.exec();
 }
 
-void MainDialogCalibration::MeasureEyes() {
-  if (links_.measureEyes) links_.measureEyes();
-}
+void MainDialogCalibration::MeasureEyes() { emit calibrationStarting(); }
 
 bool MainDialogCalibration::StartProgram(const std::filesystem::path& program) {
   // No shell, not waited for; the program finds its own way (it is a client of the library).
@@ -92,6 +94,7 @@ int MainDialogCalibration::RunScreen(const CalibrationSetup& setup, const EyeSco
     device = std::make_unique<Sondrel2DeviceCalibration>();
   CalibrationUI screen(engine_, previous, user, greyLevel, parent, std::move(device));
   if (links_.frames) screen.SetFrameLinks(links_.frames());
+  connect(&screen, &CalibrationUI::shownChanged, this, &MainDialogCalibration::targetScreenShown);
   if (links_.writeTargetImage) {
     screen.SetTargetImageWriter(links_.targetImageTiff, links_.writeTargetImage);
   }
@@ -99,8 +102,6 @@ int MainDialogCalibration::RunScreen(const CalibrationSetup& setup, const EyeSco
   return screen.exec();
 }
 
-void MainDialogCalibration::CalibrationAccepted() {
-  if (links_.calibrationAccepted) links_.calibrationAccepted();
-}
+void MainDialogCalibration::CalibrationAccepted() { emit calibrationAccepted(); }
 
 }  // namespace vistrel

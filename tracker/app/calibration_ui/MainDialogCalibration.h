@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -36,12 +37,6 @@ struct MainDialogCalibrationLinks {
   // AC302, the program folder, the current user, and the set-up from the options
   // (UserCalibrations::SetupFrom); read at each calibration.
   std::function<CalibrateCommandSettings()> settings;
-  // A button calibration was saved: eye control on, the controls refreshed, the eye-control
-  // update and the Eye Tools view.
-  std::function<void()> calibrationAccepted;
-  // The eye radii (EyeMeasurement.h) and eye centres (StoredEyeCentres.h) from the device
-  // library, before a button calibration; may be empty.
-  std::function<void()> measureEyes;
   // The calibration windows' window stack, main-dialog operations and images, read at each
   // calibration; empty: the windows stay off the stack.
   std::function<CalibrationFrameLinks()> frames;
@@ -49,8 +44,9 @@ struct MainDialogCalibrationLinks {
   // empty: no images. `targetImageTiff` chooses ".tif" names.
   std::function<void(const std::string& fileName, const FrameImage& image)> writeTargetImage;
   bool targetImageTiff = false;
-  // The remote-control actions other than calibrate (full-size image, end, zoom boxes).
-  RemoteControlMessages::Actions remote;
+  // The main dialog's zoom boxes 1, 2 and 3, which the remote-control messages show, hide and
+  // move; they outlive this object.
+  std::array<ZoomBox*, 3> zoomBoxes{};
 };
 
 class MainDialogCalibration : public QObject, private CalibrateCommandHost {
@@ -80,6 +76,21 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
                                  const EyeScores& previous, const std::string& user);
 
   static constexpr int kUserFilePeriodMs = 100;
+
+ signals:
+  // A button calibration was saved: the main dialog turns eye control on (through its check
+  // box, so its own eye-control update runs) and shows the Eye Tools view.
+  void calibrationAccepted();
+  // Remote-control messages: the full-size image window (run modally over the main dialog), and
+  // the end of the program from whatever window is open.
+  void fullSizeImageRequested();
+  void endProgramRequested();
+  // A button calibration is about to start: the program measures the eyes now (the eye radii,
+  // EyeMeasurement.h, and the eye centres, StoredEyeCentres.h, from the device library).
+  void calibrationStarting();
+  // The target screen of a calibration is shown (true), or hidden behind one of its dialogs or
+  // gone (false): while it is shown no dwell completes.
+  void targetScreenShown(bool shown);
 
  private:
   // CalibrateCommandHost.

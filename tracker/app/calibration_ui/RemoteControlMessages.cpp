@@ -13,9 +13,9 @@ constexpr std::uint32_t kApp = platform::kAppMessageBase;
 }  // namespace
 
 RemoteControlMessages::RemoteControlMessages(platform::WindowMessageFilter& filter,
-                                             std::uint32_t mainWindowId, Actions actions,
-                                             QObject* parent)
-    : QObject(parent), mainWindowId_(mainWindowId), actions_(std::move(actions)) {
+                                             std::uint32_t mainWindowId,
+                                             std::array<ZoomBox*, 3> zoomBoxes, QObject* parent)
+    : QObject(parent), mainWindowId_(mainWindowId), zoomBoxes_(zoomBoxes) {
   connect(&filter, &platform::WindowMessageFilter::windowMessageReceived, this,
           [this](quint32 window, quint32 message, quint32 wParam, quint32 lParam) {
             if (window == mainWindowId_) Handle(message, wParam, lParam);
@@ -27,18 +27,18 @@ bool RemoteControlMessages::Handle(std::uint32_t message, std::uint32_t wParam,
   if (message < kApp + 3 || message > kApp + 18) return false;
   const std::uint32_t n = message - kApp;
   if (n == 3 || n == 4) {
-    if (fullSizeOpen_ || !actions_.openFullSizeImage) return true;
+    if (fullSizeOpen_) return true;
     fullSizeOpen_ = true;
-    actions_.openFullSizeImage();
+    emit fullSizeImageRequested();
     fullSizeOpen_ = false;
     return true;
   }
   if (n == 6) {
-    if (actions_.calibrate) actions_.calibrate();
+    emit calibrateRequested();
     return true;
   }
   if (n == 9) {
-    if (actions_.endProgram) actions_.endProgram();
+    emit endProgramRequested();
     return true;
   }
   if (n < 10) return false;
@@ -60,7 +60,8 @@ bool RemoteControlMessages::Handle(std::uint32_t message, std::uint32_t wParam,
 void RemoteControlMessages::ToZoomBox(int index, std::uint32_t message, std::uint32_t wParam,
                                       std::uint32_t lParam) {
   // The box lives on this thread: handing it the message is the bounded send, done at once.
-  ZoomBox* box = actions_.zoomBox ? actions_.zoomBox(index) : nullptr;
+  ZoomBox* box =
+      index >= 0 && index < static_cast<int>(zoomBoxes_.size()) ? zoomBoxes_[index] : nullptr;
   if (box != nullptr) box->HandleMessage(message, wParam, lParam);
 }
 

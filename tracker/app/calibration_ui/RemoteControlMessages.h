@@ -9,7 +9,6 @@
 #include <QObject>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 namespace platform {
 class WindowMessageFilter;
@@ -23,31 +22,31 @@ class RemoteControlMessages : public QObject {
   Q_OBJECT
 
  public:
-  struct Actions {
-    // Runs the full-size image window modally. Until that window lands it is a seam: the main
-    // dialog passes what it has, or nothing.
-    std::function<void()> openFullSizeImage;
-    std::function<void()> calibrate;  // the own calibration in start mode 2
-    // Ends the program from whatever window is open: each is cancelled, then the main dialog
-    // ends with code 4.
-    std::function<void()> endProgram;
-    // Zoom box 1, 2 or 3 (index 0..2), or null while its window does not exist.
-    std::function<ZoomBox*(int index)> zoomBox;
-  };
-
-  // Handles the messages that `filter` receives for the window `mainWindowId`.
+  // Handles the messages that `filter` receives for the window `mainWindowId`; `zoomBoxes` are
+  // zoom boxes 1, 2 and 3 (a null entry: that box's messages do nothing). The boxes outlive
+  // this object.
   RemoteControlMessages(platform::WindowMessageFilter& filter, std::uint32_t mainWindowId,
-                        Actions actions, QObject* parent = nullptr);
+                        std::array<ZoomBox*, 3> zoomBoxes, QObject* parent = nullptr);
 
   // One message (the number from WM_APP on is `message`); false for a message it does not
   // handle.
   bool Handle(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam);
 
+ signals:
+  // The full-size image window is asked for (run modally by the receiver); a request that
+  // arrives while the receiver still runs the window is ignored.
+  void fullSizeImageRequested();
+  // The own calibration in start mode 2.
+  void calibrateRequested();
+  // The program is to end from whatever window is open: each is cancelled, then the main dialog
+  // ends with code 4.
+  void endProgramRequested();
+
  private:
   void ToZoomBox(int index, std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam);
 
   std::uint32_t mainWindowId_;
-  Actions actions_;
+  std::array<ZoomBox*, 3> zoomBoxes_;
   bool fullSizeOpen_ = false;  // a full-size request while one is open is ignored
 };
 

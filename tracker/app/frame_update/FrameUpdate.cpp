@@ -30,12 +30,13 @@ FrameUpdate::FrameUpdate(FrameUpdateLinks links)
       options_(*links_.options) {}
 
 void FrameUpdate::Wait(int ms) {
-  if (ms > 0 && links_.waitMs) links_.waitMs(ms);
+  // The steps of a click sequence wait on the user-interface thread, as the desktop waits.
+  if (ms > 0) links_.mouse->WaitMs(ms);
 }
 
 void FrameUpdate::Issue(ClickKind kind, LPoint gaze) {
   const ClickRegistration registration =
-      links_.registration ? links_.registration() : ClickRegistration{};
+      links_.registration != nullptr ? links_.registration->Read() : ClickRegistration{};
   links_.mouse->IssueClick(kind, registration, gaze, *links_.eyeControlFlag != 0);
 }
 

@@ -12,7 +12,6 @@
 #include <SondrelAPI/CalibrationTypes.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "EyeToolState.h"
@@ -33,10 +32,10 @@ struct FrameUpdateLinks {
   std::int32_t* eyeControlFlag = nullptr;  // the shared eye-control flag (the check box)
   bool* eyeControlOn = nullptr;            // the dialog's mirror of it (Play/Pause)
   std::int32_t* magnifierClicked = nullptr;
-  bool AC304 = false;                               // the click goes where the dwell began
-  std::function<ClickRegistration()> registration;  // the client's click registration
-  std::function<void(int ms)> waitMs;               // blocks the user-interface thread
-  std::string liveImagePrefix;                      // the status text's beginning
+  bool AC304 = false;  // the click goes where the dwell began
+  // The client's click registration, read before each click; null: none.
+  ClickRegistrationSource* registration = nullptr;
+  std::string liveImagePrefix;  // the status text's beginning
 };
 
 class FrameUpdate final : public FrameActions {

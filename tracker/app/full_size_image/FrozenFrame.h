@@ -1,8 +1,8 @@
 // The tracker's frozen image: a camera image and its frame record kept still for inspection.
 // The full-size image window fills it when its user freezes the live image (Space) or saves
 // the live image, and shows it in its frozen view; the calibration screen's target error dialog
-// fills it with the image of a failed target before it opens that window on it. One buffer for
-// the process, as the error image buffer it stands for.
+// opens that window on the image of a failed target. The window's host keeps it
+// (MainDialogFullSizeImage), from one opening to the next.
 //
 // Threads: user-interface thread only.
 #pragma once
@@ -21,8 +21,5 @@ struct FrozenFrame {
   // image was frozen without one.
   std::optional<SondrelFrameData> deviceFrame;
 };
-
-// The process's frozen image.
-FrozenFrame& ProcessFrozenFrame();
 
 }  // namespace vistrel

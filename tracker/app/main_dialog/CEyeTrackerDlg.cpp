@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QThread>
 
@@ -51,11 +52,11 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
     : QDialog(parent),
       links_(std::move(links)),
       power_(*links_.frameThread, *links_.camera, links_.resumeRetryMs),
-      geometry_(links_.screen) {
+      geometry_(links_.screen),
+      stack_(*links_.stack),
+      display_(*links_.display),
+      languages_(*links_.languages) {
   actions_ = links_.frameActions != nullptr ? links_.frameActions : &noFrameActions_;
-  stack_ = links_.stack != nullptr ? links_.stack : &ProcessWindowStack();
-  display_ = links_.display != nullptr ? links_.display : &ProcessImageDraw();
-  languages_ = links_.languages != nullptr ? links_.languages : &ProcessLanguages();
 
   setObjectName("IDD_EyeTracker");
   setWindowTitle("Vistrel");
@@ -68,7 +69,7 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
       this);
 
   // Frames go to this window from now on.
-  stack_->PushWindow(this);
+  stack_.PushWindow(this);
   g_mainWindow = this;
   GetTimeMs(false);
 
@@ -83,7 +84,7 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
   LayoutMainView();
   ComputeLayout();
   ApplyView();
-  display_->ResetOverlaySwitches();
+  display_.ResetOverlaySwitches();
 
   const LiveOptions options = links_.options->Snapshot();
 
@@ -93,7 +94,6 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
 
   update();
   SaveAllSettings();
-  if (links_.hidden && links_.setMainWindowState) links_.setMainWindowState(3);
   initialised_ = true;
   links_.frameThread->SetPriority(options.processing.Processing_ProcessPriority);
 
@@ -142,12 +142,11 @@ void CEyeTrackerDlg::CreateControls() {
 }
 
 void CEyeTrackerDlg::TranslateTexts() {
-  TranslateDialog(controlNames_, "IDD_EyeTracker", this, *languages_);
-  liveImagePrefix_ = languages_->GetLanguageText("Messages", "LiveImageText");
-  const std::string user = links_.currentUserText ? links_.currentUserText() : std::string();
-  currentUser_->setText(QString::fromStdString(user));
+  TranslateDialog(controlNames_, "IDD_EyeTracker", this, languages_);
+  liveImagePrefix_ = languages_.GetLanguageText("Messages", "LiveImageText");
+  currentUser_->setText(QString::fromStdString(links_.program->CurrentUserText()));
   infoGroup_->setTitle(
-      QString::fromStdString(languages_->GetLanguageText("Eye_Tools_Help", "Vistrel")));
+      QString::fromStdString(languages_.GetLanguageText("Eye_Tools_Help", "Vistrel")));
 }
 
 int CEyeTrackerDlg::RunModal() {
@@ -196,9 +195,9 @@ void CEyeTrackerDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CEyeTrackerDlg::contextMenuEvent(QContextMenuEvent* event) {
-  if (!links_.runAbout) return;
+  if (!isSignalConnected(QMetaMethod::fromSignal(&CEyeTrackerDlg::aboutRequested))) return;
   QMenu menu(this);
-  menu.addAction("&About Vistrel...", this, [this] { links_.runAbout(this); });
+  menu.addAction("&About Vistrel...", this, &CEyeTrackerDlg::aboutRequested);
   menu.exec(event->globalPos());
 }
 
@@ -234,25 +233,22 @@ void CEyeTrackerDlg::OnClickMethodChanged() {
   eyeTools_->panel().ShowClickMethodImages();
 }
 
-void CEyeTrackerDlg::OnCalibrate() {
-  if (links_.runCalibrate) links_.runCalibrate(this);
-}
+void CEyeTrackerDlg::OnCalibrate() { emit calibrateRequested(); }
 
 void CEyeTrackerDlg::OnViewFullSize() {
   image_->setFocus();
-  if (links_.runFullSizeImage) links_.runFullSizeImage(this);
+  emit fullSizeImageRequested();
 }
 
 void CEyeTrackerDlg::OnSettings() {
   const LiveOptions before = links_.options->Snapshot();
-  const int result = links_.runSettingsSheet ? links_.runSettingsSheet(this) : 0;
+  const int result = links_.program->RunSettingsSheet(*this);
   if (result == kSettingsRestart) {
     restartRequested_ = true;
     done(kEndCode);
     return;
   }
-  const std::string user = links_.currentUserText ? links_.currentUserText() : std::string();
-  currentUser_->setText(QString::fromStdString(user));
+  currentUser_->setText(QString::fromStdString(links_.program->CurrentUserText()));
   SaveAllSettings();
   const LiveOptions after = links_.options->Snapshot();
   if (after.toolbar.Toolbar_ButtonSizeX != before.toolbar.Toolbar_ButtonSizeX ||
@@ -262,10 +258,10 @@ void CEyeTrackerDlg::OnSettings() {
     update();
   }
   if (IsCornerView(currentView_)) {
-    display_->SetDrawImage(1);
-    display_->SetOverlay(0);
+    display_.SetDrawImage(1);
+    display_.SetOverlay(0);
   } else {
-    display_->ResetOverlaySwitches();
+    display_.ResetOverlaySwitches();
   }
   // The control modes and the click method may have changed: the panel follows.
   ComputeLayout();
@@ -282,14 +278,14 @@ void CEyeTrackerDlg::SwitchView(View view) {
   currentView_ = view;
   ApplyView();
   update();
-  display_->SetDrawImage(1);
-  display_->SetOverlay(0);
+  display_.SetDrawImage(1);
+  display_.SetOverlay(0);
 }
 
 void CEyeTrackerDlg::OnExit() {
   image_->setFocus();
   QThread::msleep(static_cast<unsigned long>(links_.exitPauseBeforeMs));
-  const int answer = links_.runExitConfirmation ? links_.runExitConfirmation(this) : kExitConfirmed;
+  const int answer = links_.program->ConfirmExit(*this);
   if (answer != kExitConfirmed) return;
   LogMessage("OnExit Called");
   QThread::msleep(static_cast<unsigned long>(links_.exitPauseAfterMs));
@@ -330,11 +326,7 @@ void CEyeTrackerDlg::SetPlayPauseImages() {
   if (eyeTools_) eyeTools_->panel().SetPlayPauseImage(eyeControlOn_);
 }
 
-void CEyeTrackerDlg::SaveAllSettings() {
-  if (links_.saveAllSettings) {
-    links_.saveAllSettings(toolState_.zoomLock, *links_.eyeControlFlag != 0);
-  }
-}
+void CEyeTrackerDlg::SaveAllSettings() { links_.program->SaveAllSettings(toolState_.zoomLock); }
 
 void CEyeTrackerDlg::Shutdown() {
   if (shutDown_) return;
@@ -342,7 +334,7 @@ void CEyeTrackerDlg::Shutdown() {
   power_.Stop();
   CameraControl* camera = links_.camera;
   links_.frameThread->Shutdown([camera] { camera->Stop(); });
-  stack_->PopWindowStack();
+  stack_.PopWindowStack();
   SaveAllSettings();
   LogMessage("On Destroy Called");
 }

@@ -20,7 +20,6 @@
 
 #include <QDialog>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +34,7 @@
 #include "Languages.h"
 #include "MainDialogGeometry.h"
 #include "MainDialogSurface.h"
+#include "MainWindowProgram.h"
 #include "PowerHandling.h"
 #include "ScreenGeometry.h"
 #include "TranslateDialog.h"
@@ -48,6 +48,8 @@ class QPushButton;
 namespace vistrel {
 
 class CImageDraw;
+class ClickRegistrationSource;
+class ClickSound;
 class EyeToolIcons;
 class UserDistanceBar;
 class DesktopInput;
@@ -56,7 +58,6 @@ class ModalWindowCloser;
 class FrameUpdate;
 class MouseInput;
 class ZoomBox;
-struct ClickRegistration;
 class FrameHandOver;
 class FrameThread;
 class ImageControl;
@@ -69,10 +70,12 @@ struct MainDialogLinks {
   FrameThread* frameThread = nullptr;      // required
   OptionExchange* options = nullptr;       // required: the live options block
   CameraControl* camera = nullptr;         // required
+  MainWindowProgram* program = nullptr;    // required: the program that runs the window
   std::int32_t* eyeControlFlag = nullptr;  // required: the shared eye-control flag
   ScreenGeometry screen;                   // the display, for sizes in millimetres
-  WindowStack* stack = nullptr;            // null: ProcessWindowStack()
-  CImageDraw* display = nullptr;           // null: ProcessImageDraw()
+  WindowStack* stack = nullptr;            // required: the program's window stack
+  CImageDraw* display = nullptr;           // required: the program's camera image display
+  const Languages* languages = nullptr;    // required: the language file in use
   const EyeToolIcons* icons = nullptr;     // the Eye Tools pictures; null: drawn by the window
   // The per-frame cursor, feedback and click operations; null: the window's own per-frame
   // update over the X desktop.
@@ -80,35 +83,16 @@ struct MainDialogLinks {
   // The cursor and click input of the window's own per-frame update; null: one of its own over
   // the X desktop.
   MouseInput* mouse = nullptr;
-  // A client's click registration, read before each click; empty: none.
-  std::function<ClickRegistration()> clickRegistration;
-  // Plays the program's click sound (the blink feedback); empty: the display's bell.
-  std::function<void()> playClickSound;
-  bool AC304 = false;                    // feature flag: a dwell click goes where the dwell began
-  const Languages* languages = nullptr;  // null: ProcessLanguages()
-  // "Current User: <name>" as start-up (or the settings sheet) last made it.
-  std::function<std::string()> currentUserText;
+  // A client's click registration, read before each click; null: none.
+  ClickRegistrationSource* clickRegistration = nullptr;
+  // The program's click sound (the blink feedback); null: the display's bell.
+  ClickSound* clickSound = nullptr;
+  bool AC304 = false;           // feature flag: a dwell click goes where the dwell began
   bool hidden = false;          // start-up ran hidden (-h): RunModal never shows it
   bool zoomLock = false;        // the zoom lock the start-up file kept
   int resumeRetryMs = 1200;     // between camera attempts after a power resume
   int exitPauseBeforeMs = 200;  // before the exit confirmation
   int exitPauseAfterMs = 400;   // after a confirmed exit
-  // Writes the start-up file (zoom lock, eye control) and the user's settings file.
-  std::function<void(bool zoomLock, bool eyeControlOn)> saveAllSettings;
-  // The settings sheet, run modally; its result (5: the program must restart).
-  std::function<int(QWidget* parent)> runSettingsSheet;
-  // The full-size image window and the Calibrate command; empty: nothing happens.
-  std::function<void(QWidget* parent)> runFullSizeImage;
-  std::function<void(QWidget* parent)> runCalibrate;
-  // The Eye Tools' Calibration Update (the update dialog, modally); empty: nothing happens.
-  std::function<void(QWidget* parent)> runCalibrationUpdate;
-  // The exit confirmation (the program passes CExit), run modally; 16 means yes. Empty: the
-  // program ends without asking.
-  std::function<int(QWidget* parent)> runExitConfirmation;
-  // The About box; empty: nothing.
-  std::function<void(QWidget* parent)> runAbout;
-  // Tells clients the window's state (SetMWState); called with 3 when start-up ran hidden.
-  std::function<void(std::int32_t state)> setMainWindowState;
 };
 
 class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
@@ -198,6 +182,15 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   // Escape: the Exit command.
   void reject() override;
 
+ signals:
+  // The user asked for a command that the program carries out, modally over this window: the
+  // Calibrate button, View Full Size, the Eye Tools' Calibration Update (the zoom lock is off
+  // while it runs) and the context menu's About.
+  void calibrateRequested();
+  void fullSizeImageRequested();
+  void calibrationUpdateRequested();
+  void aboutRequested();
+
  public slots:
   void OnCalibrate();
   void OnSettings();
@@ -240,7 +233,6 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   void SwitchView(View view);
   void OnCornerChanged(std::int32_t corner);
   void OnToolsClickMethodChanged(std::int32_t method);
-  void RunCalibrationUpdate();
   void UpdateEyeControlFromCheckBox();
   void ShowEyeControlIntoCheckBox();
   void SetPlayPauseImages();
@@ -259,9 +251,9 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   const MainViewLayout mainLayout_ = MainDialogGeometry::LayoutMainView();
   NoFrameActions noFrameActions_;
   FrameActions* actions_ = nullptr;
-  WindowStack* stack_ = nullptr;
-  CImageDraw* display_ = nullptr;
-  const Languages* languages_ = nullptr;
+  WindowStack& stack_;
+  CImageDraw& display_;
+  const Languages& languages_;
 
   const ControlNameMap controlNames_ = {{175, "IDC_Calibrate"},
                                         {1025, "IDC_Setup"},

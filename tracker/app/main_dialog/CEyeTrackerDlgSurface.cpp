@@ -7,11 +7,11 @@
 #include <QCursor>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 
 #include "CEyeTrackerDlg.h"
 #include "CImageDraw.h"
 #include "CZoom.h"
+#include "ClickSound.h"
 #include "DesktopInput.h"
 #include "FeedbackSquare.h"
 #include "FrameHandOver.h"
@@ -53,7 +53,6 @@ void CEyeTrackerDlg::CreateFrameUpdate() {
   update.magnifierClicked = &magnifierClicked_;
   update.AC304 = links_.AC304;
   update.registration = links_.clickRegistration;
-  update.waitMs = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
   update.liveImagePrefix = liveImagePrefix_;
   frameUpdate_ = std::make_unique<FrameUpdate>(std::move(update));
   actions_ = frameUpdate_.get();
@@ -167,8 +166,8 @@ void CEyeTrackerDlg::InvertFeedbackSquare(LPoint centre, std::int32_t side) {
 }
 
 void CEyeTrackerDlg::PlayClickSound() {
-  if (links_.playClickSound) {
-    links_.playClickSound();
+  if (links_.clickSound != nullptr) {
+    links_.clickSound->Play();
   } else {
     QApplication::beep();
   }
@@ -181,9 +180,9 @@ void CEyeTrackerDlg::DrawCameraImage() {
                                frameOptions_.processing.Processing_EyesToProcess,
                                frameOptions_.toolbar.Toolbar_ImageDisplayType};
   const QRect area = image_->rect();
-  display_->DrawCameraImage(currentFrame_->image, report, display, *image_, *this, true, area);
-  display_->DrawOverlays(report, currentFrame_->image.widthPix, currentFrame_->image.heightPix,
-                         display, *image_, area);
+  display_.DrawCameraImage(currentFrame_->image, report, display, *image_, *this, true, area);
+  display_.DrawOverlays(report, currentFrame_->image.widthPix, currentFrame_->image.heightPix,
+                        display, *image_, area);
   ++framesShown_;
 }
 

@@ -9,12 +9,12 @@
 namespace vistrel {
 
 void CEyeTrackerDlg::CreateEyeTools() {
-  eyeTools_.emplace(*this, links_.screen, toolState_, frameOptions_, *languages_, links_.icons,
+  eyeTools_.emplace(*this, links_.screen, toolState_, frameOptions_, languages_, links_.icons,
                     *mouse_, frameUpdate_.get());
   EyeToolsPanel* panel = &eyeTools_->panel();
   connect(panel, &EyeToolsPanel::settingsRequested, this, &CEyeTrackerDlg::OnSettings);
   connect(panel, &EyeToolsPanel::calibrationUpdateRequested, this,
-          &CEyeTrackerDlg::RunCalibrationUpdate);
+          &CEyeTrackerDlg::calibrationUpdateRequested);
   connect(panel, &EyeToolsPanel::playPauseRequested, this, &CEyeTrackerDlg::OnPlayPause);
   connect(panel, &EyeToolsPanel::homeRequested, this, &CEyeTrackerDlg::GoHome);
   connect(panel, &EyeToolsPanel::minimizeClicked, this, &CEyeTrackerDlg::RequestMinimize);
@@ -26,16 +26,12 @@ void CEyeTrackerDlg::CreateEyeTools() {
 
 void CEyeTrackerDlg::RefreshToolOptions() { frameOptions_ = links_.options->Snapshot(); }
 
-void CEyeTrackerDlg::RunCalibrationUpdate() {
-  if (links_.runCalibrationUpdate) links_.runCalibrationUpdate(this);
-}
-
 void CEyeTrackerDlg::GoHome() {
   previousView_ = currentView_;
   currentView_ = View::kMain;
   ApplyView();
   update();
-  display_->ResetOverlaySwitches();
+  display_.ResetOverlaySwitches();
 }
 
 void CEyeTrackerDlg::OnCornerChanged(std::int32_t corner) {

@@ -96,7 +96,7 @@ void CEyeTrackerDlg::ApplyView() {
       currentUser_->show();
       liveImage_->show();
       enableEyeControl_->setText(
-          QString::fromStdString(languages_->GetLanguageText("Messages", "EnableEyeControl")));
+          QString::fromStdString(languages_.GetLanguageText("Messages", "EnableEyeControl")));
       setFixedSize(mainLayout_.client);
       const QSize nonClient(frameGeometry().width() - width(), frameGeometry().height() - height());
       move(geometry_.MainViewFrameRect(mainLayout_.client, nonClient).topLeft());
@@ -169,18 +169,18 @@ void CEyeTrackerDlg::changeEvent(QEvent* event) {
   if (event->type() != QEvent::WindowStateChange) return;
   if (currentView_ == View::kMinimised && !isMinimized()) {
     currentView_ = savedView_;
-    display_->SetDrawImage(savedDrawImage_);
-    display_->SetOverlay(savedOverlay_);
+    display_.SetDrawImage(savedDrawImage_);
+    display_.SetOverlay(savedOverlay_);
     previousView_ = View::kMinimised;
   }
   if (minimizeRequested_ && isMinimized()) {
     minimizeRequested_ = false;
     previousView_ = currentView_;
     savedView_ = currentView_;
-    savedDrawImage_ = display_->drawImage();
-    savedOverlay_ = display_->overlay();
-    display_->SetDrawImage(0);
-    display_->SetOverlay(0);
+    savedDrawImage_ = display_.drawImage();
+    savedOverlay_ = display_.overlay();
+    display_.SetDrawImage(0);
+    display_.SetOverlay(0);
     currentView_ = View::kMinimised;
   }
 }

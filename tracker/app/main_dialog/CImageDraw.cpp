@@ -336,9 +336,4 @@ bool CImageDraw::DrawSampleStatistics(const FrameImage& image, QPoint samplePix,
   return inside;
 }
 
-CImageDraw& ProcessImageDraw() {
-  static CImageDraw display;
-  return display;
-}
-
 }  // namespace vistrel

@@ -170,7 +170,4 @@ class CImageDraw {
   std::unique_ptr<std::uint8_t[]> copyBuffer_;  // allocated on first use
 };
 
-// The tracker's process-wide display.
-CImageDraw& ProcessImageDraw();
-
 }  // namespace vistrel

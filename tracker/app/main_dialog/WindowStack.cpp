@@ -56,9 +56,4 @@ bool WindowStack::PostToTop(FrameWindowMessage message) {
   return true;
 }
 
-WindowStack& ProcessWindowStack() {
-  static WindowStack stack(ProcessImageDraw());
-  return stack;
-}
-
 }  // namespace vistrel

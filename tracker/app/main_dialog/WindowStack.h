@@ -60,7 +60,4 @@ class WindowStack : public FrameTarget {
   std::deque<WindowStackEntry> entries_;
 };
 
-// The tracker's process-wide window stack (over ProcessImageDraw()).
-WindowStack& ProcessWindowStack();
-
 }  // namespace vistrel

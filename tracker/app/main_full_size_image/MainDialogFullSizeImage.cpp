@@ -46,7 +46,7 @@ int MainDialogFullSizeImage::Open(QWidget* parent, bool live) {
   if (window_ != nullptr) return -1;
   FullSizeImageSetup setup;
   setup.live = live;
-  const FrozenFrame& frozen = ProcessFrozenFrame();
+  const FrozenFrame& frozen = frozen_;
   if (!live && !frozen.image.empty()) {
     setup.imageWidthPix = frozen.image.widthPix;
     setup.imageHeightPix = frozen.image.heightPix;
@@ -61,12 +61,12 @@ int MainDialogFullSizeImage::Open(QWidget* parent, bool live) {
   FullSizeImageWindow window(*this, setup, parent);
   window_ = &window;
   if (links_.messages != nullptr) {
-    messageConnection_ = QObject::connect(
-        links_.messages, &platform::WindowMessageFilter::windowMessageReceived, &window,
-        [&window](quint32 windowId, quint32 message, quint32, quint32) {
-          if (windowId != static_cast<quint32>(window.winId())) return;
-          if (message == kApp + 3 || message == kApp + 5) window.CloseFromRemote();
-        });
+    messageConnection_ =
+        QObject::connect(links_.messages, &platform::WindowMessageFilter::windowMessageReceived,
+                         &window, [&window](quint32 windowId, quint32 message, quint32, quint32) {
+                           if (windowId != static_cast<quint32>(window.winId())) return;
+                           if (message == kApp + 3 || message == kApp + 5) window.CloseFromRemote();
+                         });
   }
   const int result = window.exec();
   QObject::disconnect(messageConnection_);
@@ -90,8 +90,8 @@ void MainDialogFullSizeImage::PopWindowStack() {
 }
 
 bool MainDialogFullSizeImage::FrameReceiver::event(QEvent* event) {
-  const bool frame = FrameEvent::Handle(
-      event, [this](const FrameHandOver& handOver) { host_.OnFrame(handOver); });
+  const bool frame =
+      FrameEvent::Handle(event, [this](const FrameHandOver& handOver) { host_.OnFrame(handOver); });
   return frame || QObject::event(event);
 }
 
@@ -123,22 +123,28 @@ void MainDialogFullSizeImage::DrawLiveImage(ImageControl& target) {
   // area here.
   links_.display->DrawCameraImage(inHand_->image, inHand_->results, display, target,
                                   *target.window(), false, area);
-  links_.display->DrawOverlays(inHand_->results, inHand_->image.widthPix,
-                               inHand_->image.heightPix, display, target, area);
+  links_.display->DrawOverlays(inHand_->results, inHand_->image.widthPix, inHand_->image.heightPix,
+                               display, target, area);
 }
 
 void MainDialogFullSizeImage::FreezeLiveImage() {
-  FrozenFrame& frozen = ProcessFrozenFrame();
+  FrozenFrame& frozen = frozen_;
   frozen.image = latestImage_;
   frozen.results = latestResults_;
   frozen.deviceFrame = latestDeviceFrame_;
 }
 
-FrameImage MainDialogFullSizeImage::FrozenImage() { return ProcessFrozenFrame().image; }
+FrameImage MainDialogFullSizeImage::FrozenImage() { return frozen_.image; }
+
+int MainDialogFullSizeImage::OpenFrozen(QWidget* parent, FrozenFrame frozen) {
+  if (window_ != nullptr) return -1;
+  frozen_ = std::move(frozen);
+  return Open(parent, false);
+}
 
 void MainDialogFullSizeImage::DrawFrozenImage(ImageControl& target, QColor eyeColour,
                                               SamplePoint sample) {
-  const FrozenFrame& frozen = ProcessFrozenFrame();
+  const FrozenFrame& frozen = frozen_;
   const QRect area = target.rect();
   if (frozen.image.empty()) {
     target.canvas().fill(Qt::black);

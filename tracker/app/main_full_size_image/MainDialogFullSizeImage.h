@@ -23,6 +23,7 @@
 #include "FrameActions.h"
 #include "FrameReport.h"
 #include "FrozenFrame.h"
+#include "FullSizeImageOpener.h"
 #include "FullSizeImageWindow.h"
 
 class QWidget;
@@ -67,7 +68,7 @@ struct MainDialogFullSizeImageLinks {
   std::function<EyeCircleInputs()> eyeCircles;
 };
 
-class MainDialogFullSizeImage final : public FullSizeImageHost {
+class MainDialogFullSizeImage final : public FullSizeImageHost, public FullSizeImageOpener {
  public:
   explicit MainDialogFullSizeImage(MainDialogFullSizeImageLinks links);
   ~MainDialogFullSizeImage() override;
@@ -75,9 +76,15 @@ class MainDialogFullSizeImage final : public FullSizeImageHost {
   MainDialogFullSizeImage& operator=(const MainDialogFullSizeImage&) = delete;
 
   // Runs the window modally over the parent, on the live image (live) or on the frozen one
-  // (ProcessFrozenFrame), and returns how it ended (FullSizeImageResult); -1 without opening
-  // when one is open already.
+  // (frozen()), and returns how it ended (FullSizeImageResult); -1 without opening when one is
+  // open already.
   int Open(QWidget* parent, bool live);
+  // FullSizeImageOpener.
+  int OpenLive(QWidget* parent) override { return Open(parent, true); }
+  int OpenFrozen(QWidget* parent, FrozenFrame frozen) override;
+  // The frozen image: the one the window's user froze or saved last, or the one given to
+  // OpenFrozen; it stays from one opening to the next.
+  FrozenFrame& frozen() { return frozen_; }
   // The open window; null while none is open.
   FullSizeImageWindow* window() const { return window_; }
 
@@ -119,6 +126,7 @@ class MainDialogFullSizeImage final : public FullSizeImageHost {
   FrameImage latestImage_;
   FrameReport latestResults_;
   SondrelFrameData latestDeviceFrame_{};
+  FrozenFrame frozen_;
   QMetaObject::Connection messageConnection_;
 };
 

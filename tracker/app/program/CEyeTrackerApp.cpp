@@ -79,27 +79,30 @@ CEyeTrackerApp::CEyeTrackerApp()
     : deviceCalibrationFiles_(ProcessSondrel2()),
       deviceOptions_(ProcessSondrel2(), &startupValues_.videoCap),
       optionExchange_(liveOptions_, OptionsMutex(), {}),
-      userSettings_(ProcessSettingsStore(), {}),
+      userSettings_(settingsStore_, {}),
       frameCamera_(ProcessVideoCap()),
       cameraControl_(ProcessVideoCap()),
       displayScaling_(ProcessSondrel2()) {
   OptionExchangeLinks links;
   links.records = &optionRecords_;
   links.device = &deviceOptions_;
-  links.target = &ProcessWindowStack();
-  links.applyPriority = [this](std::int32_t priority) {
-    if (frameThread_) frameThread_->SetPriority(priority);
-  };
-  links.reapplyCamera = [] {
-    CVideoCap& camera = ProcessVideoCap();
-    if (!camera.hardwareReady()) return;
-    const int index = camera.currentIndex();
-    camera.SetCameraStrobe(index);
-    camera.SetCameraGainMethod(index);
-    camera.SetCameraRate(index);
-  };
+  links.target = &windowStack_;
+  links.follower = this;
   optionExchange_.SetLinks(std::move(links));
-  ProcessImageDraw().SetDisplayScaling(&displayScaling_);
+  display_.SetDisplayScaling(&displayScaling_);
+}
+
+void CEyeTrackerApp::ApplyProcessPriority(std::int32_t processPriority) {
+  if (frameThread_) frameThread_->SetPriority(processPriority);
+}
+
+void CEyeTrackerApp::ReapplyCameraOptions() {
+  CVideoCap& camera = ProcessVideoCap();
+  if (!camera.hardwareReady()) return;
+  const int index = camera.currentIndex();
+  camera.SetCameraStrobe(index);
+  camera.SetCameraGainMethod(index);
+  camera.SetCameraRate(index);
 }
 
 CEyeTrackerApp::~CEyeTrackerApp() {
@@ -170,7 +173,8 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
   links.clicks = &gaze_->clicks();
   links.calibration = &calibrationGate_;
   links.options = &optionExchange_;
-  links.target = &ProcessWindowStack();
+  links.target = &windowStack_;
+  links.clock = &clock_;
   frameThread_ = std::make_unique<FrameThread>(events_, std::move(links));
   ProcessLog().SetFrameInfoSource(FrameThreadLogInfo(CameraFrameCounter, *frameThread_));
   frameThread_->Start();
@@ -319,44 +323,57 @@ void CEyeTrackerApp::RunMainWindow() {
   links.frameThread = frameThread_.get();
   links.options = &optionExchange_;
   links.camera = &cameraControl_;
+  links.program = this;
   links.eyeControlFlag = &GetEnableEyeControlRef();
+  links.stack = &windowStack_;
+  links.display = &display_;
+  links.languages = &ProcessLanguages();
   links.screen = ScreenGeometry{Display_GetSizeXPix(), Display_GetSizeYPix(), Display_GetSizeXMM(),
                                 Display_GetSizeYMM()};
-  links.currentUserText = [this] { return currentUserText_; };
+  links.clickRegistration = &clickRegistration_;
+  links.clickSound = clickSound_.get();
   links.hidden = commandLine_.hidden;
   links.zoomLock = startupValues_.startupClickConfirm != 0;
-  links.saveAllSettings = [this](bool zoomLock, bool) { SaveAllSettings(zoomLock); };
-  links.runExitConfirmation = [](QWidget* parent) { return CExit(parent).exec(); };
-  links.runAbout = [this](QWidget* parent) { CAbout(cameraSerialNumber_, parent).exec(); };
-  links.setMainWindowState = [](std::int32_t state) { SetMWState(state); };
   links.AC304 = userSettings_.featureFlags().AC304;
-  // The calibration work (Calibrate, remote-control messages, keeping a client's calibration)
-  // exists once the window does.
-  MainDialogCalibration* calibration = nullptr;
-  links.runSettingsSheet = [this, &calibration](QWidget* parent) {
-    return RunSettingsSheet(parent, calibration);
-  };
-  links.playClickSound = [this] { clickSound_->Play(); };
-  links.clickRegistration = [] {
-    ClickRegistration r;
-    GetRegisteredClickEvent(r.window, r.singleClickMessage, r.doubleClickMessage);
-    return r;
-  };
-  links.runFullSizeImage = [this](QWidget* parent) { OpenFullSizeImage(parent, true); };
-  links.runCalibrate = [&calibration](QWidget*) {
-    if (calibration != nullptr) calibration->Calibrate();
-  };
-  links.runCalibrationUpdate = [&calibration](QWidget*) {
-    if (calibration != nullptr) calibration->RunCalibrationUpdate();
-  };
   CEyeTrackerDlg window(std::move(links));
+  // Clients learn that the window runs hidden.
+  if (commandLine_.hidden) SetMWState(3);
   platform::WindowMessageFilter windowMessages;
   fullSizeImage_ =
       std::make_unique<MainDialogFullSizeImage>(FullSizeImageLinks(window, windowMessages));
+  // The calibration work (Calibrate, remote-control messages, keeping a client's calibration)
+  // exists once the window does.
   MainDialogCalibration calibrationWork(windowMessages, *calibrations_,
                                         startupValues_.currentUserName, CalibrationLinks(window),
                                         &window);
-  calibration = &calibrationWork;
+  calibrationWork_ = &calibrationWork;
+  QObject::connect(&window, &CEyeTrackerDlg::calibrateRequested, &calibrationWork,
+                   &MainDialogCalibration::Calibrate);
+  QObject::connect(&window, &CEyeTrackerDlg::calibrationUpdateRequested, &calibrationWork,
+                   &MainDialogCalibration::RunCalibrationUpdate);
+  QObject::connect(&window, &CEyeTrackerDlg::fullSizeImageRequested, &window,
+                   [this, &window] { OpenFullSizeImage(&window, true); });
+  QObject::connect(&calibrationWork, &MainDialogCalibration::fullSizeImageRequested, &window,
+                   [this, &window] { OpenFullSizeImage(&window, true); });
+  QObject::connect(&calibrationWork, &MainDialogCalibration::endProgramRequested, &window,
+                   &CEyeTrackerDlg::EndProgram);
+  QObject::connect(&calibrationWork, &MainDialogCalibration::calibrationStarting, &window,
+                   [this] { MeasureEyes(); });
+  // While the target screen is shown no dwell completes; its dialogs are clicked by gaze.
+  QObject::connect(&calibrationWork, &MainDialogCalibration::targetScreenShown, &window,
+                   [this](bool shown) { gaze_->clicks().SetCalibrationScreenOpen(shown); });
+  QObject::connect(&calibrationWork, &MainDialogCalibration::calibrationAccepted, &window,
+                   [&window] {
+                     // Eye control on through the check box, so the dialog's own eye-control
+                     // update runs.
+                     if (auto* check = window.findChild<QCheckBox*>("IDC_EnableEyeControl")) {
+                       check->setChecked(true);
+                     }
+                     window.OnEnableEyeControl();
+                     window.OnEyeTools();
+                   });
+  QObject::connect(&window, &CEyeTrackerDlg::aboutRequested, &window,
+                   [this, &window] { CAbout(cameraSerialNumber_, &window).exec(); });
   // SIGTERM (the session ends, the system shuts down) and SIGINT end the program as the remote
   // end message does, from whatever window is open, with the settings saved; a second one ends
   // it at once.
@@ -364,40 +381,41 @@ void CEyeTrackerApp::RunMainWindow() {
   QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &window,
                    [&window] { window.EndProgram(); });
   window.RunModal();
-  calibration = nullptr;
+  calibrationWork_ = nullptr;
   fullSizeImage_.reset();
   // The window's end was the orderly shutdown: frame thread, camera, settings, log.
   shutDown_ = true;
   restartRequested_ = window.restartRequested();
 }
 
-int CEyeTrackerApp::RunSettingsSheet(QWidget* parent, MainDialogCalibration* calibration) {
+int CEyeTrackerApp::ConfirmExit(QWidget& parent) { return CExit(&parent).exec(); }
+
+void CEyeTrackerApp::SetCurrentUserText(const std::string& text) { currentUserText_ = text; }
+
+int CEyeTrackerApp::RunSettingsSheet(QWidget& parent) {
   CEyeTrackerDlg* window = CEyeTrackerDlg::mainWindow();
   if (window == nullptr) return Settings::kResultCancel;
   MainDialogSheetLinks hostLinks;
-  hostLinks.stack = &ProcessWindowStack();
-  hostLinks.display = &ProcessImageDraw();
+  hostLinks.stack = &windowStack_;
+  hostLinks.display = &display_;
   hostLinks.actions = &window->frameActions();
   hostLinks.options = &optionExchange_;
-  hostLinks.saveAllSettings = [this, window] { SaveAllSettings(window->toolState().zoomLock); };
-  hostLinks.setCurrentUserText = [this](const std::string& text) { currentUserText_ = text; };
+  hostLinks.program = this;
+  hostLinks.tools = &window->toolState();
   hostLinks.frameThread = frameThread_.get();
   MainDialogSheetHost host(liveOptions_, startupValues_, events_, ProcessVideoCap(),
                            ProcessSondrel2(), std::move(hostLinks));
   TrackerPageLinks pageLinks;
   pageLinks.frameThread = frameThread_.get();
   pageLinks.options = &optionExchange_;
-  pageLinks.display = &ProcessImageDraw();
+  pageLinks.display = &display_;
   pageLinks.imageBuffers = &imageBuffers_;
   pageLinks.userSettings = &userSettings_;
-  pageLinks.frameInHand = [&host] { return host.frameInHand(); };
-  pageLinks.showFullSizeImage = [this](QWidget& page) { OpenFullSizeImage(&page, true); };
-  pageLinks.runCalibrationScreen = [calibration](QWidget& page, const CalibrationSetup& setup,
-                                                 const EyeScores& previous,
-                                                 const std::string& user) {
-    if (calibration == nullptr) return -1;
-    return calibration->RunSettingsPageCalibration(&page, setup, previous, user);
-  };
+  pageLinks.sheetHost = &host;
+  pageLinks.storedEyeCentres = &storedEyeCentres_;
+  pageLinks.fullSizeImage = fullSizeImage_.get();
+  pageLinks.calibration = calibrationWork_;
+  pageLinks.pagesMemory = &pagesMemory_;
   pageLinks.imageFolder = SavedImagesFolder(folders_.dataFolder);
   TrackerPageServices pageServices(ProcessVideoCap(), ProcessSondrel2(), ProcessTiff(),
                                    std::move(pageLinks));
@@ -410,7 +428,7 @@ int CEyeTrackerApp::RunSettingsSheet(QWidget* parent, MainDialogCalibration* cal
                                *calibrations_,
                                ProcessLanguages(),
                                MakeSettingsPageMakers(pageServices)};
-  Settings sheet(context, parent);
+  Settings sheet(context, &parent);
   return sheet.DoModal();
 }
 
@@ -428,36 +446,18 @@ MainDialogCalibrationLinks CEyeTrackerApp::CalibrationLinks(CEyeTrackerDlg& wind
                                                  CalibrationStartMode::kCalibrateButton);
     return settings;
   };
-  links.calibrationAccepted = [&window] {
-    // Eye control on through the check box, so the dialog's own eye-control update runs.
-    if (auto* check = window.findChild<QCheckBox*>("IDC_EnableEyeControl")) check->setChecked(true);
-    window.OnEnableEyeControl();
-    window.OnEyeTools();
-  };
-  links.remote.endProgram = [&window] { window.EndProgram(); };
-  links.remote.zoomBox = [&window](int index) { return window.zoomBox(index); };
-  links.remote.openFullSizeImage = [this, &window] { OpenFullSizeImage(&window, true); };
-  links.measureEyes = [this] { MeasureEyes(); };
+  links.zoomBoxes = {window.zoomBox(0), window.zoomBox(1), window.zoomBox(2)};
   links.frames = [this, &window] {
     CalibrationFrameLinks frames;
-    frames.stack = &ProcessWindowStack();
+    frames.stack = &windowStack_;
     frames.actions = &window.frameActions();
-    frames.display = &ProcessImageDraw();
+    frames.display = &display_;
     const LiveOptions options = optionExchange_.Snapshot();
     frames.displayOptions = {options.processing.Processing_EnableDisplay != 0,
                              options.processing.Processing_EyesToProcess, 0};
-    // While the target screen is shown no dwell completes; its dialogs are clicked by gaze.
-    frames.targetScreenShown = [this](bool shown) {
-      if (gaze_) gaze_->clicks().SetCalibrationScreenOpen(shown);
-    };
     frames.cameraState = [this] { return ParkedCameraState(); };
     // The error dialog's View Full Size buttons: the live image, or its error image frozen.
-    frames.viewLiveFullSize = [this](QWidget& parent) { OpenFullSizeImage(&parent, true); };
-    frames.viewFrozenFullSize = [this](QWidget& parent, const FrameImage& image,
-                                       const FrameReport& report) {
-      ProcessFrozenFrame() = FrozenFrame{image, report, std::nullopt};
-      OpenFullSizeImage(&parent, false);
-    };
+    frames.fullSizeImage = fullSizeImage_.get();
     return frames;
   };
   if (userSettings_.featureFlags().AC105) {
@@ -480,7 +480,7 @@ void CEyeTrackerApp::MeasureEyes() {
   // The frame thread fills the device frame record: it is read while the thread is parked.
   if (frameThread_) frameThread_->Park();
   const ImageScales& scales = ProcessImageProc().scales();
-  ProcessStoredEyeCentres() =
+  storedEyeCentres_ =
       EyeCentresFromFrame(binding.frame(), scales.densityXPixPerMm, scales.densityYPixPerMm);
   if (frameThread_) frameThread_->Resume();
 }
@@ -509,8 +509,8 @@ void CEyeTrackerApp::WriteCalibrationTargetImage(const std::string& fileName,
 MainDialogFullSizeImageLinks CEyeTrackerApp::FullSizeImageLinks(
     CEyeTrackerDlg& window, platform::WindowMessageFilter& messages) {
   MainDialogFullSizeImageLinks links;
-  links.stack = &ProcessWindowStack();
-  links.display = &ProcessImageDraw();
+  links.stack = &windowStack_;
+  links.display = &display_;
   links.actions = &window.frameActions();
   links.options = &optionExchange_;
   links.frameThread = frameThread_.get();
@@ -528,9 +528,9 @@ MainDialogFullSizeImageLinks CEyeTrackerApp::FullSizeImageLinks(
   // A frame handler that outlasts the hand-over's wait runs beside the frame thread: the state
   // is read with the thread parked.
   links.cameraState = [this] { return ParkedCameraState(); };
-  links.eyeCircles = [] {
+  links.eyeCircles = [this] {
     const CImageProc& processor = ProcessImageProc();
-    const StoredEyeCentres& stored = ProcessStoredEyeCentres();
+    const StoredEyeCentres& stored = storedEyeCentres_;
     EyeCircleInputs inputs;
     for (int eye = 0; eye < 2; ++eye) {
       inputs.storedCentresMm[eye] = QPointF(stored.xMm[eye], stored.yMm[eye]);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "CImageDraw.h"
 #include "CalibrationEngine.h"
 #include "ClickSound.h"
 #include "CommandLine.h"
@@ -28,20 +29,26 @@
 #include "ImageBuffers.h"
 #include "ImageFiles.h"
 #include "LiveOptions.h"
+#include "MainWindowProgram.h"
 #include "OptionExchange.h"
+#include "ProcessClock.h"
+#include "SettingsPagesMemory.h"
 #include "SettingsSheetContext.h"
+#include "SettingsStore.h"
 #include "Sondrel2CalibrationFiles.h"
 #include "Sondrel2DisplayScaling.h"
 #include "Sondrel2OptionDevice.h"
 #include "Sondrel2SettingsLink.h"
 #include "StartDisabledSwitches.h"
 #include "StartupFile.h"
+#include "StoredEyeCentres.h"
 #include "TrackerFolders.h"
 #include "TrackerGaze.h"
 #include "UserCalibrations.h"
 #include "UserSettings.h"
 #include "VideoCapCameraControl.h"
 #include "VideoCapFrameCamera.h"
+#include "WindowStack.h"
 
 class QWidget;
 
@@ -57,7 +64,7 @@ class MainDialogFullSizeImage;
 struct MainDialogCalibrationLinks;
 struct MainDialogFullSizeImageLinks;
 
-class CEyeTrackerApp {
+class CEyeTrackerApp final : private MainWindowProgram, private PulledOptionsFollower {
  public:
   // The title of the main window, by which a second copy finds the first.
   static constexpr const char* kMainWindowTitle = "Vistrel";
@@ -67,7 +74,7 @@ class CEyeTrackerApp {
   static constexpr std::size_t kMaxCurrentUserTextBytes = 79;
 
   CEyeTrackerApp();
-  ~CEyeTrackerApp();
+  ~CEyeTrackerApp() override;
   CEyeTrackerApp(const CEyeTrackerApp&) = delete;
   CEyeTrackerApp& operator=(const CEyeTrackerApp&) = delete;
 
@@ -80,7 +87,7 @@ class CEyeTrackerApp {
   void ShutDown(bool zoomLock);
   // Writes the start-up file (with the zoom lock and the eye-control state) and the user's
   // settings file from the live options block.
-  void SaveAllSettings(bool zoomLock);
+  void SaveAllSettings(bool zoomLock) override;
 
   const TrackerFolders& folders() const { return folders_; }
   StartupValues& startupValues() { return startupValues_; }
@@ -91,9 +98,9 @@ class CEyeTrackerApp {
   FrameThreadEvents& events() { return events_; }
 
   // Runs the full-size image window modally over the parent while the main window runs: on
-  // the live image (live) or on the frozen image (ProcessFrozenFrame, which the target error
-  // dialog fills). How it ended (FullSizeImageResult); -1 when it did not open (no main window,
-  // or the window is open already).
+  // the live image (live) or on the frozen image (the one its user froze last). How it ended
+  // (FullSizeImageResult); -1 when it did not open (no main window, or the window is open
+  // already).
   int OpenFullSizeImage(QWidget* parent, bool live);
 
  private:
@@ -108,9 +115,17 @@ class CEyeTrackerApp {
   void LoadCalibrations();
   void AllocateImageBuffers();
   void RunMainWindow();
-  // The settings sheet over the main dialog, its calibration page calibrating through the main
-  // dialog's calibration work; its result (5: the program restarts).
-  int RunSettingsSheet(QWidget* parent, MainDialogCalibration* calibration);
+  // MainWindowProgram. The settings sheet runs over the main dialog, its calibration page
+  // calibrating through the main dialog's calibration work; its result (5: the program
+  // restarts).
+  std::string CurrentUserText() const override { return currentUserText_; }
+  void SetCurrentUserText(const std::string& text) override;
+  int RunSettingsSheet(QWidget& parent) override;
+  int ConfirmExit(QWidget& parent) override;
+  // PulledOptionsFollower (frame thread): the frame thread's priority and the camera's options
+  // follow a client's option change.
+  void ApplyProcessPriority(std::int32_t processPriority) override;
+  void ReapplyCameraOptions() override;
   // What the full-size image window's host works with while the main window runs.
   MainDialogFullSizeImageLinks FullSizeImageLinks(CEyeTrackerDlg& window,
                                                   platform::WindowMessageFilter& messages);
@@ -125,8 +140,13 @@ class CEyeTrackerApp {
   void UnloadDeviceLibrary();
   UserSettingsEnvironment SettingsEnvironment();
 
+  SystemProcessClock clock_;
   CommandLineOptions commandLine_;
   TrackerFolders folders_;
+  // The camera image display and the window stack over it, which every window draws with and
+  // the frame thread hands its frames to; they outlive the windows and the frame thread.
+  CImageDraw display_;
+  WindowStack windowStack_{display_};
   // The users' calibration files in folders_.dataFolder: every load and save of a calibration
   // goes through calibrations_, made once the folders are chosen.
   ExchangeCalibrationEngine calibrationEngine_;
@@ -139,10 +159,13 @@ class CEyeTrackerApp {
   Sondrel2OptionDevice deviceOptions_;
   OptionExchange optionExchange_;
   Sondrel2SettingsLink deviceSettingsLink_;
+  // The user's settings file in memory, behind userSettings_.
+  SettingsStore settingsStore_;
   UserSettings userSettings_;
   StartDisabledSwitches startDisabled_;
   std::string currentUserText_;
   SettingsSheetMemory sheetMemory_;  // what the settings sheet keeps between openings
+  SettingsPagesMemory pagesMemory_;  // and what its advanced pages keep
   std::uint32_t cameraSerialNumber_ = 0;
   ImageBuffers imageBuffers_;
   FrameThreadEvents events_;
@@ -156,11 +179,16 @@ class CEyeTrackerApp {
   // The click sound of the blink feedback and of dwell clicks; it outlives the frame thread.
   std::unique_ptr<ClickSound> clickSound_;
   ExchangeCalibrationGate calibrationGate_;
+  // The click registration a client program left in the exchange library.
+  SondrelClickRegistration clickRegistration_;
   VideoCapCameraControl cameraControl_;
   Sondrel2DisplayScaling displayScaling_;
   std::unique_ptr<FrameThread> frameThread_;
-  // The full-size image window's host while the main window runs.
+  // The full-size image window's host and the calibration work while the main window runs.
   std::unique_ptr<MainDialogFullSizeImage> fullSizeImage_;
+  MainDialogCalibration* calibrationWork_ = nullptr;
+  // The eye centres stored before a calibration, which the full-size image window draws.
+  StoredEyeCentres storedEyeCentres_;
   bool shutDown_ = false;
   bool restartRequested_ = false;
 };

@@ -49,7 +49,8 @@ bool MainDialogSheetHost::FrameReceiver::event(QEvent* event) {
 bool MainDialogSheetHost::PublishOptions() { return links_.options->PublishOptions(); }
 
 void MainDialogSheetHost::SaveAllSettings() {
-  if (links_.saveAllSettings) links_.saveAllSettings();
+  if (links_.program == nullptr) return;
+  links_.program->SaveAllSettings(links_.tools != nullptr && links_.tools->zoomLock);
 }
 
 void MainDialogSheetHost::ParkFrameThread() {
@@ -61,7 +62,7 @@ void MainDialogSheetHost::ParkFrameThread() {
 }
 
 void MainDialogSheetHost::SetCurrentUserText(const std::string& text) {
-  if (links_.setCurrentUserText) links_.setCurrentUserText(text);
+  if (links_.program != nullptr) links_.program->SetCurrentUserText(text);
 }
 
 }  // namespace vistrel

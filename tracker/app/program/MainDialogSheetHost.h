@@ -1,17 +1,19 @@
 // The settings sheet's host while the main dialog runs: the tracker's process-wide services
 // (TrackerSheetHost) plus what the main dialog has: the window stack, on which the sheet takes
 // the frames while it is open, the dialog's per-frame cursor, feedback and click operations, the
-// option publish of the option exchange, the save of all settings and the current-user text.
+// option publish of the option exchange, and the program's save of all settings (with the
+// dialog's zoom lock) and current-user text.
 //
 // Threads: user-interface thread only.
 #pragma once
 
 #include <QObject>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "EyeToolState.h"
 #include "FrameActions.h"
+#include "MainWindowProgram.h"
 #include "TrackerSheetHost.h"
 
 namespace vistrel {
@@ -29,8 +31,9 @@ struct MainDialogSheetLinks {
   OptionExchange* options = nullptr;  // required: publishes the live options block
   // Parks the frame thread, releasing a hand-over in progress; null: the events alone.
   FrameThread* frameThread = nullptr;
-  std::function<void()> saveAllSettings;
-  std::function<void(const std::string&)> setCurrentUserText;
+  // Saves all settings and keeps the current-user text; null: nothing is saved or kept.
+  MainWindowProgram* program = nullptr;
+  const EyeToolState* tools = nullptr;  // the main dialog's zoom lock; null: off
 };
 
 class MainDialogSheetHost final : public TrackerSheetHost {

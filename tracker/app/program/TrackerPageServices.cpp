@@ -10,10 +10,13 @@
 #include "FrameHandOver.h"
 #include "FrameThread.h"
 #include "FrameThreadPark.h"
+#include "FullSizeImageOpener.h"
 #include "ImageBuffers.h"
 #include "ImageControl.h"
 #include "ImageFileState.h"
 #include "InitImageProcessor.h"
+#include "MainDialogCalibration.h"
+#include "MainDialogSheetHost.h"
 #include "OptionExchange.h"
 #include "Sondrel2Binding.h"
 #include "StoredEyeCentres.h"
@@ -55,7 +58,7 @@ CustomGeometry TrackerPageServices::RememberedGeometry() {
 }
 
 void TrackerPageServices::DrawLiveImage(ImageControl& view) {
-  const FrameHandOver* frame = links_.frameInHand ? links_.frameInHand() : nullptr;
+  const FrameHandOver* frame = links_.sheetHost->frameInHand();
   if (frame == nullptr) return;
   const LiveOptions options = links_.options->Snapshot();
   const DisplayOptions display{options.processing.Processing_EnableDisplay,
@@ -69,7 +72,7 @@ void TrackerPageServices::DrawLiveImage(ImageControl& view) {
 }
 
 void TrackerPageServices::ShowFullSizeImage(QWidget& parent) {
-  if (links_.showFullSizeImage) links_.showFullSizeImage(parent);
+  if (links_.fullSizeImage != nullptr) links_.fullSizeImage->OpenLive(&parent);
 }
 
 void TrackerPageServices::ResumeFrameThread() { links_.frameThread->Resume(); }
@@ -96,15 +99,16 @@ void TrackerPageServices::ShowSpareImage() {
 void TrackerPageServices::StoreCalibrationEyeCentres() {
   links_.frameThread->Park();
   const ImageScales& scales = ProcessImageProc().scales();
-  ProcessStoredEyeCentres() =
+  *links_.storedEyeCentres =
       EyeCentresFromFrame(binding_.frame(), scales.densityXPixPerMm, scales.densityYPixPerMm);
   links_.frameThread->Resume();
 }
 
 int TrackerPageServices::RunCalibrationScreen(QWidget& parent,
                                               const CalibrationScreenSetup& screen) {
-  if (!links_.runCalibrationScreen) return -1;
-  return links_.runCalibrationScreen(parent, screen.setup, screen.previous, screen.user);
+  if (links_.calibration == nullptr) return -1;
+  return links_.calibration->RunSettingsPageCalibration(&parent, screen.setup, screen.previous,
+                                                        screen.user);
 }
 
 std::optional<std::filesystem::path> TrackerPageServices::ChooseFile(

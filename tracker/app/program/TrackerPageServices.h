@@ -13,7 +13,6 @@
 
 #include <QStringList>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,6 +24,10 @@ namespace vistrel {
 
 class CImageDraw;
 class FrameHandOver;
+class FullSizeImageOpener;
+class MainDialogCalibration;
+class MainDialogSheetHost;
+struct StoredEyeCentres;
 class FrameThread;
 class ImageBuffers;
 class OptionExchange;
@@ -36,15 +39,16 @@ struct TrackerPageLinks {
   CImageDraw* display = nullptr;               // required: the camera image display
   const ImageBuffers* imageBuffers = nullptr;  // required
   const UserSettings* userSettings = nullptr;  // required: the remembered camera geometry
-  // The frame the sheet is handling now; null outside its frame handler.
-  std::function<const FrameHandOver*()> frameInHand;
-  // Opens the full-size image window on the live image, modally; empty: nothing happens.
-  std::function<void(QWidget& parent)> showFullSizeImage;
-  // Runs the calibration target screen for the page over parent: its end code, or -1 when it
-  // could not be set up. Empty: -1.
-  std::function<int(QWidget& parent, const CalibrationSetup& setup, const EyeScores& previous,
-                    const std::string& user)>
-      runCalibrationScreen;
+  // The sheet's host, whose frame in hand (the frame the sheet is handling) the live view draws.
+  const MainDialogSheetHost* sheetHost = nullptr;  // required
+  // The eye centres stored before a calibration (the full-size image window draws them).
+  StoredEyeCentres* storedEyeCentres = nullptr;  // required
+  // Opens the full-size image window on the live image, modally; null: nothing happens.
+  FullSizeImageOpener* fullSizeImage = nullptr;
+  // Runs the calibration target screen for the page; null: the screen cannot be set up (-1).
+  MainDialogCalibration* calibration = nullptr;
+  // What the pages keep between openings of the sheet.
+  SettingsPagesMemory* pagesMemory = nullptr;  // required
   // Where the file dialogs open: this folder, or its parent while it does not exist.
   std::filesystem::path imageFolder;
 };
@@ -71,6 +75,7 @@ class TrackerPageServices final : public SettingsPageServices {
   int RunCalibrationScreen(QWidget& parent, const CalibrationScreenSetup& setup) override;
   std::optional<std::filesystem::path> ChooseFile(QWidget& parent,
                                                   const FileDialogRequest& request) override;
+  SettingsPagesMemory& PagesMemory() override { return *links_.pagesMemory; }
 
  private:
   CVideoCap& camera_;

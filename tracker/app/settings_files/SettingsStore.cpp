@@ -213,9 +213,4 @@ std::set<std::string> SettingsStore::KeysInFile(const std::filesystem::path& pat
   return keys;
 }
 
-SettingsStore& ProcessSettingsStore() {
-  static SettingsStore store;
-  return store;
-}
-
 }  // namespace vistrel

@@ -89,7 +89,4 @@ class SettingsStore {
   std::filesystem::path currentPath_;
 };
 
-// The tracker's process-wide settings store.
-SettingsStore& ProcessSettingsStore();
-
 }  // namespace vistrel

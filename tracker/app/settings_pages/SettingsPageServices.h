@@ -20,6 +20,7 @@
 #include "CameraImage.h"
 #include "FrameReport.h"
 #include "ImageFiles.h"
+#include "SettingsPagesMemory.h"
 #include "SettingsSheetContext.h"
 #include "UserSettings.h"
 
@@ -93,6 +94,8 @@ class SettingsPageServices {
   // The file the user chose, or nothing on Cancel.
   virtual std::optional<std::filesystem::path> ChooseFile(QWidget& parent,
                                                           const FileDialogRequest& request) = 0;
+  // What the pages keep between openings of the sheet; it outlives every sheet.
+  virtual SettingsPagesMemory& PagesMemory() = 0;
 };
 
 // Makers of the calibration, camera, processing and labs pages over the services, which must

@@ -21,11 +21,6 @@ std::string Percent(double value) { return FormatClassic("%5.0lf %%", value); }
 
 }  // namespace
 
-LabsFrequencies& ProcessLabsFrequencies() {
-  static LabsFrequencies frequencies;
-  return frequencies;
-}
-
 void UpdateLabsFrequencies(LabsFrequencies& frequencies, bool deviceLibraryBound,
                            int binningQueryResult, const SondrelFrameData& frame,
                            std::int32_t busBandwidthPercent) {
@@ -183,7 +178,8 @@ int SettingsPage_MorvaneLabs::OnTrackerUpdate(FrameState& frame) {
   const int binningQuery = bound && isSupported != nullptr
                                ? isSupported(library.device(), "DeviceBinning")
                                : kDeviceLibMissing;
-  LabsFrequencies& frequencies = ProcessLabsFrequencies();
+  // The percentages keep their values between frames and between openings of the sheet.
+  LabsFrequencies& frequencies = services_.PagesMemory().labs;
   UpdateLabsFrequencies(frequencies, bound, binningQuery, library.frame(),
                         LiveBlock().camera.Camera_BusBandwidthPercentage);
   const LabsTexts texts = ComputeLabsTexts(services_.Statistics(), frequencies);

@@ -17,14 +17,6 @@ class QLabel;
 
 namespace vistrel {
 
-// The full-frame and tracking-window percentages the page shows. They keep their values between
-// frames and between openings of the sheet (ProcessLabsFrequencies).
-struct LabsFrequencies {
-  std::uint32_t fullFramePercent = 0;
-  std::uint32_t trackingPercent = 0;
-};
-LabsFrequencies& ProcessLabsFrequencies();
-
 // One frame's update of the frequencies. With the device library bound and its "DeviceBinning"
 // query answered 0 (supported), the frame record's bus bandwidth becomes the full-frame value
 // when the frame has the size of its region of interest, else the tracking value, and the other

@@ -50,11 +50,6 @@ void ImportBool(int device, const char* name, bool value) {
 
 }  // namespace
 
-PseudoDevicePlayback& ProcessPseudoDevicePlayback() {
-  static PseudoDevicePlayback playback;
-  return playback;
-}
-
 SettingsPage_Processing::SettingsPage_Processing(Settings& sheet, SettingsPageServices& services)
     : SettingsPageTemplate(1248, "IDD_SettingsPage_Processing", sheet), services_(services) {
   controlNames = {{1607, "IDC_chkEnableImageCapture"},
@@ -162,7 +157,7 @@ void SettingsPage_Processing::OptionsToControls() {
   const ProcessingOptions& processing = copy.processing;
   smoothingFactor_ = static_cast<std::uint32_t>(processing.Processing_SmoothingFactor);
   captureCheck_->setChecked(processing.Processing_EnableCapture &&
-                            !ProcessPseudoDevicePlayback().active);
+                            !services_.PagesMemory().playback.active);
   processingCheck_->setChecked(processing.Processing_EnableProcessing);
   displayCheck_->setChecked(processing.Processing_EnableDisplay);
   clickingCheck_->setChecked(processing.Processing_EnableClicking);
@@ -194,13 +189,13 @@ void SettingsPage_Processing::OnSmoothingArrow(int delta) {
 void SettingsPage_Processing::OnSwitch(bool ProcessingOptions::*field, bool checked) {
   Options().processing.*field = checked;
   if (field == &ProcessingOptions::Processing_EnableCapture && checked &&
-      ProcessPseudoDevicePlayback().active) {
+      services_.PagesMemory().playback.active) {
     ReturnToRealDevice();
   }
 }
 
 void SettingsPage_Processing::ReturnToRealDevice() {
-  PseudoDevicePlayback& playback = ProcessPseudoDevicePlayback();
+  PseudoDevicePlayback& playback = services_.PagesMemory().playback;
   Sondrel2Binding& library = services_.DeviceLibrary();
   library.SetDevices(playback.realDevice, library.pseudoDevice());
   playback.active = false;
@@ -342,7 +337,7 @@ void SettingsPage_Processing::OnOpenImage() {
     copy.processing.Processing_EnableCapture = capture;
     live.processing.Processing_EnableCapture = capture;
   }
-  if (tiff) ProcessPseudoDevicePlayback().active = true;
+  if (tiff) services_.PagesMemory().playback.active = true;
   OptionsToControls();
   host().PublishOptions();
   if (tiff && bound) StartPseudoDevice(*file);
@@ -353,7 +348,7 @@ void SettingsPage_Processing::OnOpenImage() {
 
 void SettingsPage_Processing::StartPseudoDevice(const std::filesystem::path& file) {
   Sondrel2Binding& library = services_.DeviceLibrary();
-  PseudoDevicePlayback& playback = ProcessPseudoDevicePlayback();
+  PseudoDevicePlayback& playback = services_.PagesMemory().playback;
   const int real = library.device();
   const int pseudo = library.pseudoDevice();
   if (real != pseudo) playback.realDevice = real;

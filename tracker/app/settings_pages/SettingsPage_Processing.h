@@ -21,14 +21,6 @@ class QLineEdit;
 
 namespace vistrel {
 
-// Playback of an opened image through the device library: while active, the binding's device
-// handle addresses the pseudo device and realDevice is the camera device to go back to.
-struct PseudoDevicePlayback {
-  bool active = false;  // pseudoDeviceActive
-  int realDevice = 0;
-};
-PseudoDevicePlayback& ProcessPseudoDevicePlayback();
-
 // Gaze-point filter values of the stability list's entries, in list order: heuristic time,
 // weighted previous frame, median time, none.
 inline constexpr std::array<std::int32_t, 4> kFilterModes = {4, 5, 2, 0};

@@ -30,7 +30,7 @@ FrameThread::~FrameThread() {
   thread_.join();
 }
 
-double FrameThread::Now() const { return links_.nowMs ? links_.nowMs() : GetTimeMs(false); }
+double FrameThread::Now() const { return links_.clock->NowMs(); }
 
 void FrameThread::Start() {
   if (thread_.joinable()) return;

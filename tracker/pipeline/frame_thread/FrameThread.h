@@ -33,6 +33,7 @@
 #include "FrameThreadLinks.h"
 #include "LiveOptions.h"
 #include "OptionExchange.h"
+#include "ProcessClock.h"
 
 namespace vistrel {
 
@@ -45,8 +46,7 @@ struct FrameThreadLinks {
   CalibrationGate* calibration = nullptr;
   OptionExchange* options = nullptr;
   FrameTarget* target = nullptr;
-  // The clock of the statistics and the pacing; GetTimeMs(false) when empty.
-  std::function<double()> nowMs;
+  ProcessClock* clock = nullptr;  // the clock of the statistics and the pacing (any thread)
 };
 
 class FrameThread {

@@ -53,8 +53,10 @@ bool OptionExchange::PullSharedOptions() {
   // A record that could not be read must not lose the client's change.
   if (!complete) links_.records->SetChangedFlag();
 
-  if (links_.applyPriority) links_.applyPriority(pulled.processing.Processing_ProcessPriority);
-  if (links_.reapplyCamera) links_.reapplyCamera();
+  if (links_.follower != nullptr) {
+    links_.follower->ApplyProcessPriority(pulled.processing.Processing_ProcessPriority);
+    links_.follower->ReapplyCameraOptions();
+  }
 
   if (links_.target != nullptr) {
     if (pulled.toolbar.Toolbar_ButtonSizeX != before.toolbar.Toolbar_ButtonSizeX ||

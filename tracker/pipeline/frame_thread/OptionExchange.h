@@ -54,15 +54,23 @@ class DeviceOptions {
   virtual void PushDeviceSettings(LiveOptions& block) = 0;
 };
 
-struct OptionExchangeLinks {
-  SharedOptionRecords* records = nullptr;  // required
-  DeviceOptions* device = nullptr;         // null while no device library is in use
-  FrameTarget* target = nullptr;           // receives WM_APP+7 and +8; null: nothing posted
-  // Sets the frame thread's priority from Processing_ProcessPriority (after a pull).
-  std::function<void(std::int32_t processPriority)> applyPriority;
+// What follows a pull of a client's option records besides the block itself; called on the
+// frame thread, right after the block was written.
+class PulledOptionsFollower {
+ public:
+  virtual ~PulledOptionsFollower() = default;
+  // Sets the frame thread's priority from Processing_ProcessPriority.
+  virtual void ApplyProcessPriority(std::int32_t processPriority) = 0;
   // Applies the camera options again to the current device (strobe, gain method, rate) once
   // the camera's hardware set-up is complete.
-  std::function<void()> reapplyCamera;
+  virtual void ReapplyCameraOptions() = 0;
+};
+
+struct OptionExchangeLinks {
+  SharedOptionRecords* records = nullptr;     // required
+  DeviceOptions* device = nullptr;            // null while no device library is in use
+  FrameTarget* target = nullptr;              // receives WM_APP+7 and +8; null: nothing posted
+  PulledOptionsFollower* follower = nullptr;  // null: nothing follows a pull
 };
 
 class OptionExchange {

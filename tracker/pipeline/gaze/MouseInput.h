@@ -34,6 +34,14 @@ struct ClickRegistration {
   std::uint32_t doubleClickMessage = 0;
 };
 
+// Where the click registration is read from (the exchange library's in the tracker:
+// SondrelClickRegistration).
+class ClickRegistrationSource {
+ public:
+  virtual ~ClickRegistrationSource() = default;
+  virtual ClickRegistration Read() = 0;
+};
+
 // The desktop the input goes to. The tracker's is X11 through the platform layer
 // (DesktopInput); tests record the calls.
 class MouseDesktop {
@@ -72,6 +80,9 @@ class MouseInput {
   // Moves the cursor to the screen pixel, only when cursor movement is enabled
   // (Processing_EnableCursorMovement).
   void MoveCursorAbsolute(LPoint point, bool cursorMovementEnabled);
+
+  // Waits between the steps of a click sequence, on the desktop's clock.
+  void WaitMs(int ms) { desktop_.WaitMs(ms); }
 
   // The wParam of a posted click message.
   static std::uint32_t PackPoint(LPoint point);

@@ -22,4 +22,10 @@ bool SondrelOutputLinePort::ClientValues(bool& line1, bool& line2, bool& line3) 
   return GetCustomGPIO(line1, line2, line3);
 }
 
+ClickRegistration SondrelClickRegistration::Read() {
+  ClickRegistration r;
+  GetRegisteredClickEvent(r.window, r.singleClickMessage, r.doubleClickMessage);
+  return r;
+}
+
 }  // namespace vistrel

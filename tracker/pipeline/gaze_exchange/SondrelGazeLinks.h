@@ -1,13 +1,15 @@
 // The frame results' links to the exchange library: the calibration engine's validity flags and
-// interpolation (GazeCalibration), and the client programs' output-line switches
-// (OutputLinePort). Camera register and port-expander writes go to the functions the program
-// hands in (the camera layer's output-line writes); without them the lines are not driven.
+// interpolation (GazeCalibration), the client programs' output-line switches (OutputLinePort)
+// and the click registration a client leaves for the tracker's clicks (ClickRegistrationSource).
+// Camera register and port-expander writes go to the functions the program hands in (the camera
+// layer's output-line writes); without them the lines are not driven.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
 #include "GazeCalibration.h"
+#include "MouseInput.h"
 #include "OutputLines.h"
 
 namespace vistrel {
@@ -41,6 +43,11 @@ class SondrelOutputLinePort final : public OutputLinePort {
  private:
   RegisterWrite registerWrite_;
   ExpanderWrite expanderWrite_;
+};
+
+class SondrelClickRegistration final : public ClickRegistrationSource {
+ public:
+  ClickRegistration Read() override;
 };
 
 }  // namespace vistrel

@@ -93,7 +93,6 @@ class CalibrationWindowStackTest : public ::testing::Test {
     links.stack = &stack_;
     links.actions = &actions_;
     links.display = &display_;
-    links.targetScreenShown = [this](bool shown) { shownHistory_.push_back(shown); };
     return links;
   }
 
@@ -126,6 +125,8 @@ TEST_F(CalibrationWindowStackTest, TheScreenKeepsItsFramesAndItsDialogsPassThemT
   engine.failingAttempts = {1};
   CalibrationUI screen(engine, {}, "Ann");
   screen.SetFrameLinks(Links());
+  QObject::connect(&screen, &CalibrationUI::shownChanged,
+                   [this](bool shown) { shownHistory_.push_back(shown); });
   CalibrationSetup setup;
   setup.mode = CalibrationStartMode::kSettingsPage;  // the score dialog always comes
   setup.targetDurationMs = 10.0;

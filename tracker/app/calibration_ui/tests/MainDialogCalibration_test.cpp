@@ -47,7 +47,6 @@ class MainDialogCalibrationTest : public ::testing::Test {
       settings.setup.targetDurationMs = 50.0;
       return settings;
     };
-    links_.calibrationAccepted = [this] { ++accepted_; };
     mainDialog_.show();
   }
 
@@ -72,6 +71,8 @@ TEST_F(MainDialogCalibrationTest, CalibrateStartsTarnwellFromTheProgramFolderAnd
   }
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   MainDialogCalibration calibration(filter_, calibrations_, currentUser_, links_);
+  QObject::connect(&calibration, &MainDialogCalibration::calibrationAccepted,
+                   [this] { ++accepted_; });
 
   EXPECT_EQ(calibration.Calibrate(), CalibrateOutcome::kTarnwellStarted);
   EXPECT_FALSE(std::filesystem::exists(started)) << "the tracker does not wait for it";
@@ -89,6 +90,8 @@ TEST_F(MainDialogCalibrationTest, AQuitOwnCalibrationLeavesTheFileAndEyeControlA
   { std::ofstream(file) << "old calibration"; }
   GetEnableEyeControlRef() = 0;
   MainDialogCalibration calibration(filter_, calibrations_, currentUser_, links_);
+  QObject::connect(&calibration, &MainDialogCalibration::calibrationAccepted,
+                   [this] { ++accepted_; });
 
   // The frame thread sees no eyes: the first target fails and the error dialog opens.
   std::atomic<bool> framesRunning{true};
@@ -122,6 +125,8 @@ TEST_F(MainDialogCalibrationTest, AQuitOwnCalibrationLeavesTheFileAndEyeControlA
 
 TEST_F(MainDialogCalibrationTest, ASecondRemoteCalibrateWhileTheScreenIsOpenIsIgnored) {
   MainDialogCalibration calibration(filter_, calibrations_, currentUser_, links_);
+  QObject::connect(&calibration, &MainDialogCalibration::calibrationAccepted,
+                   [this] { ++accepted_; });
   std::atomic<bool> framesRunning{true};
   std::thread frames([&] {
     while (framesRunning) {

@@ -33,16 +33,18 @@ class RemoteControlMessagesTest : public ::testing::Test {
     windowId_ = platform::windowIdOf(window_);
     ASSERT_NE(windowId_, 0u) << "needs X11";
     for (auto& box : boxes_) box = std::make_unique<ZoomBox>(0, 0);
-    RemoteControlMessages::Actions actions;
-    actions.calibrate = [this] { ++calibrations_; };
-    actions.endProgram = [this] { ++ends_; };
-    actions.openFullSizeImage = [this] {
+    remote_ = std::make_unique<RemoteControlMessages>(
+        filter_, windowId_,
+        std::array<ZoomBox*, 3>{boxes_[0].get(), boxes_[1].get(), boxes_[2].get()});
+    QObject::connect(remote_.get(), &RemoteControlMessages::calibrateRequested,
+                     [this] { ++calibrations_; });
+    QObject::connect(remote_.get(), &RemoteControlMessages::endProgramRequested,
+                     [this] { ++ends_; });
+    QObject::connect(remote_.get(), &RemoteControlMessages::fullSizeImageRequested, [this] {
       ++fullSizeOpened_;
       // A second request while the window is open.
       remote_->Handle(kApp + 4, 0, 0);
-    };
-    actions.zoomBox = [this](int index) { return boxes_[index].get(); };
-    remote_ = std::make_unique<RemoteControlMessages>(filter_, windowId_, actions);
+    });
   }
 
   // Posts the message from another process and waits until `arrived` holds.

@@ -29,6 +29,7 @@
 #include "ImageControl.h"
 #include "ModalDeadline.h"
 #include "MouseInput.h"
+#include "ProcessClock.h"
 #include "UserDistanceBar.h"
 #include "WindowStack.h"
 #include "ZoomBox.h"
@@ -73,6 +74,30 @@ class RecordingDesktop : public MouseDesktop {
   double NowMs() override { return 0.0; }
   std::vector<LPoint> moves;
   int leftPresses = 0;
+};
+
+// The program that runs the window, as the tests play it: it counts the settings saves and the
+// exit questions, asks the exit question with CExit and runs the settings sheet a test gives
+// (none: the sheet's result is 0).
+class TestProgram : public MainWindowProgram {
+ public:
+  explicit TestProgram(const Languages& exitLanguages) : exitLanguages_(exitLanguages) {}
+  std::string CurrentUserText() const override { return "Current User: Test"; }
+  void SetCurrentUserText(const std::string&) override {}
+  void SaveAllSettings(bool) override { ++saves; }
+  int RunSettingsSheet(QWidget& parent) override {
+    return runSettingsSheet ? runSettingsSheet(parent) : 0;
+  }
+  int ConfirmExit(QWidget& parent) override {
+    ++confirmations;
+    return CExit(&parent, exitLanguages_).exec();
+  }
+  std::function<int(QWidget& parent)> runSettingsSheet;
+  int saves = 0;
+  int confirmations = 0;
+
+ private:
+  const Languages& exitLanguages_;
 };
 
 QRect ToQRect(const PixRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
@@ -144,8 +169,8 @@ class CEyeTrackerDlgTest : public ::testing::Test {
     optionLinks.target = &stack_;
     options_.SetLinks(optionLinks);
     thread_ = std::make_unique<FrameThread>(
-        events_,
-        FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_, &stack_, {}});
+        events_, FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_,
+                                  &stack_, &clock_});
   }
   ~CEyeTrackerDlgTest() override {
     dialog_.reset();
@@ -157,6 +182,7 @@ class CEyeTrackerDlgTest : public ::testing::Test {
     links.frameThread = thread_.get();
     links.options = &options_;
     links.camera = &cameraControl_;
+    links.program = &program_;
     links.eyeControlFlag = &eyeControlFlag_;
     const QSize screen = QGuiApplication::primaryScreen()->size();
     links.screen = ScreenGeometry{screen.width(), screen.height(), 285.0, 215.0};
@@ -165,15 +191,9 @@ class CEyeTrackerDlgTest : public ::testing::Test {
     links.icons = icons_.get();
     links.mouse = &mouse_;
     links.languages = &languages_;
-    links.currentUserText = [] { return std::string("Current User: Test"); };
     links.exitPauseBeforeMs = 0;
     links.exitPauseAfterMs = 0;
     links.resumeRetryMs = 20;
-    links.saveAllSettings = [this](bool, bool) { ++saves_; };
-    links.runExitConfirmation = [this](QWidget* parent) {
-      ++confirmations_;
-      return CExit(parent, exitLanguages_).exec();
-    };
     if (adjust) adjust(links);
     dialog_ = std::make_unique<CEyeTrackerDlg>(std::move(links));
     QObject::connect(dialog_.get(), &QDialog::finished, [this](int code) { endCode_ = code; });
@@ -198,13 +218,13 @@ class CEyeTrackerDlgTest : public ::testing::Test {
   FrameThreadEvents events_;
   CImageDraw display_{1'000'000};
   WindowStack stack_{display_};
+  SystemProcessClock clock_;
   std::unique_ptr<FrameThread> thread_;
   FakeCameraControl cameraControl_;
   RecordingDesktop desktop_;
   MouseInput mouse_{desktop_};
   std::int32_t eyeControlFlag_ = 1;
-  int saves_ = 0;
-  int confirmations_ = 0;
+  TestProgram program_{exitLanguages_};
   int endCode_ = -1;
   std::unique_ptr<CEyeTrackerDlg> dialog_;
 };
@@ -241,18 +261,18 @@ TEST_F(CEyeTrackerDlgTest, EnterDoesNothingAndEscapeAsksBeforeTheProgramEnds) {
   CEyeTrackerDlg& dialog = Open();
   QTest::keyClick(&dialog, Qt::Key_Return);
   QTest::keyClick(&dialog, Qt::Key_Enter);
-  EXPECT_EQ(confirmations_, 0);
+  EXPECT_EQ(program_.confirmations, 0);
   EXPECT_TRUE(dialog.isVisible());
 
   AnswerNextModal("IDCANCEL");
   const test::ModalDeadline cancelDeadline(60s, "the exit confirmation to be cancelled");
   QTest::keyClick(&dialog, Qt::Key_Escape);
-  EXPECT_EQ(confirmations_, 1);
+  EXPECT_EQ(program_.confirmations, 1);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(dialog.shutDown());
   EXPECT_TRUE(thread_->running());
 
-  const int savesBefore = saves_;
+  const int savesBefore = program_.saves;
   AnswerNextModal("IDOK");
   const test::ModalDeadline okDeadline(60s, "the exit confirmation to be confirmed");
   QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -261,7 +281,7 @@ TEST_F(CEyeTrackerDlgTest, EnterDoesNothingAndEscapeAsksBeforeTheProgramEnds) {
   EXPECT_FALSE(thread_->running()) << "no thread is left running at exit";
   EXPECT_EQ(cameraControl_.stops, 1);
   EXPECT_TRUE(stack_.empty());
-  EXPECT_EQ(saves_, savesBefore + 1);
+  EXPECT_EQ(program_.saves, savesBefore + 1);
 }
 
 TEST_F(CEyeTrackerDlgTest, ParkingFromAUserInterfaceHandlerReturnsBeforeTheHandOverTimesOut) {
@@ -287,8 +307,9 @@ TEST_F(CEyeTrackerDlgTest, ParkingFromAUserInterfaceHandlerReturnsBeforeTheHandO
     CEyeTrackerDlg& dialog = Open([&](MainDialogLinks& links) {
       if (c.fromFrameHandler) {
         links.frameActions = &actions;
+        program_.runSettingsSheet = nullptr;
       } else {
-        links.runSettingsSheet = [&](QWidget*) {
+        program_.runSettingsSheet = [&](QWidget&) {
           park();
           return 0;
         };
@@ -303,8 +324,8 @@ TEST_F(CEyeTrackerDlgTest, ParkingFromAUserInterfaceHandlerReturnsBeforeTheHandO
     dialog.done(CEyeTrackerDlg::kEndCode);
     dialog_.reset();
     thread_ = std::make_unique<FrameThread>(
-        events_,
-        FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_, &stack_, {}});
+        events_, FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_,
+                                  &stack_, &clock_});
     events_.Reset(FrameThreadEvents::kStop);
     events_.Reset(FrameThreadEvents::kRelease);
   }
@@ -347,8 +368,8 @@ TEST_F(CEyeTrackerDlgTest, SuspendAndResumeRetryAFailingCameraWhileTheWindowStay
     dialog.done(CEyeTrackerDlg::kEndCode);
     dialog_.reset();
     thread_ = std::make_unique<FrameThread>(
-        events_,
-        FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_, &stack_, {}});
+        events_, FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_,
+                                  &stack_, &clock_});
     events_.Reset(FrameThreadEvents::kStop);
     events_.Reset(FrameThreadEvents::kRelease);
   }
@@ -405,9 +426,8 @@ TEST_F(CEyeTrackerDlgTest, EyeToolsMovesTheWindowToItsCornerAndAClickOnTheImageT
 }
 
 TEST_F(CEyeTrackerDlgTest, ASettingsRestartEndsTheWindowAndAsksForARestart) {
-  CEyeTrackerDlg& dialog = Open([](MainDialogLinks& links) {
-    links.runSettingsSheet = [](QWidget*) { return CEyeTrackerDlg::kSettingsRestart; };
-  });
+  program_.runSettingsSheet = [](QWidget&) { return CEyeTrackerDlg::kSettingsRestart; };
+  CEyeTrackerDlg& dialog = Open();
   dialog.findChild<QPushButton*>("IDC_Setup")->click();
   EXPECT_EQ(endCode_, CEyeTrackerDlg::kEndCode);
   EXPECT_TRUE(dialog.restartRequested());
@@ -552,15 +572,13 @@ TEST_F(CEyeTrackerDlgTest, ThePanelsButtonsRunTheirCommandsOnTheRunningWindow) {
   live_.clicking.Click_Method = 2;
   int sheets = 0;
   std::vector<bool> zoomLockDuringUpdate;
-  CEyeTrackerDlg& dialog = Open([&](MainDialogLinks& links) {
-    links.runSettingsSheet = [&sheets](QWidget*) {
-      ++sheets;
-      return 0;
-    };
-    links.runCalibrationUpdate = [&](QWidget*) {
-      zoomLockDuringUpdate.push_back(dialog_->toolState().zoomLock);
-    };
-  });
+  program_.runSettingsSheet = [&sheets](QWidget&) {
+    ++sheets;
+    return 0;
+  };
+  CEyeTrackerDlg& dialog = Open();
+  QObject::connect(&dialog, &CEyeTrackerDlg::calibrationUpdateRequested, &dialog,
+                   [&] { zoomLockDuringUpdate.push_back(dialog.toolState().zoomLock); });
   dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
   EyeToolsPanel& panel = dialog.eyeToolsPanel();
   const auto press = [&](std::int32_t button) {

@@ -26,6 +26,7 @@
 #include "ExchangeOptionRecords.h"
 #include "FrameThread.h"
 #include "FrameThreadFakes.h"
+#include "ProcessClock.h"
 #include "WindowStack.h"
 #include "WindowStackEvents.h"
 
@@ -90,7 +91,9 @@ int Tracker(int argc, char** argv) {
   test::ScriptedClicks clicks;
   ExchangeCalibrationGate calibration;
   FrameThreadEvents events;
-  FrameThread thread(events, {&camera, &processor, &clicks, &calibration, &options, &stack, {}});
+  SystemProcessClock clock;
+  FrameThread thread(events,
+                     {&camera, &processor, &clicks, &calibration, &options, &stack, &clock});
   Window window(options);
   stack.PushWindow(&window);
   thread.Start();

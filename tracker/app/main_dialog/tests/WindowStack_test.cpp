@@ -14,6 +14,7 @@
 #include "CImageDraw.h"
 #include "FrameThread.h"
 #include "FrameThreadFakes.h"
+#include "ProcessClock.h"
 #include "WindowStackEvents.h"
 
 namespace vistrel {
@@ -98,7 +99,9 @@ TEST_F(WindowStackTest, FramesGoToAPushedWindowAndBackWhenItCloses) {
   test::ScriptedClicks clicks;
   test::FakeCalibration calibration;
   FrameThreadEvents events;
-  FrameThread thread(events, {&camera, &processor, &clicks, &calibration, &options, &stack_, {}});
+  SystemProcessClock clock;
+  FrameThread thread(events,
+                     {&camera, &processor, &clicks, &calibration, &options, &stack_, &clock});
 
   Receiver main;
   Receiver dialog;

@@ -28,6 +28,7 @@
 #include "ImageBuffers.h"
 #include "ImageControl.h"
 #include "ModalDeadline.h"
+#include "ProcessClock.h"
 #include "ProgramRun.h"
 #include "Sondrel2Binding.h"
 #include "TempDataFolder.h"
@@ -122,8 +123,8 @@ class MainDialogFullSizeImageTest : public ::testing::Test {
     optionLinks.target = &stack_;
     options_.SetLinks(optionLinks);
     thread_ = std::make_unique<FrameThread>(
-        events_,
-        FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_, &stack_, {}});
+        events_, FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_,
+                                  &stack_, &clock_});
     EXPECT_TRUE(buffers_.Allocate());
     cameraImage_.widthPix = kImageWidth;
     cameraImage_.heightPix = kImageHeight;
@@ -132,7 +133,6 @@ class MainDialogFullSizeImageTest : public ::testing::Test {
     display_.SetDrawImage(1);
     display_.SetOverlay(0);
     stack_.PushWindow(&below_);
-    ProcessFrozenFrame() = {};
     FullSizeSamplePoint() = {};
 
     MainDialogFullSizeImageLinks links;
@@ -193,6 +193,7 @@ class MainDialogFullSizeImageTest : public ::testing::Test {
   FrameThreadEvents events_;
   CImageDraw display_{1'000'000};
   WindowStack stack_{display_};
+  SystemProcessClock clock_;
   std::unique_ptr<FrameThread> thread_;
   CameraImage cameraImage_;
   ImageBuffers buffers_;
@@ -230,7 +231,7 @@ TEST_F(MainDialogFullSizeImageTest, TheOpenWindowTakesTheFramesShowsThemAndPasse
     const int processed = processor_.processed;
     QTest::keyClick(&window, Qt::Key_Space);
     EXPECT_FALSE(window.live());
-    EXPECT_EQ(ProcessFrozenFrame().image.pixels, camera_.pixels());
+    EXPECT_EQ(host_->frozen().image.pixels, camera_.pixels());
     EXPECT_GE(processor_.processed, processed + 1);
     EXPECT_EQ(cameraImage_.processing, liveImage);
     EXPECT_EQ(ShownGrey(window, 5, 30), Pixel(58, 30)) << "the frozen image";
@@ -240,8 +241,8 @@ TEST_F(MainDialogFullSizeImageTest, TheOpenWindowTakesTheFramesShowsThemAndPasse
     // live record comes back afterwards.
     binding_.frame().timestampMs = 222.0;
     QTest::keyClick(&window, Qt::Key_Right);
-    ASSERT_TRUE(ProcessFrozenFrame().deviceFrame.has_value());
-    EXPECT_EQ(ProcessFrozenFrame().deviceFrame->timestampMs, 111.0);
+    ASSERT_TRUE(host_->frozen().deviceFrame.has_value());
+    EXPECT_EQ(host_->frozen().deviceFrame->timestampMs, 111.0);
     EXPECT_EQ(processor_.seenTimestampMs, 111.0);
     EXPECT_EQ(processor_.seenPixels, buffers_.spare());
     EXPECT_EQ(binding_.frame().timestampMs, 222.0);
@@ -261,7 +262,7 @@ TEST_F(MainDialogFullSizeImageTest, OpenedOnTheFrozenImageItShowsThatImage) {
   ASSERT_TRUE(filter_.isActive()) << "needs X11";
   // The target error dialog's image: half the camera's size, all 77 but one column of 200, a
   // frame the device library downsampled for a display.
-  FrozenFrame& frozen = ProcessFrozenFrame();
+  FrozenFrame& frozen = host_->frozen();
   frozen.image.widthPix = 32;
   frozen.image.heightPix = 24;
   frozen.image.pixels.assign(32 * 24, 77);

@@ -19,17 +19,20 @@
 #include "CImageDraw.h"
 #include "FrameThread.h"
 #include "FrameThreadFakes.h"
+#include "FullSizeImageOpener.h"
 #include "ImageBuffers.h"
 #include "ImageControl.h"
 #include "ImageFiles.h"
 #include "MainDialogSheetHost.h"
 #include "MouseInput.h"
 #include "OptionsMutex.h"
+#include "ProcessClock.h"
 #include "SettingsPage_Calibration.h"
 #include "SettingsPage_Camera.h"
 #include "SettingsPage_MorvaneLabs.h"
 #include "SettingsPage_Processing.h"
 #include "SettingsSheetFixture.h"
+#include "StoredEyeCentres.h"
 #include "TiffClass.h"
 #include "WindowStack.h"
 
@@ -105,6 +108,21 @@ class NoDesktop : public MouseDesktop {
   double NowMs() override { return 0.0; }
 };
 
+// The program that runs the main dialog: its settings sheet is the test's, nothing is saved and
+// the program ends without asking.
+class SheetProgram : public MainWindowProgram {
+ public:
+  explicit SheetProgram(std::function<int(QWidget&)> runSheet) : runSheet_(std::move(runSheet)) {}
+  std::string CurrentUserText() const override { return {}; }
+  void SetCurrentUserText(const std::string&) override {}
+  void SaveAllSettings(bool) override {}
+  int RunSettingsSheet(QWidget& parent) override { return runSheet_(parent); }
+  int ConfirmExit(QWidget&) override { return CEyeTrackerDlg::kExitConfirmed; }
+
+ private:
+  std::function<int(QWidget&)> runSheet_;
+};
+
 class TrackerPageServicesTest : public test::SettingsSheetTest {
  protected:
   TrackerPageServicesTest() {
@@ -129,8 +147,8 @@ class TrackerPageServicesTest : public test::SettingsSheetTest {
     optionLinks.target = &stack_;
     options_.SetLinks(optionLinks);
     thread_ = std::make_unique<FrameThread>(
-        events_,
-        FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_, &stack_, {}});
+        events_, FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_,
+                                  &stack_, &clock_});
   }
   ~TrackerPageServicesTest() override {
     dialog_.reset();
@@ -157,8 +175,10 @@ class TrackerPageServicesTest : public test::SettingsSheetTest {
     links.display = &display_;
     links.imageBuffers = &buffers_;
     links.userSettings = &userSettings_;
-    links.frameInHand = [&host] { return host.frameInHand(); };
-    links.showFullSizeImage = [this](QWidget&) { ++fullSizeOpened_; };
+    links.sheetHost = &host;
+    links.storedEyeCentres = &storedEyeCentres_;
+    links.fullSizeImage = &fullSizeImage_;
+    links.pagesMemory = &pagesMemory_;
     links.imageFolder = data_ / "Vistrel_Images";
     TrackerPageServices services(ProcessVideoCap(), binding_, tiff_, std::move(links));
     SettingsSheetContext context{live_,
@@ -179,6 +199,7 @@ class TrackerPageServicesTest : public test::SettingsSheetTest {
     links.frameThread = thread_.get();
     links.options = &options_;
     links.camera = &cameraControl_;
+    links.program = &program_;
     links.eyeControlFlag = &eyeControlFlag_;
     const QSize screen = QGuiApplication::primaryScreen()->size();
     links.screen = ScreenGeometry{screen.width(), screen.height(), 285.0, 215.0};
@@ -186,8 +207,6 @@ class TrackerPageServicesTest : public test::SettingsSheetTest {
     links.display = &display_;
     links.mouse = &mouse_;
     links.languages = &languages_;
-    links.saveAllSettings = [](bool, bool) {};
-    links.runSettingsSheet = [this](QWidget* parent) { return RunSheet(parent); };
     dialog_ = std::make_unique<CEyeTrackerDlg>(std::move(links));
     dialog_->show();
     thread_->Start();
@@ -227,6 +246,7 @@ class TrackerPageServicesTest : public test::SettingsSheetTest {
   test::FakeCalibration calibration_;
   CImageDraw display_{1'000'000};
   WindowStack stack_{display_};
+  SystemProcessClock clock_;
   std::unique_ptr<FrameThread> thread_;
   StillCamera cameraControl_;
   NoDesktop desktop_;
@@ -235,7 +255,15 @@ class TrackerPageServicesTest : public test::SettingsSheetTest {
   ImageBuffers buffers_;
   UserSettings userSettings_{store_, environment()};
   TiffClass tiff_;
-  int fullSizeOpened_ = 0;
+  // Counts the openings of the full-size image window.
+  struct CountingFullSizeImage : FullSizeImageOpener {
+    int OpenLive(QWidget*) override { return ++opened; }
+    int OpenFrozen(QWidget*, FrozenFrame) override { return ++opened; }
+    int opened = 0;
+  } fullSizeImage_;
+  StoredEyeCentres storedEyeCentres_;
+  SettingsPagesMemory pagesMemory_;
+  SheetProgram program_{[this](QWidget& parent) { return RunSheet(&parent); }};
   std::unique_ptr<CEyeTrackerDlg> dialog_;
 };
 
@@ -253,7 +281,7 @@ TEST_F(TrackerPageServicesTest, TheSheetOfARunningTrackerHasTheRealPagesWithLive
     EXPECT_TRUE(ProcessUntil([&] { return ShowsTheCamera(*view); }))
         << "the calibration page draws the frames it is handed";
     calibration->findChild<QPushButton*>("IDC_btnViewFullsize")->click();
-    EXPECT_EQ(fullSizeOpened_, 1);
+    EXPECT_EQ(fullSizeImage_.opened, 1);
 
     EXPECT_NE(ShowTab<SettingsPage_Processing>(*sheet, "IDD_SettingsPage_Processing"), nullptr);
     auto* camera = ShowTab<SettingsPage_Camera>(*sheet, "IDD_SettingsPage_Camera");

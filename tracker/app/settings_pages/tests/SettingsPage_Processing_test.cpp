@@ -197,7 +197,7 @@ TEST_F(ProcessingPageTest, AnOpenedImageIsPlayedInPlaceOfTheCameraUntilCaptureIs
   EXPECT_FALSE(Copy().Processing_EnableCursorMovement);
   EXPECT_FALSE(live_.processing.Processing_EnableCursorMovement);
   EXPECT_FALSE(Find<QCheckBox>("IDC_chkEnableImageCapture")->isChecked());
-  EXPECT_TRUE(ProcessPseudoDevicePlayback().active);
+  EXPECT_TRUE(services_.memory.playback.active);
   EXPECT_EQ(services_.spare, picture);
   EXPECT_EQ(services_.calls, (std::vector<std::string>{"ShowSpareImage", "ResumeFrameThread"}));
   EXPECT_TRUE(events_.IsSet(FrameThreadEvents::kRun));
@@ -209,10 +209,10 @@ TEST_F(ProcessingPageTest, AnOpenedImageIsPlayedInPlaceOfTheCameraUntilCaptureIs
   // Another switch leaves capture as the copy holds it.
   Find<QCheckBox>("IDC_chkEnableImageDisplay")->click();
   EXPECT_FALSE(Copy().Processing_EnableCapture);
-  EXPECT_TRUE(ProcessPseudoDevicePlayback().active);
+  EXPECT_TRUE(services_.memory.playback.active);
 
   Find<QCheckBox>("IDC_chkEnableImageCapture")->click();
-  EXPECT_FALSE(ProcessPseudoDevicePlayback().active);
+  EXPECT_FALSE(services_.memory.playback.active);
   EXPECT_TRUE(Copy().Processing_EnableCapture);
   (void)page;
 }
@@ -228,7 +228,7 @@ TEST_F(ProcessingPageTest, WithoutLibtiffAnOpenedRawImageTurnsCaptureOff) {
   EXPECT_EQ(services_.fileRequests.at(0).defaultExtension, ".mvi");
   EXPECT_FALSE(Copy().Processing_EnableCapture);
   EXPECT_FALSE(live_.processing.Processing_EnableCapture);
-  EXPECT_FALSE(ProcessPseudoDevicePlayback().active);
+  EXPECT_FALSE(services_.memory.playback.active);
   EXPECT_EQ(services_.spare, picture);
 }
 
@@ -248,7 +248,7 @@ TEST_F(ProcessingPageTest, AnImageThatCannotBeReadIsReportedAndChangesNothing) {
   EXPECT_FALSE(Called("ShowSpareImage"));
   EXPECT_TRUE(Called("ResumeFrameThread"));
   EXPECT_TRUE(events_.IsSet(FrameThreadEvents::kRun));
-  EXPECT_FALSE(ProcessPseudoDevicePlayback().active);
+  EXPECT_FALSE(services_.memory.playback.active);
   EXPECT_TRUE(live_.processing.Processing_EnableCapture);
   EXPECT_TRUE(live_.processing.Processing_EnableCursorMovement);
   EXPECT_TRUE(Find<QCheckBox>("IDC_chkEnableImageCapture")->isChecked());
@@ -292,7 +292,7 @@ TEST_F(ProcessingPageTest, OpenImageThroughTheDeviceLibraryPlaysTheFileOnThePseu
 
   Find<QCheckBox>("IDC_chkEnableImageCapture")->click();
   EXPECT_EQ(library.device(), ids[0]) << "back to the camera";
-  EXPECT_FALSE(ProcessPseudoDevicePlayback().active);
+  EXPECT_FALSE(services_.memory.playback.active);
   sheet_.reset();
   library.Unbind();
 }

@@ -59,6 +59,7 @@ class RecordingPageServices : public SettingsPageServices {
     fileRequests.push_back(request);
     return chosenFile;
   }
+  SettingsPagesMemory& PagesMemory() override { return memory; }
 
   std::vector<std::string> calls;
   FrameStatistics statistics;
@@ -77,6 +78,7 @@ class RecordingPageServices : public SettingsPageServices {
   int calibrationEndCode = 2;
   std::vector<FileDialogRequest> fileRequests;
   std::optional<std::filesystem::path> chosenFile;
+  SettingsPagesMemory memory;
 
  private:
   FrameThreadEvents& events_;

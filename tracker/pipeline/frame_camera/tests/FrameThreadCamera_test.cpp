@@ -17,6 +17,7 @@
 #include "FrameThreadFakes.h"
 #include "FrameThreadPark.h"
 #include "FrameThreadStandIns.h"
+#include "ProcessClock.h"
 #include "VideoCapFrameCamera.h"
 
 namespace vistrel::test {
@@ -56,9 +57,8 @@ class FrameThreadCameraTest : public CameraFixture {
   FrameThread& Make(CVideoCap& camera, FrameTarget* target = nullptr) {
     frameCamera_ = std::make_unique<VideoCapFrameCamera>(camera);
     thread_ = std::make_unique<FrameThread>(
-        events_,
-        FrameThreadLinks{
-            frameCamera_.get(), &processor_, &clicks_, &calibration_, &exchange_, target, {}});
+        events_, FrameThreadLinks{frameCamera_.get(), &processor_, &clicks_, &calibration_,
+                                  &exchange_, target, &clock_});
     return *thread_;
   }
 
@@ -79,6 +79,7 @@ class FrameThreadCameraTest : public CameraFixture {
   FakeCalibration calibration_;
   FrameThreadEvents events_;
   std::unique_ptr<VideoCapFrameCamera> frameCamera_;
+  SystemProcessClock clock_;
   std::unique_ptr<FrameThread> thread_;
 };
 

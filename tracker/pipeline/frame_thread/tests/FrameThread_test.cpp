@@ -136,7 +136,7 @@ class FrameThreadTest : public ::testing::Test {
   FrameThread& Make(FrameTarget* target = nullptr) {
     thread_ = std::make_unique<FrameThread>(
         events_, FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_, target,
-                                  [this] { return nowMs_.load(); }});
+                                  &clock_});
     return *thread_;
   }
 
@@ -149,7 +149,12 @@ class FrameThreadTest : public ::testing::Test {
   test::ScriptedClicks clicks_;
   test::FakeCalibration calibration_;
   FrameThreadEvents events_;
-  std::atomic<double> nowMs_{0.0};
+  // The test sets the time while the frame thread reads it.
+  struct SetClock : ProcessClock {
+    double NowMs() override { return nowMs.load(); }
+    void SleepMs(int) override {}
+    std::atomic<double> nowMs{0.0};
+  } clock_;
   std::unique_ptr<FrameThread> thread_;
 };
 
@@ -306,7 +311,7 @@ TEST_F(FrameThreadTest, InBlinkModeTheGazePointStaysWhereItWasWhileTheEyesAreClo
 TEST_F(FrameThreadTest, StatisticsAreRelativeToLoopPassesWithOrWithoutAnImage) {
   camera_.hasIndex = true;
   camera_.frameIndex = 100;
-  nowMs_ = 10'000.0;
+  clock_.nowMs = 10'000.0;
   FrameThread& thread = Make();
   thread.RunPass();  // the first pass already updates, over the time since the clock's zero
   EXPECT_DOUBLE_EQ(thread.statistics().trackerFramesPerSecond, 1 * 1000.0 / 10'000.0);
@@ -320,7 +325,7 @@ TEST_F(FrameThreadTest, StatisticsAreRelativeToLoopPassesWithOrWithoutAnImage) {
   processor_.leftFound = 2;
   processor_.rightFound = 1;
   camera_.frameIndex = 160;
-  nowMs_ = 11'001.0;
+  clock_.nowMs = 11'001.0;
   thread.RunPass();
   const FrameStatistics s = thread.statistics();
   EXPECT_DOUBLE_EQ(s.trackerFramesPerSecond, 4 * 1000.0 / 1001.0);
@@ -330,7 +335,7 @@ TEST_F(FrameThreadTest, StatisticsAreRelativeToLoopPassesWithOrWithoutAnImage) {
 
   // A camera index that went back leaves the camera rate as it was.
   camera_.frameIndex = 5;
-  nowMs_ = 12'100.0;
+  clock_.nowMs = 12'100.0;
   thread.RunPass();
   EXPECT_DOUBLE_EQ(thread.statistics().cameraFramesPerSecond, 60 * 1000.0 / 1001.0);
 }
@@ -343,10 +348,10 @@ TEST_F(FrameThreadTest, TheLogShowsTheMeasuredTrackerFrameRate) {
   log.SetFrameInfoSource(FrameThreadLogInfo([] { return 77; }, thread));
   log.Write("First Line");
 
-  nowMs_ = 10'000.0;
+  clock_.nowMs = 10'000.0;
   thread.RunPass();  // the first statistics, over the time since the clock's zero
   for (int pass = 0; pass < 49; ++pass) thread.RunPass();
-  nowMs_ = 12'000.0 + 0.5;
+  clock_.nowMs = 12'000.0 + 0.5;
   thread.RunPass();  // 50 passes in 2000.5 ms
   log.Write("measured");
 

@@ -83,17 +83,23 @@ class OptionExchangeTest : public ::testing::Test {
     OptionExchangeLinks links;
     links.records = &records_;
     links.target = &target_;
-    links.applyPriority = [this](std::int32_t p) { priorities_.push_back(p); };
-    links.reapplyCamera = [this] { ++cameraReapplied_; };
+    links.follower = &follower_;
     return links;
   }
+
+  // Records what follows each pull.
+  struct RecordingFollower : PulledOptionsFollower {
+    void ApplyProcessPriority(std::int32_t p) override { priorities.push_back(p); }
+    void ReapplyCameraOptions() override { ++cameraReapplied; }
+    std::vector<std::int32_t> priorities;
+    int cameraReapplied = 0;
+  };
 
   LiveOptions live_ = DefaultOptions();
   std::timed_mutex mutex_;
   test::FakeRecords records_;
   RecordingTarget target_;
-  std::vector<std::int32_t> priorities_;
-  int cameraReapplied_ = 0;
+  RecordingFollower follower_;
 };
 
 TEST_F(OptionExchangeTest, AClientChangeIsAdoptedAndPostsOnlyTheMessagesOfWhatChanged) {
@@ -208,10 +214,10 @@ TEST_F(OptionExchangeTest, EveryPullAppliesThePriorityAndTheCameraOptionsAgain) 
   records_.processing.Processing_ProcessPriority = 2;
   records_.flag = true;
   EXPECT_TRUE(exchange.PullSharedOptions());
-  EXPECT_EQ(priorities_, (std::vector<std::int32_t>{2}));
-  EXPECT_EQ(cameraReapplied_, 1);
+  EXPECT_EQ(follower_.priorities, (std::vector<std::int32_t>{2}));
+  EXPECT_EQ(follower_.cameraReapplied, 1);
   EXPECT_FALSE(exchange.PullSharedOptions());
-  EXPECT_EQ(cameraReapplied_, 1) << "nothing is applied without a change";
+  EXPECT_EQ(follower_.cameraReapplied, 1) << "nothing is applied without a change";
 }
 
 TEST_F(OptionExchangeTest, OnlyTheTwoDeviceValuesComeBackFromTheDevice) {

@@ -1,4 +1,4 @@
-// The image processor's system clock: the tracker's millisecond clock and a thread sleep.
+// The tracker's system clock: the tracker's millisecond clock and a thread sleep.
 #include "ProcessClock.h"
 
 #include <chrono>

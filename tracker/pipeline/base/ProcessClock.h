@@ -1,6 +1,7 @@
-// The clock the image processor reads and the pause it takes when a frame runs too long. The
-// tracker uses the system clock (GetTimeMs); tests and the diagnostic tool drive their own, so
-// that time-outs and found rates follow the frames' times instead of the machine's speed.
+// The tracker's clock as an object: the clock the frame thread and the image processor read, and
+// the pause the image processor takes when a frame runs too long. The tracker uses the system
+// clock (GetTimeMs); tests and the diagnostic tool drive their own, so that statistics,
+// time-outs and found rates follow the frames' times instead of the machine's speed.
 #pragma once
 
 namespace vistrel {
