@@ -77,6 +77,69 @@ class HubZoomTest : public HubTestBase {
   int magnifierGone_ = 0;
 };
 
+TEST_F(HubZoomTest, AGazeClickInsideThePictureLandsAtTheMatchingDesktopPoint) {
+  // Beside a tracker application the device stays closed: only the gaze the test feeds counts.
+  partialIntegration = true;
+  QSettings profile;
+  profile.setValue("Eye_Dwell/eye_dwell_time", 0.3);
+  profile.setValue("Eye_Dwell/enable_eye_dwell_click", true);
+  profile.setValue("Hub/eye_click_init_time", 0.2);
+  profile.sync();
+  HubForTesting hub;
+  ASSERT_NE(hub.zoomWidget(), nullptr);
+  watch(hub);
+  ASSERT_TRUE(
+      processEventsUntil([] { return (hakmarState() & HAKMAR_STATE_KEYBOARD_HOOK) != 0; }, 10'000))
+      << "the hook thread never started its hooks";
+  // The test's window belongs to this process, where clicks are otherwise not performed.
+  hub.hookThread()->setClicksOnThisProcess(true);
+
+  ClickTarget target;
+  target.setGeometry(100, 100, 500, 400);
+  ASSERT_TRUE(showAndWait(target)) << "the click target was never shown";
+
+  const QPoint centre(300, 250);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const ZoomPlacement placement = zoomPlacement(centre, screen, screen);
+  hub.doZoomClick(centre);
+  ASSERT_TRUE(hub.isZoomActive());
+  EXPECT_EQ(hub.zoomOriginRect(), placement.origin);
+  EXPECT_TRUE(hub.zoomUpdateTimer().isActive()) << "the magnifier is repainted while open";
+  EXPECT_NE(hakmarState() & HAKMAR_STATE_ZOOMING, 0) << "the hook library was not told to zoom";
+  ASSERT_TRUE(processEventsUntil([&] { return hub.zoomWidget()->isVisible(); }, 10'000))
+      << "the magnifier never showed";
+
+  // A point three quarters across and a quarter down the picture stands for the same share of
+  // the magnified area.
+  const QRect zoom = placement.zoom;
+  const QRect origin = placement.origin;
+  const QPoint gaze(zoom.left() + zoom.width() * 3 / 4, zoom.top() + zoom.height() / 4);
+  const QPoint matching(origin.left() + origin.width() * 3 / 4, origin.top() + origin.height() / 4);
+  auto* inject =
+      hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
+  ASSERT_NE(inject, nullptr);
+  QElapsedTimer looking;
+  looking.start();
+  while (target.presses.empty() && looking.elapsed() < 10'000) {
+    inject(platform::nowMs(), gaze.x(), gaze.y(), true, true, true);
+    processEventsFor(20);
+  }
+  ASSERT_FALSE(target.presses.empty())
+      << "looked 10 s inside the picture waiting for a dwell click in the window below";
+  EXPECT_LE((target.presses[0] - matching).manhattanLength(), 2)
+      << "pressed at (" << target.presses[0].x() << ", " << target.presses[0].y()
+      << "), the matching point is (" << matching.x() << ", " << matching.y() << ")";
+
+  ASSERT_TRUE(processEventsUntil([&] { return magnifierGone_ > 0; }, 10'000))
+      << "the click inside the picture never ended the zoom";
+  EXPECT_FALSE(hub.isZoomActive());
+  EXPECT_EQ(updatesEnded_, 1);
+  EXPECT_FALSE(hub.zoomUpdateTimer().isActive());
+  EXPECT_EQ(hakmarState() & HAKMAR_STATE_ZOOMING, 0) << "the hook library still zooms";
+  EXPECT_FALSE(hub.zoomWidget()->hasPicture());
+  hub.hookThread()->setClicksOnThisProcess(false);
+}
+
 TEST_F(HubZoomTest, EveryWayOfEndingAZoomEndsItOnce) {
   HubForTesting hub;
   ASSERT_NE(hub.zoomWidget(), nullptr);

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QTimerEvent>
+#include <QWindow>
 #include <cmath>
 
 namespace ravix {
@@ -37,8 +38,7 @@ int centreY(const QRect& r) { return (r.top() + r.bottom()) / 2; }
 
 ZoomWidget::ZoomWidget(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          // The click it magnifies lands on the window below it.
-                          Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus),
+                          Qt::WindowDoesNotAcceptFocus),
       showAnimation_(new QPropertyAnimation(this, "pixScale", this)),
       hideAnimation_(new QPropertyAnimation(this, "pixScale", this)) {
   setObjectName(QStringLiteral("ZoomWidget"));
@@ -232,7 +232,24 @@ void ZoomWidget::setPixScale(QRect rect) {
   repaint();
 }
 
+void ZoomWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  inputLetThrough_ = false;
+}
+
+void ZoomWidget::letInputThrough() {
+  // The click the overlay magnifies lands on the window below it. The window system takes this
+  // from a window that is already on the screen (a flag set before is not passed on), so it is
+  // set again at the first paint after each show.
+  inputLetThrough_ = true;
+  QWindow* window = windowHandle();
+  if (window == nullptr) return;
+  window->setFlag(Qt::WindowTransparentForInput, false);
+  window->setFlag(Qt::WindowTransparentForInput, true);
+}
+
 void ZoomWidget::paintEvent(QPaintEvent* /*event*/) {
+  if (!inputLetThrough_) letInputThrough();
   QPainter painter(this);
   painter.setPen(Qt::black);
   painter.setOpacity(0.7);

@@ -113,9 +113,12 @@ class ZoomWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void endAnimated(int easing);
+  // Makes the window transparent for input (clicks go to the window below).
+  void letInputThrough();
   // Ends the zoom's state: frees the picture and starts the 50 ms to finishedHideAnimation().
   void release();
   // Emits the finish of a zoom that has gone but whose 50 ms have not passed yet.
@@ -133,6 +136,7 @@ class ZoomWidget : public QWidget {
   QPoint cursorPoint_;
   Phase phase_ = Phase::Hidden;
   int paintsWithPicture_ = 0;
+  bool inputLetThrough_ = false;
   QPropertyAnimation* showAnimation_;  // child
   QPropertyAnimation* hideAnimation_;  // child
   QTimer delayedEndTimer_;
