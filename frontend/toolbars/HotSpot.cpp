@@ -122,11 +122,11 @@ void HotSpot::fadeIn() {
   }
 }
 
-void HotSpot::animateOpacity(qreal to, int easing) {
+void HotSpot::animateOpacity(qreal to, QEasingCurve::Type easing) {
   opacityAnimation_->stop();
   opacityAnimation_->setStartValue(opacity_);
   opacityAnimation_->setEndValue(to);
-  opacityAnimation_->setEasingCurve(static_cast<QEasingCurve::Type>(easing));
+  opacityAnimation_->setEasingCurve(easing);
   opacityAnimation_->start();
 }
 
@@ -139,8 +139,8 @@ bool HotSpot::connectToHub(QObject* hub) {
       this, SLOT(handleHook(QPoint, qreal, Hakmar_Event, VKeyCode, Hakmar_Action, Hakmar_Source)));
   if (!hooked)
     qWarning() << objectName() << "gets no hook events: the hub has no passOnHookUnMapped";
-  // Seam: the Hub's calibrationActive(bool) comes with the calibration launch; a Hub without it
-  // leaves the hot spot shown during a calibration, which the Hub then covers with its screen.
+  // Seam: the Hub's calibrationActive(bool) comes with the calibration launch (doZuntCal and
+  // handleEndOfCalibration); until the Hub has it, nothing hides the hot spots for a calibration.
   if (hub->metaObject()->indexOfSignal("calibrationActive(bool)") >= 0) {
     connect(hub, SIGNAL(calibrationActive(bool)), this, SLOT(handleCalibrationActive(bool)));
   }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <QColor>
+#include <QEasingCurve>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -150,7 +151,7 @@ class HotSpot : public QWidget {
   void clearMaskAndPoint();
   void cutTraceHole(QPoint local);
   void place(const QRect& reference);
-  void animateOpacity(qreal to, int easing);
+  void animateOpacity(qreal to, QEasingCurve::Type easing);
   HotSpotShape shape() const;
 
   // Layout values.
