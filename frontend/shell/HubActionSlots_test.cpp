@@ -15,30 +15,18 @@
 namespace ravix {
 namespace {
 
-class HubActionSlotsTest : public HubTestBase {
+class HubActionSlotsTest : public HubPlayingHookEventsTest {
  protected:
   void SetUp() override {
-    HubTestBase::SetUp();
-    resetToolbarPassState();
-    hub_ = std::make_unique<HubForTesting>();
+    HubPlayingHookEventsTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(hub_->eyeTrackerStarted());
-    ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000))
-        << "the hook thread never started its hooks";
-    hub_->hookThread()->pauseEyeTracking();
-    QObject::disconnect(hub_->hookThread(), &HakmarThread::HakmarEvent, hub_.get(),
-                        &Hub::handleHook);
+    hooks().pauseEyeTracking();
   }
-  void TearDown() override {
-    hub_.reset();
-    resetToolbarPassState();
-    HubTestBase::TearDown();
-  }
-  HakmarThread& hooks() { return *hub_->hookThread(); }
   static QString profileValue(const char* key) {
     return QSettings().value(QString::fromLatin1(key)).toString();
   }
 
-  std::unique_ptr<HubForTesting> hub_;
 };
 
 TEST_F(HubActionSlotsTest, ALockedZoomIsPutBackInFrontOnlyOfAFlushedQueueOne) {

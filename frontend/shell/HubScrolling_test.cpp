@@ -44,30 +44,21 @@ bool eyeTrackingPausedInTheLibrary() {
   return state != nullptr && (state() & HAKMAR_STATE_EYE_PAUSED) != 0;
 }
 
-class HubScrollingTest : public HubTestBase {
+class HubScrollingTest : public HubPlayingHookEventsTest {
  protected:
   void SetUp() override {
     setenv("EYESIM_SCENARIO", "away", 1);
-    HubTestBase::SetUp();
-    resetToolbarPassState();
-    hub_ = std::make_unique<HubForTesting>();
+    HubPlayingHookEventsTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(hub_->eyeTrackerStarted());
-    ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000))
-        << "the hook thread never started its hooks";
-    // The test plays the hook events itself.
-    QObject::disconnect(hub_->hookThread(), &HakmarThread::HakmarEvent, hub_.get(),
-                        &Hub::handleHook);
     ASSERT_NE(hub_->scrollWidget(), nullptr);
     // The start-up splash would cover the recording window in the middle of the screen.
     if (hub_->startupSplash()) hub_->startupSplash()->hide();
   }
   void TearDown() override {
-    hub_.reset();
-    resetToolbarPassState();
-    HubTestBase::TearDown();
+    HubPlayingHookEventsTest::TearDown();
     unsetenv("EYESIM_SCENARIO");
   }
-  HakmarThread& hooks() { return *hub_->hookThread(); }
   ScrollWidget& overlay() { return *hub_->scrollWidget(); }
   void setMode(int mode) {
     overlay().setHorizontalScrolling((mode & ScrollOverlayControl::kHorizontal) != 0);
@@ -89,7 +80,6 @@ class HubScrollingTest : public HubTestBase {
         [this] { return hub_->smoothScroll() && !hub_->smoothScroll()->isRunning(); }, 15'000);
   }
 
-  std::unique_ptr<HubForTesting> hub_;
 };
 
 TEST_F(HubScrollingTest, TheScrollingSlotsSwitchTheOverlaysDirections) {

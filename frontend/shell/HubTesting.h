@@ -17,6 +17,7 @@
 #include "ProgramSettings.h"
 #include "RavixWidget.h"
 #include "ShellGlobals.h"
+#include "ToolbarPassState.h"
 #include "hakmar/Hakmar.h"
 #include "platform/Library.h"
 
@@ -64,5 +65,28 @@ inline bool hookLoopStarted() {
   auto* state = hakmar.function<Hakmar_GetState_t>("Hakmar_GetState");
   return state != nullptr && (state() & HAKMAR_STATE_DEVICE_HOOK) != 0;
 }
+
+// A started Hub whose hook events the test plays itself: the hook thread has read the profile
+// and started its hooks, and its events no longer reach Hub::handleHook.
+class HubPlayingHookEventsTest : public HubTestBase {
+ protected:
+  void SetUp() override {
+    HubTestBase::SetUp();
+    resetToolbarPassState();
+    hub_ = std::make_unique<HubForTesting>();
+    ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000))
+        << "the hook thread never started its hooks";
+    QObject::disconnect(hub_->hookThread(), &HakmarThread::HakmarEvent, hub_.get(),
+                        &Hub::handleHook);
+  }
+  void TearDown() override {
+    hub_.reset();
+    resetToolbarPassState();
+    HubTestBase::TearDown();
+  }
+  HakmarThread& hooks() { return *hub_->hookThread(); }
+
+  std::unique_ptr<HubForTesting> hub_;
+};
 
 }  // namespace ravix

@@ -31,23 +31,13 @@ using std::chrono::seconds;
 
 constexpr int kWaitMs = 10'000;
 
-class HubWindowCommandsTest : public HubTestBase {
+class HubWindowCommandsTest : public HubPlayingHookEventsTest {
  protected:
   void SetUp() override {
-    HubTestBase::SetUp();
     ASSERT_TRUE(display_.isOpen()) << "needs $DISPLAY";
-    resetToolbarPassState();
-    hub_ = std::make_unique<HubForTesting>();
-    ASSERT_TRUE(processEventsUntil(hookLoopStarted, kWaitMs))
-        << "the hook thread never started its hooks";
-    hub_->hookThread()->pauseEyeTracking();
-    QObject::disconnect(hub_->hookThread(), &HakmarThread::HakmarEvent, hub_.get(),
-                        &Hub::handleHook);
-  }
-  void TearDown() override {
-    hub_.reset();
-    resetToolbarPassState();
-    HubTestBase::TearDown();
+    HubPlayingHookEventsTest::SetUp();
+    if (HasFatalFailure()) return;
+    hooks().pauseEyeTracking();
   }
 
   // Activates the window until it is the active one (other tests may activate their own).
@@ -70,7 +60,6 @@ class HubWindowCommandsTest : public HubTestBase {
   }
 
   platform::X11Display display_;
-  std::unique_ptr<HubForTesting> hub_;
 };
 
 TEST_F(HubWindowCommandsTest, AProgramsWindowIsMaximisedArrangedMinimisedAndClosed) {
