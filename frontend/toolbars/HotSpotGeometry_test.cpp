@@ -1,6 +1,7 @@
 // Tests of the hot spots' placement and activation rules on one screen and on two (a second
 // screen left of the primary one, with a negative origin).
 #include "HotSpotGeometry.h"
+#include "HotSpotTestShape.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@ namespace {
 
 const QRect kPrimary(0, 0, 1920, 1080);
 const QRect kLeftScreen(-1280, 0, 1280, 1024);
-
-HotSpotShape shapeOn(int edge) {
-  HotSpotShape shape;
-  shape.edge = edge;
-  shape.offScreenPercent = 0.05;
-  shape.onScreenPercent = 0.10;
-  shape.edgePercent = 0.5;
-  shape.posPercent = 0.25;
-  return shape;
-}
 
 QString text(const QRect& rect) {
   QString out;

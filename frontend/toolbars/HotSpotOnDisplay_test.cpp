@@ -12,6 +12,7 @@
 #include "EventLoopWaits.h"
 #include "HotSpot.h"
 #include "HotSpotGeometry.h"
+#include "HotSpotTestShape.h"
 #include "SettingsTestFolder.h"
 #include "platform/x11/QtWindowId.h"
 #include "platform/x11/WindowSearch.h"
@@ -37,16 +38,6 @@ class HotSpotOnDisplayTest : public SettingsTestFolder {
 
   platform::X11Display display_;
 };
-
-HotSpotShape shapeOn(int edge) {
-  HotSpotShape shape;
-  shape.edge = edge;
-  shape.offScreenPercent = 0.05;
-  shape.onScreenPercent = 0.10;
-  shape.edgePercent = 0.5;
-  shape.posPercent = 0.25;
-  return shape;
-}
 
 TEST_F(HotSpotOnDisplayTest, AShownHotSpotStandsWhereItsPlacementSaysOnEveryEdge) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
