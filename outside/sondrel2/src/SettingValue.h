@@ -24,7 +24,7 @@ class SettingValue {
  public:
   // A declared setting without a value.
   SettingValue() = default;
-  static SettingValue declared(SondrelValueType type) { return SettingValue(type, {}); }
+  static SettingValue declared(SondrelValueType type) { return SettingValue(type, std::monostate{}); }
   static SettingValue fromInteger(SondrelValueType type, std::int64_t value);
   static SettingValue fromUnsigned(SondrelValueType type, std::uint64_t value);
   static SettingValue fromReal(SondrelValueType type, double value);
@@ -67,7 +67,11 @@ class SettingValue {
   using Storage =
       std::variant<std::monostate, std::int64_t, std::uint64_t, double, bool, std::string, Address>;
 
-  SettingValue(SondrelValueType type, Storage value) : type_(type), value_(std::move(value)) {}
+  // Builds the stored alternative in place: moving a whole variant in here made GCC 12 warn,
+  // wrongly, that a string alternative might be read uninitialised (optimised sanitizer builds).
+  template <typename Value>
+  SettingValue(SondrelValueType type, Value&& value)
+      : type_(type), value_(std::forward<Value>(value)) {}
 
   SondrelValueType type_ = Sondrel_TYPE_INT32;
   Storage value_;
