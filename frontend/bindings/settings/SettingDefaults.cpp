@@ -92,6 +92,8 @@ std::vector<SettingDefault> buildTable() {
       systemEntry("options", T::Text, QString(), "main"),
       systemEntry("Hub/show_overview", T::Bool, true, start),
       systemEntry("Hub/show_tips", T::Bool, true, start),
+      // Overview pages keep the button that hides them while the front end is demonstrated.
+      systemEntry("Hub/demo_mode", T::Bool, false, "TipWidget"),
 
       // The Hub's own keys, in the order it reads them.
       entry("ScreenId", T::Int, -1, hub, -1, 255),
@@ -121,6 +123,10 @@ std::vector<SettingDefault> buildTable() {
       entry("locale", T::Text, QStringLiteral("en"), start),
       entry("Scrolling/enabled", T::Bool, false, start),
       entry("Hub/show_live_view_on_start", T::Bool, true, start),
+      // The tips panels' pages and background (no colour: the window's own).
+      entry("Hub/tip_index", T::Int, 0, "TipWidget::readSettings", 0, kNoLimit),
+      entry("LiveView/tip_index", T::Int, 0, "TipWidget::readSettings", 0, kNoLimit),
+      entry("Hub/color", T::Text, QString(), "TipWidget"),
       entry("Hub/throttle", T::Bool, true, hooks),
       entry("Hub/eye_click_init_time", T::Double, 3.0, "HakmarThread::startNoClickTimer", 0,
             kNoLimit),

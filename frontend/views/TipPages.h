@@ -21,9 +21,11 @@ QString helpFolder();
 // folder has a sub-folder of that name, else empty.
 QString findDocFolder(const QString& localeName);
 
-// The page files matching the filters, sorted by name, relative to the help folder (prefixed
-// with the language sub-folder and "/" when one is given). Empty when there are none or the
-// folder does not exist (logged at critical level).
-QStringList tipPageList(const QStringList& filters, const QString& docFolder);
+// The page files matching the filters in the help folder `root` (or its language sub-folder
+// `docFolder`, when given), sorted by name, relative to `root` (so prefixed with the language
+// sub-folder and "/"). Empty when there are none or the folder does not exist (logged at
+// critical level).
+QStringList tipPageList(const QStringList& filters, const QString& docFolder,
+                        const QString& root = helpFolder());
 
 }  // namespace ravix

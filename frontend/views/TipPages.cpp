@@ -16,8 +16,8 @@ QString findDocFolder(const QString& localeName) {
   return QDir(helpFolder()).exists(language) ? language : QString();
 }
 
-QStringList tipPageList(const QStringList& filters, const QString& docFolder) {
-  QDir folder(helpFolder());
+QStringList tipPageList(const QStringList& filters, const QString& docFolder, const QString& root) {
+  QDir folder(root);
   if (!docFolder.isEmpty()) {
     qDebug() << "Looking for locale!" << docFolder;
     folder.setPath(folder.filePath(docFolder));
