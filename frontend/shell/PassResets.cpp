@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "AvatarPose.h"
 #include "RestartLoop.h"
 #include "SettingsPassState.h"
 #include "ToolbarPassState.h"
@@ -14,6 +15,7 @@ void registerFrontEndPassResets() {
   std::call_once(registered, [] {
     registerPassReset(resetToolbarPassState);
     registerPassReset(resetSettingsPassState);
+    registerPassReset(resetSharedHeadPoseMemory);
   });
 }
 

@@ -203,6 +203,10 @@ std::vector<SettingDefault> buildTable() {
       entry("Calibration/distance", T::Double, 60.0, "SettingsWidget (Calibration Distance)", 25,
             200),
 
+      // The live view's eye overlays.
+      entry("LiveView/cross_hair_style", T::Text, QStringLiteral("Parens"),
+            "LiveViewWidget::readSettings"),
+
       // The device thread.
       entry("EyeTracker/display_refresh_fps", T::Int, 30, device, 0, kNoLimit),
       entry("EyeTracker/left_indicator_mode", T::Int, 4, device),

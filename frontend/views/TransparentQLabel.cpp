@@ -1,0 +1,8 @@
+// The distance-bar LED label.
+#include "TransparentQLabel.h"
+
+namespace ravix {
+
+TransparentQLabel::~TransparentQLabel() = default;
+
+}  // namespace ravix
