@@ -172,24 +172,6 @@ void Hub::on_aboutToClose() {
   hooks_->wait();
 }
 
-void Hub::handlePowerSleep() {
-  if (asleep_) {
-    qDebug() << "  already asleep";
-    return;
-  }
-  asleep_ = true;
-  hooks_->stopAllHooks();
-}
-
-void Hub::handlePowerResume() {
-  if (!asleep_) {
-    qDebug() << "  already awake";
-    return;
-  }
-  asleep_ = false;
-  hooks_->startInputHooks(false);
-}
-
 void Hub::showHub() {
   qDebug() << "void __thiscall Hub::showHub(void)";
   show();

@@ -104,6 +104,10 @@ class Hub : public QMainWindow {
   // The hot keys of the profile (null before showToolbar).
   HotKeyResolver* hotKeys() const { return hotKeys_; }
   bool isAsleep() const { return asleep_; }
+  // The person paused eye tracking (doTogglePausePlay), and a calibration or calibration update
+  // runs (from its launch to handleEndOfCalibration).
+  bool isEyeTrackingPaused() const { return eyeTrackingPaused_; }
+  bool isCalibrationRunning() const { return calibrationRunning_; }
 
   // The splash windows of the start (null once showToolbar has run).
   QSplashScreen* startupSplash() const { return startupSplash_.get(); }
@@ -204,6 +208,8 @@ class Hub : public QMainWindow {
   void startZoomWidgetUpdating();
   void endZoomWidgetUpdate();
   void restoreLeftClickState();
+  // A calibration starts (true: the hot spots hide) or has ended (false: they show again).
+  void calibrationActive(bool active);
   void storeLeftClickState();
   // Slide the settings window to a tab.
   void switchToToolbarTab();
@@ -321,10 +327,35 @@ class Hub : public QMainWindow {
   void readSettings();
   // Shows the Hub's window.
   void showHub();
-  // Power suspend: the hooks stop (the hook thread runs on) and the device stops. Resume: the
-  // hooks start again, and the device when it is not running.
+  // ---- Pause, calibration launch and power (HubPause.cpp) ----
+  // Pauses eye tracking (only a gaze into the outside part of the pause button's hot spot, or
+  // a further call, resumes it) or resumes it; then the pause buttons show the real state.
+  void doTogglePausePlay();
+  // Resumes eye tracking when the person paused it; otherwise only stops scrolling. The hook
+  // thread's togglePlayPause() comes here: it is said on every event while the gaze stays in the
+  // resume rectangle, and only its first saying may resume.
+  void resumeEyeTracking();
+  // Shows the calibration screen and starts a full calibration: the toolbars go, the hot spots
+  // hide (calibrationActive(true)). Nothing happens while a calibration runs.
+  void doZuntCal();
+  // The one-point calibration update; refused with a message on an uncalibrated device, and
+  // while a calibration runs.
+  void doSingleCal();
+  // The calibration screen closed: the first toolbar opens, the hot spots show again
+  // (calibrationActive(false)) and the left-click lock is as before the calibration.
+  void handleEndOfCalibration();
+  // Power suspend: the hooks stop (the hook thread runs on) and the device stops; once only,
+  // however often it is said. Resume: the hooks start again, and the device when it is not
+  // running; eye tracking is paused or running as the person had it. Both are ignored while the
+  // Hub closes; the hot keys "sleep_ravix" and "wake_up_ravix" reach them too.
   void handlePowerSleep();
   void handlePowerResume();
+  // Resume when asleep, else suspend; a call while the previous one still runs is ignored.
+  void toggleSleepRavix();
+  // The computer is about to sleep (true) or has woken up (false), as the application object
+  // hears it. A wake-up after a sleep that found the front end already put to sleep by hand
+  // leaves it asleep; a sleep or a wake-up said twice acts once.
+  void handleSystemSleep(bool suspending);
   // Stops the hook thread and waits for it (the end of the front end).
   void on_aboutToClose();
 
@@ -388,6 +419,10 @@ class Hub : public QMainWindow {
   void endZoom(ZoomEnd how);
   // Switches a shown scroll overlay off (vertical, then horizontal) and hides it.
   void stopScrolling();
+  // Pauses all eye input in the hook thread, with the pause button's hot spot as the way back.
+  void pauseEyeInput();
+  // The pause buttons show whether the hook thread holds eye tracking paused.
+  void showEyeTrackingState();
   void smoothScroll(double lines, Qt::Orientation axis);
   // The system's wheel lines a notch, asked once; never 0.
   int wheelScrollLines();
@@ -437,6 +472,13 @@ class Hub : public QMainWindow {
   bool restart_ = false;
   bool restoreDefaults_ = false;
   bool asleep_ = false;
+  bool eyeTrackingPaused_ = false;
+  bool calibrationRunning_ = false;
+  bool togglingSleep_ = false;
+  // Between the computer's sleep and its wake-up; and whether that sleep found the front end
+  // already asleep by the person's hand.
+  bool systemSleeping_ = false;
+  bool asleepBeforeSystemSleep_ = false;
 
   QStringList gazeFilterModes_{QStringLiteral("Smart"), QStringLiteral("Classic")};
   QMap<QString, int> gazeFilterCodes_{{QStringLiteral("Smart"), 5}, {QStringLiteral("Classic"), 2}};

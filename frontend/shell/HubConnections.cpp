@@ -38,9 +38,10 @@ void Hub::init_connections() {
   //   Hakmar_Action,Hakmar_Source,Hakmar_Flags) -> ZuntCal::handleHook(QPoint,qreal,
   //   Hakmar_Event,VKeyCode,Hakmar_Action,Hakmar_Source), queued.
   ToolbarManager* toolbars = toolbars_.get();
-  // Seam: hook thread togglePlayPause() -> doTogglePausePlay().
-  connect(hooks_.get(), &HakmarThread::togglePlayPause, toolbars,
-          &ToolbarManager::doPausePlayIconUpdate);
+  // The hook thread says togglePlayPause() only for a gaze into the resume rectangle of a paused
+  // tracker, and says it on every event while the gaze stays there: it can only mean resume, and
+  // only its first saying may act, so it goes to resumeEyeTracking() (a toggle would pause again).
+  connect(hooks_.get(), &HakmarThread::togglePlayPause, this, &Hub::resumeEyeTracking);
   connect(this, &Hub::passOnHookUnMapped, toolbars, &ToolbarManager::handleHook,
           Qt::DirectConnection);
   // Seam: passOnHookUnMapped -> tips panel passOnHook (signal); -> overview panel passOnHook
@@ -49,8 +50,9 @@ void Hub::init_connections() {
   connect(this, &Hub::restoreLeftClickState, toolbars, &ToolbarManager::restoreLeftClickState);
   connect(this, &Hub::storeLeftClickState, toolbars, &ToolbarManager::storeLeftClickState);
   connect(toolbars, &ToolbarManager::performKeyStrokes, this, &Hub::performKeyStrokes);
-  // Seam: toolbar manager doZuntCalLaunch() -> doZuntCal(); xmlChanged() -> handleXmlChange();
-  //   doSingleCal() -> doSingleCal().
+  connect(toolbars, &ToolbarManager::doZuntCalLaunch, this, &Hub::doZuntCal);
+  // Seam: toolbar manager xmlChanged() -> handleXmlChange().
+  connect(toolbars, &ToolbarManager::doSingleCal, this, &Hub::doSingleCal);
   connect(toolbars, &ToolbarManager::doRestart, this, &Hub::doRestart);
   connect(toolbars, &ToolbarManager::redrawDesktopWindow, this, &Hub::redrawDesktopWindow);
   connect(hooks_.get(), &HakmarThread::HakmarEvent, this, &Hub::handleHook, Qt::QueuedConnection);
@@ -77,8 +79,8 @@ void Hub::init_connections() {
   connect(toolbars, &ToolbarManager::doCtrl, this, &Hub::doCtrl);
   connect(toolbars, &ToolbarManager::doShift, this, &Hub::doShift);
   connect(this, &Hub::finishedKeyboardMacro, toolbars, &ToolbarManager::finishedKeyboardMacro);
-  // Seam: toolbar manager doLiveViewShow(), doTogglePausePlay() -> the Hub slots of the same
-  //   names.
+  // Seam: toolbar manager doLiveViewShow() -> doLiveViewShow().
+  connect(toolbars, &ToolbarManager::doTogglePausePlay, this, &Hub::doTogglePausePlay);
   connect(toolbars, &ToolbarManager::doMaximizeForegroundWindow, this,
           &Hub::doMaximizeForegroundWindow);
   connect(toolbars, &ToolbarManager::doMinimizeForegroundWindow, this,

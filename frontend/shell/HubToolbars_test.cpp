@@ -5,46 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "HotSpot.h"
+#include "HubGazeFeed.h"
 #include "RavixToolbarRow.h"
 #include "HubTesting.h"
 #include "Toolbar.h"
-#include "hakmar/HakmarTesting.h"
-#include "platform/Clock.h"
 
 namespace ravix {
 namespace {
 
 class HubToolbarsTest : public HubTestBase {};
-
-// The gaze samples of the test, in place of the simulated eye's.
-class GazeFeed {
- public:
-  explicit GazeFeed(const Hub& hub)
-      : hakmar_(platform::Library::load("Hakmar.dll")),
-        inject_(hakmar_.function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze")) {
-    auto* stopDevice = hakmar_.function<Hakmar_Stop_Sondrel2_Hook_t>("Hakmar_Stop_Sondrel2_Hook");
-    stopped_ = stopDevice && hub.deviceThread() &&
-               stopDevice(hub.deviceThread()->deviceId()) == HAKMAR_OK;
-  }
-  bool ready() const { return inject_ && stopped_; }
-
-  // Looks at `point` until `done` holds (true) or `timeoutMs` passes (false), a sample every
-  // 20 ms as a device would give them.
-  bool lookAtUntil(QPoint point, const std::function<bool()>& done, int timeoutMs) {
-    return processEventsUntil(
-        [&] {
-          inject_(platform::nowMs(), point.x(), point.y(), true, true, true);
-          processEventsFor(20);
-          return done();
-        },
-        timeoutMs);
-  }
-
- private:
-  platform::Library hakmar_;
-  decltype(HakmarTest_Inject_Gaze)* inject_;
-  bool stopped_ = false;
-};
 
 TEST_F(HubToolbarsTest, AGazeBeyondTheScreenEdgeOpensTheToolbarAndALookAwayPutsItAway) {
   Hub hub;

@@ -139,10 +139,12 @@ bool HotSpot::connectToHub(QObject* hub) {
       this, SLOT(handleHook(QPoint, qreal, Hakmar_Event, VKeyCode, Hakmar_Action, Hakmar_Source)));
   if (!hooked)
     qWarning() << objectName() << "gets no hook events: the hub has no passOnHookUnMapped";
-  // Seam: the Hub's calibrationActive(bool) comes with the calibration launch (doZuntCal and
-  // handleEndOfCalibration); until the Hub has it, nothing hides the hot spots for a calibration.
-  if (hub->metaObject()->indexOfSignal("calibrationActive(bool)") >= 0) {
-    connect(hub, SIGNAL(calibrationActive(bool)), this, SLOT(handleCalibrationActive(bool)));
+  // The Hub says calibrationActive(true) when it launches a calibration and (false) when the
+  // calibration screen has closed.
+  if (hub->metaObject()->indexOfSignal("calibrationActive(bool)") < 0 ||
+      !connect(hub, SIGNAL(calibrationActive(bool)), this, SLOT(handleCalibrationActive(bool)))) {
+    qWarning() << objectName() << "stays shown during calibrations: the hub has no "
+                                  "calibrationActive(bool)";
   }
   return hooked;
 }

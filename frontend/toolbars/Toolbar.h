@@ -156,8 +156,8 @@ class Toolbar : public QWidget {
   void setAutoHideTime(qreal inTime);
   // Shows the real paused state on the tab's pause/play buttons: the play icon while eye tracking
   // is paused, the pause icon otherwise.
-  // Seam: the manager calls it with HakmarThread::isEyeTrackingPaused() after every pause or
-  // resume (the Hub's doTogglePausePlay), whichever path asked for it.
+  // The Hub has the manager call it with HakmarThread::isEyeTrackingPaused() after every pause or
+  // resume (doTogglePausePlay, and the wake-up after a sleep), whichever path asked for it.
   void showEyeTrackingPaused(bool paused);
 
  public:

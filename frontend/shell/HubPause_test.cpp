@@ -1,0 +1,284 @@
+// Pausing eye tracking, the calibration launch and the front end's sleep and wake-up, on the
+// running Hub with the simulated device and the hook library stand-in under Xvfb. The pause
+// buttons show what the hook thread holds; a gaze beyond the edge at the pause button's hot spot
+// resumes, and stays resumed however long the gaze stays there; the hot spots hide for a
+// calibration; the computer's sleeps and wake-ups, injected in place of logind's, stop and start
+// the hooks and the device once each and give the person back the state they had.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QMutex>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "ActionWidgets.h"
+#include "HotSpot.h"
+#include "Hub.h"
+#include "HubGazeFeed.h"
+#include "HubTesting.h"
+#include "ProgramSettings.h"
+#include "RavixApplication.h"
+#include "ShellGlobals.h"
+#include "ToolbarPassState.h"
+
+namespace ravix {
+namespace {
+
+// The messages logged while it exists (every level), for the log lines the Hub owes.
+class LogRecorder {
+ public:
+  LogRecorder() {
+    current() = this;
+    previous_ = qInstallMessageHandler(&LogRecorder::record);
+  }
+  ~LogRecorder() {
+    qInstallMessageHandler(previous_);
+    current() = nullptr;
+  }
+  LogRecorder(const LogRecorder&) = delete;
+  LogRecorder& operator=(const LogRecorder&) = delete;
+
+  int count(const QString& line) const {
+    QMutexLocker lock(&mutex_);
+    return static_cast<int>(lines_.count(line));
+  }
+
+ private:
+  static LogRecorder*& current() {
+    static LogRecorder* recorder = nullptr;
+    return recorder;
+  }
+  static void record(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    LogRecorder* self = current();
+    if (self == nullptr) return;
+    {
+      QMutexLocker lock(&self->mutex_);
+      self->lines_.append(message);
+    }
+    if (self->previous_) self->previous_(type, context, message);
+  }
+
+  mutable QMutex mutex_;
+  QStringList lines_;
+  QtMessageHandler previous_ = nullptr;
+};
+
+int libraryState() {
+  static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
+  auto* state = hakmar.function<Hakmar_GetState_t>("Hakmar_GetState");
+  return state != nullptr ? state() : 0;
+}
+
+constexpr int kRunningHooks = HAKMAR_STATE_DEVICE_HOOK | HAKMAR_STATE_KEYBOARD_HOOK;
+
+// The application object of the program, with a power-event source the test speaks for.
+class HubPauseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string prefix = "ravix-pause-" + std::to_string(getpid());
+    setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+    setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
+    // The simulated person looks away: only the test's own gaze reaches the hot spots.
+    setenv("EYESIM_SCENARIO", "away", 1);
+    auto power = std::make_unique<PowerEvents>();
+    power_ = power.get();
+    application_ = std::make_unique<RavixApplication>(argc_, argv_, std::move(power));
+    setSettingsPaths();
+    partialIntegration = false;
+    resetToolbarPassState();
+  }
+  void TearDown() override {
+    stopHub();
+    application_.reset();
+    resetToolbarPassState();
+    unsetenv("EYESIM_SCENARIO");
+    unsetenv("MORVANE_IPC_PREFIX");
+    unsetenv("MORVANE_DATA_DIR");
+  }
+
+  // A Hub as the program builds it, known to the application, with its hooks started.
+  void startHub() {
+    hub_ = std::make_unique<Hub>();
+    application_->setHub(hub_.get());
+    ASSERT_TRUE(hub_->eyeTrackerStarted());
+    ASSERT_NE(hub_->toolbarManager(), nullptr);
+    ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000)) << "the hook thread never started";
+    ASSERT_FALSE(pauseButtons().isEmpty()) << "the default layout has a pause button";
+    ASSERT_NE(hub_->toolbarManager()->getHotSpotWithPlayPauseWidget(), nullptr);
+  }
+  void stopHub() {
+    if (!hub_) return;
+    application_->setHub(nullptr);
+    hub_.reset();
+  }
+
+  void sleepAndWake() {
+    emit power_->prepareForSleep(true);
+    emit power_->prepareForSleep(false);
+  }
+
+  QList<RavixPausePlayActionWidget*> pauseButtons() const {
+    QList<RavixPausePlayActionWidget*> buttons;
+    for (RavixWidget* widget : *hub_->toolbarManager()->getPlayPauseWidgets()) {
+      if (auto* button = qobject_cast<RavixPausePlayActionWidget*>(widget)) buttons.append(button);
+    }
+    return buttons;
+  }
+  // Every pause button shows the play icon (true: paused) or every one the pause icon (false);
+  // nothing when they disagree.
+  std::optional<bool> buttonsShowPaused() const {
+    std::optional<bool> shown;
+    for (const RavixPausePlayActionWidget* button : pauseButtons()) {
+      const bool paused =
+          button->getIconPath().endsWith(QStringLiteral("Icon_Play_EyeTracking.png"));
+      if (shown && *shown != paused) return std::nullopt;
+      shown = paused;
+    }
+    return shown;
+  }
+  bool eyePausedInTheLibrary() const { return (libraryState() & HAKMAR_STATE_EYE_PAUSED) != 0; }
+  QPoint resumePoint() const {
+    return hub_->toolbarManager()->getHotSpotWithPlayPauseWidget()->outsideRect().center();
+  }
+
+  QTemporaryDir data_;
+  int argc_ = 1;
+  char name_[6] = "Ravix";
+  char* argv_[2] = {name_, nullptr};
+  PowerEvents* power_ = nullptr;  // owned by the application
+  std::unique_ptr<RavixApplication> application_;
+  std::unique_ptr<Hub> hub_;
+};
+
+TEST_F(HubPauseTest, APauseShowsPausedAndAGazeAtTheHotSpotResumesForGood) {
+  ASSERT_NO_FATAL_FAILURE(startHub());
+  RavixPausePlayActionWidget* button = pauseButtons().front();
+  button->select();
+  EXPECT_TRUE(hub_->isEyeTrackingPaused());
+  EXPECT_TRUE(hub_->hookThread()->isEyeTrackingPaused());
+  EXPECT_TRUE(eyePausedInTheLibrary());
+  EXPECT_EQ(buttonsShowPaused(), std::optional<bool>(true));
+
+  GazeFeed gaze(*hub_);
+  ASSERT_TRUE(gaze.ready()) << "the hook library took no test gaze";
+  // Looking anywhere else resumes nothing.
+  gaze.lookAtFor(hub_->desktopRect().center(), 500);
+  EXPECT_TRUE(hub_->hookThread()->isEyeTrackingPaused()) << "a gaze on the screen resumed";
+
+  EXPECT_TRUE(gaze.lookAtUntil(
+      resumePoint(), [&] { return !hub_->isEyeTrackingPaused(); }, 10'000))
+      << "a gaze beyond the edge at the pause button's hot spot never resumed eye tracking";
+  EXPECT_FALSE(hub_->hookThread()->isEyeTrackingPaused());
+  EXPECT_EQ(buttonsShowPaused(), std::optional<bool>(false));
+}
+
+TEST_F(HubPauseTest, HoweverOftenTheHookThreadSaysToggleAPausedTrackerOnlyResumes) {
+  ASSERT_NO_FATAL_FAILURE(startHub());
+  // The hook thread says it on every pass while the gaze stays in the resume rectangle, so
+  // several sayings can wait in the GUI thread's queue by the time the first one is handled.
+  for (const int sayings : {1, 2, 5}) {
+    hub_->doTogglePausePlay();
+    ASSERT_TRUE(hub_->hookThread()->isEyeTrackingPaused());
+    for (int i = 0; i < sayings; ++i) emit hub_->hookThread()->togglePlayPause();
+    EXPECT_FALSE(hub_->isEyeTrackingPaused()) << sayings << " sayings";
+    EXPECT_FALSE(hub_->hookThread()->isEyeTrackingPaused()) << sayings << " sayings";
+    EXPECT_EQ(buttonsShowPaused(), std::optional<bool>(false)) << sayings << " sayings";
+  }
+}
+
+TEST_F(HubPauseTest, TheComputersSleepStopsTheHooksAndTheDeviceOnceAndItsWakeUpStartsThemAgain) {
+  ASSERT_NO_FATAL_FAILURE(startHub());
+  ASSERT_EQ(libraryState() & kRunningHooks, kRunningHooks);
+  LogRecorder log;
+
+  emit power_->prepareForSleep(true);
+  emit power_->prepareForSleep(true);
+  EXPECT_TRUE(hub_->isAsleep());
+  EXPECT_EQ(libraryState() & kRunningHooks, 0) << "the hooks run on through the sleep";
+  EXPECT_FALSE(hub_->eyeTrackerStarted()) << "the device runs on through the sleep";
+  EXPECT_EQ(log.count(QStringLiteral("  already asleep")), 1);
+
+  emit power_->prepareForSleep(false);
+  emit power_->prepareForSleep(false);
+  EXPECT_FALSE(hub_->isAsleep());
+  EXPECT_EQ(libraryState() & kRunningHooks, kRunningHooks) << "the hooks did not start again";
+  EXPECT_TRUE(hub_->eyeTrackerStarted()) << "the device did not start again";
+  EXPECT_EQ(log.count(QStringLiteral("  already awake")), 1);
+
+  // The person's own hot keys put the front end to sleep and wake it, one toggle at a time.
+  hub_->toggleSleepRavix();
+  EXPECT_TRUE(hub_->isAsleep());
+  EXPECT_EQ(libraryState() & kRunningHooks, 0);
+  hub_->toggleSleepRavix();
+  EXPECT_FALSE(hub_->isAsleep());
+  EXPECT_EQ(libraryState() & kRunningHooks, kRunningHooks);
+}
+
+TEST_F(HubPauseTest, AfterTheComputerWokeUpTheFrontEndIsAsThePersonLeftIt) {
+  enum class Left { Running, Paused, AsleepByHand };
+  const struct {
+    const char* name;
+    Left left;
+  } cases[] = {
+      {"eye tracking running", Left::Running},
+      {"eye tracking paused", Left::Paused},
+      {"put to sleep by hand", Left::AsleepByHand},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(startHub());
+    if (c.left == Left::Paused) hub_->doTogglePausePlay();
+    if (c.left == Left::AsleepByHand) hub_->handlePowerSleep();
+    const bool pausedBefore = hub_->hookThread()->isEyeTrackingPaused();
+    const bool libraryPausedBefore = eyePausedInTheLibrary();
+
+    sleepAndWake();
+
+    EXPECT_EQ(hub_->isAsleep(), c.left == Left::AsleepByHand);
+    EXPECT_EQ(hub_->eyeTrackerStarted(), c.left != Left::AsleepByHand);
+    EXPECT_EQ(hub_->hookThread()->isEyeTrackingPaused(), pausedBefore);
+    EXPECT_EQ(eyePausedInTheLibrary(), libraryPausedBefore);
+    EXPECT_EQ(buttonsShowPaused(), std::optional<bool>(c.left == Left::Paused));
+    if (c.left == Left::Paused) {
+      // The way back is still there: a gaze at the pause button's hot spot.
+      GazeFeed gaze(*hub_);
+      ASSERT_TRUE(gaze.ready()) << "the hook library took no test gaze";
+      EXPECT_TRUE(gaze.lookAtUntil(
+          resumePoint(), [&] { return !hub_->isEyeTrackingPaused(); }, 10'000))
+          << "after the wake-up no gaze at the hot spot resumes eye tracking";
+    }
+    stopHub();
+    resetToolbarPassState();
+  }
+}
+
+TEST_F(HubPauseTest, ACalibrationHidesTheHotSpotsUntilItEnds) {
+  ASSERT_NO_FATAL_FAILURE(startHub());
+  const QList<HotSpot*> spots = hub_->toolbarManager()->getHotSpots();
+  const auto shownSpots = [&] {
+    int shown = 0;
+    for (const HotSpot* spot : spots) shown += spot->isVisible() ? 1 : 0;
+    return shown;
+  };
+  const int shownBefore = shownSpots();
+  ASSERT_GT(shownBefore, 0) << "no hot spot shows before the calibration";
+
+  QSignalSpy active(hub_.get(), &Hub::calibrationActive);
+  int shownDuring = -1;
+  QObject::connect(hub_.get(), &Hub::calibrationActive, [&](bool on) {
+    if (on) shownDuring = shownSpots();
+  });
+  hub_->doZuntCal();
+  EXPECT_EQ(shownDuring, 0) << "hot spots stayed out during the calibration";
+  hub_->handleEndOfCalibration();
+  EXPECT_EQ(shownSpots(), shownBefore) << "the hot spots did not come back";
+  ASSERT_FALSE(active.isEmpty());
+  EXPECT_FALSE(active.last().first().toBool());
+  EXPECT_FALSE(hub_->isCalibrationRunning());
+}
+
+}  // namespace
+}  // namespace ravix
