@@ -26,6 +26,7 @@
 #include "SettingsReader.h"
 #include "ShellGlobals.h"
 #include "TipPages.h"
+#include "TipWidget.h"
 #include "ZoomWidget.h"
 #include "hakmar/HakmarVocabulary.h"
 
@@ -33,6 +34,9 @@ namespace ravix {
 namespace {
 
 QString windowTitleText() { return QCoreApplication::translate("window title", "Ravix"); }
+
+// Where the tips panel keeps its page; the overview panel is given it too but keeps none.
+const QString kTipIndexKey = QStringLiteral("Hub/tip_index");
 
 }  // namespace
 
@@ -98,8 +102,12 @@ Hub::Hub() : QMainWindow(nullptr) {
     exitRequested_ = true;
     return;
   }
-  // Seam: the tips panel and the overview panel (TipWidget) show these pages.
-  overviewPages_ = tipPageList(kOverviewPageFilters, docFolder_);
+  tipsPanel_ = std::make_unique<TipWidget>(kTipPageFilters, false, kTipIndexKey, nullptr,
+                                           docFolder_);
+  tipsPanel_->collapseSpacers();
+  overviewPanel_ = std::make_unique<TipWidget>(kOverviewPageFilters, true, kTipIndexKey, nullptr,
+                                               docFolder_);
+  overviewPages_ = overviewPanel_->getTipList(kOverviewPageFilters);
 
   startupDebug(tr("Reading Settings"));
   // Seam: restoring the defaults (doRestoreDefaults) runs here when the profile needed them.

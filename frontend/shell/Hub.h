@@ -54,6 +54,7 @@ class HotSpot;
 class RavixWidget;
 class ScrollWidget;
 class SmoothScroll;
+class TipWidget;
 class ZoomWidget;
 
 // The place of the toolbars: one of four, 0 to 3, that the move-toolbar button steps through.
@@ -99,6 +100,9 @@ class Hub : public QMainWindow {
   HakmarThread* hookThread() const { return hooks_.get(); }
   Sondrel2Thread* deviceThread() const { return hooks_ ? hooks_->deviceThread() : nullptr; }
   bool eyeTrackerStarted() const { return hooks_ && hooks_->eyeTrackerStarted(); }
+  // The tips and overview panels (null when the Hub ended its construction before them).
+  TipWidget* tipsPanel() const { return tipsPanel_.get(); }
+  TipWidget* overviewPanel() const { return overviewPanel_.get(); }
   // The toolbars (null when the Hub ended its construction before them).
   ToolbarManager* toolbarManager() const { return toolbars_.get(); }
   // The hot keys of the profile (null before showToolbar).
@@ -397,6 +401,8 @@ class Hub : public QMainWindow {
 
  private:
   void init_connections();
+  // The overview panel's calibration, calibration-update and live-view shortcuts (HubTips.cpp).
+  void connectOverviewShortcuts();
   void init_sceneAnimations();
   // handleHook's steps. False from handleHookAction: the zoom took the event, nothing follows.
   bool handleHookAction(QPoint& pos, Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags,
@@ -504,6 +510,10 @@ class Hub : public QMainWindow {
   QString docFolder_;
   QStringList tipPages_;
   QStringList overviewPages_;
+  // The tips panel and the overview panel (windows of their own; null when the Hub ended its
+  // construction before them).
+  std::unique_ptr<TipWidget> tipsPanel_;
+  std::unique_ptr<TipWidget> overviewPanel_;
 
   // The zoom click's magnifier, over the whole desktop (a window of its own).
   std::unique_ptr<ZoomWidget> zoomWidget_;

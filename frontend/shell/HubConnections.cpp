@@ -14,6 +14,7 @@
 
 #include "Hub.h"
 #include "ScrollWidget.h"
+#include "TipWidget.h"
 #include "ZoomWidget.h"
 
 namespace ravix {
@@ -44,8 +45,8 @@ void Hub::init_connections() {
   connect(hooks_.get(), &HakmarThread::togglePlayPause, this, &Hub::resumeEyeTracking);
   connect(this, &Hub::passOnHookUnMapped, toolbars, &ToolbarManager::handleHook,
           Qt::DirectConnection);
-  // Seam: passOnHookUnMapped -> tips panel passOnHook (signal); -> overview panel passOnHook
-  //   (signal).
+  connect(this, &Hub::passOnHookUnMapped, tipsPanel_.get(), &TipWidget::passOnHook);
+  connect(this, &Hub::passOnHookUnMapped, overviewPanel_.get(), &TipWidget::passOnHook);
   connect(this, &Hub::processChanged, toolbars, &ToolbarManager::processChanged);
   connect(this, &Hub::restoreLeftClickState, toolbars, &ToolbarManager::restoreLeftClickState);
   connect(this, &Hub::storeLeftClickState, toolbars, &ToolbarManager::storeLeftClickState);
@@ -103,15 +104,16 @@ void Hub::init_connections() {
   connect(toolbars, qOverload<bool, VKeyCode>(&ToolbarManager::doSetVKey), this,
           qOverload<bool, VKeyCode>(&Hub::doSetVKey));
   connect(toolbars, &ToolbarManager::doToggleOSK, this, &Hub::doToggleOSK);
-  // Seam: overview panel showHub() -> showHub(); launchZuntCal() -> doZuntCal();
-  //   launchSingleCal() -> doSingleCal(); doLiveViewShow() -> doLiveViewShow().
+  connect(overviewPanel_.get(), &TipWidget::showHub, this, &Hub::showHub);
+  connectOverviewShortcuts();
   connect(this, &Hub::doReadSettings, toolbars, &ToolbarManager::readSettings);
   // Seam: doReadSettings() -> readSettings() of the dwell indicator (between the toolbar
   //   manager and the scroll overlay).
   connect(this, &Hub::doReadSettings, scrollWidget_.get(), &ScrollWidget::readSettings);
-  // Seam: doReadSettings() -> readSettings() of the calibration screen, the tips panel and the
-  //   overview panel, in this order.
-  // Seam: overview panel showTipWidget() -> tips panel show().
+  // Seam: doReadSettings() -> readSettings() of the calibration screen (before the tips panels).
+  connect(this, &Hub::doReadSettings, tipsPanel_.get(), &TipWidget::readSettings);
+  connect(this, &Hub::doReadSettings, overviewPanel_.get(), &TipWidget::readSettings);
+  connect(overviewPanel_.get(), &TipWidget::showTipWidget, tipsPanel_.get(), &QWidget::show);
   // Seam: sendActionHook(Hakmar_Action) -> message banner handleHook(Hakmar_Action).
   connect(this, &Hub::passOnHookToZoomWidget, zoomWidget_.get(), &ZoomWidget::handleHook);
   connect(zoomWidget_.get(), &ZoomWidget::triggerFinishZoom, this, &Hub::finishZoomClick);
