@@ -429,6 +429,81 @@ double Sondrel2Thread::displayScale() const { return smartTracker_ ? 1.0 : displ
 void Sondrel2Thread::calcStats() { loop_->calcStats(); }
 
 void Sondrel2Thread::setLiveViewWidth(int width) {
+  {
+    std::lock_guard lock(needsMutex_);
+    plainNeeds_.liveViewWidth = width;
+  }
+  applyNeeds(Width::Command);
+}
+
+void Sondrel2Thread::setPlainNeed(bool FrameNeeds::*signal, bool on) {
+  {
+    std::lock_guard lock(needsMutex_);
+    plainNeeds_.*signal = on;
+  }
+  applyNeeds(Width::Keep);
+}
+
+void Sondrel2Thread::attachViewer(const void* viewer, FrameNeeds needs) {
+  {
+    std::lock_guard lock(needsMutex_);
+    viewers_.set(viewer, needs);
+  }
+  applyNeeds(Width::Command);
+  start();
+}
+
+void Sondrel2Thread::setViewerNeeds(const void* viewer, FrameNeeds needs) {
+  {
+    std::lock_guard lock(needsMutex_);
+    if (!viewers_.contains(viewer)) return;
+    viewers_.set(viewer, needs);
+  }
+  applyNeeds(Width::Command);
+}
+
+bool Sondrel2Thread::detachViewer(const void* viewer) {
+  bool lastOne = false;
+  {
+    std::lock_guard lock(needsMutex_);
+    if (!viewers_.remove(viewer)) return false;
+    const FrameNeeds plain = plainNeeds_;
+    lastOne = viewers_.empty() && !plain.images && !plain.eyeData && !plain.gazePoints &&
+              !plain.stats;
+  }
+  applyNeeds(Width::Command);
+  if (!lastOne || !isRunning()) return false;
+  stop();
+  while (!wait(1000)) qCritical() << "  still waiting for the device thread's frame loop";
+  return true;
+}
+
+bool Sondrel2Thread::hasViewer(const void* viewer) const {
+  std::lock_guard lock(needsMutex_);
+  return viewers_.contains(viewer);
+}
+
+int Sondrel2Thread::viewerCount() const {
+  std::lock_guard lock(needsMutex_);
+  return viewers_.count();
+}
+
+void Sondrel2Thread::applyNeeds(Width width) {
+  FrameNeeds all;
+  {
+    std::lock_guard lock(needsMutex_);
+    FrameViewers everyone = viewers_;
+    everyone.set(this, plainNeeds_);
+    all = everyone.combined();
+  }
+  loopState_.imageSignal = all.images;
+  loopState_.eyeDataSignal = all.eyeData;
+  loopState_.gazeSignal = all.gazePoints;
+  loopState_.statsSignal = all.stats;
+  if (width == Width::Command) commandLiveViewWidth(all.liveViewWidth);
+}
+
+void Sondrel2Thread::commandLiveViewWidth(int width) {
   if (width == lastCommandedWidth_ || !smartTracker_ || !isEyeTrackerStarted()) return;
   float factor = 1.0f;
   if (width == 0) {
@@ -474,7 +549,9 @@ QImage Sondrel2Thread::grabImage() {
     qWarning() << "grabImage needs a started device and a stopped frame loop.";
     return {};
   }
-  setLiveViewWidth(-1);
+  commandLiveViewWidth(kFullResolutionWidth);
+  // The viewers' width once the grab is done (the full resolution was for the grab alone).
+  auto restoreWidth = [this] { applyNeeds(Width::Command); };
   SondrelFrameData frame{};
   for (int attempt = 0; attempt < kGrabImageAttempts; ++attempt) {
     if (api_.SondrelDevice_GetFrame(device_, 1000, &frame) != 0) continue;
@@ -488,9 +565,11 @@ QImage Sondrel2Thread::grabImage() {
       qWarning() << "grabImage:" << built.why;
       continue;
     }
+    restoreWidth();
     return built.image;
   }
   qWarning() << "grabImage gave up: no full-resolution frame in" << kGrabImageAttempts << "reads.";
+  restoreWidth();
   return {};
 }
 

@@ -29,6 +29,7 @@
 
 #include "DeviceSettingsCatalogue.h"
 #include "FrameLoop.h"
+#include "FrameViewers.h"
 #include "GazePoint.h"
 #include "Sondrel2Entries.h"
 #include "UserNotices.h"
@@ -107,7 +108,29 @@ class Sondrel2Thread : public QObject {
   // Starts the frame loop on the object's thread (nothing when it runs or the device is not
   // started). Callers set the signal switches they need.
   void start();
+  // ---- Viewers of the frame loop ----
+  // Views that need live frames while they show register as viewers, so that several of them
+  // can share the loop: each signal is on while any viewer (or the plain switches below) asks
+  // for it, and the device is given the width that serves every viewer (widerLiveViewWidth).
+  // `viewer` is only a key. GUI thread.
+  //
+  // Registers the viewer (or replaces what it needs) and starts the loop when it does not run.
+  void attachViewer(const void* viewer, FrameNeeds needs);
+  // Replaces what a registered viewer needs; nothing for a viewer that is not registered.
+  void setViewerNeeds(const void* viewer, FrameNeeds needs);
+  // Withdraws the viewer. Only when no viewer is left and no plain switch asks for a signal is
+  // the loop stopped, and then this waits for it to end (at most one frame wait). True when it
+  // stopped the loop.
+  bool detachViewer(const void* viewer);
+  bool hasViewer(const void* viewer) const;
+  int viewerCount() const;
   bool isRunning() const { return loopThread_ && loopThread_->isRunning(); }
+  // True while the loop emits that signal (for any viewer or switch).
+  bool imageSignalOn() const { return loopState_.imageSignal.load(); }
+  bool eyeDataSignalOn() const { return loopState_.eyeDataSignal.load(); }
+  bool statsSignalOn() const { return loopState_.statsSignal.load(); }
+  // The live-view width last commanded to the device (-1000 before the first).
+  int commandedLiveViewWidth() const { return lastCommandedWidth_; }
   // Waits for the loop to end after stop(); false when it still runs after timeoutMs.
   bool wait(int timeoutMs);
   void setGazeOutputRect(int left, int top, int right, int bottom);
@@ -121,7 +144,8 @@ class Sondrel2Thread : public QObject {
   int frameHeight() const { return loopState_.frameHeight.load(); }
   int displayRefreshFps() const { return loopState_.refreshFps.load(); }
   // One full-resolution frame as a mirrored RGB888 image; a null image when no full-width frame
-  // came within kGrabImageAttempts reads. Not while the frame loop runs.
+  // came within kGrabImageAttempts reads. Not while the frame loop runs. The device is given the
+  // viewers' width again afterwards.
   QImage grabImage();
   float commandedScaleFactor() const { return commandedScaleFactor_; }
 
@@ -156,16 +180,21 @@ class Sondrel2Thread : public QObject {
   float eyeRadiusRight() const { return rightRadius_; }
 
  public slots:
+  // Ends the frame loop whoever needs it (sleep, shutdown); registered viewers stay registered
+  // and are served again by the next start(). Views withdraw with detachViewer() instead.
   void stop();
+  // The plain switches: what the callers that do not register as viewers ask for. They count
+  // alongside the viewers' needs; switching one off never takes a signal from a viewer.
+  // setLiveViewWidth is GUI thread; the signal switches may be used from any thread.
   void setLiveViewWidth(int width);
-  void enableGazePointSignal() { loopState_.gazeSignal = true; }
-  void disableGazePointSignal() { loopState_.gazeSignal = false; }
-  void enableEyeDataSignal() { loopState_.eyeDataSignal = true; }
-  void disableEyeDataSignal() { loopState_.eyeDataSignal = false; }
-  void enableImageSignal() { loopState_.imageSignal = true; }
-  void disableImageSignal() { loopState_.imageSignal = false; }
-  void enableStats() { loopState_.statsSignal = true; }
-  void disableStats() { loopState_.statsSignal = false; }
+  void enableGazePointSignal() { setPlainNeed(&FrameNeeds::gazePoints, true); }
+  void disableGazePointSignal() { setPlainNeed(&FrameNeeds::gazePoints, false); }
+  void enableEyeDataSignal() { setPlainNeed(&FrameNeeds::eyeData, true); }
+  void disableEyeDataSignal() { setPlainNeed(&FrameNeeds::eyeData, false); }
+  void enableImageSignal() { setPlainNeed(&FrameNeeds::images, true); }
+  void disableImageSignal() { setPlainNeed(&FrameNeeds::images, false); }
+  void enableStats() { setPlainNeed(&FrameNeeds::stats, true); }
+  void disableStats() { setPlainNeed(&FrameNeeds::stats, false); }
   void calcStats();
 
  signals:
@@ -188,6 +217,13 @@ class Sondrel2Thread : public QObject {
                     int indicator, int& lastMode);
   void sendValue(const DeviceSetting& setting, int type, const void* value);
   void commandScaleFactor(float factor);
+  // Commands the live-view width (the former body of setLiveViewWidth).
+  void commandLiveViewWidth(int width);
+  void setPlainNeed(bool FrameNeeds::*signal, bool on);
+  // Sets the loop's switches to what the viewers and the plain switches need together and,
+  // with `width`, commands their width.
+  enum class Width { Keep, Command };
+  void applyNeeds(Width width);
   bool importSettings();
   int logged(const char* entry, int result);
   QString profileFolder() const;
@@ -242,6 +278,9 @@ class Sondrel2Thread : public QObject {
 
   // Frame loop.
   FrameLoopState loopState_;
+  mutable std::mutex needsMutex_;
+  FrameViewers viewers_;  // the views that registered
+  FrameNeeds plainNeeds_;  // what the plain switches asked for
   std::unique_ptr<QThread> loopThread_;
   std::unique_ptr<FrameLoop> loop_;
   double displayScale_ = 1.0;

@@ -97,6 +97,51 @@ TEST_F(FrameLoopTest, TheLiveViewWidthCommandsTheDisplayScaleAgainAfterARestart)
   EXPECT_FLOAT_EQ(thread_->commandedScaleFactor(), 0.0f);
 }
 
+TEST_F(FrameLoopTest, TwoViewersShareTheLoopAndTheOneLeftKeepsItsFramesAndItsWidth) {
+  makeThread();
+  int liveView = 0;
+  int calibrationView = 0;
+  QSignalSpy images(thread_.get(), &Sondrel2Thread::capturedImage);
+  thread_->attachViewer(&liveView, {.images = true, .eyeData = true, .liveViewWidth = 320});
+  thread_->attachViewer(&calibrationView,
+                        {.images = true, .eyeData = true, .liveViewWidth = kFullResolutionWidth});
+  EXPECT_EQ(thread_->viewerCount(), 2);
+  EXPECT_FLOAT_EQ(thread_->commandedScaleFactor(), 1.0f) << "the full resolution serves both";
+  ASSERT_TRUE(thread_->isRunning());
+  waitFor([&] { return thread_->frameWidth() == 1280; }, 5000, "full-resolution frames");
+
+  // The calibration screen's view hides: the loop runs on for the other one, at its width.
+  EXPECT_FALSE(thread_->detachViewer(&calibrationView)) << "the loop is not stopped";
+  EXPECT_TRUE(thread_->isRunning());
+  EXPECT_FLOAT_EQ(thread_->commandedScaleFactor(), 4.0f);
+  // Someone who never registered switches images off: the viewer's images stay on.
+  thread_->disableImageSignal();
+  EXPECT_TRUE(thread_->imageSignalOn());
+  images.clear();
+  waitFor([&] { return images.count() >= 3; }, 5000, "three more images for the view left");
+  waitFor([&] { return thread_->frameWidth() == 320; }, 5000, "frames 320 pixels wide");
+
+  EXPECT_TRUE(thread_->detachViewer(&liveView)) << "the last viewer stops the loop";
+  EXPECT_FALSE(thread_->isRunning());
+  EXPECT_FALSE(thread_->imageSignalOn());
+  EXPECT_FLOAT_EQ(thread_->commandedScaleFactor(), 0.0f) << "no image wanted any more";
+  EXPECT_FALSE(thread_->detachViewer(&liveView)) << "a second withdrawal does nothing";
+}
+
+TEST_F(FrameLoopTest, TheLastViewerLeavesTheLoopRunningWhileAPlainSwitchStillAsksForFrames) {
+  makeThread();
+  int liveView = 0;
+  thread_->enableEyeDataSignal();  // the calibration screen's one-point update
+  thread_->attachViewer(&liveView, {.images = true, .eyeData = true, .liveViewWidth = 320});
+  ASSERT_TRUE(thread_->isRunning());
+  EXPECT_FALSE(thread_->detachViewer(&liveView));
+  EXPECT_TRUE(thread_->isRunning());
+  EXPECT_TRUE(thread_->eyeDataSignalOn());
+  EXPECT_FALSE(thread_->imageSignalOn());
+  thread_->stop();
+  ASSERT_TRUE(thread_->wait(3000)) << "the loop ends within one frame wait";
+}
+
 TEST_F(FrameLoopTest, StoppingALoopThatIsNotRunningOnlyLogs) {
   makeThread();
   thread_->stop();
@@ -112,6 +157,8 @@ TEST_F(FrameLoopTest, AGrabGivesOneFullResolutionMirroredImage) {
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.size(), QSize(1280, 1024));
   EXPECT_EQ(image.format(), QImage::Format_RGB888);
+  EXPECT_FLOAT_EQ(thread_->commandedScaleFactor(), 4.0f)
+      << "the width asked for before the grab is commanded again";
 }
 
 TEST_F(FrameLoopTest, AGrabGivesUpWhenNoFullResolutionFrameComes) {
