@@ -86,6 +86,7 @@ std::vector<SettingDefault> buildTable() {
   const char* scroll = "ScrollWidget::readSettings";
   const char* calibration = "ZuntCal::readSettings";
   const char* device = "Sondrel2Thread";
+  const char* liveView = "LiveViewWidget::readSettings";
   std::vector<SettingDefault> table = {
       // The organisation-wide file.
       systemEntry("Profiles/current_profile", T::Text, QStringLiteral("Profile"), hub),
@@ -203,9 +204,17 @@ std::vector<SettingDefault> buildTable() {
       entry("Calibration/distance", T::Double, 60.0, "SettingsWidget (Calibration Distance)", 25,
             200),
 
-      // The live view's eye overlays.
-      entry("LiveView/cross_hair_style", T::Text, QStringLiteral("Parens"),
-            "LiveViewWidget::readSettings"),
+      // The live camera view.
+      entry("LiveView/range", T::Double, 30.0, liveView, 1, kNoLimit),
+      entry("LiveView/cross_hair_style", T::Text, QStringLiteral("Parens"), liveView),
+      entry("LiveView/cross_hair_scaling", T::Text, QStringLiteral("static"), liveView),
+      entry("LiveView/show_stats", T::Bool, false, liveView),
+      entry("LiveView/show_exit_ravix", T::Bool, false, liveView),
+      entry("LiveView/show_calibration_extras", T::Bool, false, liveView),
+      entry("LiveView/show_settings", T::Bool, false, liveView),
+      entry("LiveView/only_fullscreen", T::Bool, false, liveView),
+      entry("LiveView/corners_tool_active", T::Bool, false, liveView),
+      entry("LiveView/show_tips", T::Bool, true, liveView),
 
       // The device thread.
       entry("EyeTracker/display_refresh_fps", T::Int, 30, device, 0, kNoLimit),
