@@ -11,9 +11,9 @@
 namespace ravix {
 namespace {
 
-// The width of the device's images while the calibration screen needs them, and none after.
+// The width of the device's images while the calibration screen needs them (none after:
+// kNoImageWidth).
 constexpr int kCalibrationImageWidth = 300;
-constexpr int kNoImageWidth = 0;
 
 }  // namespace
 
