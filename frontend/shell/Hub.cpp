@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DesktopGeometry.h"
 #include "Elevation.h"
 #include "ProgramSettings.h"
 #include "RavixExitCodes.h"
@@ -53,7 +54,7 @@ Hub::Hub() : QMainWindow(nullptr) {
     startupDebug(tr("Setting defaults"));
     restoreDefaults_ = true;
   }
-  initAllDesktopGeo();
+  init_allDesktopGeo();
 
   calibrationForegroundTimer_.setInterval(0);
   calibrationForegroundTimer_.setSingleShot(true);
@@ -150,15 +151,21 @@ bool Hub::profileNeedsDefaults() const {
   return !QFile::exists(profile.fileName()) || profile.allKeys().size() < kMinimumProfileKeys;
 }
 
-void Hub::initAllDesktopGeo() {
+void Hub::init_allDesktopGeo() {
+  qDebug() << "void __thiscall Hub::init_allDesktopGeo(void)";
   startupDebug(tr("Desktop Geometry"));
   QSettings profile;
   const QList<QScreen*> screens = QGuiApplication::screens();
-  const int stored = profile.value(QStringLiteral("ScreenId"), -1).toInt();
-  screenIndex_ = clampScreenId(stored, static_cast<int>(screens.size()));
-  if (screenIndex_ != stored) profile.setValue(QStringLiteral("ScreenId"), screenIndex_);
+  const int stored = readIntSetting(profile, QStringLiteral("ScreenId"));
+  screenIndex_ = screenIdAtStart(stored, static_cast<int>(screens.size()));
+  if (screenIndex_ != stored) {
+    profile.setValue(QStringLiteral("ScreenId"), screenIndex_);
+    commitSettings(profile);
+  }
   desktopRect_ = screenIdGeometry(screenIndex_);
-  for (const QScreen* screen : screens) virtualDesktopRect_ |= screen->geometry();
+  QList<QRect> screenRects;
+  for (const QScreen* screen : screens) screenRects.append(screen->geometry());
+  virtualDesktopRect_ = virtualDesktopOf(screenRects);
 }
 
 void Hub::startHookThread() {
@@ -178,12 +185,6 @@ void Hub::on_aboutToClose() {
   disconnect(hooks_.get());
   hooks_->stop();
   hooks_->wait();
-}
-
-void Hub::showHub() {
-  qDebug() << "void __thiscall Hub::showHub(void)";
-  show();
-  raise();
 }
 
 void Hub::showSplash() {
@@ -230,9 +231,9 @@ bool Hub::showToolbar() {
   hubTimerId_ = startTimer(kHubTimerMs);
   startupSplash_.reset();
   restartSplash_.reset();
-  // Seam: the live view, the overview panel or the tips panel is shown here, and the toolbars
-  // come out; until they exist the Hub's own window shows that the front end runs and with
-  // which eye tracker.
+  showStartPanel();
+  // Seam: until the settings window is built, the Hub's own window shows that the front end
+  // runs and with which eye tracker.
   auto* state = new QLabel(this);
   state->setMargin(20);
   state->setText(eyeTrackerStarted() ? tr("Eye tracker: %1").arg(deviceThread()->getModelName())
@@ -243,7 +244,7 @@ bool Hub::showToolbar() {
   connect(&calibrationForegroundTimer_, &QTimer::timeout, this, &Hub::updateToolbar);
   connect(&clickForegroundTimer_, &QTimer::timeout, this, &Hub::updateToolbar);
   connect(this, &Hub::startWaitForClickTimer, &clickForegroundTimer_, qOverload<>(&QTimer::start));
-  // Seam: the device's firmware check runs here.
+  checkFirmware();
   return true;
 }
 
@@ -307,7 +308,7 @@ void Hub::updateToolbar() {
     emit processChanged(name.trimmed().toLower(), immersive);
     // Seam: the cursor is hidden or shown by the list hide_cursor_on_exes here.
   }
-  // Seam: the scroll overlay takes the foreground window (ScrollWidget::setHWND).
+  if (scrollWidget_) scrollWidget_->setHWND(window);
 }
 
 void Hub::readSettings() {

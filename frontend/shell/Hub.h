@@ -29,9 +29,12 @@
 #include <QRect>
 #include <QSet>
 #include <QSplashScreen>
+#include <QSystemTrayIcon>
+#include <QUrl>
 #include <QStringList>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -187,6 +190,18 @@ class Hub : public QMainWindow {
   // The locale's two-letter name: the profile's `locale` when present, else the system's.
   static QString localeName();
 
+  // ---- Windows, dialogs and start-up messages (HubWindows.cpp) ----
+  // The names of the profiles: the folders in the profiles folder.
+  static QStringList getProfileNames();
+  // Registers a global hot key with the hook library; true when it was registered.
+  bool addGlobalHotKey(int modifiers, VKeyCode key);
+  // A step of the close: shown on the restart splash while restarting, and logged.
+  void exitProgress(const QString& text);
+  // How the Hub opens files, folders and addresses (the log, the help pages, the profiles
+  // folder); QDesktopServices::openUrl unless a test gives its own.
+  using UrlOpener = std::function<bool(const QUrl& url)>;
+  void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
+
  signals:
   void doReadSettings();
   void startWaitForClickTimer();
@@ -220,6 +235,8 @@ class Hub : public QMainWindow {
   void switchToMouseTab();
   void switchToCalibrationTab();
   void switchToEyeTrackerTab();
+  // The Hub's window is about to show: every setting editor re-reads its value.
+  void updateGuiSettings();
 
  public slots:
   // One event of the hook library, from the hook thread (queued). Runs the Hub's share of it and
@@ -329,8 +346,37 @@ class Hub : public QMainWindow {
   void checkMovementMethodSetting();
   void doApplyIni();
   void readSettings();
-  // Shows the Hub's window.
+  // The settings button: shows the Hub's window (its editors refreshed first) when it is
+  // hidden, hides it when it is shown.
   void showHub();
+  // ---- Windows and dialogs (HubWindows.cpp) ----
+  void doAbout();
+  void doIniAction();
+  void doShowCalibrationExtras();
+  void on_new_profile();
+  // Opens the profiles folder in the file browser.
+  void on_manage_profiles();
+  // Opens the log file.
+  void doOpenLogAction();
+  // Opens the help pages: the language's index.html, else the help folder's own.
+  void doShowDocsAction();
+  // The tips check box: remembered system-wide; checked shows the tips panel.
+  void doShowTips(bool checked);
+  // Hides the tips panel and shows the live view when it is hidden, hides it when it is shown.
+  void doLiveViewShow();
+  void handleDisplayMessage(QString message);
+  // A new toolbar layout was built: its hot spots get the calibration screen again.
+  void handleXmlChange();
+  // Ends the longer auto-hide time of a second launch: the toolbars take Toolbar/autoHideTime
+  // again. Nothing while closing, or when no toolbar has the pause button.
+  void handleRevertAutoHideSetting();
+  // Asks the person whether to end the front end (OK closes the Hub, Cancel leaves it running).
+  void promptExitRavix();
+  void showTrayPopUp();
+  // A click or double click on the tray icon pops its menu up.
+  void handleSystemTray(QSystemTrayIcon::ActivationReason reason);
+  // The folder that holds the profile folders.
+  QString getPathToProfiles();
   // ---- Pause, calibration launch and power (HubPause.cpp) ----
   // Pauses eye tracking (only a gaze into the outside part of the pause button's hot spot, or
   // a further call, resumes it) or resumes it; then the pause buttons show the real state.
@@ -396,6 +442,8 @@ class Hub : public QMainWindow {
 
   // The toolbar button of that object name (ToolbarManager::findWidget), or null.
   virtual RavixWidget* findToolbarButton(const QString& name) const;
+  // The live view; null while it does not exist.
+  virtual QWidget* liveView() const;
   // Set by the zoom click while the magnifier is open.
   bool zoomActive_ = false;
 
@@ -447,13 +495,21 @@ class Hub : public QMainWindow {
   void pressToolbarButton(const QString& name, const char* label);
   // The window commands' target: the active window, or kNoWindow.
   platform::WindowId foregroundWindow();
+  // The window's frame rectangle (the window manager's frame around it); empty when the window
+  // is gone or names none.
+  std::optional<QRect> windowFrame(platform::WindowId window);
   // The first panel (EWMH dock) on the desktop rectangle, by its frame; a null rectangle when
   // there is none.
   QRect panelRect();
   void restartForegroundCheck();
 
   bool profileNeedsDefaults() const;
-  void initAllDesktopGeo();
+  void init_allDesktopGeo();
+  // Opens a file, folder or address through the opener (setUrlOpener).
+  bool openUrl(const QUrl& url);
+  // showToolbar's last steps: the first window the person sees, and the firmware check.
+  void showStartPanel();
+  void checkFirmware();
   void startHookThread();
   void showSplash();
   // Tells the person, once a file, that a settings file could not be written.
@@ -462,6 +518,7 @@ class Hub : public QMainWindow {
   void refreshAfterSettingsChange(bool screenChanged);
 
   QtUserNotices notices_;
+  UrlOpener openUrl_;
   // The Hub's own connection to the X server, for its window commands (GUI thread).
   platform::X11Display display_;
   QSet<QString> settingsFilesReported_;

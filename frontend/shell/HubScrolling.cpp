@@ -28,6 +28,7 @@ constexpr int kLockedState = 2;
 void Hub::createScrollWidget() {
   scrollWidget_ = std::make_unique<ScrollWidget>();
   scrollWidget_->setObjectName(QStringLiteral("ScrollWidget"));
+  scrollWidget_->setFrameSource([this](quint32 window) { return windowFrame(window); });
 }
 
 void Hub::connectScrollWidget() {
@@ -148,9 +149,17 @@ QPoint Hub::parkingPosition() {
         readSetting(QSettings(), QStringLiteral("Scrolling/parking_space")).toPoint();
   }
   if (scrollTargetPoint_ != QPoint(-1, -1)) return scrollTargetPoint_;
-  // Seam: the foreground window's rectangle, as the foreground check last recorded it, is used
-  // here before the desktop's.
-  const QRect area = desktopRect_;
+  // The middle of the foreground window the foreground check saw last, else (no window, the
+  // desktop, a panel or the front end's own window) of the desktop.
+  QRect area = desktopRect_;
+  if (lastForegroundWindow_ && !isDesktopForeground(*lastForegroundWindow_)) {
+    if (const std::optional<QRect> frame = windowFrame(*lastForegroundWindow_)) {
+      area = *frame;
+    } else {
+      qCritical() << "GetWindowRect error: " << *lastForegroundWindow_
+                  << " - the window's frame cannot be read";
+    }
+  }
   return QPoint((area.left() + area.right()) / 2, (area.top() + area.bottom()) / 2);
 }
 

@@ -54,6 +54,13 @@ QDebug operator<<(QDebug debug, platform::X11Result result) {
 
 platform::WindowId Hub::foregroundWindow() { return platform::activeWindow(display_); }
 
+std::optional<QRect> Hub::windowFrame(platform::WindowId window) {
+  if (window == platform::kNoWindow) return std::nullopt;
+  const auto frame = platform::windowFrameRect(display_, window);
+  if (!frame) return std::nullopt;
+  return toQRect(*frame);
+}
+
 void Hub::restartForegroundCheck() { clickForegroundTimer_.start(); }
 
 QRect Hub::panelRect() {

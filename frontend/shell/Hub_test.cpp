@@ -121,3 +121,26 @@ TEST_F(HubTest, TheProfilesHotKeysAreBoundToTheHubsSlotsWhenItShows) {
 
 }  // namespace
 }  // namespace ravix
+
+namespace ravix {
+namespace {
+
+TEST(HubLinearMapTest, TheValueIsClampedIntoItsRangeAndAnEmptyRangeGivesTheLowerOutput) {
+  const struct {
+    double lower, value, upper, outLower, outUpper, expected;
+  } cases[] = {
+      {0, 55, 100, 0, 10000, 5500},    {0, 150, 100, 0, 10000, 10000},
+      {0, -3, 100, 0, 10000, 0},       {10, 20, 30, 100, 0, 50},
+      {100, 25, 0, 0, 10000, 7500},   {5, 7, 5, 1, 9, 1},  // an empty range never divides
+      {5, 5, 5, 1, 9, 1},
+  };
+  for (const auto& c : cases) {
+    const double mapped = Hub::linearMap(c.lower, c.value, c.upper, c.outLower, c.outUpper);
+    EXPECT_DOUBLE_EQ(mapped, c.expected)
+        << c.value << " from " << c.lower << ".." << c.upper << " to " << c.outLower << ".."
+        << c.outUpper;
+  }
+}
+
+}  // namespace
+}  // namespace ravix

@@ -372,9 +372,13 @@ QPoint ScrollWidget::parkingPlace() const {
 void ScrollWidget::returnToParkingSpace() { emit doMouseMove(parkingPlace()); }
 
 void ScrollWidget::setHWND(quint32 window) {
-  // Seam: the window's frame rectangle comes from the platform layer's frame extents (window
-  // commands); until it does, the whole screen is the target of every window.
-  setTargetWindow(window, screenRect_);
+  if (!isVisible()) return;
+  std::optional<QRect> frame;
+  if (window != 0 && frameSource_) frame = frameSource_(window);
+  if (window != 0 && !frame) {
+    qCritical() << "GetWindowRect error: " << window << " - the window's frame cannot be read";
+  }
+  setTargetWindow(window, frame.value_or(screenRect_));
 }
 
 void ScrollWidget::setTargetWindow(quint32 window, const QRect& frame) {

@@ -33,6 +33,8 @@
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 #include "ScrollOverlayControl.h"
 #include "ScrollSpeedFormula.h"
@@ -93,6 +95,10 @@ class ScrollWidget : public QWidget {
   // The target window and its frame rectangle (global); a target rectangle that changed moves
   // the zones, parks the cursor and fades the arrows in. Only while the overlay is shown.
   void setTargetWindow(quint32 window, const QRect& frame);
+  // Where setHWND reads a window's frame rectangle (global; the window manager's frame around
+  // the window, from the platform layer); empty when the window's frame cannot be read.
+  using FrameSource = std::function<std::optional<QRect>(quint32 window)>;
+  void setFrameSource(FrameSource source) { frameSource_ = std::move(source); }
 
  signals:
   void doKeyStroke(QString keys);
@@ -121,7 +127,9 @@ class ScrollWidget : public QWidget {
   // Re-reads the screen and the group Scrolling, recompiles the formulas, writes back the keys
   // that are missing.
   void readSettings();
-  // The window to scroll (an X11 window id); 0 for none.
+  // The window to scroll (an X11 window id; 0 for none), taken only while the overlay is shown:
+  // its frame (setFrameSource) becomes the target rectangle; a window whose frame cannot be read
+  // (logged) and no window give the whole screen.
   void setHWND(quint32 window);
   void pauseScrolling() {}
   void resumeScrolling() {}
@@ -162,6 +170,7 @@ class ScrollWidget : public QWidget {
   int scrollIntervalMs_ = 1;
   QPoint parkingSpace_{-1, -1};
   quint32 targetWindow_ = 0;
+  FrameSource frameSource_;
 
   QRect screenRect_;
   QRect targetRect_;

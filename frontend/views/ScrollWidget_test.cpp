@@ -110,6 +110,28 @@ TEST_F(ScrollWidgetTest, TheOverlayCoversItsOwnScreenAndParksTheCursorInTheMiddl
   EXPECT_EQ(moves.at(1).at(0).toPoint(), QPoint(3000, 100));
 }
 
+TEST_F(ScrollWidgetTest, TheTargetWindowsFrameIsTheTargetAndAWindowWithoutOneGivesTheScreen) {
+  const QRect frame(2000, 100, 801, 601);  // a window's frame on the second screen
+  overlay().setFrameSource([&](quint32 window) -> std::optional<QRect> {
+    if (window == 7) return frame;
+    return std::nullopt;  // a window that is gone
+  });
+  overlay().setHWND(7);
+  EXPECT_EQ(overlay().targetRect(), overlay().screenRect()) << "taken while the overlay is hidden";
+
+  QSignalSpy moves(&overlay(), &ScrollWidget::doMouseMove);
+  overlay().setVerticalScrolling(true);
+  overlay().setHWND(7);
+  EXPECT_EQ(overlay().targetRect(), frame);
+  ASSERT_FALSE(moves.isEmpty());
+  EXPECT_EQ(moves.last().at(0).toPoint(), QPoint(2400, 400)) << "not parked in the window's middle";
+  overlay().setHWND(8);
+  EXPECT_EQ(overlay().targetRect(), overlay().screenRect());
+  overlay().setHWND(7);
+  overlay().setHWND(0);
+  EXPECT_EQ(overlay().targetRect(), overlay().screenRect());
+}
+
 TEST_F(ScrollWidgetTest, TheGazeBelowTheDeadZoneScrollsDownAndTheWindowWorksInItsOwnCoordinates) {
   QSignalSpy wheel(&overlay(), &ScrollWidget::doMouseScroll);
   QSignalSpy hWheel(&overlay(), &ScrollWidget::doMouseHScroll);

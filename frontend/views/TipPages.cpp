@@ -3,6 +3,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <algorithm>
 
 #include "platform/DataFolders.h"
 
@@ -12,7 +13,12 @@ QString helpFolder() { return QString::fromStdString((platform::programDir() / "
 
 QString findDocFolder(const QString& localeName) {
   const QString language = localeName.left(2);
-  if (language.isEmpty()) return {};
+  // A language is letters: a locale such as ".." or "./" from a profile never names a folder
+  // outside the help folder.
+  const bool letters = std::all_of(language.cbegin(), language.cend(), [](QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+  });
+  if (language.isEmpty() || !letters) return {};
   return QDir(helpFolder()).exists(language) ? language : QString();
 }
 

@@ -17,8 +17,8 @@ inline const QStringList kOverviewPageFilters{QStringLiteral("*Overview*.jpg")};
 // The program's help folder: "doc" beside the program's executable.
 QString helpFolder();
 
-// The help language sub-folder for the locale name: its first two characters when the help
-// folder has a sub-folder of that name, else empty.
+// The help language sub-folder for the locale name: its first two characters when they are
+// letters and the help folder has a sub-folder of that name, else empty.
 QString findDocFolder(const QString& localeName);
 
 // The page files matching the filters in the help folder `root` (or its language sub-folder
