@@ -52,7 +52,7 @@ void Hub::init_connections() {
   connect(this, &Hub::storeLeftClickState, toolbars, &ToolbarManager::storeLeftClickState);
   connect(toolbars, &ToolbarManager::performKeyStrokes, this, &Hub::performKeyStrokes);
   connect(toolbars, &ToolbarManager::doZuntCalLaunch, this, &Hub::doZuntCal);
-  // Seam: toolbar manager xmlChanged() -> handleXmlChange().
+  connect(toolbars, &ToolbarManager::xmlChanged, this, &Hub::handleXmlChange);
   connect(toolbars, &ToolbarManager::doSingleCal, this, &Hub::doSingleCal);
   connect(toolbars, &ToolbarManager::doRestart, this, &Hub::doRestart);
   connect(toolbars, &ToolbarManager::redrawDesktopWindow, this, &Hub::redrawDesktopWindow);
@@ -64,7 +64,7 @@ void Hub::init_connections() {
   connect(toolbars, &ToolbarManager::restorePrimaryAction, this,
           &Hub::handleRestorePrimaryAction);
   connect(toolbars, &ToolbarManager::showHub, this, &Hub::showHub);
-  // Seam: toolbar manager message(QString) -> handleDisplayMessage(QString).
+  connect(toolbars, &ToolbarManager::message, this, &Hub::handleDisplayMessage);
   connect(toolbars, qOverload<bool>(&ToolbarManager::doSetVKey), this,
           qOverload<bool>(&Hub::doSetVKey));
   connect(toolbars, &ToolbarManager::doCtrlAltTab, this, &Hub::doCtrlAltTab);
@@ -80,7 +80,7 @@ void Hub::init_connections() {
   connect(toolbars, &ToolbarManager::doCtrl, this, &Hub::doCtrl);
   connect(toolbars, &ToolbarManager::doShift, this, &Hub::doShift);
   connect(this, &Hub::finishedKeyboardMacro, toolbars, &ToolbarManager::finishedKeyboardMacro);
-  // Seam: toolbar manager doLiveViewShow() -> doLiveViewShow().
+  connect(toolbars, &ToolbarManager::doLiveViewShow, this, &Hub::doLiveViewShow);
   connect(toolbars, &ToolbarManager::doTogglePausePlay, this, &Hub::doTogglePausePlay);
   connect(toolbars, &ToolbarManager::doMaximizeForegroundWindow, this,
           &Hub::doMaximizeForegroundWindow);
