@@ -7,6 +7,7 @@
 
 #include "HotSpot.h"
 #include "Hub.h"
+#include "TipWidget.h"
 
 namespace ravix {
 namespace {
@@ -64,7 +65,8 @@ void Hub::doZuntCal() {
     return;
   }
   if (deviceThread()) deviceThread()->setLiveViewWidth(kCalibrationImageWidth);
-  // Seam: the live view (when there is one), the About box and the tips panel hide here.
+  // Seam: the live view (when there is one) and the About box hide here.
+  if (tipsPanel_) tipsPanel_->hide();
   emit storeLeftClickState();
   if (toolbars_) toolbars_->hide();
   stopScrolling();

@@ -14,6 +14,10 @@ namespace {
 class HubTipsTest : public HubTestBase {};
 
 TEST_F(HubTipsTest, TheHubsPanelsShowItsPagesAndFollowItsEventsAndSettings) {
+  for (int page = 0; page < 10; ++page) {
+    QSettings().setValue(QStringLiteral("Overview/buttons_%1").arg(page),
+                         QStringLiteral("calibration"));
+  }
   Hub hub;
   ASSERT_NE(hub.tipsPanel(), nullptr);
   ASSERT_NE(hub.overviewPanel(), nullptr);
@@ -49,6 +53,17 @@ TEST_F(HubTipsTest, TheHubsPanelsShowItsPagesAndFollowItsEventsAndSettings) {
   }
   EXPECT_FALSE(overview.isVisible());
   EXPECT_TRUE(tips.isVisible()) << "the overview's end opens the tips panel";
+
+  // The overview's calibration shortcut starts a calibration, which puts the tips panel away.
+  overview.show();
+  RavixWidget& calibrate = *overview.button(TipWidget::Button::Calibration);
+  ASSERT_TRUE(calibrate.isVisible());
+  const QPoint on = calibrate.mapToGlobal(calibrate.rect().center());
+  for (qreal progress : {-100.0, 100.0, -200.0}) {
+    emit hub.passOnHookUnMapped(on, progress, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
+                                HAKMAR_SOURCE_EYE, HAKMAR_FLAG_NONE);
+  }
+  EXPECT_FALSE(tips.isVisible()) << "a calibration launched from the overview hides the tips";
 }
 
 }  // namespace
