@@ -1,5 +1,6 @@
-// The calibration driver: the target finder on generated screen pictures, and the driver
-// process following a target drawn on the X screen through eyesim's control channel.
+// The calibration driver: the target finders on generated screen pictures (the tracker's and
+// Tarnwell's look, and Ravix's), and the driver process following a target drawn on the X screen
+// through eyesim's control channel.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -63,6 +64,99 @@ TEST(TargetFinderTest, FindsTheDiscCentreOnlyOnACalibrationScreen) {
     EXPECT_NEAR(spot->xPix, c.cx, 0.1) << c.name;
     EXPECT_NEAR(spot->yPix, c.cy, 0.1) << c.name;
   }
+}
+
+// A screen picture built from a plain background and a few shapes drawn in order.
+class Canvas {
+ public:
+  Canvas(int width, int height, std::uint32_t background)
+      : width_(width),
+        height_(height),
+        pixels_(static_cast<std::size_t>(width) * height, background) {}
+  Canvas& Disc(double cx, double cy, double radius, std::uint32_t colour) {
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        if (std::hypot(x - cx, y - cy) <= radius) pixels_[y * width_ + x] = colour;
+      }
+    }
+    return *this;
+  }
+  Canvas& Box(int left, int top, int width, int height, std::uint32_t colour) {
+    for (int y = top; y < top + height && y < height_; ++y) {
+      for (int x = left; x < left + width && x < width_; ++x) pixels_[y * width_ + x] = colour;
+    }
+    return *this;
+  }
+  ScreenPicture Picture() const { return {pixels_.data(), width_, height_, width_}; }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kGrey128 = 0x808080;  // the colour name "gray"
+constexpr std::uint32_t kQtGrey = 0xA0A0A4;   // Qt::gray
+constexpr std::uint32_t kDesktopBlue = 0x203040;
+
+// Ravix's target around (cx, cy) on a 1280 x 960 screen: a disc of `radius` (40 when it has
+// arrived, 6.25 % of the screen's width across) with a black centre of 30 % of it.
+Canvas RavixScreen(std::uint32_t background, double cx, double cy, double radius,
+                   std::uint32_t disc = kWhite) {
+  Canvas canvas(1280, 960, background);
+  canvas.Disc(cx, cy, radius, disc).Disc(cx, cy, 0.3 * radius, kBlack);
+  return canvas;
+}
+
+TEST(TargetFinderTest, FindsRavixsTargetOnAPlainScreenAndNothingElse) {
+  struct Case {
+    const char* name;
+    Canvas canvas;
+    bool found;
+    double cx, cy;
+  };
+  const Case cases[] = {
+      {"arrived target on the colour named gray", RavixScreen(kGrey128, 320, 240, 40), true, 320,
+       240},
+      {"target shrunk to a quarter", RavixScreen(kGrey128, 100.5, 400.5, 10), true, 100.5, 400.5},
+      {"failed target, red", RavixScreen(kGrey128, 500, 100, 40, kRed), true, 500, 100},
+      {"another background of the person's choice", RavixScreen(kQtGrey, 200, 300, 30), true, 200,
+       300},
+      {"a white disc without its black centre",
+       Canvas(1280, 960, kGrey128).Disc(320, 240, 40, kWhite), false, 0, 0},
+      {"a white window with black text on a plain desktop",
+       Canvas(1280, 960, kDesktopBlue)
+           .Box(100, 100, 200, 120, kWhite)
+           .Box(180, 150, 40, 12, kBlack),
+       false, 0, 0},
+      {"the target on a desktop of several colours",
+       RavixScreen(kGrey128, 320, 240, 40).Box(0, 0, 1280, 400, kDesktopBlue), false, 0, 0},
+      {"the tracker's target screen",
+       Canvas(640, 480, kGrey180).Disc(400, 300, 20, 0x969696).Disc(400, 300, 5, kBlack), false, 0,
+       0},
+  };
+  for (const Case& c : cases) {
+    const auto spot = FindRavixTarget(c.canvas.Picture());
+    ASSERT_EQ(spot.has_value(), c.found) << c.name;
+    if (!spot) continue;
+    EXPECT_NEAR(spot->xPix, c.cx, 0.5) << c.name;
+    EXPECT_NEAR(spot->yPix, c.cy, 0.5) << c.name;
+  }
+}
+
+TEST(TargetFinderTest, EitherScreensTargetIsFound) {
+  const Canvas tracker =
+      Canvas(640, 480, kGrey180).Disc(400, 300, 20, 0x969696).Disc(400, 300, 5, kBlack);
+  const Canvas ravix = RavixScreen(kGrey128, 150, 120, 40);
+  const auto onTracker = FindAnyTarget(tracker.Picture());
+  const auto onRavix = FindAnyTarget(ravix.Picture());
+  ASSERT_TRUE(onTracker && onRavix);
+  EXPECT_NEAR(onTracker->xPix, 400, 0.5);
+  EXPECT_NEAR(onRavix->xPix, 150, 0.5);
+  EXPECT_FALSE(FindAnyTarget(Canvas(640, 480, kDesktopBlue).Picture()));
 }
 
 // A full-screen calibration-like screen with a target at a settable point.

@@ -1,7 +1,12 @@
 // Finds a calibration target in a picture of the screen, as a person looking at the screen
-// would: the tracker's target screen and Tarnwell both fill the screen with light grey and draw
-// the target as a darker grey disc (RGB 150, 150, 150) around a dark or green centre; the
-// target's centre is the centre of that disc's pixels.
+// would. Two looks are known:
+// - the tracker's target screen and Tarnwell fill the screen with light grey and draw the target
+//   as a darker grey disc (RGB 150, 150, 150) around a dark or green centre (FindTarget);
+// - Ravix's calibration screen fills its monitor with one plain colour of the person's choice
+//   (grey unless chosen otherwise) and draws the target as a white disc, red after a failed
+//   target, around a black centre, spinning and shrinking to a quarter while the device collects
+//   (FindRavixTarget). A custom target picture of the person's is not recognised.
+// The target's centre is the centre of its disc's pixels.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +32,13 @@ inline constexpr std::uint32_t kTargetDiscColour = 0x969696;  // RGB 150, 150, 1
 // The target's centre, or nothing when no calibration screen is up (less than half of a coarse
 // sample of the screen is the background grey 180, or no disc of at least `minDiscPixels`).
 std::optional<TargetSpot> FindTarget(const ScreenPicture& picture, int minDiscPixels = 40);
+
+// Ravix's target: nothing unless at least 80 % of a coarse sample of the screen is one colour,
+// and the white or red pixels off that colour (at least `minDiscPixels`) form one roundish spot
+// no wider than a tenth of the screen with black pixels at its middle.
+std::optional<TargetSpot> FindRavixTarget(const ScreenPicture& picture, int minDiscPixels = 40);
+
+// The target of whichever calibration screen is up: FindTarget, else FindRavixTarget.
+std::optional<TargetSpot> FindAnyTarget(const ScreenPicture& picture);
 
 }  // namespace eyesim::driver

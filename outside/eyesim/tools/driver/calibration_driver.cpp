@@ -1,8 +1,9 @@
 // eyesim-calibration-driver plays the user of the demo and the end-to-end tests: it looks at
 // the X screen (a capture of the root window every 20 ms) and, while a calibration screen shows
-// a target, tells the simulated user through eyesim's control channel to look at it; when no
-// calibration screen is up it gives the gaze back to the scenario. It knows nothing of the
-// tracker: only the screen and the channel of the run's MORVANE_IPC_PREFIX.
+// a target (the tracker's, Tarnwell's or Ravix's: TargetFinder.h), tells the simulated user
+// through eyesim's control channel to look at it; when no calibration screen is up it gives the
+// gaze back to the scenario. It knows nothing of the tracker or of Ravix: only the screen and the
+// channel of the run's MORVANE_IPC_PREFIX.
 //
 // Command line: eyesim-calibration-driver [--seconds N] (run N seconds; default until killed).
 // It prints "look <x> <y>" for every new look point and "follow" when it gives the gaze back.
@@ -13,8 +14,9 @@
 // 1.5 s each; the distance between the X cursor and that point, at the end of each look, is
 // averaged in pixels and in degrees of visual angle from the simulated eyes' set-up position
 // (the simulated camera's working distance), once for each set. Prints "accuracy <px> px <deg>
-// deg" for the target points, then "accuracy between targets <px> px <deg> deg", then gives the
-// gaze back to the scenario.
+// deg" for the target points, then "accuracy between targets <px> px <deg> deg", then the
+// largest distance at one point between the targets, "worst between targets <px> px <deg> deg",
+// then gives the gaze back to the scenario.
 //
 // eyesim-calibration-driver --dwell-click N: shows the simulated user's dwell click. It opens a
 // small blue window in the screen's lower right quarter (the window manager does not place it)
@@ -69,7 +71,7 @@ std::optional<eyesim::driver::TargetSpot> LookAtScreen(Display* display) {
   picture.widthPix = capture.image->width;
   picture.heightPix = capture.image->height;
   picture.strideWords = capture.image->bytes_per_line / 4;
-  return eyesim::driver::FindTarget(picture);
+  return eyesim::driver::FindAnyTarget(picture);
 }
 
 double AngleDeg(const eyesim::Vec3& eye, const eyesim::Vec3& a, const eyesim::Vec3& b) {
@@ -82,6 +84,8 @@ double AngleDeg(const eyesim::Vec3& eye, const eyesim::Vec3& a, const eyesim::Ve
 struct Accuracy {
   double meanPix = 0.0;
   double meanDeg = 0.0;
+  double worstPix = 0.0;
+  double worstDeg = 0.0;
 };
 
 // The mean distance between the cursor and each point (fractions of the screen's width and
@@ -99,12 +103,16 @@ Accuracy MeasureAt(Display* display, eyesim::ControlChannel& channel, const eyes
     unsigned int mask = 0;
     XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY,
                   &mask);
-    sum.meanPix += std::hypot(rootX - x, rootY - y);
-    sum.meanDeg +=
+    const double pix = std::hypot(rootX - x, rootY - y);
+    const double deg =
         AngleDeg(rig.eyesMidMm, rig.screenPointMm(x, y), rig.screenPointMm(rootX, rootY));
+    sum.meanPix += pix;
+    sum.meanDeg += deg;
+    sum.worstPix = std::max(sum.worstPix, pix);
+    sum.worstDeg = std::max(sum.worstDeg, deg);
   }
   const auto count = static_cast<double>(points.size());
-  return {sum.meanPix / count, sum.meanDeg / count};
+  return {sum.meanPix / count, sum.meanDeg / count, sum.worstPix, sum.worstDeg};
 }
 
 int Measure(Display* display, eyesim::ControlChannel& channel) {
@@ -124,6 +132,7 @@ int Measure(Display* display, eyesim::ControlChannel& channel) {
   channel.followScenario();
   std::printf("accuracy %.1f px %.2f deg\n", atTargets.meanPix, atTargets.meanDeg);
   std::printf("accuracy between targets %.1f px %.2f deg\n", between.meanPix, between.meanDeg);
+  std::printf("worst between targets %.1f px %.2f deg\n", between.worstPix, between.worstDeg);
   return 0;
 }
 
