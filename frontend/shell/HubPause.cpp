@@ -65,7 +65,8 @@ void Hub::doZuntCal() {
     return;
   }
   if (deviceThread()) deviceThread()->setLiveViewWidth(kCalibrationImageWidth);
-  // Seam: the live view (when there is one) and the About box hide here.
+  if (QWidget* view = liveView()) view->hide();
+  // Seam: the About box hides here.
   if (tipsPanel_) tipsPanel_->hide();
   emit storeLeftClickState();
   if (toolbars_) toolbars_->hide();
@@ -89,8 +90,7 @@ void Hub::doSingleCal() {
   if (!deviceThread() || !deviceThread()->isCalibrated()) {
     const QString text =
         tr("Complete a full calibration \nbefore performing a calibration update.");
-    // Seam: the message banner shows the text (handleDisplayMessage).
-    qCritical() << text;
+    handleDisplayMessage(text);
     return;
   }
   emit storeLeftClickState();
@@ -106,8 +106,10 @@ void Hub::doSingleCal() {
 void Hub::handleEndOfCalibration() {
   qDebug() << "void __thiscall Hub::handleEndOfCalibration(void)";
   calibrationRunning_ = false;
-  // Seam: only while the live view is hidden; a shown live view keeps its images.
-  if (deviceThread()) deviceThread()->setLiveViewWidth(kNoImageWidth);
+  // A live view on the screen keeps its images.
+  const QWidget* view = liveView();
+  if (deviceThread() && (!view || view->isHidden()))
+    deviceThread()->setLiveViewWidth(kNoImageWidth);
   if (toolbars_) toolbars_->openHotSpot(0);
   emit calibrationActive(false);
   emit restoreLeftClickState();
