@@ -24,13 +24,18 @@ EyeFrameResult EyeOverlays::showFrame(SondrelFrameData record, const EyeFrameVie
   record.pixels = nullptr;  // the eye data only; the pixels are the device thread's
   const QSizeF frame = eyeFrameSizeOf(record, view.sensorWidth, view.sensorHeight);
 
+  // Frames without image show the sensor at the display scale: from the frame whose scale
+  // changed to 0, and whenever the view has no size to map into (the view sized itself by a
+  // frame of no size, or the other live view saw the change first).
   QRectF viewRect = view.viewRect;
-  if (record.scaleFactor != memory_.lastFrameScale) {
-    if (record.scaleFactor == 0.0f) {
-      const double scale = view.displayScale > 0 ? view.displayScale : 1.0;
-      viewRect = QRectF(0, 0, frame.width() / scale, frame.height() / scale);
-      result.newViewRect = viewRect;
-    }
+  const bool scaleChanged = record.scaleFactor != memory_.lastFrameScale;
+  const bool viewHasSize = viewRect.width() > 0 && viewRect.height() > 0;
+  if (record.scaleFactor == 0.0f && (scaleChanged || !viewHasSize)) {
+    const double scale = view.displayScale > 0 ? view.displayScale : 1.0;
+    viewRect = QRectF(0, 0, frame.width() / scale, frame.height() / scale);
+    result.newViewRect = viewRect;
+  }
+  if (scaleChanged) {
     qDebug() << "Error ! Scale factor changed!" << record.scaleFactor << frame.width()
              << frame.height();
     memory_.lastFrameScale = record.scaleFactor;

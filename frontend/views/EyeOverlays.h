@@ -37,8 +37,8 @@ struct EyeFrameView {
 };
 
 struct EyeFrameResult {
-  // The frame scale changed to 0 (the frame carries no image): the view shows this rectangle
-  // (the sensor at the display scale) from now on.
+  // The frame carries no image (frame scale 0) and its scale just changed to 0, or the view has
+  // no size: the view shows this rectangle (the sensor at the display scale) from now on.
   std::optional<QRectF> newViewRect;
   // The device's eye region, mirrored in x, in sensor pixels.
   QRectF eyeRegion;
@@ -61,6 +61,7 @@ class EyeOverlays {
                     QGraphicsBlurEffect* blur);
 
   EyeCrossHairs& crossHairs() { return crossHairs_; }
+  const EyeCrossHairs& crossHairs() const { return crossHairs_; }
   EyeCornerIcons& cornerIcons() { return cornerIcons_; }
   const EyeCornerIcons& cornerIcons() const { return cornerIcons_; }
   // The largest focus seen (starts at 10).

@@ -136,6 +136,14 @@ TEST_F(EyeOverlaysTest, AFrameWithoutImageResizesTheViewToTheSensorOnce) {
       << "sensor coordinates mapped into the new view";
   EXPECT_EQ(memory.lastFrameScale, 0.0f);
   EXPECT_FALSE(overlays.showFrame(record, view).newViewRect) << "the scale did not change again";
+
+  // The view sized itself by a frame of no size: the next record gives it the sensor again,
+  // though the scale did not change.
+  view.viewRect = QRectF(0, 0, 0, 0);
+  const EyeFrameResult again = overlays.showFrame(record, view);
+  ASSERT_TRUE(again.newViewRect);
+  EXPECT_EQ(*again.newViewRect, QRectF(0, 0, 320, 240));
+  EXPECT_EQ(overlays.crossHairs().eyeGroup(EyeSide::Left)->pos(), QPointF(120, 100));
 }
 
 TEST_F(EyeOverlaysTest, ABrokenRecordPlacesNothingAndNeverAtNaN) {
