@@ -14,6 +14,8 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include "AvatarPose.h"
+#include "DistanceBar.h"
 #include "ProfileButtonSettings.h"
 #include "RavixWidget.h"
 #include "SettingsCommit.h"
@@ -35,7 +37,10 @@ const ProfileButtonSettings& buttonSettings() {
 }  // namespace
 
 LiveViewWidget::LiveViewWidget(Sondrel2Thread* thread, bool calibrationFailureMode, QWidget* parent)
-    : QWidget(parent), thread_(thread), calibrationFailureMode_(calibrationFailureMode) {
+    : QWidget(parent),
+      thread_(thread),
+      calibrationFailureMode_(calibrationFailureMode),
+      eyeOverlays_(sharedHeadPoseMemory(), DistanceBar::programImagesFolder()) {
   qDebug()
       << "__thiscall LiveViewWidget::LiveViewWidget(class Sondrel2Thread *,bool,class QWidget *)";
   setObjectName(calibrationFailureMode_ ? QStringLiteral("CalFailView") : QStringLiteral("Normal"));
@@ -65,6 +70,7 @@ LiveViewWidget::LiveViewWidget(Sondrel2Thread* thread, bool calibrationFailureMo
   viewRectItem_ = scene_->addRect(viewRect_, QPen(Qt::green, 0));
   avatarItem_->setPos(viewRect_.center());
   avatarItem_->setGraphicsEffect(avatarBlur_);  // the item owns the effect
+  eyeOverlays_.attachAvatar(avatarItem_, cameraItem_, avatarBlur_);
   avatarItem_->setScale(avatarScaleFor(viewRect_.width(), avatarItem_->pixmap().width()));
 
   if (calibrationFailureMode_) {
@@ -160,24 +166,7 @@ void LiveViewWidget::buildButtons() {
 }
 
 void LiveViewWidget::loadPixmaps() {
-  const int ledHeight = cameraView_->height() / kLedCount;
-  const char* const ledFiles[LedColourCount] = {"icon_led_off.png", "icon_led_green.png",
-                                                "icon_led_yellow.png", "icon_led_orange.png",
-                                                "icon_led_red.png"};
-  for (int i = 0; i < LedColourCount; ++i) {
-    QPixmap loaded(image(ledFiles[i]));
-    // A picture that failed to load stays unscaled and empty.
-    if (!loaded.isNull() && ledHeight > 0) loaded = loaded.scaledToHeight(ledHeight);
-    ledPixmaps_[static_cast<std::size_t>(i)] = loaded;
-  }
-  const char* const eyeFiles[9] = {"eIcon_l_gray.png", "eIcon_l_yellow.png", "eIcon_l_green.png",
-                                   "eIcon_r_gray.png", "eIcon_r_yellow.png", "eIcon_r_green.png",
-                                   "eIcon_s_gray.png", "eIcon_s_yellow.png", "eIcon_s_green.png"};
-  for (std::size_t i = 0; i < eyeIcons_.size(); ++i) {
-    QPixmap loaded(image(eyeFiles[i]));
-    if (!loaded.isNull()) loaded = loaded.scaledToHeight(eyeIconSize_, Qt::SmoothTransformation);
-    eyeIcons_[i] = loaded;
-  }
+  // The LED pictures and the eye-state icons are the distance bar's and the eye overlays' own.
   statisticsPixmap_ = QPixmap(image("view-statistics.png"));
   statisticsIcon_->setPixmap(statisticsPixmap_);
   statisticsIcon_->setScaledContents(true);
@@ -185,21 +174,13 @@ void LiveViewWidget::loadPixmaps() {
 
 void LiveViewWidget::buildLayouts() {
   using B = LiveViewButton;
-  ledColumn_ = new QWidget(this);
-  auto* ledLayout = new QVBoxLayout(ledColumn_);
-  ledLayout->setContentsMargins(0, 0, 0, 0);
-  ledLayout->setSpacing(0);
-  for (int i = 0; i < kLedCount; ++i) {
-    auto* led = new TransparentQLabel(ledColumn_);
-    led->setPixmap(ledPixmaps_[LedOff]);
-    led->setScaledContents(true);
-    ledLayout->addWidget(led);
-    leds_.append(led);
-  }
+  distanceBar_ = new DistanceBar(DistanceBar::programImagesFolder(), this);
+  distanceBar_->setTargetAndRange(settings_.targetDistanceCm, settings_.rangeCm);
+  distanceBar_->setLedHeight(cameraView_->height() / kLedCount);
 
   auto* imageRow = new QHBoxLayout;
   imageRow->addStretch();
-  imageRow->addWidget(ledColumn_, 0, Qt::AlignRight);
+  imageRow->addWidget(distanceBar_, 0, Qt::AlignRight);
   imageRow->addSpacing(10);
   imageRow->addWidget(cameraView_, 132);
   imageRow->addSpacing(10);
@@ -324,6 +305,7 @@ void LiveViewWidget::readSettings() {
   QSettings settings;
   settings_ = readLiveViewSettings(settings, calibrationFailureMode_);
   commitSettings(settings);
+  if (distanceBar_) distanceBar_->setTargetAndRange(settings_.targetDistanceCm, settings_.rangeCm);
   if (!calibrationFailureMode_) {
     if (crossHairStyle_ != settings_.crossHairStyle && !firstSettingsRead_) {
       crossHairStyle_ = settings_.crossHairStyle;
@@ -589,13 +571,11 @@ void LiveViewWidget::on_stat_button() {
   statisticsTable_->show();
 }
 
-void LiveViewWidget::hideLeds() {
-  for (TransparentQLabel* led : leds_) led->hide();
-}
+const QList<TransparentQLabel*>& LiveViewWidget::leds() const { return distanceBar_->leds(); }
 
-void LiveViewWidget::showLeds() {
-  for (TransparentQLabel* led : leds_) led->show();
-}
+void LiveViewWidget::hideLeds() { distanceBar_->hideLeds(); }
+
+void LiveViewWidget::showLeds() { distanceBar_->showLeds(); }
 
 void LiveViewWidget::recenter() {
   if (displayMode_ != DisplayMode::Normal || calibrationFailureMode_) return;

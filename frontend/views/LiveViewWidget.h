@@ -50,6 +50,7 @@
 #include <array>
 #include <memory>
 
+#include "EyeOverlays.h"
 #include "FrameLoop.h"  // SondrelFrameData as a queued signal argument
 #include "FrameViewers.h"
 #include "LiveViewGeometry.h"
@@ -62,6 +63,7 @@ class QVBoxLayout;
 
 namespace ravix {
 
+class DistanceBar;
 class RavixWidget;
 class Sondrel2Thread;
 class TransparentQLabel;
@@ -118,7 +120,11 @@ class LiveViewWidget : public QWidget {
   QLabel* stillImageLabel() const { return stillImageLabel_; }
   // The still picture of the calibration-failure view (null outside it, or before a frame).
   QPixmap stillImage() const { return stillImage_; }
-  const QList<TransparentQLabel*>& leds() const { return leds_; }
+  const QList<TransparentQLabel*>& leds() const;
+  DistanceBar* distanceBar() const { return distanceBar_; }
+  // The cross-hairs, avatar pose and corner icons the eye data drives.
+  const EyeOverlays& eyeOverlays() const { return eyeOverlays_; }
+  CrossHairStyle crossHairStyle() const { return crossHairStyle_; }
   QRect monitorRect() const { return settings_.monitor; }
   bool statisticsTableVisible() const;
   bool tipsPanelVisible() const;
@@ -213,7 +219,6 @@ class LiveViewWidget : public QWidget {
 
   // ---- Eye overlays (LiveViewOverlays.cpp) ----
   void init_crossHairs();
-  void setLedOpacity(QLabel* label, qreal opacity);
   void paintCornerIcons();
 
   Sondrel2Thread* const thread_;
@@ -244,23 +249,14 @@ class LiveViewWidget : public QWidget {
   QGraphicsRectItem* viewRectItem_ = nullptr;
   QGraphicsBlurEffect* avatarBlur_ = nullptr;  // owned by the avatar item
 
-  // Eye overlays: cross-hairs, glint markers, the corner icons, the distance bar.
+  // Eye overlays: cross-hairs, glint markers, the avatar's pose and the corner icons (their
+  // items belong to the scene), with the eye distance and head angle the program's live views
+  // share; and the distance bar.
   CrossHairStyle crossHairStyle_ = CrossHairStyle::Legacy;
-  QGraphicsItemGroup* leftCrossHair_ = nullptr;
-  QGraphicsItemGroup* rightCrossHair_ = nullptr;
-  QList<QGraphicsItem*> crossHairItems_;
-  std::array<QGraphicsItemGroup*, 4> glintGroups_{};
-  float maximumFocus_ = 10.0f;
-  int eyeIconSize_ = 50;
-  int leftEyeState_ = 0;
-  int rightEyeState_ = 0;
+  EyeOverlays eyeOverlays_;
+  int eyeIconSize_ = kEyeIconSize;
   bool cornersShown_ = false;
-  // gray, yellow, green for the left eye, the right eye and both.
-  std::array<QPixmap, 9> eyeIcons_;
-  enum Led { LedOff, LedGreen, LedYellow, LedOrange, LedRed, LedColourCount };
-  std::array<QPixmap, LedColourCount> ledPixmaps_;
-  QList<TransparentQLabel*> leds_;
-  QWidget* ledColumn_ = nullptr;
+  DistanceBar* distanceBar_ = nullptr;
 
   // Calibration-failure mode's still picture of the person.
   QLabel* stillImageLabel_ = nullptr;
