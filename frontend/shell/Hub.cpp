@@ -20,6 +20,7 @@
 #include "DesktopGeometry.h"
 #include "Elevation.h"
 #include "ProgramSettings.h"
+#include "ProgramSound.h"
 #include "RavixExitCodes.h"
 #include "ScreenChoice.h"
 #include "ScrollWidget.h"
@@ -28,6 +29,7 @@
 #include "ShellGlobals.h"
 #include "TipPages.h"
 #include "TipWidget.h"
+#include "VisualIndicator.h"
 #include "ZoomWidget.h"
 #include "hakmar/HakmarVocabulary.h"
 
@@ -85,7 +87,7 @@ Hub::Hub() : QMainWindow(nullptr) {
                                                ToolbarManager::defaultLayoutFolder());
   noLeftClickButton_ = eyeTrackerStarted() && !findToolbarButton(QStringLiteral("Left Click"));
   startupDebug(tr("Visual Indicator"));
-  // Seam: the visual indicator (VisualIndicator) is created here.
+  visualIndicator_ = std::make_unique<VisualIndicator>();
 
   tipPages_ = tipPageList(kTipPageFilters, docFolder_);
   if (tipPages_.isEmpty()) {
@@ -123,8 +125,10 @@ Hub::Hub() : QMainWindow(nullptr) {
   startupDebug(tr("Starting state machine."));
   init_sceneAnimations();
 
+  visualIndicator_->hide();
   indicatorHideTimer_.setInterval(kIndicatorHideMs);
   indicatorHideTimer_.setSingleShot(true);
+  connect(&indicatorHideTimer_, &QTimer::timeout, visualIndicator_.get(), &QWidget::hide);
   // Seam: the message banner (RavixMessageWidget) is created here.
   zoomUpdateTimer_.setInterval(kZoomUpdateMs);
   zoomUpdateTimer_.setSingleShot(false);
@@ -262,6 +266,7 @@ void Hub::closeEvent(QCloseEvent* event) {
   }
   closing_ = true;
   endZoom(ZoomEnd::AtOnce);
+  if (visualIndicator_) visualIndicator_->hide();
   // Seam: the numbered close steps ("Exit progress:") take the front end apart here; the last
   // of them stops the hook thread, which stops the device.
   on_aboutToClose();
@@ -338,6 +343,8 @@ void Hub::readSettings() {
   dwellClickEnabled_ = settings_.dwellClickEnabled;
   dwellAnimation_ = settings_.dwellAnimation;
   doubleClickSound_ = settings_.playDoubleClickSound;
+  if (visualIndicator_)
+    visualIndicator_->setSide(static_cast<int>(settings_.visualIndicatorSize) - 1);
 
   if (!firstSettingsRead_ && !closing_) refreshAfterSettingsChange(screenChanged);
   firstSettingsRead_ = false;

@@ -54,10 +54,12 @@ class QStateMachine;
 namespace ravix {
 
 class HotSpot;
+class ProgramSound;
 class RavixWidget;
 class ScrollWidget;
 class SmoothScroll;
 class TipWidget;
+class VisualIndicator;
 class ZoomWidget;
 
 // The place of the toolbars: one of four, 0 to 3, that the move-toolbar button steps through.
@@ -159,6 +161,10 @@ class Hub : public QMainWindow {
   SmoothScroll* smoothScroll() const { return smoothScroll_; }
   // The last point of a mouse click, where scrolling puts the cursor back.
   QPoint savedCursorPoint() const { return savedCursorPoint_; }
+  // The dwell and click indicator (null when the Hub ended before building it), and the sound
+  // of a double click (null until the first one that plays it).
+  VisualIndicator* visualIndicator() const { return visualIndicator_.get(); }
+  const ProgramSound* doubleClickSoundPlayer() const { return doubleClickSoundPlayer_.get(); }
 
   QPoint scenePos() const { return scenePos_; }
   void setScenePos(QPoint pos);
@@ -462,8 +468,9 @@ class Hub : public QMainWindow {
   bool forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
                    Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags);
   void showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType, Hakmar_Action action);
-  void showClickIndicator(Hakmar_Event eventType, Hakmar_Action action, Hakmar_Source source,
-                          Hakmar_Flags flags, bool indicatorSuppressed);
+  void showClickIndicator(QPoint pos, Hakmar_Event eventType, Hakmar_Action action,
+                          Hakmar_Source source, Hakmar_Flags flags, bool indicatorSuppressed);
+  void playDoubleClickSound();
   // The hook dispatch's zoom action: false (and logged) for a point on a toolbar's click-kind
   // button; otherwise opens a zoom at `pos` and answers whether one opened.
   bool attemptZoom(QPoint pos, Hakmar_Flags flags);
@@ -588,6 +595,9 @@ class Hub : public QMainWindow {
   QPoint savedCursorPoint_;
   bool indicatorShowing_ = false;
   QPoint dwellPoint_;
+  // The dwell and click indicator, a window of its own.
+  std::unique_ptr<VisualIndicator> visualIndicator_;
+  std::unique_ptr<ProgramSound> doubleClickSoundPlayer_;
 
   // Scrolling. The overlay goes before the hook thread it is wired to.
   std::unique_ptr<ScrollWidget> scrollWidget_;

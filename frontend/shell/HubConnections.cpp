@@ -15,6 +15,7 @@
 #include "Hub.h"
 #include "ScrollWidget.h"
 #include "TipWidget.h"
+#include "VisualIndicator.h"
 #include "ZoomWidget.h"
 
 namespace ravix {
@@ -107,8 +108,7 @@ void Hub::init_connections() {
   connect(overviewPanel_.get(), &TipWidget::showHub, this, &Hub::showHub);
   connectOverviewShortcuts();
   connect(this, &Hub::doReadSettings, toolbars, &ToolbarManager::readSettings);
-  // Seam: doReadSettings() -> readSettings() of the dwell indicator (between the toolbar
-  //   manager and the scroll overlay).
+  connect(this, &Hub::doReadSettings, visualIndicator_.get(), &VisualIndicator::readSettings);
   connect(this, &Hub::doReadSettings, scrollWidget_.get(), &ScrollWidget::readSettings);
   // Seam: doReadSettings() -> readSettings() of the calibration screen (before the tips panels).
   connect(this, &Hub::doReadSettings, tipsPanel_.get(), &TipWidget::readSettings);

@@ -1,6 +1,6 @@
 // The Hub's reaction to the hook library's events (handleHook): straight-line drags, zoom clicks,
 // the scrolling target and the zoom lock, then the forwarding to the views and the dwell and
-// click indicator.
+// click indicator (HubIndicator.cpp).
 #include <QCursor>
 #include <QDebug>
 
@@ -35,7 +35,7 @@ void Hub::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCod
   if (dwellClickEnabled_ && dwellAnimation_) {
     showDwellIndicator(pos, progress, eventType, action);
   } else if (action != HAKMAR_NO_ACTION && progress != kHakmarProgressNone) {
-    showClickIndicator(eventType, action, source, flags, indicatorSuppressed);
+    showClickIndicator(pos, eventType, action, source, flags, indicatorSuppressed);
   }
   if (action != HAKMAR_NO_ACTION && scrollWidget_ && scrollWidget_->isVisible() &&
       source != HAKMAR_SOURCE_KEYBOARD && source != HAKMAR_SOURCE_MOUSE && action != DO_SLD_A &&
@@ -154,44 +154,6 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
   // passOnHookFromHub (point in the window) are emitted.
   // Seam: inside the visible About box, passOnHookToAboutWidget is emitted.
   return true;
-}
-
-void Hub::showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType,
-                             Hakmar_Action action) {
-  // Seam: the visual indicator (VisualIndicator) is centred, started, advanced and hidden here.
-  if (eventType == HAKMAR_EVENT_DWELL) {
-    if (!indicatorShowing_) {
-      indicatorShowing_ = true;
-      qDebug() << "  DWELL START" << progress;
-      dwellPoint_ = pos;
-    } else if (action != HAKMAR_NO_ACTION) {
-      indicatorShowing_ = false;
-    }
-    return;
-  }
-  if (indicatorShowing_ && pos != dwellPoint_) {
-    indicatorShowing_ = false;
-    qDebug() << "  DWELL END";
-  }
-}
-
-void Hub::showClickIndicator(Hakmar_Event eventType, Hakmar_Action action, Hakmar_Source source,
-                             Hakmar_Flags flags, bool indicatorSuppressed) {
-  const bool mouseLeftClick = source == HAKMAR_SOURCE_MOUSE && action == DO_LEFT_CLICK;
-  // Seam: while the calibration screen is shown, only the wait for the click runs.
-  if (mouseLeftClick) {
-    emit startWaitForClickTimer();
-    return;
-  }
-  // Seam: the visual indicator is centred on the event (the drag points for 23 and 24), coloured
-  // by the action and shown unless indicatorSuppressed; a double click plays its sound when
-  // doubleClickSound_ is on and the event is not a long blink.
-  Q_UNUSED(indicatorSuppressed);
-  Q_UNUSED(eventType);
-  // A drag start and a button held down stay shown until what ends them.
-  const bool keepsShowing = action == DO_SLD_A || action == DO_LEFT_DOWN;
-  if (!keepsShowing || onThisProcess(flags)) indicatorHideTimer_.start();
-  emit startWaitForClickTimer();
 }
 
 }  // namespace ravix

@@ -1,0 +1,96 @@
+// The Hub's share of the dwell and click indicator: it starts, advances and ends the dwell ring
+// from the hook library's dwell events, and flashes the indicator in the colour of each click
+// the hook library reports (ClickFlash), hidden again by the Hub's 500 ms timer.
+#include <QDebug>
+#include <algorithm>
+
+#include "ClickFlash.h"
+#include "Hub.h"
+#include "ProgramSound.h"
+#include "VisualIndicator.h"
+
+namespace ravix {
+namespace {
+
+// Dwell progress (percent) below this counts as a dwell just begun: the ring starts empty.
+constexpr qreal kDwellProgressShown = 10;
+
+// The share of the ring that a dwell first reported at `progress` percent has made.
+qreal dwellMade(qreal progress) {
+  if (!(progress > kDwellProgressShown)) return 0;
+  return std::min(progress, qreal(100)) / 100 * VisualIndicator::kFullDwell;
+}
+
+}  // namespace
+
+void Hub::showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType,
+                             Hakmar_Action action) {
+  // Seam: the calibration screen, while shown, shows no dwell ring.
+  if (eventType == HAKMAR_EVENT_DWELL) {
+    if (!indicatorShowing_) {
+      indicatorShowing_ = true;
+      qDebug() << "  DWELL START" << progress;
+      if (visualIndicator_) {
+        visualIndicator_->centreOn(pos);
+        // The ring starts from the share the dwell has already made, and is full when it clicks.
+        visualIndicator_->startDwell(dwellMade(progress));
+      }
+      dwellPoint_ = pos;
+    } else if (action != HAKMAR_NO_ACTION) {
+      indicatorShowing_ = false;
+      if (visualIndicator_) visualIndicator_->markClicked();
+    }
+    return;
+  }
+  if (indicatorShowing_ && pos != dwellPoint_) {
+    indicatorShowing_ = false;
+    qDebug() << "  DWELL END";
+    if (visualIndicator_) {
+      visualIndicator_->setDwell(0);
+      visualIndicator_->hide();
+    }
+  }
+}
+
+void Hub::showClickIndicator(QPoint pos, Hakmar_Event eventType, Hakmar_Action action,
+                             Hakmar_Source source, Hakmar_Flags flags, bool indicatorSuppressed) {
+  const bool mouseLeftClick = source == HAKMAR_SOURCE_MOUSE && action == DO_LEFT_CLICK;
+  // Seam: while the calibration screen is shown, only the wait for the click runs.
+  if (mouseLeftClick) {
+    emit startWaitForClickTimer();
+    return;
+  }
+  const ClickFlash flash = clickFlashFor(action, eventType, source, flags);
+  if (visualIndicator_) {
+    switch (flash.place) {
+      case ClickFlash::Place::Event:
+        visualIndicator_->centreOn(pos);
+        break;
+      case ClickFlash::Place::DragStart:
+        visualIndicator_->centreOn(sldStart_);
+        break;
+      case ClickFlash::Place::DragEnd:
+        visualIndicator_->centreOn(sldEnd_);
+        break;
+    }
+    // The colour of a flash that is not shown is not kept for the next one.
+    if (flash.shown && !indicatorSuppressed) {
+      if (flash.color) visualIndicator_->setTempColor(*flash.color);
+      visualIndicator_->show();
+    }
+  }
+  if (action == DO_DOUBLE_LEFT_CLICK && doubleClickSound_ && eventType != HAKMAR_EVENT_LONG_BLINK) {
+    playDoubleClickSound();
+  }
+  if (flash.hides || (flags & HAKMAR_FLAG_ON_THIS_PROCESS) != 0) indicatorHideTimer_.start();
+  emit startWaitForClickTimer();
+}
+
+void Hub::playDoubleClickSound() {
+  if (!doubleClickSoundPlayer_) {
+    doubleClickSoundPlayer_ = std::make_unique<ProgramSound>(QStringLiteral("doubleClick.wav"));
+  }
+  doubleClickSoundPlayer_->play();
+}
+
+}  // namespace ravix

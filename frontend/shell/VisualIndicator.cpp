@@ -1,0 +1,144 @@
+// The dwell and click indicator: its ring, its fill over the dwell time and its painting.
+#include "VisualIndicator.h"
+
+#include <QDebug>
+#include <QHideEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QSettings>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "SettingsReader.h"
+
+namespace ravix {
+
+int VisualIndicator::fillMs(double dwellTimeSeconds, qreal from) {
+  if (!(dwellTimeSeconds > 0)) return 0;
+  const qreal start = std::clamp(from, qreal(0), kFullDwell);
+  const double ms = dwellTimeSeconds * 1000.0 * (kFullDwell - start) / kFullDwell;
+  return ms >= double(INT_MAX) ? INT_MAX : static_cast<int>(std::lround(ms));
+}
+
+VisualIndicator::VisualIndicator(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput |
+                          Qt::WindowDoesNotAcceptFocus),
+      ringPen_(QBrush(Qt::green), kRingPenWidth),
+      baseColor_(Qt::green),
+      outlinePen_(Qt::black, 1),
+      animation_(new QPropertyAnimation(this, "dwell", this)) {
+  qDebug() << "__thiscall VisualIndicator::VisualIndicator(class QWidget *)";
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  animation_->setEasingCurve(QEasingCurve::Linear);
+  connect(animation_, &QPropertyAnimation::finished, this, &VisualIndicator::reset);
+  readSettings();
+}
+
+VisualIndicator::~VisualIndicator() {
+  animation_->disconnect(this);
+  animation_->stop();
+}
+
+void VisualIndicator::setDwell(qreal dwell) {
+  dwell_ = dwell;
+  update();
+}
+
+void VisualIndicator::startDwell(qreal from) {
+  animation_->stop();
+  // A new dwell starts green, even when the last one's click came before its ring was full.
+  clicked_ = false;
+  const qreal start = std::clamp(from, qreal(0), kFullDwell);
+  setDwell(start);
+  show();
+  animation_->setStartValue(start);
+  animation_->setEndValue(kFullDwell);
+  animation_->setDuration(fillMs(dwellTimeSeconds_, start));
+  animation_->start();
+}
+
+void VisualIndicator::markClicked() { clicked_ = true; }
+
+bool VisualIndicator::isFilling() const {
+  return animation_->state() == QAbstractAnimation::Running;
+}
+
+int VisualIndicator::fillDurationMs() const { return animation_->duration(); }
+
+void VisualIndicator::centreOn(QPoint pos) {
+  QRect area = geometry();
+  area.moveCenter(pos);
+  move(area.topLeft());
+}
+
+void VisualIndicator::setSide(int side) {
+  side = std::max(side, 0);
+  if (!isVisible()) {
+    setGeometry(0, 0, side, side);
+    return;
+  }
+  const QPoint centre = geometry().center();
+  resize(side, side);
+  centreOn(centre);
+}
+
+void VisualIndicator::readSettings() {
+  qDebug() << "void __thiscall VisualIndicator::readSettings(void)";
+  dwellTimeSeconds_ = readDoubleSetting(QSettings(), QStringLiteral("Eye_Dwell/eye_dwell_time"));
+  // A ring under way keeps its length; the next dwell takes the new time.
+}
+
+void VisualIndicator::reset() {
+  qDebug() << "reset";
+  setDwell(0);
+  clicked_ = false;
+  hide();
+}
+
+void VisualIndicator::setTempColor(QColor color) { ringPen_.setColor(color); }
+
+void VisualIndicator::hideEvent(QHideEvent* event) {
+  ringPen_.setColor(baseColor_);
+  // A hidden indicator runs no fill: the next dwell starts its own.
+  animation_->stop();
+  QWidget::hideEvent(event);
+}
+
+void VisualIndicator::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setOpacity(kOpacity);
+  const qreal w = width();
+  const qreal h = height();
+  const QPointF centre(w / 2.0, h / 2.0);
+  painter.setBrush(Qt::NoBrush);
+  if (dwell_ <= 0) {
+    // The click flash: a circle in the ring colour with a thin black outline.
+    painter.setPen(ringPen_);
+    painter.drawEllipse(centre, w / 3.0, h / 3.0);
+    painter.setPen(outlinePen_);
+    painter.drawEllipse(centre, w / 3.0, h / 3.0);
+    return;
+  }
+  // The dwell ring grows inward from the outer circle as the dwell proceeds.
+  const qreal rx = w / 2.5;
+  const qreal ry = h / 2.5;
+  painter.setPen(outlinePen_);
+  painter.drawEllipse(centre, rx, ry);
+  QPainterPath ring;
+  ring.setFillRule(Qt::OddEvenFill);
+  ring.addEllipse(centre, rx, ry);
+  ring.addEllipse(centre, (1 - dwell_) * rx, (1 - dwell_) * ry);
+  painter.setOpacity(dwell_);
+  painter.fillPath(ring, clicked_ ? QColor(Qt::red) : QColor(Qt::green));
+  painter.setOpacity(kCentreOpacity);
+  painter.setPen(outlinePen_);
+  painter.drawEllipse(centre, rx * 0.5, ry * 0.5);
+}
+
+}  // namespace ravix
