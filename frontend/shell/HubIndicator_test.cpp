@@ -1,11 +1,13 @@
 // The dwell and click indicator driven by hook events played through the Hub on the real display:
 // the dwell ring stands where the gaze dwells (as the X server places its window), starts from
 // the progress the dwell already made, turns red at the click, goes when the gaze moves on, and
-// lets the click through to the window below; after other clicks it flashes in the colour of
+// leaves the window below it visible and clickable; after other clicks it flashes in the colour of
 // the action, at the drag's points for drags, and hides 500 ms later.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QWindow>
 #include <vector>
@@ -111,9 +113,13 @@ TEST_F(HubIndicatorTest, TheDwellRingStandsWhereTheGazeDwellsAndGoesWhenTheGazeM
   EXPECT_TRUE(indicator().isVisible()) << "the red ring is shown until it is full";
 }
 
-TEST_F(HubIndicatorTest, AClickAtTheRingReachesTheWindowBelowIt) {
+TEST_F(HubIndicatorTest, TheRingLeavesTheWindowBelowItVisibleAndClickable) {
   useSettings(true, 30);
   PressRecorder below;
+  below.setAutoFillBackground(true);
+  QPalette white = below.palette();
+  white.setColor(QPalette::Window, Qt::white);
+  below.setPalette(white);
   below.setGeometry(200, 200, 400, 300);
   below.show();
   ASSERT_TRUE(processEventsUntil(
@@ -122,6 +128,17 @@ TEST_F(HubIndicatorTest, AClickAtTheRingReachesTheWindowBelowIt) {
   const QPoint gaze(400, 350);
   play(gaze, kHakmarProgressNone, HAKMAR_EVENT_DWELL, HAKMAR_NO_ACTION);
   ASSERT_TRUE(standsOnScreenAt(gaze)) << "the ring never stood at the dwell";
+
+  // Only the ring is drawn on the screen: the point looked at, in its middle, and the corners of
+  // its square show the window below, with or without a compositing manager.
+  const QRect square = indicator().geometry();
+  const QPoint visible[] = {gaze, square.topLeft(), square.bottomRight()};
+  processEventsFor(100);
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  for (const QPoint& point : visible) {
+    EXPECT_EQ(screen.pixelColor(point), QColor(Qt::white))
+        << "the indicator covers " << point.x() << ", " << point.y();
+  }
 
   platform::SyntheticInput input(display_);
   ASSERT_TRUE(input.isAvailable());

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QRegion>
+#include <QResizeEvent>
 #include <QSettings>
 #include <algorithm>
 #include <climits>
@@ -46,6 +48,7 @@ VisualIndicator::~VisualIndicator() {
 
 void VisualIndicator::setDwell(qreal dwell) {
   dwell_ = dwell;
+  updateShape();
   update();
 }
 
@@ -107,6 +110,54 @@ void VisualIndicator::hideEvent(QHideEvent* event) {
   // A hidden indicator runs no fill: the next dwell starts its own.
   animation_->stop();
   QWidget::hideEvent(event);
+}
+
+namespace {
+
+// The pixels within `margin` of the ellipse of radii `rx`, `ry` around `centre`.
+QRegion ellipseBand(QPointF centre, qreal rx, qreal ry, qreal margin) {
+  const auto ellipse = [&](qreal grow) {
+    const qreal ex = std::max(rx + grow, qreal(0));
+    const qreal ey = std::max(ry + grow, qreal(0));
+    return QRegion(QRectF(centre.x() - ex, centre.y() - ey, 2 * ex, 2 * ey).toAlignedRect(),
+                   QRegion::Ellipse);
+  };
+  return ellipse(margin) - ellipse(-margin);
+}
+
+// Room for a pen and its antialiased edge on both sides of a drawn circle.
+constexpr qreal kShapeMargin = VisualIndicator::kRingPenWidth + 1;
+
+}  // namespace
+
+void VisualIndicator::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  updateShape();
+}
+
+void VisualIndicator::updateShape() {
+  const qreal w = width();
+  const qreal h = height();
+  const QPointF centre(w / 2.0, h / 2.0);
+  QRegion shape;
+  if (dwell_ <= 0) {
+    shape = ellipseBand(centre, w / 3.0, h / 3.0, kShapeMargin);
+  } else {
+    const qreal rx = w / 2.5;
+    const qreal ry = h / 2.5;
+    const QRegion outer(QRectF(centre.x() - rx - kShapeMargin, centre.y() - ry - kShapeMargin,
+                               2 * (rx + kShapeMargin), 2 * (ry + kShapeMargin))
+                            .toAlignedRect(),
+                        QRegion::Ellipse);
+    const qreal holeX = std::max((1 - dwell_) * rx - 1, qreal(0));
+    const qreal holeY = std::max((1 - dwell_) * ry - 1, qreal(0));
+    const QRegion hole(
+        QRectF(centre.x() - holeX, centre.y() - holeY, 2 * holeX, 2 * holeY).toAlignedRect(),
+        QRegion::Ellipse);
+    shape = (outer - hole) | ellipseBand(centre, rx * 0.5, ry * 0.5, kShapeMargin);
+  }
+  // An empty region would mean no shape at all (the whole window): keep one pixel off the window.
+  setMask(shape.isEmpty() ? QRegion(-1, -1, 1, 1) : shape);
 }
 
 void VisualIndicator::paintEvent(QPaintEvent*) {

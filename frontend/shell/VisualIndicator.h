@@ -6,7 +6,10 @@
 //
 // The window is a frameless tool window on top of everything that the pointer and the keyboard
 // pass through: it is centred on the very point the hook library clicks, so the click must reach
-// the window below it, and it never takes the focus from the window the person works in.
+// the window below it, and it never takes the focus from the window the person works in. Its
+// shape is the circles and the band it draws and nothing else: without a compositing manager a
+// translucent window shows black where it draws nothing, and the indicator must never hide what
+// the person is looking at.
 //
 // Lifecycle: hidden -> startDwell -> filling (-> markClicked: red) -> the ring is full -> reset
 // (hidden); or hidden -> shown by the Hub for a click -> hidden by the Hub. Hiding, by anyone,
@@ -80,8 +83,13 @@ class VisualIndicator : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The window's shape for the current fill: the flash's circle, or the ring's band with its
+  // outer and centre circles.
+  void updateShape();
+
   QPen ringPen_;
   QColor baseColor_;
   QPen outlinePen_;
