@@ -2,9 +2,10 @@
 // is maximised, restored, put in the left half, minimised and closed; the front end's own window
 // is never closed; a key-stroke button's keys reach the focused window through the hook
 // library; a program that cannot start is told to the person in a box; the foreground watch
-// names the program in front.
+// names the program in front; gaze scrolling targets the program's window in front.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include "ChildProcess.h"
 #include "HubTesting.h"
 #include "RavixKeyStrokeWidget.h"
+#include "ScrollWidget.h"
 #include "ToolbarPassState.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowCommands.h"
@@ -98,6 +100,35 @@ TEST_F(HubWindowCommandsTest, AProgramsWindowIsMaximisedArrangedMinimisedAndClos
   EXPECT_TRUE(
       processEventsUntil([&] { return !platform::windowPlacement(display_, window); }, kWaitMs))
       << "waited for the closed window to go";
+}
+
+TEST_F(HubWindowCommandsTest, GazeScrollingTargetsTheProgramInFrontAndParksTheCursorInItsMiddle) {
+  ChildProcess client(platform::testing::besideThisProgram("platform_x11_foreground_client_one"),
+                      {});
+  const auto line = client.readLine(seconds(10));
+  ASSERT_TRUE(line) << "the client showed no window";
+  const auto window = static_cast<platform::WindowId>(std::stoul(*line));
+  ASSERT_TRUE(bringToFront(window)) << "the client's window never became active";
+  const QRect clientFrame = frame(window);
+  ASSERT_TRUE(clientFrame.isValid());
+
+  ScrollWidget& overlay = *hub_->scrollWidget();
+  overlay.setVerticalScrolling(true);
+  hub_->updateToolbar();  // the foreground watch
+  EXPECT_EQ(overlay.targetRect(), clientFrame) << "the overlay does not scroll the program's window";
+
+  // A gaze click while scrolling parks the cursor in the middle of the window in front.
+  const QPoint middle((clientFrame.left() + clientFrame.right()) / 2,
+                      (clientFrame.top() + clientFrame.bottom()) / 2);
+  hooks().doMouseMove(hub_->desktopRect().topLeft() + QPoint(5, 5));
+  ASSERT_TRUE(processEventsUntil([&] { return QCursor::pos() != middle; }, kWaitMs))
+      << "waited for the cursor to leave the window's middle";
+  hub_->handleHook(middle + QPoint(40, 30), 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
+                   HAKMAR_SOURCE_EYE, HAKMAR_FLAG_NONE);
+  EXPECT_TRUE(processEventsUntil([&] { return QCursor::pos() == middle; }, kWaitMs))
+      << "waited for the cursor to be parked in the window's middle; it is at "
+      << QCursor::pos().x() << ", " << QCursor::pos().y();
+  overlay.setVerticalScrolling(false);
 }
 
 TEST_F(HubWindowCommandsTest, TheFrontEndsOwnWindowIsNeverClosed) {
