@@ -176,5 +176,31 @@ TEST_F(LiveViewOverlaysOnDeviceTest, TheAvatarStandsBetweenTheSimulatedPupilsWit
   view.hide();
 }
 
+TEST_F(LiveViewOverlaysOnDeviceTest, TheCornerIconsShowBothEyesFoundInEveryCorner) {
+  LiveViewWidget view(thread_.get(), false);
+  view.setImageType(CameraImage);
+  view.show();
+  view.on_fullScreenButton();
+  view.on_cornersToolButton();
+  const auto bothFound = [&] {
+    const EyeCornerIcons& icons = view.eyeOverlays().cornerIcons();
+    return icons.isShown() && icons.eyeState(EyeSide::Left) == EyeState::Found &&
+           icons.eyeState(EyeSide::Right) == EyeState::Found && view.framesShown() >= 3;
+  };
+  ASSERT_TRUE(waitFor(bothFound, 15000, "both eyes found with the corner icons on"));
+  QCoreApplication::processEvents();
+
+  const QImage shot = view.grab().toImage();
+  ASSERT_EQ(shot.size(), view.size());
+  for (const CornerIconPlace& place : cornerIconPlaces(shot.size(), kEyeIconSize)) {
+    // The icons are filled with their state's colour; the top band shows it.
+    const QColor colour(shot.pixel(place.topLeft + QPoint(kEyeIconSize / 2, 5)));
+    EXPECT_GT(colour.green(), colour.red() + 60)
+        << (place.eye == EyeSide::Left ? "left" : "right") << " eye's icon at " << place.topLeft.x()
+        << "," << place.topLeft.y() << " is not green";
+  }
+  view.hide();
+}
+
 }  // namespace
 }  // namespace ravix
