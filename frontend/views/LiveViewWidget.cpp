@@ -21,6 +21,7 @@
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
 #include "Sondrel2Thread.h"
+#include "StatWidget.h"
 #include "TransparentQLabel.h"
 
 namespace ravix {
@@ -49,6 +50,7 @@ LiveViewWidget::LiveViewWidget(Sondrel2Thread* thread, bool calibrationFailureMo
   thread_->enableOneToOne();
   setWindowFlags(Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
   setWindowTitle(QStringLiteral("Ravix - Live View"));
+  statisticsTable_ = std::make_unique<StatWidget>();
 
   readSettings();
   buildScene();
@@ -243,9 +245,10 @@ void LiveViewWidget::init_connections() {
   on(B::Restart, &LiveViewWidget::on_restartButton);
   on(B::Continue, &LiveViewWidget::on_continueButton);
   on(B::Cancel, &LiveViewWidget::on_cancelButton);
-  // Seam: passOnHook -> the tips panel's passOnHook and the statistics table's handleHook; the
-  // tips panel's isHidding() -> recenter(); the statistics table's clicked() -> on_stat_button();
-  // the device thread's stats(6 x qreal) -> the statistics table's handleStats.
+  // Seam: passOnHook -> the tips panel's passOnHook; the tips panel's isHidding() -> recenter().
+  connect(this, &LiveViewWidget::passOnHook, statisticsTable_.get(), &StatWidget::handleHook);
+  connect(statisticsTable_.get(), &StatWidget::clicked, this, &LiveViewWidget::on_stat_button);
+  connect(thread_, &Sondrel2Thread::stats, statisticsTable_.get(), &StatWidget::handleStats);
 
   const int side = buttonSideFor(calibrationFailureMode_, settings_.monitor.size());
   for (B which : {B::Restart, B::Continue, B::Cancel, B::Camera, B::Avatar, B::FullScreen,
@@ -563,9 +566,6 @@ void LiveViewWidget::on_stat_button() {
     statisticsTable_->hide();
     return;
   }
-  // Seam: statistics table (StatWidget, a window of its own owned by the view) is created with
-  // the view and shown here; until then the statistics stay off.
-  if (!statisticsTable_) return;
   needs_.stats = true;
   tellDevice();
   statisticsTable_->show();

@@ -66,6 +66,7 @@ namespace ravix {
 class DistanceBar;
 class RavixWidget;
 class Sondrel2Thread;
+class StatWidget;
 class TransparentQLabel;
 
 // The view's buttons, in the order of its button list (hook events go over it in this order).
@@ -126,6 +127,8 @@ class LiveViewWidget : public QWidget {
   const EyeOverlays& eyeOverlays() const { return eyeOverlays_; }
   CrossHairStyle crossHairStyle() const { return crossHairStyle_; }
   QRect monitorRect() const { return settings_.monitor; }
+  // The statistics table, a window of its own that the view owns.
+  StatWidget* statisticsTable() const { return statisticsTable_.get(); }
   bool statisticsTableVisible() const;
   bool tipsPanelVisible() const;
   // How many camera frames the view has shown since it was built.
@@ -269,7 +272,7 @@ class LiveViewWidget : public QWidget {
   QPixmap statisticsPixmap_;
   QFrame* tipsSeparator_ = nullptr;
   QWidget* tipsPanel_ = nullptr;
-  std::unique_ptr<QWidget> statisticsTable_;
+  std::unique_ptr<StatWidget> statisticsTable_;
   QHBoxLayout* mainLayout_ = nullptr;
 };
 
