@@ -201,6 +201,35 @@ TEST_F(HubWindowsTest, TheProfilesFolderAndTheLogAreOpenedByTheirFileAddresses) 
   hub.close();
 }
 
+TEST_F(HubWindowsTest, AnOrrinWithOldFirmwareIsToldOfTheUpdateOnceAtStart) {
+  setenv("SONDREL2_SIM_MODEL", "Orrin 1.2.0.9", 1);
+  Hub hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted());
+  ASSERT_FALSE(hub.deviceThread()->firmwareVersionText().isEmpty())
+      << "the simulated device reports its firmware";
+  QStringList shown;
+  bool clicksAllowed = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    QMessageBox* box = shownMessageBox();
+    if (box == nullptr) return;
+    shown << box->text();
+    clicksAllowed = hub.hookThread()->clicksOnThisProcess();
+    box->accept();
+  });
+  closer.start(50);
+  const bool started = hub.showToolbar();
+  closer.stop();
+  unsetenv("SONDREL2_SIM_MODEL");
+  EXPECT_TRUE(started);
+  ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("An update for the firmware")))
+      << shown[0].toStdString();
+  EXPECT_TRUE(clicksAllowed) << "the gaze could not press the box's button";
+  EXPECT_FALSE(hub.hookThread()->clicksOnThisProcess());
+  hub.close();
+}
+
 // The exit question is answered by dwelling on its buttons: the box lets the hook library click
 // into the front end while it is open, and only then.
 class HubExitQuestionTest : public HubTestBase {
