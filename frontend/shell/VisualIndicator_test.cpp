@@ -86,8 +86,8 @@ TEST_F(VisualIndicatorTest, ARingStartedFromTheProgressMadeFillsOnFromThereAndTh
     const int fillMs = VisualIndicator::fillMs(c.dwellSeconds, c.from);
     EXPECT_EQ(indicator.fillDurationMs(), fillMs);
     qreal lowest = indicator.dwell();
-    EXPECT_EQ(lowest, fillMs > 0 ? c.from : VisualIndicator::kFullDwell * 0)
-        << "the ring did not start from the progress made";
+    // A ring with nothing left to fill is full at once, and hides.
+    EXPECT_EQ(lowest, fillMs > 0 ? c.from : 0.0) << "the ring did not start from the progress made";
     const bool hid = processEventsUntil(
         [&] {
           if (indicator.isVisible()) lowest = std::min(lowest, indicator.dwell());
