@@ -5,35 +5,15 @@
 #include <cmath>
 #include <cstddef>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "FuzzyMembership.h"
 #include "PixelSearch.h"
+#include "PupilVectorKernels.h"
 #include "Rounding.h"
 
 namespace vistrel {
 namespace {
 
 constexpr int kDroppedOwner = -2;  // chords of a dropped candidate stay taken
-
-// How many of the n values v[i] lie within [lo, hi]; two at a time where SSE2 is available.
-int CountWithin(const double* v, std::size_t n, double lo, double hi) {
-  int count = 0;
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128d l = _mm_set1_pd(lo);
-  const __m128d h = _mm_set1_pd(hi);
-  for (; i + 2 <= n; i += 2) {
-    const __m128d x = _mm_loadu_pd(v + i);
-    const int inside = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(x, l), _mm_cmple_pd(x, h)));
-    count += (inside & 1) + (inside >> 1);
-  }
-#endif
-  for (; i < n; ++i) count += v[i] >= lo && v[i] <= hi;
-  return count;
-}
 
 }  // namespace
 
@@ -71,6 +51,7 @@ ImageProcError CPupilProc2::ScalePupilParameters(const ImageScales& scales) {
   votePositions_.reserve(PupilChordStore::kCapacity);
   freeLines_.reserve(PupilChordStore::kCapacity);
   freePositions_.reserve(PupilChordStore::kCapacity);
+  voteBins_.reserve(PupilChordStore::kCapacity);
   squaredDistances_.reserve(2 * PupilChordStore::kCapacity);
   chords_.Prepare(std::max(scales.widthPix, scales.heightPix));
   scaled_ = true;
@@ -173,6 +154,7 @@ CPupilProc2::Vote CPupilProc2::VoteSymmetryLine(const PupilScanGeometry& g) {
     freePositions_.push_back(votePositions_[i]);
   }
   const std::size_t freeCount = freeLines_.size();
+  voteBins_.resize(freeCount);
   // Fewer chords than a candidate needs: whatever won, the caller would stop at its few members.
   if (static_cast<int>(freeCount) < g.leastChordCount) return best;
   for (int k = 0; k < PupilScanGeometry::kSlopeCount; ++k) {
@@ -184,22 +166,9 @@ CPupilProc2::Vote CPupilProc2::VoteSymmetryLine(const PupilScanGeometry& g) {
     };
     // Table entries and positions are bounded by the tables' few thousand steps, so the
     // nearest integer needs no range checks.
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Two chords at a time: v + (0.5 with v's sign), truncated, is NearestInRange(v).
-    const __m128d half = _mm_set1_pd(0.5);
-    const __m128d signBit = _mm_set1_pd(-0.0);
-    for (; i + 2 <= freeCount; i += 2) {
-      const __m128d t = _mm_set_pd(table[freeLines_[i + 1]], table[freeLines_[i]]);
-      const __m128d v = _mm_sub_pd(t, _mm_loadu_pd(freePositions_.data() + i));
-      const __m128i n = _mm_cvttpd_epi32(_mm_add_pd(v, _mm_or_pd(_mm_and_pd(v, signBit), half)));
-      count(_mm_cvtsi128_si32(n) - binMin);
-      count(_mm_cvtsi128_si32(_mm_shuffle_epi32(n, 1)) - binMin);
-    }
-#endif
-    for (; i < freeCount; ++i) {
-      count(NearestInRange(table[freeLines_[i]] - freePositions_[i]) - binMin);
-    }
+    PupilVoteBins(table, freeLines_.data(), freePositions_.data(), freeCount, binMin,
+                  voteBins_.data());
+    for (std::size_t i = 0; i < freeCount; ++i) count(voteBins_[i]);
     // Best pair (bin, bin + 1) of this slope, the lowest bin on ties.
     int sum = 0;
     int bin = 0;
@@ -241,32 +210,6 @@ int CPupilProc2::TrimChords(const PupilScanGeometry& g, int owner) {
   return static_cast<int>(members_.size());
 }
 
-void CPupilProc2::SquaredDistances(double along, double across, double ia, double ic,
-                                   double* out) const {
-  static_assert(offsetof(PupilChord, endPix) == offsetof(PupilChord, startPix) + sizeof(double));
-#if defined(__SSE2__)
-  // Start and end of a chord side by side: the same operations, two at a time.
-  const __m128d alongV = _mm_set1_pd(along);
-  const __m128d iaV = _mm_set1_pd(ia);
-  for (int m : members_) {
-    const PupilChord& c = chords_[m];
-    const double dl = (c.line - across) * ic;
-    const __m128d d = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&c.startPix), alongV), iaV);
-    _mm_storeu_pd(out, _mm_add_pd(_mm_mul_pd(d, d), _mm_set1_pd(dl * dl)));
-    out += 2;
-  }
-#else
-  for (int m : members_) {
-    const PupilChord& c = chords_[m];
-    const double dl = (c.line - across) * ic;
-    const double ds = (c.startPix - along) * ia;
-    const double de = (c.endPix - along) * ia;
-    *out++ = ds * ds + dl * dl;
-    *out++ = de * de + dl * dl;
-  }
-#endif
-}
-
 bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int owner, int radiusFrom,
                             int radiusTo, PupilCircle& circle) {
   (void)owner;
@@ -288,7 +231,8 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
     const double along = g.SymmetryLineAt(vote.slope, vote.bin, across);
     // Squared distances (mm) of the members' ends from this centre, the same for every radius.
     squaredDistances_.resize(2 * members_.size());
-    SquaredDistances(along, across, ia, ic, squaredDistances_.data());
+    PupilEndDistances(chords_, members_.data(), members_.size(), along, across, ia, ic,
+                      squaredDistances_.data());
     for (int r = radiusFrom; r <= radiusTo; ++r) {
       const double lo = std::max(radiiMm_[r] - annulusMm, 0.0);
       const double hi = radiiMm_[r] + annulusMm;

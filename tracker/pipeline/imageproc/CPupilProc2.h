@@ -127,9 +127,6 @@ class CPupilProc2 {
   };
   Vote VoteSymmetryLine(const PupilScanGeometry& g);
   int TrimChords(const PupilScanGeometry& g, int owner);
-  // Squared distances (mm^2) of the members' start and end points from the centre (along,
-  // across), two per member in member order; ia, ic: mm per pixel along and across the lines.
-  void SquaredDistances(double along, double across, double ia, double ic, double* out) const;
   bool FitCircle(const PupilScanGeometry& g, const Vote& vote, int owner, int radiusFrom,
                  int radiusTo, PupilCircle& circle);
   PixelWindow LimitWindow(PixelWindow w, const ImageView& image) const;
@@ -157,6 +154,7 @@ class CPupilProc2 {
   std::vector<double> votePositions_;  // each chord's midpoint in symmetry-table steps
   std::vector<int> freeLines_;         // the vote's chords not yet taken: their lines and positions
   std::vector<double> freePositions_;
+  std::vector<int> voteBins_;  // the free chords' bins for one slope
   std::vector<double> squaredDistances_;  // the fit's: members' ends from one centre, mm^2
   std::vector<double> pointLines_;
   std::array<PupilCircle, kMaxCandidates> rowCircles_{};

@@ -1,5 +1,6 @@
-// The row searches for bright or dark pixels: the first match is found wherever it lies, in the
-// whole blocks of sixteen, in the last pixels of a row that a block does not fill, or nowhere.
+// The row searches for bright or dark pixels: the first (or last) match is found wherever it
+// lies, in the whole blocks, in the last pixels of a row that a block does not fill, or nowhere,
+// and the AVX2 and the portable code return the same index.
 #include "PixelSearch.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "SimdLevel.h"
+
 namespace vistrel {
 namespace {
 
-TEST(PixelSearchTest, FirstMatchIsFoundAtEveryPositionOfRowsOfEveryLength) {
-  for (const int n : {1, 5, 15, 16, 17, 30, 31, 32, 33, 47, 50}) {
+class PixelSearchTest : public ::testing::TestWithParam<SimdLevel> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == SimdLevel::kAvx2 && DetectedSimdLevel() != SimdLevel::kAvx2) {
+      GTEST_SKIP() << "this processor has no AVX2";
+    }
+    SetSimdLevel(GetParam());
+  }
+  void TearDown() override { SetSimdLevel(DetectedSimdLevel()); }
+};
+
+TEST_P(PixelSearchTest, FirstAndLastMatchAreFoundAtEveryPositionOfRowsOfEveryLength) {
+  for (const int n : {1, 5, 15, 16, 17, 30, 31, 32, 33, 47, 50, 63, 64, 65, 100}) {
     for (int k = -1; k < n; ++k) {  // -1: no match
       SCOPED_TRACE("row of " + std::to_string(n) + ", match at " + std::to_string(k));
       std::vector<std::uint8_t> bright(n, 100);
@@ -28,17 +42,28 @@ TEST(PixelSearchTest, FirstMatchIsFoundAtEveryPositionOfRowsOfEveryLength) {
       const int expected = k >= 0 ? k : n;
       EXPECT_EQ(FirstAtOrAbove(bright.data(), n, 240), expected);
       EXPECT_EQ(FirstBelow(dark.data(), n, 21), expected);
+      // The last bright pixel: the second match when there is one.
+      const int last = k < 0 ? -1 : (k + 3 < n ? k + 3 : k);
+      EXPECT_EQ(LastAtOrAbove(bright.data(), n, 240), last);
     }
   }
 }
 
-TEST(PixelSearchTest, LevelsAreInclusiveAboveAndExclusiveBelow) {
-  const std::vector<std::uint8_t> row(20, 128);
-  EXPECT_EQ(FirstAtOrAbove(row.data(), 20, 128), 0);
-  EXPECT_EQ(FirstAtOrAbove(row.data(), 20, 129), 20);
-  EXPECT_EQ(FirstBelow(row.data(), 20, 128), 20);
-  EXPECT_EQ(FirstBelow(row.data(), 20, 129), 0);
+TEST_P(PixelSearchTest, LevelsAreInclusiveAboveAndExclusiveBelow) {
+  const std::vector<std::uint8_t> row(40, 128);
+  EXPECT_EQ(FirstAtOrAbove(row.data(), 40, 128), 0);
+  EXPECT_EQ(FirstAtOrAbove(row.data(), 40, 129), 40);
+  EXPECT_EQ(FirstBelow(row.data(), 40, 128), 40);
+  EXPECT_EQ(FirstBelow(row.data(), 40, 129), 0);
+  EXPECT_EQ(LastAtOrAbove(row.data(), 40, 128), 39);
+  EXPECT_EQ(LastAtOrAbove(row.data(), 40, 129), -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, PixelSearchTest,
+                         ::testing::Values(SimdLevel::kPortable, SimdLevel::kAvx2),
+                         [](const ::testing::TestParamInfo<SimdLevel>& level) {
+                           return level.param == SimdLevel::kAvx2 ? "Avx2" : "Portable";
+                         });
 
 }  // namespace
 }  // namespace vistrel
