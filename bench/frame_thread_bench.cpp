@@ -1,20 +1,28 @@
-// Frames per second of the tracker's frame thread with image processing off: one pass (option
-// pull, grab from a camera that has its frame ready, flags, click decision, statistics) and the
-// hand-over of the frame, with a copy of its image, to a window on the window stack whose event
-// loop runs on another thread, as the user-interface thread's does. The pacing sleep is left out,
-// so the figure is what the thread could do, not what it is allowed to do (500 a second).
-// items_per_second is frames per second.
+// Frames per second of the tracker's frame thread with image processing off, both sides of the
+// hand-over: one pass (option pull, grab from a camera that has its frame ready, flags, click
+// decision, statistics), the hand-over of the frame with a copy of its image to the window on
+// top of the window stack, and that window's handling of it on the user-interface thread, which
+// draws the image and the eye marks into a 360 x 270 image control as the main window does. The
+// pass ends when the window has handled the frame (the frame thread waits for it), so one
+// iteration is the frame's whole way from the camera to the drawn picture. The pacing sleep is
+// left out, so the figure is what the two threads could do, not what the thread is allowed to do
+// (500 a second). items_per_second is frames per second.
+//
+// The benchmark runs on a thread of its own, which plays the frame thread, while the main
+// thread runs the user-interface event loop; without a display Qt's offscreen platform is used.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QThread>
-#include <memory>
+#include <QApplication>
+#include <QWidget>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "CImageDraw.h"
 #include "FrameThread.h"
 #include "FrameThreadStandIns.h"
+#include "ImageControl.h"
 #include "ProcessClock.h"
 #include "WindowStack.h"
 #include "WindowStackEvents.h"
@@ -65,21 +73,46 @@ class AllCalibrated : public CalibrationGate {
   bool RightValid() override { return true; }
 };
 
-// A window that handles every frame and does nothing with it.
-class Window : public QObject {
+// A shown window on the user-interface thread that draws every frame it is handed, as the main
+// window's frame handler draws the live image: the mirrored image scaled into the image control,
+// then the pupil and glint marks over it.
+class Window : public QWidget {
  public:
+  explicit Window(CImageDraw& display) : display_(display), image_(new ImageControl(this)) {
+    image_->setGeometry(0, 0, 360, 270);
+    resize(360, 270);
+  }
+  int framesDrawn() const { return framesDrawn_; }
+
+ protected:
   bool event(QEvent* event) override {
-    if (FrameEvent::Handle(event, [](const FrameHandOver& frame) {
-          benchmark::DoNotOptimize(frame.results.pass);
-        })) {
+    if (FrameEvent::Handle(event, [this](const FrameHandOver& frame) { Draw(frame); })) {
       return true;
     }
-    return QObject::event(event);
+    return QWidget::event(event);
   }
+
+ private:
+  void Draw(const FrameHandOver& frame) {
+    const DisplayOptions options{true, 2, 0};
+    const QRect area = image_->rect();
+    display_.DrawCameraImage(frame.image, frame.results, options, *image_, *this, false, area);
+    display_.DrawOverlays(frame.results, frame.image.widthPix, frame.image.heightPix, options,
+                          *image_, area);
+    ++framesDrawn_;
+  }
+
+  CImageDraw& display_;
+  ImageControl* image_;  // owned by the window
+  int framesDrawn_ = 0;
 };
 
-// One pass and its hand-over; range(0) x range(1) is the image size (0 x 0: the display is
-// off, no image is copied); range(2) 0 runs without a window on the stack.
+Window* g_window = nullptr;
+CImageDraw* g_display = nullptr;
+
+// One pass, its hand-over and the window's drawing; range(0) x range(1) is the image size (0 x 0:
+// the display is off, no image is copied or drawn); range(2) 0 runs without a window on the
+// stack (no hand-over).
 void BM_FramePassWithHandOver(benchmark::State& state) {
   const auto w = static_cast<std::int32_t>(state.range(0));
   const auto h = static_cast<std::int32_t>(state.range(1));
@@ -91,8 +124,7 @@ void BM_FramePassWithHandOver(benchmark::State& state) {
   live.processing.Processing_EyesToProcess = 2;
   std::timed_mutex mutex;
   NoRecords records;
-  CImageDraw display(1024);
-  WindowStack stack(display);
+  WindowStack stack(*g_display);
   OptionExchangeLinks optionLinks;
   optionLinks.records = &records;
   optionLinks.target = &stack;
@@ -106,18 +138,22 @@ void BM_FramePassWithHandOver(benchmark::State& state) {
   FrameThread thread(events, {&camera, &processor, &clicks, &calibration, &options,
                               withWindow ? &stack : nullptr, &clock});
 
-  QThread windowThread;
-  auto window = std::make_unique<Window>();
-  window->moveToThread(&windowThread);
-  windowThread.start();
-  stack.PushWindow(window.get());
+  // The stack's push and pop belong to the user-interface thread.
+  QMetaObject::invokeMethod(
+      g_window, [&] { stack.PushWindow(g_window); }, Qt::BlockingQueuedConnection);
+  const int drawnBefore = g_window->framesDrawn();
 
   for (auto _ : state) thread.RunPass();
   state.SetItemsProcessed(state.iterations());
 
-  stack.PopWindowStack();
-  windowThread.quit();
-  windowThread.wait();
+  QMetaObject::invokeMethod(
+      g_window, [&] { stack.PopWindowStack(); }, Qt::BlockingQueuedConnection);
+  int drawn = 0;
+  QMetaObject::invokeMethod(
+      g_window, [&] { drawn = g_window->framesDrawn() - drawnBefore; },
+      Qt::BlockingQueuedConnection);
+  // Frames the window drew: 1 a pass when the hand-over and the drawing keep up.
+  state.counters["drawn"] = benchmark::Counter(drawn, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FramePassWithHandOver)
     ->Args({0, 0, 0})
@@ -129,10 +165,23 @@ BENCHMARK(BM_FramePassWithHandOver)
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  CImageDraw display(25'000'000);
+  Window window(display);
+  window.show();
+  g_window = &window;
+  g_display = &display;
+  std::thread frameThread([] {
+    benchmark::RunSpecifiedBenchmarks();
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  });
+  application.exec();
+  frameThread.join();
   benchmark::Shutdown();
   return 0;
 }
