@@ -4,11 +4,36 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "EyeChannel.h"
 #include "Rounding.h"
 
 namespace vistrel {
 namespace {
+
+// The largest difference between horizontally adjacent pixels p[col], p[col + 1] for col in
+// left..right - 1; sixteen pairs at a time where SSE2 is available.
+int LargestRowStep(const std::uint8_t* p, int left, int right) {
+  int best = 0;
+  int col = left;
+#if defined(__SSE2__)
+  __m128i largest = _mm_setzero_si128();
+  for (; col + 16 <= right; col += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + col));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + col + 1));
+    // |a - b| of unsigned bytes: one of the two saturated differences is 0.
+    largest = _mm_max_epu8(largest, _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)));
+  }
+  alignas(16) std::uint8_t lanes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), largest);
+  for (const std::uint8_t v : lanes) best = std::max(best, static_cast<int>(v));
+#endif
+  for (; col < right; ++col) best = std::max(best, std::abs(p[col + 1] - p[col]));
+  return best;
+}
 
 int LargestStep(const ImageView& image, const ImageScales& scales, double xPix, double yPix) {
   const int w = Trunc(3.0 * scales.densityXPixPerMm);
@@ -25,10 +50,8 @@ int LargestStep(const ImageView& image, const ImageScales& scales, double xPix, 
   left = std::max(left, 0);
   top = std::max(top, 0);
   int best = 0;
-  for (int row = top; row <= bottom; ++row) {
-    const std::uint8_t* p = image.row(row);
-    for (int col = left; col < right; ++col) best = std::max(best, std::abs(p[col + 1] - p[col]));
-  }
+  for (int row = top; row <= bottom; ++row)
+    best = std::max(best, LargestRowStep(image.row(row), left, right));
   return best;
 }
 

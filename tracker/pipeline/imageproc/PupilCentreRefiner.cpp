@@ -11,24 +11,30 @@
 namespace vistrel {
 namespace {
 
-double MeanOfFirst(const std::vector<int>& v, int n, int count) {
-  double sum = 0.0;
-  for (int i = 0; i < count; ++i) sum += v[i];
-  (void)n;
-  return sum / count;
-}
-
-double MeanOfLast(const std::vector<int>& v, int n, int count) {
-  double sum = 0.0;
-  for (int i = n - count; i < n; ++i) sum += v[i];
-  return sum / count;
-}
-
-// Moves the `count` smallest of the first n values to the front and the `count` largest to the
-// back (n > 2 x count); the means of whole integers do not depend on any further order.
-void PartitionExtremes(std::vector<int>& v, int n, int count) {
-  std::nth_element(v.begin(), v.begin() + count, v.begin() + n);
-  std::nth_element(v.begin() + count, v.begin() + (n - count), v.begin() + n);
+// The means of the `count` smallest and the `count` largest of the first n values (n > 2 x
+// count), counted in a histogram of the values' range: the sums are of whole numbers, so they
+// are exact in any order. `counts` is scratch space.
+struct Extremes {
+  double lowMean = 0.0;
+  double highMean = 0.0;
+};
+Extremes MeansOfExtremes(const std::vector<int>& v, int n, int count, std::vector<int>& counts) {
+  const auto [lo, hi] = std::minmax_element(v.begin(), v.begin() + n);
+  const int base = *lo;
+  counts.assign(static_cast<std::size_t>(*hi - base) + 1, 0);
+  for (int i = 0; i < n; ++i) ++counts[v[i] - base];
+  auto sumOf = [&](int from, int step) {
+    long sum = 0;
+    int left = count;
+    for (int k = from; left > 0; k += step) {
+      const int take = std::min(counts[k], left);
+      sum += static_cast<long>(take) * (base + k);
+      left -= take;
+    }
+    return static_cast<double>(sum);
+  };
+  const int last = static_cast<int>(counts.size()) - 1;
+  return {sumOf(0, 1) / count, sumOf(last, -1) / count};
 }
 
 }  // namespace
@@ -48,6 +54,8 @@ ImageProcError PupilCentreRefiner::Setup(const ImageScales& scales) {
   points_.assign(capacity_, {});
   xs_.assign(capacity_, 0);
   ys_.assign(capacity_, 0);
+  // The contour stays inside its window of 2 g + 1 pixels (g as in Refine).
+  counts_.reserve(2 * static_cast<std::size_t>(std::max(Trunc(dx * 2.1 * 8 * 0.5), 0)) + 1);
   return {};
 }
 
@@ -74,12 +82,12 @@ bool PupilCentreRefiner::Refine(const ImageView& image, int x, int y, int thresh
     xs_[i] = points_[i].x;
     ys_[i] = points_[i].y;
   }
-  PartitionExtremes(xs_, n, b);
-  PartitionExtremes(ys_, n, b);
-  const double xMin = MeanOfFirst(xs_, n, b);
-  const double xMax = MeanOfLast(xs_, n, b);
-  const double yMin = MeanOfFirst(ys_, n, b);
-  const double yMax = MeanOfLast(ys_, n, b);
+  const Extremes xe = MeansOfExtremes(xs_, n, b, counts_);
+  const Extremes ye = MeansOfExtremes(ys_, n, b, counts_);
+  const double xMin = xe.lowMean;
+  const double xMax = xe.highMean;
+  const double yMin = ye.lowMean;
+  const double yMax = ye.highMean;
   const double width = xMax - xMin;
   const double height = yMax - yMin;
   // A circle is as high as it is wide: a contour cut off at its lower end is completed.

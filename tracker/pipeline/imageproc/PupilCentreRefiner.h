@@ -41,6 +41,7 @@ class PupilCentreRefiner {
   std::vector<ContourPoint> points_;
   std::vector<int> xs_;
   std::vector<int> ys_;
+  std::vector<int> counts_;  // histogram of the contour's x or y values
 };
 
 // The pupil threshold after a found pupil (T the threshold of the search): halfway between the
