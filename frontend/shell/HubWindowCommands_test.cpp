@@ -95,10 +95,20 @@ TEST_F(HubWindowCommandsTest, AProgramsWindowIsMaximisedArrangedMinimisedAndClos
       processEventsUntil([&] { return state(window) && state(window)->minimised; }, kWaitMs))
       << "waited for the window to be minimised";
 
-  ASSERT_TRUE(bringToFront(window)) << "the minimised window never came back to the front";
-  hub_->doExitForegroundWindow();
-  EXPECT_TRUE(
-      processEventsUntil([&] { return !platform::windowPlacement(display_, window); }, kWaitMs))
+  // Other tests share the display and may take the front for a moment between the activation
+  // and the command; the command then rightly closes nothing, so it is given again with the
+  // client's window in front.
+  QDeadlineTimer nextTry(0);
+  EXPECT_TRUE(processEventsUntil(
+      [&] {
+        if (!platform::windowPlacement(display_, window)) return true;
+        if (nextTry.hasExpired()) {
+          nextTry.setRemainingTime(1000);
+          if (bringToFront(window)) hub_->doExitForegroundWindow();
+        }
+        return false;
+      },
+      kWaitMs))
       << "waited for the closed window to go";
 }
 
