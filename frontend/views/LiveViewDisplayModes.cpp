@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QLayout>
 
 #include "LiveViewWidget.h"
 #include "RavixWidget.h"
@@ -117,6 +118,7 @@ void LiveViewWidget::on_fullScreenButton() {
     button(B::Avatar)->show();
     on_cameraButton();
   }
+  layout()->activate();  // what was just hidden no longer holds the window wider
   setGeometry(settings_.monitor);
   cameraView_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   QCoreApplication::processEvents();
@@ -134,6 +136,7 @@ void LiveViewWidget::on_oneToOneButton() {
   button(B::OneToOne)->hide();
   thread_->disableOneToOne();
   setViewRect(viewRectFor(sensorSize(), thread_->displayScale()), false);
+  layout()->activate();  // what was just hidden no longer holds the window wider
   setGeometry(settings_.monitor);
   if (!calibrationFailureMode_) button(B::Zoom)->show();
   cameraView_->resetTransform();

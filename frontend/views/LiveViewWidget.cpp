@@ -22,6 +22,7 @@
 #include "SettingsReader.h"
 #include "Sondrel2Thread.h"
 #include "StatWidget.h"
+#include "TipWidget.h"
 #include "TransparentQLabel.h"
 
 namespace ravix {
@@ -144,10 +145,7 @@ void LiveViewWidget::buildButtons() {
   statisticsIcon_ = new QLabel(this);
   statisticsIcon_->setObjectName(QStringLiteral("Statistics Icon"));
 
-  // Seam: tips panel (TipWidget) with the filter "LiveViewTip*.jpg", outside overview mode, the
-  // index key "LiveView/tip_index", this view as parent and vertical orientation.
-  tipsSeparator_ = new QFrame(this);
-  tipsSeparator_->setFrameShape(QFrame::VLine);
+  buildTipsAndStatistics();
 
   makeButton(B::Camera, image("Icon_ToggleAvatar.png"), QStringLiteral("Camera Button"));
   makeButton(B::Avatar, QStringLiteral(":/resources/Mirel_blur_0.png"),
@@ -172,6 +170,14 @@ void LiveViewWidget::loadPixmaps() {
   statisticsPixmap_ = QPixmap(image("view-statistics.png"));
   statisticsIcon_->setPixmap(statisticsPixmap_);
   statisticsIcon_->setScaledContents(true);
+}
+
+void LiveViewWidget::buildTipsAndStatistics() {
+  tipsPanel_ = new TipWidget({QStringLiteral("LiveViewTip*.jpg")}, false,
+                             QStringLiteral("LiveView/tip_index"), this);
+  tipsPanel_->setOrientation(Qt::Vertical);
+  tipsSeparator_ = new QFrame(this);
+  tipsSeparator_->setFrameShape(QFrame::VLine);
 }
 
 void LiveViewWidget::buildLayouts() {
@@ -222,7 +228,7 @@ void LiveViewWidget::buildLayouts() {
   mainLayout_->setContentsMargins(0, 0, 0, 0);
   mainLayout_->addLayout(column, 1);
   mainLayout_->addWidget(tipsSeparator_);
-  // Seam: the tips panel joins the window's layout here, aligned to the bottom.
+  mainLayout_->addWidget(tipsPanel_, 0, Qt::AlignBottom);
 }
 
 void LiveViewWidget::init_connections() {
@@ -245,8 +251,9 @@ void LiveViewWidget::init_connections() {
   on(B::Restart, &LiveViewWidget::on_restartButton);
   on(B::Continue, &LiveViewWidget::on_continueButton);
   on(B::Cancel, &LiveViewWidget::on_cancelButton);
-  // Seam: passOnHook -> the tips panel's passOnHook; the tips panel's isHidding() -> recenter().
+  connect(this, &LiveViewWidget::passOnHook, tipsPanel_, &TipWidget::passOnHook);
   connect(this, &LiveViewWidget::passOnHook, statisticsTable_.get(), &StatWidget::handleHook);
+  connect(tipsPanel_, &TipWidget::isHidding, this, &LiveViewWidget::recenter);
   connect(statisticsTable_.get(), &StatWidget::clicked, this, &LiveViewWidget::on_stat_button);
   connect(thread_, &Sondrel2Thread::stats, statisticsTable_.get(), &StatWidget::handleStats);
 
@@ -257,7 +264,8 @@ void LiveViewWidget::init_connections() {
     button(which)->setFixedSize(side, side);
     button(which)->setBorderless(true);
   }
-  // Seam: the tips panel gets TipWidget::setButtonSize(side, side) and collapseSpacers().
+  tipsPanel_->setButtonSize(QSize(side, side));
+  tipsPanel_->collapseSpacers();
   const int small = smallButtonSideFor(side);
   statisticsIcon_->setFixedSize(small, small);
   statisticsIcon_->setScaledContents(true);
@@ -316,7 +324,7 @@ void LiveViewWidget::readSettings() {
     }
     crossHairStyle_ = settings_.crossHairStyle;
     if (!firstSettingsRead_) {
-      // Seam: the tips panel re-reads its settings (TipWidget::readSettings).
+      tipsPanel_->readSettings();
       statisticsIcon_->setVisible(settings_.showStats);
       button(LiveViewButton::Exit)->setVisible(settings_.showExitRavix);
       button(LiveViewButton::Extras)->setVisible(settings_.showCalibrationExtras);
@@ -397,6 +405,7 @@ void LiveViewWidget::showEvent(QShowEvent* event) {
       stillImageLabel_->setPixmap(
           stillImage_.scaledToHeight(std::max(1, cameraView_->height()), Qt::SmoothTransformation));
     }
+    layout()->activate();  // what was just hidden no longer holds the window wider
     setGeometry(settings_.monitor);
   }
   fitView();
@@ -411,11 +420,12 @@ void LiveViewWidget::hideEvent(QHideEvent* event) {
   detachFromDevice();
   if (!calibrationFailureMode_) {
     QSettings settings;
-    // Seam: with the tips panel, LiveView/show_tips is written when it differs from the panel's
-    // visibility (the stand-in has no panel, so the person's choice is left as it is).
+    if (readBoolSetting(settings, QStringLiteral("LiveView/show_tips")) != tipsPanelVisible()) {
+      settings.setValue(QStringLiteral("LiveView/show_tips"), tipsPanelVisible());
+    }
     writeCrossHairStyle(settings, crossHairStyle_);
     commitSettings(settings);
-    if (statisticsTable_) statisticsTable_->hide();
+    statisticsTable_->hide();
   }
   QWidget::hideEvent(event);
 }
@@ -424,7 +434,7 @@ void LiveViewWidget::closeEvent(QCloseEvent* event) {
   qDebug() << "virtual void __thiscall LiveViewWidget::closeEvent(class QCloseEvent *)"
            << objectName();
   detachFromDevice();
-  if (statisticsTable_) statisticsTable_->hide();
+  statisticsTable_->hide();
   QWidget::closeEvent(event);
 }
 
@@ -541,8 +551,7 @@ void LiveViewWidget::on_launchLiveViewButton() {
 
 void LiveViewWidget::on_toggle_tipWidgetButton() {
   qDebug() << "void __thiscall LiveViewWidget::on_toggle_tipWidgetButton(void)";
-  if (!tipsPanel_) return;  // Seam: tips panel (TipWidget) not built yet
-  if (tipsPanel_->isVisible()) {
+  if (!tipsPanel_->isHidden()) {
     tipsSeparator_->hide();
     tipsPanel_->hide();
   } else if (!calibrationFailureMode_) {
@@ -552,11 +561,10 @@ void LiveViewWidget::on_toggle_tipWidgetButton() {
   }
 }
 
-bool LiveViewWidget::tipsPanelVisible() const { return tipsPanel_ && tipsPanel_->isVisible(); }
+// Whether the panel is shown in the view (asked also while the view itself hides).
+bool LiveViewWidget::tipsPanelVisible() const { return !tipsPanel_->isHidden(); }
 
-bool LiveViewWidget::statisticsTableVisible() const {
-  return statisticsTable_ && statisticsTable_->isVisible();
-}
+bool LiveViewWidget::statisticsTableVisible() const { return statisticsTable_->isVisible(); }
 
 void LiveViewWidget::on_stat_button() {
   qDebug() << "void __thiscall LiveViewWidget::on_stat_button(void)";

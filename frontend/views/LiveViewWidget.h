@@ -67,6 +67,7 @@ class DistanceBar;
 class RavixWidget;
 class Sondrel2Thread;
 class StatWidget;
+class TipWidget;
 class TransparentQLabel;
 
 // The view's buttons, in the order of its button list (hook events go over it in this order).
@@ -123,6 +124,7 @@ class LiveViewWidget : public QWidget {
   QPixmap stillImage() const { return stillImage_; }
   const QList<TransparentQLabel*>& leds() const;
   DistanceBar* distanceBar() const { return distanceBar_; }
+  TipWidget* tipsPanel() const { return tipsPanel_; }
   // The cross-hairs, avatar pose and corner icons the eye data drives.
   const EyeOverlays& eyeOverlays() const { return eyeOverlays_; }
   CrossHairStyle crossHairStyle() const { return crossHairStyle_; }
@@ -199,6 +201,7 @@ class LiveViewWidget : public QWidget {
   void buildButtons();
   void buildLayouts();
   void loadPixmaps();
+  void buildTipsAndStatistics();
   void init_connections();
   void setInitialVisibility();
   void applyBackgroundColour();
@@ -271,7 +274,7 @@ class LiveViewWidget : public QWidget {
   QLabel* statisticsIcon_ = nullptr;
   QPixmap statisticsPixmap_;
   QFrame* tipsSeparator_ = nullptr;
-  QWidget* tipsPanel_ = nullptr;
+  TipWidget* tipsPanel_ = nullptr;
   std::unique_ptr<StatWidget> statisticsTable_;
   QHBoxLayout* mainLayout_ = nullptr;
 };

@@ -9,6 +9,8 @@
 
 #include "DeviceThreadFixture.h"
 #include "RavixWidget.h"
+#include "StatWidget.h"
+#include "TipWidget.h"
 #include "TransparentQLabel.h"
 #include "UnderPointer.h"
 
@@ -115,6 +117,8 @@ TEST_F(LiveViewTest, AFrameOfANewSizeIsScaledToTheViewAndTheSceneFollowsIt) {
 }
 
 TEST_F(LiveViewTest, ModesChangeByButtonsAndByClicksOnTheImage) {
+  // The tips panel's page is wider than the test display's free room beside a full-screen view.
+  QSettings().setValue("LiveView/show_tips", false);
   LiveViewWidget& view = makeView(false);
   view.setImageType(CameraImage);
   view.show();
@@ -161,6 +165,36 @@ TEST_F(LiveViewTest, ModesChangeByButtonsAndByClicksOnTheImage) {
   EXPECT_EQ(view.requestedLiveViewWidth(), 0);
   EXPECT_FALSE(thread_->imageSignalOn());
   EXPECT_TRUE(thread_->eyeDataSignalOn()) << "the avatar follows the eye data";
+}
+
+TEST_F(LiveViewTest, WhileTheStatisticsTableIsOpenTheViewsButtonsAndImageHearNothing) {
+  QSettings().setValue("LiveView/show_stats", true);
+  LiveViewWidget& view = makeView(false);
+  view.setImageType(CameraImage);
+  view.show();
+  ASSERT_TRUE(view.statisticsIcon()->isVisible());
+  QSignalSpy passedOn(&view, &LiveViewWidget::passOnHook);
+
+  underPointer_ = view.statisticsIcon();
+  view.handleHook(QPoint(10, 10), 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE,
+                  Hakmar_Flags{});
+  underPointer_ = nullptr;
+  ASSERT_TRUE(view.statisticsTableVisible());
+  EXPECT_TRUE(thread_->statsSignalOn());
+  // A move over the image goes to the table (and the tips panel), a button hears nothing.
+  passedOn.clear();
+  underPointer_ = view.button(LiveViewButton::FullScreen);
+  view.handleHook(QPoint(10, 10), -100, HAKMAR_EVENT_MOVE, 0, HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE,
+                  Hakmar_Flags{});
+  EXPECT_EQ(passedOn.count(), 1);
+  EXPECT_FALSE(view.button(LiveViewButton::FullScreen)->isHovered());
+  // A click anywhere reaches the table, which closes.
+  view.handleHook(QPoint(10, 10), 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE,
+                  Hakmar_Flags{});
+  underPointer_ = nullptr;
+  EXPECT_EQ(view.displayMode(), DisplayMode::Normal) << "the click was the table's";
+  EXPECT_FALSE(view.statisticsTableVisible());
+  EXPECT_FALSE(thread_->statsSignalOn());
 }
 
 TEST_F(LiveViewTest, TheCalibrationFailureViewsThreeButtonsHideItAndTellTheCalibrationScreen) {
