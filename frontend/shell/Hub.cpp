@@ -31,6 +31,7 @@
 #include "TipWidget.h"
 #include "VisualIndicator.h"
 #include "ZoomWidget.h"
+#include "ZuntCal.h"
 #include "hakmar/HakmarVocabulary.h"
 
 namespace ravix {
@@ -116,7 +117,7 @@ Hub::Hub() : QMainWindow(nullptr) {
   // Seam: restoring the defaults (doRestoreDefaults) runs here when the profile needed them.
   readSettings();
   startupDebug(tr("Initializing Calibration"));
-  // Seam: the calibration screen (ZuntCal) over the desktop rectangle and the device thread.
+  zuntCal_ = std::make_unique<ZuntCal>(desktopRect_, deviceThread());
   startupDebug(tr("Initializing Zoom Widget"));
   zoomWidget_ = std::make_unique<ZoomWidget>();
   zoomWidget_->setGeometry(virtualDesktopRect_);

@@ -61,6 +61,7 @@ class SmoothScroll;
 class TipWidget;
 class VisualIndicator;
 class ZoomWidget;
+class ZuntCal;
 
 // The place of the toolbars: one of four, 0 to 3, that the move-toolbar button steps through.
 enum ToolbarPosition : int {};
@@ -108,6 +109,8 @@ class Hub : public QMainWindow {
   // The tips and overview panels (null when the Hub ended its construction before them).
   TipWidget* tipsPanel() const { return tipsPanel_.get(); }
   TipWidget* overviewPanel() const { return overviewPanel_.get(); }
+  // The calibration screen (null when the Hub ended its construction before it).
+  ZuntCal* calibrationScreen() const { return zuntCal_.get(); }
   // The toolbars (null when the Hub ended its construction before them).
   ToolbarManager* toolbarManager() const { return toolbars_.get(); }
   // The hot keys of the profile (null before showToolbar).
@@ -457,6 +460,7 @@ class Hub : public QMainWindow {
   void init_connections();
   // The overview panel's calibration, calibration-update and live-view shortcuts (HubTips.cpp).
   void connectOverviewShortcuts();
+  void connectCalibrationScreen();
   void init_sceneAnimations();
   // handleHook's steps. False from handleHookAction: the zoom took the event, nothing follows.
   bool handleHookAction(QPoint& pos, Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags,
@@ -579,6 +583,8 @@ class Hub : public QMainWindow {
   std::unique_ptr<TipWidget> tipsPanel_;
   std::unique_ptr<TipWidget> overviewPanel_;
 
+  // The calibration screen over the desktop rectangle; goes before the hook thread's device.
+  std::unique_ptr<ZuntCal> zuntCal_;
   // The zoom click's magnifier, over the whole desktop (a window of its own).
   std::unique_ptr<ZoomWidget> zoomWidget_;
   QRect zoomOrigin_;

@@ -17,6 +17,7 @@
 #include "TipWidget.h"
 #include "VisualIndicator.h"
 #include "ZoomWidget.h"
+#include "ZuntCal.h"
 
 namespace ravix {
 namespace {
@@ -31,14 +32,7 @@ QPoint centreOf(const QRect& geometry) {
 
 void Hub::init_connections() {
   startupDebug(tr("Connections"));
-  // Seam: calibration screen (ZuntCal): displayMessage(QString) -> handleDisplayMessage(QString);
-  //   doSetVKey(bool) -> doSetVKey(bool); pauseEyeClicks() -> hook thread
-  //   pauseEyeTrackingClicking(); resumeEyeClicks() -> resumeEyeTrackingClicking();
-  //   pauseEyeMoves() -> pauseEyeTrackingMovement(); resumeEyeMoves() ->
-  //   resumeEyeTrackingMovement(); aboutToClose() -> handleEndOfCalibration(); launchLiveView()
-  //   -> doLiveViewShow(); hook thread HakmarEvent(QPoint,qreal,Hakmar_Event,VKeyCode,
-  //   Hakmar_Action,Hakmar_Source,Hakmar_Flags) -> ZuntCal::handleHook(QPoint,qreal,
-  //   Hakmar_Event,VKeyCode,Hakmar_Action,Hakmar_Source), queued.
+  connectCalibrationScreen();
   ToolbarManager* toolbars = toolbars_.get();
   // The hook thread says togglePlayPause() only for a gaze into the resume rectangle of a paused
   // tracker, and says it on every event while the gaze stays there: it can only mean resume, and
@@ -110,7 +104,7 @@ void Hub::init_connections() {
   connect(this, &Hub::doReadSettings, toolbars, &ToolbarManager::readSettings);
   connect(this, &Hub::doReadSettings, visualIndicator_.get(), &VisualIndicator::readSettings);
   connect(this, &Hub::doReadSettings, scrollWidget_.get(), &ScrollWidget::readSettings);
-  // Seam: doReadSettings() -> readSettings() of the calibration screen (before the tips panels).
+  connect(this, &Hub::doReadSettings, zuntCal_.get(), &ZuntCal::readSettings);
   connect(this, &Hub::doReadSettings, tipsPanel_.get(), &TipWidget::readSettings);
   connect(this, &Hub::doReadSettings, overviewPanel_.get(), &TipWidget::readSettings);
   connect(overviewPanel_.get(), &TipWidget::showTipWidget, tipsPanel_.get(), &QWidget::show);

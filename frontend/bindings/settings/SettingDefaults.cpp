@@ -201,6 +201,8 @@ std::vector<SettingDefault> buildTable() {
       entry("Calibration/bg_color", T::Text, QStringLiteral("gray"), calibration),
       entry("Calibration/image", T::Text, QString(), calibration),
       entry("Calibration/show_score", T::Bool, false, calibration),
+      entry("Calibration/rotate", T::Bool, true, calibration),
+      entry("Calibration/enable_spacebar_click", T::Bool, false, calibration),
       entry("Calibration/distance", T::Double, 60.0, "SettingsWidget (Calibration Distance)", 25,
             200),
 

@@ -1,0 +1,28 @@
+// The Hub's wiring of the calibration screen: its requests to pause and resume the eye input go
+// to the hook thread, its space-bar request to the Hub, and the hook thread's events reach it.
+#include "Hub.h"
+#include "ZuntCal.h"
+
+namespace ravix {
+
+void Hub::connectCalibrationScreen() {
+  ZuntCal* screen = zuntCal_.get();
+  HakmarThread* hooks = hooks_.get();
+  // Seam: displayMessage(QString) -> handleDisplayMessage(QString) (the message banner);
+  //   aboutToClose() -> handleEndOfCalibration(); launchLiveView() -> doLiveViewShow().
+  connect(screen, &ZuntCal::doSetVKey, this, qOverload<bool>(&Hub::doSetVKey));
+  // Direct: the screen and the hook thread's object both live on the GUI thread, so a pause
+  // and the resume that follows it reach the hook library in the order they were asked.
+  connect(screen, &ZuntCal::pauseEyeClicks, hooks, &HakmarThread::pauseEyeTrackingClicking);
+  connect(screen, &ZuntCal::resumeEyeClicks, hooks, &HakmarThread::resumeEyeTrackingClicking);
+  connect(screen, &ZuntCal::pauseEyeMoves, hooks, &HakmarThread::pauseEyeTrackingMovement);
+  connect(screen, &ZuntCal::resumeEyeMoves, hooks, &HakmarThread::resumeEyeTrackingMovement);
+  connect(hooks, &HakmarThread::HakmarEvent, screen,
+          [screen](QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                   Hakmar_Action action, Hakmar_Source source, Hakmar_Flags) {
+            screen->handleHook(pos, progress, eventType, keyCode, action, source);
+          },
+          Qt::QueuedConnection);
+}
+
+}  // namespace ravix

@@ -1,0 +1,647 @@
+// The calibration screen's construction, settings and the run over the targets: moving,
+// collecting, reading each target's status on a timer, advancing, shaking a failed target, the
+// failure view, keys, clicks and the close.
+#include "ZuntCal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QEasingCurve>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QSequentialAnimationGroup>
+#include <QSettings>
+#include <QSoundEffect>
+#include <QUrl>
+
+#include "CalibrationTargetPicture.h"
+#include "ScreenChoice.h"
+#include "SettingsReader.h"
+#include "Sondrel2Thread.h"
+#include "ZuntCalDevice.h"
+#include "ZuntCalGeometry.h"
+
+namespace ravix {
+namespace {
+
+constexpr int kInitialMoveMs = 1500;
+constexpr double kSmallScale = 0.25;
+constexpr double kFailedCustomImageShare = 0.66;
+// Failures in a row before the failure view, and how many views before the screen gives up.
+constexpr int kFailuresPerView = 3;
+constexpr int kViewsBeforeGivingUp = 3;
+
+QString programFile(const QString& relative) {
+  QString path = relative;
+  if (path.startsWith(QLatin1String("./"))) path = path.mid(2);
+  return QCoreApplication::applicationDirPath() + QLatin1Char('/') + path;
+}
+
+// A picture named as the program names its files ("./images/x.png" beside the program), or an
+// absolute or working-folder path as given.
+QPixmap loadPicture(const QString& path) {
+  QPixmap picture(path.startsWith(QLatin1String("./")) ? programFile(path) : path);
+  if (picture.isNull() && !path.startsWith(QLatin1String("./"))) picture = QPixmap(path);
+  return picture;
+}
+
+const char* const kImagesFolder = "./images/";
+const char* const kBuiltInTarget = "calTarget.png";
+const char* const kBuiltInFailedTarget = "calTargetRed.png";
+
+}  // namespace
+
+ZuntCal::ZuntCal(QRect calibrationArea, Sondrel2Thread* deviceThread)
+    : ZuntCal(calibrationArea, std::make_unique<ZuntCalDevice>(deviceThread)) {}
+
+ZuntCal::ZuntCal(QRect calibrationArea, std::unique_ptr<ZuntCalDevice> device)
+    : QGraphicsView(static_cast<QWidget*>(nullptr)), device_(std::move(device)), area_(calibrationArea) {
+  setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  QScreen* screen = QGuiApplication::screenAt(area_.center());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  screenRect_ = screen != nullptr ? screen->geometry() : area_;
+  targetHeight_ = static_cast<int>(screenRect_.width() * kTargetHeightShare);
+
+  setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setFrameShape(QFrame::NoFrame);
+  scene_ = new QGraphicsScene(QRectF(area_), this);
+  setScene(scene_);
+  setSceneRect(QRectF(screenRect_));
+  setGeometry(screenRect_);
+  scene_->setBackgroundBrush(QColor(0, 0, 0, 222));
+  setStyleSheet(QStringLiteral("background:transparent;"));
+  setAttribute(Qt::WA_TranslucentBackground);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+  targetPath_ = QStringLiteral("(none)");  // so that the built-in target is loaded now
+  useBuiltInTarget();
+  targetItem_ = new QGraphicsPixmapItem(movingPixmap_);
+  targetItem_->setTransformationMode(Qt::SmoothTransformation);
+  targetItem_->setOffset(-targetHeight_ / 2.0, -targetHeight_ / 2.0);
+  targetItem_->setPos(QRectF(area_).center());
+  background_ = scene_->addRect(QRectF(area_), Qt::NoPen, QBrush(Qt::gray));
+  scene_->addItem(targetItem_);
+
+  buildAnimations();
+
+  statusPoll_.setInterval(kStatusPollMs);
+  connect(&statusPoll_, &QTimer::timeout, this, &ZuntCal::pollStatus);
+  wayOutTimer_.setSingleShot(true);
+  wayOutTimer_.setInterval(kWayOutCloseMs);
+  connect(&wayOutTimer_, &QTimer::timeout, this, [this] {
+    qWarning() << "The calibration screen closes by itself: nothing ended the wait.";
+    close();
+  });
+  updateNoGazeTimer_.setSingleShot(true);
+  updateNoGazeTimer_.setInterval(kUpdateNoGazeMs);
+  connect(&updateNoGazeTimer_, &QTimer::timeout, this, [this] {
+    if (!collectedFrames_.empty()) return;
+    openWayOut(tr("No gaze reached the centre target.\nLook at the target, or dwell to leave: "
+                  "the calibration stays as it was."));
+  });
+
+  connect(this, &ZuntCal::pauseEyeClicks, this, &ZuntCal::doPauseEyeClicks);
+  connect(this, &ZuntCal::resumeEyeClicks, this, &ZuntCal::doResumeEyeClicks);
+  // Seam: the post-calibration live view (LiveViewWidget in calibration-failure mode, over
+  //   device_->thread()) is built here: cancelCalibration() -> close(), continueCalibration() ->
+  //   doContinueCalibration(), restartCalibration() -> doRestartCalibration(), launchLiveView()
+  //   -> doLaunchLiveView(). Until then showFailureView() only records that it is up, and a
+  //   completed click while it is up continues the calibration.
+}
+
+ZuntCal::~ZuntCal() {
+  statusPoll_.stop();
+  wayOutTimer_.stop();
+  updateNoGazeTimer_.stop();
+  if (pointCount_ == 1) device_->stopEyeData();
+  restoreCursor();
+}
+
+void ZuntCal::buildAnimations() {
+  moveAnimation_ = new QPropertyAnimation(this, "targetPos");
+  moveAnimation_->setEasingCurve(QEasingCurve::InOutQuint);
+  moveAnimation_->setDuration(kInitialMoveMs);
+  growAnimation_ = new QPropertyAnimation(this, "targetScale");
+  growAnimation_->setEasingCurve(QEasingCurve::InOutQuint);
+  growAnimation_->setDuration(kInitialMoveMs);
+  growAnimation_->setStartValue(kSmallScale);
+  growAnimation_->setEndValue(1.0);
+  rotateAnimation_ = new QPropertyAnimation(this, "targetRot");
+  rotateAnimation_->setEasingCurve(QEasingCurve::InOutCubic);
+  rotateAnimation_->setDuration(targetTimeMs_ + 50);
+  rotateAnimation_->setStartValue(0.0);
+  rotateAnimation_->setEndValue(-360.0);
+  shrinkAnimation_ = new QPropertyAnimation(this, "targetScale");
+  shrinkAnimation_->setEasingCurve(QEasingCurve::InOutQuint);
+  shrinkAnimation_->setDuration(targetTimeMs_ + 50);
+  shrinkAnimation_->setStartValue(1.0);
+  shrinkAnimation_->setEndValue(kSmallScale);
+
+  moveGroup_ = new QParallelAnimationGroup(this);
+  moveGroup_->addAnimation(moveAnimation_);
+  moveGroup_->addAnimation(growAnimation_);
+  collectGroup_ = new QParallelAnimationGroup(this);
+  collectGroup_->addAnimation(rotateAnimation_);
+  collectGroup_->addAnimation(shrinkAnimation_);
+  shakeGroup_ = new QSequentialAnimationGroup(this);
+  for (int i = 0; i < kShakeSteps; ++i) {
+    auto* step = new QPropertyAnimation(this, "targetPos");
+    step->setDuration(kShakeStepMs);
+    shakeGroup_->addAnimation(step);
+    shakeAnimations_.push_back(step);
+  }
+  connect(moveGroup_, &QAbstractAnimation::finished, this, &ZuntCal::handleTargetMoveFinished);
+  connect(shakeGroup_, &QAbstractAnimation::finished, this, &ZuntCal::handleTargetRepeat);
+  rewireCollectGroup(&ZuntCal::handleTargetReadyToMove);
+}
+
+void ZuntCal::rewireCollectGroup(void (ZuntCal::*finished)()) {
+  disconnect(collectGroup_, nullptr, nullptr, nullptr);
+  connect(collectGroup_, &QAbstractAnimation::finished, this, finished);
+}
+
+// ---- Target item properties ----
+
+QPointF ZuntCal::targetPos() const { return targetItem_->pos(); }
+void ZuntCal::setTargetPos(QPointF pos) { targetItem_->setPos(pos); }
+qreal ZuntCal::targetRot() const { return targetItem_->rotation(); }
+void ZuntCal::setTargetRot(qreal degrees) { targetItem_->setRotation(degrees); }
+qreal ZuntCal::targetScale() const { return targetItem_->scale(); }
+void ZuntCal::setTargetScale(qreal scale) { targetItem_->setScale(scale); }
+
+QPointF ZuntCal::percentToPixel(qreal xPercent, qreal yPercent) const {
+  return ravix::percentToPixel(area_, xPercent, yPercent);
+}
+
+const SondrelCalibrationTarget* ZuntCal::currentTarget() const {
+  if (targetIndex_ < 0 || targetIndex_ >= static_cast<int>(targetOrder_.size())) return nullptr;
+  const int index = targetOrder_[static_cast<std::size_t>(targetIndex_)];
+  if (index < 0 || index >= static_cast<int>(targets_.size())) return nullptr;
+  return &targets_[static_cast<std::size_t>(index)];
+}
+
+bool ZuntCal::isCollecting() const {
+  return collectGroup_->state() == QAbstractAnimation::Running;
+}
+
+bool ZuntCal::isMoving() const { return moveGroup_->state() == QAbstractAnimation::Running; }
+
+// ---- Settings ----
+
+void ZuntCal::readSettings() {
+  qDebug() << "void __thiscall ZuntCal::readSettings(void)";
+  QSettings settings;
+  screenRect_ = screenIdGeometry(readIntSetting(settings, QStringLiteral("ScreenId")));
+  if (screenRect_.isEmpty()) screenRect_ = geometry();
+
+  const QString type = normalisedCalibrationType(
+      settings.value(QStringLiteral("Calibration/type"), QStringLiteral("16 Point")).toString());
+  const double targetTime = readDoubleSetting(settings, QStringLiteral("Calibration/targetTime"));
+  targetTimeMs_ = static_cast<int>(targetTime * 1000.0);
+  updateTimeMs_ = static_cast<int>(
+      readDoubleSetting(settings, QStringLiteral("Calibration/updateTime")) * 1000.0);
+  useSounds_ = readBoolSetting(settings, QStringLiteral("Calibration/use_sounds"));
+  spaceAdvance_ = readBoolSetting(settings, QStringLiteral("Calibration/spacebar_advance"));
+  speed_ = readDoubleSetting(settings, QStringLiteral("Calibration/inbetween_targets_speed"));
+  settings.setValue(QStringLiteral("Calibration/inbetween_targets_speed"), speed_);
+  settings.setValue(QStringLiteral("Calibration/use_sounds"), useSounds_);
+  settings.setValue(QStringLiteral("Calibration/spacebar_advance"), spaceAdvance_);
+  spacebarClick_ = readBoolSetting(settings, QStringLiteral("Calibration/enable_spacebar_click"));
+  if (spacebarClick_) emit doSetVKey(false);
+
+  const QString colour = settings.value(QStringLiteral("Calibration/bg_color")).toString();
+  if (QColor::isValidColorName(colour)) {
+    background_->setBrush(QColor::fromString(colour));
+  } else {
+    settings.setValue(QStringLiteral("Calibration/bg_color"), QStringLiteral("gray"));
+  }
+  applyTargetImageSetting(settings);
+
+  if (!settings.contains(QStringLiteral("Calibration/show_score"))) {
+    settings.setValue(QStringLiteral("Calibration/show_score"), false);
+  }
+  showScore_ = readBoolSetting(settings, QStringLiteral("Calibration/show_score"));
+  const bool rotate = readBoolSetting(settings, QStringLiteral("Calibration/rotate"));
+  rotateAnimation_->setEndValue(rotate ? -360.0 : 0.0);
+
+  rotateAnimation_->setDuration(targetTimeMs_ + 50);
+  shrinkAnimation_->setDuration(targetTimeMs_ + 50);
+  pointCount_ = calibrationPointCount(type);
+  settings.setValue(QStringLiteral("Calibration/type"), type);
+  settings.setValue(QStringLiteral("Calibration/targetTime"), targetTime);
+}
+
+void ZuntCal::useBuiltInTarget() {
+  if (targetPath_.isEmpty()) return;
+  QPixmap target = loadPicture(QLatin1String(kImagesFolder) + QLatin1String(kBuiltInTarget));
+  QPixmap failed = loadPicture(QLatin1String(kImagesFolder) + QLatin1String(kBuiltInFailedTarget));
+  // The program's pictures may be missing: a target the person cannot see cannot be calibrated
+  // on, so the screen draws its own.
+  arrivedPixmap_ = target.isNull()
+                       ? drawnCalibrationTarget(targetHeight_, false)
+                       : target.scaledToHeight(targetHeight_, Qt::SmoothTransformation);
+  movingPixmap_ = arrivedPixmap_;
+  failedPixmap_ = failed.isNull() ? drawnCalibrationTarget(targetHeight_, true)
+                                  : failed.scaledToHeight(targetHeight_, Qt::SmoothTransformation);
+  targetPath_.clear();
+  if (targetItem_ != nullptr) targetItem_->setPixmap(arrivedPixmap_);
+}
+
+void ZuntCal::applyTargetImageSetting(QSettings& settings) {
+  const QString value = settings.value(QStringLiteral("Calibration/image")).toString();
+  if (value == QLatin1String("default") || value.isEmpty() ||
+      value.contains(QLatin1String(kBuiltInTarget))) {
+    useBuiltInTarget();
+    return;
+  }
+  if (value == targetPath_) return;
+  const QString images = QLatin1String(kImagesFolder);
+  const QString candidates[] = {value, images + value, images + QStringLiteral("Targets/") + value};
+  for (int i = 0; i < 3; ++i) {
+    const QPixmap image = loadPicture(candidates[i]);
+    if (image.isNull()) continue;
+    targetPath_ = candidates[i];
+    if (i > 0) settings.setValue(QStringLiteral("Calibration/image"), candidates[i]);
+    arrivedPixmap_ = image.scaledToHeight(targetHeight_, Qt::SmoothTransformation);
+    movingPixmap_ = arrivedPixmap_;
+    failedPixmap_ = image.scaledToHeight(static_cast<int>(targetHeight_ * kFailedCustomImageShare),
+                                         Qt::SmoothTransformation);
+    targetItem_->setPixmap(arrivedPixmap_);
+    return;
+  }
+  qCritical() << "Failed to load a new target image:" << value << "Unable to resolve file location";
+  settings.setValue(QStringLiteral("Calibration/image"), images + QLatin1String(kBuiltInTarget));
+}
+
+// ---- The run ----
+
+void ZuntCal::buildTargetOrder() { targetOrder_ = targetVisitOrder(pointCount_); }
+
+void ZuntCal::deleteTargets() { targets_.clear(); }
+
+void ZuntCal::startCalibration() {
+  qDebug() << "void __thiscall ZuntCal::startCalibration(void)";
+  statusPoll_.stop();
+  wayOutTimer_.stop();
+  waitingForMissing_ = false;
+  advanceAfterStatus_ = stepBackAfterStatus_ = repeatTarget_ = false;
+  failureCount_ = 0;
+  device_->setCalibrationDistance(false);
+  targetItem_->setScale(1.0);
+  targetItem_->setPixmap(movingPixmap_);
+  emit pauseEyeClicks();
+  emit pauseEyeMoves();
+  raise();
+  activateWindow();
+  grabKeyboard();
+  targetArrived_ = false;
+  readSettings();
+  buildTargetOrder();
+  setBlankCursor();
+
+  device_->initializeCalibration(pointCount_);
+  deleteTargets();
+  targets_ = device_->getCalibrationTargets();
+  targetIndex_ = 0;
+  if (targets_.size() != static_cast<std::size_t>(pointCount_)) {
+    qWarning() << "The device gave" << targets_.size() << "targets for" << pointCount_;
+    targetOrder_ = targetVisitOrder(static_cast<int>(targets_.size()));
+  }
+  const SondrelCalibrationTarget* first = currentTarget();
+  if (first == nullptr) {
+    qCritical() << "The device gave no calibration targets; the calibration screen closes.";
+    emit displayMessage(tr("The eye tracker gave no calibration targets.\nThe calibration "
+                           "in use stays as it was."));
+    close();
+    return;
+  }
+  moveTargetTo(percentToPixel(first->xPercent, first->yPercent));
+}
+
+void ZuntCal::moveTargetTo(QPointF pixel) {
+  const QPointF from = targetItem_->pos();
+  const int duration = moveDurationMs(from, pixel, area_, speed_);
+  moveAnimation_->setStartValue(from);
+  moveAnimation_->setEndValue(pixel);
+  moveAnimation_->setDuration(duration);
+  growAnimation_->setDuration(static_cast<int>(0.8 * duration));
+  moveGroup_->start();
+}
+
+void ZuntCal::handleTargetMoveFinished() {
+  targetArrived_ = true;
+  targetItem_->setPixmap(arrivedPixmap_);
+  if (spaceAdvance_ || !isVisible()) return;
+  targetArrived_ = false;
+  beginCollection();
+}
+
+void ZuntCal::beginCollection() {
+  const SondrelCalibrationTarget* target = currentTarget();
+  if (target == nullptr) return;
+  device_->calibrateTarget(target->id, targetTimeMs_);
+  collectGroup_->start();
+}
+
+void ZuntCal::handleTargetReadyToMove() {
+  advanceAfterStatus_ = true;
+  startStatusPoll();
+}
+
+void ZuntCal::startStatusPoll() {
+  if (!statusPoll_.isActive()) statusClock_.start();
+  statusPoll_.start();
+  pollStatus();
+}
+
+void ZuntCal::pollStatus() {
+  const SondrelCalibrationTarget* target = currentTarget();
+  if (target == nullptr) {
+    statusPoll_.stop();
+    return;
+  }
+  const int status = device_->getTargetStatus(target->id);
+  if (status != Sondrel_TARGET_CALIBRATING) {
+    statusPoll_.stop();
+    statusRead(status);
+    return;
+  }
+  if (statusClock_.elapsed() > targetTimeMs_ + kStatusTimeoutMs) endStuck();
+}
+
+void ZuntCal::statusRead(int status) {
+  if (stepBackAfterStatus_) {
+    stepBackAfterStatus_ = false;
+    repeatTarget_ = true;
+  }
+  if (!advanceAfterStatus_) return;
+  advanceAfterStatus_ = false;
+  targetStatus_ = status;
+  if (status != Sondrel_TARGET_DONE) {
+    targetItem_->setPixmap(failedPixmap_);
+    viewport()->update();
+  }
+  if (!spaceAdvance_) doAdvance();
+}
+
+void ZuntCal::endStuck() {
+  statusPoll_.stop();
+  advanceAfterStatus_ = stepBackAfterStatus_ = false;
+  qCritical() << "The device kept collecting the calibration target past"
+              << targetTimeMs_ + kStatusTimeoutMs << "ms; the calibration screen closes.";
+  device_->cancelCalibration();
+  emit displayMessage(tr("The eye tracker stopped answering during the calibration.\nThe "
+                         "calibration in use stays as it was."));
+  close();
+}
+
+void ZuntCal::doAdvance() {
+  qDebug() << "void __thiscall ZuntCal::doAdvance(void)";
+  const SondrelCalibrationTarget* target = currentTarget();
+  if (target == nullptr) return;
+  if (targetStatus_ != Sondrel_TARGET_DONE) {
+    targetItem_->setPixmap(failedPixmap_);
+    prepareShake(targetItem_->pos());
+    shakeGroup_->start();
+    ++failureCount_;
+    if (failureCount_ % kFailuresPerView != 0) return;
+    emit resumeEyeClicks();
+    emit resumeEyeMoves();
+    shakeGroup_->stop();
+    if (failureCount_ / kFailuresPerView < kViewsBeforeGivingUp) {
+      showFailureView();
+      return;
+    }
+    playSound("blinkCancel.wav");
+    close();
+    QCoreApplication::processEvents();
+    emit launchLiveView();
+    return;
+  }
+  failureCount_ = 0;
+  playSound("ding.wav");
+  qDebug().noquote() << "cal target returned with a status of " << targetStatus_;
+  targetItem_->setPixmap(movingPixmap_);
+  if (repeatTarget_) {
+    repeatTarget_ = false;
+    moveTargetTo(percentToPixel(target->xPercent, target->yPercent));
+    return;
+  }
+  if (targetIndex_ + 1 < static_cast<int>(targetOrder_.size())) {
+    ++targetIndex_;
+    const SondrelCalibrationTarget* next = currentTarget();
+    if (next != nullptr) moveTargetTo(percentToPixel(next->xPercent, next->yPercent));
+    return;
+  }
+  const std::vector<SondrelCalibrationTarget> missing = device_->getCalibrationStatus(targets_);
+  if (!missing.empty()) {
+    QString message = QStringLiteral("Missing measurements for: \n");
+    for (const SondrelCalibrationTarget& gap : missing) {
+      message += QStringLiteral("Target:") + QString::number(gap.id) + QStringLiteral("\n");
+    }
+    waitingForMissing_ = true;
+    openWayOut(message);
+    return;
+  }
+  qDebug() << "There are no remaining targets!";
+  showFinishedDialog();
+}
+
+void ZuntCal::prepareShake(QPointF centre) {
+  const auto steps = shakeSteps(centre);
+  for (std::size_t i = 0; i < steps.size() && i < shakeAnimations_.size(); ++i) {
+    shakeAnimations_[i]->setStartValue(steps[i].first);
+    shakeAnimations_[i]->setEndValue(steps[i].second);
+  }
+}
+
+void ZuntCal::handleTargetRepeat() {
+  const SondrelCalibrationTarget* target = currentTarget();
+  if (target == nullptr) return;
+  targetItem_->setPixmap(movingPixmap_);
+  moveTargetTo(percentToPixel(target->xPercent, target->yPercent));
+}
+
+void ZuntCal::openWayOut(const QString& message) {
+  restoreCursor();
+  emit resumeEyeClicks();
+  emit resumeEyeMoves();
+  emit displayMessage(message);
+  wayOutTimer_.start();
+}
+
+// ---- The failure view ----
+
+void ZuntCal::showFailureView() {
+  qDebug() << "The calibration failed" << failureCount_ << "times in a row: the failure view.";
+  failureViewShown_ = true;
+}
+
+void ZuntCal::hideFailureView() { failureViewShown_ = false; }
+
+void ZuntCal::doContinueCalibration() {
+  qDebug() << "void __thiscall ZuntCal::doContinueCalibration(void)";
+  hideFailureView();
+  if (!isVisible()) {
+    close();
+    return;
+  }
+  emit pauseEyeClicks();
+  emit pauseEyeMoves();
+  shakeGroup_->start();
+}
+
+void ZuntCal::doRestartCalibration() {
+  qDebug() << "void __thiscall ZuntCal::doRestartCalibration(void)";
+  hideFailureView();
+  if (!isVisible()) {
+    close();
+    return;
+  }
+  emit pauseEyeClicks();
+  emit pauseEyeMoves();
+  startCalibration();
+}
+
+void ZuntCal::doLaunchLiveView() {
+  qDebug() << "void __thiscall ZuntCal::doLaunchLiveView(void)";
+  hideFailureView();
+  if (!isVisible()) {
+    close();
+    return;
+  }
+  close();
+  QCoreApplication::processEvents();
+  emit launchLiveView();
+}
+
+// ---- Eye clicks, keys, mouse, hook events ----
+
+void ZuntCal::doResumeEyeClicks() { eyeClicksEnabled_ = true; }
+void ZuntCal::doPauseEyeClicks() { eyeClicksEnabled_ = false; }
+
+void ZuntCal::handleHook(QPoint pos, qreal progress, Hakmar_Event, VKeyCode, Hakmar_Action action,
+                         Hakmar_Source source) {
+  const bool completed = progress != -100;
+  if (failureViewShown_) {
+    // Stand-in for the failure view's own handling (see the seam in the constructor).
+    if (action != HAKMAR_NO_ACTION && completed && progress >= 0) doContinueCalibration();
+    return;
+  }
+  emit hookAction(action);
+  if (!isVisible()) return;
+  if (action == DO_LEFT_CLICK && frameGeometry().contains(pos) &&
+      (source == HAKMAR_SOURCE_MOUSE || eyeClicksEnabled_)) {
+    if (completed) close();
+    return;
+  }
+  if (action == HAKMAR_NO_ACTION) return;
+  if (completed && eyeClicksEnabled_) {
+    qDebug() << "Click happened!!!";
+    close();
+  }
+}
+
+void ZuntCal::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+  if (event->key() == Qt::Key_Escape) {
+    qDebug() << "Exit the calibration";
+    close();
+    return;
+  }
+  if (event->key() != Qt::Key_Space || !spaceAdvance_ || pointCount_ <= 1) return;
+  if (statusPoll_.isActive() && !isCollecting()) return;  // the last status is still coming
+  const SondrelCalibrationTarget* target = currentTarget();
+  if (target == nullptr) return;
+  if (isCollecting()) {
+    if (statusPoll_.isActive()) return;
+    if (device_->getTargetStatus(target->id) == Sondrel_TARGET_CALIBRATING) {
+      stepBackAfterStatus_ = true;
+      startStatusPoll();
+    }
+    return;
+  }
+  if (isMoving()) return;
+  if (targetArrived_) {
+    targetArrived_ = false;
+    beginCollection();
+  } else {
+    doAdvance();
+  }
+}
+
+void ZuntCal::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  device_->cancelCalibration();
+  close();
+}
+
+void ZuntCal::closeEvent(QCloseEvent* event) {
+  qDebug() << "virtual void __thiscall ZuntCal::closeEvent(class QCloseEvent *)";
+  if (scoreGroup_ != nullptr) {
+    scoreGroup_->hide();
+    scene_->removeItem(scoreGroup_);
+    delete scoreGroup_;
+    scoreGroup_ = nullptr;
+    fitInView(background_, Qt::IgnoreAspectRatio);
+  }
+  releaseKeyboard();
+  qDebug() << "Zunt cal closing";
+  restoreCursor();
+  statusPoll_.stop();
+  wayOutTimer_.stop();
+  updateNoGazeTimer_.stop();
+  waitingForMissing_ = false;
+  advanceAfterStatus_ = stepBackAfterStatus_ = repeatTarget_ = false;
+  collectGroup_->stop();
+  moveGroup_->stop();
+  shakeGroup_->stop();
+  deleteTargets();
+  targetItem_->setPos(QRectF(area_).center());
+  targetItem_->setScale(1.0);
+  targetItem_->setRotation(0.0);
+  if (pointCount_ == 1) {
+    disconnect(eyeDataConnection_);
+    device_->stopEyeData();
+    collectedFrames_.clear();
+    readSettings();
+  }
+  rewireCollectGroup(&ZuntCal::handleTargetReadyToMove);
+  hideFailureView();
+  if (spacebarClick_) emit doSetVKey(true);
+  if (device_->isCalibrated()) {
+    emit resumeEyeClicks();
+    emit resumeEyeMoves();
+  }
+  emit aboutToClose();
+  event->accept();
+}
+
+void ZuntCal::setBlankCursor() {
+  if (cursorBlank_) return;
+  QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+  cursorBlank_ = true;
+}
+
+void ZuntCal::restoreCursor() {
+  if (!cursorBlank_) return;
+  QGuiApplication::restoreOverrideCursor();
+  cursorBlank_ = false;
+}
+
+void ZuntCal::playSound(const char* file) {
+  if (!useSounds_) return;
+  if (!sound_) sound_ = std::make_unique<QSoundEffect>();
+  sound_->setSource(QUrl::fromLocalFile(programFile(QStringLiteral("./sounds/") + file)));
+  sound_->play();
+}
+
+}  // namespace ravix

@@ -1,0 +1,248 @@
+// The calibration screen: a frameless, always-on-top view over one monitor that leads the
+// person's gaze over the device's 5, 9 or 16 calibration targets with one animated target. At
+// each target the device collects while the target spins and shrinks; a failed target shakes and
+// is tried again, every third failure in a row opens the failure view (the camera picture, with
+// continue, restart and cancel) and the ninth ends the screen and opens the live view. After the
+// last target a short finish animation runs, an optional score picture shows each eye's error at
+// each target, and the calibration is finalized, saved and applied. The same screen runs the
+// one-point update: one target in the centre, and the gaze offset of the last frame seen inside
+// the central region is added to both eyes' calibration and saved with it.
+//
+// The Hub builds one screen at start, shows it and calls startCalibration() or
+// onePointCalibrationUpdate(); the screen hides itself at the end and emits aboutToClose().
+//
+// What the person can always rely on: the device's answers are read on a timer, never in a loop
+// that freezes the screen, and a device that stops answering ends the screen with a message; a
+// failed finalize is told and leaves the calibration in use as it was; a screen that waits for
+// something the person cannot give (measurements still missing at the end, no gaze at the
+// centre of an update) gives the eye clicks back so a dwell closes it, and closes by itself
+// after kWayOutCloseMs.
+//
+// Scene coordinates are desktop pixels: the view shows exactly its monitor's rectangle.
+// Threads: GUI thread only; the device thread's eye data arrive as queued copies.
+#pragma once
+
+#include <QAbstractAnimation>
+#include <QElapsedTimer>
+#include <QGraphicsView>
+#include <QPixmap>
+#include <QPointF>
+#include <QRect>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "hakmar/HakmarVocabulary.h"
+#include "sondrel2/SondrelFrameData.h"
+#include "sondrel2/SondrelTypes.h"
+
+class QGraphicsItemGroup;
+class QGraphicsPixmapItem;
+class QGraphicsRectItem;
+class QGraphicsScene;
+class QParallelAnimationGroup;
+class QPropertyAnimation;
+class QSequentialAnimationGroup;
+class QSettings;
+class QSoundEffect;
+
+namespace ravix {
+
+class Sondrel2Thread;
+class ZuntCalDevice;
+
+class ZuntCal : public QGraphicsView {
+  Q_OBJECT
+  Q_PROPERTY(QPointF targetPos READ targetPos WRITE setTargetPos)
+  Q_PROPERTY(qreal targetRot READ targetRot WRITE setTargetRot)
+  Q_PROPERTY(qreal targetScale READ targetScale WRITE setTargetScale)
+
+ public:
+  // How often the device is asked whether a target's collection has ended, and how long past the
+  // collection time it may keep saying "still collecting" before it counts as stuck.
+  static constexpr int kStatusPollMs = 50;
+  static constexpr int kStatusTimeoutMs = 5000;
+  // A screen that waits for what the person cannot give closes by itself after this long.
+  static constexpr int kWayOutCloseMs = 30000;
+  // An update that has seen no gaze inside the central region this long gives the eye clicks
+  // back (a dwell closes it) and starts the kWayOutCloseMs countdown.
+  static constexpr int kUpdateNoGazeMs = 10000;
+  // The update keeps frames whose gaze lies strictly inside this range, in percent, on both axes.
+  static constexpr double kUpdateRegionLow = 25.0;
+  static constexpr double kUpdateRegionHigh = 75.0;
+  // The target's height as a share of its monitor's width.
+  static constexpr double kTargetHeightShare = 0.0625;
+
+  // The screen over `calibrationArea` (desktop pixels) with the device thread's calibration; a
+  // null thread means no eye tracker: a run then ends at once with a message.
+  ZuntCal(QRect calibrationArea, Sondrel2Thread* deviceThread);
+  // The same over another way to the device (tests make single calls fail or hang).
+  ZuntCal(QRect calibrationArea, std::unique_ptr<ZuntCalDevice> device);
+  ~ZuntCal() override;
+
+  // A full calibration run; the Hub calls it after show().
+  void startCalibration();
+
+  QPointF targetPos() const;
+  void setTargetPos(QPointF pos);
+  qreal targetRot() const;
+  void setTargetRot(qreal degrees);
+  qreal targetScale() const;
+  void setTargetScale(qreal scale);
+
+  // ---- State, for the Hub and for tests ----
+  int failureCount() const { return failureCount_; }
+  int pointCount() const { return pointCount_; }
+  int targetIndex() const { return targetIndex_; }
+  const std::vector<int>& targetOrder() const { return targetOrder_; }
+  const std::vector<SondrelCalibrationTarget>& targets() const { return targets_; }
+  // The target being visited (null when there is none).
+  const SondrelCalibrationTarget* currentTarget() const;
+  int targetStatus() const { return targetStatus_; }
+  bool eyeClicksEnabled() const { return eyeClicksEnabled_; }
+  bool isFailureViewShown() const { return failureViewShown_; }
+  bool isCollecting() const;
+  bool isMoving() const;
+  bool isWaitingForStatus() const { return statusPoll_.isActive(); }
+  bool isShowingScore() const { return scoreGroup_ != nullptr; }
+  // The run is waiting with targets still missing data (the way out is open).
+  bool isWaitingForMissing() const { return waitingForMissing_; }
+  int targetHeight() const { return targetHeight_; }
+  QRect calibrationArea() const { return area_; }
+  QRect screenRect() const { return screenRect_; }
+  const QPixmap& failedPixmap() const { return failedPixmap_; }
+  const QPixmap& arrivedPixmap() const { return arrivedPixmap_; }
+  QString targetImagePath() const { return targetPath_; }
+  QGraphicsPixmapItem* targetItem() const { return targetItem_; }
+  int targetTimeMs() const { return targetTimeMs_; }
+  int updateTimeMs() const { return updateTimeMs_; }
+  double inBetweenTargetsSpeed() const { return speed_; }
+  bool showScore() const { return showScore_; }
+  int updateFrameCount() const { return static_cast<int>(collectedFrames_.size()); }
+
+  // Position of a target in desktop pixels.
+  QPointF percentToPixel(qreal xPercent, qreal yPercent) const;
+
+ signals:
+  void hookAction(Hakmar_Action action);
+  void displayMessage(QString message);
+  void doSetVKey(bool enabled);
+  void pauseEyeClicks();
+  void resumeEyeClicks();
+  void launchLiveView();
+  void aboutToClose();
+  void pauseEyeMoves();
+  void resumeEyeMoves();
+
+ public slots:
+  void doResumeEyeClicks();
+  void doPauseEyeClicks();
+  // One frame of the device during an update (a copy: the device thread reuses its records).
+  void handleEyeData(SondrelFrameData frame);
+  void processCollectedFrames();
+  void onePointCalibrationUpdate();
+  void handleTargetMoveFinished();
+  void handleTargetReadyToMove();
+  void handleTargetRepeat();
+  void readSettings();
+  void handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                  Hakmar_Action action, Hakmar_Source source);
+  void afterScoreView();
+  void doAdvance();
+  void doContinueCalibration();
+  void doRestartCalibration();
+  void doLaunchLiveView();
+  void handleEndOfPostDialog(QAbstractAnimation::State newState,
+                             QAbstractAnimation::State oldState);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void moveTargetTo(QPointF pixel);
+  void buildTargetOrder();
+  void prepareShake(QPointF centre);
+  void showFinishedDialog();
+  void drawScore();
+  void deleteTargets();
+
+  void buildAnimations();
+  void useBuiltInTarget();
+  void applyTargetImageSetting(QSettings& settings);
+  void beginCollection();
+  // Reads the current target's status now and then every kStatusPollMs until it is no longer
+  // "still collecting"; then runs what is pending (advance, step back).
+  void startStatusPoll();
+  void pollStatus();
+  void statusRead(int status);
+  void endStuck();
+  // Gives the eye clicks and the cursor back, tells the person, and closes after kWayOutCloseMs.
+  void openWayOut(const QString& message);
+  void setBlankCursor();
+  void restoreCursor();
+  void playSound(const char* file);
+  void rewireCollectGroup(void (ZuntCal::*finished)());
+  void showFailureView();
+  void hideFailureView();
+  bool finishOnePointUpdate();
+
+  std::unique_ptr<ZuntCalDevice> device_;
+  QString targetPath_;
+  int failureCount_ = 0;
+  bool failureViewShown_ = false;
+  bool eyeClicksEnabled_ = false;
+  QGraphicsItemGroup* scoreGroup_ = nullptr;  // in the scene while shown
+  QGraphicsRectItem* background_ = nullptr;   // in the scene
+  double speed_ = 1.5;
+  bool spacebarClick_ = false;
+  int targetStatus_ = Sondrel_TARGET_NO_EYE;
+  std::vector<SondrelFrameData> collectedFrames_;
+  std::vector<int> targetOrder_;
+  int pointCount_ = 16;
+  QGraphicsScene* scene_ = nullptr;             // child
+  QGraphicsPixmapItem* targetItem_ = nullptr;  // in the scene
+  QParallelAnimationGroup* moveGroup_ = nullptr;     // children of the screen; they own
+  QParallelAnimationGroup* collectGroup_ = nullptr;  // their animations
+  QPropertyAnimation* moveAnimation_ = nullptr;
+  QPropertyAnimation* rotateAnimation_ = nullptr;
+  QPropertyAnimation* growAnimation_ = nullptr;
+  QPropertyAnimation* shrinkAnimation_ = nullptr;
+  QSequentialAnimationGroup* shakeGroup_ = nullptr;
+  std::vector<QPropertyAnimation*> shakeAnimations_;  // owned by shakeGroup_
+  QPixmap arrivedPixmap_;
+  QPixmap movingPixmap_;
+  QPixmap failedPixmap_;
+  int targetHeight_ = 0;
+  std::vector<SondrelCalibrationTarget> targets_;
+  int targetIndex_ = 0;
+  QRect area_;
+  QRect screenRect_;
+  int targetTimeMs_ = 1300;
+  int updateTimeMs_ = 2000;
+  bool useSounds_ = true;
+  bool spaceAdvance_ = false;
+  bool targetArrived_ = false;
+  QGraphicsPixmapItem* finishIcon_ = nullptr;  // in the scene once the first finish built them
+  QGraphicsPixmapItem* finishTick_ = nullptr;
+  QParallelAnimationGroup* finishGroup_ = nullptr;
+  bool showScore_ = false;
+
+  // The status poll and what waits for its answer.
+  QTimer statusPoll_;
+  QElapsedTimer statusClock_;
+  bool advanceAfterStatus_ = false;
+  bool stepBackAfterStatus_ = false;
+  // A space-bar step back: the next successful advance visits the current target again.
+  bool repeatTarget_ = false;
+  // The way out of a wait the person cannot end by gaze alone.
+  QTimer wayOutTimer_;
+  QTimer updateNoGazeTimer_;
+  bool waitingForMissing_ = false;
+  bool cursorBlank_ = false;
+  QMetaObject::Connection eyeDataConnection_;
+  std::unique_ptr<QSoundEffect> sound_;
+};
+
+}  // namespace ravix
