@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QSoundEffect>
 #include <QUrl>
+#include <algorithm>
 
 #include "CalibrationTargetPicture.h"
 #include "ScreenChoice.h"
@@ -92,6 +93,22 @@ ZuntCal::ZuntCal(QRect calibrationArea, std::unique_ptr<ZuntCalDevice> device)
 
   buildAnimations();
 
+  for (QTimer* phase : {&moveEnd_, &collectEnd_, &shakeEnd_}) phase->setSingleShot(true);
+  connect(&moveEnd_, &QTimer::timeout, this, [this] {
+    moveGroup_->stop();
+    targetItem_->setPos(moveTo_);
+    targetItem_->setScale(1.0);
+    handleTargetMoveFinished();
+  });
+  connect(&collectEnd_, &QTimer::timeout, this, [this] {
+    collectGroup_->stop();
+    if (collectFinished_ != nullptr) (this->*collectFinished_)();
+  });
+  connect(&shakeEnd_, &QTimer::timeout, this, [this] {
+    shakeGroup_->stop();
+    targetItem_->setPos(shakeCentre_);
+    handleTargetRepeat();
+  });
   statusPoll_.setInterval(kStatusPollMs);
   connect(&statusPoll_, &QTimer::timeout, this, &ZuntCal::pollStatus);
   wayOutTimer_.setSingleShot(true);
@@ -123,6 +140,11 @@ ZuntCal::~ZuntCal() {
   updateNoGazeTimer_.stop();
   if (pointCount_ == 1) device_->stopEyeData();
   restoreCursor();
+}
+
+void ZuntCal::setWaitLimits(int updateNoGazeMs, int wayOutCloseMs) {
+  updateNoGazeTimer_.setInterval(updateNoGazeMs);
+  wayOutTimer_.setInterval(wayOutCloseMs);
 }
 
 void ZuntCal::buildAnimations() {
@@ -158,14 +180,28 @@ void ZuntCal::buildAnimations() {
     shakeGroup_->addAnimation(step);
     shakeAnimations_.push_back(step);
   }
-  connect(moveGroup_, &QAbstractAnimation::finished, this, &ZuntCal::handleTargetMoveFinished);
-  connect(shakeGroup_, &QAbstractAnimation::finished, this, &ZuntCal::handleTargetRepeat);
   rewireCollectGroup(&ZuntCal::handleTargetReadyToMove);
 }
 
-void ZuntCal::rewireCollectGroup(void (ZuntCal::*finished)()) {
-  disconnect(collectGroup_, nullptr, nullptr, nullptr);
-  connect(collectGroup_, &QAbstractAnimation::finished, this, finished);
+void ZuntCal::rewireCollectGroup(void (ZuntCal::*finished)()) { collectFinished_ = finished; }
+
+void ZuntCal::startCollectGroup() {
+  collectGroup_->start();
+  collectEnd_.start(collectGroup_->duration());
+}
+
+void ZuntCal::startShake() {
+  shakeGroup_->start();
+  shakeEnd_.start(kShakeSteps * kShakeStepMs);
+}
+
+void ZuntCal::stopPhases() {
+  collectGroup_->stop();
+  collectEnd_.stop();
+  moveGroup_->stop();
+  moveEnd_.stop();
+  shakeGroup_->stop();
+  shakeEnd_.stop();
 }
 
 // ---- Target item properties ----
@@ -188,11 +224,9 @@ const SondrelCalibrationTarget* ZuntCal::currentTarget() const {
   return &targets_[static_cast<std::size_t>(index)];
 }
 
-bool ZuntCal::isCollecting() const {
-  return collectGroup_->state() == QAbstractAnimation::Running;
-}
+bool ZuntCal::isCollecting() const { return collectEnd_.isActive(); }
 
-bool ZuntCal::isMoving() const { return moveGroup_->state() == QAbstractAnimation::Running; }
+bool ZuntCal::isMoving() const { return moveEnd_.isActive(); }
 
 // ---- Settings ----
 
@@ -329,11 +363,16 @@ void ZuntCal::startCalibration() {
 void ZuntCal::moveTargetTo(QPointF pixel) {
   const QPointF from = targetItem_->pos();
   const int duration = moveDurationMs(from, pixel, area_, speed_);
-  moveAnimation_->setStartValue(from);
-  moveAnimation_->setEndValue(pixel);
-  moveAnimation_->setDuration(duration);
-  growAnimation_->setDuration(static_cast<int>(0.8 * duration));
-  moveGroup_->start();
+  moveTo_ = pixel;
+  moveGroup_->stop();
+  if (duration > 0) {
+    moveAnimation_->setStartValue(from);
+    moveAnimation_->setEndValue(pixel);
+    moveAnimation_->setDuration(duration);
+    growAnimation_->setDuration(static_cast<int>(0.8 * duration));
+    moveGroup_->start();
+  }
+  moveEnd_.start(std::max(duration, 0));
 }
 
 void ZuntCal::handleTargetMoveFinished() {
@@ -348,7 +387,7 @@ void ZuntCal::beginCollection() {
   const SondrelCalibrationTarget* target = currentTarget();
   if (target == nullptr) return;
   device_->calibrateTarget(target->id, targetTimeMs_);
-  collectGroup_->start();
+  startCollectGroup();
 }
 
 void ZuntCal::handleTargetReadyToMove() {
@@ -410,12 +449,14 @@ void ZuntCal::doAdvance() {
   if (targetStatus_ != Sondrel_TARGET_DONE) {
     targetItem_->setPixmap(failedPixmap_);
     prepareShake(targetItem_->pos());
-    shakeGroup_->start();
+    startShake();
     ++failureCount_;
     if (failureCount_ % kFailuresPerView != 0) return;
     emit resumeEyeClicks();
     emit resumeEyeMoves();
     shakeGroup_->stop();
+    shakeEnd_.stop();
+    targetItem_->setPos(shakeCentre_);
     if (failureCount_ / kFailuresPerView < kViewsBeforeGivingUp) {
       showFailureView();
       return;
@@ -456,6 +497,7 @@ void ZuntCal::doAdvance() {
 }
 
 void ZuntCal::prepareShake(QPointF centre) {
+  shakeCentre_ = centre;
   const auto steps = shakeSteps(centre);
   for (std::size_t i = 0; i < steps.size() && i < shakeAnimations_.size(); ++i) {
     shakeAnimations_[i]->setStartValue(steps[i].first);
@@ -496,7 +538,7 @@ void ZuntCal::doContinueCalibration() {
   }
   emit pauseEyeClicks();
   emit pauseEyeMoves();
-  shakeGroup_->start();
+  startShake();
 }
 
 void ZuntCal::doRestartCalibration() {
@@ -591,7 +633,9 @@ void ZuntCal::closeEvent(QCloseEvent* event) {
     scene_->removeItem(scoreGroup_);
     delete scoreGroup_;
     scoreGroup_ = nullptr;
-    fitInView(background_, Qt::IgnoreAspectRatio);
+    // The score picture has its own transform; the view keeps showing its monitor one to one
+    // (fitting it to the area would add Qt's margin and move every later target).
+    resetTransform();
   }
   releaseKeyboard();
   qDebug() << "Zunt cal closing";
@@ -601,9 +645,7 @@ void ZuntCal::closeEvent(QCloseEvent* event) {
   updateNoGazeTimer_.stop();
   waitingForMissing_ = false;
   advanceAfterStatus_ = stepBackAfterStatus_ = repeatTarget_ = false;
-  collectGroup_->stop();
-  moveGroup_->stop();
-  shakeGroup_->stop();
+  stopPhases();
   deleteTargets();
   targetItem_->setPos(QRectF(area_).center());
   targetItem_->setScale(1.0);

@@ -120,6 +120,9 @@ class ZuntCal : public QGraphicsView {
   bool showScore() const { return showScore_; }
   int updateFrameCount() const { return static_cast<int>(collectedFrames_.size()); }
 
+  // Replaces kUpdateNoGazeMs and kWayOutCloseMs (tests shorten the waits).
+  void setWaitLimits(int updateNoGazeMs, int wayOutCloseMs);
+
   // Position of a target in desktop pixels.
   QPointF percentToPixel(qreal xPercent, qreal yPercent) const;
 
@@ -183,7 +186,11 @@ class ZuntCal : public QGraphicsView {
   void setBlankCursor();
   void restoreCursor();
   void playSound(const char* file);
+  // What the end of the collection runs: the next step of a run, or the update's bias.
   void rewireCollectGroup(void (ZuntCal::*finished)());
+  void startCollectGroup();
+  void startShake();
+  void stopPhases();
   void showFailureView();
   void hideFailureView();
   bool finishOnePointUpdate();
@@ -229,6 +236,17 @@ class ZuntCal : public QGraphicsView {
   QParallelAnimationGroup* finishGroup_ = nullptr;
   bool showScore_ = false;
 
+  // The run's phases end on these timers, each as long as the animation that shows the phase:
+  // the animations only show what happens, so an animation that stalls or is left out (a move
+  // of no distance, speed 0) never holds up the run.
+  QTimer moveEnd_;
+  QTimer collectEnd_;
+  QTimer shakeEnd_;
+  // Stops the finish animation at its end, so its end is reported once even if it stalled.
+  QTimer finishEnd_;
+  void (ZuntCal::*collectFinished_)() = nullptr;
+  QPointF moveTo_;
+  QPointF shakeCentre_;
   // The status poll and what waits for its answer.
   QTimer statusPoll_;
   QElapsedTimer statusClock_;

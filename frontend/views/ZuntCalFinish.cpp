@@ -68,12 +68,15 @@ void ZuntCal::showFinishedDialog() {
     finishGroup_->addAnimation(fadeInAndOut(finishTick_, this));
     connect(finishGroup_, &QAbstractAnimation::stateChanged, this,
             &ZuntCal::handleEndOfPostDialog);
+    finishEnd_.setSingleShot(true);
+    connect(&finishEnd_, &QTimer::timeout, finishGroup_, &QAbstractAnimation::stop);
   }
   finishIcon_->setOpacity(0.0);
   finishTick_->setOpacity(0.0);
   finishIcon_->setVisible(true);
   finishTick_->setVisible(true);
   finishGroup_->start();
+  finishEnd_.start(kFinishFadeMs);
 }
 
 void ZuntCal::handleEndOfPostDialog(QAbstractAnimation::State newState,

@@ -96,6 +96,7 @@ class ZuntCalTest : public DeviceThreadTest {
     settings.setValue("Calibration/inbetween_targets_speed", 0.0);
     settings.setValue("Calibration/use_sounds", false);
     settings.setValue("Calibration/type", "5 Point");
+    settings.setValue("Orrin/blocking_calibration", deviceBlocksWhileCollecting());
     settings.sync();
     makeThread();
     ASSERT_TRUE(thread_->isEyeTrackerStarted());
@@ -106,6 +107,10 @@ class ZuntCalTest : public DeviceThreadTest {
     control_.reset();
     DeviceThreadTest::TearDown();
   }
+
+  // The simulated model collects in the calibrate call itself unless the profile says
+  // otherwise (the device thread reads it when the device starts).
+  virtual bool deviceBlocksWhileCollecting() const { return true; }
 
   static QRect displayRect() { return QGuiApplication::primaryScreen()->geometry(); }
 
@@ -143,6 +148,13 @@ class ZuntCalTest : public DeviceThreadTest {
 
   std::unique_ptr<eyesim::ControlChannel> control_;
   std::unique_ptr<ZuntCal> screen_;
+};
+
+// The device collects while the calibrate call has returned, as devices without their own
+// blocking setting do: the person can look and press keys during the collection.
+class ZuntCalNonBlockingTest : public ZuntCalTest {
+ protected:
+  bool deviceBlocksWhileCollecting() const override { return false; }
 };
 
 }  // namespace ravix

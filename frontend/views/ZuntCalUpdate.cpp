@@ -30,7 +30,7 @@ void ZuntCal::onePointCalibrationUpdate() {
   qDebug() << "Clearing FDs!";
   collectedFrames_.clear();
   qDebug() << "Num of FDs" << collectedFrames_.size();
-  collectGroup_->stop();
+  stopPhases();
   setBlankCursor();
   rotateAnimation_->setDuration(updateTimeMs_);
   shrinkAnimation_->setDuration(updateTimeMs_);
@@ -68,7 +68,7 @@ void ZuntCal::handleEyeData(SondrelFrameData frame) {
       emit pauseEyeClicks();
       emit pauseEyeMoves();
     }
-    collectGroup_->start();
+    startCollectGroup();
   }
   collectedFrames_.push_back(frame);
 }

@@ -10,9 +10,12 @@
 // a restart.
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 
 #include "ZuntCalFixture.h"
 
@@ -89,6 +92,420 @@ TEST_F(ZuntCalTest, TargetsAreVisitedRowByRowAndTheRunEndsWithTheCalibrationSave
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is shown again";
     screen_.reset();
   }
+}
+
+}  // namespace
+}  // namespace ravix
+
+namespace ravix {
+namespace {
+
+TEST_F(ZuntCalTest, FailuresInARowShowTheFailureViewAtTheThirdAndSixthAndEndTheScreenAtTheNinth) {
+  control_->closeEyes(600000);
+  makeScreen();
+  QSignalSpy liveView(screen_.get(), &ZuntCal::launchLiveView);
+  QSignalSpy closed(screen_.get(), &ZuntCal::aboutToClose);
+  startRun();
+  const int firstTarget = screen_->currentTarget()->id;
+
+  for (int view = 1; view <= 2; ++view) {
+    ASSERT_TRUE(waitFor([&] { return screen_->isFailureViewShown(); }, kRunDeadlineMs,
+                        "failure view " + std::to_string(view)));
+    EXPECT_EQ(screen_->failureCount(), 3 * view);
+    EXPECT_TRUE(screen_->isVisible());
+    EXPECT_TRUE(screen_->eyeClicksEnabled()) << "the view is used by gaze";
+    EXPECT_EQ(screen_->currentTarget()->id, firstTarget) << "the same target is tried again";
+    if (view == 1) {
+      screen_->doContinueCalibration();  // the view's Continue button
+    } else {
+      // A completed eye click while the view is up goes to the view, not to the screen.
+      screen_->handleHook(QPoint(5, 5), 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
+                          HAKMAR_SOURCE_EYE);
+    }
+    EXPECT_FALSE(screen_->isFailureViewShown());
+    EXPECT_FALSE(screen_->eyeClicksEnabled()) << "the run goes on with eye clicks paused";
+  }
+  ASSERT_TRUE(waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs,
+                      "the ninth failure to end the screen"));
+  EXPECT_EQ(screen_->failureCount(), 9);
+  EXPECT_FALSE(screen_->isFailureViewShown());
+  EXPECT_EQ(liveView.count(), 1) << "the Hub's live view is asked for";
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+  EXPECT_FALSE(thread_->isCalibrated());
+}
+
+TEST_F(ZuntCalTest, ASuccessBetweenFailuresStartsTheCountAgain) {
+  ScriptedDevice& device = makeScreen();
+  device.statuses = {Sondrel_TARGET_NO_EYE, Sondrel_TARGET_LEFT_EYE_MISSING, Sondrel_TARGET_DONE,
+                     Sondrel_TARGET_RIGHT_EYE_MISSING, Sondrel_TARGET_NO_EYE};
+  startRun();
+  bool viewShown = false;
+  std::vector<int> counts{screen_->failureCount()};
+  waitFor(
+      [&] {
+        if (screen_->failureCount() != counts.back()) counts.push_back(screen_->failureCount());
+        viewShown = viewShown || screen_->isFailureViewShown();
+        return !screen_->isVisible();
+      },
+      kRunDeadlineMs, "the run to end");
+  EXPECT_EQ(counts, (std::vector<int>{0, 1, 2, 0, 1, 2, 0}));
+  EXPECT_FALSE(viewShown) << "never three failures in a row";
+  EXPECT_TRUE(thread_->isCalibrated());
+}
+
+TEST_F(ZuntCalTest, ADeviceThatNeverEndsACollectionEndsTheScreenWithAMessageWhileItStaysResponsive) {
+  ScriptedDevice& device = makeScreen();
+  device.stuck = true;
+  QSignalSpy messages(screen_.get(), &ZuntCal::displayMessage);
+  QSignalSpy closed(screen_.get(), &ZuntCal::aboutToClose);
+  int ticks = 0;
+  QTimer ticker;
+  ticker.setInterval(20);
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start();
+  QElapsedTimer clock;
+  clock.start();
+  startRun();
+  ASSERT_TRUE(waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs,
+                      "the stuck device to end the screen"));
+  EXPECT_GE(clock.elapsed(), screen_->targetTimeMs() + ZuntCal::kStatusTimeoutMs)
+      << "the device had its time";
+  // The event loop ran all along: a loop that waited for the status would have stopped it.
+  EXPECT_GE(ticks, 50);
+  ASSERT_EQ(messages.count(), 1);
+  EXPECT_TRUE(messages[0][0].toString().contains("stopped answering"))
+      << messages[0][0].toString().toStdString();
+  EXPECT_GE(device.cancels, 1) << "the collection is cancelled";
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << "the keyboard is released";
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ZuntCalTest, AFinalizeThatFailsIsToldAndKeepsTheCalibrationInUseAndItsFile) {
+  makeScreen();
+  calibrate();
+  const QString file = profileFolder() + "/" + kCalibrationFileName;
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray before = saved.readAll();
+  saved.close();
+  const int applied = thread_->appliedCalibrationId();
+
+  ScriptedDevice& device = makeScreen();
+  device.failFinalize = true;
+  QSignalSpy messages(screen_.get(), &ZuntCal::displayMessage);
+  QSignalSpy resumed(screen_.get(), &ZuntCal::resumeEyeClicks);
+  startRun();
+  ASSERT_TRUE(waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs, "the run to end"));
+  ASSERT_EQ(messages.count(), 1);
+  EXPECT_TRUE(messages[0][0].toString().contains("could not be finished"))
+      << messages[0][0].toString().toStdString();
+  EXPECT_EQ(device.saves, 0) << "nothing is saved";
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), before) << "the file is as it was";
+  EXPECT_TRUE(thread_->isCalibrated());
+  EXPECT_EQ(thread_->appliedCalibrationId(), applied) << "the device keeps its calibration";
+  EXPECT_GE(resumed.count(), 1) << "the old calibration still clicks";
+}
+
+TEST_F(ZuntCalTest, ARunLeftWithMissingMeasurementsEndsByDwellOrByItself) {
+  for (const bool dwell : {true, false}) {
+    SCOPED_TRACE(dwell ? "by dwell" : "by itself");
+    ScriptedDevice& device = makeScreen();
+    device.missing = std::vector<SondrelCalibrationTarget>{{2, 50, 50}, {4, 90, 90}};
+    screen_->setWaitLimits(ZuntCal::kUpdateNoGazeMs, 1500);
+    QSignalSpy messages(screen_.get(), &ZuntCal::displayMessage);
+    QSignalSpy closed(screen_.get(), &ZuntCal::aboutToClose);
+    startRun();
+    ASSERT_TRUE(waitFor([&] { return screen_->isWaitingForMissing(); }, kRunDeadlineMs,
+                        "the run to wait for missing targets"));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages[0][0].toString(),
+              QString("Missing measurements for: \nTarget:2\nTarget:4\n"));
+    EXPECT_TRUE(screen_->eyeClicksEnabled()) << "a dwell can end the wait";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor shows where the gaze is";
+    EXPECT_TRUE(screen_->isVisible());
+    if (dwell) {
+      screen_->handleHook(displayRect().center(), 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
+                          HAKMAR_SOURCE_EYE);
+      EXPECT_FALSE(screen_->isVisible());
+    } else {
+      EXPECT_TRUE(waitFor([&] { return !screen_->isVisible(); }, 20000,
+                          "the wait to end by itself"));
+    }
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(device.saves, 0) << "an unfinished run saves nothing";
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+  }
+}
+
+TEST_F(ZuntCalTest, EscapeAndClicksDuringARun) {
+  struct Case {
+    const char* what;
+    std::function<void(ZuntCal&)> act;
+    bool closes;
+    int cancels;
+  } cases[] = {
+      {"Escape closes and leaves the device's collection alone",
+       [](ZuntCal& s) { QTest::keyClick(&s, Qt::Key_Escape); }, true, 0},
+      {"a mouse press cancels and closes",
+       [](ZuntCal& s) { QTest::mouseClick(s.viewport(), Qt::LeftButton); }, true, 1},
+      {"a mouse click through the hook library closes",
+       [](ZuntCal& s) {
+         s.handleHook(s.geometry().center(), 100, HAKMAR_EVENT_MOVE, 0, DO_LEFT_CLICK,
+                      HAKMAR_SOURCE_MOUSE);
+       },
+       true, 0},
+      {"an eye click while the run paused them does nothing",
+       [](ZuntCal& s) {
+         s.handleHook(s.geometry().center(), 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
+                      HAKMAR_SOURCE_EYE);
+         s.handleHook(s.geometry().center(), 100, HAKMAR_EVENT_BLINK, 0, DO_RIGHT_CLICK,
+                      HAKMAR_SOURCE_EYE);
+       },
+       false, 0},
+      {"a click that only begins does nothing",
+       [](ZuntCal& s) {
+         s.handleHook(s.geometry().center(), -100, HAKMAR_EVENT_MOVE, 0, DO_LEFT_CLICK,
+                      HAKMAR_SOURCE_MOUSE);
+       },
+       false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedDevice& device = makeScreen();
+    startRun();
+    ASSERT_TRUE(waitFor([&] { return screen_->isCollecting(); }, kRunDeadlineMs,
+                        "the first collection"));
+    c.act(*screen_);
+    EXPECT_EQ(screen_->isVisible(), !c.closes);
+    EXPECT_EQ(device.cancels, c.cancels);
+  }
+}
+
+TEST_F(ZuntCalNonBlockingTest, TheSpaceBarsStepBackAtTheFirstTargetStaysAtTheFirstTarget) {
+  QSettings settings;
+  settings.setValue("Calibration/spacebar_advance", true);
+  settings.setValue("Calibration/targetTime", 1.0);  // time to press during the collection
+  settings.sync();
+  makeScreen();
+  startRun();
+  auto arrived = [&] { return !screen_->isMoving() && !screen_->isCollecting(); };
+  ASSERT_TRUE(waitFor(arrived, kRunDeadlineMs, "the first target to arrive"));
+  EXPECT_FALSE(screen_->isCollecting()) << "the space bar starts each collection";
+  const int first = screen_->currentTarget()->id;
+
+  QTest::keyClick(screen_.get(), Qt::Key_Space);
+  ASSERT_TRUE(screen_->isCollecting());
+  QTest::keyClick(screen_.get(), Qt::Key_Space);  // step back: the target is measured again
+  auto statusRead = [&] { return arrived() && !screen_->isWaitingForStatus(); };
+  ASSERT_TRUE(waitFor(statusRead, kRunDeadlineMs, "the first collection's status"));
+  EXPECT_EQ(screen_->targetIndex(), 0);
+  QTest::keyClick(screen_.get(), Qt::Key_Space);  // advance
+  ASSERT_TRUE(waitFor(arrived, kRunDeadlineMs, "the target to arrive again"));
+  ASSERT_NE(screen_->currentTarget(), nullptr);
+  EXPECT_EQ(screen_->targetIndex(), 0);
+  EXPECT_EQ(screen_->currentTarget()->id, first) << "the first target again";
+
+  QTest::keyClick(screen_.get(), Qt::Key_Space);
+  ASSERT_TRUE(waitFor(statusRead, kRunDeadlineMs, "the second collection's status"));
+  QTest::keyClick(screen_.get(), Qt::Key_Space);
+  ASSERT_TRUE(waitFor(arrived, kRunDeadlineMs, "the next target to arrive"));
+  EXPECT_EQ(screen_->targetIndex(), 1);
+}
+
+TEST_F(ZuntCalTest, ADeviceWithoutTargetsEndsTheRunWithAMessage) {
+  ScriptedDevice& device = makeScreen();
+  device.noTargets = true;
+  QSignalSpy messages(screen_.get(), &ZuntCal::displayMessage);
+  QSignalSpy closed(screen_.get(), &ZuntCal::aboutToClose);
+  startRun();
+  EXPECT_FALSE(screen_->isVisible());
+  EXPECT_EQ(screen_->currentTarget(), nullptr);
+  EXPECT_EQ(messages.count(), 1);
+  EXPECT_EQ(closed.count(), 1);
+  QTest::keyClick(screen_.get(), Qt::Key_Space);  // nothing to index
+  screen_->doAdvance();
+  screen_->handleTargetRepeat();
+  EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+}
+
+}  // namespace
+}  // namespace ravix
+
+namespace ravix {
+namespace {
+
+SondrelFrameData frameAt(bool valid, float xPercent, float yPercent) {
+  SondrelFrameData frame{};
+  frame.gazeValid = valid ? 1 : 0;
+  frame.gazeXPercent = xPercent;
+  frame.gazeYPercent = yPercent;
+  return frame;
+}
+
+TEST_F(ZuntCalTest, TheUpdateKeepsFramesStrictlyInsideTheCentreAndAddsTheLastOnesOffsetToBothEyes) {
+  QSettings settings;
+  settings.setValue("Calibration/updateTime", 0.5);
+  settings.sync();
+  makeScreen();
+  calibrate();
+
+  ScriptedDevice& device = makeScreen();
+  device.framesByHand = true;
+  screen_->show();
+  screen_->onePointCalibrationUpdate();
+  EXPECT_EQ(screen_->pointCount(), 1);
+  EXPECT_FALSE(screen_->isCollecting()) << "the target waits for the gaze";
+  struct Case {
+    bool valid;
+    float x;
+    float y;
+    bool kept;
+  } cases[] = {
+      {true, 25, 50, false},      {true, 75, 50, false},    {true, 50, 25, false},
+      {true, 50, 75, false},      {false, 50, 50, false},   {true, 10, 50, false},
+      {true, 25.01f, 74.99f, true}, {true, 60, 30, true},  {true, 40, 55, true},
+  };
+  int kept = 0;
+  for (const Case& c : cases) {
+    screen_->handleEyeData(frameAt(c.valid, c.x, c.y));
+    if (c.kept) ++kept;
+    EXPECT_EQ(screen_->updateFrameCount(), kept)
+        << "valid " << c.valid << " at " << c.x << ", " << c.y;
+  }
+  EXPECT_TRUE(screen_->isCollecting()) << "the first kept frame starts the target's spin";
+  ASSERT_TRUE(waitFor([&] { return !screen_->isVisible(); }, 10000, "the update to end"));
+  ASSERT_EQ(device.biases.size(), 2u);
+  for (const ScriptedDevice::Bias& bias : device.biases) {
+    EXPECT_FLOAT_EQ(bias.dx, 10.0) << "50 - 40";
+    EXPECT_FLOAT_EQ(bias.dy, -5.0) << "50 - 55";
+  }
+  EXPECT_TRUE(device.biases[0].firstEye);
+  EXPECT_FALSE(device.biases[1].firstEye);
+  EXPECT_EQ(device.saves, 1) << "the bias is saved with the calibration";
+  EXPECT_EQ(screen_->pointCount(), 5) << "the next run calibrates normally";
+}
+
+TEST_F(ZuntCalTest, AnUpdateThatNeverSeesTheGazeEndsByDwellOrByItself) {
+  makeScreen();
+  calibrate();
+  for (const bool dwell : {true, false}) {
+    SCOPED_TRACE(dwell ? "by dwell" : "by itself");
+    ScriptedDevice& device = makeScreen();
+    device.framesByHand = true;
+    screen_->setWaitLimits(300, 1500);
+    QSignalSpy resumed(screen_.get(), &ZuntCal::resumeEyeClicks);
+    QSignalSpy messages(screen_.get(), &ZuntCal::displayMessage);
+    screen_->show();
+    screen_->onePointCalibrationUpdate();
+    EXPECT_FALSE(screen_->eyeClicksEnabled());
+    ASSERT_TRUE(waitFor([&] { return screen_->eyeClicksEnabled(); }, 10000,
+                        "the eye clicks to come back"));
+    EXPECT_EQ(resumed.count(), 1);
+    EXPECT_EQ(messages.count(), 1);
+    if (dwell) {
+      screen_->handleHook(displayRect().center(), 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
+                          HAKMAR_SOURCE_EYE);
+      EXPECT_FALSE(screen_->isVisible());
+    } else {
+      EXPECT_TRUE(waitFor([&] { return !screen_->isVisible(); }, 20000,
+                          "the update to end by itself"));
+    }
+    EXPECT_TRUE(device.biases.empty()) << "no bias without a gaze";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace ravix
+
+namespace ravix {
+namespace {
+
+class ZuntCalUpdateEndToEnd : public ZuntCalNonBlockingTest {
+ protected:
+  // A run in which the simulated user looks at every target as it arrives.
+  void calibrateLookingAtTargets() {
+    startRun();
+    int lastIndex = -1;
+    ASSERT_TRUE(waitFor(
+        [&] {
+          const SondrelCalibrationTarget* target = screen_->currentTarget();
+          if (target != nullptr && screen_->targetIndex() != lastIndex) {
+            lastIndex = screen_->targetIndex();
+            lookAt(target->xPercent, target->yPercent);
+          }
+          return !screen_->isVisible();
+        },
+        kRunDeadlineMs, "the calibration run to end"))
+        << "index " << screen_->targetIndex() << " failures " << screen_->failureCount()
+        << " status " << screen_->targetStatus() << " missing " << screen_->isWaitingForMissing()
+        << " collecting " << screen_->isCollecting() << " moving " << screen_->isMoving()
+        << " polling " << screen_->isWaitingForStatus();
+    ASSERT_TRUE(thread_->isCalibrated());
+  }
+
+  // The mean of 20 valid gaze points of the device while the user looks at the point.
+  QPointF gazeAt(double xPercent, double yPercent) {
+    lookAt(xPercent, yPercent);
+    QSignalSpy gaze(thread_.get(), &Sondrel2Thread::capturedGazePoint);
+    thread_->enableGazePointSignal();
+    thread_->start();
+    waitFor([&] { return gaze.count() >= 20; }, 10000, "the eyes to settle");
+    gaze.clear();
+    QPointF sum;
+    int valid = 0;
+    waitFor(
+        [&] {
+          for (const QList<QVariant>& signal : gaze) {
+            const auto point = signal.at(0).value<GazePoint>();
+            if (!point.valid) continue;
+            sum += QPointF(point.x, point.y);
+            ++valid;
+          }
+          gaze.clear();
+          return valid >= 20;
+        },
+        10000, "20 valid gaze points");
+    thread_->disableGazePointSignal();
+    thread_->stop();
+    thread_->wait(3000);
+    return valid > 0 ? sum / valid : QPointF(-1, -1);
+  }
+
+  void expectNear(QPointF gaze, double xPercent, double yPercent, const char* when) {
+    const QRect display = displayRect();
+    EXPECT_NEAR(gaze.x(), xPercent * display.width() / 100, 0.025 * display.width()) << when;
+    EXPECT_NEAR(gaze.y(), yPercent * display.height() / 100, 0.025 * display.height()) << when;
+  }
+};
+
+TEST_F(ZuntCalUpdateEndToEnd, TheUpdatesBiasIsAppliedAndStillThereAfterARestart) {
+  QSettings settings;
+  settings.setValue("Calibration/targetTime", 0.8);
+  settings.setValue("Calibration/updateTime", 0.5);
+  settings.sync();
+  makeScreen();
+  calibrateLookingAtTargets();
+  // The person looks a little away from the centre target: the update takes that as drift.
+  expectNear(gazeAt(60, 45), 60, 45, "before the update");
+
+  makeScreen();
+  screen_->show();
+  screen_->onePointCalibrationUpdate();
+  ASSERT_TRUE(waitFor([&] { return !screen_->isVisible(); }, 20000, "the update to end"));
+  expectNear(gazeAt(60, 45), 50, 50, "after the update");
+
+  screen_.reset();
+  thread_->stopEyeTracker();
+  thread_.reset();
+  simReset();
+  makeThread();
+  ASSERT_TRUE(thread_->isCalibrated()) << "the saved calibration is loaded";
+  expectNear(gazeAt(60, 45), 50, 50, "after a restart");
 }
 
 }  // namespace
