@@ -1,6 +1,9 @@
-// Row searches for bright and dark pixels: thirty-two pixels at a time with AVX2, sixteen with
-// SSE2 (the portable path on x86-64), one at a time elsewhere; every path returns the same index.
+// Row searches for bright and dark pixels and column minima: thirty-two pixels at a time with
+// AVX2, sixteen with SSE2 (the portable path on x86-64), one at a time elsewhere; every path
+// gives the same result.
 #include "PixelSearch.h"
+
+#include <algorithm>
 
 #include "SimdLevel.h"
 
@@ -87,9 +90,61 @@ __attribute__((target("avx2"))) int LastAtOrAboveAvx2(const std::uint8_t* p, int
   }
   return LastAtOrAboveSse2(p, i, level);
 }
+
+// Columns c..c+15.
+void ColumnBlockMinimaSse2(const std::uint8_t* p, std::ptrdiff_t stride, int height,
+                           std::uint8_t* out, int c) {
+  __m128i m = _mm_set1_epi8(static_cast<char>(0xFF));
+  for (int r = 0; r < height; ++r) {
+    m = _mm_min_epu8(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + r * stride + c)));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), m);
+}
+
+// Columns from..width-1 of a rectangle at least 16 wide; the last block ends at the last column
+// (a column done twice gets the same minimum).
+void ColumnMinimaSse2(const std::uint8_t* p, std::ptrdiff_t stride, int width, int height,
+                      std::uint8_t* out, int from) {
+  int c = from;
+  for (; c + 16 <= width; c += 16) ColumnBlockMinimaSse2(p, stride, height, out, c);
+  if (c < width) ColumnBlockMinimaSse2(p, stride, height, out, width - 16);
+}
+
+// Columns c..c+31.
+__attribute__((target("avx2"))) void ColumnBlockMinimaAvx2(const std::uint8_t* p,
+                                                           std::ptrdiff_t stride, int height,
+                                                           std::uint8_t* out, int c) {
+  __m256i m = _mm256_set1_epi8(static_cast<char>(0xFF));
+  for (int r = 0; r < height; ++r) {
+    m = _mm256_min_epu8(m,
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + r * stride + c)));
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), m);
+}
+
+// Every column of a rectangle at least 32 wide.
+__attribute__((target("avx2"))) void ColumnMinimaAvx2(const std::uint8_t* p, std::ptrdiff_t stride,
+                                                      int width, int height, std::uint8_t* out) {
+  int c = 0;
+  for (; c + 32 <= width; c += 32) ColumnBlockMinimaAvx2(p, stride, height, out, c);
+  if (c < width) ColumnBlockMinimaAvx2(p, stride, height, out, width - 32);
+}
 #endif
 
 }  // namespace
+
+void ColumnMinima(const std::uint8_t* p, std::ptrdiff_t stride, int width, int height,
+                  std::uint8_t* out) {
+#if defined(__SSE2__)
+  if (width >= 32 && UseAvx2()) return ColumnMinimaAvx2(p, stride, width, height, out);
+  if (width >= 16) return ColumnMinimaSse2(p, stride, width, height, out, 0);
+#endif
+  for (int c = 0; c < width; ++c) {
+    std::uint8_t m = 255;
+    for (int r = 0; r < height; ++r) m = std::min(m, p[r * stride + c]);
+    out[c] = m;
+  }
+}
 
 int FirstAtOrAbove(const std::uint8_t* p, int n, std::uint8_t level) {
 #if defined(__SSE2__)

@@ -158,6 +158,7 @@ void ScanLineEdges(const std::uint8_t* line, std::ptrdiff_t step, int length, in
 void PupilChordStore::Prepare(int maxLineLength) {
   starts_.reserve(std::max(maxLineLength, 1));
   ends_.reserve(std::max(maxLineLength, 1));
+  columnMinima_.reserve(std::max(maxLineLength, 1));
 }
 
 void PupilChordStore::Collect(const ImageView& image, bool alongRows, const PixelWindow& window,
@@ -165,28 +166,57 @@ void PupilChordStore::Collect(const ImageView& image, bool alongRows, const Pixe
   if (image.empty() || window.empty()) return;
   const PixelWindow w = window.ClippedTo(image.widthPix, image.heightPix);
   const int firstLine = alongRows ? w.top : w.left;
-  const int lastLine = alongRows ? w.bottom : w.right;
+  int lastLine = alongRows ? w.bottom : w.right;
   const int from = alongRows ? w.left : w.top;
   const int to = alongRows ? w.right : w.bottom;
   const int length = alongRows ? image.widthPix : image.heightPix;
+  const int step = std::max(lineStep, 1);
   if (static_cast<int>(starts_.capacity()) < length) Prepare(length);
   // The pixels an edge test may read beside the walked stretch, clipped to the line.
   const int margin = std::max(rules.edgeWindowPix, 1);
   const int first = std::max(from - margin, 0);
   const int last = std::min(to + margin, length - 1);
   const int span = last - first + 1;
+  // A start is tried only at a pixel below the threshold within from..to, and an end only after
+  // one, so a line without such a pixel yields no edge and is passed over. (A threshold outside
+  // 1..255 leaves no pixel, or every pixel, below it: such lines are walked as they are.)
+  const int t = rules.threshold;
+  const bool passOverLight = t >= 1 && t <= 255;
+  const auto level = static_cast<std::uint8_t>(std::clamp(t, 0, 255));
+
+  int line = firstLine;
   if (!alongRows) {
-    transposed_.resize(static_cast<std::size_t>(lastLine - firstLine + 1) * span);
-    TransposeWindow(image, {firstLine, first, lastLine, last}, transposed_.data());
+    if (passOverLight) {
+      // The darkest pixel of each column over the walked rows: the columns between the first
+      // and the last dark one are transposed, the others hold no edge.
+      columnMinima_.resize(static_cast<std::size_t>(lastLine - firstLine + 1));
+      ColumnMinima(image.row(from) + firstLine, image.strideBytes, lastLine - firstLine + 1,
+                   to - from + 1, columnMinima_.data());
+      int k = 0;
+      while (k < static_cast<int>(columnMinima_.size()) && columnMinima_[k] >= level) k += step;
+      line = firstLine + k;
+      while (lastLine >= line && columnMinima_[lastLine - firstLine] >= level) --lastLine;
+      if (line > lastLine) return;
+    }
+    transposedFirstLine_ = line;
+    transposed_.resize(static_cast<std::size_t>(lastLine - line + 1) * span);
+    TransposeWindow(image, {line, first, lastLine, last}, transposed_.data());
   }
-  for (int line = firstLine; line <= lastLine; line += std::max(lineStep, 1)) {
+  for (; line <= lastLine; line += step) {
     // Columns are read from their transposed copy: one contiguous run of pixels each.
     const std::uint8_t* pixels =
-        alongRows ? image.row(line) + first
-                  : transposed_.data() + static_cast<std::size_t>(line - firstLine) * span;
+        alongRows
+            ? image.row(line) + first
+            : transposed_.data() + static_cast<std::size_t>(line - transposedFirstLine_) * span;
+    int start = from;
+    if (passOverLight) {
+      if (!alongRows && columnMinima_[line - firstLine] >= level) continue;
+      start = from + FirstBelow(pixels + (from - first), to - from + 1, level);
+      if (start > to) continue;
+    }
     starts_.clear();
     ends_.clear();
-    LineScan<UnitStep>(pixels, UnitStep{}, first, last, rules).Run(from, to, starts_, ends_);
+    LineScan<UnitStep>(pixels, UnitStep{}, first, last, rules).Run(start, to, starts_, ends_);
     PairEdges(line, rules);
     if (count_ == kCapacity) return;
   }

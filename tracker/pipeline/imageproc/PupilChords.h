@@ -72,7 +72,9 @@ class PupilChordStore {
   int count_ = 0;
   std::vector<PupilLineEdge> starts_;
   std::vector<PupilLineEdge> ends_;
-  std::vector<std::uint8_t> transposed_;  // a column scan's window, one column after another
+  std::vector<std::uint8_t> transposed_;    // a column scan's window, one column after another
+  int transposedFirstLine_ = 0;             // the column the transposed copy begins with
+  std::vector<std::uint8_t> columnMinima_;  // a column scan's darkest pixel of each column
 };
 
 }  // namespace vistrel

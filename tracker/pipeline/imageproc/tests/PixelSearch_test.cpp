@@ -1,10 +1,12 @@
 // The row searches for bright or dark pixels: the first (or last) match is found wherever it
-// lies, in the whole blocks, in the last pixels of a row that a block does not fill, or nowhere,
-// and the AVX2 and the portable code return the same index.
+// lies, in the whole blocks, in the last pixels of a row that a block does not fill, or nowhere;
+// column minima hold for every column of rectangles of every width; the AVX2 and the portable
+// code give the same results.
 #include "PixelSearch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,31 @@ TEST_P(PixelSearchTest, LevelsAreInclusiveAboveAndExclusiveBelow) {
   EXPECT_EQ(FirstBelow(row.data(), 40, 129), 0);
   EXPECT_EQ(LastAtOrAbove(row.data(), 40, 128), 39);
   EXPECT_EQ(LastAtOrAbove(row.data(), 40, 129), -1);
+}
+
+TEST_P(PixelSearchTest, ColumnMinimaAreTheDarkestPixelOfEveryColumnOfRectanglesOfEveryWidth) {
+  // A 100 x 7 image of varied pixels; rectangles of every width from every column.
+  constexpr int kWidth = 100;
+  constexpr int kHeight = 7;
+  std::vector<std::uint8_t> image(kWidth * kHeight);
+  for (int i = 0; i < kWidth * kHeight; ++i) image[i] = static_cast<std::uint8_t>(37 * i % 251);
+  for (int left = 0; left < 5; ++left) {
+    for (int width = 1; left + width <= kWidth; ++width) {
+      for (const int height : {0, 1, kHeight}) {
+        SCOPED_TRACE("columns " + std::to_string(left) + " + " + std::to_string(width) +
+                     ", rows " + std::to_string(height));
+        std::vector<std::uint8_t> minima(width, 1);
+        ColumnMinima(image.data() + left, kWidth, width, height, minima.data());
+        for (int c = 0; c < width; ++c) {
+          std::uint8_t expected = 255;
+          for (int r = 0; r < height; ++r) {
+            expected = std::min(expected, image[r * kWidth + left + c]);
+          }
+          ASSERT_EQ(minima[c], expected) << "column " << c;
+        }
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, PixelSearchTest,
