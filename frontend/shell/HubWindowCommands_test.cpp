@@ -7,8 +7,12 @@
 
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -59,6 +63,14 @@ class HubWindowCommandsTest : public HubPlayingHookEventsTest {
     const auto r = platform::windowFrameRect(display_, window);
     return r ? QRect(r->topLeft.xPix, r->topLeft.yPix, r->size.widthPix, r->size.heightPix)
              : QRect();
+  }
+
+  // The colour the screen shows at a point, as the X server composes it.
+  static QColor screenColourAt(QPoint point) {
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen) return {};
+    const QPoint local = point - screen->geometry().topLeft();
+    return screen->grabWindow(0, local.x(), local.y(), 1, 1).toImage().pixelColor(0, 0);
   }
 
   platform::X11Display display_;
@@ -126,6 +138,17 @@ TEST_F(HubWindowCommandsTest, GazeScrollingTargetsTheProgramInFrontAndParksTheCu
   overlay.setVerticalScrolling(true);
   hub_->updateToolbar();  // the foreground watch
   EXPECT_EQ(overlay.targetRect(), clientFrame) << "the overlay does not scroll the program's window";
+
+  // The overlay covers the whole screen but shows only what it draws: without a compositing
+  // manager (as here) a see-through window would show black everywhere else.
+  ASSERT_TRUE(processEventsUntil([&] { return overlay.isVisible() && !overlay.isFading(); },
+                                 kWaitMs))
+      << "waited for the overlay to show and end its fade";
+  const QPoint inside = clientFrame.topLeft() + QPoint(12, clientFrame.height() / 2);
+  EXPECT_TRUE(processEventsUntil(
+      [&] { return screenColourAt(inside) == QColor(Qt::white); }, kWaitMs))
+      << "waited to see the program's white window through the overlay at " << inside.x()
+      << ", " << inside.y() << "; the screen shows " << screenColourAt(inside).name().toStdString();
 
   // A gaze click while scrolling parks the cursor in the middle of the window in front.
   const QPoint middle((clientFrame.left() + clientFrame.right()) / 2,

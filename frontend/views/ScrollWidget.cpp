@@ -62,11 +62,11 @@ QPixmap drawnCursor() {
 }
 
 // A picture of the program's images folder, or the drawn stand-in when the file is missing.
-QPixmap picture(const char* file, const QPixmap& drawn) {
+ShapedPicture picture(const char* file, const QPixmap& drawn) {
   const QString path =
       QCoreApplication::applicationDirPath() + QStringLiteral("/images/") + QLatin1String(file);
   QPixmap loaded(path);
-  return loaded.isNull() ? drawn : loaded;
+  return ShapedPicture(loaded.isNull() ? drawn : loaded);
 }
 
 // The modes as bits: 1 vertical, 2 horizontal, 3 both.
@@ -262,9 +262,8 @@ void ScrollWidget::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType
 void ScrollWidget::handleEyeGaze(QPoint pos) {
   gazePoint_ = pos;
   // The pixel under the gaze is never covered.
-  const QPoint hole = toLocal(pos) - QPoint(4, 4);
-  setMask(QRegion(rect()) - QRegion(hole.x(), hole.y(), 8, 8, QRegion::Ellipse));
   feedbackHidden_ = false;
+  reshape();
   if (repaintClock_.elapsed() > kRepaintIntervalMs) {
     repaintClock_.restart();
     update();
@@ -320,6 +319,7 @@ void ScrollWidget::timerEvent(QTimerEvent* event) {
 }
 
 void ScrollWidget::showEvent(QShowEvent* event) {
+  reshape();  // before the window is mapped, so it never covers the screen for a moment
   QWidget::showEvent(event);
   verticalAccumulator_ = 0;
   horizontalAccumulator_ = 0;
@@ -356,6 +356,7 @@ void ScrollWidget::handleAnimationStateChange(QAbstractAnimation::State newState
 
 void ScrollWidget::setFadeProgress(qreal progress) {
   fadeProgress_ = progress;
+  reshape();
   update();
 }
 
@@ -398,46 +399,73 @@ void ScrollWidget::setTargetWindow(quint32 window, const QRect& frame) {
 
 // ---- Painting ----
 
-void ScrollWidget::drawArrow(QPainter& painter, const QPixmap& arrow, QPointF globalCentre) const {
+ScrollWidget::Drawing ScrollWidget::arrowDrawing(const ShapedPicture& arrow, QPointF globalCentre,
+                                                qreal opacity) const {
   const QPointF centre = globalCentre - QPointF(screenRect_.topLeft());
-  painter.drawPixmap(centre - QPointF(arrow.width() / 2.0, arrow.height() / 2.0), arrow);
+  const QPointF topLeft =
+      centre - QPointF(arrow.pixmap.width() / 2.0, arrow.pixmap.height() / 2.0);
+  return {&arrow, topLeft.toPoint(), opacity};
+}
+
+std::vector<ScrollWidget::Drawing> ScrollWidget::drawings() const {
+  std::vector<Drawing> drawn;
+  const ScrollArrowCentres arrows = scrollArrowCentresFor(targetRect_, deadZoneSize_);
+  if (isFading()) {
+    if (vertical(mode_)) {
+      drawn.push_back(arrowDrawing(arrowUp_, arrows.up, fadeProgress_));
+      drawn.push_back(arrowDrawing(arrowDown_, arrows.down, fadeProgress_));
+    }
+    if (horizontal(mode_)) {
+      drawn.push_back(arrowDrawing(arrowLeft_, arrows.left, fadeProgress_));
+      drawn.push_back(arrowDrawing(arrowRight_, arrows.right, fadeProgress_));
+    }
+    return drawn;
+  }
+  if (!visualFeedback_ || feedbackHidden_) return drawn;
+  if (fakeCursor_) {
+    const QPointF centre = QPointF(toLocal(gazePoint_ + kFakeCursorOffset));
+    const QPointF topLeft = centre - QPointF(fakeCursorImage_.pixmap.width() / 2.0,
+                                             fakeCursorImage_.pixmap.height() / 2.0);
+    drawn.push_back({&fakeCursorImage_, topLeft.toPoint(), 1.0});
+  }
+  if (verticalSpeed_ != 0) {
+    drawn.push_back(arrowDrawing(verticalSpeed_ > 0 ? arrowUp_ : arrowDown_,
+                                 verticalSpeed_ > 0 ? arrows.up : arrows.down,
+                                 std::clamp(y_, 0.0, 1.0)));
+  }
+  if (horizontalSpeed_ != 0) {
+    drawn.push_back(arrowDrawing(horizontalSpeed_ < 0 ? arrowLeft_ : arrowRight_,
+                                 horizontalSpeed_ < 0 ? arrows.left : arrows.right,
+                                 std::clamp(x_, 0.0, 1.0)));
+  }
+  return drawn;
+}
+
+void ScrollWidget::reshape() {
+  QRegion shape;
+  for (const Drawing& drawing : drawings()) shape += drawing.picture->shapeAt(drawing.topLeft);
+  // The pixel under the gaze is never covered.
+  const QPoint hole = toLocal(gazePoint_) - QPoint(4, 4);
+  shape -= QRegion(hole.x(), hole.y(), 8, 8, QRegion::Ellipse);
+  // An empty mask would mean no shape at all, the whole window: one pixel in a corner stays.
+  if (shape.isEmpty()) shape = QRegion(0, 0, 1, 1);
+  if (shape != mask()) setMask(shape);
 }
 
 void ScrollWidget::paintEvent(QPaintEvent* event) {
   Q_UNUSED(event);
+  // The state may have changed since the last shaping (the speeds follow the gaze).
+  reshape();
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const ScrollArrowCentres arrows = scrollArrowCentresFor(targetRect_, deadZoneSize_);
-  if (isFading()) {
-    painter.setOpacity(fadeProgress_);
-    if (vertical(mode_)) {
-      drawArrow(painter, arrowUp_, arrows.up);
-      drawArrow(painter, arrowDown_, arrows.down);
-    }
-    if (horizontal(mode_)) {
-      drawArrow(painter, arrowLeft_, arrows.left);
-      drawArrow(painter, arrowRight_, arrows.right);
-    }
-    return;
+  const std::vector<Drawing> drawn = drawings();
+  for (const Drawing& drawing : drawn) {
+    painter.setOpacity(drawing.opacity);
+    painter.drawPixmap(drawing.topLeft, drawing.picture->pixmap);
   }
-  if (!visualFeedback_ || feedbackHidden_) return;
-  if (fakeCursor_) {
-    const QPointF centre = QPointF(toLocal(gazePoint_ + kFakeCursorOffset));
-    painter.drawPixmap(
-        centre - QPointF(fakeCursorImage_.width() / 2.0, fakeCursorImage_.height() / 2.0),
-        fakeCursorImage_);
-    if (++fakeCursorDrawings_ % kRaiseEveryDrawings == 0) raise();
-  }
-  if (verticalSpeed_ != 0) {
-    painter.setOpacity(std::clamp(y_, 0.0, 1.0));
-    drawArrow(painter, verticalSpeed_ > 0 ? arrowUp_ : arrowDown_,
-              verticalSpeed_ > 0 ? arrows.up : arrows.down);
-  }
-  if (horizontalSpeed_ != 0) {
-    painter.setOpacity(std::clamp(x_, 0.0, 1.0));
-    drawArrow(painter, horizontalSpeed_ < 0 ? arrowLeft_ : arrowRight_,
-              horizontalSpeed_ < 0 ? arrows.left : arrows.right);
-  }
+  const bool cursorDrawn = std::any_of(drawn.begin(), drawn.end(), [&](const Drawing& drawing) {
+    return drawing.picture == &fakeCursorImage_;
+  });
+  if (cursorDrawn && ++fakeCursorDrawings_ % kRaiseEveryDrawings == 0) raise();
 }
 
 }  // namespace ravix

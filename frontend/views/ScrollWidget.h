@@ -35,10 +35,12 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "ScrollOverlayControl.h"
 #include "ScrollSpeedFormula.h"
 #include "ScrollZones.h"
+#include "ShapedPicture.h"
 #include "hakmar/HakmarVocabulary.h"
 
 class QMessageBox;
@@ -150,7 +152,18 @@ class ScrollWidget : public QWidget {
   void reportFormulaErrors(const QStringList& texts);
   void handleEyeGaze(QPoint pos);
   void showOrHideForMode();
-  void drawArrow(QPainter& painter, const QPixmap& arrow, QPointF globalCentre) const;
+  // A picture the overlay draws now, where (window coordinates) and how opaque.
+  struct Drawing {
+    const ShapedPicture* picture;
+    QPoint topLeft;
+    qreal opacity;
+  };
+  // What paintEvent draws in the overlay's present state.
+  std::vector<Drawing> drawings() const;
+  Drawing arrowDrawing(const ShapedPicture& arrow, QPointF globalCentre, qreal opacity) const;
+  // Shapes the window to what it draws, less the hole at the gaze: the overlay lets the screen
+  // show everywhere else, with or without a compositing manager.
+  void reshape();
   QPoint toLocal(QPoint global) const { return global - screenRect_.topLeft(); }
 
   ScrollWidgetControl* control_;  // child
@@ -190,11 +203,11 @@ class ScrollWidget : public QWidget {
   QBasicTimer scrollTimer_;
   QTimer returnToParkingTimer_;
 
-  QPixmap fakeCursorImage_;
-  QPixmap arrowUp_;
-  QPixmap arrowDown_;
-  QPixmap arrowLeft_;
-  QPixmap arrowRight_;
+  ShapedPicture fakeCursorImage_;
+  ShapedPicture arrowUp_;
+  ShapedPicture arrowDown_;
+  ShapedPicture arrowLeft_;
+  ShapedPicture arrowRight_;
 
   qreal fadeProgress_ = 0;
   QPropertyAnimation* fadeAnimation_;  // child

@@ -145,12 +145,13 @@ TEST_F(ScrollWidgetTest, TheGazeBelowTheDeadZoneScrollsDownAndTheWindowWorksInIt
   for (const QList<QVariant>& delta : wheel) EXPECT_DOUBLE_EQ(delta.at(0).toDouble(), -30);
   EXPECT_EQ(hWheel.count(), 0);
 
-  // The pixel under the gaze is left uncovered, where the window has it.
+  // The window is shaped, in its own coordinates, to what it draws (here the arrows of its
+  // fade): never the pixel under the gaze, and nothing where it draws nothing.
   gazeAt(QPoint(2900, 1000));
   const QRegion mask = overlay().mask();
   EXPECT_FALSE(mask.contains(QPoint(980, 1000))) << "the gaze is covered";
-  EXPECT_TRUE(mask.contains(QPoint(1000, 1000)));
-  EXPECT_TRUE(mask.contains(QPoint(0, 0)));
+  EXPECT_FALSE(mask.contains(QPoint(200, 200))) << "the overlay covers what it does not draw on";
+  EXPECT_FALSE(mask.isEmpty());
 }
 
 TEST_F(ScrollWidgetTest, TheDeadZoneOrAnEventNotFromTheEyeStopsTheWheelAtOnce) {
