@@ -19,6 +19,7 @@
 
 #include "DesktopGeometry.h"
 #include "Elevation.h"
+#include "LiveViewWidget.h"
 #include "ProgramSettings.h"
 #include "ProgramSound.h"
 #include "RavixExitCodes.h"
@@ -141,7 +142,7 @@ Hub::Hub() : QMainWindow(nullptr) {
     // Seam: shown as a tray balloon once the tray exists.
     qWarning() << notices.join(QLatin1Char('\n'));
   }
-  // Seam: with a started device the live view (LiveViewWidget) is created and wired here.
+  createLiveView();
   emit doReadSettings();
 }
 
@@ -373,7 +374,8 @@ void Hub::layOutOnScreen() {
 void Hub::refreshAfterSettingsChange([[maybe_unused]] bool screenChanged) {
   if (hooks_) hooks_->readSettings(false);
   emit doReadSettings();
-  // Seam: the setting editors, the tab caps and the live view re-read their keys here, and the
+  if (liveView_) liveView_->readSettings();
+  // Seam: the setting editors and the tab caps re-read their keys here, and the
   // hidden settings are shown or hidden (Hub/show_hidden_settings).
   // Seam: after a change of screen (screenChanged) the tabs and their animation states are laid
   // out again and the Toolbar tab is shown.

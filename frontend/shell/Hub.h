@@ -56,6 +56,7 @@ namespace ravix {
 class HotSpot;
 class ProgramSound;
 class RavixWidget;
+class LiveViewWidget;
 class ScrollWidget;
 class SmoothScroll;
 class TipWidget;
@@ -502,6 +503,8 @@ class Hub : public QMainWindow {
   // The overlay hid: the gaze moves the cursor again, unless the person paused eye tracking.
   void handleScrollWidgetResumeEyeMoves();
   void createScrollWidget();
+  // With a started device: the live view and its wiring (HubLiveView.cpp).
+  void createLiveView();
   void connectScrollWidget();
   void pressToolbarButton(const QString& name, const char* label);
   // The window commands' target: the active window, or kNoWindow.
@@ -607,6 +610,8 @@ class Hub : public QMainWindow {
 
   // Scrolling. The overlay goes before the hook thread it is wired to.
   std::unique_ptr<ScrollWidget> scrollWidget_;
+  // The live camera view (only with a started device); goes before the device thread it views.
+  std::unique_ptr<LiveViewWidget> liveView_;
   SmoothScroll* smoothScroll_ = nullptr;  // child, created on first use
   bool returnCursor_ = false;
   bool eyeTrackingPausedBeforeScroll_ = false;

@@ -21,6 +21,7 @@
 #include "FirmwareVersion.h"
 #include "HelpIndex.h"
 #include "Hub.h"
+#include "LiveViewWidget.h"
 #include "ProgramSettings.h"
 #include "RavixLog.h"
 #include "SettingsCommit.h"
@@ -150,15 +151,14 @@ void Hub::doLiveViewShow() {
 }
 
 QWidget* Hub::liveView() const {
-  // Seam: live view: the LiveViewWidget, created when the device started.
-  return nullptr;
+  return liveView_.get();
 }
 
 void Hub::showStartPanel() {
   if (readBoolSetting(QSettings(), QStringLiteral("Hub/show_live_view_on_start"))) {
     // Without a live view nothing is shown at start.
     if (QWidget* view = liveView()) {
-      // Seam: live view: its image type 1 (liveView_->setImageType(1)).
+      if (liveView_) liveView_->setImageType(CameraImage);
       view->show();
     }
     return;
