@@ -183,6 +183,9 @@ CPupilProc2::Vote CPupilProc2::VoteSymmetryLine(const PupilScanGeometry& g) {
     }
     for (int idx : touched_) histogram_[idx] = 0;
     if (sum > best.sum) best = {sum, k, bin + binMin};
+    // Every free chord in the winning pair of bins: a later slope cannot do better, and only
+    // a better one would replace it.
+    if (best.sum == static_cast<int>(freeCount)) break;
   }
   return best;
 }
