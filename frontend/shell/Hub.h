@@ -485,6 +485,8 @@ class Hub : public QMainWindow {
   void endZoom(ZoomEnd how);
   // Switches a shown scroll overlay off (vertical, then horizontal) and hides it.
   void stopScrolling();
+  // A calibration or update runs on the calibration screen (shown, or showing its failure view).
+  bool calibrationScreenBusy() const;
   // Pauses all eye input in the hook thread, with the pause button's hot spot as the way back.
   void pauseEyeInput();
   // The pause buttons show whether the hook thread holds eye tracking paused.

@@ -9,7 +9,8 @@ void Hub::connectCalibrationScreen() {
   ZuntCal* screen = zuntCal_.get();
   HakmarThread* hooks = hooks_.get();
   // Seam: displayMessage(QString) -> handleDisplayMessage(QString) (the message banner);
-  //   aboutToClose() -> handleEndOfCalibration(); launchLiveView() -> doLiveViewShow().
+  //   launchLiveView() -> doLiveViewShow().
+  connect(screen, &ZuntCal::aboutToClose, this, &Hub::handleEndOfCalibration);
   connect(screen, &ZuntCal::doSetVKey, this, qOverload<bool>(&Hub::doSetVKey));
   // Direct: the screen and the hook thread's object both live on the GUI thread, so a pause
   // and the resume that follows it reach the hook library in the order they were asked.

@@ -8,6 +8,7 @@
 #include "HotSpot.h"
 #include "Hub.h"
 #include "TipWidget.h"
+#include "ZuntCal.h"
 
 namespace ravix {
 namespace {
@@ -57,10 +58,17 @@ void Hub::resumeEyeTracking() {
   stopScrolling();
 }
 
+bool Hub::calibrationScreenBusy() const {
+  // The screen emits aboutToClose whenever it ends; should that ever be missed, a screen that is
+  // gone (and shows no failure view) does not keep the next calibration from starting.
+  return calibrationRunning_ && zuntCal_ &&
+         (zuntCal_->isVisible() || zuntCal_->isFailureViewShown());
+}
+
 void Hub::doZuntCal() {
   qDebug() << "void __thiscall Hub::doZuntCal(void)";
   if (closing_) return;
-  if (calibrationRunning_) {
+  if (calibrationScreenBusy()) {
     qDebug() << "  a calibration runs already";
     return;
   }
@@ -73,17 +81,19 @@ void Hub::doZuntCal() {
   stopScrolling();
   calibrationRunning_ = true;
   emit calibrationActive(true);
-  // Seam: the calibration screen (ZuntCal) is shown and ZuntCal::startCalibration runs here;
-  // until the screen exists the calibration ends at once.
+  if (zuntCal_) {
+    zuntCal_->show();
+    zuntCal_->startCalibration();
+  }
   restartForegroundCheck();
   if (toolbars_) toolbars_->doClearLocks();
-  handleEndOfCalibration();
+  if (!zuntCal_) handleEndOfCalibration();
 }
 
 void Hub::doSingleCal() {
   qDebug() << "void __thiscall Hub::doSingleCal(void)";
   if (closing_) return;
-  if (calibrationRunning_) {
+  if (calibrationScreenBusy()) {
     qDebug() << "  a calibration runs already";
     return;
   }
@@ -96,11 +106,13 @@ void Hub::doSingleCal() {
   emit storeLeftClickState();
   stopScrolling();
   calibrationRunning_ = true;
-  // Seam: the calibration screen (ZuntCal) is shown and ZuntCal::onePointCalibrationUpdate runs
-  // here; until the screen exists the update ends at once.
+  if (zuntCal_) {
+    zuntCal_->show();
+    zuntCal_->onePointCalibrationUpdate();
+  }
   if (toolbars_) toolbars_->hide();
   restartForegroundCheck();
-  handleEndOfCalibration();
+  if (!zuntCal_) handleEndOfCalibration();
 }
 
 void Hub::handleEndOfCalibration() {

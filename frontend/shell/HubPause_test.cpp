@@ -21,8 +21,11 @@
 #include "HubTesting.h"
 #include "ProgramSettings.h"
 #include "RavixApplication.h"
+#include "RavixTriggerWidget.h"
 #include "ShellGlobals.h"
+#include "Toolbar.h"
 #include "ToolbarPassState.h"
+#include "ZuntCal.h"
 
 namespace ravix {
 namespace {
@@ -255,9 +258,12 @@ TEST_F(HubPauseTest, AfterTheComputerWokeUpTheFrontEndIsAsThePersonLeftIt) {
   }
 }
 
-TEST_F(HubPauseTest, ACalibrationHidesTheHotSpotsUntilItEnds) {
+TEST_F(HubPauseTest, ACalibrationHidesTheHotSpotsUntilItsScreenClosesAndASecondLaunchDoesNothing) {
   ASSERT_NO_FATAL_FAILURE(startHub());
-  const QList<HotSpot*> spots = hub_->toolbarManager()->getHotSpots();
+  ZuntCal* screen = hub_->calibrationScreen();
+  ASSERT_NE(screen, nullptr);
+  ToolbarManager& toolbars = *hub_->toolbarManager();
+  const QList<HotSpot*> spots = toolbars.getHotSpots();
   const auto shownSpots = [&] {
     int shown = 0;
     for (const HotSpot* spot : spots) shown += spot->isVisible() ? 1 : 0;
@@ -265,19 +271,38 @@ TEST_F(HubPauseTest, ACalibrationHidesTheHotSpotsUntilItEnds) {
   };
   const int shownBefore = shownSpots();
   ASSERT_GT(shownBefore, 0) << "no hot spot shows before the calibration";
+  // A locked click kind is unlocked for the calibration.
+  auto* rightClick =
+      qobject_cast<RavixTriggerWidget*>(toolbars.findWidget(QStringLiteral("Right Click")));
+  ASSERT_NE(rightClick, nullptr) << "the default layout has a Right Click button";
+  rightClick->select();
+  rightClick->select();
+  ASSERT_EQ(rightClick->state(), 2) << "two selections lock the button";
 
   QSignalSpy active(hub_.get(), &Hub::calibrationActive);
-  int shownDuring = -1;
-  QObject::connect(hub_.get(), &Hub::calibrationActive, [&](bool on) {
-    if (on) shownDuring = shownSpots();
-  });
   hub_->doZuntCal();
-  EXPECT_EQ(shownDuring, 0) << "hot spots stayed out during the calibration";
-  hub_->handleEndOfCalibration();
+  ASSERT_TRUE(processEventsUntil([&] { return screen->isVisible(); }, 10'000))
+      << "waited 10 s for the calibration screen";
+  EXPECT_EQ(shownSpots(), 0) << "hot spots stayed out during the calibration";
+  for (const Toolbar* toolbar : toolbars.getToolbars()) EXPECT_FALSE(toolbar->isVisible());
+  EXPECT_EQ(rightClick->state(), 0) << "a click kind stays locked during the calibration";
+
+  // Launched again while it runs, by a hot key say: the run goes on as it was.
+  const auto* target = screen->currentTarget();
+  hub_->doZuntCal();
+  hub_->doSingleCal();
+  EXPECT_EQ(active.count(), 1) << "a second calibration was launched over the first";
+  EXPECT_EQ(screen->currentTarget(), target) << "the running calibration started again";
+
+  screen->close();
+  ASSERT_TRUE(processEventsUntil([&] { return !hub_->isCalibrationRunning(); }, 10'000))
+      << "waited 10 s for the end of the calibration";
   EXPECT_EQ(shownSpots(), shownBefore) << "the hot spots did not come back";
   ASSERT_FALSE(active.isEmpty());
   EXPECT_FALSE(active.last().first().toBool());
-  EXPECT_FALSE(hub_->isCalibrationRunning());
+  EXPECT_TRUE(
+      processEventsUntil([&] { return toolbars.getToolbars().front()->isVisible(); }, 10'000))
+      << "the first toolbar did not come out after the calibration";
 }
 
 }  // namespace
