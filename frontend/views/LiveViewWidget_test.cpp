@@ -13,6 +13,7 @@
 #include "TipWidget.h"
 #include "TransparentQLabel.h"
 #include "UnderPointer.h"
+#include "ZuntCalDevice.h"
 
 namespace ravix {
 namespace {
@@ -92,6 +93,20 @@ TEST_F(LiveViewTest, TwoViewsShowTheFramesAndTheOneLeftKeepsThemWhenTheOtherClos
   EXPECT_TRUE(waitForFrames(hubView, 5, "five more frames in the view left open"));
 
   hubView.hide();
+  EXPECT_FALSE(thread_->isRunning());
+}
+
+TEST_F(LiveViewTest, TheCalibrationScreensEyeDataEndingLeavesAShownViewItsFrames) {
+  LiveViewWidget& view = makeView(false);
+  view.setImageType(CameraImage);
+  view.show();
+  ZuntCalDevice calibrationScreen(thread_.get());
+  calibrationScreen.startEyeData();  // a one-point update while the view shows
+  ASSERT_TRUE(waitForFrames(view, 2, "frames while the update runs"));
+  calibrationScreen.stopEyeData();
+  EXPECT_TRUE(thread_->isRunning()) << "the update's end never stops the view's frames";
+  EXPECT_TRUE(waitForFrames(view, 3, "three more frames after the update"));
+  view.hide();
   EXPECT_FALSE(thread_->isRunning());
 }
 

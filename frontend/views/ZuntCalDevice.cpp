@@ -32,9 +32,7 @@ SondrelCalibrationScore ZuntCalDevice::getScore(int targetId, SondrelEyeType eye
   return thread_ ? thread_->getScore(targetId, eye, true) : SondrelCalibrationScore{};
 }
 
-bool ZuntCalDevice::finalizeCalibration() {
-  return thread_ && thread_->finalizeCalibration();
-}
+bool ZuntCalDevice::finalizeCalibration() { return thread_ && thread_->finalizeCalibration(); }
 
 void ZuntCalDevice::saveCalibrationFile() {
   if (thread_) thread_->saveCalibrationFile();
@@ -58,23 +56,17 @@ void ZuntCalDevice::setCalibrationDistance(bool apply) {
 
 bool ZuntCalDevice::isCalibrated() const { return thread_ && thread_->isCalibrated(); }
 
+// The screen is one of the frame loop's viewers: a live view shown meanwhile keeps its frames
+// when the screen's update ends, and the loop stops only when nobody else needs it.
 void ZuntCalDevice::startEyeData() {
   if (!thread_) return;
-  thread_->enableGazePointSignal();
-  thread_->enableEyeDataSignal();
   thread_->disableStats();
-  if (!thread_->isRunning()) thread_->start();
+  thread_->attachViewer(this, {.eyeData = true, .gazePoints = true});
 }
 
 void ZuntCalDevice::stopEyeData() {
   if (!thread_) return;
-  thread_->disableEyeDataSignal();
-  thread_->disableGazePointSignal();
-  if (thread_->isRunning()) {
-    thread_->stop();
-    while (!thread_->wait(1000)) {
-    }
-  }
+  thread_->detachViewer(this);
 }
 
 }  // namespace ravix

@@ -43,8 +43,9 @@ class ZuntCalDevice {
   virtual void setCalibrationDistance(bool apply);
   virtual bool isCalibrated() const;
 
-  // The frame loop with the gaze and eye-data signals on (statistics off), and its stop; stop
-  // waits for the loop without a time-out, as the device thread's own stop asks.
+  // The frame loop with the gaze and eye-data signals on (statistics off), and their end. The
+  // screen is a viewer of the loop: the end stops the loop, and waits for it, only when no live
+  // view still needs its frames.
   virtual void startEyeData();
   virtual void stopEyeData();
 
