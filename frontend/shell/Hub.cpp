@@ -325,7 +325,7 @@ void Hub::readSettings() {
   if (profileSwitch.switched) {
     currentProfile_ = profileSwitch.name;
     if (profileSwitch.folderCreated && deviceThread()) deviceThread()->saveCalibrationFile();
-    // Seam: the tray's Profiles menu is rebuilt here (updateProfilesMenu).
+    updateProfilesMenu();
     if (deviceThread()) deviceThread()->loadCalibrationFromProfile();
   }
 

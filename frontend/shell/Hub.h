@@ -22,7 +22,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QList>
 #include <QMap>
+#include <QMenu>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -41,6 +43,8 @@
 #include "HakmarThread.h"
 #include "HotKeyResolver.h"
 #include "HubSettings.h"
+#include "ProfileFolders.h"
+#include "ProfilesDialog.h"
 #include "RestartSplashScreen.h"
 #include "Sondrel2Thread.h"
 #include "ToolbarManager.h"
@@ -212,6 +216,17 @@ class Hub : public QMainWindow {
   using UrlOpener = std::function<bool(const QUrl& url)>;
   void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
 
+  // ---- Profiles (HubProfiles.cpp) ----
+  // The tray's Profiles menu (null until the first updateProfilesMenu): one checkable entry per
+  // profile, then "New Profile" and, with at least one profile, "Manage Profiles".
+  QMenu* profilesMenu() const { return profilesMenu_.get(); }
+  // The create-profile and delete-profile dialogs (null until first shown).
+  ProfilesDialog* createProfileDialog() const { return createProfileDialog_.get(); }
+  ProfilesDialog* deleteProfileDialog() const { return deleteProfileDialog_.get(); }
+  // Removes a profile's folder with everything in it, never following a link (ProfileFolders);
+  // a failure is logged with the entry that stopped it.
+  static FolderRemoval removeProfileFolder(const QString& path);
+
  signals:
   void doReadSettings();
   void startWaitForClickTimer();
@@ -364,6 +379,19 @@ class Hub : public QMainWindow {
   void doIniAction();
   void doShowCalibrationExtras();
   void on_new_profile();
+  // ---- Profiles (HubProfiles.cpp) ----
+  // Switches to the profile `name` (switchTo), making it when it does not exist, or deletes it
+  // with its calibration. The profile in use, and a name that is not one folder inside the
+  // profiles folder, change nothing (a refused name is told to the person).
+  void changeProfile(QString name, bool switchTo);
+  // The create dialog accepted: its name, or the next free default name when it is empty.
+  void create_profile();
+  // The delete dialog accepted: deletes the chosen profile, or says that nothing changed.
+  void delete_profile();
+  // Shows the delete dialog with the list of profiles (the other dialogs close).
+  void on_delete_profile();
+  // Rebuilds the Profiles menu and the delete dialog's list from the profile folders.
+  void updateProfilesMenu();
   // Opens the profiles folder in the file browser.
   void on_manage_profiles();
   // Opens the log file.
@@ -454,6 +482,9 @@ class Hub : public QMainWindow {
   virtual RavixWidget* findToolbarButton(const QString& name) const;
   // The live view; null while it does not exist.
   virtual QWidget* liveView() const;
+  // A balloon message of the tray icon for 10 s.
+  virtual void showTrayMessage(const QString& title, const QString& text,
+                               QSystemTrayIcon::MessageIcon icon);
   // Set by the zoom click while the magnifier is open.
   bool zoomActive_ = false;
 
@@ -628,6 +659,13 @@ class Hub : public QMainWindow {
   std::array<QRect, kSettingsTabCount> tabGeometry_{};
   std::array<QState*, kSettingsTabCount> tabStates_{};
   QStateMachine* settingsTabMachine_ = nullptr;
+
+  // Profiles: the two dialogs and the tray's Profiles menu, each created on first use (windows
+  // of their own), and the menu's profile entries (children of the menu).
+  std::unique_ptr<ProfilesDialog> createProfileDialog_;
+  std::unique_ptr<ProfilesDialog> deleteProfileDialog_;
+  std::unique_ptr<QMenu> profilesMenu_;
+  QList<QAction*> profileActions_;
 };
 
 }  // namespace ravix

@@ -86,14 +86,6 @@ void Hub::doShowCalibrationExtras() {
   //   dialog are closed, and the dialog is shown.
 }
 
-void Hub::on_new_profile() {
-  qDebug() << "void __thiscall Hub::on_new_profile(void)";
-  // Seam: the profiles dialog (ProfilesDialog) is created on first use, its buttons connected
-  //   (ProfilesDialog::connectButtons) and allowClicksOnProcess(bool) -> hook thread
-  //   setClicksOnThisProcess(bool); the INI editor, the profile-removal dialog and the
-  //   calibration extras dialog are closed, and the dialog is shown.
-}
-
 void Hub::on_manage_profiles() {
   const QString folder = getPathToProfiles();
   if (!openUrl(QUrl::fromLocalFile(folder))) qWarning() << "  cannot open the profiles" << folder;
