@@ -500,6 +500,9 @@ class Hub : public QMainWindow {
   void beginStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorSuppressed);
   void endStraightLineDrag(QPoint pos, Hakmar_Flags flags, bool& indicatorSuppressed);
   void setScrollingTarget(QPoint pos, Hakmar_Flags flags);
+  // True when the event lies in the shown Profiles menu under the pointer: a completed gesture
+  // on an entry hides the menu and triggers it, or switches to the profile it names.
+  bool handleProfilesMenuHook(QPoint pos, qreal progress, Hakmar_Action action);
   // False: a tray menu took the event.
   bool forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
                    Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags);

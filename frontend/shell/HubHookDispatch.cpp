@@ -146,8 +146,9 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
   if (scrollWidget_ && scrollWidget_->isVisible()) {
     emit passOnHookToScrollWidget(pos, progress, eventType, keyCode, action, source, flags);
   }
-  // Seam: an event inside the visible tray menu or its Profiles submenu belongs to the menu: a
-  // completed gesture triggers the entry under it, and forwardHook returns false.
+  // Seam: an event inside the visible tray menu belongs to the menu: a completed gesture
+  // triggers the entry under it, and forwardHook returns false.
+  if (handleProfilesMenuHook(pos, progress, action)) return false;
   // Seam: the calibration screen, while shown, keeps the toolbars from the events.
   emit passOnHookUnMapped(pos, progress, eventType, keyCode, action, source, flags);
   // Seam: inside the visible settings window, passOnHook (point in its central view) and

@@ -164,4 +164,24 @@ void Hub::updateProfilesMenu() {
   }
 }
 
+bool Hub::handleProfilesMenuHook(QPoint pos, qreal progress, Hakmar_Action action) {
+  QMenu* menu = profilesMenu_.get();
+  if (!menu || !menu->isVisible() || !menu->geometry().contains(pos) || !menu->underMouse()) {
+    return false;
+  }
+  if (action == HAKMAR_NO_ACTION || progress == kHakmarProgressNone) return true;
+  QAction* entry = menu->actionAt(menu->mapFromGlobal(pos));
+  if (!entry || entry->isSeparator()) return true;
+  const QString name = entry->objectName().trimmed().remove(QLatin1Char('&'));
+  const QString profile = entry->text();
+  // Seam: the tray menu hides here too.
+  menu->hide();
+  if (name == QLatin1String("Add Profile") || name == QLatin1String("Manage Profiles")) {
+    entry->trigger();
+  } else {
+    changeProfile(profile, true);
+  }
+  return true;
+}
+
 }  // namespace ravix

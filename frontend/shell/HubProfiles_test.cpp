@@ -5,6 +5,7 @@
 // which leave every settings file as it was.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
@@ -281,6 +282,55 @@ TEST_F(HubProfilesTest, ClosingTheDialogsWithoutAChangeWritesNothing) {
   EXPECT_EQ(filesBelow(data_.path()), before);
   EXPECT_TRUE(QFileInfo(profileFolder("Other")).isDir());
   EXPECT_EQ(hub.currentProfile(), "Profile");
+  hub.close();
+}
+
+// The Profiles menu shown with the pointer on `entry`; false when it did not show in time.
+bool showMenuAt(Hub& hub, QMenu& menu, QAction& entry) {
+  menu.popup(hub.desktopRect().center() - QPoint(100, 100));
+  if (!processEventsUntil([&] { return isExposed(menu); }, kWaitMs)) return false;
+  QCursor::setPos(menu.mapToGlobal(menu.actionGeometry(&entry).center()));
+  return processEventsUntil([&] { return menu.underMouse(); }, kWaitMs);
+}
+
+QAction* menuEntry(QMenu& menu, const QString& textOrName) {
+  for (QAction* action : menu.actions()) {
+    if (action->text() == textOrName || action->objectName() == textOrName) return action;
+  }
+  return nullptr;
+}
+
+TEST_F(HubProfilesTest, AGazeOnTheProfilesMenuSwitchesToTheProfileOrOpensTheDialog) {
+  RecordingHub hub;
+  ASSERT_TRUE(QDir().mkpath(profileFolder("Anna")));
+  hub.updateProfilesMenu();
+  QMenu* menu = hub.profilesMenu();
+  ASSERT_NE(menu, nullptr);
+  QAction* anna = menuEntry(*menu, "Anna");
+  ASSERT_NE(anna, nullptr);
+  ASSERT_TRUE(showMenuAt(hub, *menu, *anna)) << "the menu never showed under the pointer";
+  const QPoint at = menu->mapToGlobal(menu->actionGeometry(anna).center());
+
+  // A dwell still running, or a gesture that gives no action, only belongs to the menu.
+  hub.handleHook(at, 50, HAKMAR_EVENT_DWELL, 0, HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE, {});
+  hub.handleHook(at, kHakmarProgressNone, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE,
+                 {});
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(hub.currentProfile(), "Profile");
+
+  hub.handleHook(at, 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE, {});
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_EQ(hub.currentProfile(), "Anna");
+  EXPECT_EQ(storedCurrentProfile(), "Anna");
+
+  QAction* manage = menuEntry(*menu, "Manage Profiles");
+  ASSERT_NE(manage, nullptr);
+  ASSERT_TRUE(showMenuAt(hub, *menu, *manage)) << "the menu never showed again under the pointer";
+  hub.handleHook(menu->mapToGlobal(menu->actionGeometry(manage).center()), 100,
+                 HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE, {});
+  EXPECT_FALSE(menu->isVisible());
+  ASSERT_NE(hub.deleteProfileDialog(), nullptr);
+  EXPECT_TRUE(hub.deleteProfileDialog()->isVisible()) << "Manage Profiles opened no dialog";
   hub.close();
 }
 
