@@ -269,6 +269,8 @@ void Hub::closeEvent(QCloseEvent* event) {
   closing_ = true;
   endZoom(ZoomEnd::AtOnce);
   if (visualIndicator_) visualIndicator_->hide();
+  // The live view goes with the Hub; hiding it ends its share of the frame loop.
+  if (liveView_) liveView_->hide();
   // Seam: the numbered close steps ("Exit progress:") take the front end apart here; the last
   // of them stops the hook thread, which stops the device.
   on_aboutToClose();
