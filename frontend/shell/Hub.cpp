@@ -119,6 +119,7 @@ Hub::Hub() : QMainWindow(nullptr) {
   readSettings();
   startupDebug(tr("Initializing Calibration"));
   zuntCal_ = std::make_unique<ZuntCal>(desktopRect_, deviceThread());
+  if (toolbars_) toolbars_->setCalibrationWidget(zuntCal_.get());
   startupDebug(tr("Initializing Zoom Widget"));
   zoomWidget_ = std::make_unique<ZoomWidget>();
   zoomWidget_->setGeometry(virtualDesktopRect_);

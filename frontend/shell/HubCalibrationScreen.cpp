@@ -1,5 +1,6 @@
-// The Hub's wiring of the calibration screen: its requests to pause and resume the eye input go
-// to the hook thread, its space-bar request to the Hub, and the hook thread's events reach it.
+// The Hub's wiring of the calibration screen: its messages, its space-bar request, its end and
+// its call for the live view go to the Hub, its requests to pause and resume the eye input to the
+// hook thread, and the hook thread's events reach it.
 #include "Hub.h"
 #include "ZuntCal.h"
 
@@ -8,8 +9,7 @@ namespace ravix {
 void Hub::connectCalibrationScreen() {
   ZuntCal* screen = zuntCal_.get();
   HakmarThread* hooks = hooks_.get();
-  // Seam: displayMessage(QString) -> handleDisplayMessage(QString) (the message banner);
-  //   launchLiveView() -> doLiveViewShow().
+  connect(screen, &ZuntCal::displayMessage, this, &Hub::handleDisplayMessage);
   connect(screen, &ZuntCal::aboutToClose, this, &Hub::handleEndOfCalibration);
   connect(screen, &ZuntCal::doSetVKey, this, qOverload<bool>(&Hub::doSetVKey));
   // Direct: the screen and the hook thread's object both live on the GUI thread, so a pause
@@ -18,6 +18,7 @@ void Hub::connectCalibrationScreen() {
   connect(screen, &ZuntCal::resumeEyeClicks, hooks, &HakmarThread::resumeEyeTrackingClicking);
   connect(screen, &ZuntCal::pauseEyeMoves, hooks, &HakmarThread::pauseEyeTrackingMovement);
   connect(screen, &ZuntCal::resumeEyeMoves, hooks, &HakmarThread::resumeEyeTrackingMovement);
+  connect(screen, &ZuntCal::launchLiveView, this, &Hub::doLiveViewShow);
   connect(hooks, &HakmarThread::HakmarEvent, screen,
           [screen](QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
                    Hakmar_Action action, Hakmar_Source source, Hakmar_Flags) {

@@ -28,6 +28,7 @@
 #include "SettingsReader.h"
 #include "TipPages.h"
 #include "TipWidget.h"
+#include "ZuntCal.h"
 
 namespace ravix {
 namespace {
@@ -182,8 +183,7 @@ void Hub::handleDisplayMessage(QString message) {
 void Hub::handleXmlChange() {
   qDebug() << "void __thiscall Hub::handleXmlChange(void)";
   stopScrolling();
-  // Seam: the calibration screen (ZuntCal) is given to every new hot spot
-  //   (toolbars_->setCalibrationWidget with the calibration screen).
+  if (toolbars_ && zuntCal_) toolbars_->setCalibrationWidget(zuntCal_.get());
 }
 
 void Hub::handleRevertAutoHideSetting() {

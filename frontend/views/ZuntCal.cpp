@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "CalibrationTargetPicture.h"
+#include "LiveViewWidget.h"
 #include "ScreenChoice.h"
 #include "SettingsReader.h"
 #include "Sondrel2Thread.h"
@@ -37,6 +38,8 @@ constexpr double kFailedCustomImageShare = 0.66;
 // Failures in a row before the failure view, and how many views before the screen gives up.
 constexpr int kFailuresPerView = 3;
 constexpr int kViewsBeforeGivingUp = 3;
+// Blank cursors that closing takes back at most.
+constexpr int kLeftBlankCursors = 5;
 
 QString programFile(const QString& relative) {
   QString path = relative;
@@ -127,11 +130,16 @@ ZuntCal::ZuntCal(QRect calibrationArea, std::unique_ptr<ZuntCalDevice> device)
 
   connect(this, &ZuntCal::pauseEyeClicks, this, &ZuntCal::doPauseEyeClicks);
   connect(this, &ZuntCal::resumeEyeClicks, this, &ZuntCal::doResumeEyeClicks);
-  // Seam: the post-calibration live view (LiveViewWidget in calibration-failure mode, over
-  //   device_->thread()) is built here: cancelCalibration() -> close(), continueCalibration() ->
-  //   doContinueCalibration(), restartCalibration() -> doRestartCalibration(), launchLiveView()
-  //   -> doLaunchLiveView(). Until then showFailureView() only records that it is up, and a
-  //   completed click while it is up continues the calibration.
+  if (Sondrel2Thread* thread = device_->thread()) {
+    failureView_ = std::make_unique<LiveViewWidget>(thread, true);
+    connect(failureView_.get(), &LiveViewWidget::cancelCalibration, this, &QWidget::close);
+    connect(failureView_.get(), &LiveViewWidget::continueCalibration, this,
+            &ZuntCal::doContinueCalibration);
+    connect(failureView_.get(), &LiveViewWidget::restartCalibration, this,
+            &ZuntCal::doRestartCalibration);
+    connect(failureView_.get(), &LiveViewWidget::launchLiveView, this,
+            &ZuntCal::doLaunchLiveView);
+  }
 }
 
 ZuntCal::~ZuntCal() {
@@ -525,9 +533,14 @@ void ZuntCal::openWayOut(const QString& message) {
 void ZuntCal::showFailureView() {
   qDebug() << "The calibration failed" << failureCount_ << "times in a row: the failure view.";
   failureViewShown_ = true;
+  restoreCursor();  // the person chooses on the view with the cursor
+  if (failureView_) failureView_->show();
 }
 
-void ZuntCal::hideFailureView() { failureViewShown_ = false; }
+void ZuntCal::hideFailureView() {
+  failureViewShown_ = false;
+  if (failureView_ && failureView_->isVisible()) failureView_->hide();
+}
 
 void ZuntCal::doContinueCalibration() {
   qDebug() << "void __thiscall ZuntCal::doContinueCalibration(void)";
@@ -570,12 +583,15 @@ void ZuntCal::doLaunchLiveView() {
 void ZuntCal::doResumeEyeClicks() { eyeClicksEnabled_ = true; }
 void ZuntCal::doPauseEyeClicks() { eyeClicksEnabled_ = false; }
 
-void ZuntCal::handleHook(QPoint pos, qreal progress, Hakmar_Event, VKeyCode, Hakmar_Action action,
-                         Hakmar_Source source) {
+void ZuntCal::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                         Hakmar_Action action, Hakmar_Source source) {
   const bool completed = progress != -100;
   if (failureViewShown_) {
-    // Stand-in for the failure view's own handling (see the seam in the constructor).
-    if (action != HAKMAR_NO_ACTION && completed && progress >= 0) doContinueCalibration();
+    if (failureView_) {
+      failureView_->handleHook(pos, progress, eventType, keyCode, action, source, Hakmar_Flags{});
+    } else if (action != HAKMAR_NO_ACTION && completed && progress >= 0) {
+      doContinueCalibration();  // no device thread, no view: a click goes on
+    }
     return;
   }
   emit hookAction(action);
@@ -637,9 +653,17 @@ void ZuntCal::closeEvent(QCloseEvent* event) {
     // (fitting it to the area would add Qt's margin and move every later target).
     resetTransform();
   }
+  hideFailureView();
   releaseKeyboard();
   qDebug() << "Zunt cal closing";
   restoreCursor();
+  // The failure view leaves blank cursors of its own behind when it hides (one for the hide and
+  // one for its Restart or Continue); as many as a run can leave are taken back.
+  for (int i = 0; i < kLeftBlankCursors && QGuiApplication::overrideCursor() != nullptr &&
+                  QGuiApplication::overrideCursor()->shape() == Qt::BlankCursor;
+       ++i) {
+    QGuiApplication::restoreOverrideCursor();
+  }
   statusPoll_.stop();
   wayOutTimer_.stop();
   updateNoGazeTimer_.stop();
@@ -657,7 +681,6 @@ void ZuntCal::closeEvent(QCloseEvent* event) {
     readSettings();
   }
   rewireCollectGroup(&ZuntCal::handleTargetReadyToMove);
-  hideFailureView();
   if (spacebarClick_) emit doSetVKey(true);
   if (device_->isCalibrated()) {
     emit resumeEyeClicks();

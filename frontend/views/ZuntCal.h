@@ -48,6 +48,8 @@ class QSoundEffect;
 
 namespace ravix {
 
+class AnimatedGVPixmap;
+class LiveViewWidget;
 class Sondrel2Thread;
 class ZuntCalDevice;
 
@@ -101,6 +103,8 @@ class ZuntCal : public QGraphicsView {
   int targetStatus() const { return targetStatus_; }
   bool eyeClicksEnabled() const { return eyeClicksEnabled_; }
   bool isFailureViewShown() const { return failureViewShown_; }
+  // The failure view (null without a device thread).
+  LiveViewWidget* failureView() const { return failureView_.get(); }
   bool isCollecting() const;
   bool isMoving() const;
   bool isWaitingForStatus() const { return statusPoll_.isActive(); }
@@ -197,6 +201,8 @@ class ZuntCal : public QGraphicsView {
 
   std::unique_ptr<ZuntCalDevice> device_;
   QString targetPath_;
+  // The post-calibration live view: the camera picture with Restart, Continue and Cancel.
+  std::unique_ptr<LiveViewWidget> failureView_;
   int failureCount_ = 0;
   bool failureViewShown_ = false;
   bool eyeClicksEnabled_ = false;
@@ -231,8 +237,8 @@ class ZuntCal : public QGraphicsView {
   bool useSounds_ = true;
   bool spaceAdvance_ = false;
   bool targetArrived_ = false;
-  QGraphicsPixmapItem* finishIcon_ = nullptr;  // in the scene once the first finish built them
-  QGraphicsPixmapItem* finishTick_ = nullptr;
+  AnimatedGVPixmap* finishIcon_ = nullptr;  // in the scene once the first finish built them
+  AnimatedGVPixmap* finishTick_ = nullptr;
   QParallelAnimationGroup* finishGroup_ = nullptr;
   bool showScore_ = false;
 

@@ -9,8 +9,9 @@
 #include <QGraphicsScene>
 #include <QParallelAnimationGroup>
 #include <QPen>
-#include <QVariantAnimation>
+#include <QPropertyAnimation>
 
+#include "AnimatedGVPixmap.h"
 #include "ZuntCal.h"
 #include "ZuntCalDevice.h"
 
@@ -26,16 +27,12 @@ QPixmap programPicture(const char* file) {
 }
 
 // Fades the item in and back out over kFinishFadeMs.
-// Seam: the finish icon and tick become AnimatedGVPixmap items, animated through their
-//   `opacity` property, once that item is on main.
-QVariantAnimation* fadeInAndOut(QGraphicsPixmapItem* item, QObject* parent) {
-  auto* fade = new QVariantAnimation(parent);
+QPropertyAnimation* fadeInAndOut(AnimatedGVPixmap* item) {
+  auto* fade = new QPropertyAnimation(item, "opacity");
   fade->setStartValue(0.0);
   fade->setEndValue(1.0);
   fade->setDuration(kFinishFadeMs);
   fade->setEasingCurve(QEasingCurve::SineCurve);
-  QObject::connect(fade, &QVariantAnimation::valueChanged, parent,
-                   [item](const QVariant& value) { item->setOpacity(value.toReal()); });
   return fade;
 }
 
@@ -56,16 +53,18 @@ void ZuntCal::showFinishedDialog() {
     if (!tick.isNull() && !icon.isNull()) {
       tick = tick.scaledToHeight(icon.height(), Qt::SmoothTransformation);
     }
-    finishIcon_ = new QGraphicsPixmapItem(icon);
-    finishTick_ = new QGraphicsPixmapItem(tick);
+    finishIcon_ = new AnimatedGVPixmap;
+    finishIcon_->setPixmap(icon);
+    finishTick_ = new AnimatedGVPixmap;
+    finishTick_->setPixmap(tick);
     const int cx = area_.left() + area_.width() / 2;
     const int cy = area_.top() + area_.height() / 2;
     finishIcon_->setPos(cx - icon.width() - kFinishGapPix, cy - icon.height() / 2);
     finishTick_->setPos(cx + kFinishGapPix, cy - tick.height() / 2);
     scene_->addItem(finishIcon_);
     scene_->addItem(finishTick_);
-    finishGroup_->addAnimation(fadeInAndOut(finishIcon_, this));
-    finishGroup_->addAnimation(fadeInAndOut(finishTick_, this));
+    finishGroup_->addAnimation(fadeInAndOut(finishIcon_));
+    finishGroup_->addAnimation(fadeInAndOut(finishTick_));
     connect(finishGroup_, &QAbstractAnimation::stateChanged, this,
             &ZuntCal::handleEndOfPostDialog);
     finishEnd_.setSingleShot(true);

@@ -17,6 +17,9 @@
 #include <cmath>
 #include <functional>
 
+#include "LiveViewWidget.h"
+#include "RavixWidget.h"
+#include "UnderPointer.h"
 #include "ZuntCalFixture.h"
 
 namespace ravix {
@@ -115,13 +118,20 @@ TEST_F(ZuntCalTest, FailuresInARowShowTheFailureViewAtTheThirdAndSixthAndEndTheS
     EXPECT_TRUE(screen_->isVisible());
     EXPECT_TRUE(screen_->eyeClicksEnabled()) << "the view is used by gaze";
     EXPECT_EQ(screen_->currentTarget()->id, firstTarget) << "the same target is tried again";
-    if (view == 1) {
-      screen_->doContinueCalibration();  // the view's Continue button
-    } else {
-      // A completed eye click while the view is up goes to the view, not to the screen.
-      screen_->handleHook(QPoint(5, 5), 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
-                          HAKMAR_SOURCE_EYE);
+    LiveViewWidget* failureView = screen_->failureView();
+    ASSERT_NE(failureView, nullptr);
+    EXPECT_TRUE(failureView->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor shows on the view";
+    // The person dwells on Continue: the hook events reach the view through the screen.
+    QWidget* continueButton = failureView->button(LiveViewButton::Continue);
+    const QPoint centre = continueButton->mapToGlobal(continueButton->rect().center());
+    {
+      ScopedUnderPointerForTesting pointer([&](const QWidget& w) { return &w == continueButton; },
+                                           [&] { return centre; });
+      screen_->handleHook(centre, -100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE);
+      screen_->handleHook(centre, 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE);
     }
+    EXPECT_FALSE(failureView->isVisible());
     EXPECT_FALSE(screen_->isFailureViewShown());
     EXPECT_FALSE(screen_->eyeClicksEnabled()) << "the run goes on with eye clicks paused";
   }
@@ -132,6 +142,7 @@ TEST_F(ZuntCalTest, FailuresInARowShowTheFailureViewAtTheThirdAndSixthAndEndTheS
   EXPECT_EQ(liveView.count(), 1) << "the Hub's live view is asked for";
   EXPECT_EQ(closed.count(), 1);
   EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "no blank cursor is left behind";
   EXPECT_FALSE(thread_->isCalibrated());
 }
 
