@@ -542,13 +542,18 @@ void ZuntCal::hideFailureView() {
   if (failureView_ && failureView_->isVisible()) failureView_->hide();
 }
 
-void ZuntCal::doContinueCalibration() {
-  qDebug() << "void __thiscall ZuntCal::doContinueCalibration(void)";
+bool ZuntCal::leaveFailureViewForTheRun() {
   hideFailureView();
   if (!isVisible()) {
     close();
-    return;
+    return false;
   }
+  return true;
+}
+
+void ZuntCal::doContinueCalibration() {
+  qDebug() << "void __thiscall ZuntCal::doContinueCalibration(void)";
+  if (!leaveFailureViewForTheRun()) return;
   emit pauseEyeClicks();
   emit pauseEyeMoves();
   startShake();
@@ -556,11 +561,7 @@ void ZuntCal::doContinueCalibration() {
 
 void ZuntCal::doRestartCalibration() {
   qDebug() << "void __thiscall ZuntCal::doRestartCalibration(void)";
-  hideFailureView();
-  if (!isVisible()) {
-    close();
-    return;
-  }
+  if (!leaveFailureViewForTheRun()) return;
   emit pauseEyeClicks();
   emit pauseEyeMoves();
   startCalibration();
@@ -568,11 +569,7 @@ void ZuntCal::doRestartCalibration() {
 
 void ZuntCal::doLaunchLiveView() {
   qDebug() << "void __thiscall ZuntCal::doLaunchLiveView(void)";
-  hideFailureView();
-  if (!isVisible()) {
-    close();
-    return;
-  }
+  if (!leaveFailureViewForTheRun()) return;
   close();
   QCoreApplication::processEvents();
   emit launchLiveView();

@@ -197,6 +197,8 @@ class ZuntCal : public QGraphicsView {
   void stopPhases();
   void showFailureView();
   void hideFailureView();
+  // Hides the failure view; false (and the screen closed) when the screen is no longer shown.
+  bool leaveFailureViewForTheRun();
   bool finishOnePointUpdate();
 
   std::unique_ptr<ZuntCalDevice> device_;
