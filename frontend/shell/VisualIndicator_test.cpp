@@ -15,17 +15,10 @@
 
 #include "EventLoopWaits.h"
 #include "SettingsTestFolder.h"
+#include "TestApplication.h"
 
 namespace ravix {
 namespace {
-
-QApplication& testApplication() {
-  static int argc = 1;
-  static char name[] = "Ravix";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = new QApplication(argc, argv);
-  return *application;
-}
 
 class VisualIndicatorTest : public SettingsTestFolder {
  protected:
