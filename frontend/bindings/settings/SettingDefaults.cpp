@@ -128,6 +128,8 @@ std::vector<SettingDefault> buildTable() {
       entry("Hub/tip_index", T::Int, 0, "TipWidget::readSettings", 0, kNoLimit),
       entry("LiveView/tip_index", T::Int, 0, "TipWidget::readSettings", 0, kNoLimit),
       entry("Hub/color", T::Text, QString(), "TipWidget"),
+      // How long the gaze rests on a settings-window tab cap before its tab slides in, seconds.
+      entry("Hub/tab_hover_time", T::Double, 10.0, "HubCap::readSettings", 0, 100),
       entry("Hub/throttle", T::Bool, true, hooks),
       entry("Hub/eye_click_init_time", T::Double, 3.0, "HakmarThread::startNoClickTimer", 0,
             kNoLimit),
