@@ -119,6 +119,9 @@ std::vector<SettingDefault> buildTable() {
       entry("Hub/show_hidden_settings", T::Bool, false, hub),
       // The on-screen keyboard's program, for the on-screen keyboard button.
       entry("Hub/on_screen_keyboard", T::Text, QStringLiteral("onboard"), "Hub::doToggleOSK"),
+      // The web server of the feedback page ("https://" + host + "/Ravix-feedback").
+      entry("Hub/feedback_host", T::Text, QStringLiteral("www.morvane.com"),
+            "feedbackPageAddress"),
 
       // Read by the Hub while it starts.
       entry("locale", T::Text, QStringLiteral("en"), start),
