@@ -115,7 +115,7 @@ Hub::Hub() : QMainWindow(nullptr) {
   overviewPages_ = overviewPanel_->getTipList(kOverviewPageFilters);
 
   startupDebug(tr("Reading Settings"));
-  // Seam: restoring the defaults (doRestoreDefaults) runs here when the profile needed them.
+  if (restoreDefaults_) defaultsAtStart();
   readSettings();
   startupDebug(tr("Initializing Calibration"));
   zuntCal_ = std::make_unique<ZuntCal>(desktopRect_, deviceThread());

@@ -371,6 +371,11 @@ class Hub : public QMainWindow {
   void checkMovementMethodSetting();
   void doApplyIni();
   void readSettings();
+  // Returns the current profile to its defaults: its settings file then holds only the
+  // organisation-wide file's site-wide defaults, and readSettings and the readers it refreshes
+  // write their own defaults back. The profile's folder and calibration stay; scrolling stops
+  // first; nothing happens while the Hub closes.
+  void doRestoreDefaults();
   // The settings button: shows the Hub's window (its editors refreshed first) when it is
   // hidden, hides it when it is shown.
   void showHub();
@@ -554,6 +559,9 @@ class Hub : public QMainWindow {
   void restartForegroundCheck();
 
   bool profileNeedsDefaults() const;
+  // The start's form of the restore for a profile that needs defaults: the site-wide defaults it
+  // lacks are added and every value it holds is kept (HubRestoreDefaults.cpp).
+  void defaultsAtStart();
   void init_allDesktopGeo();
   // Opens a file, folder or address through the opener (setUrlOpener).
   bool openUrl(const QUrl& url);
