@@ -6,6 +6,7 @@
 #include "AvatarPose.h"
 #include "RestartLoop.h"
 #include "SettingsPassState.h"
+#include "SettingsWidget.h"
 #include "ToolbarPassState.h"
 
 namespace ravix {
@@ -16,6 +17,7 @@ void registerFrontEndPassResets() {
     registerPassReset(resetToolbarPassState);
     registerPassReset(resetSettingsPassState);
     registerPassReset(resetSharedHeadPoseMemory);
+    registerPassReset(SettingsWidget::resetSharedState);
   });
 }
 

@@ -133,6 +133,12 @@ std::vector<SettingDefault> buildTable() {
       entry("Hub/color", T::Text, QString(), "TipWidget"),
       // How long the gaze rests on a settings-window tab cap before its tab slides in, seconds.
       entry("Hub/tab_hover_time", T::Double, 10.0, "HubCap::readSettings", 0, 100),
+      // The setting editors' wheels: spin speed, lock delay (-1: none), unlocking by the middle
+      // row, step arrows.
+      entry("Hub/settings_dial_speed", T::Double, 2.5, "SettingsWidget::readSettings", 1, 10),
+      entry("Hub/settings_dial_delay", T::Double, -1.0, "SettingsWidget::readSettings", -1, 5),
+      entry("Hub/spinnable_dial", T::Bool, false, "SettingsWidget::readSettings"),
+      entry("Hub/show_arrows", T::Bool, true, "SettingsWidget::readSettings"),
       entry("Hub/throttle", T::Bool, true, hooks),
       entry("Hub/eye_click_init_time", T::Double, 3.0, "HakmarThread::startNoClickTimer", 0,
             kNoLimit),

@@ -1,0 +1,37 @@
+// The setting editor's pictures, read from the images folder beside the program.
+#include "SettingsWidgetPictures.h"
+
+#include <QCoreApplication>
+
+namespace ravix {
+namespace {
+
+QPixmap image(const char* file) {
+  return loadProgramPicture(QStringLiteral("./images/") + QLatin1String(file));
+}
+
+}  // namespace
+
+QPixmap loadProgramPicture(const QString& path) {
+  if (path.isEmpty()) return QPixmap();
+  if (!path.startsWith(QLatin1String("./"))) return QPixmap(path);
+  return QPixmap(QCoreApplication::applicationDirPath() + QLatin1Char('/') + path.mid(2));
+}
+
+void SettingsWidgetPictures::load() {
+  greyBox = image("GreyBox.png");
+  dialBorder = image("DialBorder.png");
+  bevelShadow = image("BevelShadow.png");
+  basicShape = image("BasicShape.png");
+  greenStroke = image("GreenStroke.png");
+  up = image("sIcon_up.png");
+  doubleUp = image("sIcon_doubleUp.png");
+  down = image("sIcon_down.png");
+  doubleDown = image("sIcon_doubleDown.png");
+  navBackground = image("sIcon_nav_bg.png");
+  apply = image("sIcon_apply.png");
+  cancel = image("sIcon_cancel.png");
+  icon = image("smooth.png");
+}
+
+}  // namespace ravix
