@@ -178,6 +178,10 @@ class SettingsWidget : public QWidget {
   int indexInList(int index) const;
   // The option at `index`; empty outside the list.
   QString optionAt(int index) const;
+  // The base's closing steps, for derived editors that replace setEditProgress: a closing editor
+  // locks its wheel again (the next open waits for the delay), a closed one stops spinning.
+  void clearEditAllowed() { editAllowed_ = false; }
+  void stopSpinTimer() { spinTimer_.stop(); }
 
   // The value model, shared with the derived editors.
   QStringList options_;
@@ -256,6 +260,9 @@ class SettingsWidget : public QWidget {
   qreal highlight_ = 0.0;
   qreal tileOpacity_ = 1.0;
   qreal spinOffset_ = 0.0;
+  // Seam: Hub::addHookTimeSettings gives the two blink-time editors the hook library's ranges
+  // (BlinkTimeRanges::fromSettingInfo over HakmarThread::getSettingInfo), and the settings window
+  // gives them to its "Enable Long Blink Click" editor; until then the table's ranges hold.
   BlinkTimeRanges blinkTimeRanges_ = BlinkTimeRanges::fromDefaultsTable();
 };
 
