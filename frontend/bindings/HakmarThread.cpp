@@ -10,6 +10,7 @@
 #include <QMetaType>
 #include <QScreen>
 #include <QSettings>
+#include <cstring>
 
 #include "CpuUsageSampler.h"
 #include "ScreenChoice.h"
@@ -310,8 +311,11 @@ void HakmarThread::getSetting(QString settingName, double& retVal) {
 
 void HakmarThread::getSettingInfo(QString settingName, Hakmar_Setting_Info& retVal) {
   const QByteArray name = settingName.toLocal8Bit();
+  std::memset(&retVal, 0, sizeof retVal);
   if (call(api_.HakmarSettings_GetInfo, name.constData(), &retVal) != HAKMAR_OK) {
     qCritical() << "HakmarSettings_GetInfo error:" << settingName;
+    // Whatever a failed query left in the record means nothing.
+    std::memset(&retVal, 0, sizeof retVal);
   }
 }
 

@@ -194,6 +194,8 @@ class HakmarThread : public QThread, public HookLibraryControls, public GlobalHo
   void readSettings() { readSettings(false); }
   void setSetting(QString settingName, double value);
   void getSetting(QString settingName, double& retVal);
+  // The library's information about a setting; a zeroed record when the library is missing,
+  // does not know the name or fails (logged "HakmarSettings_GetInfo error:").
   void getSettingInfo(QString settingName, Hakmar_Setting_Info& retVal);
   void setBlinkNormalTime(double v) { setSetting("blink_normal_time", v); }
   void getBlinkNormalTime(double& v) { getSetting("blink_normal_time", v); }

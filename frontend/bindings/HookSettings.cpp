@@ -6,6 +6,7 @@
 
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
+#include "hakmar/Hakmar.h"
 
 namespace ravix {
 namespace {
@@ -26,7 +27,9 @@ HookSettings::HookSettings(HookLibraryControls& library) : library_(library) {
 }
 
 void HookSettings::setSetting(const QString& name, double value) {
-  if (library_.setValue(name.toLocal8Bit(), value) != 0) {
+  const QByteArray libraryName = name.toLocal8Bit();
+  const int result = library_.setValue(libraryName, value);
+  if (result != HAKMAR_OK) {
     qCritical() << "HakmarSettings_SetValue error:" << name;
   }
   if (name.isEmpty()) {
@@ -39,7 +42,22 @@ void HookSettings::setSetting(const QString& name, double value) {
   } else if (name.contains(QLatin1String("eye_dwell"))) {
     key = QStringLiteral("Eye_Dwell/") + name;
   }
-  QSettings().setValue(key, value);
+  QSettings profile;
+  if (result == HAKMAR_OUT_OF_RANGE || result == HAKMAR_INVALID_ARGUMENT) {
+    // The library kept its old value; the profile keeps that one too, so that what the settings
+    // window shows is what is in effect. A library that cannot tell its value drops the key, and
+    // the key's default applies at the next reading.
+    double held = 0.0;
+    if (library_.getValue(libraryName, held) == HAKMAR_OK) {
+      qWarning() << "  The hook library refused" << value << "for" << name << "and keeps" << held;
+      profile.setValue(key, held);
+    } else {
+      qWarning() << "  The hook library refused" << value << "for" << name;
+      profile.remove(key);
+    }
+    return;
+  }
+  profile.setValue(key, value);
 }
 
 void HookSettings::getSetting(const QString& name, double& value) {

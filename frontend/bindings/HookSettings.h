@@ -52,6 +52,9 @@ class HookSettings {
 
   // The library value and the profile value in one step: under "Blink/" + name when the name
   // contains "blink", "Eye_Dwell/" + name when it contains "eye_dwell", else the name itself.
+  // A value the library refuses (out of its range, not a number) is not kept: the profile gets
+  // the value the library holds instead (or loses the key when the library cannot tell it). A
+  // library that is missing refuses nothing: the profile keeps the value.
   void setSetting(const QString& name, double value);
   // HakmarSettings_GetValue; a failure is logged and leaves `value` as the library left it.
   void getSetting(const QString& name, double& value);

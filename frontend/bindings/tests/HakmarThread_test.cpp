@@ -6,6 +6,8 @@
 
 #include <QWidget>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <cstring>
 
 #include "HookThreadFixture.h"
 #include "platform/x11/SyntheticInput.h"
@@ -15,6 +17,11 @@ namespace ravix {
 namespace {
 
 using HookThread = HookThreadTest;
+
+bool isZeroed(const Hakmar_Setting_Info& info) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&info);
+  return std::all_of(bytes, bytes + sizeof info, [](unsigned char b) { return b == 0; });
+}
 
 bool isCompletedDwell(const RecordedEvent& event) {
   return event.kind == HAKMAR_EVENT_DWELL && event.progress >= 0 &&
@@ -52,6 +59,10 @@ TEST_F(HookThread, AMissingOrIncompleteLibraryLeavesTheThreadIdleAndEverySlotSaf
     hooks_->doKeyboardAction(160, false);
     hooks_->setSetting("eye_dwell_time", 1.0);
     EXPECT_EQ(hooks_->peekNextAction(2), Hakmar_Action(2)) << "the queue number comes back";
+    Hakmar_Setting_Info info;
+    std::memset(&info, 0x7f, sizeof info);
+    hooks_->getSettingInfo("blink_long_time", info);
+    EXPECT_TRUE(isZeroed(info)) << "the information from a library that is not there";
     EXPECT_TRUE(hooks_->addGlobalHotKey(HAKMAR_FLAG_CTRL, 120));
     hooks_->startInputHooks(false);
     hooks_->stopAllHooks();
@@ -99,6 +110,17 @@ TEST_F(HookThread, AnEmptyProfileGivesTheLibraryTheDefaultsAndGetsTheMissingKeys
       << "the profile keeps the person's cancel time";
   EXPECT_EQ(profile.value("Eye_Dwell/no_dwell_exes").toStringList(), QStringList{"The Grid 2.exe"});
   EXPECT_EQ(profile.value("trimmed_pixels").toRect(), QRect(-1, -1, -1, -1));
+
+  Hakmar_Setting_Info info;
+  hooks_->getSettingInfo("blink_long_time", info);
+  EXPECT_EQ(info.minimum, 0.1);
+  EXPECT_EQ(info.maximum, 5.0);
+  EXPECT_EQ(info.step, 0.1);
+  EXPECT_EQ(info.defaultValue, 1.2);
+  EXPECT_STREQ(info.unit, "seconds");
+  std::memset(&info, 0x7f, sizeof info);
+  hooks_->getSettingInfo("no_such_setting", info);
+  EXPECT_TRUE(isZeroed(info)) << "the information about a name the library does not know";
 }
 
 TEST_F(HookThread, ATwoPartDefaultPushesItsSecondHalfAfterTheFirstOnlyOffTheFrontEndsWindows) {

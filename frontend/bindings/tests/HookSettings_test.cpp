@@ -15,7 +15,9 @@ class RecordingLibrary : public HookLibraryControls {
   void setMouseHook(bool on) override { calls << QString("mouse hook %1").arg(on); }
   void setTouchScreenHook(bool on) override { calls << QString("touch hook %1").arg(on); }
   int setValue(const QByteArray& name, double value) override {
-    values[QString::fromLatin1(name)] = value;
+    const QString key = QString::fromLatin1(name);
+    if (refuseAbove.contains(key) && !(value <= refuseAbove.value(key))) return kOutOfRange;
+    values[key] = value;
     return 0;
   }
   int getValue(const QByteArray& name, double& value) override {
@@ -45,8 +47,10 @@ class RecordingLibrary : public HookLibraryControls {
   }
   void setUseCustomInfo(bool on) override { calls << QString("custom info %1").arg(on); }
 
+  static constexpr int kOutOfRange = 10;  // the library's answer to a value it refuses
   QMap<QString, double> values{{"blink_required_software_percent", 80.0},
                                {"blink_required_fps", 20.0}};
+  QMap<QString, double> refuseAbove;  // setting name -> largest value accepted
   QStringList calls;
 };
 
@@ -142,6 +146,30 @@ TEST_F(HookSettingsTest, SetSettingStoresUnderTheGroupItsNameNames) {
   EXPECT_EQ(profile.value("Eye_Dwell/eye_dwell_time").toDouble(), 1.0);
   EXPECT_EQ(profile.value("Blink_thing").toDouble(), 4.0);
   EXPECT_EQ(profile.value("Blink/blink_long_time").toDouble(), 1.1);
+}
+
+TEST_F(HookSettingsTest, AValueTheLibraryRefusesIsReplacedInTheProfileByTheValueInEffect) {
+  RecordingLibrary library;
+  library.refuseAbove = {{"blink_long_time", 5.0}, {"blink_cancel_time", 10.0}};
+  library.values["blink_long_time"] = 1.2;
+  library.values["blink_cancel_time"] = 2.0;
+  HookSettings settings(library);
+  settings.setSetting("blink_long_time", 7.5);
+  QSettings profile;
+  EXPECT_EQ(profile.value("Blink/blink_long_time").toDouble(), 1.2);
+
+  // A profile edited to values beyond the library's range, read in full.
+  profile.setValue("Blink/blink_normal_time", 0.4);
+  profile.setValue("Blink/blink_long_time", 6.0);
+  profile.setValue("Blink/blink_cancel_time", 11.0);
+  profile.setValue("Blink/enable_long_blink_double_click", true);
+  profile.sync();
+  settings.readSettings(screen1280x1024);
+  profile.sync();
+  EXPECT_EQ(library.values.value("blink_normal_time"), 0.4);
+  EXPECT_EQ(profile.value("Blink/blink_normal_time").toDouble(), 0.4) << "an accepted value stays";
+  EXPECT_EQ(profile.value("Blink/blink_long_time").toDouble(), 1.2);
+  EXPECT_EQ(profile.value("Blink/blink_cancel_time").toDouble(), 2.0);
 }
 
 TEST_F(HookSettingsTest, ASecondReadingRepeatsNeitherBoundaryNorTrimming) {
