@@ -1,0 +1,18 @@
+// The scroll-speed editor's rules: the ten speeds "1" ... "10", which one a stored speed factor
+// shows, and the scroll timer interval each speed sets together with the factor. Pure rules;
+// ScrollSpeedSettingsWidget reads and writes the two keys with them.
+#pragma once
+
+#include "OptionChoice.h"
+
+namespace ravix {
+
+// "1" ... "10": the option of a stored factor that is a whole number from 1 to 10, "6" for any
+// other value (2.5, 12, not a number). Default "6".
+OptionChoice scrollSpeedChoice(double storedSpeed);
+
+// Scrolling/max_frequency for a speed: 15 ms up to speed 3, 1 ms from speed 7, and in between
+// on a straight line, truncated (4 gives 11, 5 gives 8, 6 gives 4).
+int scrollTimerIntervalMs(int speed);
+
+}  // namespace ravix
