@@ -3,12 +3,14 @@
 
 #include <cmath>
 
+#include "OptionMatching.h"
+
 namespace ravix {
 namespace {
 
 constexpr double kFirstTargetTimeS = 0.2;
 constexpr double kLastTargetTimeS = 3.0;
-constexpr double kDefaultTargetTimeS = 1.3;
+constexpr double kFixedDefaultTargetTimeS = 1.3;
 constexpr int kFirstDistanceCm = 25;
 constexpr int kLastDistanceCm = 200;
 constexpr int kDistanceStepCm = 5;
@@ -16,6 +18,12 @@ constexpr double kDistanceToleranceCm = 2.5;
 
 // Tenths of `seconds`, halves going up.
 int tenthsOf(double seconds) { return static_cast<int>(std::floor(seconds * 10.0 + 0.5)); }
+
+int targetTimeIndex(double seconds) {
+  const bool usable =
+      std::isfinite(seconds) && seconds >= kFirstTargetTimeS && seconds <= kLastTargetTimeS;
+  return usable ? tenthsOf(seconds) - tenthsOf(kFirstTargetTimeS) : -1;
+}
 
 int distanceIndex(const QStringList& options, double cm) {
   if (!std::isfinite(cm)) return -1;
@@ -26,78 +34,83 @@ int distanceIndex(const QStringList& options, double cm) {
   return -1;
 }
 
-OptionChoice numberChoice(QStringList options, double stored, int fallback) {
-  OptionChoice choice{std::move(options), 0, fallback};
-  choice.currentIndex = indexInside(choice.options,
-                                    lastOptionWithNumber(choice.options, stored, 1), fallback);
+EditorChoice finish(QStringList options, int current, int defaultIndex) {
+  EditorChoice choice;
+  choice.defaultIndex = indexInside(options, defaultIndex, 0);
+  choice.currentIndex = indexInside(options, current, choice.defaultIndex);
+  choice.options = std::move(options);
   return choice;
+}
+
+EditorChoice numberChoice(QStringList options, double stored, double defaultValue,
+                          int fixedDefault) {
+  const int defaultIndex =
+      indexInside(options, lastOptionWithNumber(options, defaultValue, 1), fixedDefault);
+  const int current = lastOptionWithNumber(options, stored, 1);
+  return finish(std::move(options), current, defaultIndex);
 }
 
 }  // namespace
 
-OptionChoice calibrationTypeChoice(const QString& stored) {
-  OptionChoice choice{{QStringLiteral("5 Point"), QStringLiteral("9 Point"),
-                       QStringLiteral("16 Point")},
-                      0, 0};
-  if (stored == QLatin1String("16 Point")) {
-    choice.currentIndex = 2;
-  } else if (stored == QLatin1String("9 Point")) {
-    choice.currentIndex = 1;
-  }
-  return choice;
+EditorChoice calibrationTypeChoice(const QString& stored, const QString& defaultValue) {
+  const QStringList options{QStringLiteral("5 Point"), QStringLiteral("9 Point"),
+                            QStringLiteral("16 Point")};
+  return finish(options, static_cast<int>(options.indexOf(stored)),
+                indexInside(options, static_cast<int>(options.indexOf(defaultValue)), 0));
 }
 
-OptionChoice targetTimeChoice(double storedS) {
-  OptionChoice choice;
+EditorChoice targetTimeChoice(double storedS, double defaultS) {
+  QStringList options;
   for (int tenths = tenthsOf(kFirstTargetTimeS); tenths <= tenthsOf(kLastTargetTimeS); ++tenths) {
-    choice.options << QString::number(tenths / 10.0, 'f', 1) + QStringLiteral(" s");
+    options << QString::number(tenths / 10.0, 'f', 1) + QStringLiteral(" s");
   }
-  const int first = tenthsOf(kFirstTargetTimeS);
-  choice.defaultIndex = tenthsOf(kDefaultTargetTimeS) - first;
-  const bool usable = std::isfinite(storedS) && storedS >= kFirstTargetTimeS &&
-                      storedS <= kLastTargetTimeS;
-  choice.currentIndex = indexInside(
-      choice.options, usable ? tenthsOf(storedS) - first : choice.defaultIndex, choice.defaultIndex);
-  return choice;
+  const int defaultIndex = indexInside(options, targetTimeIndex(defaultS),
+                                       targetTimeIndex(kFixedDefaultTargetTimeS));
+  return finish(std::move(options), targetTimeIndex(storedS), defaultIndex);
 }
 
-OptionChoice calibrationDistanceChoice(double storedCm, double eyeTrackerDistanceCm) {
-  OptionChoice choice;
+EditorChoice calibrationDistanceChoice(double storedCm, double eyeTrackerDistanceCm) {
+  QStringList options;
   for (int cm = kFirstDistanceCm; cm <= kLastDistanceCm; cm += kDistanceStepCm) {
-    choice.options << QString::number(cm) + QStringLiteral(" cm");
+    options << QString::number(cm) + QStringLiteral(" cm");
   }
-  choice.currentIndex = indexInside(choice.options, distanceIndex(choice.options, storedCm), 0);
-  choice.defaultIndex =
-      indexInside(choice.options, distanceIndex(choice.options, eyeTrackerDistanceCm), 0);
-  return choice;
+  const int defaultIndex = distanceIndex(options, eyeTrackerDistanceCm);
+  const int current = distanceIndex(options, storedCm);
+  return finish(std::move(options), current, defaultIndex);
 }
 
-OptionChoice scrollingAmountChoice(const QString& stored) {
-  OptionChoice choice{{QStringLiteral("Auto")}, 0, 0};
-  for (int lines = 5; lines <= 50; lines += 5) choice.options << QString::number(lines);
-  double number = 0.0;
-  const bool isNumber = optionNumber(stored, number);
-  for (int i = 0; i < choice.options.size(); ++i) {
-    double optionValue = 0.0;
-    const bool sameText = choice.options[i].compare(stored.trimmed(), Qt::CaseInsensitive) == 0;
-    const bool sameNumber =
-        isNumber && optionNumber(choice.options[i], optionValue) && optionValue == number;
-    if (sameText || sameNumber) choice.currentIndex = i;
-  }
-  return choice;
+EditorChoice scrollingAmountChoice(const QString& stored, const QString& defaultValue) {
+  QStringList options{QStringLiteral("Auto")};
+  for (int lines = 5; lines <= 50; lines += 5) options << QString::number(lines);
+  const auto match = [&options](const QString& value) {
+    double number = 0.0;
+    const bool isNumber = optionNumber(value, number);
+    int found = -1;
+    for (int i = 0; i < options.size(); ++i) {
+      double optionValue = 0.0;
+      const bool sameText = options[i].compare(value.trimmed(), Qt::CaseInsensitive) == 0;
+      const bool sameNumber =
+          isNumber && optionNumber(options[i], optionValue) && optionValue == number;
+      if (sameText || sameNumber) found = i;
+    }
+    return found;
+  };
+  const int defaultIndex = indexInside(options, match(defaultValue), 0);
+  const int current = match(stored);
+  return finish(std::move(options), current, defaultIndex);
 }
 
-OptionChoice scrollingAccelerationChoice(double stored) {
+EditorChoice scrollingAccelerationChoice(double stored, double defaultValue) {
   return numberChoice({QStringLiteral("0.0"), QStringLiteral(".5"), QStringLiteral("1.0"),
                        QStringLiteral("1.5"), QStringLiteral("2.0")},
-                      stored, 1);
+                      stored, defaultValue, 1);
 }
 
-OptionChoice deadZoneSizeChoice(double stored) {
+EditorChoice deadZoneSizeChoice(double stored, double defaultValue) {
   return numberChoice({QStringLiteral("0.2"), QStringLiteral("0.4"), QStringLiteral("0.6"),
                        QStringLiteral("0.8"), QStringLiteral("0.9"), QStringLiteral("1.0"),
                        QStringLiteral("1.1")},
-                      stored, 1);
+                      stored, defaultValue, 1);
 }
 
 }  // namespace ravix

@@ -1,6 +1,8 @@
 // Option lists of the Eye Tracker tab's editors.
 #include "EyeTrackerTabChoices.h"
 
+#include "OptionMatching.h"
+
 namespace ravix {
 namespace {
 
@@ -12,58 +14,64 @@ int positionOf(const QStringList& options, int value) {
   return static_cast<int>(options.indexOf(QString::number(value)));
 }
 
+// The even option at or below `value`; -1 outside 0 .. kMaxGain.
+int gainIndex(const QStringList& options, int value) {
+  if (value < 0 || value > kMaxGain) return -1;
+  return positionOf(options, value - value % 2);
+}
+
+EditorChoice finish(QStringList options, int current, int defaultIndex) {
+  EditorChoice choice;
+  choice.defaultIndex = indexInside(options, defaultIndex, 0);
+  choice.currentIndex = indexInside(options, current, choice.defaultIndex);
+  choice.options = std::move(options);
+  return choice;
+}
+
 }  // namespace
 
-OptionChoice eyesToProcessChoice(const QString& stored) {
-  OptionChoice choice{{QStringLiteral("Left Eye"), QStringLiteral("Right Eye"),
-                       QStringLiteral("Left Eye and/or Right Eye"),
-                       QStringLiteral("Left and Right Eyes")},
-                      2, 2};
-  if (stored == QLatin1String("Left Eye")) {
-    choice.currentIndex = 0;
-  } else if (stored == QLatin1String("Right Eye")) {
-    choice.currentIndex = 1;
-  } else if (stored == QLatin1String("Left and Right Eyes")) {
-    choice.currentIndex = 3;
-  }
-  return choice;
+EditorChoice eyesToProcessChoice(const QString& stored, const QString& defaultValue) {
+  const QStringList options{QStringLiteral("Left Eye"), QStringLiteral("Right Eye"),
+                            QStringLiteral("Left Eye and/or Right Eye"),
+                            QStringLiteral("Left and Right Eyes")};
+  const int defaultIndex = indexInside(options, static_cast<int>(options.indexOf(defaultValue)), 2);
+  return finish(options, static_cast<int>(options.indexOf(stored)), defaultIndex);
 }
 
-OptionChoice cursorMovementChoice(const QString& stored, const QStringList& modes,
+bool isGazeFilterMode(const QString& stored, const QStringList& modes) {
+  return modes.contains(stored);
+}
+
+EditorChoice cursorMovementChoice(const QString& stored, const QStringList& modes,
                                   int defaultMode) {
-  OptionChoice choice{modes, static_cast<int>(modes.indexOf(stored)), 0};
-  choice.defaultIndex = indexInside(modes, defaultMode, 0);
-  return choice;
+  return finish(modes, static_cast<int>(modes.indexOf(stored)), defaultMode);
 }
 
-OptionChoice stabilityChoice(int stored, int defaultValue) {
-  OptionChoice choice;
+EditorChoice stabilityChoice(int stored, int defaultValue) {
+  QStringList options;
   for (int value = 0; value <= kMaxStability; value += kStabilityStep) {
-    choice.options << QString::number(value);
+    options << QString::number(value);
   }
-  choice.defaultIndex = indexInside(choice.options, positionOf(choice.options, defaultValue), 0);
-  choice.currentIndex =
-      indexInside(choice.options, positionOf(choice.options, stored / kStabilityStep * kStabilityStep),
-                  choice.defaultIndex);
-  return choice;
+  const int defaultIndex = positionOf(options, defaultValue);
+  const int current = positionOf(options, stored / kStabilityStep * kStabilityStep);
+  return finish(std::move(options), current, defaultIndex);
 }
 
-OptionChoice gainChoice(int stored) {
-  OptionChoice choice{{QStringLiteral("Auto")}, 0, 0};
-  for (int value = 0; value <= kMaxGain; value += 2) choice.options << QString::number(value);
-  if (stored >= 0 && stored <= kMaxGain) {
-    choice.currentIndex = indexInside(choice.options, positionOf(choice.options, stored - stored % 2), 0);
-  }
-  return choice;
+EditorChoice gainChoice(int stored, int defaultValue) {
+  QStringList options{QStringLiteral("Auto")};
+  for (int value = 0; value <= kMaxGain; value += 2) options << QString::number(value);
+  const int defaultIndex = indexInside(options, gainIndex(options, defaultValue), 0);
+  const int current = gainIndex(options, stored);
+  return finish(std::move(options), current, defaultIndex);
 }
 
-OptionChoice countChoice(int last, bool withAuto, int stored, int defaultValue) {
-  OptionChoice choice;
-  if (withAuto) choice.options << QStringLiteral("Auto");
-  for (int value = 1; value <= last; ++value) choice.options << QString::number(value);
-  choice.currentIndex = indexInside(choice.options, positionOf(choice.options, stored), 0);
-  choice.defaultIndex = indexInside(choice.options, positionOf(choice.options, defaultValue), 0);
-  return choice;
+EditorChoice countChoice(int last, bool withAuto, int stored, int defaultValue) {
+  QStringList options;
+  if (withAuto) options << QStringLiteral("Auto");
+  for (int value = 1; value <= last; ++value) options << QString::number(value);
+  const int defaultIndex = positionOf(options, defaultValue);
+  const int current = positionOf(options, stored);
+  return finish(std::move(options), current, defaultIndex);
 }
 
 }  // namespace ravix

@@ -16,11 +16,14 @@ TEST(ScrollSpeedChoice, OnlyAWholeSpeedFromOneToTenHasItsOwnOption) {
                {2.5, "6"}, {12, "6"},  {0, "6"},   {-3, "6"},
                {std::numeric_limits<double>::quiet_NaN(), "6"}};
   for (const auto& c : cases) {
-    const OptionChoice choice = scrollSpeedChoice(c.stored);
+    const EditorChoice choice = scrollSpeedChoice(c.stored, 2.5);
     ASSERT_EQ(choice.options.size(), 10);
     EXPECT_EQ(choice.options.value(choice.currentIndex), QString(c.shown)) << c.stored;
-    EXPECT_EQ(choice.options.value(choice.defaultIndex), "6");
+    EXPECT_EQ(choice.options.value(choice.defaultIndex), "6") << "a default off the list";
   }
+  const EditorChoice choice = scrollSpeedChoice(12, 3);
+  EXPECT_EQ(choice.options.value(choice.defaultIndex), "3");
+  EXPECT_EQ(choice.options.value(choice.currentIndex), "3");
 }
 
 TEST(ScrollSpeedChoice, EachSpeedSetsItsTimerInterval) {

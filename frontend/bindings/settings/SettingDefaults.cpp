@@ -201,6 +201,8 @@ std::vector<SettingDefault> buildTable() {
       entry("Scrolling/max_frequency", T::Int, 5, scroll, 0, kNoLimit),
       entry("Scrolling/parking_space", T::Point, QPoint(-1, -1), scroll),
       entry("Scrolling/button_delay", T::Double, 0.2, "Hub::smoothScroll", 0, kNoLimit),
+      // Kept for the settings window's editor; nothing else reads it.
+      entry("Scrolling/acceleration", T::Double, 1.0, "Hub::addCalibrationTabEditors", 0, kNoLimit),
 
       // The calibration screen.
       entry("Calibration/type", T::Text, QStringLiteral("16 Point"), calibration),
@@ -234,6 +236,13 @@ std::vector<SettingDefault> buildTable() {
       entry("EyeTracker/left_indicator_mode", T::Int, 4, device),
       entry("EyeTracker/right_indicator_mode", T::Int, 5, device),
       entry("EyeTracker/distance", T::Int, 60, device),
+
+      // The settings window's Eye Tracker tab: each gaze-filter mode's stability, and the
+      // bandwidths of a Zelt2 model, which it keeps apart from other devices'.
+      entry("Stability/Smart", T::Int, 65, "Hub::addEyeTrackerTabEditors", 0, 100),
+      entry("Stability/Classic", T::Int, 20, "Hub::addEyeTrackerTabEditors", 0, 100),
+      entry("Zelt2/BandwidthPercentFull", T::Int, 50, "Hub::addEyeTrackerTabEditors", 1, 100),
+      entry("Zelt2/BandwidthPercentTracking", T::Int, 50, "Hub::addEyeTrackerTabEditors", 1, 100),
       entry("Orrin/blocking_calibration", T::Bool, true, device),
       entry("ignore_camera_memory", T::Bool, false, device),
   };

@@ -1,13 +1,9 @@
-// Shared matching rules of the setting editors' option lists.
-#include "OptionChoice.h"
+// Finding stored values among the setting editors' option texts.
+#include "OptionMatching.h"
 
 #include <cmath>
 
 namespace ravix {
-
-OptionChoice booleanChoice(bool value) {
-  return {{QStringLiteral("false"), QStringLiteral("true")}, value ? 1 : 0, 1};
-}
 
 bool optionNumber(const QString& option, double& number, const QString& suffix) {
   QString text = option.trimmed();
@@ -34,7 +30,9 @@ int lastOptionWithNumber(const QStringList& options, double value, int decimals,
 }
 
 int indexInside(const QStringList& options, int index, int fallback) {
-  return index >= 0 && index < options.size() ? index : fallback;
+  if (index >= 0 && index < options.size()) return index;
+  if (fallback >= 0 && fallback < options.size()) return fallback;
+  return 0;
 }
 
 }  // namespace ravix
