@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "SettingOptions.h"
+
 namespace ravix {
 namespace {
 
@@ -25,7 +27,7 @@ long long unitsOf(double value, int precision) {
 }
 
 void addOption(HookTimeOptions& list, double value, int decimals) {
-  const double shown = roundToPrecision(value, decimals);
+  const double shown = roundedToDecimals(value, decimals);
   list.values << shown;
   list.options << QString::number(shown, 'f', decimals) + list.suffix;
 }
@@ -74,11 +76,6 @@ int hookTimePrecision(double step) {
   if (step >= 1.0) return 0;
   if (step >= 0.1) return 1;
   return 2;
-}
-
-double roundToPrecision(double value, int precision) {
-  const double scale = scaleOf(precision);
-  return std::round(value * scale) / scale;
 }
 
 HookTimeOptions buildHookTimeOptions(const QString& name, const HookTimeInfo& info,

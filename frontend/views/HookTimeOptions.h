@@ -34,8 +34,6 @@ HookTimeInfo hookTimeInfoOf(const Hakmar_Setting_Info& record);
 QString hookTimeUnitSuffix(const QString& unit);
 // Digits after the decimal point: 0 for a step of at least 1, 1 for at least 0.1, else 2.
 int hookTimePrecision(double step);
-// `value` rounded to `precision` decimals, halves away from zero.
-double roundToPrecision(double value, int precision);
 
 // No list is longer than this.
 inline constexpr int kMaxHookTimeOptions = 1000;

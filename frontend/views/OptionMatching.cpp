@@ -2,16 +2,17 @@
 #include "OptionMatching.h"
 
 #include <cmath>
+#include <optional>
+
+#include "SettingOptions.h"
 
 namespace ravix {
 
 bool optionNumber(const QString& option, double& number, const QString& suffix) {
-  QString text = option.trimmed();
-  if (!suffix.isEmpty() && option.endsWith(suffix)) text = option.chopped(suffix.size()).trimmed();
-  bool ok = false;
-  // QString::toDouble reads the C locale: "1.5" everywhere, and ".5" too.
-  number = text.toDouble(&ok);
-  return ok && std::isfinite(number);
+  const std::optional<double> value = numberOf(optionNumberText(option, suffix).trimmed());
+  if (!value) return false;
+  number = *value;
+  return true;
 }
 
 int lastOptionWithNumber(const QStringList& options, double value, int decimals,

@@ -8,8 +8,8 @@
 
 namespace ravix {
 
-// The number of an option text ("Auto" and other words have none). A trailing `suffix` is
-// dropped first.
+// The number of an option text (SettingOptions' numberOf of its number text: "Auto" and other
+// words have none).
 bool optionNumber(const QString& option, double& number, const QString& suffix = QString());
 
 // The last option whose number equals `value` when both are rounded to `decimals` decimals;
