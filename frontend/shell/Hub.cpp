@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "About.h"
 #include "DesktopGeometry.h"
 #include "Elevation.h"
+#include "IniEditor.h"
 #include "LiveViewWidget.h"
 #include "ProgramSettings.h"
 #include "ProgramSound.h"
@@ -135,7 +137,7 @@ Hub::Hub() : QMainWindow(nullptr) {
   // Seam: the message banner (RavixMessageWidget) is created here.
   zoomUpdateTimer_.setInterval(kZoomUpdateMs);
   zoomUpdateTimer_.setSingleShot(false);
-  // Seam: the About box shows the device's model, HDL version and hardware geometry.
+  createAboutBox();
   init_connections();
   // Seam: the tray (init_sysTray) is built here.
   const QStringList notices = deviceThread() ? deviceThread()->takeList() : QStringList();

@@ -57,7 +57,9 @@ class QStateMachine;
 
 namespace ravix {
 
+class About;
 class HotSpot;
+class IniEditor;
 class ProgramSound;
 class RavixWidget;
 class LiveViewWidget;
@@ -215,6 +217,12 @@ class Hub : public QMainWindow {
   // folder); QDesktopServices::openUrl unless a test gives its own.
   using UrlOpener = std::function<bool(const QUrl& url)>;
   void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
+
+  // ---- The INI editor and the About box (HubIniAndAbout.cpp) ----
+  // The About box (null when the Hub ended its construction before it) and the INI editor (null
+  // until first shown).
+  About* aboutBox() const { return about_.get(); }
+  IniEditor* iniEditor() const { return iniEditor_.get(); }
 
   // ---- Profiles (HubProfiles.cpp) ----
   // The tray's Profiles menu (null until the first updateProfilesMenu): one checkable entry per
@@ -495,6 +503,17 @@ class Hub : public QMainWindow {
 
  private:
   void init_connections();
+  // The About box with the device's lines, its wiring, and the INI editor (HubIniAndAbout.cpp).
+  void createAboutBox();
+  void connectAboutBox();
+  void showAboutBox();
+  void hideAboutBox();
+  // Emits passOnHookToAboutWidget for an event inside the shown About box.
+  void forwardHookToAboutBox(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                             Hakmar_Action action, Hakmar_Source source);
+  // Makes the INI editor on first use, closes the other dialogs of the settings and shows it.
+  void showIniEditor();
+  void closeIniEditor();
   // The overview panel's calibration, calibration-update and live-view shortcuts (HubTips.cpp).
   void connectOverviewShortcuts();
   void connectCalibrationScreen();
@@ -677,6 +696,10 @@ class Hub : public QMainWindow {
   std::unique_ptr<ProfilesDialog> deleteProfileDialog_;
   std::unique_ptr<QMenu> profilesMenu_;
   QList<QAction*> profileActions_;
+
+  // The About box (made at start) and the INI editor (made on first use), windows of their own.
+  std::unique_ptr<About> about_;
+  std::unique_ptr<IniEditor> iniEditor_;
 };
 
 }  // namespace ravix

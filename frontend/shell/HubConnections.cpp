@@ -114,8 +114,7 @@ void Hub::init_connections() {
   connect(zoomWidget_.get(), &ZoomWidget::triggerEscapeZoom, this, &Hub::escapeZoomClick);
   connect(zoomWidget_.get(), &ZoomWidget::finishedHideAnimation, this, &Hub::finishStraightLineDrag,
           Qt::UniqueConnection);
-  // Seam: passOnHookToAboutWidget(6 arguments) -> About::handleHook(6 arguments); About
-  //   showHiddenSettings(bool) -> doShowHiddenSettings(bool).
+  connectAboutBox();
   connect(&zoomUpdateTimer_, &QTimer::timeout, this, &Hub::doUpdateZoom);
   connect(this, &Hub::startZoomWidgetUpdating, &zoomUpdateTimer_, qOverload<>(&QTimer::start));
   connect(this, &Hub::endZoomWidgetUpdate, &zoomUpdateTimer_, &QTimer::stop);

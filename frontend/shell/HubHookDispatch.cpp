@@ -153,7 +153,7 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
   emit passOnHookUnMapped(pos, progress, eventType, keyCode, action, source, flags);
   // Seam: inside the visible settings window, passOnHook (point in its central view) and
   // passOnHookFromHub (point in the window) are emitted.
-  // Seam: inside the visible About box, passOnHookToAboutWidget is emitted.
+  forwardHookToAboutBox(pos, progress, eventType, keyCode, action, source);
   return true;
 }
 

@@ -74,7 +74,7 @@ void Hub::doZuntCal() {
   }
   if (deviceThread()) deviceThread()->setLiveViewWidth(kCalibrationImageWidth);
   if (QWidget* view = liveView()) view->hide();
-  // Seam: the About box hides here.
+  hideAboutBox();
   if (tipsPanel_) tipsPanel_->hide();
   emit storeLeftClickState();
   if (toolbars_) toolbars_->hide();

@@ -116,7 +116,8 @@ void Hub::on_new_profile() {
               &HakmarThread::setClicksOnThisProcess);
     }
   }
-  // Seam: the INI editor and the calibration extras dialog close here when they are visible.
+  closeIniEditor();
+  // Seam: the calibration extras dialog closes here when it is visible.
   if (deleteProfileDialog_ && deleteProfileDialog_->isVisible()) deleteProfileDialog_->close();
   createProfileDialog_->show();
 }
@@ -131,7 +132,8 @@ void Hub::on_delete_profile() {
               &HakmarThread::setClicksOnThisProcess);
     }
   }
-  // Seam: the INI editor and the calibration extras dialog close here when they are visible.
+  closeIniEditor();
+  // Seam: the calibration extras dialog closes here when it is visible.
   if (createProfileDialog_ && createProfileDialog_->isVisible()) createProfileDialog_->close();
   updateProfilesMenu();
   deleteProfileDialog_->show();

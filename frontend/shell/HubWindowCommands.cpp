@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include "FeedbackPage.h"
 #include "Hub.h"
 #include "KeyMacro.h"
 #include "ProgramLauncher.h"
@@ -34,9 +35,6 @@
 
 namespace ravix {
 namespace {
-
-// The feedback page; its host is the maker's.
-constexpr char kFeedbackAddress[] = "https://www.morvane.com/Ravix-feedback";
 
 QRect toQRect(const platform::PixelRect& r) {
   return QRect(r.topLeft.xPix, r.topLeft.yPix, r.size.widthPix, r.size.heightPix);
@@ -290,7 +288,7 @@ void Hub::doToggleOSK() {
 void Hub::doFeedback() {
   qDebug() << "void __thiscall Hub::doFeedback(void)";
   stopScrolling();
-  QDesktopServices::openUrl(QUrl(QString::fromLatin1(kFeedbackAddress)));
+  openUrl(feedbackPageAddress(QSettings()));
 }
 
 void Hub::doShowOtherWindows() { qDebug() << "void __thiscall Hub::doShowOtherWindows(void)"; }

@@ -63,7 +63,7 @@ void Hub::doAbout() {
   qDebug() << "void __thiscall Hub::doAbout(void)";
   stopScrolling();
   hide();
-  // Seam: the About box (About) is shown here.
+  showAboutBox();
 }
 
 // ---- Dialogs ----
@@ -71,10 +71,7 @@ void Hub::doAbout() {
 void Hub::doIniAction() {
   qDebug() << "void __thiscall Hub::doIniAction(void)";
   if (isVisible()) hide();
-  // Seam: the INI editor (IniEditor) is created on first use (allowClicksOnProcess(bool) ->
-  //   hook thread setClicksOnThisProcess(bool), doReadSettings() -> doApplyIni(),
-  //   doRestoreDefaults() -> doRestoreDefaults()); the profiles dialog, the profile-removal
-  //   dialog and the calibration extras dialog are closed, and the editor is shown.
+  showIniEditor();
 }
 
 void Hub::doShowCalibrationExtras() {
