@@ -65,7 +65,7 @@ void Hub::showIniEditor() {
               &HakmarThread::setClicksOnThisProcess);
     }
     connect(iniEditor_.get(), &IniEditor::doReadSettings, this, &Hub::doApplyIni);
-    // Seam: IniEditor doRestoreDefaults() -> Hub::doRestoreDefaults() (restoring the defaults).
+    connect(iniEditor_.get(), &IniEditor::doRestoreDefaults, this, &Hub::doRestoreDefaults);
   }
   if (createProfileDialog_ && createProfileDialog_->isVisible()) createProfileDialog_->close();
   if (deleteProfileDialog_ && deleteProfileDialog_->isVisible()) deleteProfileDialog_->close();

@@ -1,8 +1,9 @@
 // The Hub's INI editor and About box on a real Hub and hook library: the About box used by real
 // dwell clicks (the additional-settings toggle, Submit Feedback and Help through the Hub's opener;
 // a dwell click beside its buttons does nothing), the INI editor opened from the Hub with the
-// other dialogs closed, its Apply making the Hub read the person's text, and the feedback
-// command through the opener. No test starts a browser.
+// other dialogs closed, its Apply making the Hub read the person's text and its Restore Defaults
+// restoring the profile's defaults, and the feedback command through the opener. No test starts
+// a browser.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -105,14 +106,14 @@ TEST_F(HubAboutByGazeTest, TheAboutBoxIsUsedByDwellClicksOnItsButtonsOnly) {
   // A dwell click beside the buttons, inside the box: it reaches the Hub and changes nothing.
   int clicksBeside = 0;
   const QPoint beside = box->mapToGlobal(QPoint(8, 8));
-  QObject::connect(hub.hookThread(), &HakmarThread::HakmarEvent, &hub,
-                   [&](QPoint pos, qreal progress, Hakmar_Event, VKeyCode, Hakmar_Action action,
-                       Hakmar_Source, Hakmar_Flags) {
-                     if (action != HAKMAR_NO_ACTION && progress >= 0 &&
-                         (pos - beside).manhattanLength() < 20) {
-                       ++clicksBeside;
-                     }
-                   });
+  QObject::connect(
+      hub.hookThread(), &HakmarThread::HakmarEvent, &hub,
+      [&](QPoint pos, qreal progress, Hakmar_Event, VKeyCode, Hakmar_Action action, Hakmar_Source,
+          Hakmar_Flags) {
+        if (action != HAKMAR_NO_ACTION && progress >= 0 && (pos - beside).manhattanLength() < 20) {
+          ++clicksBeside;
+        }
+      });
   ASSERT_TRUE(lookUntil(beside, [&] { return clicksBeside > 0; }))
       << "looked beside the About box's buttons for 10 s waiting for a dwell click";
   processEventsFor(100);
@@ -185,6 +186,27 @@ TEST_F(HubIniAndAboutTest, TheIniEditorOpensFromTheHubAndApplyMakesTheHubReadThe
   EXPECT_FALSE(hub.hookThread()->clicksOnThisProcess());
   EXPECT_EQ(hub.settings().visualIndicatorSize, 55) << "Apply did not make the Hub read the file";
   EXPECT_EQ(QSettings().value("Notes/who").toString(), QString::fromUtf16(u"Jörg €"));
+  hub.close();
+}
+
+TEST_F(HubIniAndAboutTest, RestoreDefaultsInTheEditorRestoresTheProfilesDefaults) {
+  Hub hub;
+  {
+    QSettings profile;
+    profile.setValue("My/own_key", "custom");
+    profile.setValue("Hub/visual_indicator_size", 55);
+    profile.sync();
+  }
+  hub.doIniAction();
+  IniEditor* editor = hub.iniEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->textEdit()->toPlainText().contains("own_key=custom"));
+  editor->restoreDefaultsButton()->click();
+  EXPECT_FALSE(editor->isVisible());
+  const QSettings profile(QSettings().fileName(), QSettings::IniFormat);
+  EXPECT_FALSE(profile.contains("My/own_key")) << "the defaults were not restored";
+  EXPECT_EQ(profile.value("Hub/visual_indicator_size").toDouble(), 40);
+  EXPECT_EQ(hub.settings().visualIndicatorSize, 40);
   hub.close();
 }
 
