@@ -24,14 +24,14 @@ void storeSlot(std::int32_t& word, std::int32_t slot) {
 // tries it keeps the slot it has (a writer that fast overwrites any slot soon anyway).
 constexpr int kTakeTries = 8;
 
-// The image turned by 180 degrees: source row r becomes row height - 1 - r, read right to left.
+// The image turned by 180 degrees is the whole image read backwards: destination pixel i is source
+// pixel width x height - 1 - i. One run over the whole image lets the stores go forward through
+// the slot, which is much faster than writing its rows from the last one up.
 void copyTurned(const ImageDataEx& image, std::uint8_t* slot) {
   static const CopyReversed copyReversed = fastestCopyReversed();
-  const std::size_t width = static_cast<std::size_t>(image.Width);
-  const std::size_t height = static_cast<std::size_t>(image.Height);
-  for (std::size_t row = 0; row < height; ++row) {
-    copyReversed(image.Pixels + row * width, width, slot + (height - 1 - row) * width);
-  }
+  const std::size_t pixels =
+      static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height);
+  copyReversed(image.Pixels, pixels, slot);
 }
 
 }  // namespace

@@ -6,17 +6,38 @@
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
+namespace {
+
+// The 32 bytes that end count - i bytes into the source, in reverse order.
+__attribute__((target("avx2"), always_inline)) inline __m256i reversedAvx2(
+    const std::uint8_t* source, std::size_t count, __m256i reverseEachHalf, std::size_t i) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + count - 32 - i));
+  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, reverseEachHalf),
+                                  _MM_SHUFFLE(1, 0, 3, 2));  // the two halves swapped
+}
+
+}  // namespace
+
 __attribute__((target("avx2"))) void copyReversedAvx2(const std::uint8_t* source, std::size_t count,
                                                       std::uint8_t* destination) {
   const __m256i reverseEachHalf =
       _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,  //
                        15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   std::size_t i = 0;
+  // Four vectors in flight at a time: the loads of the next do not wait for the stores before.
+  for (; i + 128 <= count; i += 128) {
+    const __m256i a = reversedAvx2(source, count, reverseEachHalf, i);
+    const __m256i b = reversedAvx2(source, count, reverseEachHalf, i + 32);
+    const __m256i c = reversedAvx2(source, count, reverseEachHalf, i + 64);
+    const __m256i d = reversedAvx2(source, count, reverseEachHalf, i + 96);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 32), b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 64), c);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i + 96), d);
+  }
   for (; i + 32 <= count; i += 32) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + count - 32 - i));
-    v = _mm256_shuffle_epi8(v, reverseEachHalf);
-    v = _mm256_permute4x64_epi64(v, _MM_SHUFFLE(1, 0, 3, 2));  // the two halves swapped
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i),
+                        reversedAvx2(source, count, reverseEachHalf, i));
   }
   for (; i < count; ++i) destination[i] = source[count - 1 - i];
 }

@@ -79,7 +79,8 @@ TEST_F(ImageTripleBufferTest, EveryImageSizeIsStoredTurnedPixelForPixel) {
   const struct {
     std::int32_t width;
     std::int32_t height;
-  } sizes[] = {{1, 1}, {15, 3}, {16, 2}, {17, 5}, {31, 4}, {32, 1}, {33, 7}, {63, 3}, {1280, 960}};
+  } sizes[] = {{1, 1},  {15, 3},  {16, 2},  {17, 5},  {31, 4},  {32, 1},    {33, 7},
+               {63, 3}, {127, 1}, {128, 1}, {129, 1}, {161, 1}, {1280, 960}};
   for (const auto& size : sizes) {
     const std::size_t count = static_cast<std::size_t>(size.width) * size.height;
     std::vector<std::uint8_t> pixels(count);
