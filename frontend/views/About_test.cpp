@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "FeedbackPage.h"
+#include "ProgramSettings.h"
 #include "SettingsTestFolder.h"
 #include "TestApplication.h"
 
@@ -72,6 +73,14 @@ TEST_F(AboutTest, TheVersionIsTheVersionFileWithoutItsPrefix) {
   About box(nullptr, program.path(), help_);
   EXPECT_TRUE(box.text().contains(QStringLiteral("Version &lt;b&gt;9&lt;/b&gt;")))
       << "the version file's text is not escaped: " << box.text().toStdString();
+}
+
+TEST_F(AboutTest, TheProgramsOwnBoxShowsItsVersionAndLogo) {
+  About box;
+  EXPECT_TRUE(box.text().contains(QStringLiteral("Version ") + QLatin1String(kApplicationVersion)))
+      << box.text().toStdString();
+  EXPECT_TRUE(box.text().contains(QStringLiteral("images/logo.png\"")))
+      << "the logo beside the program is not shown: " << box.text().toStdString();
 }
 
 TEST_F(AboutTest, AppendedLinesFollowEachOtherBeforeTheMarker) {
