@@ -301,6 +301,12 @@ TEST_F(SettingsWidgetTest, TheGazeUnlocksAfterTheDelayThenSpinsTowardEarlierOpti
   EXPECT_EQ(editor.currentIndex(), 0) << "the index stays on the first option";
   EXPECT_LE(editor.spinOffset(), 0.1);
 
+  // The spin timer settles the wheel while the gaze and the mouse are away.
+  EXPECT_TRUE(processEventsUntil([&] { return editor.spinOffset() == 0.0; }, kDeadlineMs))
+      << "the spin timer did not settle the wheel; offset " << editor.spinOffset();
+  for (int i = 0; i < 5; ++i) look(upper);
+  ASSERT_GT(editor.spinOffset(), 0.0);
+
   const QPoint middle(upper.x(), dial.center().y());
   ASSERT_TRUE(processEventsUntil(
       [&] {
