@@ -1,0 +1,38 @@
+// Making a hook-library time editor.
+#include "HookTimeEditor.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include "HookTimeOptions.h"
+#include "SettingsReader.h"
+
+namespace ravix {
+
+std::unique_ptr<SettingsWidget> makeHookTimeEditor(const QString& hookName, const QString& iniKey,
+                                                   const Hakmar_Setting_Info& info,
+                                                   const BlinkTimeRanges& blinkRanges,
+                                                   const QSettings& profile) {
+  const HookTimeOptions list =
+      buildHookTimeOptions(hookName, hookTimeInfoOf(info), readDoubleSetting(profile, iniKey));
+  if (!list.defaultFound) qCritical() << "  ERROR READING SETTINGS OUT OF Hakmar!";
+
+  const QString name = QString(hookName).replace(QLatin1Char('_'), QLatin1Char(' '));
+  auto editor = std::make_unique<SettingsWidget>(nullptr, list.options, list.currentIndex,
+                                                 list.defaultIndex, name, iniKey, list.suffix);
+  editor->setBlinkTimeRanges(blinkRanges);
+  const HookTimeDecoration decoration = hookTimeDecoration(name);
+  editor->setIcon(QStringLiteral("./images/") + decoration.iconFile);
+  if (decoration.title.isEmpty()) {
+    qWarning() << "  Didn't find setting name, using default icon:" << name;
+    return editor;
+  }
+  editor->setObjectName(decoration.title);
+  editor->setToolTip(QCoreApplication::translate("ravix::Hub", decoration.title.toUtf8().constData(),
+                                                 "setting name"));
+  editor->setWhatsThis(QCoreApplication::translate("ravix::Hub", decoration.help.toUtf8().constData(),
+                                                   "setting description"));
+  return editor;
+}
+
+}  // namespace ravix
