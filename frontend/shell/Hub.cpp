@@ -24,6 +24,7 @@
 #include "LiveViewWidget.h"
 #include "ProgramSettings.h"
 #include "ProgramSound.h"
+#include "RavixMessageWidget.h"
 #include "RavixExitCodes.h"
 #include "ScreenChoice.h"
 #include "ScrollWidget.h"
@@ -134,7 +135,9 @@ Hub::Hub() : QMainWindow(nullptr) {
   indicatorHideTimer_.setInterval(kIndicatorHideMs);
   indicatorHideTimer_.setSingleShot(true);
   connect(&indicatorHideTimer_, &QTimer::timeout, visualIndicator_.get(), &QWidget::hide);
-  // Seam: the message banner (RavixMessageWidget) is created here.
+  messageBanner_ = std::make_unique<RavixMessageWidget>();
+  messageBanner_->setGeometry(desktopRect_);
+  messageBanner_->hide();
   zoomUpdateTimer_.setInterval(kZoomUpdateMs);
   zoomUpdateTimer_.setSingleShot(false);
   createAboutBox();
@@ -209,7 +212,7 @@ void Hub::showSplash() {
   const QString picture = !docFolder_.isEmpty() && QFile::exists(localised)
                               ? localised
                               : QStringLiteral(":/resources/splash.png");
-  startupSplash_ = std::make_unique<QSplashScreen>(QPixmap(picture), Qt::WindowStaysOnTopHint);
+  startupSplash_ = std::make_unique<CSplashScreen>(QPixmap(picture));
   startupSplash_->show();
 }
 

@@ -30,7 +30,6 @@
 #include <QPointer>
 #include <QRect>
 #include <QSet>
-#include <QSplashScreen>
 #include <QSystemTrayIcon>
 #include <QUrl>
 #include <QStringList>
@@ -40,6 +39,7 @@
 #include <memory>
 #include <optional>
 
+#include "CSplashScreen.h"
 #include "HakmarThread.h"
 #include "HotKeyResolver.h"
 #include "HubSettings.h"
@@ -63,6 +63,7 @@ class IniEditor;
 class ProgramSound;
 class RavixWidget;
 class LiveViewWidget;
+class RavixMessageWidget;
 class ScrollWidget;
 class SmoothScroll;
 class TipWidget;
@@ -129,7 +130,7 @@ class Hub : public QMainWindow {
   bool isCalibrationRunning() const { return calibrationRunning_; }
 
   // The splash windows of the start (null once showToolbar has run).
-  QSplashScreen* startupSplash() const { return startupSplash_.get(); }
+  CSplashScreen* startupSplash() const { return startupSplash_.get(); }
   RestartSplashScreen* restartSplash() const { return restartSplash_.get(); }
 
   // The current profile's name (empty before the first readSettings) and the Hub's copies of
@@ -160,6 +161,8 @@ class Hub : public QMainWindow {
   // The magnifier of the zoom click (null before its start-up step) and the area the open or
   // last zoom magnified.
   ZoomWidget* zoomWidget() const { return zoomWidget_.get(); }
+  // The message banner over the desktop rectangle (null when the Hub ended before building it).
+  RavixMessageWidget* messageBanner() const { return messageBanner_.get(); }
   QRect zoomOriginRect() const { return zoomOrigin_; }
   // Where the next straight-line drag starts, and whether its end waits for the zoom to close.
   QPoint dragStartPoint() const { return sldStart_; }
@@ -630,7 +633,7 @@ class Hub : public QMainWindow {
   QTimer zoomUpdateTimer_;
   int hubTimerId_ = 0;
 
-  std::unique_ptr<QSplashScreen> startupSplash_;
+  std::unique_ptr<CSplashScreen> startupSplash_;
   std::unique_ptr<RestartSplashScreen> restartSplash_;
 
   int screenIndex_ = -1;
@@ -653,6 +656,8 @@ class Hub : public QMainWindow {
   std::unique_ptr<ZuntCal> zuntCal_;
   // The zoom click's magnifier, over the whole desktop (a window of its own).
   std::unique_ptr<ZoomWidget> zoomWidget_;
+  // The message banner (a window of its own, hidden until a message).
+  std::unique_ptr<RavixMessageWidget> messageBanner_;
   QRect zoomOrigin_;
 
   // handleHook's state.

@@ -13,6 +13,7 @@
 #include <QStateMachine>
 
 #include "Hub.h"
+#include "RavixMessageWidget.h"
 #include "ScrollWidget.h"
 #include "TipWidget.h"
 #include "VisualIndicator.h"
@@ -108,7 +109,11 @@ void Hub::init_connections() {
   connect(this, &Hub::doReadSettings, tipsPanel_.get(), &TipWidget::readSettings);
   connect(this, &Hub::doReadSettings, overviewPanel_.get(), &TipWidget::readSettings);
   connect(overviewPanel_.get(), &TipWidget::showTipWidget, tipsPanel_.get(), &QWidget::show);
-  // Seam: sendActionHook(Hakmar_Action) -> message banner handleHook(Hakmar_Action).
+  // The banner hears every hook event from the hook thread, as the live view does: it must tell
+  // a completed click on it from one that has only begun, which the action alone
+  // (sendActionHook) does not say.
+  connect(hooks_.get(), &HakmarThread::HakmarEvent, messageBanner_.get(),
+          &RavixMessageWidget::handleHook, Qt::QueuedConnection);
   connect(this, &Hub::passOnHookToZoomWidget, zoomWidget_.get(), &ZoomWidget::handleHook);
   connect(zoomWidget_.get(), &ZoomWidget::triggerFinishZoom, this, &Hub::finishZoomClick);
   connect(zoomWidget_.get(), &ZoomWidget::triggerEscapeZoom, this, &Hub::escapeZoomClick);

@@ -24,6 +24,7 @@
 #include "LiveViewWidget.h"
 #include "ProgramSettings.h"
 #include "RavixLog.h"
+#include "RavixMessageWidget.h"
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
 #include "TipPages.h"
@@ -174,7 +175,7 @@ void Hub::showStartPanel() {
 void Hub::handleDisplayMessage(QString message) {
   qDebug() << "void __thiscall Hub::handleDisplayMessage(class QString)" << message;
   stopScrolling();
-  // Seam: the message banner (RavixMessageWidget::showMessage) shows the message.
+  if (messageBanner_) messageBanner_->showMessage(message);
 }
 
 void Hub::handleXmlChange() {

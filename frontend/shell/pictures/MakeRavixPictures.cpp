@@ -1,5 +1,6 @@
-// Draws the front end's own pictures at build time: the start-up and restart splash pictures
-// (compiled into the program as resources) and the tip and overview pages of the help folder
+// Draws the front end's own pictures at build time: the start-up splash picture (930 x 660, the
+// size the splash's layout is drawn for) and the restart splash picture (compiled into the
+// program as resources) and the tip and overview pages of the help folder
 // ("doc" beside the program), which the Hub needs to start. Simple pictures of plain shapes and
 // text, made for this program.
 //
@@ -48,6 +49,16 @@ QImage drawPage(QSize size, const QString& title, const QStringList& lines) {
   return image;
 }
 
+// The start-up splash: the page with a light band at the bottom, where the splash writes its
+// status line in black and puts its progress bar (the places the splash's layout is drawn for).
+QImage drawSplash() {
+  const QSize size(930, 660);
+  QImage image = drawPage(size, QStringLiteral("Ravix"), {QStringLiteral("Starting...")});
+  QPainter painter(&image);
+  painter.fillRect(QRect(0, 570, size.width(), size.height() - 570), QColor(0xe8, 0xee, 0xf3));
+  return image;
+}
+
 bool save(const QImage& image, const QDir& folder, const QString& name) {
   const QString path = folder.filePath(name);
   if (image.save(path)) return true;
@@ -71,7 +82,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const QSize splash(300, 180);
+  const QSize restartSplash(300, 180);
   const QSize page(800, 500);
   struct Page {
     const char* file;
@@ -104,10 +115,9 @@ int main(int argc, char** argv) {
        {"The settings window holds profiles,", "click methods and the eye tracker's",
         "options. The tips show again from the tray."}},
   };
-  bool ok = save(drawPage(splash, QStringLiteral("Ravix"), {QStringLiteral("Starting...")}),
-                 resources, QStringLiteral("splash.png"));
-  ok = save(drawPage(splash, QStringLiteral("Ravix"), {QStringLiteral("Restarting...")}), resources,
-            QStringLiteral("restart_splash.png")) &&
+  bool ok = save(drawSplash(), resources, QStringLiteral("splash.png"));
+  ok = save(drawPage(restartSplash, QStringLiteral("Ravix"), {QStringLiteral("Restarting...")}),
+            resources, QStringLiteral("restart_splash.png")) &&
        ok;
   for (const Page& p : pages) {
     ok = save(drawPage(page, QString::fromLatin1(p.title), p.lines), help,

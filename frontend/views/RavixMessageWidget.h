@@ -1,0 +1,51 @@
+// The message banner: a translucent dark layer over the rectangle the Hub gives it (its screen),
+// with one large centred line of red text. The Hub shows it with a message
+// (Hub::handleDisplayMessage) and the person dismisses it with a click on it, by gaze, blink,
+// click key or mouse, as the hook library reports it (handleHook, fed with every hook event).
+//
+// Only a completed click dismisses it: the hook library also reports the start of a gesture with
+// the action it will perform (a dwell that has just begun, a button just pressed), and a gaze
+// merely resting on the banner must leave it up to be read. While shown the banner takes the
+// clicks on it: a click meant to dismiss it never reaches the window below. Hidden, it is off the
+// screen and takes nothing. It never takes the keyboard focus. An empty message shows the grey
+// layer alone; a long one is wrapped and made smaller to fit (BannerText), so no text changes
+// the banner's size or reaches beyond it.
+//
+// Threads: GUI thread.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include "hakmar/HakmarVocabulary.h"
+
+namespace ravix {
+
+class RavixMessageWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit RavixMessageWidget(QWidget* parent = nullptr);
+
+  // Stores the text, shows the banner and repaints it at once.
+  void showMessage(const QString& text);
+  QString message() const { return message_; }
+
+ public slots:
+  // One hook event (queued from the hook thread). Hides the shown banner when the event
+  // completed a click (an action with progress other than kHakmarProgressNone: performed, or
+  // completed on the front end's own window) at a point on the banner. Every click kind counts:
+  // a gaze on the banner reports the queue's next action, which need not be a left click, and
+  // the banner must never hold the screen against the person's gaze.
+  void handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
+                  Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString message_;
+};
+
+}  // namespace ravix
