@@ -1,7 +1,11 @@
 // Time the tracker's image processor takes for one camera frame of eyesim's simulated user, one
 // table row per image size from 640 x 480 to 2592 x 1944 (same pixel density, so the eyes cover
-// the same number of pixels at every size):
+// the same number of pixels at every size). Unless a name says otherwise, each frame is first
+// copied into one work image, as the tracker's camera layer does, and only what follows is timed:
 //   BM_TrackedFrame        a frame while both eyes are tracked;
+//   BM_TrackedFrameFromColdMemory  the same with each frame read where it was recorded, 200
+//                          frames apart, so neither the cache nor the address translation holds
+//                          it: the cost of a frame that comes straight from memory;
 //   BM_WholeImageSearch    the whole-image eye search alone, on a frame with both eyes open;
 //   BM_FrameAfterALoss     the first frame a processor sees with both eyes lost (the search, then
 //                          the pupil search at its hit); each timed frame goes to a processor
@@ -11,7 +15,9 @@
 // frames found, so a figure can be read against what was done.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -54,10 +60,43 @@ vistrel::ImageView ImageOf(const Recording& r, std::size_t index) {
                               r.camera.heightPix);
 }
 
+// The time of each frame, handed to the benchmark as its iteration time and reported as the
+// median (median_us), which a busy machine's preempted frames do not move.
+class FrameTimes {
+ public:
+  explicit FrameTimes(benchmark::State& state) : state_(state) {}
+  ~FrameTimes() {
+    if (seconds_.empty()) return;
+    std::nth_element(seconds_.begin(), seconds_.begin() + seconds_.size() / 2, seconds_.end());
+    state_.counters["median_us"] = seconds_[seconds_.size() / 2] * 1e6;
+  }
+  template <typename Work>
+  void Time(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const auto stop = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(stop - start).count();
+    state_.SetIterationTime(seconds);
+    seconds_.push_back(seconds);
+  }
+
+ private:
+  benchmark::State& state_;
+  std::vector<double> seconds_;
+};
+
+// Where a player's frames are when the processor reads them.
+enum class FrameSource {
+  kWorkImage,  // copied into one work image, as the tracker's camera layer does
+  kRecording,  // read where they were recorded
+};
+
 // A processor set up for a recording's camera, fed its frames in turn.
 class Player {
  public:
-  explicit Player(const Recording& r) : r_(r) {
+  explicit Player(const Recording& r, FrameSource source = FrameSource::kRecording)
+      : r_(r), source_(source) {
+    if (source_ == FrameSource::kWorkImage) workImage_.resize(r.frames.front().size());
     processor_ = std::make_unique<CImageProc>(clock_, camera_, calibration_);
     processor_->SetFieldOfView(r.camera.fieldOfViewXMm(), r.camera.fieldOfViewYMm());
     processor_->Init(r.camera.widthPix, r.camera.heightPix);
@@ -65,7 +104,12 @@ class Player {
   // Hands the next frame to the processor without processing it.
   void Load() {
     clock_.AdvanceMs(kPeriodMs);
-    camera_.SetFrame(ImageOf(r_, index_++), clock_.NowMs());
+    vistrel::ImageView frame = ImageOf(r_, index_++);
+    if (source_ == FrameSource::kWorkImage) {
+      std::memcpy(workImage_.data(), frame.pixels, workImage_.size());
+      frame.pixels = workImage_.data();
+    }
+    camera_.SetFrame(frame, clock_.NowMs());
   }
   void Next() {
     Load();
@@ -79,6 +123,8 @@ class Player {
 
  private:
   const Recording& r_;
+  FrameSource source_;
+  std::vector<std::uint8_t> workImage_;
   vistrel::ManualProcessClock clock_{kClockBaseMs};
   vistrel::StillFrameCamera camera_;
   vistrel::NullCalibrationLink calibration_;
@@ -101,34 +147,51 @@ void ImageSizes(benchmark::internal::Benchmark* b) {
       ->Unit(benchmark::kMicrosecond);
 }
 
-void BM_TrackedFrame(benchmark::State& state) {
+// Frames of the tour while both eyes are tracked; only the processing of each frame is timed.
+void TimeTrackedFrames(benchmark::State& state, FrameSource source) {
   const Recording r = Record(kTour, state.range(0), state.range(1), 200, 0.0, 7.5);
-  Player player(r);
+  Player player(r, source);
   for (int i = 0; i < 5; ++i) player.Next();
   int eyes = 0;
+  FrameTimes times(state);
   for (auto _ : state) {
-    player.Next();
+    player.Load();
+    times.Time([&] { player.processor().ProcessFrame(); });
     eyes += player.EyesFound();
   }
   state.counters["eyes_found"] = benchmark::Counter(eyes, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TrackedFrame)->Apply(ImageSizes);
+
+void BM_TrackedFrame(benchmark::State& state) { TimeTrackedFrames(state, FrameSource::kWorkImage); }
+BENCHMARK(BM_TrackedFrame)->Apply(ImageSizes)->UseManualTime();
+
+void BM_TrackedFrameFromColdMemory(benchmark::State& state) {
+  TimeTrackedFrames(state, FrameSource::kRecording);
+}
+BENCHMARK(BM_TrackedFrameFromColdMemory)->Apply(ImageSizes)->UseManualTime();
 
 void BM_WholeImageSearch(benchmark::State& state) {
   const Recording r = Record(kTour, state.range(0), state.range(1), 20, 0.0, 60.0);
   const vistrel::ImageScales scales = vistrel::ImageScales::FromFieldOfView(
       r.camera.widthPix, r.camera.heightPix, r.camera.fieldOfViewXMm(), r.camera.fieldOfViewYMm());
   vistrel::EyeSearchScratch scratch;
+  std::vector<std::uint8_t> workImage(r.frames.front().size());
   std::size_t index = 0;
   int hits = 0;
+  FrameTimes times(state);
   for (auto _ : state) {
-    vistrel::EyeSearchHit hit;
-    hits += vistrel::FindEyesInImage(ImageOf(r, index++), scales, hit, scratch);
-    benchmark::DoNotOptimize(hit);
+    vistrel::ImageView frame = ImageOf(r, index++);
+    std::memcpy(workImage.data(), frame.pixels, workImage.size());
+    frame.pixels = workImage.data();
+    times.Time([&] {
+      vistrel::EyeSearchHit hit;
+      hits += vistrel::FindEyesInImage(frame, scales, hit, scratch);
+      benchmark::DoNotOptimize(hit);
+    });
   }
   state.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_WholeImageSearch)->Apply(ImageSizes);
+BENCHMARK(BM_WholeImageSearch)->Apply(ImageSizes)->UseManualTime();
 
 // Each timed frame is the first frame of a new processor: both eyes are lost when it arrives.
 // Setting the processor up is not timed (manual time around ProcessFrame alone).
@@ -136,14 +199,12 @@ void BM_FrameAfterALoss(benchmark::State& state) {
   const Recording r = Record(kTour, state.range(0), state.range(1), 20, 0.0, 60.0);
   std::size_t index = 0;
   int eyes = 0;
+  FrameTimes times(state);
   for (auto _ : state) {
-    Player player(r);
+    Player player(r, FrameSource::kWorkImage);
     for (std::size_t k = 0; k <= index % r.frames.size(); ++k) player.Load();
     ++index;
-    const auto start = std::chrono::steady_clock::now();
-    player.processor().ProcessFrame();
-    const auto stop = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    times.Time([&] { player.processor().ProcessFrame(); });
     eyes += player.EyesFound();
   }
   state.counters["eyes_found"] = benchmark::Counter(eyes, benchmark::Counter::kAvgIterations);
@@ -152,15 +213,17 @@ BENCHMARK(BM_FrameAfterALoss)->Apply(ImageSizes)->UseManualTime();
 
 void BM_EyesClosedFrame(benchmark::State& state) {
   const Recording r = Record(kEyesClosed, state.range(0), state.range(1), 10, 500.0, 10.0);
-  Player player(r);
+  Player player(r, FrameSource::kWorkImage);
   int eyes = 0;
+  FrameTimes times(state);
   for (auto _ : state) {
-    player.Next();
+    player.Load();
+    times.Time([&] { player.processor().ProcessFrame(); });
     eyes += player.EyesFound();
   }
   state.counters["eyes_found"] = benchmark::Counter(eyes, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_EyesClosedFrame)->Apply(ImageSizes);
+BENCHMARK(BM_EyesClosedFrame)->Apply(ImageSizes)->UseManualTime();
 
 }  // namespace
 
