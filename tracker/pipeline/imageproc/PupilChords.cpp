@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "PixelPrefetch.h"
 #include "PixelSearch.h"
 #include "PixelTranspose.h"
 
@@ -202,7 +203,17 @@ void PupilChordStore::Collect(const ImageView& image, bool alongRows, const Pixe
     transposed_.resize(static_cast<std::size_t>(lastLine - line + 1) * span);
     TransposeWindow(image, {line, first, lastLine, last}, transposed_.data());
   }
+  // Rows are fetched this many scanned lines ahead of the one being walked.
+  constexpr int kRowsAhead = 6;
+  if (alongRows) {
+    for (int ahead = 0; ahead < kRowsAhead && line + ahead * step <= lastLine; ++ahead) {
+      PrefetchPixels(image.row(line + ahead * step) + first, span);
+    }
+  }
   for (; line <= lastLine; line += step) {
+    if (alongRows && line + kRowsAhead * step <= lastLine) {
+      PrefetchPixels(image.row(line + kRowsAhead * step) + first, span);
+    }
     // Columns are read from their transposed copy: one contiguous run of pixels each.
     const std::uint8_t* pixels =
         alongRows
