@@ -90,12 +90,16 @@ PixelWindow CPupilProc2::BrightRectangle(const ImageView& image, int firstRow, i
   if (top > lastRow) return {};
   int bottom = lastRow;
   while (FirstAtOrAbove(image.row(bottom), width, level) == width) --bottom;
+  // Each row is searched only outside the columns found so far: from the left border up to the
+  // leftmost bright column, and from the right border back to the rightmost one.
   int left = width;
   int right = -1;
   for (int y = top; y <= bottom; ++y) {
-    left = std::min(left, FirstAtOrAbove(image.row(y), std::min(left, width), level));
-    const int last = LastAtOrAbove(image.row(y), width, level);
-    right = std::max(right, last);
+    const std::uint8_t* row = image.row(y);
+    left = std::min(left, FirstAtOrAbove(row, left, level));
+    const int beyond = right + 1;
+    const int last = LastAtOrAbove(row + beyond, width - beyond, level);
+    if (last >= 0) right = beyond + last;
   }
   const int growX = Nearest(12.0 * scales_.densityXPixPerMm);
   const int growY = Nearest(12.0 * scales_.densityYPixPerMm);

@@ -2,8 +2,10 @@
 // runs that are no chords are refused, the stores and tables keep their limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "CPupilProc2.h"
 #include "TestImage.h"
@@ -276,6 +278,43 @@ TEST_F(PupilFinderTest, WholeImageSearchLooksAroundTheBrightPixels) {
   finder_.FindPupil(image.view(), r);
   EXPECT_TRUE(finder_.searchWindow().empty());
   EXPECT_EQ(finder_.candidateCount(), 0);
+}
+
+// The rows are searched only outside the columns found so far: every bright pixel must still
+// widen the rectangle, wherever and in whichever row order it comes.
+TEST_F(PupilFinderTest, TheWholeImageSearchWindowHoldsEveryBrightPixel) {
+  struct Point {
+    int x;
+    int y;
+  };
+  const struct {
+    const char* name;
+    std::vector<Point> bright;
+    PixelWindow expected;  // before it is widened by 12 mm and kept inside the image
+  } cases[] = {
+      {"one pixel", {{300, 200}}, {300, 200, 300, 200}},
+      {"the rightmost in a later row", {{100, 50}, {500, 60}}, {100, 50, 500, 60}},
+      {"the leftmost in a later row", {{500, 50}, {100, 60}}, {100, 50, 500, 60}},
+      {"a later row's pixel inside the span",
+       {{100, 50}, {500, 51}, {300, 90}},
+       {100, 50, 500, 90}},
+      {"both borders", {{0, 10}, {639, 470}, {320, 240}}, {0, 10, 639, 470}},
+      {"beside the span by one column", {{200, 100}, {201, 101}, {199, 102}}, {199, 100, 201, 102}},
+  };
+  SetUpFor(640, 480);
+  const int grow = static_cast<int>(std::lround(12 * kDensity));
+  for (const auto& c : cases) {
+    TestImage image(640, 480, 100);
+    for (const Point& p : c.bright) image.Set(p.x, p.y, 255);
+    finder_.SetThreshold(60);
+    PupilSearchRequest r;
+    r.searchMode = kSearchWholeImage;
+    finder_.FindPupil(image.view(), r);
+    const PixelWindow& e = c.expected;
+    const PixelWindow widened{std::max(e.left - grow, 0), std::max(e.top - grow, 0),
+                              std::min(e.right + grow, 639), std::min(e.bottom + grow, 479)};
+    EXPECT_EQ(finder_.searchWindow(), widened) << c.name;
+  }
 }
 
 }  // namespace
