@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
@@ -30,6 +29,9 @@
 #include "ScrollWidget.h"
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
+#include "HubCap.h"
+#include "HubMainTab.h"
+#include "SettingsWidget.h"
 #include "ShellGlobals.h"
 #include "TipPages.h"
 #include "TipWidget.h"
@@ -127,7 +129,7 @@ Hub::Hub() : QMainWindow(nullptr) {
   zoomWidget_ = std::make_unique<ZoomWidget>();
   zoomWidget_->setGeometry(virtualDesktopRect_);
   startupDebug(tr("Setting up Hub."));
-  // Seam: the settings window's view, tabs and editors (init_settingsGUI).
+  init_settingsGUI();
   startupDebug(tr("Starting state machine."));
   init_sceneAnimations();
 
@@ -156,6 +158,8 @@ Hub::~Hub() {
   qDebug() << "__thiscall Hub::~Hub(void)";
   if (hubTimerId_ != 0) killTimer(hubTimerId_);
   on_aboutToClose();
+  for (SettingsWidget* editor : std::as_const(settingsWidgets_)) editor->cleanUp();
+  qDebug() << "Done cleaning up settings " << settingsWidgets_.size() << "widgets";
 }
 
 bool Hub::profileNeedsDefaults() const {
@@ -244,13 +248,6 @@ bool Hub::showToolbar() {
   startupSplash_.reset();
   restartSplash_.reset();
   showStartPanel();
-  // Seam: until the settings window is built, the Hub's own window shows that the front end
-  // runs and with which eye tracker.
-  auto* state = new QLabel(this);
-  state->setMargin(20);
-  state->setText(eyeTrackerStarted() ? tr("Eye tracker: %1").arg(deviceThread()->getModelName())
-                                     : tr("Running beside Vistrel (partial integration)"));
-  setCentralWidget(state);
   show();
   if (deviceThread()) deviceThread()->setSkipSettingsReload(false);
   connect(&calibrationForegroundTimer_, &QTimer::timeout, this, &Hub::updateToolbar);
@@ -346,9 +343,10 @@ void Hub::readSettings() {
     layOutOnScreen();
   }
   qDebug() << "  Settings filename for hub" << profile.fileName();
-  // Seam: the movement method is checked only once the settings window's Eye Tracker tab exists;
-  // until the settings window is built it is checked on every read.
-  settings_ = readHubSettings(profile, [this] { checkMovementMethodSetting(); });
+  // The movement method is checked once the settings window's Eye Tracker tab exists.
+  std::function<void()> afterDwellArea;
+  if (settingsTab(SettingsTab::EyeTracker)) afterDwellArea = [this] { checkMovementMethodSetting(); };
+  settings_ = readHubSettings(profile, afterDwellArea);
   commitSettings(profile);
   dwellClickEnabled_ = settings_.dwellClickEnabled;
   dwellAnimation_ = settings_.dwellAnimation;
@@ -379,14 +377,21 @@ void Hub::layOutOnScreen() {
   setGeometry(screenLayout_.hubGeometry);
 }
 
-void Hub::refreshAfterSettingsChange([[maybe_unused]] bool screenChanged) {
+void Hub::refreshAfterSettingsChange(bool screenChanged) {
   if (hooks_) hooks_->readSettings(false);
   emit doReadSettings();
+  const bool settingsWindowBuilt = settingsView_ != nullptr;
+  if (settingsWindowBuilt) {
+    for (SettingsWidget* editor : std::as_const(settingsWidgets_)) editor->readSettings();
+    for (const SettingsTab tab : {SettingsTab::Toolbar, SettingsTab::EyeTracker,
+                                  SettingsTab::Mouse, SettingsTab::Calibration}) {
+      tabCap(tab)->readSettings();
+    }
+  }
   if (liveView_) liveView_->readSettings();
-  // Seam: the setting editors and the tab caps re-read their keys here, and the
-  // hidden settings are shown or hidden (Hub/show_hidden_settings).
-  // Seam: after a change of screen (screenChanged) the tabs and their animation states are laid
-  // out again and the Toolbar tab is shown.
+  if (!settingsWindowBuilt) return;
+  doShowHiddenSettings(readBoolSetting(QSettings(), QStringLiteral("Hub/show_hidden_settings")));
+  if (screenChanged) layOutSettingsWindow();
 }
 
 void Hub::doApplyIni() {

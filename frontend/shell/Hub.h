@@ -52,6 +52,9 @@
 #include "platform/x11/WindowId.h"
 #include "platform/x11/X11Display.h"
 
+class QDockWidget;
+class QGraphicsScene;
+class QGraphicsView;
 class QState;
 class QStateMachine;
 
@@ -60,6 +63,11 @@ namespace ravix {
 class About;
 class HotSpot;
 class IniEditor;
+
+class HubCap;
+class HubMainTab;
+class RavixHideHubWidget;
+class SettingsWidget;
 class ProgramSound;
 class RavixWidget;
 class LiveViewWidget;
@@ -186,6 +194,28 @@ class Hub : public QMainWindow {
   void placeSettingsTab(SettingsTab tab, QRect geometry);
   // Starts the settings-tab slides; the Mouse tab shows first. Run by showToolbar.
   void startSettingsTabs();
+
+  // ---- The settings window (HubSettingsWindow.cpp) ----
+  // The tab of `tab` and its cap (null before the settings window is built, and when the Hub
+  // ended its construction before it).
+  HubMainTab* settingsTab(SettingsTab tab) const;
+  HubCap* tabCap(SettingsTab tab) const;
+  // The view that shows the tabs (the Hub's central widget), the cap strip and its close button.
+  QGraphicsView* settingsView() const { return settingsView_; }
+  QDockWidget* capStrip() const { return capStrip_; }
+  RavixHideHubWidget* hideHubButton() const { return hideHubButton_; }
+  // Every setting editor, in the order it was connected.
+  const QList<SettingsWidget*>& settingsWidgets() const { return settingsWidgets_; }
+  // The names of the editors the settings window hides until hidden settings are shown.
+  QStringList hiddenSettingNames() const { return hiddenSettings_; }
+  bool hiddenSettingsShown() const { return hiddenSettingsShown_; }
+  // Wires `editor` to the Hub and to `tab`: hook events (through the tab, in its coordinates),
+  // opening and closing, the refresh after any editor's change, and the tab's activation. With
+  // `addToLayout` the editor takes the tab's next grid cell; without, it stays hidden and
+  // inactive (the Hub owns it) and only refreshes. The editor joins settingsWidgets().
+  void connectSettingsWidget(SettingsWidget* editor, HubMainTab* tab, bool addToLayout);
+  // "hidden_settings.txt" of the layout folder: the names of the editors to hide.
+  static QStringList readHiddenSettingsList();
 
   // ---- Inspection of the foreground window (the foreground check) ----
   // True for no window, the desktop, a panel, and the front end's own windows: nothing a window
@@ -381,6 +411,8 @@ class Hub : public QMainWindow {
   void updateToolbar();
   void checkMovementMethodSetting();
   void doApplyIni();
+  // Shows (true) or hides the hidden setting editors; the cap of the tab in view lays it out.
+  void doShowHiddenSettings(bool show);
   void readSettings();
   // Returns the current profile to its defaults: its settings file then holds only the
   // organisation-wide file's site-wide defaults, and readSettings and the readers it refreshes
@@ -521,6 +553,25 @@ class Hub : public QMainWindow {
   void connectOverviewShortcuts();
   void connectCalibrationScreen();
   void init_sceneAnimations();
+  // Builds the settings window once: the view, the tabs and their editors, the cap strip.
+  void init_settingsGUI();
+  void createCapStrip();
+  // The strip a fifth of the tab size high; caps and the close button squares of that side.
+  void layOutCapStrip(int tabSize);
+  void addToolbarTabEditors(HubMainTab* tab);
+  void addMouseTabEditors(HubMainTab* tab);
+  // A SettingsWidget with the window's decoration (icon, tool tip, help), connected to `tab`.
+  SettingsWidget* addSettingsEditor(HubMainTab* tab, const QStringList& options, int currentIndex,
+                                    int defaultIndex, const char* title, const QString& iniKey,
+                                    const QString& unitSuffix, const char* icon,
+                                    const char* help);
+  // The hidden-settings step: hides the listed editors and reports names that matched none.
+  void hideListedSettings();
+  // The tabs' places in the scene for the tab size M: side by side from (-M, 0).
+  void placeSettingsTabs(int tabSize);
+  // After a change of screen: the window, its tabs and caps at the new size; the Toolbar tab in
+  // view.
+  void layOutSettingsWindow();
   // handleHook's steps. False from handleHookAction: the zoom took the event, nothing follows.
   bool handleHookAction(QPoint& pos, Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags,
                         bool& indicatorSuppressed);
@@ -694,6 +745,25 @@ class Hub : public QMainWindow {
   std::array<QRect, kSettingsTabCount> tabGeometry_{};
   std::array<QState*, kSettingsTabCount> tabStates_{};
   QStateMachine* settingsTabMachine_ = nullptr;
+
+  // The settings window: the view (central widget) over its scene (child), the four tabs (in
+  // the scene), the cap strip (a dock widget, child) with the four caps and the close button,
+  // and every setting editor (children of their tabs, or of the Hub when on no tab).
+  QGraphicsView* settingsView_ = nullptr;
+  QGraphicsScene* settingsScene_ = nullptr;
+  std::array<HubMainTab*, kSettingsTabCount> settingsTabs_{};
+  std::array<HubCap*, kSettingsTabCount> tabCaps_{};
+  QDockWidget* capStrip_ = nullptr;
+  QWidget* capRow_ = nullptr;  // the strip's content
+  RavixHideHubWidget* hideHubButton_ = nullptr;
+  QList<SettingsWidget*> settingsWidgets_;
+  QStringList hiddenSettings_;
+  bool hiddenSettingsShown_ = false;
+  // The click-method editor (refreshed when the click method is switched from a toolbar), and
+  // the editors the help refers to.
+  SettingsWidget* clickMethodEditor_ = nullptr;
+  SettingsWidget* hotspotGeometryEditor_ = nullptr;
+  SettingsWidget* activationOffsetEditor_ = nullptr;
 
   // Profiles: the two dialogs and the tray's Profiles menu, each created on first use (windows
   // of their own), and the menu's profile entries (children of the menu).

@@ -8,6 +8,7 @@
 #include "Hub.h"
 #include "ModifierKeys.h"
 #include "RavixTriggerWidget.h"
+#include "SettingsWidget.h"
 
 namespace ravix {
 namespace {
@@ -167,8 +168,12 @@ void Hub::doSwitchTo(Hakmar_Event method) {
   // Seam: the tray shows tr("Ravix Click Method") with the message (information, 10,000 ms).
   qDebug() << "  " << message;
   hooks_->readSettings(false);
-  // Seam: the settings window's click-method editor re-reads its settings
-  // (SettingsWidget::readSettings).
+  // The click-method editor re-reads its preferences and shows the new method at once: the
+  // settings window may be in view while a toolbar button switches the method.
+  if (clickMethodEditor_) {
+    clickMethodEditor_->readSettings();
+    clickMethodEditor_->updateValue();
+  }
 }
 
 void Hub::toggleDwellOrBlink() {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QEasingCurve>
+#include <QGraphicsView>
 #include <QPropertyAnimation>
 #include <QSignalTransition>
 #include <QState>
@@ -175,7 +176,7 @@ void Hub::startSettingsTabs() {
 
 void Hub::setScenePos(QPoint pos) {
   scenePos_ = pos;
-  // Seam: the settings window's graphics view centres on scenePos_.
+  if (settingsView_) settingsView_->centerOn(pos);
 }
 
 }  // namespace ravix

@@ -151,8 +151,13 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
   if (handleProfilesMenuHook(pos, progress, action)) return false;
   // Seam: the calibration screen, while shown, keeps the toolbars from the events.
   emit passOnHookUnMapped(pos, progress, eventType, keyCode, action, source, flags);
-  // Seam: inside the visible settings window, passOnHook (point in its central view) and
-  // passOnHookFromHub (point in the window) are emitted.
+  // Inside the shown settings window: the tabs take the point on the screen (each maps it into
+  // its own coordinates for its editors), the caps take it in the window's coordinates.
+  if (settingsView_ && isVisible() && frameGeometry().contains(pos) &&
+      testAttribute(Qt::WA_UnderMouse)) {
+    emit passOnHook(pos, progress, eventType, keyCode, action, source);
+    emit passOnHookFromHub(mapFromGlobal(pos), progress, eventType, keyCode, action, source);
+  }
   forwardHookToAboutBox(pos, progress, eventType, keyCode, action, source);
   return true;
 }

@@ -151,8 +151,9 @@ TEST(RavixProgramTest, ARestartRunsASecondPassWithAFreshHubInTheSameProcess) {
   EXPECT_EQ(passes[0].restartSplashStep, -1);
   EXPECT_TRUE(passes[1].restarted);
   EXPECT_FALSE(passes[1].startupSplash);
-  // The restart splash starts at 10 of 30 and counts one step for each start-up message.
-  EXPECT_EQ(passes[1].restartSplashStep, 10 + 8);
+  // The restart splash starts at 10 of 30 and counts one step for each start-up message (eight,
+  // and seven while the settings window is built).
+  EXPECT_EQ(passes[1].restartSplashStep, 10 + 8 + 7);
   EXPECT_EQ(passes[1].restartSplashMessage, QStringLiteral("Connections"));
   // The first pass let the device go, so the second could start it again.
   EXPECT_TRUE(passes[0].deviceStarted);

@@ -1,0 +1,231 @@
+// The settings window on a real Hub under X11: its tabs, editors and cap strip; a cap the pointer
+// rests on takes the focus from the other three and slides its tab into view; and the person's
+// gaze, fed to the hook library, opens the window's tab and editor and applies a change (the
+// profile holds it) or leaves the editor by cancel or by another tab (the profile file stays
+// byte for byte as it was).
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QDockWidget>
+#include <QFile>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
+#include <QSettings>
+#include <QWindow>
+#include <functional>
+
+#include "EditorTargets.h"
+#include "HubCap.h"
+#include "HubMainTab.h"
+#include "HubTesting.h"
+#include "SettingsWidget.h"
+#include "hakmar/HakmarTesting.h"
+#include "platform/Clock.h"
+
+namespace ravix {
+namespace {
+
+constexpr int kWaitMs = 10'000;
+
+QByteArray profileBytes() {
+  QFile file(QSettings().fileName());
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isExposed(QWidget& widget) {
+  const QWindow* window = widget.window()->windowHandle();
+  return widget.isVisible() && window && window->isExposed();
+}
+
+QPoint centreOf(const QRect& rect) {
+  return QPoint((rect.left() + rect.right()) / 2, (rect.top() + rect.bottom()) / 2);
+}
+
+class HubSettingsWindowTest : public HubTestBase {
+ protected:
+  void SetUp() override {
+    HubTestBase::SetUp();
+    // Beside a tracker application the device stays closed: only the gaze a test feeds counts.
+    partialIntegration = true;
+    QSettings profile;
+    profile.setValue("Eye_Dwell/eye_dwell_time", 0.3);
+    profile.setValue("Eye_Dwell/enable_eye_dwell_click", true);
+    profile.setValue("Hub/eye_click_init_time", 0.2);
+    profile.setValue("Toolbar/opacity_percent", 40);
+  }
+
+  static const platform::Library& hakmar() {
+    static const platform::Library library = platform::Library::load("Hakmar.dll");
+    return library;
+  }
+  static bool hooksRunning() {
+    auto* state = hakmar().function<Hakmar_GetState_t>("Hakmar_GetState");
+    return state != nullptr && (state() & HAKMAR_STATE_KEYBOARD_HOOK) != 0;
+  }
+  // Looks at `global` (feeding the hook library gaze samples there) until `done` holds.
+  static bool lookUntil(QPoint global, const std::function<bool()>& done) {
+    auto* inject = hakmar().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
+    if (inject == nullptr) return false;
+    return processEventsUntil(
+        [&] {
+          inject(platform::nowMs(), global.x(), global.y(), true, true, true);
+          processEventsFor(20);
+          return done();
+        },
+        kWaitMs);
+  }
+  // A point of `tab` (its coordinates) on the screen, through the view that shows it.
+  static QPoint onScreen(Hub& hub, HubMainTab& tab, QPoint local) {
+    QGraphicsView* view = hub.settingsView();
+    const QPointF scene = tab.graphicsProxyWidget()->mapToScene(QPointF(local));
+    return view->viewport()->mapToGlobal(view->mapFromScene(scene));
+  }
+  static QPoint onScreen(Hub& hub, HubMainTab& tab, SettingsWidget& editor, QPoint local) {
+    return onScreen(hub, tab, editor.mapToParent(local));
+  }
+  static QPoint capCentre(HubCap& cap) { return cap.mapToGlobal(cap.rect().center()); }
+  static bool resting(Hub& hub, SettingsTab tab) {
+    return hub.scenePos() == centreOf(hub.settingsTab(tab)->geometry());
+  }
+};
+
+TEST_F(HubSettingsWindowTest, TheWindowHoldsFourTabsOfEditorsUnderAStripOfCaps) {
+  Hub hub;
+  const int side = hub.tabSize();
+  ASSERT_GT(side, 0);
+  EXPECT_EQ(hub.minimumSize(), QSize(side, side + side / 5));
+  EXPECT_EQ(hub.maximumSize(), hub.minimumSize()) << "the window can be resized";
+  EXPECT_EQ(hub.centralWidget(), hub.settingsView());
+  EXPECT_EQ(hub.capStrip()->minimumHeight(), side / 5);
+  for (const SettingsTab which : {SettingsTab::Toolbar, SettingsTab::Mouse,
+                                  SettingsTab::Calibration, SettingsTab::EyeTracker}) {
+    HubMainTab* tab = hub.settingsTab(which);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->cap(), hub.tabCap(which));
+    EXPECT_EQ(tab->size(), QSize(side, side));
+    EXPECT_EQ(hub.tabCap(which)->minimumSize(), QSize(side / 5, side / 5));
+  }
+  EXPECT_EQ(hub.settingsTab(SettingsTab::Toolbar)->geometry().topLeft(), QPoint(-side, 0));
+  EXPECT_EQ(hub.settingsTab(SettingsTab::EyeTracker)->geometry().topLeft(), QPoint(2 * side, 0));
+  EXPECT_TRUE(hub.tabCap(SettingsTab::Mouse)->isFocused());
+
+  QStringList toolbarTitles;
+  for (const SettingsWidget* editor : hub.settingsTab(SettingsTab::Toolbar)->settingsWidgets()) {
+    toolbarTitles << editor->objectName();
+  }
+  EXPECT_EQ(toolbarTitles,
+            QStringList({"Layout", "Button Size", "Hotspot Geometry", "Auto Hide Time",
+                         "Monitor Select", "Activation Offset", "Opacity", "Hide On Click",
+                         "Toolbars Enabled"}));
+  const QList<SettingsWidget*>& all = hub.settingsWidgets();
+  ASSERT_GE(all.size(), 9);
+  EXPECT_EQ(all.first()->objectName(), "Layout") << "the editors are not in connection order";
+  // Without a device the Eye Tracker tab says so.
+  EXPECT_TRUE(hub.settingsTab(SettingsTab::EyeTracker)->settingsWidgets().isEmpty());
+  EXPECT_EQ(hub.settingsTab(SettingsTab::EyeTracker)->grid()->count(), 1);
+  hub.close();
+}
+
+TEST_F(HubSettingsWindowTest, APointerRestingOnACapTakesTheFocusFromTheOtherThree) {
+  QSettings().setValue("Hub/tab_hover_time", 0.2);
+  Hub hub;
+  hub.startSettingsTabs();
+  hub.show();
+  ASSERT_TRUE(processEventsUntil([&] { return isExposed(hub); }, kWaitMs))
+      << "the settings window never showed";
+  ASSERT_TRUE(processEventsUntil([&] { return resting(hub, SettingsTab::Mouse); }, kWaitMs))
+      << "the window did not start on the Mouse tab";
+
+  for (const SettingsTab which : {SettingsTab::Toolbar, SettingsTab::Calibration}) {
+    HubCap* cap = hub.tabCap(which);
+    QCursor::setPos(capCentre(*cap));
+    ASSERT_TRUE(processEventsUntil([&] { return cap->isFocused(); }, kWaitMs))
+        << "the cap under the pointer never took the focus";
+    for (const SettingsTab other : {SettingsTab::Toolbar, SettingsTab::Mouse,
+                                    SettingsTab::Calibration, SettingsTab::EyeTracker}) {
+      if (other != which) {
+        EXPECT_FALSE(hub.tabCap(other)->isFocused());
+      }
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return resting(hub, which); }, kWaitMs))
+        << "the view never slid to the cap's tab";
+  }
+  hub.close();
+}
+
+// How an editor opened by gaze is left, and whether the profile then holds a new value.
+enum class Leave { Apply, Cancel, OtherTab };
+
+class HubSettingsWindowGazeTest : public HubSettingsWindowTest,
+                                  public ::testing::WithParamInterface<Leave> {};
+
+TEST_P(HubSettingsWindowGazeTest, GazeOpensAnEditorAndOnlyApplyWritesTheChange) {
+  Hub hub;
+  ASSERT_TRUE(processEventsUntil(hooksRunning, kWaitMs)) << "the hook thread never started";
+  hub.startSettingsTabs();
+  hub.show();
+  ASSERT_TRUE(processEventsUntil([&] { return isExposed(hub); }, kWaitMs))
+      << "the settings window never showed";
+  ASSERT_TRUE(processEventsUntil([&] { return resting(hub, SettingsTab::Mouse); }, kWaitMs))
+      << "the window did not start on the Mouse tab";
+  const QByteArray before = profileBytes();
+
+  // A dwell on the Toolbar cap slides the Toolbar tab into view.
+  ASSERT_TRUE(lookUntil(capCentre(*hub.tabCap(SettingsTab::Toolbar)),
+                        [&] { return resting(hub, SettingsTab::Toolbar); }))
+      << "looked at the Toolbar cap for 10 s waiting for its tab";
+  HubMainTab& tab = *hub.settingsTab(SettingsTab::Toolbar);
+  SettingsWidget* opacity = tab.settingsWidgets().value(6);
+  ASSERT_NE(opacity, nullptr);
+  ASSERT_EQ(opacity->objectName(), "Opacity");
+
+  // A dwell on the Opacity tile opens it over the whole tab.
+  ASSERT_TRUE(lookUntil(onScreen(hub, tab, *opacity, editor_targets::tile(opacity->size())),
+                        [&] { return tab.widgetProgress() == 1.0 && !tab.isAnimating(); }))
+      << "looked at the Opacity tile for 10 s waiting for it to open";
+  ASSERT_EQ(opacity->size(), tab.size());
+
+  // A dwell on the step arrow, then on the way out.
+  const QSize open = opacity->size();
+  ASSERT_TRUE(lookUntil(onScreen(hub, tab, *opacity, editor_targets::downArrow(open)),
+                        [&] { return opacity->currentIndex() == 3; }))
+      << "looked at the step arrow for 10 s waiting for the next option";
+  const auto closed = [&] { return tab.widgetProgress() == 0.0 && !tab.isAnimating(); };
+  switch (GetParam()) {
+    case Leave::Apply:
+      ASSERT_TRUE(lookUntil(onScreen(hub, tab, *opacity, editor_targets::applyButton(open)), closed))
+          << "looked at apply for 10 s waiting for the editor to close";
+      EXPECT_EQ(QSettings().value("Toolbar/opacity_percent").toString(), "60");
+      EXPECT_NE(profileBytes(), before);
+      break;
+    case Leave::Cancel:
+      ASSERT_TRUE(lookUntil(onScreen(hub, tab, *opacity, editor_targets::cancelButton(open)), closed))
+          << "looked at cancel for 10 s waiting for the editor to close";
+      EXPECT_EQ(profileBytes(), before) << "cancel changed the profile file";
+      break;
+    case Leave::OtherTab:
+      ASSERT_TRUE(lookUntil(capCentre(*hub.tabCap(SettingsTab::Mouse)), closed))
+          << "looked at the Mouse cap for 10 s waiting for the editor to close";
+      EXPECT_TRUE(processEventsUntil([&] { return resting(hub, SettingsTab::Mouse); }, kWaitMs));
+      EXPECT_EQ(profileBytes(), before) << "leaving the tab changed the profile file";
+      break;
+  }
+  hub.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, HubSettingsWindowGazeTest,
+                         ::testing::Values(Leave::Apply, Leave::Cancel, Leave::OtherTab),
+                         [](const ::testing::TestParamInfo<Leave>& leave) {
+                           switch (leave.param) {
+                             case Leave::Apply:
+                               return std::string("Apply");
+                             case Leave::Cancel:
+                               return std::string("Cancel");
+                             case Leave::OtherTab:
+                               return std::string("OtherTab");
+                           }
+                           return std::string();
+                         });
+
+}  // namespace
+}  // namespace ravix
