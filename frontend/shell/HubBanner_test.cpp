@@ -184,7 +184,7 @@ TEST_F(HubBannerTest, ARealClickOnTheBannerDismissesItWithoutClickingTheWindowBe
 }
 
 TEST_F(HubBannerTest, AClickAwayFromTheBannerLeavesItShown) {
-  // The banner over the top left part of the screen only; the window below is outside it.
+  // The banner over the top left corner of the screen only; the window below is outside it.
   ASSERT_TRUE(showBanner(QString()));
   banner().setGeometry(QRect(hub_->desktopRect().topLeft(), QSize(200, 150)));
   actions_.clear();

@@ -26,9 +26,9 @@ QVector<WrappedLine> wrap(const QString& text, const QFont& font, qreal width) {
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(width);
-    QString part = prepared.mid(line.textStart(), line.textLength());
-    part.remove(QChar::LineSeparator);
-    lines.push_back({part.trimmed(), line.naturalTextWidth()});
+    QString lineText = prepared.mid(line.textStart(), line.textLength());
+    lineText.remove(QChar::LineSeparator);
+    lines.push_back({lineText.trimmed(), line.naturalTextWidth()});
   }
   layout.endLayout();
   return lines;
