@@ -37,8 +37,7 @@ void Hub::connectAboutBox() {
   connect(about_.get(), &About::urlRequested, this, [this](const QUrl& url) {
     if (!openUrl(url)) qWarning() << "  cannot open" << url;
   });
-  // Seam: About showHiddenSettings(bool) -> doShowHiddenSettings(bool) (the settings window's
-  //   additional eye-tracker settings).
+  connect(about_.get(), &About::showHiddenSettings, this, &Hub::doShowHiddenSettings);
 }
 
 void Hub::showAboutBox() {

@@ -22,6 +22,7 @@
 #include <QSettings>
 
 #include "Hub.h"
+#include "ClickSettingsWidget.h"
 #include "HubCap.h"
 #include "HubMainTab.h"
 #include "RavixHideHubWidget.h"
@@ -67,6 +68,24 @@ constexpr CapSpec kCaps[] = {
 };
 
 QString defaultText(const char* key) { return settingDefaultValue(QLatin1String(key)).toString(); }
+
+// The click-method editor's help: the choices as a definition list.
+QString clickMethodHelp() {
+  const auto term = [](const char* text) {
+    return QCoreApplication::translate("click setting", text);
+  };
+  return Hub::tr("This sets the method for clicking with the eyes.") +
+         QStringLiteral("<dl><dt>") + term("None") + QStringLiteral("</dt>\t<dd>") +
+         term("No clicks can be performed with the eyes.") + QStringLiteral("</dd> <dt>") +
+         term("Blink") + QStringLiteral("</dt> <dd>") +
+         term("A normal blink performs a left click.") + QStringLiteral("</dd> <dt>") +
+         term("Blink+") + QStringLiteral("</dt> <dd> ") +
+         term("Same as <b>Blink</b>, but a long blink performs a double left click.") +
+         QStringLiteral("</dd> <dt>") + term("Dwell") + QStringLiteral("</dt> <dd>") +
+         term("Dwelling or staring for a set time at any small area on the screen performs a "
+              "left click.") +
+         QStringLiteral("</dd> </dl> ");
+}
 
 }  // namespace
 
@@ -290,8 +309,12 @@ void Hub::addToolbarTabEditors(HubMainTab* tab) {
 
 void Hub::addMouseTabEditors(HubMainTab* tab) {
   const QSettings profile;
-  // Seam: the click-method editor (ClickSettingsWidget, icon "sIcon_click_method.png") is built
-  //   here, connected to the Mouse tab and kept as clickMethodEditor_.
+  auto* clickMethod = new ClickSettingsWidget(nullptr);
+  clickMethod->setIcon(editorIcon("sIcon_click_method.png"));
+  connectSettingsWidget(clickMethod, tab, true);
+  clickMethod->setToolTip(settingName("Click Method"));
+  clickMethod->setWhatsThis(clickMethodHelp());
+  clickMethodEditor_ = clickMethod;
   // Seam: addHookTimeSettings("eye_dwell_time", "Eye_Dwell/eye_dwell_time") builds Dwell Time.
   const EditorChoice dwellArea =
       dwellAreaChoice(readTextSetting(profile, QStringLiteral("Eye_Dwell/rect_size")),

@@ -17,6 +17,7 @@
 #include "EditorTargets.h"
 #include "HubCap.h"
 #include "HubMainTab.h"
+#include "About.h"
 #include "HubTesting.h"
 #include "SettingsWidget.h"
 #include "hakmar/HakmarTesting.h"
@@ -123,6 +124,36 @@ TEST_F(HubSettingsWindowTest, TheWindowHoldsFourTabsOfEditorsUnderAStripOfCaps) 
   // Without a device the Eye Tracker tab says so.
   EXPECT_TRUE(hub.settingsTab(SettingsTab::EyeTracker)->settingsWidgets().isEmpty());
   EXPECT_EQ(hub.settingsTab(SettingsTab::EyeTracker)->grid()->count(), 1);
+  hub.close();
+}
+
+TEST_F(HubSettingsWindowTest, TheClickMethodEditorShowsASwitchFromTheToolbarsAtOnce) {
+  Hub hub;
+  const QList<SettingsWidget*>& mouse = hub.settingsTab(SettingsTab::Mouse)->settingsWidgets();
+  ASSERT_FALSE(mouse.isEmpty());
+  SettingsWidget* clickMethod = mouse.first();
+  ASSERT_EQ(clickMethod->objectName(), "Click Method");
+  const struct Case {
+    Hakmar_Event method;
+    const char* shown;
+  } cases[] = {{HAKMAR_EVENT_BLINK, "Blink"}, {HAKMAR_EVENT_MOVE, "None"},
+               {HAKMAR_EVENT_DWELL, "Dwell"}};
+  for (const Case& c : cases) {
+    hub.doSwitchTo(c.method);
+    EXPECT_EQ(clickMethod->options().value(clickMethod->currentIndex()).toStdString(), c.shown);
+    EXPECT_EQ(clickMethod->appliedIndex(), clickMethod->currentIndex()) << c.shown;
+  }
+  hub.close();
+}
+
+TEST_F(HubSettingsWindowTest, TheAboutBoxShowsAndHidesTheHiddenSettings) {
+  Hub hub;
+  ASSERT_NE(hub.aboutBox(), nullptr);
+  EXPECT_FALSE(hub.hiddenSettingsShown());
+  emit hub.aboutBox()->showHiddenSettings(true);
+  EXPECT_TRUE(hub.hiddenSettingsShown());
+  emit hub.aboutBox()->showHiddenSettings(false);
+  EXPECT_FALSE(hub.hiddenSettingsShown());
   hub.close();
 }
 
