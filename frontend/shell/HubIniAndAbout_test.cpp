@@ -135,6 +135,27 @@ TEST_F(HubAboutByGazeTest, TheAboutBoxIsUsedByDwellClicksOnItsButtonsOnly) {
   hub.close();
 }
 
+TEST_F(HubAboutByGazeTest, TheIniEditorIsUsedByDwellClicks) {
+  Hub hub;
+  ASSERT_TRUE(
+      processEventsUntil([] { return (hakmarState() & HAKMAR_STATE_KEYBOARD_HOOK) != 0; }, kWaitMs))
+      << "the hook thread never started its hooks";
+  hub.doIniAction();
+  IniEditor* editor = hub.iniEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(processEventsUntil([&] { return isExposed(*editor); }, kWaitMs))
+      << "the INI editor never showed";
+  QString text = editor->textEdit()->toPlainText();
+  ASSERT_TRUE(text.contains("visual_indicator_size=40")) << text.toStdString();
+  editor->textEdit()->setPlainText(
+      text.replace("visual_indicator_size=40", "visual_indicator_size=44"));
+  ASSERT_TRUE(lookUntil(centreOf(*editor->applyButton()), [&] { return !editor->isVisible(); }))
+      << "looked at Apply for 10 s waiting for a dwell click to apply the text";
+  EXPECT_EQ(hub.settings().visualIndicatorSize, 44) << "Apply did not make the Hub read the file";
+  EXPECT_FALSE(hub.hookThread()->clicksOnThisProcess());
+  hub.close();
+}
+
 TEST_F(HubIniAndAboutTest, HelpAndFeedbackOpenThroughTheHubsOpener) {
   Hub hub;
   std::vector<QUrl> opened;
