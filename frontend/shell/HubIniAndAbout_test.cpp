@@ -126,6 +126,7 @@ TEST_F(HubAboutByGazeTest, TheAboutBoxIsUsedByDwellClicksOnItsButtonsOnly) {
       << "looked at the additional-settings toggle for 10 s waiting for a dwell click";
   EXPECT_TRUE(box->isVisible()) << "the toggle closed the box";
   EXPECT_TRUE(QSettings().value("Hub/show_hidden_settings").toBool());
+  EXPECT_TRUE(hub.hiddenSettingsShown()) << "the settings window's hidden settings stayed hidden";
 
   ASSERT_TRUE(lookUntil(centreOf(*box->feedbackButton()), [&] { return !box->isVisible(); }))
       << "looked at Submit Feedback for 10 s waiting for a dwell click";
