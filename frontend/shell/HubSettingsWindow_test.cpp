@@ -19,6 +19,7 @@
 #include "HubMainTab.h"
 #include "About.h"
 #include "HubTesting.h"
+#include "RavixHideHubWidget.h"
 #include "SettingsWidget.h"
 #include "hakmar/HakmarTesting.h"
 #include "platform/Clock.h"
@@ -118,6 +119,12 @@ TEST_F(HubSettingsWindowTest, TheWindowHoldsFourTabsOfEditorsUnderAStripOfCaps) 
             QStringList({"Layout", "Button Size", "Hotspot Geometry", "Auto Hide Time",
                          "Monitor Select", "Activation Offset", "Opacity", "Hide On Click",
                          "Toolbars Enabled"}));
+  // One screen under Xvfb, the primary one, chosen by ScreenId -1.
+  const SettingsWidget* monitor = hub.settingsTab(SettingsTab::Toolbar)->settingsWidgets().value(4);
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_EQ(monitor->options(), QStringList({"1*"}));
+  EXPECT_EQ(monitor->currentIndex(), 0);
+  EXPECT_EQ(monitor->defaultIndex(), 0);
   const QList<SettingsWidget*>& all = hub.settingsWidgets();
   ASSERT_GE(all.size(), 9);
   EXPECT_EQ(all.first()->objectName(), "Layout") << "the editors are not in connection order";
@@ -157,6 +164,27 @@ TEST_F(HubSettingsWindowTest, TheAboutBoxShowsAndHidesTheHiddenSettings) {
   hub.close();
 }
 
+TEST_F(HubSettingsWindowTest, AChangeOfScreenShowsTheToolbarTabWithItsCapInFocus) {
+  Hub hub;
+  hub.startSettingsTabs();
+  ASSERT_TRUE(processEventsUntil([&] { return resting(hub, SettingsTab::Mouse); }, kWaitMs))
+      << "the window did not start on the Mouse tab";
+  const QSize size = hub.size();
+  QSettings profile;
+  profile.setValue("ScreenId", 0);  // the same screen by its number: laid out again
+  profile.sync();
+  hub.readSettings();
+  EXPECT_TRUE(processEventsUntil([&] { return resting(hub, SettingsTab::Toolbar); }, kWaitMs))
+      << "the view never came to the Toolbar tab";
+  EXPECT_TRUE(hub.tabCap(SettingsTab::Toolbar)->isFocused());
+  EXPECT_FALSE(hub.tabCap(SettingsTab::Mouse)->isFocused()) << "the Mouse tab's editors still "
+                                                               "follow the gaze out of view";
+  EXPECT_EQ(hub.size(), size);
+  EXPECT_EQ(hub.settingsTab(SettingsTab::Toolbar)->geometry(),
+            QRect(-hub.tabSize(), 0, hub.tabSize(), hub.tabSize()));
+  hub.close();
+}
+
 TEST_F(HubSettingsWindowTest, APointerRestingOnACapTakesTheFocusFromTheOtherThree) {
   QSettings().setValue("Hub/tab_hover_time", 0.2);
   Hub hub;
@@ -181,6 +209,18 @@ TEST_F(HubSettingsWindowTest, APointerRestingOnACapTakesTheFocusFromTheOtherThre
     EXPECT_TRUE(processEventsUntil([&] { return resting(hub, which); }, kWaitMs))
         << "the view never slid to the cap's tab";
   }
+  hub.close();
+}
+
+TEST_F(HubSettingsWindowTest, AGazeOnTheCloseButtonHidesTheWindow) {
+  Hub hub;
+  ASSERT_TRUE(processEventsUntil(hooksRunning, kWaitMs)) << "the hook thread never started";
+  hub.show();
+  ASSERT_TRUE(processEventsUntil([&] { return isExposed(hub); }, kWaitMs))
+      << "the settings window never showed";
+  QWidget* close = hub.hideHubButton();
+  ASSERT_TRUE(lookUntil(close->mapToGlobal(close->rect().center()), [&] { return !hub.isVisible(); }))
+      << "looked at the close button for 10 s waiting for the window to hide";
   hub.close();
 }
 
