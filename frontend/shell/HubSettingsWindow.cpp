@@ -21,8 +21,8 @@
 #include <QScreen>
 #include <QSettings>
 
-#include "Hub.h"
 #include "ClickSettingsWidget.h"
+#include "Hub.h"
 #include "HubCap.h"
 #include "HubMainTab.h"
 #include "RavixHideHubWidget.h"
@@ -38,8 +38,7 @@ int index(SettingsTab tab) { return static_cast<int>(tab); }
 
 // A cap's picture, beside the program.
 QString imagePath(const char* file) {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/images/") +
-         QLatin1String(file);
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/images/") + QLatin1String(file);
 }
 
 // An editor's icon as the editors and the help pages name it (found beside the program).
@@ -74,16 +73,17 @@ QString clickMethodHelp() {
   const auto term = [](const char* text) {
     return QCoreApplication::translate("click setting", text);
   };
-  return Hub::tr("This sets the method for clicking with the eyes.") +
-         QStringLiteral("<dl><dt>") + term("None") + QStringLiteral("</dt>\t<dd>") +
+  return Hub::tr("This sets the method for clicking with the eyes.") + QStringLiteral("<dl><dt>") +
+         term("None") + QStringLiteral("</dt>\t<dd>") +
          term("No clicks can be performed with the eyes.") + QStringLiteral("</dd> <dt>") +
          term("Blink") + QStringLiteral("</dt> <dd>") +
          term("A normal blink performs a left click.") + QStringLiteral("</dd> <dt>") +
          term("Blink+") + QStringLiteral("</dt> <dd> ") +
          term("Same as <b>Blink</b>, but a long blink performs a double left click.") +
          QStringLiteral("</dd> <dt>") + term("Dwell") + QStringLiteral("</dt> <dd>") +
-         term("Dwelling or staring for a set time at any small area on the screen performs a "
-              "left click.") +
+         term(
+             "Dwelling or staring for a set time at any small area on the screen performs a "
+             "left click.") +
          QStringLiteral("</dd> </dl> ");
 }
 
@@ -266,8 +266,7 @@ void Hub::addToolbarTabEditors(HubMainTab* tab) {
   hotspotGeometryEditor_ =
       add(hotSpotDepthChoice(text("Toolbar/hot_spot_on_screen_depth_percent"),
                              defaultText("Toolbar/hot_spot_on_screen_depth_percent")),
-          "Hotspot Geometry", "Toolbar/hot_spot_on_screen_depth_percent",
-          "sIcon_hotspot_geo.png",
+          "Hotspot Geometry", "Toolbar/hot_spot_on_screen_depth_percent", "sIcon_hotspot_geo.png",
           "This sets the on-screen size of the hotspots as a percentage of the screen "
           "dimension. Change this value to a low number like 0.5 to be able to easily click "
           "under the hotspots.");
@@ -286,8 +285,9 @@ void Hub::addToolbarTabEditors(HubMainTab* tab) {
       "toolbar. The asterisk, \"*\", indicates the \"Primary\" or \"Main\" screen as set in "
       "Windows.");
   activationOffsetEditor_ =
-      add(activationOffsetChoice(readIntSetting(profile, QStringLiteral("Toolbar/activation_offset")),
-                                 settingDefaultValue(QStringLiteral("Toolbar/activation_offset")).toInt()),
+      add(activationOffsetChoice(
+              readIntSetting(profile, QStringLiteral("Toolbar/activation_offset")),
+              settingDefaultValue(QStringLiteral("Toolbar/activation_offset")).toInt()),
           "Activation Offset", "Toolbar/activation_offset", "sIcon_activation_offset.png",
           "This sets the activation area's offset from the edge of the screen.<p>Higher values "
           "make it easier to access items under the hotspot. Conversely, lower values facilitate "
@@ -399,13 +399,15 @@ void Hub::layOutSettingsWindow() {
     HubMainTab* tab = settingsTabs_[i];
     if (!tab) continue;
     tab->setGeometry(tabGeometry_[i]);
-    if (QGraphicsProxyWidget* proxy = tab->graphicsProxyWidget()) proxy->setGeometry(tabGeometry_[i]);
+    if (QGraphicsProxyWidget* proxy = tab->graphicsProxyWidget())
+      proxy->setGeometry(tabGeometry_[i]);
   }
   layOutCapStrip(tabSize);
   // The Toolbar tab comes into view with its cap's focus, so its editors follow the gaze.
   tabCap(SettingsTab::Toolbar)->handleHoverTimeout();
   const QRect toolbar = tabGeometry_[index(SettingsTab::Toolbar)];
-  setScenePos(QPoint((toolbar.left() + toolbar.right()) / 2, (toolbar.top() + toolbar.bottom()) / 2));
+  setScenePos(
+      QPoint((toolbar.left() + toolbar.right()) / 2, (toolbar.top() + toolbar.bottom()) / 2));
 }
 
 }  // namespace ravix

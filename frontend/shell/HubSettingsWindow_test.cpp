@@ -14,10 +14,10 @@
 #include <QWindow>
 #include <functional>
 
+#include "About.h"
 #include "EditorTargets.h"
 #include "HubCap.h"
 #include "HubMainTab.h"
-#include "About.h"
 #include "HubTesting.h"
 #include "RavixHideHubWidget.h"
 #include "SettingsWidget.h"
@@ -115,10 +115,9 @@ TEST_F(HubSettingsWindowTest, TheWindowHoldsFourTabsOfEditorsUnderAStripOfCaps) 
   for (const SettingsWidget* editor : hub.settingsTab(SettingsTab::Toolbar)->settingsWidgets()) {
     toolbarTitles << editor->objectName();
   }
-  EXPECT_EQ(toolbarTitles,
-            QStringList({"Layout", "Button Size", "Hotspot Geometry", "Auto Hide Time",
-                         "Monitor Select", "Activation Offset", "Opacity", "Hide On Click",
-                         "Toolbars Enabled"}));
+  EXPECT_EQ(toolbarTitles, QStringList({"Layout", "Button Size", "Hotspot Geometry",
+                                        "Auto Hide Time", "Monitor Select", "Activation Offset",
+                                        "Opacity", "Hide On Click", "Toolbars Enabled"}));
   // One screen under Xvfb, the primary one, chosen by ScreenId -1.
   const SettingsWidget* monitor = hub.settingsTab(SettingsTab::Toolbar)->settingsWidgets().value(4);
   ASSERT_NE(monitor, nullptr);
@@ -143,8 +142,8 @@ TEST_F(HubSettingsWindowTest, TheClickMethodEditorShowsASwitchFromTheToolbarsAtO
   const struct Case {
     Hakmar_Event method;
     const char* shown;
-  } cases[] = {{HAKMAR_EVENT_BLINK, "Blink"}, {HAKMAR_EVENT_MOVE, "None"},
-               {HAKMAR_EVENT_DWELL, "Dwell"}};
+  } cases[] = {
+      {HAKMAR_EVENT_BLINK, "Blink"}, {HAKMAR_EVENT_MOVE, "None"}, {HAKMAR_EVENT_DWELL, "Dwell"}};
   for (const Case& c : cases) {
     hub.doSwitchTo(c.method);
     EXPECT_EQ(clickMethod->options().value(clickMethod->currentIndex()).toStdString(), c.shown);
@@ -219,8 +218,9 @@ TEST_F(HubSettingsWindowTest, AGazeOnTheCloseButtonHidesTheWindow) {
   ASSERT_TRUE(processEventsUntil([&] { return isExposed(hub); }, kWaitMs))
       << "the settings window never showed";
   QWidget* close = hub.hideHubButton();
-  ASSERT_TRUE(lookUntil(close->mapToGlobal(close->rect().center()), [&] { return !hub.isVisible(); }))
-      << "looked at the close button for 10 s waiting for the window to hide";
+  ASSERT_TRUE(lookUntil(close->mapToGlobal(close->rect().center()), [&] {
+    return !hub.isVisible();
+  })) << "looked at the close button for 10 s waiting for the window to hide";
   hub.close();
 }
 
@@ -242,35 +242,37 @@ TEST_P(HubSettingsWindowGazeTest, GazeOpensAnEditorAndOnlyApplyWritesTheChange) 
   const QByteArray before = profileBytes();
 
   // A dwell on the Toolbar cap slides the Toolbar tab into view.
-  ASSERT_TRUE(lookUntil(capCentre(*hub.tabCap(SettingsTab::Toolbar)),
-                        [&] { return resting(hub, SettingsTab::Toolbar); }))
-      << "looked at the Toolbar cap for 10 s waiting for its tab";
+  ASSERT_TRUE(lookUntil(capCentre(*hub.tabCap(SettingsTab::Toolbar)), [&] {
+    return resting(hub, SettingsTab::Toolbar);
+  })) << "looked at the Toolbar cap for 10 s waiting for its tab";
   HubMainTab& tab = *hub.settingsTab(SettingsTab::Toolbar);
   SettingsWidget* opacity = tab.settingsWidgets().value(6);
   ASSERT_NE(opacity, nullptr);
   ASSERT_EQ(opacity->objectName(), "Opacity");
 
   // A dwell on the Opacity tile opens it over the whole tab.
-  ASSERT_TRUE(lookUntil(onScreen(hub, tab, *opacity, editor_targets::tile(opacity->size())),
-                        [&] { return tab.widgetProgress() == 1.0 && !tab.isAnimating(); }))
-      << "looked at the Opacity tile for 10 s waiting for it to open";
+  ASSERT_TRUE(lookUntil(onScreen(hub, tab, *opacity, editor_targets::tile(opacity->size())), [&] {
+    return tab.widgetProgress() == 1.0 && !tab.isAnimating();
+  })) << "looked at the Opacity tile for 10 s waiting for it to open";
   ASSERT_EQ(opacity->size(), tab.size());
 
   // A dwell on the step arrow, then on the way out.
   const QSize open = opacity->size();
-  ASSERT_TRUE(lookUntil(onScreen(hub, tab, *opacity, editor_targets::downArrow(open)),
-                        [&] { return opacity->currentIndex() == 3; }))
-      << "looked at the step arrow for 10 s waiting for the next option";
+  ASSERT_TRUE(lookUntil(onScreen(hub, tab, *opacity, editor_targets::downArrow(open)), [&] {
+    return opacity->currentIndex() == 3;
+  })) << "looked at the step arrow for 10 s waiting for the next option";
   const auto closed = [&] { return tab.widgetProgress() == 0.0 && !tab.isAnimating(); };
   switch (GetParam()) {
     case Leave::Apply:
-      ASSERT_TRUE(lookUntil(onScreen(hub, tab, *opacity, editor_targets::applyButton(open)), closed))
+      ASSERT_TRUE(
+          lookUntil(onScreen(hub, tab, *opacity, editor_targets::applyButton(open)), closed))
           << "looked at apply for 10 s waiting for the editor to close";
       EXPECT_EQ(QSettings().value("Toolbar/opacity_percent").toString(), "60");
       EXPECT_NE(profileBytes(), before);
       break;
     case Leave::Cancel:
-      ASSERT_TRUE(lookUntil(onScreen(hub, tab, *opacity, editor_targets::cancelButton(open)), closed))
+      ASSERT_TRUE(
+          lookUntil(onScreen(hub, tab, *opacity, editor_targets::cancelButton(open)), closed))
           << "looked at cancel for 10 s waiting for the editor to close";
       EXPECT_EQ(profileBytes(), before) << "cancel changed the profile file";
       break;

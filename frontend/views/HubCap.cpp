@@ -128,9 +128,9 @@ void HubCap::paintEvent(QPaintEvent*) {
                       static_cast<int>(h * (1.0 - kIconShare) * 0.5) + area.top(),
                       static_cast<int>(w * kIconShare), static_cast<int>(h * kIconShare));
     // Scaled from the picture as given, so a cap that grows again is as sharp as at first.
-    scaled_ = icon_.isNull() ? QPixmap()
-                             : icon_.scaled(iconRect_.size(), Qt::KeepAspectRatio,
-                                            Qt::SmoothTransformation);
+    scaled_ = icon_.isNull()
+                  ? QPixmap()
+                  : icon_.scaled(iconRect_.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }
   if (!scaled_.isNull()) painter.drawPixmap(iconRect_, scaled_);
 }

@@ -23,8 +23,8 @@ namespace ravix {
 namespace {
 
 const QString kColorKey = QStringLiteral("Hub/color");
-constexpr const char* kPropertyNames[] = {"row1Stretch", "row2Stretch", "row3Stretch",
-                                          "col1Stretch", "col2Stretch", "col3Stretch",
+constexpr const char* kPropertyNames[] = {"row1Stretch",   "row2Stretch",   "row3Stretch",
+                                          "col1Stretch",   "col2Stretch",   "col3Stretch",
                                           "widgetOpacity", "widgetProgress"};
 constexpr int kOpacityAnimation = 6;
 constexpr int kProgressAnimation = 7;
@@ -32,7 +32,10 @@ constexpr int kProgressAnimation = 7;
 }  // namespace
 
 HubMainTab::HubMainTab(QWidget* parent, HubCap* cap)
-    : QWidget(parent), grid_(new QGridLayout), cap_(cap), group_(new QParallelAnimationGroup(this)) {
+    : QWidget(parent),
+      grid_(new QGridLayout),
+      cap_(cap),
+      group_(new QParallelAnimationGroup(this)) {
   // The zoomed editor takes the whole page: no margins, no gaps.
   grid_->setContentsMargins(0, 0, 0, 0);
   grid_->setSpacing(0);
@@ -53,8 +56,8 @@ HubMainTab::HubMainTab(QWidget* parent, HubCap* cap)
   for (size_t i = 0; i < animations_.size(); ++i) {
     animations_[i] = new QPropertyAnimation(this, kPropertyNames[i], group_);
     animations_[i]->setDuration(kAnimationMs);
-    animations_[i]->setEasingCurve(static_cast<int>(i) == kOpacityAnimation ? QEasingCurve::OutCubic
-                                                                            : QEasingCurve::InCubic);
+    animations_[i]->setEasingCurve(
+        static_cast<int>(i) == kOpacityAnimation ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
     group_->addAnimation(animations_[i]);
   }
   connect(group_, &QParallelAnimationGroup::finished, this, &HubMainTab::handleEndOfAnimation);
@@ -109,9 +112,7 @@ void HubMainTab::showHiddenWidgets(bool show) {
   }
 }
 
-bool HubMainTab::isAnimating() const {
-  return group_->state() == QAbstractAnimation::Running;
-}
+bool HubMainTab::isAnimating() const { return group_->state() == QAbstractAnimation::Running; }
 
 void HubMainTab::setStretch(int which, int stretch) {
   stretches_[which] = stretch;

@@ -188,8 +188,8 @@ TEST_F(HubMainTabTest, FewerEditorsAHiddenEditorOrOneBeyondTheGridNeverBreakTheZ
 TEST_F(HubMainTabTest, ChangingTheTabWhileAnEditorIsOpenClosesItWithoutWriting) {
   addEditors(9);
   const QByteArray before = profileBytes();
-  for (const auto& leave : std::vector<std::function<void()>>{[&] { cap_->loseFocus(); },
-                                                              [&] { cap_->getFocus(); }}) {
+  for (const auto& leave :
+       std::vector<std::function<void()>>{[&] { cap_->loseFocus(); }, [&] { cap_->getFocus(); }}) {
     cap_->getFocus();
     SettingsWidget* chosen = editors_[4];
     selectOn(chosen, editor_targets::tile(chosen->size()));
@@ -228,8 +228,8 @@ TEST_F(HubMainTabTest, EditorsAreHiddenByObjectNameOrToolTipEachNameOnce) {
 
 TEST_F(HubMainTabTest, TheHiddenSettingsStepKeepsGainAndReportsNamesNoEditorTook) {
   auto* gain = new SettingsWidget(nullptr, kOptions, 0, 0, "Gain", "Test/gain", QString());
-  auto* height = new SettingsWidget(nullptr, kOptions, 0, 0, "Field of View Height",
-                                    "Test/height", QString());
+  auto* height =
+      new SettingsWidget(nullptr, kOptions, 0, 0, "Field of View Height", "Test/height", QString());
   for (SettingsWidget* editor : {gain, height}) {
     tab_->addToGrid(editor);
     tab_->addSettingsWidget(editor);

@@ -17,9 +17,10 @@ const QStringList kButtonSizes{QStringLiteral("smallest"), QStringLiteral("very 
 const QStringList kHotSpotDepths{QStringLiteral("Auto"), QStringLiteral("0"), QStringLiteral("0.5"),
                                  QStringLiteral("1"),    QStringLiteral("2"), QStringLiteral("3"),
                                  QStringLiteral("4"),    QStringLiteral("5"), QStringLiteral("6")};
-const QStringList kActivationOffsets{QStringLiteral("-10"), QStringLiteral("-5"), QStringLiteral("0"),
-                                     QStringLiteral("5"),   QStringLiteral("10"), QStringLiteral("15"),
-                                     QStringLiteral("20"),  QStringLiteral("25"), QStringLiteral("30")};
+const QStringList kActivationOffsets{
+    QStringLiteral("-10"), QStringLiteral("-5"), QStringLiteral("0"),
+    QStringLiteral("5"),   QStringLiteral("10"), QStringLiteral("15"),
+    QStringLiteral("20"),  QStringLiteral("25"), QStringLiteral("30")};
 const QStringList kOpacities{QStringLiteral("0"),  QStringLiteral("20"), QStringLiteral("40"),
                              QStringLiteral("60"), QStringLiteral("80"), QStringLiteral("100")};
 const QStringList kDwellAreas{QStringLiteral("small"), QStringLiteral("medium"),
@@ -116,9 +117,9 @@ EditorChoice buttonSizeChoice(const QString& value, const QString& defaultValue)
 }
 
 EditorChoice hotSpotDepthChoice(const QString& value, const QString& defaultValue) {
-  return choice(kHotSpotDepths, lastTextOrNumberMatch(kHotSpotDepths, value),
-                insideList(lastTextOrNumberMatch(kHotSpotDepths, defaultValue), 0,
-                           kHotSpotDepths.size()));
+  return choice(
+      kHotSpotDepths, lastTextOrNumberMatch(kHotSpotDepths, value),
+      insideList(lastTextOrNumberMatch(kHotSpotDepths, defaultValue), 0, kHotSpotDepths.size()));
 }
 
 EditorChoice autoHideTimeChoice(double value, double defaultValue) {
@@ -144,8 +145,10 @@ EditorChoice monitorChoice(const QList<QRect>& screens, const QRect& primary, in
 
 EditorChoice activationOffsetChoice(int value, int defaultValue) {
   const int fixedDefault = static_cast<int>(kActivationOffsets.indexOf(QStringLiteral("5")));
-  const int defaultIndex = static_cast<int>(kActivationOffsets.indexOf(QString::number(defaultValue)));
-  return choice(kActivationOffsets, static_cast<int>(kActivationOffsets.indexOf(QString::number(value))),
+  const int defaultIndex =
+      static_cast<int>(kActivationOffsets.indexOf(QString::number(defaultValue)));
+  return choice(kActivationOffsets,
+                static_cast<int>(kActivationOffsets.indexOf(QString::number(value))),
                 insideList(defaultIndex, fixedDefault, kActivationOffsets.size()));
 }
 

@@ -27,7 +27,8 @@ EditorChoice booleanChoice(bool value, bool defaultValue);
 
 // The layout files (`Toolbar/xmlName`): the file whose name, trimmed and in lower case, equals
 // the value so; the default's file, else the first.
-EditorChoice layoutChoice(const QStringList& files, const QString& value, const QString& defaultValue);
+EditorChoice layoutChoice(const QStringList& files, const QString& value,
+                          const QString& defaultValue);
 
 // "smallest" ... "large" (`Toolbar/widget_size`), compared in lower case; default "medium".
 EditorChoice buttonSizeChoice(const QString& value, const QString& defaultValue);

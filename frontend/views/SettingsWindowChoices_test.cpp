@@ -63,11 +63,15 @@ TEST(SettingsWindowChoicesTest, AStoredValueStartsTheEditorOnItsOption) {
       {"opacity by number", [] { return opacityChoice(60, 40); }, "60", "40"},
       {"opacity not offered", [] { return opacityChoice(85, 40); }, "40", "40"},
       {"layout in another case",
-       [] { return layoutChoice({"Basic.xml", "Mine.xml"}, " mine.XML ", "Basic.xml"); },
+       [] {
+         return layoutChoice({"Basic.xml", "Mine.xml"}, " mine.XML ", "Basic.xml");
+       },
        "Mine.xml", "Basic.xml"},
       {"layout that has gone",
-       [] { return layoutChoice({"A.xml", "Basic.xml"}, "Gone.xml", "Basic.xml"); }, "Basic.xml",
-       "Basic.xml"},
+       [] {
+         return layoutChoice({"A.xml", "Basic.xml"}, "Gone.xml", "Basic.xml");
+       },
+       "Basic.xml", "Basic.xml"},
       {"boolean", [] { return booleanChoice(false, true); }, "false", "true"},
   };
   for (const StartCase& c : cases) {
@@ -82,9 +86,9 @@ TEST(SettingsWindowChoicesTest, AStoredValueStartsTheEditorOnItsOption) {
 }
 
 TEST(SettingsWindowChoicesTest, OptionListsAreTheOnesTheEditorsOffer) {
-  EXPECT_EQ(monitorChoice({QRect(0, 0, 10, 10), QRect(10, 0, 10, 10)}, QRect(10, 0, 10, 10), -1)
-                .options,
-            QStringList({"1", "2*"}));
+  EXPECT_EQ(
+      monitorChoice({QRect(0, 0, 10, 10), QRect(10, 0, 10, 10)}, QRect(10, 0, 10, 10), -1).options,
+      QStringList({"1", "2*"}));
   const QStringList times = autoHideTimeChoice(1, 1).options;
   ASSERT_EQ(times.size(), 29);
   EXPECT_EQ(times.first(), "0.0");
@@ -104,8 +108,8 @@ TEST(SettingsWindowChoicesTest, NoScreenAndNoLayoutGiveAnEmptyListAndIndexZero) 
 }
 
 TEST(SettingsWindowChoicesTest, GainIsNeverHiddenAndFieldOfViewHeightOnlyOnSomeModels) {
-  const QStringList names{"Gain", "", "Field of View Height", "Field of View Width", "#note",
-                          "Gain"};
+  const QStringList names{"Gain",  "",    "Field of View Height", "Field of View Width",
+                          "#note", "Gain"};
   EXPECT_EQ(hiddenSettingsForModel(names, "Orrin 30"),
             QStringList({"Field of View Width", "#note"}));
   EXPECT_EQ(hiddenSettingsForModel(names, "ZELT2-60"),

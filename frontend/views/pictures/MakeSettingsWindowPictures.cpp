@@ -29,8 +29,8 @@ void drawToolbar(QPainter& painter) {
 }
 
 void drawPointer(QPainter& painter) {
-  const QPolygonF arrow{QPointF(34, 14), QPointF(34, 104), QPointF(56, 84), QPointF(72, 116),
-                        QPointF(86, 110), QPointF(70, 78), QPointF(98, 78)};
+  const QPolygonF arrow{QPointF(34, 14),  QPointF(34, 104), QPointF(56, 84), QPointF(72, 116),
+                        QPointF(86, 110), QPointF(70, 78),  QPointF(98, 78)};
   painter.setPen(QPen(kInk, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(kFill);
   painter.drawPolygon(arrow);
