@@ -40,6 +40,7 @@
 #include <optional>
 
 #include "CSplashScreen.h"
+#include "CalibrationExtrasDialog.h"
 #include "HakmarThread.h"
 #include "HotKeyResolver.h"
 #include "HubSettings.h"
@@ -264,6 +265,8 @@ class Hub : public QMainWindow {
   // The create-profile and delete-profile dialogs (null until first shown).
   ProfilesDialog* createProfileDialog() const { return createProfileDialog_.get(); }
   ProfilesDialog* deleteProfileDialog() const { return deleteProfileDialog_.get(); }
+  // The calibration extras dialog (null until first shown).
+  CalibrationExtrasDialog* calibrationExtrasDialog() const { return calibrationExtras_.get(); }
   // Removes a profile's folder with everything in it, never following a link (ProfileFolders);
   // a failure is logged with the entry that stopped it.
   static FolderRemoval removeProfileFolder(const QString& path);
@@ -426,6 +429,10 @@ class Hub : public QMainWindow {
   void doAbout();
   void doIniAction();
   void doShowCalibrationExtras();
+  // The extras dialog's confirmed "Delete calibration data": the current profile's calibration
+  // files go (CalibrationFiles), and the person is told what was deleted and that the
+  // calibration in use stays until a restart or a new calibration.
+  void deleteCalibrationData();
   void on_new_profile();
   // ---- Profiles (HubProfiles.cpp) ----
   // Switches to the profile `name` (switchTo), making it when it does not exist, or deletes it
@@ -632,6 +639,8 @@ class Hub : public QMainWindow {
   void restartForegroundCheck();
 
   bool profileNeedsDefaults() const;
+  // Builds the calibration extras dialog and its connections (HubCalibrationExtras.cpp).
+  void createCalibrationExtras();
   // The start's form of the restore for a profile that needs defaults: the site-wide defaults it
   // lacks are added and every value it holds is kept (HubRestoreDefaults.cpp).
   void defaultsAtStart();
@@ -770,6 +779,8 @@ class Hub : public QMainWindow {
   std::unique_ptr<ProfilesDialog> createProfileDialog_;
   std::unique_ptr<ProfilesDialog> deleteProfileDialog_;
   std::unique_ptr<QMenu> profilesMenu_;
+  // The calibration extras dialog, created on first use (a window of its own).
+  std::unique_ptr<CalibrationExtrasDialog> calibrationExtras_;
   QList<QAction*> profileActions_;
 
   // The About box (made at start) and the INI editor (made on first use), windows of their own.

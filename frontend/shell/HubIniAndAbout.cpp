@@ -68,7 +68,7 @@ void Hub::showIniEditor() {
   }
   if (createProfileDialog_ && createProfileDialog_->isVisible()) createProfileDialog_->close();
   if (deleteProfileDialog_ && deleteProfileDialog_->isVisible()) deleteProfileDialog_->close();
-  // Seam: the calibration extras dialog closes here when it is visible.
+  if (calibrationExtras_ && calibrationExtras_->isVisible()) calibrationExtras_->close();
   iniEditor_->show();
   iniEditor_->raise();
   iniEditor_->activateWindow();

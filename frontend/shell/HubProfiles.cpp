@@ -117,7 +117,7 @@ void Hub::on_new_profile() {
     }
   }
   closeIniEditor();
-  // Seam: the calibration extras dialog closes here when it is visible.
+  if (calibrationExtras_ && calibrationExtras_->isVisible()) calibrationExtras_->close();
   if (deleteProfileDialog_ && deleteProfileDialog_->isVisible()) deleteProfileDialog_->close();
   createProfileDialog_->show();
 }
@@ -133,7 +133,7 @@ void Hub::on_delete_profile() {
     }
   }
   closeIniEditor();
-  // Seam: the calibration extras dialog closes here when it is visible.
+  if (calibrationExtras_ && calibrationExtras_->isVisible()) calibrationExtras_->close();
   if (createProfileDialog_ && createProfileDialog_->isVisible()) createProfileDialog_->close();
   updateProfilesMenu();
   deleteProfileDialog_->show();

@@ -78,11 +78,11 @@ void Hub::doIniAction() {
 void Hub::doShowCalibrationExtras() {
   qDebug() << "void __thiscall Hub::doShowCalibrationExtras(void)";
   if (isVisible()) hide();
-  // Seam: the calibration extras dialog (CalibrationExtrasDialog) is created on first use
-  //   (allowClicksOnProcess(bool) -> hook thread setClicksOnThisProcess(bool); doReadSettings()
-  //   -> readSettings() of the calibration screen, the live view and the hook thread;
-  //   doZuntCal() -> doZuntCal()); the INI editor, the profile-removal dialog and the profiles
-  //   dialog are closed, and the dialog is shown.
+  if (!calibrationExtras_) createCalibrationExtras();
+  closeIniEditor();
+  if (deleteProfileDialog_ && deleteProfileDialog_->isVisible()) deleteProfileDialog_->close();
+  if (createProfileDialog_ && createProfileDialog_->isVisible()) createProfileDialog_->close();
+  calibrationExtras_->show();
 }
 
 void Hub::on_manage_profiles() {
