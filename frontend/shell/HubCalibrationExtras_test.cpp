@@ -15,6 +15,7 @@
 
 #include "CalibrationExtrasDialog.h"
 #include "HubTesting.h"
+#include "IniEditor.h"
 #include "RavixDataFolder.h"
 #include "Sondrel2Thread.h"
 #include "ZuntCal.h"
@@ -101,6 +102,12 @@ TEST_F(HubCalibrationExtrasTest, TheDialogAndTheProfileDialogsCloseEachOtherAndG
 
   showDialog();
   EXPECT_EQ(hub_->calibrationExtrasDialog(), &dialog) << "the dialog is made once";
+  hub_->doIniAction();
+  EXPECT_FALSE(dialog.isVisible()) << "the INI editor left the extras dialog open";
+  ASSERT_NE(hub_->iniEditor(), nullptr);
+  EXPECT_TRUE(hub_->iniEditor()->isVisible());
+  showDialog();
+  EXPECT_FALSE(hub_->iniEditor()->isVisible()) << "the extras dialog left the INI editor open";
   dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
   EXPECT_FALSE(hooks.clicksOnThisProcess());
 }
