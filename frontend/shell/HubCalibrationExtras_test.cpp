@@ -29,6 +29,9 @@ class HubCalibrationExtrasTest : public HubTestBase {
     HubTestBase::SetUp();
     hub_ = std::make_unique<HubForTesting>();
     ASSERT_FALSE(hub_->exitRequested()) << "the Hub did not start on the simulated device";
+    // Until then the hook thread may still write back the settings it read at its start.
+    ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000))
+        << "the hook thread never started its hooks";
     if (hub_->startupSplash()) hub_->startupSplash()->hide();
   }
   void TearDown() override {
@@ -168,7 +171,7 @@ TEST_F(HubCalibrationExtrasTest, OkWithoutChangesLeavesTheProfileFileAsItWas) {
   dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   processEventsFor(300);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), before);
+  EXPECT_EQ(QString::fromUtf8(file.readAll()), QString::fromUtf8(before));
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ TEST_F(HubRestoreDefaultsTest, RestoringLeavesTheSiteDefaultsAndTheReadersDefaul
   setSiteWideDefault("Toolbar/autoHideTime", 2.5);
   HubForTesting hub;
   ASSERT_FALSE(hub.exitRequested()) << "the Hub did not start on the simulated device";
+  ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000))
+      << "the hook thread never started its hooks (until then it may write back its settings)";
   {
     QSettings profile;
     profile.setValue(QStringLiteral("My/own_key"), QStringLiteral("custom"));

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -257,6 +258,11 @@ void CalibrationExtrasDialog::closeEvent(QCloseEvent* event) {
   setClicksAllowed(false);
   connectImageList(false);
   QDialog::closeEvent(event);
+}
+
+void CalibrationExtrasDialog::resizeEvent(QResizeEvent* event) {
+  if (event->spontaneous() && isVisible() && event->oldSize().isValid()) personResized_ = true;
+  QDialog::resizeEvent(event);
 }
 
 void CalibrationExtrasDialog::setClicksAllowed(bool allow) {

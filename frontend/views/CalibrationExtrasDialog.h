@@ -22,7 +22,6 @@
 #include <QDialog>
 #include <QList>
 #include <QPair>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -87,6 +86,7 @@ class CalibrationExtrasDialog : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void buildCalibrationPage(QWidget* page);
@@ -134,11 +134,11 @@ class CalibrationExtrasDialog : public QDialog {
   QLabel* imagePathLabel_ = nullptr;
   double previewSize_ = kMaxPreviewSize;
 
-  // What readSettings showed: the values to compare with, the autostart box, and the size the
-  // stored geometry gave (invalid when none was stored).
+  // What readSettings showed: the values to compare with and the autostart box; and whether
+  // the person resized the dialog since (a resize by the window system, not by the layout).
   QList<QPair<QString, QVariant>> shownValues_;
   bool autostartShown_ = false;
-  QSize restoredSize_;
+  bool personResized_ = false;
   bool imageListConnected_ = false;
   bool clicksAllowed_ = false;
 };

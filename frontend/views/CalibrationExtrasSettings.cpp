@@ -93,9 +93,8 @@ void CalibrationExtrasDialog::readSettings() {
   // Saved window geometry bytes; restoreGeometry refuses bytes that are not one.
   const QByteArray storedGeometry = profile.value(kGeometryKey).toByteArray();
   ensurePolished();
-  const bool restored = !storedGeometry.isEmpty() && restoreGeometry(storedGeometry);
-  if (!restored) adjustSize();
-  restoredSize_ = restored ? size() : QSize();
+  if (storedGeometry.isEmpty() || !restoreGeometry(storedGeometry)) adjustSize();
+  personResized_ = false;
   if (!screen.isEmpty()) move(screen.center() - rect().center());
 
   readBool(mouseHooking_);
@@ -137,12 +136,10 @@ void CalibrationExtrasDialog::writeSettings() {
     profile.setValue(values[i].first, values[i].second);
     written = true;
   }
-  // The geometry is the person's only once they resized the dialog: its size then differs from
-  // the stored one, or from its laid-out size when none is stored.
-  const QSize laidOut = restoredSize_.isValid() ? restoredSize_ : sizeHint();
-  if (size() != laidOut) {
+  // The geometry is saved only once the person resized the dialog.
+  if (personResized_) {
     profile.setValue(kGeometryKey, saveGeometry());
-    restoredSize_ = size();
+    personResized_ = false;
     written = true;
   }
   if (written) commitSettings(profile);
