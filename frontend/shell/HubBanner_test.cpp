@@ -196,6 +196,29 @@ TEST_F(HubBannerTest, AClickAwayFromTheBannerLeavesItShown) {
   EXPECT_TRUE(banner().isVisible()) << "a click away from the banner dismissed it";
 }
 
+// The click that asks for a message (a button pressed, the message shown, the button released)
+// must not take the banner away before the person has seen it.
+TEST_F(HubBannerTest, AClickBegunBeforeTheBannerCameUpLeavesItShown) {
+  platform::SyntheticInput input(display_);
+  ASSERT_TRUE(input.isAvailable());
+  const QPoint point = below().geometry().center();
+  ASSERT_EQ(input.moveCursorTo({point.x(), point.y()}), platform::X11Result::Ok);
+  ASSERT_EQ(input.pressButton(platform::MouseButton::Left), platform::X11Result::Ok);
+  ASSERT_TRUE(processEventsUntil([&] { return !below().presses.empty(); }, kWaitMs))
+      << "waited 10 s for the press to reach the window below";
+  ASSERT_TRUE(showBanner(QStringLiteral("Complete a full calibration first")));
+  actions_.clear();
+  ASSERT_EQ(input.releaseButton(platform::MouseButton::Left), platform::X11Result::Ok);
+  ASSERT_TRUE(processEventsUntil([&] { return !actions_.empty(); }, kWaitMs))
+      << "waited 10 s for the hook library to report the released click";
+  processEventsFor(200);
+  EXPECT_TRUE(banner().isVisible()) << "the click that came before the banner dismissed it";
+
+  clickAt(point);
+  EXPECT_TRUE(processEventsUntil([&] { return !banner().isVisible(); }, kWaitMs))
+      << "waited 10 s for a click on the banner to dismiss it; clicks reported: " << actionsSeen();
+}
+
 // A dwell on the banner is not performed (the banner is the front end's own window): the hook
 // library reports the action next in queue 1, which is a left click only when the person chose
 // no other. Whichever it is, the dwell dismisses the banner.

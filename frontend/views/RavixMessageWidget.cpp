@@ -2,7 +2,9 @@
 #include "RavixMessageWidget.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include "BannerText.h"
 
@@ -18,18 +20,40 @@ RavixMessageWidget::RavixMessageWidget(QWidget* parent)
 void RavixMessageWidget::showMessage(const QString& text) {
   qDebug() << "void __thiscall RavixMessageWidget::showMessage(class QString)" << text;
   message_ = text;
+  // A click begun before this message was shown was not meant for it.
+  clickBegunOnBanner_ = false;
   show();
+  // A mouse click is reported by the hook library only at its release: its press is seen here,
+  // where the banner's window takes it.
+  if (windowHandle() != nullptr && !watchingPresses_) {
+    windowHandle()->installEventFilter(this);
+    watchingPresses_ = true;
+  }
   raise();
   repaint();
 }
 
 void RavixMessageWidget::handleHook(QPoint pos, qreal progress, Hakmar_Event, VKeyCode,
                                     Hakmar_Action action, Hakmar_Source source, Hakmar_Flags) {
-  if (!isVisible() || action == HAKMAR_NO_ACTION || progress == kHakmarProgressNone) return;
-  if (!frameGeometry().contains(pos)) return;
+  if (!isVisible() || action == HAKMAR_NO_ACTION) return;
+  const bool onBanner = frameGeometry().contains(pos);
+  if (progress == kHakmarProgressNone) {
+    // A gesture begins: only one begun on the shown banner may dismiss it when it completes.
+    clickBegunOnBanner_ = onBanner;
+    return;
+  }
+  if (!clickBegunOnBanner_ || !onBanner) return;
   qDebug() << "void __thiscall RavixMessageWidget::handleHook(...)" << pos << progress << action
            << source;
+  clickBegunOnBanner_ = false;
   hide();
+}
+
+bool RavixMessageWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress) {
+    clickBegunOnBanner_ = true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void RavixMessageWidget::paintEvent(QPaintEvent*) {

@@ -1,10 +1,13 @@
 // The message banner on Qt's offscreen platform: what it draws for an empty, a short and a very
-// long message, and which hook events dismiss it (only a completed click on it).
+// long message, and which hook events dismiss it (only a click begun and completed on it).
 #include "RavixMessageWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
+#include <QWindow>
+#include <vector>
 
 #include "TestApplication.h"
 
@@ -47,43 +50,91 @@ TEST(RavixMessageWidgetTest, TheBannerDrawsItsLayerAndKeepsItsSizeWhateverTheMes
   }
 }
 
-TEST(RavixMessageWidgetTest, OnlyACompletedClickOnTheBannerDismissesIt) {
+// Each case plays the hook library's report of one gesture: its start, when it has one, and
+// what follows it.
+TEST(RavixMessageWidgetTest, OnlyAClickBegunAndCompletedOnTheShownBannerDismissesIt) {
   testApplication();
   const QPoint on(300, 100);
   const QPoint away(900, 700);
-  struct Case {
-    const char* name;
+  struct Event {
     QPoint pos;
     qreal progress;
     Hakmar_Event eventType;
     Hakmar_Action action;
     Hakmar_Source source;
+    // Not a hook event: the mouse button goes down on the banner's window (the hook library
+    // reports a mouse click only at its release).
+    bool pressOnWindow = false;
+  };
+  const Event dwellBegins{on, kHakmarProgressNone, HAKMAR_EVENT_DWELL, DO_LEFT_CLICK,
+                          HAKMAR_SOURCE_EYE};
+  const Event dwellBeginsAway{away, kHakmarProgressNone, HAKMAR_EVENT_DWELL, DO_LEFT_CLICK,
+                              HAKMAR_SOURCE_EYE};
+  const Event dwellHalfDone{on, 50, HAKMAR_EVENT_DWELL, HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE};
+  const Event dwellClicks{on, 100, HAKMAR_EVENT_DWELL, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE};
+  const Event dwellClicksAway{away, 100, HAKMAR_EVENT_DWELL, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE};
+  const Event buttonPressed{on,  0, HAKMAR_EVENT_MOUSE_CLICK, HAKMAR_NO_ACTION, HAKMAR_SOURCE_MOUSE,
+                            true};
+  const Event buttonReleased{on, kHakmarProgressEnded, HAKMAR_EVENT_MOUSE_CLICK, DO_LEFT_CLICK,
+                             HAKMAR_SOURCE_MOUSE};
+  struct Case {
+    const char* name;
+    std::vector<Event> beforeShown;
+    std::vector<Event> whileShown;
     bool dismissed;
   };
   const Case cases[] = {
-      {"a move", on, kHakmarProgressNone, HAKMAR_EVENT_MOVE, HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE,
+      {"a move",
+       {},
+       {{on, kHakmarProgressNone, HAKMAR_EVENT_MOVE, HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE}},
        false},
-      {"a dwell just begun", on, kHakmarProgressNone, HAKMAR_EVENT_DWELL, DO_LEFT_CLICK,
-       HAKMAR_SOURCE_EYE, false},
-      {"a dwell half done", on, 50, HAKMAR_EVENT_DWELL, HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE, false},
-      {"a mouse button just pressed", on, kHakmarProgressNone, HAKMAR_EVENT_MOUSE_CLICK,
-       DO_LEFT_CLICK, HAKMAR_SOURCE_MOUSE, false},
-      {"a completed dwell away from it", away, 100, HAKMAR_EVENT_DWELL, DO_LEFT_CLICK,
-       HAKMAR_SOURCE_EYE, false},
-      {"a completed dwell", on, 100, HAKMAR_EVENT_DWELL, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE, true},
-      {"a completed dwell with a right click next", on, 100, HAKMAR_EVENT_DWELL, DO_RIGHT_CLICK,
-       HAKMAR_SOURCE_EYE, true},
-      {"a completed dwell on an empty queue", on, 100, HAKMAR_EVENT_DWELL, DO_NOTHING,
-       HAKMAR_SOURCE_EYE, true},
-      {"a blink click", on, 120, HAKMAR_EVENT_BLINK, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE, true},
-      {"a mouse click released", on, kHakmarProgressEnded, HAKMAR_EVENT_MOUSE_CLICK, DO_LEFT_CLICK,
-       HAKMAR_SOURCE_MOUSE, true},
+      {"a dwell just begun", {}, {dwellBegins, dwellHalfDone}, false},
+      {"a mouse button just pressed", {}, {buttonPressed}, false},
+      {"a dwell", {}, {dwellBegins, dwellHalfDone, dwellClicks}, true},
+      {"a dwell with a right click next",
+       {},
+       {{on, kHakmarProgressNone, HAKMAR_EVENT_DWELL, DO_RIGHT_CLICK, HAKMAR_SOURCE_EYE},
+        {on, 100, HAKMAR_EVENT_DWELL, DO_RIGHT_CLICK, HAKMAR_SOURCE_EYE}},
+       true},
+      {"a dwell on an empty queue",
+       {},
+       {{on, kHakmarProgressNone, HAKMAR_EVENT_DWELL, DO_NOTHING, HAKMAR_SOURCE_EYE},
+        {on, 100, HAKMAR_EVENT_DWELL, DO_NOTHING, HAKMAR_SOURCE_EYE}},
+       true},
+      {"a blink click",
+       {},
+       {{on, kHakmarProgressNone, HAKMAR_EVENT_BLINK, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE},
+        {on, 120, HAKMAR_EVENT_BLINK, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE}},
+       true},
+      {"a mouse click", {}, {buttonPressed, buttonReleased}, true},
+      {"a dwell that ends away from it", {}, {dwellBegins, dwellClicksAway}, false},
+      {"a dwell begun away from it", {}, {dwellBeginsAway, dwellClicks}, false},
+      // The click that asked for the message completes after the banner came up.
+      {"a dwell begun before this message came up", {dwellBegins}, {dwellClicks}, false},
+      {"a mouse button pressed before this message came up",
+       {buttonPressed},
+       {buttonReleased},
+       false},
+      {"a second click after one begun before",
+       {buttonPressed},
+       {buttonReleased, buttonPressed, buttonReleased},
+       true},
   };
   for (const Case& c : cases) {
     RavixMessageWidget banner;
     banner.setGeometry(0, 0, 640, 200);
+    banner.showMessage(QStringLiteral("Before"));
+    const auto play = [&banner](const Event& e) {
+      if (e.pressOnWindow) {
+        QTest::mousePress(banner.windowHandle(), Qt::LeftButton, {}, e.pos);
+        return;
+      }
+      banner.handleHook(e.pos, e.progress, e.eventType, 0, e.action, e.source, HAKMAR_FLAG_NONE);
+    };
+    for (const Event& e : c.beforeShown) play(e);
+    banner.hide();
     banner.showMessage(QStringLiteral("Profile changed"));
-    banner.handleHook(c.pos, c.progress, c.eventType, 0, c.action, c.source, HAKMAR_FLAG_NONE);
+    for (const Event& e : c.whileShown) play(e);
     EXPECT_EQ(!banner.isVisible(), c.dismissed) << c.name;
   }
 }
