@@ -252,6 +252,13 @@ class Hub : public QMainWindow {
   using UrlOpener = std::function<bool(const QUrl& url)>;
   void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
 
+  // ---- Help pages (HubHelpPages.cpp) ----
+  // Write the settings page and the toolbar page of the locale's language into the help folder
+  // (HelpPageWriter.h); a page that cannot be written is told to the person and the other one
+  // is still written. The program's start calls them in this order for "html" or "-html".
+  void generateSettingsDocs();
+  void generateToolbarDocs();
+
   // ---- The INI editor and the About box (HubIniAndAbout.cpp) ----
   // The About box (null when the Hub ended its construction before it) and the INI editor (null
   // until first shown).

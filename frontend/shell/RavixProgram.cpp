@@ -137,8 +137,9 @@ int runHub(RavixApplication& application, const RavixProgramSetup& setup) {
     application.setHub(hub.get());
     QCoreApplication::processEvents();
     if (hasArgument(application.arguments(), {QStringLiteral("html"), QStringLiteral("-html")})) {
-      // Seam: the help-page generator writes the settings and toolbar pages here.
       qDebug() << "Generating Documentation";
+      hub->generateSettingsDocs();
+      hub->generateToolbarDocs();
       qDebug() << "Done Generating Documentation";
     }
     if (!hub->showToolbar()) {

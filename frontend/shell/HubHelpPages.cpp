@@ -1,0 +1,40 @@
+// The Hub's help-page generator: the settings page from the settings window's editors and the
+// toolbar page from the toolbar manager's buttons, written for the locale's language.
+#include <QDebug>
+
+#include "HelpPageSources.h"
+#include "HelpPageWriter.h"
+#include "Hub.h"
+#include "SettingsWidget.h"
+#include "TipPages.h"
+
+namespace ravix {
+namespace {
+
+HelpPageTexts helpPageTexts() {
+  return {Hub::tr("Ravix Documentation"), Hub::tr("Toolbar"), Hub::tr("Settings")};
+}
+
+}  // namespace
+
+void Hub::generateSettingsDocs() {
+  qDebug() << "void __thiscall Hub::generateSettingsDocs(void)";
+  // Seam: the settings window's list of setting editors (filled by connectSettingsWidget in
+  // creation order) replaces this search of the Hub's children once it exists.
+  const QList<SettingsWidget*> editors = findChildren<SettingsWidget*>();
+  if (!writeHelpPage(HelpPageKind::Settings, helpFolder(), localeName(), helpPageTexts(),
+                     settingsHelpEntries(editors))) {
+    notices_.information(tr("Failed to generate documentation."));
+  }
+}
+
+void Hub::generateToolbarDocs() {
+  qDebug() << "void __thiscall Hub::generateToolbarDocs(void)";
+  const QList<HelpPageEntry> entries =
+      toolbars_ ? toolbarHelpEntries(toolbars_->getTabs()) : QList<HelpPageEntry>();
+  if (!writeHelpPage(HelpPageKind::Toolbar, helpFolder(), localeName(), helpPageTexts(), entries)) {
+    notices_.information(tr("Failed to generate Toolbar documentation."));
+  }
+}
+
+}  // namespace ravix
