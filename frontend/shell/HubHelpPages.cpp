@@ -5,7 +5,6 @@
 #include "HelpPageSources.h"
 #include "HelpPageWriter.h"
 #include "Hub.h"
-#include "SettingsWidget.h"
 #include "TipPages.h"
 
 namespace ravix {
@@ -19,11 +18,8 @@ HelpPageTexts helpPageTexts() {
 
 void Hub::generateSettingsDocs() {
   qDebug() << "void __thiscall Hub::generateSettingsDocs(void)";
-  // Seam: the settings window's list of setting editors (filled by connectSettingsWidget in
-  // creation order) replaces this search of the Hub's children once it exists.
-  const QList<SettingsWidget*> editors = findChildren<SettingsWidget*>();
   if (!writeHelpPage(HelpPageKind::Settings, helpFolder(), localeName(), helpPageTexts(),
-                     settingsHelpEntries(editors))) {
+                     settingsHelpEntries(settingsWidgets()))) {
     notices_.information(tr("Failed to generate documentation."));
   }
 }
