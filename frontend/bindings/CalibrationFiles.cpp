@@ -48,8 +48,7 @@ CalibrationRemoval removeProfileCalibration(const QString& profileFolder,
     if (removeFile(path, removal) && bytes) deletedCalibrations.append(*bytes);
   }
 
-  const QString shared =
-      QDir(commonFolder).filePath(QString::fromLatin1(kCalibrationFileName));
+  const QString shared = QDir(commonFolder).filePath(QString::fromLatin1(kCalibrationFileName));
   if (QDir(commonFolder).canonicalPath() == folder.canonicalPath()) return removal;
   const std::optional<QByteArray> sharedBytes = comparableBytes(shared);
   if (!sharedBytes) return removal;

@@ -17,8 +17,8 @@
 namespace ravix {
 
 struct CalibrationRemoval {
-  QStringList removed;  // paths of the files deleted
-  QStringList failed;   // paths of calibration files that could not be deleted
+  QStringList removed;             // paths of the files deleted
+  QStringList failed;              // paths of calibration files that could not be deleted
   bool sharedCopyRemoved = false;  // the common folder's file was this calibration's copy
   bool sharedOtherKept = false;    // the common folder holds another calibration, kept
 };

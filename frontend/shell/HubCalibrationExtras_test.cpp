@@ -89,7 +89,8 @@ class HubCalibrationExtrasTest : public HubTestBase {
   std::unique_ptr<HubForTesting> hub_;
 };
 
-TEST_F(HubCalibrationExtrasTest, TheDialogAndTheProfileDialogsCloseEachOtherAndGazeClicksItMeanwhile) {
+TEST_F(HubCalibrationExtrasTest,
+       TheDialogAndTheProfileDialogsCloseEachOtherAndGazeClicksItMeanwhile) {
   HakmarThread& hooks = *hub_->hookThread();
   hub_->on_new_profile();
   ASSERT_TRUE(hub_->createProfileDialog()->isVisible());

@@ -98,8 +98,8 @@ CalibrationExtrasDialog::CalibrationExtrasDialog(QWidget* parent, QString progra
   buildCalibrationPage(calibrationPage);
   buildGeneralPage(generalPage);
 
-  buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal,
-                                  this);
+  buttons_ =
+      new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs);
   layout->addWidget(buttons_);
@@ -184,11 +184,10 @@ void CalibrationExtrasDialog::buildCalibrationPage(QWidget* page) {
 
 void CalibrationExtrasDialog::buildGeneralPage(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
-  showStats_ = checkBox(page, tr("Enable Eye Tracker Stats") + QLatin1Char(' '),
-                        "LiveView/show_stats");
+  showStats_ =
+      checkBox(page, tr("Enable Eye Tracker Stats") + QLatin1Char(' '), "LiveView/show_stats");
   showStats_->setIcon(QIcon(programFile("./images/view-statistics.png")));
-  liveViewOnStart_ =
-      checkBox(page, tr("Show Live View on Start"), "Hub/show_live_view_on_start");
+  liveViewOnStart_ = checkBox(page, tr("Show Live View on Start"), "Hub/show_live_view_on_start");
   mouseHooking_ = checkBox(page, tr("Use Mouse Hooking"), "enable_mouse_hook");
   mouseHooking_->setToolTip(
       tr("This allows hardware mouse detection by Ravix to be able to pause properly without "
@@ -201,13 +200,12 @@ void CalibrationExtrasDialog::buildGeneralPage(QWidget* page) {
   startAtLogin_ = checkBox(page, tr("Start Ravix\n when I log in"), "startAtLogin");
   startAtLogin_->setToolTip(
       tr("Your desktop starts Ravix when you log in (an autostart entry for your user only)."));
-  touchScreenHooking_ =
-      checkBox(page, tr("Use Touch Screen Hooking"), "enable_touch_screen_hook");
+  touchScreenHooking_ = checkBox(page, tr("Use Touch Screen Hooking"), "enable_touch_screen_hook");
   touchScreenHooking_->setToolTip(
       tr("This allows touch screen (aka digitizer) detection by Ravix to be able to pause the eye "
          "tracker."));
-  for (QCheckBox* box : {showStats_, liveViewOnStart_, mouseHooking_, customExtraInfo_,
-                         startAtLogin_}) {
+  for (QCheckBox* box :
+       {showStats_, liveViewOnStart_, mouseHooking_, customExtraInfo_, startAtLogin_}) {
     layout->addWidget(box);
   }
   layout->addStretch();

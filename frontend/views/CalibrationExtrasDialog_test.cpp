@@ -332,7 +332,8 @@ TEST_F(CalibrationExtrasDialogTest, OnlyAYesToTheConfirmationAsksToDeleteTheCali
   };
   for (const auto& c : cases) {
     deletes.clear();
-    ASSERT_TRUE(answerModal(*dialog, [&] { button->click(); }, c.answer))
+    ASSERT_TRUE(answerModal(
+        *dialog, [&] { button->click(); }, c.answer))
         << "the delete button asked nothing (" << c.name << ")";
     EXPECT_EQ(deletes.count(), c.deletes) << c.name;
   }

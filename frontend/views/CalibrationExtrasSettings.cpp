@@ -73,7 +73,8 @@ void CalibrationExtrasDialog::readSettings() {
   previewSize_ = std::min(kMaxPreviewSize, static_cast<double>(screen.height() / 6));
   if (screen.isEmpty()) previewSize_ = kMaxPreviewSize;
 
-  backgroundColour_ = colourOrGray(readTextSetting(profile, QStringLiteral("Calibration/bg_color")));
+  backgroundColour_ =
+      colourOrGray(readTextSetting(profile, QStringLiteral("Calibration/bg_color")));
   imagePath_ = readTextSetting(profile, QStringLiteral("Calibration/image"));
   if (imagePath_.isEmpty()) imagePath_ = QLatin1String(kDefaultImage);
   showPreviewOf(imagePath_);

@@ -35,12 +35,24 @@ QString unescapeString(const QString& value) {
     }
     const QChar next = value.at(i + 1);
     switch (next.unicode()) {
-      case 's': out.append(QLatin1Char(' ')); break;
-      case 'n': out.append(QLatin1Char('\n')); break;
-      case 't': out.append(QLatin1Char('\t')); break;
-      case 'r': out.append(QLatin1Char('\r')); break;
-      case '\\': out.append(QLatin1Char('\\')); break;
-      default: out.append(c).append(next); break;
+      case 's':
+        out.append(QLatin1Char(' '));
+        break;
+      case 'n':
+        out.append(QLatin1Char('\n'));
+        break;
+      case 't':
+        out.append(QLatin1Char('\t'));
+        break;
+      case 'r':
+        out.append(QLatin1Char('\r'));
+        break;
+      case '\\':
+        out.append(QLatin1Char('\\'));
+        break;
+      default:
+        out.append(c).append(next);
+        break;
     }
     ++i;
   }
@@ -52,11 +64,21 @@ QString escapeString(const QString& value) {
   out.reserve(value.size() + 8);
   for (const QChar c : value) {
     switch (c.unicode()) {
-      case '\\': out.append(QLatin1String("\\\\")); break;
-      case '\n': out.append(QLatin1String("\\n")); break;
-      case '\t': out.append(QLatin1String("\\t")); break;
-      case '\r': out.append(QLatin1String("\\r")); break;
-      default: out.append(c); break;
+      case '\\':
+        out.append(QLatin1String("\\\\"));
+        break;
+      case '\n':
+        out.append(QLatin1String("\\n"));
+        break;
+      case '\t':
+        out.append(QLatin1String("\\t"));
+        break;
+      case '\r':
+        out.append(QLatin1String("\\r"));
+        break;
+      default:
+        out.append(c);
+        break;
     }
   }
   return out;
@@ -199,7 +221,8 @@ std::optional<AutostartEntry> findAutostartEntry(const QString& folder, const QS
 
 QString autostartEntryNameFor(const QString& folder, const QString& preferred,
                               const QString& program) {
-  const QString base = isPlainName(preferred) ? preferred : QLatin1String(kDefaultAutostartEntryName);
+  const QString base =
+      isPlainName(preferred) ? preferred : QLatin1String(kDefaultAutostartEntryName);
   QString name = base;
   for (int n = 2;; ++n) {
     const QString path = entryPath(folder, name);

@@ -160,7 +160,8 @@ TEST_F(AutostartEntryTest, AnotherProgramsEntryIsNeverTakenReplacedOrRemoved) {
 TEST_F(AutostartEntryTest, AHiddenEntryIsOursButOffAndWritingSwitchesItOn) {
   const QString folder = autostartFolder();
   const QString program = "/opt/ravix/Ravix";
-  writeFile(folder + "/zz-mine.desktop", "[Desktop Entry]\nExec=\"/opt/ravix/Ravix\"\nHidden=true\n");
+  writeFile(folder + "/zz-mine.desktop",
+            "[Desktop Entry]\nExec=\"/opt/ravix/Ravix\"\nHidden=true\n");
   std::optional<AutostartEntry> found = findAutostartEntry(folder, program);
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->name, "zz-mine");

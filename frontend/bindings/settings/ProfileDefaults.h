@@ -27,9 +27,9 @@ enum class ProfileDefaultsMode {
 };
 
 struct ProfileDefaultsResult {
-  QStringList copied;   // the site-wide keys written into the profile
-  QStringList refused;  // site-wide keys left out because the table refuses their value
-  bool written = false; // the profile's file was written (false: its write failed, reported)
+  QStringList copied;    // the site-wide keys written into the profile
+  QStringList refused;   // site-wide keys left out because the table refuses their value
+  bool written = false;  // the profile's file was written (false: its write failed, reported)
 };
 
 // Restores `profile` (the profile's settings file; read here without the fallback to the

@@ -64,8 +64,8 @@ TEST_F(ProfileDefaultsTest, FillingAtStartKeepsWhatTheProfileHolds) {
   QSettings profile;
   restoreProfileDefaults(profile, systemSettings(), ProfileDefaultsMode::FillMissing);
 
-  EXPECT_EQ(profileKeys(), QStringList({"My/own_key", "Scrolling/speed", "Site/extra",
-                                        "Toolbar/autoHideTime"}));
+  EXPECT_EQ(profileKeys(),
+            QStringList({"My/own_key", "Scrolling/speed", "Site/extra", "Toolbar/autoHideTime"}));
   EXPECT_EQ(profileValue("Toolbar/autoHideTime").toDouble(), 7.0) << "the person's value stays";
   EXPECT_EQ(profileValue("My/own_key").toString(), "custom");
 }

@@ -54,8 +54,8 @@ TEST_F(CalibrationFilesTest, TheProfilesFilesAndTheCommonCopyOfThemGo) {
   EXPECT_TRUE(removal.sharedCopyRemoved);
   EXPECT_FALSE(removal.sharedOtherKept);
   EXPECT_EQ(removal.removed.size(), 3);
-  for (const QString& gone : {calibrationIn(profile()), profile() + "/older.cal",
-                              calibrationIn(common())}) {
+  for (const QString& gone :
+       {calibrationIn(profile()), profile() + "/older.cal", calibrationIn(common())}) {
     EXPECT_FALSE(exists(gone)) << qPrintable(gone);
   }
   for (const QString& kept : {profile() + "/Morvane/Ravix.ini", profile() + "/notes.txt"}) {
