@@ -82,7 +82,7 @@ class HubIndicatorTest : public HubPlayingHookEventsTest {
 };
 
 TEST_F(HubIndicatorTest, TheDwellRingStandsWhereTheGazeDwellsAndGoesWhenTheGazeMovesOn) {
-  useSettings(true, 30);  // a long dwell: the ring is still filling while the test looks
+  useSettings(true, 5);  // the longest dwell the hook library takes: still filling as it looks
   ASSERT_EQ(indicator().size(), QSize(40, 40)) << "Hub/visual_indicator_size 41 gives 40 x 40";
   const QPoint first(300, 260);
   play(first, kHakmarProgressNone, HAKMAR_EVENT_DWELL, HAKMAR_NO_ACTION);
@@ -100,7 +100,7 @@ TEST_F(HubIndicatorTest, TheDwellRingStandsWhereTheGazeDwellsAndGoesWhenTheGazeM
   ASSERT_TRUE(indicator().isVisible());
   EXPECT_TRUE(standsOnScreenAt(second)) << "the ring never followed the gaze to the second dwell";
   EXPECT_GE(indicator().dwell(), 0.3) << "the ring did not start from the progress made";
-  EXPECT_EQ(indicator().fillDurationMs(), 15'000);
+  EXPECT_EQ(indicator().fillDurationMs(), 2'500);
   processEventsFor(100);
   EXPECT_GE(indicator().dwell(), 0.3) << "the fill went back to the start";
   EXPECT_FALSE(indicator().isClicked());
@@ -114,7 +114,7 @@ TEST_F(HubIndicatorTest, TheDwellRingStandsWhereTheGazeDwellsAndGoesWhenTheGazeM
 }
 
 TEST_F(HubIndicatorTest, TheRingLeavesTheWindowBelowItVisibleAndClickable) {
-  useSettings(true, 30);
+  useSettings(true, 5);
   PressRecorder below;
   below.setAutoFillBackground(true);
   QPalette white = below.palette();
@@ -335,7 +335,7 @@ TEST_F(HubIndicatorTest, EachClickFlashesInTheColourOfItsActionAndHidesAfterHalf
 }
 
 TEST_F(HubIndicatorTest, TheHubHidesTheIndicatorWhenItCloses) {
-  useSettings(true, 30);
+  useSettings(true, 5);
   play(QPoint(300, 300), kHakmarProgressNone, HAKMAR_EVENT_DWELL, HAKMAR_NO_ACTION);
   ASSERT_TRUE(indicator().isVisible());
   hub_->close();
