@@ -213,7 +213,8 @@ class Hub : public QMainWindow {
   // Wires `editor` to the Hub and to `tab`: hook events (through the tab, in its coordinates),
   // opening and closing, the refresh after any editor's change, and the tab's activation. With
   // `addToLayout` the editor takes the tab's next grid cell; without, it stays hidden and
-  // inactive (the Hub owns it) and only refreshes. The editor joins settingsWidgets().
+  // inactive (the Hub owns it) and only refreshes, until HubMainTab::placeSettingsWidget puts it
+  // into a cell. The editor joins settingsWidgets().
   void connectSettingsWidget(SettingsWidget* editor, HubMainTab* tab, bool addToLayout);
   // "hidden_settings.txt" of the layout folder: the names of the editors to hide.
   static QStringList readHiddenSettingsList();

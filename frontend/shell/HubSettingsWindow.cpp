@@ -346,7 +346,6 @@ void Hub::connectSettingsWidget(SettingsWidget* editor, HubMainTab* tab, bool ad
   connect(this, &Hub::updateGuiSettings, editor, &SettingsWidget::updateValue);
   connect(editor, &SettingsWidget::settingChanged, this, &Hub::updateGuiSettings);
   if (addToLayout) {
-    connect(tab, &HubMainTab::passOnHook, editor, &SettingsWidget::handleHook);
     tab->addToGrid(editor);
     tab->addSettingsWidget(editor);
   } else {

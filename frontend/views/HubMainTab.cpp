@@ -9,6 +9,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGridLayout>
+#include <QLayoutItem>
 #include <QPalette>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -70,7 +71,32 @@ HubMainTab::~HubMainTab() {
 }
 
 void HubMainTab::addSettingsWidget(SettingsWidget* editor) {
-  if (editor && !editors_.contains(editor)) editors_.append(editor);
+  if (!editor || editors_.contains(editor)) return;
+  editors_.append(editor);
+  connect(this, &HubMainTab::passOnHook, editor, &SettingsWidget::handleHook, Qt::UniqueConnection);
+}
+
+void HubMainTab::placeSettingsWidget(SettingsWidget* editor, int row, int column) {
+  if (!editor) return;
+  if (QLayoutItem* item = grid_->itemAtPosition(row, column)) {
+    QWidget* previous = item->widget();
+    if (previous && previous != editor) {
+      grid_->removeWidget(previous);
+      previous->hide();
+      hidden_.removeAll(previous);
+      if (auto* replaced = qobject_cast<SettingsWidget*>(previous)) {
+        editors_.removeAll(replaced);
+        disconnect(this, &HubMainTab::passOnHook, replaced, &SettingsWidget::handleHook);
+        replaced->setActiveFalse();
+      }
+    }
+  }
+  QSizePolicy policy = editor->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  editor->setSizePolicy(policy);
+  grid_->addWidget(editor, row, column);
+  addSettingsWidget(editor);
+  editor->setVisible(!hidden_.contains(editor) || hiddenShown_);
 }
 
 void HubMainTab::addToGrid(QWidget* widget) {
@@ -107,6 +133,7 @@ QList<QWidget*> HubMainTab::hiddenWidgets() const {
 }
 
 void HubMainTab::showHiddenWidgets(bool show) {
+  hiddenShown_ = show;
   for (const QPointer<QWidget>& widget : std::as_const(hidden_)) {
     if (widget) widget->setVisible(show);
   }

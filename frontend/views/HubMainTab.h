@@ -57,8 +57,14 @@ class HubMainTab : public QWidget {
   HubMainTab(QWidget* parent, HubCap* cap);
   ~HubMainTab() override;
 
-  // Appends `editor` to the tab's editors (not owned; the grid's cell is the caller's, addToGrid).
+  // Appends `editor` to the tab's editors (not owned; the grid's cell is the caller's, addToGrid)
+  // and passes it the tab's hook events.
   void addSettingsWidget(SettingsWidget* editor);
+  // Puts `editor` into the cell at `row`, `column` of the grid in place of what is there (the
+  // stability editor of the gaze-filter mode in force takes its place this way): the editor
+  // becomes one of the tab's editors and is shown unless it is hidden by name; the editor it
+  // replaces leaves the grid and the tab's editors, is hidden and stops following the gaze.
+  void placeSettingsWidget(SettingsWidget* editor, int row, int column);
   // Puts `widget` into the next cell of the grid, row by row; the tab becomes its parent.
   void addToGrid(QWidget* widget);
   // Hides the editors whose object name, or else tool tip, is in `names`, and removes each name
@@ -125,6 +131,7 @@ class HubMainTab : public QWidget {
   HubCap* cap_;
   QList<SettingsWidget*> editors_;
   QList<QPointer<QWidget>> hidden_;
+  bool hiddenShown_ = false;
   QPointer<SettingsWidget> edited_;
   std::array<int, 6> stretches_{kFullStretch, kFullStretch, kFullStretch,
                                 kFullStretch, kFullStretch, kFullStretch};

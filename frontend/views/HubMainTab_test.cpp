@@ -49,14 +49,14 @@ class HubMainTabTest : public SettingsTestFolder {
     SettingsTestFolder::TearDown();
   }
 
-  // `count` editors of the setting Test/value, wired to the tab as the Hub wires them.
+  // `count` editors of the setting Test/value, wired to the tab as the Hub wires them (the tab
+  // passes its hook events to the editors it holds).
   void addEditors(int count) {
     for (int i = 0; i < count; ++i) {
       auto* editor = new SettingsWidget(nullptr, kOptions, 1, 1, QStringLiteral("Editor %1").arg(i),
                                         QStringLiteral("Test/value"), QString());
       QObject::connect(editor, &SettingsWidget::editMe, tab_.get(),
                        &HubMainTab::handleEditSettingsWidget);
-      QObject::connect(tab_.get(), &HubMainTab::passOnHook, editor, &SettingsWidget::handleHook);
       QObject::connect(tab_.get(), &HubMainTab::setSettingsActiveFalse, editor,
                        &SettingsWidget::setActiveFalse);
       QObject::connect(tab_.get(), &HubMainTab::setSettingsActiveTrue, editor,
@@ -206,6 +206,30 @@ TEST_F(HubMainTabTest, ChangingTheTabWhileAnEditorIsOpenClosesItWithoutWriting) 
       EXPECT_EQ(editor->isActive(), cap_->isFocused()) << qPrintable(editor->objectName());
     }
   }
+}
+
+TEST_F(HubMainTabTest, AnEditorPlacedInACellTakesItsPlaceAndTheGazeAndTheOtherLeaves) {
+  addEditors(3);
+  auto* placed = new SettingsWidget(nullptr, kOptions, 1, 1, "Placed", "Test/value", QString());
+  QObject::connect(placed, &SettingsWidget::editMe, tab_.get(),
+                   &HubMainTab::handleEditSettingsWidget);
+  placed->setParent(strip_.get());  // off the grid, as the Hub keeps such an editor
+  placed->hide();
+  SettingsWidget* replaced = editors_[2];
+  tab_->placeSettingsWidget(placed, 0, 2);
+  EXPECT_TRUE(replaced->isHidden());
+  EXPECT_FALSE(replaced->isActive());
+  EXPECT_FALSE(tab_->settingsWidgets().contains(replaced));
+  EXPECT_TRUE(tab_->settingsWidgets().contains(placed));
+  ASSERT_FALSE(placed->isHidden()) << "the placed editor was not shown";
+  emit tab_->setSettingsActiveTrue();
+  placed->setActiveTrue();
+  processEventsFor(50);  // the layout places the editor
+  selectOn(placed, editor_targets::tile(placed->size()));
+  ASSERT_TRUE(tab_->isAnimating()) << "the placed editor did not get the tab's gaze";
+  ASSERT_TRUE(zoomEnds());
+  EXPECT_EQ(tab_->editedWidget(), placed);
+  EXPECT_EQ(stretches(), (std::vector<int>{100, 0, 0, 0, 0, 100}));
 }
 
 TEST_F(HubMainTabTest, EditorsAreHiddenByObjectNameOrToolTipEachNameOnce) {
