@@ -575,6 +575,12 @@ class Hub : public QMainWindow {
   void layOutCapStrip(int tabSize);
   void addToolbarTabEditors(HubMainTab* tab);
   void addMouseTabEditors(HubMainTab* tab);
+  // The editor of one of the hook library's times, from the library's information about it, on
+  // the Mouse tab (HubHookTimeSettings.cpp).
+  void addHookTimeSettings(QString hookName, QString iniKey);
+  // The Calibration and the Eye Tracker tab's editors (HubTabEditors.cpp).
+  void addCalibrationTabEditors(HubMainTab* tab);
+  void addEyeTrackerTabEditors(HubMainTab* tab);
   // A SettingsWidget with the window's decoration (icon, tool tip, help), connected to `tab`.
   SettingsWidget* addSettingsEditor(HubMainTab* tab, const QStringList& options, int currentIndex,
                                     int defaultIndex, const char* title, const QString& iniKey,
@@ -781,6 +787,9 @@ class Hub : public QMainWindow {
   SettingsWidget* clickMethodEditor_ = nullptr;
   SettingsWidget* hotspotGeometryEditor_ = nullptr;
   SettingsWidget* activationOffsetEditor_ = nullptr;
+  // The stability editors of the gaze-filter modes, in the modes' order (the first on the Eye
+  // Tracker tab's grid, the others kept by the Hub).
+  QList<SettingsWidget*> stabilityEditors_;
 
   // Profiles: the two dialogs and the tray's Profiles menu, each created on first use (windows
   // of their own), and the menu's profile entries (children of the menu).

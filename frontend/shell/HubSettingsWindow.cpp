@@ -23,6 +23,7 @@
 
 #include "ClickSettingsWidget.h"
 #include "Hub.h"
+#include "HookTimeEditor.h"
 #include "HubCap.h"
 #include "HubMainTab.h"
 #include "RavixHideHubWidget.h"
@@ -147,13 +148,13 @@ void Hub::init_settingsGUI() {
   startupDebug(tr("--Calibration Tab--"));
   HubMainTab* calibrationTab = makeTab(SettingsTab::Calibration);
   calibrationTab->setGeometry(tabGeometry_[index(SettingsTab::Calibration)]);
-  // Seam: addCalibrationTabEditors(calibrationTab) builds the Calibration tab's editors here.
+  addCalibrationTabEditors(calibrationTab);
 
   HubMainTab* eyeTrackerTab = makeTab(SettingsTab::EyeTracker);
   eyeTrackerTab->setGeometry(tabGeometry_[index(SettingsTab::EyeTracker)]);
   startupDebug(tr("--Eye Tracker Tab--"));
   if (eyeTrackerStarted()) {
-    // Seam: addEyeTrackerTabEditors(eyeTrackerTab) builds the Eye Tracker tab's editors here.
+    addEyeTrackerTabEditors(eyeTrackerTab);
     checkMovementMethodSetting();
   } else {
     auto* notFound = new QLabel(tr("EyeTracker Not Found"));
@@ -315,7 +316,9 @@ void Hub::addMouseTabEditors(HubMainTab* tab) {
   clickMethod->setToolTip(settingName("Click Method"));
   clickMethod->setWhatsThis(clickMethodHelp());
   clickMethodEditor_ = clickMethod;
-  // Seam: addHookTimeSettings("eye_dwell_time", "Eye_Dwell/eye_dwell_time") builds Dwell Time.
+  const QStringList hookNames = HakmarThread::stallTimeSettingNames();
+  const QStringList hookKeys = hookTimeIniKeys();
+  addHookTimeSettings(hookNames[2], hookKeys[2]);
   const EditorChoice dwellArea =
       dwellAreaChoice(readTextSetting(profile, QStringLiteral("Eye_Dwell/rect_size")),
                       defaultText("Eye_Dwell/rect_size"));
@@ -324,8 +327,8 @@ void Hub::addMouseTabEditors(HubMainTab* tab) {
                     "sIcon_dwell_rect_size.png",
                     "This sets the size of the dwell area rectangle. This only applies if the "
                     "Click Method is set to Dwell. See also Eye Dwell Time");
-  // Seam: addHookTimeSettings("blink_normal_time", "Blink/blink_normal_time") and
-  //   addHookTimeSettings("blink_long_time", "Blink/blink_long_time") build the blink times.
+  addHookTimeSettings(hookNames[0], hookKeys[0]);
+  addHookTimeSettings(hookNames[1], hookKeys[1]);
   const EditorChoice sounds =
       booleanChoice(readBoolSetting(profile, QStringLiteral("Blink/blink_sounds")),
                     settingDefaultValue(QStringLiteral("Blink/blink_sounds")).toBool());
@@ -336,8 +339,7 @@ void Hub::addMouseTabEditors(HubMainTab* tab) {
       "long blink makes a higher pitched tone. A blink longer than the blink cancel time makes a "
       "lower tone. Being out of view of the eye tracker or being out of focus also makes blink "
       "sounds.<p>The end of a dwell click makes a sound.");
-  // Seam: addHookTimeSettings builds the three stall times here, in the order of
-  //   HakmarThread::stallTimeSettingNames: mouse movement, mouse click and keyboard.
+  for (int i = 3; i < hookNames.size(); ++i) addHookTimeSettings(hookNames[i], hookKeys[i]);
 }
 
 void Hub::connectSettingsWidget(SettingsWidget* editor, HubMainTab* tab, bool addToLayout) {

@@ -9,6 +9,12 @@
 
 namespace ravix {
 
+QStringList hookTimeIniKeys() {
+  return {QStringLiteral("Blink/blink_normal_time"),   QStringLiteral("Blink/blink_long_time"),
+          QStringLiteral("Eye_Dwell/eye_dwell_time"),  QStringLiteral("mouse_movement_stall_time"),
+          QStringLiteral("mouse_click_stall_time"),    QStringLiteral("keyboard_stall_time")};
+}
+
 std::unique_ptr<SettingsWidget> makeHookTimeEditor(const QString& hookName, const QString& iniKey,
                                                    const Hakmar_Setting_Info& info,
                                                    const BlinkTimeRanges& blinkRanges,

@@ -9,6 +9,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "SettingEditWrites.h"
@@ -23,6 +24,12 @@ namespace ravix {
 // logged at critical level as for any list that lacks the library's default). The stored value
 // is read from `profile` through the table of defaults; a value not in the list starts at the
 // default option and is not changed in the file.
+// The profile keys of the hook library's times, in the order of
+// HakmarThread::stallTimeSettingNames: `Blink/blink_normal_time`, `Blink/blink_long_time`,
+// `Eye_Dwell/eye_dwell_time`, `mouse_movement_stall_time`, `mouse_click_stall_time`,
+// `keyboard_stall_time`.
+QStringList hookTimeIniKeys();
+
 std::unique_ptr<SettingsWidget> makeHookTimeEditor(const QString& hookName, const QString& iniKey,
                                                    const Hakmar_Setting_Info& info,
                                                    const BlinkTimeRanges& blinkRanges,
