@@ -50,18 +50,11 @@ void ClickSettingsWidget::updateValue() {
 void ClickSettingsWidget::setEditProgress(double progress) {
   if (editProgress_ >= 1.0 && progress < 1.0) {
     qDebug() << "void __thiscall ClickSettingsWidget::setEditProgress(double)";
-    if (currentIndex_ != appliedIndex_) writeChoice();
-    clearEditAllowed();
   }
-  if (progress <= 0.0) {
-    appliedIndex_ = currentIndex_;
-    stopSpinTimer();
-  }
-  editProgress_ = progress;
-  update();
+  SettingsWidget::setEditProgress(progress);
 }
 
-void ClickSettingsWidget::writeChoice() {
+void ClickSettingsWidget::writeValue() {
   const int index = indexInList(currentIndex_);
   if (index < 0 || index >= options_.size()) return;
   const ClickKeys keys = clickKeysOf(clickMethodAt(index));

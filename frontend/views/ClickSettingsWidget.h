@@ -28,8 +28,10 @@ class ClickSettingsWidget : public SettingsWidget {
   // needed and stays there); the choice becomes the one in effect.
   void readSetting();
 
+ protected:
+  void writeValue() override;
+
  private:
-  void writeChoice();
 
   bool blink_ = true;
   bool dwell_ = false;

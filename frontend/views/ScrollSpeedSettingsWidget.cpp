@@ -44,18 +44,11 @@ void ScrollSpeedSettingsWidget::updateValue() {
 void ScrollSpeedSettingsWidget::setEditProgress(double progress) {
   if (editProgress_ >= 1.0 && progress < 1.0) {
     qDebug() << "void __thiscall ScrollSpeedSettingsWidget::setEditProgress(double)";
-    if (currentIndex_ != appliedIndex_) writeChoice();
-    clearEditAllowed();
   }
-  if (progress <= 0.0) {
-    appliedIndex_ = currentIndex_;
-    stopSpinTimer();
-  }
-  editProgress_ = progress;
-  update();
+  SettingsWidget::setEditProgress(progress);
 }
 
-void ScrollSpeedSettingsWidget::writeChoice() {
+void ScrollSpeedSettingsWidget::writeValue() {
   bool ok = false;
   const int speed = optionAt(indexInList(currentIndex_)).toInt(&ok);
   if (!ok) return;

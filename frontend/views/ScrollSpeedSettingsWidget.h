@@ -27,8 +27,8 @@ class ScrollSpeedSettingsWidget : public SettingsWidget {
   // from 1 to 10); the choice becomes the one in effect.
   void readSetting();
 
- private:
-  void writeChoice();
+ protected:
+  void writeValue() override;
 };
 
 }  // namespace ravix

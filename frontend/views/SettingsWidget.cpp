@@ -162,11 +162,11 @@ void SettingsWidget::updateValue() {
 void SettingsWidget::setEditProgress(double progress) {
   if (editProgress_ >= 1.0 && progress < 1.0) {
     if (currentIndex_ != appliedIndex_) writeValue();
-    clearEditAllowed();
+    editAllowed_ = false;
   }
   if (progress <= 0.0) {
     appliedIndex_ = currentIndex_;
-    stopSpinTimer();
+    spinTimer_.stop();
   }
   editProgress_ = progress;
   update();

@@ -28,7 +28,7 @@
 // and drawing: SettingsWidgetGeometry.h, SettingsWidgetInput.cpp, SettingsWidgetPainting.cpp.
 // Pictures are read from "./images/" beside the program; a missing one draws nothing.
 //
-// The derived editors (click method, scroll speed) replace setEditProgress and updateValue and
+// The derived editors (click method, scroll speed) replace writeValue and updateValue and
 // fill the option list themselves through the protected members.
 //
 // Ownership: owns its timers, lock animation, pictures and font metrics; cleanUp() frees them
@@ -178,10 +178,9 @@ class SettingsWidget : public QWidget {
   int indexInList(int index) const;
   // The option at `index`; empty outside the list.
   QString optionAt(int index) const;
-  // The base's closing steps, for derived editors that replace setEditProgress: a closing editor
-  // locks its wheel again (the next open waits for the delay), a closed one stops spinning.
-  void clearEditAllowed() { editAllowed_ = false; }
-  void stopSpinTimer() { spinTimer_.stop(); }
+  // Writes the chosen option when the editor closes with a new choice (setEditProgress); the
+  // derived editors write their own keys and emit settingChanged() themselves.
+  virtual void writeValue();
 
   // The value model, shared with the derived editors.
   QStringList options_;
@@ -202,7 +201,6 @@ class SettingsWidget : public QWidget {
 
  private:
   void loadPictures();
-  void writeValue();
   // Input steps (SettingsWidgetInput.cpp).
   void select(const QPoint& q, const SettingsWidgetLayout& layout);
   void moveOnOpenEditor(const QPoint& q, const SettingsWidgetLayout& layout);
