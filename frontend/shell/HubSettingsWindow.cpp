@@ -53,13 +53,13 @@ QString settingName(const char* title) {
 constexpr SettingsTab kHidingOrder[] = {SettingsTab::Mouse, SettingsTab::Calibration,
                                         SettingsTab::EyeTracker, SettingsTab::Toolbar};
 
-struct CapSpec {
+struct CapLook {
   SettingsTab tab;
   const char* image;
   const char* toolTip;
 };
 // In the order the caps are made; the strip shows them in the order of SettingsTab.
-constexpr CapSpec kCaps[] = {
+constexpr CapLook kCaps[] = {
     {SettingsTab::Toolbar, "zIcon_tool_tab.png", QT_TRANSLATE_NOOP("ravix::Hub", "Toolbar Tab")},
     {SettingsTab::Calibration, "zIcon_cal_tab.png",
      QT_TRANSLATE_NOOP("ravix::Hub", "Calibration Tab")},
@@ -203,10 +203,10 @@ void Hub::createCapStrip() {
   capStrip_->setFeatures(QDockWidget::NoDockWidgetFeatures);
   capStrip_->setTitleBarWidget(new QWidget(capStrip_));
   capRow_ = new QWidget(capStrip_);
-  for (const CapSpec& spec : kCaps) {
-    auto* cap = new HubCap(QPixmap(imagePath(spec.image)), capRow_);
-    cap->setToolTip(tr(spec.toolTip));
-    tabCaps_[index(spec.tab)] = cap;
+  for (const CapLook& look : kCaps) {
+    auto* cap = new HubCap(QPixmap(imagePath(look.image)), capRow_);
+    cap->setToolTip(tr(look.toolTip));
+    tabCaps_[index(look.tab)] = cap;
   }
   hideHubButton_ = new RavixHideHubWidget(imagePath("Icon_Hide.png"), capRow_);
   hideHubButton_->setBorderless(true);

@@ -16,7 +16,7 @@ namespace ravix {
 namespace {
 
 // How one editor is dressed.
-struct EditorSpec {
+struct EditorLook {
   QString title;
   QString iniKey;
   QString unitSuffix;
@@ -29,17 +29,17 @@ QString translated(const QString& text, const char* context) {
   return QCoreApplication::translate("ravix::Hub", text.toUtf8().constData(), context);
 }
 
-void dress(SettingsWidget& editor, const EditorSpec& spec) {
-  editor.setIcon(QStringLiteral("./images/") + spec.icon);
-  if (spec.toolTip) editor.setToolTip(translated(spec.title, "setting name"));
-  if (!spec.help.isEmpty()) editor.setWhatsThis(translated(spec.help, "setting description"));
+void dress(SettingsWidget& editor, const EditorLook& look) {
+  editor.setIcon(QStringLiteral("./images/") + look.icon);
+  if (look.toolTip) editor.setToolTip(translated(look.title, "setting name"));
+  if (!look.help.isEmpty()) editor.setWhatsThis(translated(look.help, "setting description"));
 }
 
-TabEditor makeEditor(const EditorChoice& choice, const EditorSpec& spec, bool addToGrid = true) {
+TabEditor makeEditor(const EditorChoice& choice, const EditorLook& look, bool addToGrid = true) {
   auto editor =
       std::make_unique<SettingsWidget>(nullptr, choice.options, choice.currentIndex,
-                                       choice.defaultIndex, spec.title, spec.iniKey, spec.unitSuffix);
-  dress(*editor, spec);
+                                       choice.defaultIndex, look.title, look.iniKey, look.unitSuffix);
+  dress(*editor, look);
   return {std::move(editor), addToGrid};
 }
 
