@@ -26,27 +26,33 @@ void FoundRateRings::SetAllRight() { right_.fill(1); }
 
 FoundRateRings::Rates FoundRateRings::Compute(double nowMs, double windowMs) const {
   // Walk back from the slot before the current one to the newest slot old enough; a slot never
-  // written holds time 0 and so counts as old.
+  // written holds time 0 and so counts as old. Slots are stepped without a division: this runs
+  // every frame over up to 499 slots.
+  const auto previous = [](int slot) { return slot == 0 ? kSize - 1 : slot - 1; };
   int oldest = position_;  // the first slot after the old one
-  int i = (position_ + kSize - 1) % kSize;
-  for (int back = 1; i != position_; i = (i + kSize - 1) % kSize, ++back) {
+  int back = 1;
+  for (int i = previous(position_); i != position_; i = previous(i), ++back) {
     if (back >= written_ || nowMs - timesMs_[i] >= windowMs) break;
     oldest = i;
   }
-  // i == position_: all 499 earlier slots lie within the window; oldest is then the slot after
-  // the current one, and they are all used.
+  // When the walk came round to the current slot, all 499 earlier slots lie within the window;
+  // oldest is then the slot after the current one, and they are all used.
+  const int count = back - 1;
+  if (count == 0) return {};
+  // The slots oldest..position_ - 1, in at most two stretches of the ring.
+  auto sum = [&](const std::array<std::int32_t, kSize>& flags) {
+    long total = 0;
+    if (oldest < position_) {
+      for (int j = oldest; j < position_; ++j) total += flags[j];
+    } else {
+      for (int j = oldest; j < kSize; ++j) total += flags[j];
+      for (int j = 0; j < position_; ++j) total += flags[j];
+    }
+    return total;
+  };
   Rates rates;
-  int count = 0;
-  long left = 0;
-  long right = 0;
-  for (int j = oldest; j != position_; j = (j + 1) % kSize) {
-    left += left_[j];
-    right += right_[j];
-    ++count;
-  }
-  if (count == 0) return rates;
-  rates.left = static_cast<double>(left) / count;
-  rates.right = static_cast<double>(right) / count;
+  rates.left = static_cast<double>(sum(left_)) / count;
+  rates.right = static_cast<double>(sum(right_)) / count;
   return rates;
 }
 
