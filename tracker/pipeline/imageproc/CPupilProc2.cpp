@@ -257,6 +257,21 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
   // The retained circle's points: coverage and the largest gap between them across the lines.
   const double lo = std::max(radiiMm_[bestRadius] - annulusMm, 0.0);
   const double hi = radiiMm_[bestRadius] + annulusMm;
+  // A point is taken when its distance, as std::hypot gives it, lies within [lo, hi]. The
+  // squared distance settles every point that is not within a hair of either bound (its error
+  // is a few units in the last place, far below the margin), and hypot settles the rest.
+  constexpr double kMargin = 1e-9;
+  const double loInside = lo * lo * (1.0 + kMargin);
+  const double loOutside = lo * lo * (1.0 - kMargin);
+  const double hiInside = hi * hi * (1.0 - kMargin);
+  const double hiOutside = hi * hi * (1.0 + kMargin);
+  auto onCircle = [&](double da, double dl) {
+    const double q = da * da + dl * dl;
+    if (q > loInside && q < hiInside) return true;
+    if (q < loOutside || q > hiOutside) return false;
+    const double d = std::hypot(da, dl);
+    return d >= lo && d <= hi;
+  };
   pointLines_.clear();
   double midSum = 0.0;
   for (int m : members_) {
@@ -264,8 +279,7 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
     midSum += c.midpointPix;
     const double dl = (c.line - bestAcross) * ic;
     for (double p : {c.startPix, c.endPix}) {
-      const double d = std::hypot((p - bestAlong) * ia, dl);
-      if (d >= lo && d <= hi) pointLines_.push_back(c.line);
+      if (onCircle((p - bestAlong) * ia, dl)) pointLines_.push_back(c.line);
     }
   }
   const double diameterPix = 2.0 * radiiMm_[bestRadius] * g.acrossDensity;
