@@ -144,11 +144,10 @@ Hub::Hub() : QMainWindow(nullptr) {
   zoomUpdateTimer_.setSingleShot(false);
   createAboutBox();
   init_connections();
-  // Seam: the tray (init_sysTray) is built here.
+  init_sysTray();
   const QStringList notices = deviceThread() ? deviceThread()->takeList() : QStringList();
   if (!notices.isEmpty()) {
-    // Seam: shown as a tray balloon once the tray exists.
-    qWarning() << notices.join(QLatin1Char('\n'));
+    showTrayMessage(tr("Ravix"), notices.join(QLatin1Char('\n')), QSystemTrayIcon::Information);
   }
   createLiveView();
   emit doReadSettings();

@@ -49,6 +49,7 @@
 #include "RestartSplashScreen.h"
 #include "Sondrel2Thread.h"
 #include "ToolbarManager.h"
+#include "TrayMenu.h"
 #include "UserNotices.h"
 #include "platform/x11/WindowId.h"
 #include "platform/x11/X11Display.h"
@@ -275,6 +276,16 @@ class Hub : public QMainWindow {
   ProfilesDialog* deleteProfileDialog() const { return deleteProfileDialog_.get(); }
   // The calibration extras dialog (null until first shown).
   CalibrationExtrasDialog* calibrationExtrasDialog() const { return calibrationExtras_.get(); }
+
+  // ---- The tray icon and its menu (HubTray.cpp) ----
+  // The icon, its menu and the menu's actions (null until init_sysTray, and when the Hub ended
+  // its construction before it). Where the desktop has no tray the menu is still built; it pops
+  // up by showTrayPopUp and a relaunch.
+  QSystemTrayIcon* trayIcon() const { return trayIcon_.get(); }
+  QMenu* trayMenu() const { return trayMenu_.get(); }
+  const TrayActions& trayActions() const { return trayActions_; }
+  // The icon's picture: tracking, eye tracking paused, or the front end ending.
+  void setTrayPicture(TrayPicture picture);
   // Removes a profile's folder with everything in it, never following a link (ProfileFolders);
   // a failure is logged with the entry that stopped it.
   static FolderRemoval removeProfileFolder(const QString& path);
@@ -553,6 +564,11 @@ class Hub : public QMainWindow {
 
  private:
   void init_connections();
+  // The tray icon, its menu and actions, the hidden entries and the actions' wiring.
+  void init_sysTray();
+  // A completed gesture over an entry of the shown tray menu triggers it; false when the event
+  // lies outside the shown menu (HubTray.cpp).
+  bool handleTrayMenuHook(QPoint pos, qreal progress, Hakmar_Action action);
   // The About box with the device's lines, its wiring, and the INI editor (HubIniAndAbout.cpp).
   void createAboutBox();
   void connectAboutBox();
@@ -803,6 +819,12 @@ class Hub : public QMainWindow {
   // The About box (made at start) and the INI editor (made on first use), windows of their own.
   std::unique_ptr<About> about_;
   std::unique_ptr<IniEditor> iniEditor_;
+
+  // The tray: the menu (a window of its own), then the icon that shows it, so the icon goes
+  // first; the actions are children of the Hub.
+  std::unique_ptr<QMenu> trayMenu_;
+  std::unique_ptr<QSystemTrayIcon> trayIcon_;
+  TrayActions trayActions_;
 };
 
 }  // namespace ravix

@@ -165,8 +165,8 @@ void Hub::doSwitchTo(Hakmar_Event method) {
     default:
       break;
   }
-  // Seam: the tray shows tr("Ravix Click Method") with the message (information, 10,000 ms).
   qDebug() << "  " << message;
+  showTrayMessage(tr("Ravix Click Method"), message, QSystemTrayIcon::Information);
   hooks_->readSettings(false);
   // The click-method editor re-reads its preferences and shows the new method at once: the
   // settings window may be in view while a toolbar button switches the method.

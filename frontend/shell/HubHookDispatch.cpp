@@ -69,13 +69,15 @@ bool Hub::handleHookAction(QPoint& pos, Hakmar_Action action, Hakmar_Source sour
         pos = cursor;
       }
       break;
-    case DO_CUSTOM_ACTION_2:
+    case DO_CUSTOM_ACTION_2: {
+      const bool trayMenuWasVisible = trayMenu_ && trayMenu_->isVisible();
       if (source != HAKMAR_SOURCE_SYNTHETIC && attemptZoom(pos, flags)) {
         stopScrolling();
-        // Seam: the tray menu, when it was visible, is shown again here.
+        if (trayMenuWasVisible && !trayMenu_->isVisible()) trayMenu_->popup(trayMenu_->pos());
         return false;
       }
       break;
+    }
     case DO_CUSTOM_ACTION_3:
       setScrollingTarget(pos, flags);
       break;
@@ -146,8 +148,9 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
   if (scrollWidget_ && scrollWidget_->isVisible()) {
     emit passOnHookToScrollWidget(pos, progress, eventType, keyCode, action, source, flags);
   }
-  // Seam: an event inside the visible tray menu belongs to the menu: a completed gesture
-  // triggers the entry under it, and forwardHook returns false.
+  // An event inside a shown tray menu belongs to the menu: a completed gesture triggers the entry
+  // under it, and nothing else sees the event.
+  if (handleTrayMenuHook(pos, progress, action)) return false;
   if (handleProfilesMenuHook(pos, progress, action)) return false;
   // Seam: the calibration screen, while shown, keeps the toolbars from the events.
   emit passOnHookUnMapped(pos, progress, eventType, keyCode, action, source, flags);

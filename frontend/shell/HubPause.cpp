@@ -37,10 +37,10 @@ void Hub::doTogglePausePlay() {
   if (!hooks_) return;
   if (eyeTrackingPaused_) {
     hooks_->resumeEyeTracking();
-    // Seam: the tray icon becomes ":/resources/Ravix.ico".
+    setTrayPicture(TrayPicture::Tracking);
   } else {
     pauseEyeInput();
-    // Seam: the tray icon becomes ":/resources/Ravix_pause.ico".
+    setTrayPicture(TrayPicture::Paused);
     hooks_->parkMouseInIdle();
   }
   stopScrolling();

@@ -22,21 +22,12 @@
 namespace ravix {
 namespace {
 
-constexpr int kBalloonMs = 10'000;
-
 QIcon menuIcon(const char* file) {
   return QIcon(QCoreApplication::applicationDirPath() + QStringLiteral("/images/") +
                QLatin1String(file));
 }
 
 }  // namespace
-
-void Hub::showTrayMessage(const QString& title, const QString& text,
-                          QSystemTrayIcon::MessageIcon icon) {
-  // Seam: the tray icon (init_sysTray) shows the balloon: showMessage(title, text, icon,
-  //   kBalloonMs). Until the tray exists the message is logged.
-  qWarning().noquote() << "  Tray message" << icon << kBalloonMs << title << ":" << text;
-}
 
 FolderRemoval Hub::removeProfileFolder(const QString& path) {
   const FolderRemoval result = removeFolderTree(path);
@@ -176,7 +167,7 @@ bool Hub::handleProfilesMenuHook(QPoint pos, qreal progress, Hakmar_Action actio
   if (!entry || entry->isSeparator()) return true;
   const QString name = entry->objectName().trimmed().remove(QLatin1Char('&'));
   const QString profile = entry->text();
-  // Seam: the tray menu hides here too.
+  if (trayMenu_) trayMenu_->hide();
   menu->hide();
   if (name == QLatin1String("Add Profile") || name == QLatin1String("Manage Profiles")) {
     entry->trigger();

@@ -235,13 +235,6 @@ void Hub::checkFirmware() {
 
 // ---- Tray ----
 
-void Hub::showTrayPopUp() {
-  qDebug() << "void __thiscall Hub::showTrayPopUp(void)";
-  stopScrolling();
-  // Seam: the tray menu, when it is not visible already, pops up at the tray icon's top right
-  //   corner less the menu's height ("Systray location: " and the icon's rectangle logged).
-}
-
 void Hub::handleSystemTray(QSystemTrayIcon::ActivationReason reason) {
   qDebug() << "void __thiscall Hub::handleSystemTray(enum QSystemTrayIcon::ActivationReason)"
            << reason;
