@@ -638,7 +638,7 @@ class Hub : public QMainWindow {
   bool calibrationScreenBusy() const;
   // Pauses all eye input in the hook thread, with the pause button's hot spot as the way back.
   void pauseEyeInput();
-  // The pause buttons show whether the hook thread holds eye tracking paused.
+  // The pause buttons and the tray icon show whether the hook thread holds eye tracking paused.
   void showEyeTrackingState();
   void smoothScroll(double lines, Qt::Orientation axis);
   // The system's wheel lines a notch, asked once; never 0.

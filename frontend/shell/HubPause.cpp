@@ -29,7 +29,10 @@ void Hub::pauseEyeInput() {
 }
 
 void Hub::showEyeTrackingState() {
-  if (toolbars_ && hooks_) toolbars_->showEyeTrackingPaused(hooks_->isEyeTrackingPaused());
+  if (!hooks_) return;
+  const bool paused = hooks_->isEyeTrackingPaused();
+  if (toolbars_) toolbars_->showEyeTrackingPaused(paused);
+  setTrayPicture(paused ? TrayPicture::Paused : TrayPicture::Tracking);
 }
 
 void Hub::doTogglePausePlay() {
@@ -37,10 +40,8 @@ void Hub::doTogglePausePlay() {
   if (!hooks_) return;
   if (eyeTrackingPaused_) {
     hooks_->resumeEyeTracking();
-    setTrayPicture(TrayPicture::Tracking);
   } else {
     pauseEyeInput();
-    setTrayPicture(TrayPicture::Paused);
     hooks_->parkMouseInIdle();
   }
   stopScrolling();
