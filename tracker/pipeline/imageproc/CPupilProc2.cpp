@@ -161,22 +161,40 @@ CPupilProc2::Vote CPupilProc2::VoteSymmetryLine(const PupilScanGeometry& g) {
   voteBins_.resize(freeCount);
   // Fewer chords than a candidate needs: whatever won, the caller would stop at its few members.
   if (static_cast<int>(freeCount) < g.leastChordCount) return best;
+  // Bins first counted in this slope's pass; at most one per free chord.
+  touched_.resize(freeCount);
+  int* const touched = touched_.data();
   for (int k = 0; k < PupilScanGeometry::kSlopeCount; ++k) {
-    touched_.clear();
-    const float* table = g.TableRow(k);
-    auto count = [&](int idx) {
+    int touchedCount = 0;
+    auto count = [&](int idx, int votes) {
       if (idx < 1 || idx >= binCount) return;
-      if (histogram_[idx]++ == 0) touched_.push_back(idx);
+      if (histogram_[idx] == 0) touched[touchedCount++] = idx;
+      histogram_[idx] += votes;
     };
     // Table entries and positions are bounded by the tables' few thousand steps, so the
     // nearest integer needs no range checks.
-    PupilVoteBins(table, freeLines_.data(), freePositions_.data(), freeCount, binMin,
-                  voteBins_.data());
-    for (std::size_t i = 0; i < freeCount; ++i) count(voteBins_[i]);
+    PupilVoteBins(g.SlopeEntries(k), PupilScanGeometry::kEntryStride, freeLines_.data(),
+                  freePositions_.data(), freeCount, binMin, voteBins_.data());
+    // Chords come in line order, and the chords of one pupil vote for one bin at its slope:
+    // a run of equal bins is counted at once rather than chord by chord, each count waiting
+    // for the one before.
+    int runBin = voteBins_[0];
+    int runVotes = 0;
+    for (std::size_t i = 0; i < freeCount; ++i) {
+      if (voteBins_[i] == runBin) {
+        ++runVotes;
+        continue;
+      }
+      count(runBin, runVotes);
+      runBin = voteBins_[i];
+      runVotes = 1;
+    }
+    count(runBin, runVotes);
     // Best pair (bin, bin + 1) of this slope, the lowest bin on ties.
     int sum = 0;
     int bin = 0;
-    for (int idx : touched_) {
+    for (int t = 0; t < touchedCount; ++t) {
+      const int idx = touched[t];
       for (int b = idx - 1; b <= idx; ++b) {
         const int s = histogram_[b] + histogram_[b + 1];
         if (s > sum || (s == sum && b < bin)) {
@@ -185,7 +203,7 @@ CPupilProc2::Vote CPupilProc2::VoteSymmetryLine(const PupilScanGeometry& g) {
         }
       }
     }
-    for (int idx : touched_) histogram_[idx] = 0;
+    for (int t = 0; t < touchedCount; ++t) histogram_[touched[t]] = 0;
     if (sum > best.sum) best = {sum, k, bin + binMin};
     // Every free chord in the winning pair of bins: a later slope cannot do better, and only
     // a better one would replace it.
@@ -332,7 +350,7 @@ int CPupilProc2::FindCircleCandidates(const ImageView& image, bool alongRows,
     for (int i = 0; i < chords_.count(); ++i) {
       PupilChord& c = chords_[i];
       if (c.owner != -1) continue;
-      const int bin = Nearest(g.TableRow(vote.slope)[c.line] - votePositions_[i]);
+      const int bin = Nearest(g.Entry(vote.slope, c.line) - votePositions_[i]);
       if (bin == vote.bin || bin == vote.bin + 1) members_.push_back(i);
     }
     if (static_cast<int>(members_.size()) < g.leastChordCount) break;

@@ -35,14 +35,14 @@ ImageProcError PupilScanGeometry::Build(const PupilParameters& params, double al
   // Lines beyond n (an image much longer across than along its lines) get entries too, so that
   // every line of the image has one.
   rowLength_ = std::max(tableLines, count);
-  tables_.assign(static_cast<std::size_t>(kSlopeCount) * rowLength_, 0.0f);
+  tables_.assign(static_cast<std::size_t>(kEntryStride) * rowLength_, 0.0f);
   double lo = 0.0;
   double hi = 0.0;
   const int half = tableLines / 2;
   for (int k = 0; k < kSlopeCount; ++k) {
     for (int i = 0; i < rowLength_; ++i) {
       const double v = ((i - half) * slopes[k] + tableOffset_) / s;
-      tables_[static_cast<std::size_t>(k) * rowLength_ + i] = static_cast<float>(v);
+      tables_[static_cast<std::size_t>(i) * kEntryStride + k] = static_cast<float>(v);
       if ((k == 0 && i == 0) || v < lo) lo = v;
       if ((k == 0 && i == 0) || v > hi) hi = v;
     }

@@ -23,11 +23,18 @@ class PupilScanGeometry {
                        int lineLength, int lineCount);
 
   // The vote bin of a chord whose midpoint (pixels along its line) lies on `line`, for slope k,
-  // is Nearest(TableRow(k)[line] - VotePosition(midpoint)): the position in table steps is the
+  // is Nearest(Entry(k, line) - VotePosition(midpoint)): the position in table steps is the
   // same for every slope.
   double VotePosition(double midpointPix) const { return midpointPix / tableStepPix; }
-  const float* TableRow(int slope) const {
-    return tables_.data() + static_cast<std::size_t>(slope) * rowLength_;
+  // The entries are kept line by line, the 31 slopes of a line side by side (kEntryStride apart
+  // from one line to the next), so that the passes of a vote over its slopes read the same few
+  // lines' entries again instead of a new table row each: slope k's entry of `line` is
+  // SlopeEntries(k)[line * kEntryStride].
+  static constexpr int kEntryStride = 32;
+  static_assert(kEntryStride >= kSlopeCount);
+  const float* SlopeEntries(int slope) const { return tables_.data() + slope; }
+  float Entry(int slope, int line) const {
+    return tables_[static_cast<std::size_t>(line) * kEntryStride + slope];
   }
   // The position along the lines of the symmetry line of slope k and bin pair (bin, bin + 1) at
   // a (fractional) line.
@@ -53,8 +60,8 @@ class PupilScanGeometry {
 
  private:
   double tableOffset_ = 0.0;   // t x H / 4 + W + 1
-  std::vector<float> tables_;  // kSlopeCount rows of max(n, lineCount) entries
-  int rowLength_ = 0;
+  std::vector<float> tables_;  // max(n, lineCount) lines of kEntryStride entries
+  int rowLength_ = 0;          // lines in the tables
   int binMin_ = 0;
   int binCount_ = 0;
 };

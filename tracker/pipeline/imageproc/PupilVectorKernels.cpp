@@ -20,7 +20,8 @@ inline __m128i NearestSse2(__m128d v) {
   return _mm_cvttpd_epi32(_mm_add_pd(v, _mm_or_pd(_mm_and_pd(v, signBit), half)));
 }
 
-__attribute__((target("avx2"))) std::size_t VoteBinsAvx2(const float* table, const int* lines,
+__attribute__((target("avx2"))) std::size_t VoteBinsAvx2(const float* entries,
+                                                         std::ptrdiff_t stride, const int* lines,
                                                          const double* positions, std::size_t n,
                                                          int binMin, int* bins) {
   const __m256d half = _mm256_set1_pd(0.5);
@@ -28,8 +29,11 @@ __attribute__((target("avx2"))) std::size_t VoteBinsAvx2(const float* table, con
   const __m128i offset = _mm_set1_epi32(binMin);
   std::size_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    const __m128i idx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lines + i));
-    const __m256d t = _mm256_cvtps_pd(_mm_i32gather_ps(table, idx, 4));
+    // Four plain loads: a gather instruction costs more than they do on the processors this
+    // runs on, and the chords' lines are mostly few and close together.
+    const __m128 e = _mm_set_ps(entries[lines[i + 3] * stride], entries[lines[i + 2] * stride],
+                                entries[lines[i + 1] * stride], entries[lines[i] * stride]);
+    const __m256d t = _mm256_cvtps_pd(e);
     const __m256d v = _mm256_sub_pd(t, _mm256_loadu_pd(positions + i));
     const __m128i b =
         _mm256_cvttpd_epi32(_mm256_add_pd(v, _mm256_or_pd(_mm256_and_pd(v, signBit), half)));
@@ -79,19 +83,21 @@ __attribute__((target("avx2"))) int CountWithinAvx2(const double* v, std::size_t
 
 }  // namespace
 
-void PupilVoteBins(const float* table, const int* lines, const double* positions, std::size_t n,
-                   int binMin, int* bins) {
+void PupilVoteBins(const float* entries, std::ptrdiff_t stride, const int* lines,
+                   const double* positions, std::size_t n, int binMin, int* bins) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  if (UseAvx2()) i = VoteBinsAvx2(table, lines, positions, n, binMin, bins);
+  if (UseAvx2()) i = VoteBinsAvx2(entries, stride, lines, positions, n, binMin, bins);
   for (; i + 2 <= n; i += 2) {
-    const __m128d t = _mm_set_pd(table[lines[i + 1]], table[lines[i]]);
+    const __m128d t = _mm_set_pd(entries[lines[i + 1] * stride], entries[lines[i] * stride]);
     const __m128i b = NearestSse2(_mm_sub_pd(t, _mm_loadu_pd(positions + i)));
     bins[i] = _mm_cvtsi128_si32(b) - binMin;
     bins[i + 1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(b, 1)) - binMin;
   }
 #endif
-  for (; i < n; ++i) bins[i] = NearestInRange(table[lines[i]] - positions[i]) - binMin;
+  for (; i < n; ++i) {
+    bins[i] = NearestInRange(entries[lines[i] * stride] - positions[i]) - binMin;
+  }
 }
 
 void PupilEndDistances(const PupilChordStore& chords, const int* members, std::size_t n,

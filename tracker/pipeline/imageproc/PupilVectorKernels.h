@@ -11,10 +11,10 @@
 
 namespace vistrel {
 
-// bins[i] := Nearest(table[lines[i]] - positions[i]) - binMin for i in 0..n-1 (the values are
-// table positions, well inside the int range).
-void PupilVoteBins(const float* table, const int* lines, const double* positions, std::size_t n,
-                   int binMin, int* bins);
+// bins[i] := Nearest(entries[lines[i] * stride] - positions[i]) - binMin for i in 0..n-1 (the
+// values are table positions, well inside the int range).
+void PupilVoteBins(const float* entries, std::ptrdiff_t stride, const int* lines,
+                   const double* positions, std::size_t n, int binMin, int* bins);
 
 // For each member chord (indices into chords), two values in member order: the squared
 // distances, in mm^2, of its start and end point from the centre (along, across); ia and ic are
