@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "GazeAngles.h"
 #include "TargetFinder.h"
 #include "eyesim/CameraCatalog.h"
 #include "eyesim/ControlChannel.h"
@@ -46,39 +47,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "DwellWindow.h"
+#include "ScreenGrab.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A picture of the whole screen; nothing when it cannot be taken as 32-bit pixels.
-struct Capture {
-  XImage* image = nullptr;
-  ~Capture() {
-    if (image != nullptr) XDestroyImage(image);
-  }
-};
-
 std::optional<eyesim::driver::TargetSpot> LookAtScreen(Display* display) {
-  const Window root = DefaultRootWindow(display);
-  XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display, root, &attributes) == 0) return std::nullopt;
-  Capture capture;
-  capture.image =
-      XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-  if (capture.image == nullptr || capture.image->bits_per_pixel != 32) return std::nullopt;
-  eyesim::driver::ScreenPicture picture;
-  picture.pixels = reinterpret_cast<const std::uint32_t*>(capture.image->data);
-  picture.widthPix = capture.image->width;
-  picture.heightPix = capture.image->height;
-  picture.strideWords = capture.image->bytes_per_line / 4;
-  return eyesim::driver::FindAnyTarget(picture);
-}
-
-double AngleDeg(const eyesim::Vec3& eye, const eyesim::Vec3& a, const eyesim::Vec3& b) {
-  const eyesim::Vec3 u = a - eye;
-  const eyesim::Vec3 v = b - eye;
-  const double cosine = dot(u, v) / (std::sqrt(dot(u, u)) * std::sqrt(dot(v, v)));
-  return std::acos(std::clamp(cosine, -1.0, 1.0)) * 180.0 / M_PI;
+  const auto grab = eyesim::driver::ScreenGrab::take(display);
+  if (!grab) return std::nullopt;
+  return eyesim::driver::FindAnyTarget(grab->picture());
 }
 
 struct Accuracy {
@@ -104,8 +83,7 @@ Accuracy MeasureAt(Display* display, eyesim::ControlChannel& channel, const eyes
     XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY,
                   &mask);
     const double pix = std::hypot(rootX - x, rootY - y);
-    const double deg =
-        AngleDeg(rig.eyesMidMm, rig.screenPointMm(x, y), rig.screenPointMm(rootX, rootY));
+    const double deg = eyesim::driver::screenAngleDeg(rig, x, y, rootX, rootY);
     sum.meanPix += pix;
     sum.meanDeg += deg;
     sum.worstPix = std::max(sum.worstPix, pix);
@@ -136,71 +114,20 @@ int Measure(Display* display, eyesim::ControlChannel& channel) {
   return 0;
 }
 
-// The window the simulated user dwells on, open while it exists.
-class DwellWindow {
- public:
-  static constexpr int kSidePix = 160;
-
-  explicit DwellWindow(Display* display) : display_(display) {
-    const int screen = DefaultScreen(display);
-    xPix_ = DisplayWidth(display, screen) * 3 / 4 - kSidePix / 2;
-    yPix_ = DisplayHeight(display, screen) * 3 / 4 - kSidePix / 2;
-    window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), xPix_, yPix_, kSidePix,
-                                  kSidePix, 0, 0, 0x1E5AC8);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    XChangeWindowAttributes(display, window_, CWOverrideRedirect, &attributes);
-    XStoreName(display, window_, "eyesim dwell target");
-    XSelectInput(display, window_, ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
-    XMapRaised(display, window_);
-    XFlush(display);
-  }
-  ~DwellWindow() {
-    XDestroyWindow(display_, window_);
-    XFlush(display_);
-  }
-  DwellWindow(const DwellWindow&) = delete;
-  DwellWindow& operator=(const DwellWindow&) = delete;
-
-  double centreXPix() const { return xPix_ + kSidePix / 2.0; }
-  double centreYPix() const { return yPix_ + kSidePix / 2.0; }
-
-  // Waits for a press and a release in the window until `end`; the press's screen position.
-  std::optional<std::pair<int, int>> WaitForClick(Clock::time_point end) {
-    std::optional<std::pair<int, int>> press;
-    while (Clock::now() < end) {
-      XEvent event;
-      while (XCheckWindowEvent(display_, window_, ButtonPressMask | ButtonReleaseMask, &event)) {
-        if (event.type == ButtonPress)
-          press = std::make_pair(event.xbutton.x_root, event.xbutton.y_root);
-        if (event.type == ButtonRelease && press) return press;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
-  }
-
- private:
-  Display* display_;
-  Window window_ = 0;
-  int xPix_ = 0;
-  int yPix_ = 0;
-};
-
 int DwellClick(Display* display, eyesim::ControlChannel& channel, double seconds) {
-  DwellWindow window(display);
+  eyesim::driver::DwellWindow window(display);
   // The window is up before the user looks at it.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   channel.lookAt(window.centreXPix(), window.centreYPix());
   const auto click =
-      window.WaitForClick(Clock::now() + std::chrono::duration_cast<Clock::duration>(
+      window.waitForClick(Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(seconds)));
   channel.followScenario();
   if (!click) {
     std::printf("no dwell click within %.0f s\n", seconds);
     return 1;
   }
-  std::printf("dwell click received at (%d, %d)\n", click->first, click->second);
+  std::printf("dwell click received at (%d, %d)\n", click->xPix, click->yPix);
   return 0;
 }
 
