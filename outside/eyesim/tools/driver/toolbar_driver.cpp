@@ -128,23 +128,40 @@ Window targetWindowId(const Run& run) { return run.target ? run.target->window()
 std::optional<PixelRect> openToolbar(const Run& run, const eyesim::driver::LayoutHotSpot& spot) {
   const TargetSpot beyond = lookBeyondEdge(spot, run.screenW, run.screenH);
   const double along = alongEdge(spot.edge, beyond);
-  const auto before =
-      eyesim::driver::edgeWindows(run.display, spot.edge, along, targetWindowId(run));
-  run.channel->lookAt(beyond.xPix, beyond.yPix);
-  std::optional<PixelRect> seen;
-  const bool open = pollUntil(
-      [&] {
-        const auto now = eyesim::driver::newestToolbar(
-            before,
-            eyesim::driver::edgeWindows(run.display, spot.edge, along, targetWindowId(run)));
-        const bool settled = now && seen && sameRect(*now, *seen);
-        seen = now;
-        if (!settled) std::this_thread::sleep_for(milliseconds(150));
-        return settled;
-      },
-      seconds(20));
-  if (!open) return std::nullopt;
-  return seen;
+  const auto edgeWindowsNow = [&] {
+    return eyesim::driver::edgeWindows(run.display, spot.edge, along, targetWindowId(run));
+  };
+  // A toolbar still out from an earlier look would pass for a panel of the desktop: when none
+  // slides in, the gaze goes away (to the blue window, if one is open) until it has slid out,
+  // and comes back.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) {
+      const TargetSpot away = run.target
+                                  ? TargetSpot{run.target->centreXPix(), run.target->centreYPix()}
+                                  : TargetSpot{run.screenW / 2.0, run.screenH / 2.0};
+      run.channel->lookAt(away.xPix, away.yPix);
+      std::this_thread::sleep_for(milliseconds(1300));
+    }
+    const auto before = edgeWindowsNow();
+    run.channel->lookAt(beyond.xPix, beyond.yPix);
+    std::optional<PixelRect> seen;
+    const bool open = pollUntil(
+        [&] {
+          const auto now = eyesim::driver::newestToolbar(before, edgeWindowsNow());
+          const bool settled = now && seen && sameRect(*now, *seen);
+          seen = now;
+          if (!settled) std::this_thread::sleep_for(milliseconds(150));
+          return settled;
+        },
+        seconds(8));
+    if (open) return seen;
+    std::printf(
+        "no toolbar slid in on look %d beyond the edge at (%.0f, %.0f); %zu window(s) "
+        "were at that edge before\n",
+        attempt + 1, beyond.xPix, beyond.yPix, before.size());
+    std::fflush(stdout);
+  }
+  return std::nullopt;
 }
 
 bool selectButton(const Run& run, const std::string& id) {
@@ -154,8 +171,8 @@ bool selectButton(const Run& run, const std::string& id) {
   const auto toolbar = openToolbar(run, *tab.hotSpot);
   if (!toolbar) {
     return fail(
-        "waited 20 s for the toolbar to slide in after looking beyond the screen edge at "
-        "its hot spot");
+        "waited 3 times 8 s for the toolbar to slide in after looking beyond the screen edge "
+        "at its hot spot");
   }
   const eyesim::driver::ButtonQuery query{tab.hotSpot->edge,
                                           *toolbar,
