@@ -22,6 +22,7 @@
 #include "IniEditor.h"
 #include "ProgramSettings.h"
 #include "RavixLog.h"
+#include "RavixMessageWidget.h"
 #include "TrayMenu.h"
 #include "hakmar/HakmarTesting.h"
 #include "platform/Clock.h"
@@ -352,6 +353,23 @@ TEST_F(HubTrayByGazeTest, ADwellOnTheMenusSettingsEntryShowsTheSettingsWindowOnc
   processEventsFor(500);
   EXPECT_TRUE(hub.isVisible()) << "the settings window is not shown after the dwell";
   EXPECT_EQ(shows, 1) << "the entry was triggered " << shows << " times";
+  hub.close();
+}
+
+// Without a tray no balloon can be seen: a warning is shown on the message banner (the person
+// must learn that a profile name was refused), while news such as a changed click method only
+// goes to the log and leaves the screen free.
+TEST_F(HubTrayTest, WithoutATrayAWarningReachesTheBannerAndNewsOnlyTheLog) {
+  if (QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "this desktop has a tray";
+  Hub hub;
+  ASSERT_NE(hub.messageBanner(), nullptr);
+  RavixMessageWidget& banner = *hub.messageBanner();
+  hub.doSwitchTo(HAKMAR_EVENT_DWELL);
+  EXPECT_FALSE(banner.isVisible()) << "a click-method change covered the screen";
+  hub.changeProfile(QStringLiteral("../elsewhere"), true);
+  EXPECT_TRUE(banner.isVisible()) << "the refused profile name was told to nobody";
+  EXPECT_TRUE(banner.message().contains(QStringLiteral("cannot be the name of a profile")))
+      << banner.message().toStdString();
   hub.close();
 }
 
