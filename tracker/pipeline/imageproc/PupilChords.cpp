@@ -8,6 +8,10 @@
 #include "PixelSearch.h"
 #include "PixelTranspose.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vistrel {
 namespace {
 
@@ -28,6 +32,29 @@ struct Stretch {
     return true;
   }
 };
+
+#if defined(__SSE2__)
+// Sixteen bytes from kLeadingLanes + 16 - n have their first n lanes set, the others clear.
+constexpr std::uint8_t kLeadingLanes[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
+
+int HorizontalMax(__m128i v) {
+  v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
+  v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
+  v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
+  v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
+  return _mm_cvtsi128_si32(v) & 0xFF;
+}
+
+int HorizontalMin(__m128i v) {
+  v = _mm_min_epu8(v, _mm_srli_si128(v, 8));
+  v = _mm_min_epu8(v, _mm_srli_si128(v, 4));
+  v = _mm_min_epu8(v, _mm_srli_si128(v, 2));
+  v = _mm_min_epu8(v, _mm_srli_si128(v, 1));
+  return _mm_cvtsi128_si32(v) & 0xFF;
+}
+#endif
 
 struct UnitStep {
   operator std::ptrdiff_t() const { return 1; }
@@ -75,6 +102,17 @@ class LineScan {
   int Max(int from, int to) const {  // over [from, to] clipped to the line; 0 when empty
     from = std::max(from, first_);
     to = std::min(to, last_);
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Step, UnitStep>) {
+      if (to >= from && to - from < 16 && from + 15 <= last_) {
+        // The edge windows are a few pixels: one load of sixteen, the pixels beyond `to` set
+        // to 0, which cannot raise the maximum.
+        const __m128i keep =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingLanes + 16 - (to - from + 1)));
+        return HorizontalMax(_mm_and_si128(Load16(from), keep));
+      }
+    }
+#endif
     int m = 0;
     for (int i = from; i <= to; ++i) m = std::max(m, At(i));
     return m;
@@ -82,6 +120,16 @@ class LineScan {
   int Min(int from, int to) const {  // 255 when empty
     from = std::max(from, first_);
     to = std::min(to, last_);
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Step, UnitStep>) {
+      if (to >= from && to - from < 16 && from + 15 <= last_) {
+        // As Max, the pixels beyond `to` set to 255.
+        const __m128i keep =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingLanes + 16 - (to - from + 1)));
+        return HorizontalMin(_mm_or_si128(Load16(from), _mm_andnot_si128(keep, _mm_set1_epi8(-1))));
+      }
+    }
+#endif
     int m = 255;
     for (int i = from; i <= to; ++i) m = std::min(m, At(i));
     return m;
@@ -132,6 +180,13 @@ class LineScan {
     if (!stretch.Accept(position, rules_.longestChordPix)) return;
     ends.push_back({position, Max(j - half_, j - 1)});
   }
+
+#if defined(__SSE2__)
+  // Pixels i..i + 15 of a contiguous line, all within first..last.
+  __m128i Load16(int i) const {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(line_ + i));
+  }
+#endif
 
   const std::uint8_t* line_;  // pixel 0 of the line (only pixels first..last are read)
   Step step_;
