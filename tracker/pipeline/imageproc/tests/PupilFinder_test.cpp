@@ -137,6 +137,48 @@ TEST_F(PupilFinderTest, RunsAtTheEndsOfALineAreScannedWithoutReadingBeyondIt) {
   EXPECT_DOUBLE_EQ(ends[0].positionPix, 2.5);
 }
 
+TEST_F(PupilFinderTest, ContiguousAndStridedLinesGiveTheSameEdges) {
+  // A contiguous line takes an edge window's brightest and darkest pixel from one load of
+  // sixteen where the line holds them, a strided one pixel by pixel: the edges must not differ,
+  // near either end of the line included, for windows narrower and wider than the load.
+  std::vector<std::uint8_t> line(90);
+  unsigned seed = 12345;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const bool dark = (i / 7 + (seed >> 16) % 3) % 3 == 0;
+    line[i] = static_cast<std::uint8_t>(dark ? 10 + (seed >> 8) % 40 : 90 + (seed >> 4) % 150);
+  }
+  constexpr std::ptrdiff_t kStride = 3;
+  std::vector<std::uint8_t> strided(line.size() * kStride, 0);
+  for (std::size_t i = 0; i < line.size(); ++i) strided[i * kStride] = line[i];
+  const int length = static_cast<int>(line.size());
+  for (const int window : {1, 2, 5, 8, 15, 16, 17, 30}) {
+    SCOPED_TRACE("edge window " + std::to_string(window));
+    PupilEdgeRules rules;
+    rules.threshold = 60;
+    rules.edgeWindowPix = window;
+    rules.shortestChordPix = 1;
+    rules.longestChordPix = 40;
+    rules.contrastRatio = 1.2;
+    rules.glintThreshold = 230.0;
+    std::vector<PupilLineEdge> starts, ends, stridedStarts, stridedEnds;
+    ScanLineEdges(line.data(), 1, length, 0, length - 1, rules, starts, ends);
+    ScanLineEdges(strided.data(), kStride, length, 0, length - 1, rules, stridedStarts,
+                  stridedEnds);
+    ASSERT_FALSE(starts.empty());
+    ASSERT_EQ(starts.size(), stridedStarts.size());
+    ASSERT_EQ(ends.size(), stridedEnds.size());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      EXPECT_EQ(starts[i].positionPix, stridedStarts[i].positionPix);
+      EXPECT_EQ(starts[i].darkSideBrightest, stridedStarts[i].darkSideBrightest);
+    }
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      EXPECT_EQ(ends[i].positionPix, stridedEnds[i].positionPix);
+      EXPECT_EQ(ends[i].darkSideBrightest, stridedEnds[i].darkSideBrightest);
+    }
+  }
+}
+
 TEST_F(PupilFinderTest, ColumnChordsAreTheRowChordsOfTheTransposedImage) {
   // Dark disks near the borders and inside, so that edge windows are clipped at the image's
   // edges and reach beyond the search window inside it.
