@@ -15,6 +15,9 @@
 //                             until its toolbar slides in, finds the button and dwells on it
 //                             until the toolbar slides out again (it hides once a button was
 //                             selected). Prints "selected <id> at (<x>, <y>)".
+//       --hold-target         keeps looking at the blue window until the driver is ended
+//                             (SIGTERM or SIGINT): the simulated user's dwell clicks then land
+//                             in that window only. Prints "holding the gaze on the window".
 //       --click-target <s>    looks at the centre of a small blue window in the screen's lower
 //                             right quarter (open from the start of the run to its end, so a
 //                             dwell never clicks what lies beneath) until a click lands in it,
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -59,8 +63,11 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
+volatile std::sig_atomic_t endRequested = 0;
+void requestEnd(int) { endRequested = 1; }
+
 struct Step {
-  enum class Kind { Select, ClickTarget } kind;
+  enum class Kind { Select, ClickTarget, HoldTarget } kind;
   std::string buttonId;
   double seconds = 0.0;
 };
@@ -272,11 +279,23 @@ bool clickTarget(const Run& run, double limitS) {
 // one that has just gone fails, and the driver passes over it rather than end.
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
+bool holdTarget(const Run& run) {
+  std::signal(SIGTERM, requestEnd);
+  std::signal(SIGINT, requestEnd);
+  run.channel->lookAt(run.target->centreXPix(), run.target->centreYPix());
+  std::printf("holding the gaze on the window\n");
+  std::fflush(stdout);
+  while (endRequested == 0) {
+    run.target->waitForClick(Clock::now() + milliseconds(200));
+  }
+  return true;
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: eyesim-toolbar-driver --hot-key <keys>\n"
                "       eyesim-toolbar-driver --layout <file> (--select <BUTTON_ID> | "
-               "--click-target <seconds>)...\n");
+               "--click-target <seconds> | --hold-target)...\n");
   return 2;
 }
 
@@ -295,6 +314,8 @@ int main(int argc, char** argv) {
       layoutPath = args[++i];
     } else if (args[i] == "--select" && hasValue) {
       steps.push_back({Step::Kind::Select, args[++i], 0.0});
+    } else if (args[i] == "--hold-target") {
+      steps.push_back({Step::Kind::HoldTarget, {}, 0.0});
     } else if (args[i] == "--click-target" && hasValue) {
       const double limitS = std::atof(args[++i].c_str());
       if (!(limitS > 0.0)) return usage();
@@ -336,14 +357,23 @@ int main(int argc, char** argv) {
   bool ok = true;
   {
     for (const Step& step : steps) {
-      if (step.kind == Step::Kind::ClickTarget && !target) {
+      if (step.kind != Step::Kind::Select && !target) {
         target = std::make_unique<eyesim::driver::DwellWindow>(display);
         run.target = target.get();
       }
     }
     for (const Step& step : steps) {
-      ok = step.kind == Step::Kind::Select ? selectButton(run, step.buttonId)
-                                           : clickTarget(run, step.seconds);
+      switch (step.kind) {
+        case Step::Kind::Select:
+          ok = selectButton(run, step.buttonId);
+          break;
+        case Step::Kind::ClickTarget:
+          ok = clickTarget(run, step.seconds);
+          break;
+        case Step::Kind::HoldTarget:
+          ok = holdTarget(run);
+          break;
+      }
       if (!ok) break;
     }
   }
