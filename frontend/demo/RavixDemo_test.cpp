@@ -1,0 +1,163 @@
+// The demo of tools/run end to end under Xvfb with openbox: tools/ravix-demo-session starts Ravix
+// on the simulated device from an empty data folder, the simulated user calibrates it through its
+// calibration screen, opens the left toolbar by looking beyond the screen's edge, dwells on Right
+// Click and then on a small window, and keeps looking at it. Checked against the simulated truth
+// (where the driver made the simulated eye look):
+//   - the cursor is within 1 degree of the gaze at every point between the calibration targets
+//     (the tolerance of Ravix's calibration test);
+//   - the click is a right click and lands within 1 degree of the point looked at, inside the
+//     160-pixel window;
+//   - afterwards the simulated user's gaze rests on that window while Ravix keeps running.
+// A demo whose Ravix cannot start says which step failed and where its log is, and fails.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QString>
+#include <QTemporaryDir>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kMaxErrorDeg = 1.0;
+constexpr int kDwellWindowHalfSidePix = 80;
+
+// The demo session as a child process, its output gathered; stopped when the object goes.
+class DemoSession {
+ public:
+  explicit DemoSession(const QProcessEnvironment& environment) {
+    process_.setProcessEnvironment(environment);
+    process_.setWorkingDirectory(QStringLiteral(SOURCE_DIR));
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+  }
+  ~DemoSession() {
+    if (process_.state() == QProcess::NotRunning) return;
+    // The session's own clean-up ends Ravix and the drivers.
+    ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+    if (!process_.waitForFinished(60'000)) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+  DemoSession(const DemoSession&) = delete;
+  DemoSession& operator=(const DemoSession&) = delete;
+
+  bool start(const QStringList& arguments) {
+    process_.start(QStringLiteral(SOURCE_DIR "/tools/ravix-demo-session"), arguments);
+    return process_.waitForStarted(10'000);
+  }
+  // Waits until the output holds `text` or the session ended or `limit` passed.
+  bool waitForOutput(const QString& text, std::chrono::seconds limit) {
+    QDeadlineTimer deadline(limit);
+    while (!output().contains(text)) {
+      if (process_.state() == QProcess::NotRunning || deadline.hasExpired()) return false;
+      process_.waitForReadyRead(200);
+    }
+    return true;
+  }
+  // The exit code once the session ended within `limit`; -1 when it did not.
+  int waitForExit(std::chrono::seconds limit) {
+    if (!process_.waitForFinished(static_cast<int>(limit.count() * 1000))) return -1;
+    output();
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  }
+  const QString& output() {
+    output_ += QString::fromUtf8(process_.readAll());
+    return output_;
+  }
+  qint64 pid() const { return process_.processId(); }
+
+ private:
+  QProcess process_;
+  QString output_;
+};
+
+double numberAfter(const QString& text, const QString& pattern) {
+  const auto match = QRegularExpression(pattern).match(text);
+  return match.hasMatch() ? match.captured(1).toDouble() : -1.0;
+}
+
+class RavixDemoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(data_.isValid());
+    environment_.insert(QStringLiteral("MORVANE_DATA_DIR"), data_.path());
+    environment_.insert(QStringLiteral("MORVANE_IPC_PREFIX"),
+                        QStringLiteral("ravix-demo-%1").arg(getpid()));
+    environment_.insert(QStringLiteral("MORVANE_BIN_DIR"), QStringLiteral(BIN_DIR));
+    ASSERT_FALSE(environment_.value(QStringLiteral("DISPLAY")).isEmpty()) << "needs $DISPLAY";
+  }
+
+  void TearDown() override {
+    // A failed demo's data folder (Ravix's log, the drivers' logs) stays for reading.
+    if (HasFailure()) {
+      data_.setAutoRemove(false);
+      std::printf("the demo's data folder is kept: %s\n", qPrintable(data_.path()));
+    }
+  }
+
+  QTemporaryDir data_;
+  QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
+};
+
+TEST_F(RavixDemoTest, TheSimulatedUserCalibratesAndRightClicksThroughTheToolbar) {
+  DemoSession demo(environment_);
+  ASSERT_TRUE(demo.start({}));
+  ASSERT_TRUE(demo.waitForOutput(QStringLiteral("Ravix keeps running"), 900s))
+      << "waited 900 s for the demo to reach its end; its output:\n"
+      << demo.output().toStdString();
+  const QString output = demo.output();
+  std::printf("%s", output.toUtf8().constData());
+
+  const double worstDeg =
+      numberAfter(output, QStringLiteral("worst between targets [0-9.]+ px ([0-9.]+) deg"));
+  ASSERT_GE(worstDeg, 0.0) << "the demo printed no accuracy";
+  EXPECT_LT(worstDeg, kMaxErrorDeg) << "the cursor strayed from the gaze between the targets";
+
+  const auto click =
+      QRegularExpression(QStringLiteral("(\\w+) click received at \\((\\d+), (\\d+)\\), "
+                                        "[0-9.]+ px \\(([0-9.]+) deg\\) from where the "
+                                        "simulated user looked at \\((\\d+), (\\d+)\\)"))
+          .match(output);
+  ASSERT_TRUE(click.hasMatch()) << "the demo printed no click";
+  EXPECT_EQ(click.captured(1), QStringLiteral("right")) << "the toolbar's Right Click did not "
+                                                           "make the next click a right click";
+  EXPECT_LT(click.captured(4).toDouble(), kMaxErrorDeg);
+  EXPECT_LE(std::abs(click.captured(2).toInt() - click.captured(5).toInt()),
+            kDwellWindowHalfSidePix);
+  EXPECT_LE(std::abs(click.captured(3).toInt() - click.captured(6).toInt()),
+            kDwellWindowHalfSidePix);
+
+  EXPECT_TRUE(output.contains(QStringLiteral("keeps looking at the blue window")));
+  EXPECT_TRUE(demo.waitForExit(0s) == -1) << "the demo ended while Ravix should keep running";
+}
+
+TEST_F(RavixDemoTest, AStepThatFailsSaysWhichAndWhereItsLogIsAndTheRunFails) {
+  // No device and no tracker: Ravix ends at once.
+  environment_.insert(QStringLiteral("SONDREL2_SIM_DEVICES"), QStringLiteral("0"));
+  DemoSession demo(environment_);
+  ASSERT_TRUE(demo.start({QStringLiteral("--end-after-demo")}));
+  EXPECT_EQ(demo.waitForExit(180s), 1) << "waited 180 s for the demo to fail";
+  const std::string output = demo.output().toStdString();
+  EXPECT_NE(output.find("FAILED at \"start Ravix\""), std::string::npos) << output;
+  EXPECT_NE(output.find(data_.path().toStdString() + "/demo-logs/ravix-output.txt"),
+            std::string::npos)
+      << output;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QCoreApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
