@@ -23,6 +23,7 @@
 
 #include <QMainWindow>
 #include <QList>
+#include <QLocalServer>
 #include <QMap>
 #include <QMenu>
 #include <QPixmap>
@@ -290,6 +291,17 @@ class Hub : public QMainWindow {
   // a failure is logged with the entry that stopped it.
   static FolderRemoval removeProfileFolder(const QString& path);
 
+  // ---- Single instance and relaunch (HubRelaunch.cpp) ----
+  // Listens on the local server of this user and run (SingleInstance.h) for later starts, each
+  // of which runs handleProgramLaunch; a socket left behind by a dead copy is removed first, so
+  // call it only while this process holds the instance lock. Once; a server that cannot listen
+  // is logged ("unable to listen on named pipe") and later starts then go unheard.
+  void listenForLaunches();
+  // The local server (null before listenForLaunches) and the timer that ends a relaunch's
+  // longer auto-hide time (null before the first relaunch that found the pause/play button).
+  QLocalServer* launchServer() const { return launchServer_.get(); }
+  QTimer* relaunchRevertTimer() const { return relaunchRevertTimer_.get(); }
+
  signals:
   void doReadSettings();
   void startWaitForClickTimer();
@@ -482,6 +494,12 @@ class Hub : public QMainWindow {
   // Ends the longer auto-hide time of a second launch: the toolbars take Toolbar/autoHideTime
   // again. Nothing while closing, or when no toolbar has the pause button.
   void handleRevertAutoHideSetting();
+  // The person started the front end again: the hot spot of the pause/play button opens its
+  // toolbar, the toolbars hide after Hub/auto_hide_time_on_relaunch until 0.95 of that time has
+  // passed after the last relaunch, the cursor goes to the hot spot's centre, which is fed to
+  // handleHook as a synthetic event; then, with Hub/show_sys_tray_menu_on_relaunch, the tray
+  // menu pops up (also without that hot spot). Nothing while closing.
+  void handleProgramLaunch();
   // Asks the person whether to end the front end (OK closes the Hub, Cancel leaves it running).
   void promptExitRavix();
   void showTrayPopUp();
@@ -564,11 +582,14 @@ class Hub : public QMainWindow {
 
  private:
   void init_connections();
-  // The tray icon, its menu and actions, the hidden entries and the actions' wiring.
+  // The tray icon, its menu and actions, the hidden entries and the actions' wiring; last, the
+  // local server for later starts (listenForLaunches).
   void init_sysTray();
   // A completed gesture over an entry of the shown tray menu triggers it; false when the event
   // lies outside the shown menu (HubTray.cpp).
   bool handleTrayMenuHook(QPoint pos, qreal progress, Hakmar_Action action);
+  // Takes every pending connection of the local server, each a launch (HubRelaunch.cpp).
+  void takeLaunches();
   // The About box with the device's lines, its wiring, and the INI editor (HubIniAndAbout.cpp).
   void createAboutBox();
   void connectAboutBox();
@@ -825,6 +846,10 @@ class Hub : public QMainWindow {
   std::unique_ptr<QMenu> trayMenu_;
   std::unique_ptr<QSystemTrayIcon> trayIcon_;
   TrayActions trayActions_;
+  // Single instance and relaunch: the local server (closed first when the Hub goes, which removes
+  // its socket) and the relaunch's revert timer (no parent).
+  std::unique_ptr<QTimer> relaunchRevertTimer_;
+  std::unique_ptr<QLocalServer> launchServer_;
 };
 
 }  // namespace ravix

@@ -58,8 +58,7 @@ void Hub::init_sysTray() {
   for (const QString& text : removeHiddenTrayEntries(*trayMenu_, hiddenSettings_)) {
     qDebug() << "Action Name:" << text;
   }
-  // Seam: the local server for later launches of the program (Hub::handleProgramLaunch) starts
-  //   listening here.
+  listenForLaunches();
 }
 
 void Hub::setTrayPicture(TrayPicture picture) {

@@ -20,6 +20,7 @@
 #include "RavixLog.h"
 #include "RestartLoop.h"
 #include "ShellGlobals.h"
+#include "SingleInstance.h"
 #include "StartOptions.h"
 #include "TrackerCheck.h"
 #include "platform/DataFolders.h"
@@ -166,6 +167,8 @@ int runHub(RavixApplication& application, const RavixProgramSetup& setup) {
 int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup& setup) {
   platform::NamedMutex instanceMutex = platform::NamedMutex::createOrOpen(kInstanceMutexName);
   platform::NamedMutex trackerMutex = platform::NamedMutex::createOrOpen(kTrackerMutexName);
+  // Held from the second-copy test to the end of this pass; a restart takes it again.
+  platform::InstanceLock instanceLock;
 
   setSettingsPaths();
   const QStringList arguments = argumentList(argc, argv);
@@ -183,9 +186,11 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
         restartedByLoop || hasArgument(arguments, {QStringLiteral("/r"), QStringLiteral("-r")});
     if (wasRestarted) qCritical() << "Ravix was successfully restarted!";
 
-    // Seam: the single-instance test with the lock file and the local server is its own code;
-    // this pass only refuses to run beside a copy that holds the instance mutex.
-    if (instanceMutex.status() != platform::OpenStatus::Created) {
+    // Another copy runs when it holds the instance mutex or the user's instance lock: this copy
+    // then only tells it that the person launched the front end again.
+    instanceLock = acquireInstanceLock();
+    if (instanceMutex.status() != platform::OpenStatus::Created || !instanceLock.isHeld()) {
+      announceLaunch();
       qCritical() << "Already running!";
     } else {
       loadTranslations(translators);

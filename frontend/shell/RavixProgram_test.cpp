@@ -20,6 +20,7 @@
 #include "RavixExitCodes.h"
 #include "RavixProcessTesting.h"
 #include "ShellGlobals.h"
+#include "platform/InstanceLock.h"
 #include "platform/NamedMutex.h"
 #include "platform/x11/ActiveWindow.h"
 
@@ -113,6 +114,8 @@ TEST(RavixProgramTest, AHubThatCannotBeBuiltEndsTheProgramWithAMessageAndFreesTh
   const platform::NamedMutex instance =
       platform::NamedMutex::createOrOpen("Global\\{5D3A8C21-7F4E-4B19-A6D2-93E0C47B1F58}");
   EXPECT_EQ(instance.status(), platform::OpenStatus::Created);
+  EXPECT_TRUE(platform::InstanceLock::acquire("Ravix.exe.lock").isHeld())
+      << "the instance lock is still held";
 }
 
 TEST(RavixProgramTest, ARestartRunsASecondPassWithAFreshHubInTheSameProcess) {

@@ -55,4 +55,17 @@ std::optional<std::string> ipcName(IpcKind kind, std::string_view name) {
   return result;
 }
 
+std::optional<std::string> prefixedFileName(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  const char* prefix = std::getenv(kIpcPrefixVariable);
+  std::string result;
+  if (prefix != nullptr && prefix[0] != '\0') {
+    appendEncoded(result, prefix);
+    result += '~';
+  }
+  appendEncoded(result, name);
+  if (result.size() > kMaxIpcNameBytes || result == "." || result == "..") return std::nullopt;
+  return result;
+}
+
 }  // namespace platform

@@ -1,7 +1,8 @@
-// Names of the named objects' open and wait results, for readable assertions in the tests and
+// Names of the named objects' open and wait results and of the instance lock's states, for readable assertions in the tests and
 // for the answers of ipc_helper, which does not link the test framework.
 #pragma once
 
+#include "platform/InstanceLock.h"
 #include "platform/IpcTypes.h"
 
 namespace platform::testing {
@@ -32,6 +33,22 @@ inline const char* toString(WaitResult result) {
       return "TimedOut";
     case WaitResult::Failed:
       return "Failed";
+  }
+  return "?";
+}
+
+inline const char* toString(InstanceLockStatus status) {
+  switch (status) {
+    case InstanceLockStatus::Held:
+      return "Held";
+    case InstanceLockStatus::HeldElsewhere:
+      return "HeldElsewhere";
+    case InstanceLockStatus::OpenFailed:
+      return "OpenFailed";
+    case InstanceLockStatus::LockFailed:
+      return "LockFailed";
+    case InstanceLockStatus::Released:
+      return "Released";
   }
   return "?";
 }

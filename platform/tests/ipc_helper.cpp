@@ -7,6 +7,7 @@
 //   event NAME auto|manual | set | wait-event TIMEOUT_MS
 //   semaphore NAME INITIAL MAXIMUM | wait-sem TIMEOUT_MS | release-sem COUNT
 //   now                                           -> platform::nowNs()
+//   instance-lock NAME                            -> the instance lock's status (held until exit)
 //   churn NAME COUNTER_FILE ITERATIONS             -> "ok" | "overlap"
 //     opens and closes the section ITERATIONS times; while holding it, takes a flag in it and
 //     counts itself in a plain shared file: two processes counted at once means two of them
@@ -25,6 +26,7 @@
 
 #include "IpcResultNames.h"
 #include "platform/Clock.h"
+#include "platform/InstanceLock.h"
 #include "platform/NamedEvent.h"
 #include "platform/NamedMutex.h"
 #include "platform/NamedSemaphore.h"
@@ -76,6 +78,7 @@ int main() {
   platform::NamedMutex mutex;
   platform::NamedEvent event;
   platform::NamedSemaphore semaphore;
+  platform::InstanceLock instanceLock;
 
   std::string line;
   while (std::getline(std::cin, line)) {
@@ -142,6 +145,11 @@ int main() {
       answer = semaphore.release(count) ? "true" : "false";
     } else if (command == "now") {
       answer = std::to_string(platform::nowNs());
+    } else if (command == "instance-lock") {
+      std::string name;
+      in >> name;
+      instanceLock = platform::InstanceLock::acquire(name);
+      answer = toString(instanceLock.status());
     } else if (command == "churn") {
       std::string name;
       std::string counterFile;

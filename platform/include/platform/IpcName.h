@@ -28,4 +28,11 @@ inline constexpr std::size_t kMaxIpcNameBytes = 255;
 // the environment at the same time.
 std::optional<std::string> ipcName(IpcKind kind, std::string_view name);
 
+// The name of the per-run file `name` (a lock file, a local socket) in a folder of the user's:
+// `name` itself when MORVANE_IPC_PREFIX is empty or unset, else the prefix, "~" and `name`, both
+// written as in ipcName (never a '/', so the result is one file name, and distinct prefixes
+// give distinct names). std::nullopt when `name` is empty, "." or "..", or the result is longer
+// than kMaxIpcNameBytes. Thread-safe as ipcName.
+std::optional<std::string> prefixedFileName(std::string_view name);
+
 }  // namespace platform

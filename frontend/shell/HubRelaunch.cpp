@@ -1,0 +1,87 @@
+// The running front end's side of a second start: the local server that hears it, and the
+// relaunch that brings out the toolbar with the pause/play button, puts the cursor on its hot
+// spot, keeps that toolbar out longer for a while and pops the tray menu up.
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <climits>
+#include <cmath>
+
+#include "HotSpot.h"
+#include "Hub.h"
+#include "SingleInstance.h"
+#include "hakmar/HakmarVocabulary.h"
+
+namespace ravix {
+namespace {
+
+// A second copy closes its connection right after its 4 bytes; one that keeps it open longer is
+// cut off after this.
+constexpr int kLaunchConnectionLifeMs = 5000;
+
+// The revert timer's interval for a relaunch auto-hide time in seconds: 0.95 of it, in ms.
+int revertIntervalMs(double relaunchSeconds) {
+  const double ms = std::round(relaunchSeconds * 950.0);
+  if (!(ms > 0)) return 0;
+  return ms >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(ms);
+}
+
+}  // namespace
+
+void Hub::listenForLaunches() {
+  if (launchServer_) return;
+  const QString name = launchServerName();
+  launchServer_ = std::make_unique<QLocalServer>();
+  launchServer_->setSocketOptions(QLocalServer::UserAccessOption);
+  connect(launchServer_.get(), &QLocalServer::newConnection, this, &Hub::takeLaunches);
+  // The start holds the instance lock, so a socket of this name is one that a copy which ended
+  // without closing its server (a crash, SIGKILL) left behind.
+  if (!name.isEmpty()) {
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    QLocalServer::removeServer(name);
+  }
+  if (name.isEmpty() || !launchServer_->listen(name)) {
+    qCritical() << "unable to listen on named pipe" << name << " - "
+                << launchServer_->errorString();
+  }
+}
+
+void Hub::takeLaunches() {
+  // Every connection is taken, so the server never stops taking more once its queue of pending
+  // connections would be full; what the other copy writes is not read.
+  while (QLocalSocket* socket = launchServer_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kLaunchConnectionLifeMs, socket, [socket] {
+      socket->abort();
+      socket->deleteLater();
+    });
+    qDebug() << "Ravix was launched again";
+    handleProgramLaunch();
+  }
+}
+
+void Hub::handleProgramLaunch() {
+  if (closing_) return;
+  if (HotSpot* spot = toolbars_ ? toolbars_->getHotSpotWithPlayPauseWidget() : nullptr) {
+    spot->artificialHover();
+    toolbars_->setAutoHideTime(settings_.autoHideTimeOnRelaunch);
+    if (!relaunchRevertTimer_) {
+      relaunchRevertTimer_ = std::make_unique<QTimer>();
+      relaunchRevertTimer_->setSingleShot(true);
+      connect(relaunchRevertTimer_.get(), &QTimer::timeout, this,
+              &Hub::handleRevertAutoHideSetting);
+    }
+    relaunchRevertTimer_->setInterval(revertIntervalMs(settings_.autoHideTimeOnRelaunch));
+    relaunchRevertTimer_->start();
+    const QRect area = spot->geometry();
+    const QPoint centre((area.left() + area.right()) / 2, (area.top() + area.bottom()) / 2);
+    if (hooks_) hooks_->doMouseMove(centre);
+    // As if the gaze were there; a synthetic event never becomes a zoom click.
+    handleHook(centre, 0, HAKMAR_EVENT_MOVE, 0, HAKMAR_NO_ACTION, HAKMAR_SOURCE_SYNTHETIC,
+               HAKMAR_FLAG_NONE);
+  }
+  if (settings_.showSysTrayMenuOnRelaunch) showTrayPopUp();
+}
+
+}  // namespace ravix

@@ -1,0 +1,180 @@
+// The running Hub's side of a second start, on a real Hub with the simulated device under Xvfb:
+// a relaunch brings out the pause/play button's toolbar, puts the real cursor on its hot spot's
+// centre and keeps the toolbars out longer until the revert timer gives them their own auto-hide
+// time back; without that button only the tray menu pops up (when enabled); and every
+// launch of many is heard through the local server.
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QScreen>
+#include <QSettings>
+#include <algorithm>
+
+#include "HotSpot.h"
+#include "HubTesting.h"
+#include "SingleInstance.h"
+#include "Toolbar.h"
+
+namespace ravix {
+namespace {
+
+constexpr int kWaitMs = 10'000;
+const QString kLaunchHeardLine = QStringLiteral("Ravix was launched again");
+
+// The messages logged while it exists (every level).
+class LogLines {
+ public:
+  LogLines() {
+    current() = this;
+    previous_ = qInstallMessageHandler(&LogLines::record);
+  }
+  ~LogLines() {
+    qInstallMessageHandler(previous_);
+    current() = nullptr;
+  }
+  LogLines(const LogLines&) = delete;
+  LogLines& operator=(const LogLines&) = delete;
+
+  int count(const QString& line) const {
+    QMutexLocker lock(&mutex_);
+    return static_cast<int>(lines_.count(line));
+  }
+
+ private:
+  static LogLines*& current() {
+    static LogLines* lines = nullptr;
+    return lines;
+  }
+  static void record(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    LogLines* self = current();
+    if (self == nullptr) return;
+    {
+      QMutexLocker lock(&self->mutex_);
+      self->lines_.append(message);
+    }
+    if (self->previous_) self->previous_(type, context, message);
+  }
+
+  mutable QMutex mutex_;
+  QStringList lines_;
+  QtMessageHandler previous_ = nullptr;
+};
+
+// The Hub with eye tracking paused, so only the relaunch moves the cursor.
+class HubRelaunchTest : public HubPlayingHookEventsTest {
+ protected:
+  void SetUp() override {
+    HubPlayingHookEventsTest::SetUp();
+    if (HasFatalFailure()) return;
+    hooks().pauseEyeTracking();
+  }
+  // Writes the relaunch settings to the profile and lets the Hub read them.
+  void setRelaunchSettings(double autoHideSeconds, bool trayMenu) {
+    QSettings profile;
+    profile.setValue(QStringLiteral("Hub/auto_hide_time_on_relaunch"), autoHideSeconds);
+    profile.setValue(QStringLiteral("Hub/show_sys_tray_menu_on_relaunch"), trayMenu);
+    profile.sync();
+    hub_->readSettings();
+  }
+  QList<double> autoHideTimes() const {
+    QList<double> times;
+    for (const Toolbar* toolbar : hub_->toolbarManager()->getToolbars()) {
+      times.append(toolbar->autoHideTime());
+    }
+    return times;
+  }
+};
+
+TEST_F(HubRelaunchTest, TheToolbarComesOutTheCursorGoesToItsHotSpotAndTheHideTimeComesBack) {
+  setRelaunchSettings(2.0, false);
+  const QList<double> ownHideTimes = autoHideTimes();
+  ASSERT_FALSE(ownHideTimes.isEmpty());
+  ASSERT_FALSE(ownHideTimes.contains(2.0));
+  HotSpot* spot = hub_->toolbarManager()->getHotSpotWithPlayPauseWidget();
+  ASSERT_NE(spot, nullptr) << "the default layout has a pause/play button";
+  Toolbar* toolbar = nullptr;
+  for (Toolbar* candidate : hub_->toolbarManager()->getToolbars()) {
+    if (candidate->hotSpot() == spot) toolbar = candidate;
+  }
+  ASSERT_NE(toolbar, nullptr);
+  ASSERT_FALSE(toolbar->isVisible());
+  const QRect area = spot->geometry();
+  const QPoint centre((area.left() + area.right()) / 2, (area.top() + area.bottom()) / 2);
+  // Where the cursor can be: the centre on the screen that holds it.
+  const QRect screen = QGuiApplication::screenAt(centre)
+                           ? QGuiApplication::screenAt(centre)->geometry()
+                           : hub_->desktopRect();
+  const QPoint expected(std::clamp(centre.x(), screen.left(), screen.right()),
+                        std::clamp(centre.y(), screen.top(), screen.bottom()));
+  hooks().doMouseMove(hub_->desktopRect().center());
+  ASSERT_TRUE(processEventsUntil([&] { return QCursor::pos() != expected; }, kWaitMs))
+      << "waited for the cursor to leave the hot spot";
+
+  hub_->handleProgramLaunch();
+  EXPECT_TRUE(toolbar->isVisible()) << "the relaunch did not bring out the toolbar";
+  for (const double time : autoHideTimes()) EXPECT_EQ(time, 2.0);
+  QTimer* revert = hub_->relaunchRevertTimer();
+  ASSERT_NE(revert, nullptr);
+  EXPECT_EQ(revert->interval(), 1900);
+  EXPECT_TRUE(revert->isSingleShot());
+  EXPECT_TRUE(processEventsUntil([&] { return QCursor::pos() == expected; }, kWaitMs))
+      << "waited for the cursor to reach the hot spot's centre " << expected.x() << ", "
+      << expected.y() << "; it is at " << QCursor::pos().x() << ", " << QCursor::pos().y();
+
+  // A second relaunch starts the same timer again; it fires once and reverts every toolbar.
+  hub_->handleProgramLaunch();
+  EXPECT_EQ(hub_->relaunchRevertTimer(), revert);
+  EXPECT_TRUE(processEventsUntil([&] { return !revert->isActive(); }, kWaitMs))
+      << "waited for the revert timer to fire";
+  EXPECT_EQ(autoHideTimes(), ownHideTimes);
+}
+
+TEST_F(HubRelaunchTest, WithoutThePausePlayButtonARelaunchOnlyPopsTheTrayMenuUpWhenEnabled) {
+  hub_->toolbarManager()->clear();
+  ASSERT_EQ(hub_->toolbarManager()->getHotSpotWithPlayPauseWidget(), nullptr);
+  QMenu* menu = hub_->trayMenu();
+  ASSERT_NE(menu, nullptr);
+  const QPoint rest = hub_->desktopRect().center();
+  hooks().doMouseMove(rest);
+  ASSERT_TRUE(processEventsUntil([&] { return QCursor::pos() == rest; }, kWaitMs))
+      << "waited for the cursor to rest in the desktop's middle";
+  for (const bool trayMenu : {true, false}) {
+    SCOPED_TRACE(trayMenu ? "tray menu on relaunch" : "no tray menu on relaunch");
+    setRelaunchSettings(10.0, trayMenu);
+    menu->hide();
+    hub_->handleProgramLaunch();
+    if (trayMenu) {
+      EXPECT_TRUE(processEventsUntil([&] { return menu->isVisible(); }, kWaitMs))
+          << "waited for the tray menu to pop up";
+    } else {
+      processEventsFor(300);
+      EXPECT_FALSE(menu->isVisible()) << "the tray menu popped up though it should not";
+    }
+    menu->hide();
+    EXPECT_EQ(hub_->relaunchRevertTimer(), nullptr);
+    EXPECT_EQ(QCursor::pos(), rest) << "the cursor moved without a hot spot to go to";
+  }
+}
+
+TEST_F(HubRelaunchTest, EveryOneOfManyLaunchesIsHeard) {
+  setRelaunchSettings(10.0, false);
+  hub_->toolbarManager()->clear();
+  ASSERT_NE(hub_->launchServer(), nullptr);
+  ASSERT_TRUE(hub_->launchServer()->isListening())
+      << hub_->launchServer()->errorString().toStdString();
+  LogLines log;
+  // More than the server keeps pending: a server that left them pending would stop hearing.
+  constexpr int kLaunches = 45;
+  for (int i = 1; i <= kLaunches; ++i) {
+    ASSERT_TRUE(announceLaunch()) << "launch " << i << " was not taken";
+    ASSERT_TRUE(processEventsUntil([&] { return log.count(kLaunchHeardLine) == i; }, kWaitMs))
+        << "waited for launch " << i << " to be heard";
+  }
+}
+
+}  // namespace
+}  // namespace ravix

@@ -1,0 +1,167 @@
+// The front end runs once per user and run, tested with real processes: a second start ends
+// with 0 at once and the running copy brings out its toolbar; a copy killed with SIGKILL leaves
+// neither its lock nor its server's socket in the way of the next start, which then hears later
+// starts itself; a start that finds the lock held but no server ends at once all the same. Each
+// test has its own data folder (whose "run" folder is the run-time folder) and prefix.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <set>
+
+#include "RavixProcessTesting.h"
+#include "platform/InstanceLock.h"
+#include "platform/x11/WindowProcess.h"
+
+namespace ravix {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ProgramProcess;
+
+const QString kHubShown = QStringLiteral("bool __thiscall Hub::showToolbar(void)");
+
+// A private data folder and prefix for the processes this test starts, in this process's
+// environment too (so the test can take the same lock), removed afterwards. The profile asks for
+// no tray menu on a relaunch, so the only window a relaunch brings is the toolbar.
+class InstanceWorld {
+ public:
+  InstanceWorld() {
+    prefix_ = "ravix-instance-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
+    setenv("MORVANE_IPC_PREFIX", prefix_.c_str(), 1);
+    setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
+    QDir().mkpath(data_.filePath(QStringLiteral("Morvane/Ravix/Profile/Morvane")));
+    QFile profile(data_.filePath(QStringLiteral("Morvane/Ravix/Profile/Morvane/Ravix.ini")));
+    if (profile.open(QIODevice::WriteOnly)) {
+      profile.write("[Hub]\nshow_sys_tray_menu_on_relaunch=false\n");
+    }
+  }
+  ~InstanceWorld() {
+    unsetenv("MORVANE_IPC_PREFIX");
+    unsetenv("MORVANE_DATA_DIR");
+  }
+  QString logText() const {
+    QFile log(data_.filePath(QStringLiteral("run/Ravix_log.txt")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+  }
+  int logCount(const QString& line) const { return static_cast<int>(logText().count(line)); }
+  QString serverSocket() const {
+    return data_.filePath(QStringLiteral("run/") + QString::fromStdString(prefix_) +
+                          QStringLiteral("~{Ravix}"));
+  }
+
+ private:
+  static inline int count_ = 0;
+  QTemporaryDir data_;
+  std::string prefix_;
+};
+
+// The viewable windows of process `pid`.
+std::set<platform::WindowId> viewableWindowsOf(platform::X11Display& display, qint64 pid) {
+  std::set<platform::WindowId> found;
+  for (const platform::WindowId window : platform::topLevelWindows(display)) {
+    const auto placement = platform::windowPlacement(display, window);
+    if (placement && placement->viewable && platform::processIdOfWindow(display, window) == pid) {
+      found.insert(window);
+    }
+  }
+  return found;
+}
+
+// True when the window lies against an edge of the screen, as a toolbar does.
+bool againstScreenEdge(platform::X11Display& display, platform::WindowId window) {
+  const auto placement = platform::windowPlacement(display, window);
+  const auto screen = display.screenSize();
+  if (!placement || !screen) return false;
+  const int left = placement->topLeft.xPix;
+  const int top = placement->topLeft.yPix;
+  const int right = left + placement->size.widthPix;
+  const int bottom = top + placement->size.heightPix;
+  return left <= 0 || top <= 0 || right >= screen->widthPix || bottom >= screen->heightPix;
+}
+
+// Starts the front end and waits until `world`'s log shows one more Hub shown than before.
+void startUntilHubShown(ProgramProcess& ravix, const InstanceWorld& world) {
+  const int shownBefore = world.logCount(kHubShown);
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  ASSERT_TRUE(testing::pollUntil([&] { return world.logCount(kHubShown) > shownBefore; }, 90s))
+      << "waited 90 s for the Hub to be shown";
+}
+
+// A second start ends with 0 and the running copy `first` brings out a toolbar: a window of its
+// own against a screen edge that was not there before.
+void expectRelaunchBringsOutToolbar(ProgramProcess& first, const InstanceWorld& world) {
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  // Its start-up windows (splash, first panel) have settled.
+  std::this_thread::sleep_for(2s);
+  const std::set<platform::WindowId> before = viewableWindowsOf(display, first.pid());
+  ASSERT_FALSE(before.empty()) << "the running copy shows no window";
+  const int alreadyRunning = world.logCount(QStringLiteral("Already running!"));
+
+  ProgramProcess second;
+  ASSERT_TRUE(second.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  EXPECT_EQ(second.waitForExit(60s), 0) << "waited 60 s for the second start to end";
+  EXPECT_EQ(world.logCount(QStringLiteral("Already running!")), alreadyRunning + 1);
+
+  platform::WindowId toolbar = platform::kNoWindow;
+  EXPECT_TRUE(testing::pollUntil(
+      [&] {
+        for (const platform::WindowId window : viewableWindowsOf(display, first.pid())) {
+          if (!before.contains(window) && againstScreenEdge(display, window)) toolbar = window;
+        }
+        return toolbar != platform::kNoWindow;
+      },
+      30s))
+      << "waited 30 s for the running copy to bring out a toolbar";
+  EXPECT_TRUE(first.isRunning()) << "the running copy ended";
+}
+
+TEST(RavixInstanceTest, ASecondStartEndsAndTheRunningCopyBringsOutItsToolbar) {
+  InstanceWorld world;
+  ProgramProcess first;
+  startUntilHubShown(first, world);
+  if (HasFatalFailure()) return;
+  expectRelaunchBringsOutToolbar(first, world);
+}
+
+TEST(RavixInstanceTest, AfterACopyIsKilledTheNextStartRunsAndHearsLaterStarts) {
+  InstanceWorld world;
+  {
+    ProgramProcess killed;
+    startUntilHubShown(killed, world);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(kill(static_cast<pid_t>(killed.pid()), SIGKILL), 0);
+    ASSERT_TRUE(killed.process().waitForFinished(30'000))
+        << "waited 30 s for the killed copy to go";
+  }
+  ASSERT_TRUE(QFile::exists(world.serverSocket()))
+      << "the killed copy left no socket behind: " << world.serverSocket().toStdString();
+
+  ProgramProcess next;
+  startUntilHubShown(next, world);
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(world.logText().contains(QStringLiteral("unable to listen on named pipe")));
+  expectRelaunchBringsOutToolbar(next, world);
+}
+
+TEST(RavixInstanceTest, AStartThatFindsTheLockHeldAndNoServerEndsAtOnce) {
+  InstanceWorld world;
+  const platform::InstanceLock held = platform::InstanceLock::acquire("Ravix.exe.lock");
+  ASSERT_TRUE(held.isHeld());
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  ProgramProcess ravix;
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  EXPECT_EQ(ravix.waitForExit(60s), 0) << "waited 60 s for the start to end";
+  const QString log = world.logText();
+  EXPECT_TRUE(log.contains(QStringLiteral("Sharing Violation on Ravix.exe.lock")));
+  EXPECT_TRUE(log.contains(QStringLiteral("Already running!")));
+  EXPECT_FALSE(log.contains(kHubShown)) << "a second copy built its Hub";
+}
+
+}  // namespace
+}  // namespace ravix

@@ -1,0 +1,47 @@
+// One front end per user and run: the instance lock that a pass of the start holds from its
+// second-copy test to its end, and the local server through which a second start tells the
+// running copy that the person launched the front end again.
+//
+// Both are the user's own: the lock file "Ravix.exe.lock" and the server's socket "{Ravix}" lie
+// in the user's run-time folder (platform::runtimeRoot(), never a shared temporary folder), and
+// both names carry MORVANE_IPC_PREFIX (platform::prefixedFileName), so runs side by side never
+// meet. Both survive a crash: the kernel ends a dead copy's lock, and the running copy removes a
+// socket left behind by a dead one before it listens (Hub::listenForLaunches), which it may do
+// because it holds the lock.
+//
+// Threads: the GUI thread (announceLaunch needs the application object's thread).
+#pragma once
+
+#include <QString>
+#include <chrono>
+
+#include "platform/InstanceLock.h"
+
+namespace ravix {
+
+inline constexpr const char* kInstanceLockFileName = "Ravix.exe.lock";
+inline constexpr const char* kLaunchServerName = "{Ravix}";
+// What a second copy writes once connected (4 bytes, no terminator). The running copy does not
+// read it: the connection is the message.
+inline constexpr char kLaunchMessage[] = "test";
+// How long a second copy waits for the running copy's server to take its connection, and then
+// for its message to be written.
+inline constexpr std::chrono::milliseconds kLaunchConnectLimit{1000};
+
+// Takes the instance lock. When another copy holds it, logs at critical level "Sharing Violation
+// on Ravix.exe.lock"; when the lock file cannot be made or opened, "Error reading Ravix.exe.lock
+// -" and the error number; when the system refuses the lock otherwise, "Unable to obtain file
+// lock -" and the error number. Every failure counts as "another copy runs".
+platform::InstanceLock acquireInstanceLock();
+
+// The full path of the local server of this user and run: the run-time folder and the prefixed
+// "{Ravix}". Empty when the name cannot be made.
+QString launchServerName();
+
+// The second copy's side: connects to the running copy's server and, only once connected within
+// `connectLimit`, writes kLaunchMessage and waits (as long again) for it to be written, then
+// closes. True when the message went out; false, with nothing written, when no server took the
+// connection in time.
+bool announceLaunch(std::chrono::milliseconds connectLimit = kLaunchConnectLimit);
+
+}  // namespace ravix

@@ -1,0 +1,140 @@
+// Tests of the per-user instance lock: one holder at a time across processes, free again once
+// the holder is killed, never kept alive by a program the holder started, separate per prefix,
+// and the errors of a lock file that cannot be opened.
+#include "platform/InstanceLock.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "IpcTest.h"
+#include "ScopedEnvironment.h"
+#include "platform/DataFolders.h"
+
+namespace platform::testing {
+namespace {
+
+constexpr const char* kLockName = "Ravix.exe.lock";
+
+// Each test gets its own prefix (IpcTest) and its own data folder, whose "run" folder is the
+// run-time folder.
+class InstanceLockTest : public IpcTest {
+ protected:
+  void SetUp() override {
+    IpcTest::SetUp();
+    char pattern[] = "/tmp/instance-lock-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    environment_.set(kDataDirVariable, pattern);
+  }
+  void TearDown() override {
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+    IpcTest::TearDown();
+  }
+  std::string status(const InstanceLock& lock) { return toString(lock.status()); }
+
+  std::filesystem::path folder_;
+  ScopedEnvironment environment_;
+};
+
+TEST_F(InstanceLockTest, OneHolderAtATimeAndAKilledHolderLeavesItFree) {
+  auto holder = startHelper();
+  ASSERT_EQ(holder->ask(std::string("instance-lock ") + kLockName), "Held");
+
+  InstanceLock second = InstanceLock::acquire(kLockName);
+  EXPECT_EQ(status(second), "HeldElsewhere") << "a second process took a held lock";
+  EXPECT_EQ(second.path(), folder_ / "run" / (prefix() + "~" + kLockName));
+
+  holder->kill();  // SIGKILL: the holder never releases anything itself
+  InstanceLock afterCrash = InstanceLock::acquire(kLockName);
+  EXPECT_EQ(status(afterCrash), "Held") << "the lock of a killed holder blocked the next start";
+  // Another open file of this process is refused too, until the holder releases it.
+  EXPECT_EQ(status(InstanceLock::acquire(kLockName)), "HeldElsewhere");
+  afterCrash.release();
+  EXPECT_EQ(status(afterCrash), "Released");
+  EXPECT_EQ(status(InstanceLock::acquire(kLockName)), "Held");
+}
+
+TEST_F(InstanceLockTest, AProgramStartedByTheHolderDoesNotKeepTheLockAlive) {
+  InstanceLock lock = InstanceLock::acquire(kLockName);
+  ASSERT_TRUE(lock.isHeld());
+  auto started = startHelper();  // inherits every descriptor that is not close-on-exec
+  ASSERT_EQ(started->ask("now").empty(), false) << "the started program did not come up";
+  lock.release();
+  EXPECT_EQ(status(InstanceLock::acquire(kLockName)), "Held")
+      << "a program started by the holder still held the lock after the holder let it go";
+}
+
+TEST_F(InstanceLockTest, RunsWithOtherPrefixesHoldTheirOwnLocks) {
+  InstanceLock mine = InstanceLock::acquire(kLockName);
+  ASSERT_TRUE(mine.isHeld());
+  environment_.set(kIpcPrefixVariable, (prefix() + "other").c_str());
+  InstanceLock other = InstanceLock::acquire(kLockName);
+  EXPECT_TRUE(other.isHeld()) << toString(other.status());
+  EXPECT_NE(other.path(), mine.path());
+}
+
+TEST_F(InstanceLockTest, ALockFileThatCannotBeOpenedIsOpenFailedWithTheSystemsError) {
+  const std::filesystem::path run = folder_ / "run";
+  const std::filesystem::path file = run / (prefix() + "~" + kLockName);
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    int error;
+  } cases[] = {
+      {"a folder in its place", [&] { std::filesystem::create_directories(file); }, EISDIR},
+      {"a link in its place",
+       [&] {
+         std::filesystem::create_directories(run);
+         std::filesystem::create_symlink(folder_ / "elsewhere", file);
+       },
+       ELOOP},
+      {"a file in place of the run-time folder", [&] { std::ofstream(run.string()) << "x"; },
+       ENOTDIR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(run);
+    c.make();
+    const InstanceLock lock = InstanceLock::acquire(kLockName);
+    EXPECT_EQ(status(lock), "OpenFailed");
+    EXPECT_EQ(lock.error(), c.error) << std::strerror(lock.error());
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "elsewhere")) << "the lock followed a link";
+  }
+  EXPECT_EQ(status(InstanceLock::acquire("")), "OpenFailed");
+}
+
+TEST(PrefixedFileNameTest, ThePrefixLeadsAndNothingLeavesTheFolder) {
+  const std::string tooLong(kMaxIpcNameBytes, 'n');
+  const struct {
+    const char* prefix;
+    const char* name;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {nullptr, "Ravix.exe.lock", "Ravix.exe.lock"},
+      {"", "{Ravix}", "{Ravix}"},
+      {"run-7", "{Ravix}", "run-7~{Ravix}"},
+      {"a/b", "x", "a%2Fb~x"},
+      {"", "../x", "..%2Fx"},
+      {nullptr, "..", std::nullopt},
+      {nullptr, "", std::nullopt},
+      {"p", tooLong.c_str(), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ScopedEnvironment environment;
+    environment.set(kIpcPrefixVariable, c.prefix);
+    EXPECT_EQ(prefixedFileName(c.name), c.expected)
+        << "prefix " << (c.prefix ? c.prefix : "(unset)") << ", name " << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace platform::testing
