@@ -56,6 +56,30 @@ std::vector<PixelRect> edgeWindows(Display* display, ScreenEdge edge, double alo
   return found;
 }
 
+int windowsBeyondEdge(Display* display, ScreenEdge edge, double alongPix) {
+  const Window root = DefaultRootWindow(display);
+  Window rootReturn = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0) return 0;
+  const int screenW = DisplayWidth(display, DefaultScreen(display));
+  const int screenH = DisplayHeight(display, DefaultScreen(display));
+  int found = 0;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(display, children[i], &a) == 0 || a.map_state != IsViewable) continue;
+    const bool acrossV = alongPix >= a.y && alongPix < a.y + a.height;
+    const bool acrossH = alongPix >= a.x && alongPix < a.x + a.width;
+    const bool beyond = (edge == ScreenEdge::Left && a.x < 0 && acrossV) ||
+                        (edge == ScreenEdge::Right && a.x + a.width > screenW && acrossV) ||
+                        (edge == ScreenEdge::Top && a.y < 0 && acrossH) ||
+                        (edge == ScreenEdge::Bottom && a.y + a.height > screenH && acrossH);
+    if (beyond) ++found;
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
 std::optional<PixelRect> newestToolbar(const std::vector<PixelRect>& before,
                                        const std::vector<PixelRect>& now) {
   const auto same = [](const PixelRect& a, const PixelRect& b) {

@@ -21,6 +21,10 @@ namespace eyesim::driver {
 std::vector<PixelRect> edgeWindows(Display* display, ScreenEdge edge, double alongPix,
                                    Window ignore);
 
+// How many viewable windows reach beyond `edge` at `alongPix` (a shown hot spot does): a toolbar
+// that will not slide in is told apart from a hot spot that is not there.
+int windowsBeyondEdge(Display* display, ScreenEdge edge, double alongPix);
+
 // The largest of `now` that is not in `before`.
 std::optional<PixelRect> newestToolbar(const std::vector<PixelRect>& before,
                                        const std::vector<PixelRect>& now);

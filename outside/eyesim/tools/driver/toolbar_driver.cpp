@@ -36,6 +36,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "GazeAngles.h"
@@ -128,6 +129,14 @@ bool pollUntil(Done done, Clock::duration limit) {
   }
 }
 
+std::pair<int, int> cursorAt(Display* display) {
+  Window root = 0, child = 0;
+  int x = 0, y = 0, winX = 0, winY = 0;
+  unsigned int mask = 0;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &winX, &winY, &mask);
+  return {x, y};
+}
+
 Window targetWindowId(const Run& run) { return run.target ? run.target->window() : 0; }
 
 // Opens the toolbar of the button's tab and returns its window's place, once it has stopped
@@ -162,10 +171,13 @@ std::optional<PixelRect> openToolbar(const Run& run, const eyesim::driver::Layou
         },
         seconds(8));
     if (open) return seen;
+    const std::pair<int, int> cursor = cursorAt(run.display);
     std::printf(
-        "no toolbar slid in on look %d beyond the edge at (%.0f, %.0f); %zu window(s) "
-        "were at that edge before\n",
-        attempt + 1, beyond.xPix, beyond.yPix, before.size());
+        "no toolbar slid in on look %d beyond the edge at (%.0f, %.0f); %zu window(s) were at "
+        "that edge before, %d reach beyond it (a shown hot spot does); the cursor is at (%d, %d)\n",
+        attempt + 1, beyond.xPix, beyond.yPix, before.size(),
+        eyesim::driver::windowsBeyondEdge(run.display, spot.edge, along), cursor.first,
+        cursor.second);
     std::fflush(stdout);
   }
   return std::nullopt;
