@@ -64,7 +64,12 @@ void Hub::takeLaunches() {
 void Hub::handleProgramLaunch() {
   if (closing_) return;
   if (HotSpot* spot = toolbars_ ? toolbars_->getHotSpotWithPlayPauseWidget() : nullptr) {
+    // A hot spot that still counts as hovered (neither gaze nor cursor has left it since it was
+    // last opened) says nothing again; its toolbar is then asked directly, so that every
+    // relaunch brings the toolbar out, also one that has hidden meanwhile.
+    const bool stillHovered = spot->stateFlag();
     spot->artificialHover();
+    if (stillHovered) toolbars_->handleHotSpotHover(spot, spot->link(), false);
     toolbars_->setAutoHideTime(settings_.autoHideTimeOnRelaunch);
     if (!relaunchRevertTimer_) {
       relaunchRevertTimer_ = std::make_unique<QTimer>();

@@ -125,8 +125,17 @@ TEST_F(HubRelaunchTest, TheToolbarComesOutTheCursorGoesToItsHotSpotAndTheHideTim
       << "waited for the cursor to reach the hot spot's centre " << expected.x() << ", "
       << expected.y() << "; it is at " << QCursor::pos().x() << ", " << QCursor::pos().y();
 
-  // A second relaunch starts the same timer again; it fires once and reverts every toolbar.
+  // The toolbar hides while the cursor stays on the hot spot, which therefore still counts as
+  // hovered; a second relaunch brings the toolbar out all the same and starts the same timer
+  // again, which fires once and reverts every toolbar.
+  ASSERT_TRUE(processEventsUntil([&] { return !toolbar->isAnimating(); }, kWaitMs))
+      << "waited for the toolbar to finish sliding in";
+  toolbar->animateHide(true);
+  ASSERT_TRUE(processEventsUntil([&] { return !toolbar->isVisible(); }, kWaitMs))
+      << "waited for the toolbar to hide";
+  ASSERT_TRUE(spot->stateFlag());
   hub_->handleProgramLaunch();
+  EXPECT_TRUE(toolbar->isVisible()) << "a second relaunch did not bring out the toolbar";
   EXPECT_EQ(hub_->relaunchRevertTimer(), revert);
   EXPECT_TRUE(processEventsUntil([&] { return !revert->isActive(); }, kWaitMs))
       << "waited for the revert timer to fire";
