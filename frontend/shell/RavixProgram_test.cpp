@@ -126,6 +126,10 @@ TEST(RavixProgramTest, ARestartRunsASecondPassWithAFreshHubInTheSameProcess) {
     int restartSplashStep;
     QString restartSplashMessage;
     bool deviceStarted;
+    // The pass holds the instance lock (another acquire here is refused) and its Hub listens for
+    // later starts.
+    bool instanceLockHeld;
+    bool listening;
   };
   std::vector<Pass> passes;
   RavixProgramSetup setup;
@@ -134,7 +138,10 @@ TEST(RavixProgramTest, ARestartRunsASecondPassWithAFreshHubInTheSameProcess) {
     passes.push_back({wasRestarted.load(), hub->startupSplash() != nullptr,
                       hub->restartSplash() ? hub->restartSplash()->progressValue() : -1,
                       hub->restartSplash() ? hub->restartSplash()->message() : QString(),
-                      hub->eyeTrackerStarted()});
+                      hub->eyeTrackerStarted(),
+                      platform::InstanceLock::acquire("Ravix.exe.lock").status() ==
+                          platform::InstanceLockStatus::HeldElsewhere,
+                      hub->launchServer() && hub->launchServer()->isListening()});
     Hub* built = hub.get();
     if (passes.size() == 1) {
       QTimer::singleShot(0, built, &Hub::doRestart);
@@ -161,6 +168,13 @@ TEST(RavixProgramTest, ARestartRunsASecondPassWithAFreshHubInTheSameProcess) {
   // The first pass let the device go, so the second could start it again.
   EXPECT_TRUE(passes[0].deviceStarted);
   EXPECT_TRUE(passes[1].deviceStarted);
+  // Each pass takes the instance lock and the local server again.
+  for (const Pass& pass : passes) {
+    EXPECT_TRUE(pass.instanceLockHeld);
+    EXPECT_TRUE(pass.listening);
+  }
+  EXPECT_TRUE(platform::InstanceLock::acquire("Ravix.exe.lock").isHeld())
+      << "the instance lock is still held after the last pass";
   EXPECT_EQ(theHub, nullptr);
   EXPECT_TRUE(world.logText().contains(QStringLiteral("Ravix was successfully restarted!")));
 }
