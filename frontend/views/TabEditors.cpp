@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSettings>
+#include <optional>
 
 #include "CalibrationTabChoices.h"
 #include "EyeTrackerTabChoices.h"
@@ -75,6 +76,20 @@ QString cursorMovementHelp() {
                                    "Morvane's Vistrel Application."),
                     "setting description") +
          QStringLiteral("</dd></dl>");
+}
+
+// A device setting that takes "Auto" or a number (the table's NumberOrAuto): none for "Auto",
+// else the stored number (or the table's default for a value it does not take).
+std::optional<int> numberOrAuto(const QSettings& profile, const QString& key) {
+  const QString text = readTextSetting(profile, key).trimmed();
+  if (text.compare(QLatin1String("Auto"), Qt::CaseInsensitive) == 0) return std::nullopt;
+  return static_cast<int>(text.toDouble());
+}
+
+// An editor's choice whose first option is "Auto": that option for a stored "Auto".
+EditorChoice withAutoStored(EditorChoice choice, bool automatic) {
+  if (automatic) choice.currentIndex = 0;
+  return choice;
 }
 
 // The stored gaze-filter mode; one that is not a mode is replaced in the file by the default.
@@ -194,10 +209,12 @@ EyeTrackerTabEditors makeEyeTrackerTabEditors(const QStringList& modes, int defa
   commitSettings(profile);
 
   const QString gain = QStringLiteral("EyeTracker/GainValue");
-  editors.push_back(makeEditor(gainChoice(integer(gain), defaultOf(gain).toInt()),
-                               {"Gain", gain, "", "sIcon_gain.png",
-                                "This sets the white level adjustment of the live view image used "
-                                "by the camera."}));
+  const std::optional<int> gainValue = numberOrAuto(profile, gain);
+  editors.push_back(makeEditor(
+      withAutoStored(gainChoice(gainValue.value_or(-1), defaultOf(gain).toInt()), !gainValue),
+      {"Gain", gain, "", "sIcon_gain.png",
+       "This sets the white level adjustment of the live view image used "
+       "by the camera."}));
 
   const QString roiY = QStringLiteral("EyeTracker/RoiSizePercentY");
   editors.push_back(makeEditor(countChoice(100, false, integer(roiY), defaultOf(roiY).toInt()),
@@ -221,14 +238,12 @@ EyeTrackerTabEditors makeEyeTrackerTabEditors(const QStringList& modes, int defa
                                {"Bandwidth % Full", full, "", "sIcon_full_bandwidth.png",
                                 kBandwidthFullHelp}));
   const QString tracking = group + QStringLiteral("/BandwidthPercentTracking");
-  // "Auto" is this editor's own option; the table knows the key only as a number.
-  const bool automatic = profile.value(tracking).toString().trimmed().compare(
-                             QLatin1String("Auto"), Qt::CaseInsensitive) == 0;
-  EditorChoice trackingChoice =
-      countChoice(100, true, automatic ? 0 : integer(tracking), defaultOf(tracking).toInt());
-  if (automatic) trackingChoice.currentIndex = 0;
+  // Its "Auto" is written as the text "Auto", which the device thread takes as the device's
+  // automatic bandwidth; a number switches the device to that bandwidth.
+  const std::optional<int> trackingValue = numberOrAuto(profile, tracking);
   editors.push_back(makeEditor(
-      trackingChoice,
+      withAutoStored(countChoice(100, true, trackingValue.value_or(0), defaultOf(tracking).toInt()),
+                     !trackingValue),
       {"Bandwidth % Tracking", tracking, "", "sIcon_tracking_bandwidth.png",
        kBandwidthFullHelp +
            QStringLiteral(" Adjusting ROI dimensions may also require adjusting this setting.")}));

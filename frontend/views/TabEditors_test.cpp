@@ -143,6 +143,31 @@ TEST_F(TabEditorsTest, TheEyeTrackerTabStartsEachEditorOnItsStoredValue) {
   for (TabEditor& editor : tab.editors) editor.editor->cleanUp();
 }
 
+TEST_F(TabEditorsTest, AStoredAutoGainOrTrackingBandwidthStartsOnAuto) {
+  const struct {
+    bool zelt2;
+    const char* gain;
+    const char* tracking;  // in the group of the device
+    const char* gainShown;
+    const char* trackingShown;
+  } cases[] = {
+      {false, "AUTO", " auto", "Auto", "Auto"},
+      {true, "Auto", "Auto", "Auto", "Auto"},
+      {false, "41", "7", "40", "7"},
+      {false, "bright", "fast", "34", "50"},  // not taken: the table's defaults
+  };
+  for (const auto& c : cases) {
+    QSettings().clear();
+    store("EyeTracker/GainValue", c.gain);
+    store(c.zelt2 ? "Zelt2/BandwidthPercentTracking" : "EyeTracker/BandwidthPercentTracking",
+          c.tracking);
+    EyeTrackerTabEditors tab = makeEyeTrackerTabEditors(kModes, 0, c.zelt2);
+    EXPECT_EQ(current(tab.editors[4]), c.gainShown) << "gain " << c.gain;
+    EXPECT_EQ(current(tab.editors[9]), c.trackingShown) << "tracking " << c.tracking;
+    for (TabEditor& editor : tab.editors) editor.editor->cleanUp();
+  }
+}
+
 TEST_F(TabEditorsTest, AZelt2KeepsItsBandwidthsApartAndAnUnknownModeIsReplaced) {
   store("EyeTracker/GazePointFilterMode", "Fancy");
   store("EyeTracker/BandwidthPercentFull", 70);

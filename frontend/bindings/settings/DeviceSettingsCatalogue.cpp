@@ -71,4 +71,6 @@ std::vector<DeviceSetting> buildDeviceSettingsCatalogue() {
   };
 }
 
+bool takesAutoText(int index) { return index == kGainValue || index == kBandwidthPercentTracking; }
+
 }  // namespace ravix

@@ -41,4 +41,9 @@ enum DeviceSettingIndex : int {
 // The 24 settings in their fixed order.
 std::vector<DeviceSetting> buildDeviceSettingsCatalogue();
 
+// Whether the entry at `index` also takes the text "Auto", which the device thread reads as the
+// device's automatic mode (GainValue: GainMode "Auto"; BandwidthPercentTracking: BandwidthMode
+// "Auto") and which the settings window's editor of that key writes for its "Auto" option.
+bool takesAutoText(int index);
+
 }  // namespace ravix

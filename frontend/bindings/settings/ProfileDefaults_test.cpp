@@ -60,6 +60,23 @@ TEST_F(ProfileDefaultsTest, ReplacingLeavesOnlyTheSiteWideDefaultsTheTableAccept
   EXPECT_EQ(loggedCount("Eye_Dwell/animation"), 1);
 }
 
+TEST_F(ProfileDefaultsTest, ASiteWideAutomaticGainOrBandwidthIsCopiedAsTheDeviceTakesIt) {
+  QSettings system = systemSettings();
+  system.setValue(QStringLiteral("EyeTracker/GainValue"), QStringLiteral("Auto"));
+  system.setValue(QStringLiteral("EyeTracker/BandwidthPercentTracking"), QStringLiteral("auto"));
+  system.setValue(QStringLiteral("Zelt2/BandwidthPercentTracking"), QStringLiteral("Auto"));
+  system.setValue(QStringLiteral("EyeTracker/BandwidthPercentFull"), QStringLiteral("Auto"));
+  ASSERT_TRUE(commitSettings(system));
+  QSettings profile;
+  const ProfileDefaultsResult result =
+      restoreProfileDefaults(profile, systemSettings(), ProfileDefaultsMode::Replace);
+  EXPECT_EQ(profileValue("EyeTracker/GainValue").toString(), "Auto");
+  EXPECT_EQ(profileValue("EyeTracker/BandwidthPercentTracking").toString(), "auto");
+  EXPECT_EQ(profileValue("Zelt2/BandwidthPercentTracking").toString(), "Auto");
+  EXPECT_TRUE(result.refused.contains("EyeTracker/BandwidthPercentFull"))
+      << "the full-frame bandwidth has no automatic mode";
+}
+
 TEST_F(ProfileDefaultsTest, FillingAtStartKeepsWhatTheProfileHolds) {
   QSettings profile;
   restoreProfileDefaults(profile, systemSettings(), ProfileDefaultsMode::FillMissing);

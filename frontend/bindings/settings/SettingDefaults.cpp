@@ -43,15 +43,18 @@ SettingDefault systemEntry(const char* key, SettingType type, QVariant value, co
 
 // The device settings the device thread applies from the profile, from their catalogue.
 void addDeviceSettings(std::vector<SettingDefault>& table) {
-  for (const DeviceSetting& device : buildDeviceSettingsCatalogue()) {
+  const std::vector<DeviceSetting> catalogue = buildDeviceSettingsCatalogue();
+  for (int index = 0; index < static_cast<int>(catalogue.size()); ++index) {
+    const DeviceSetting& device = catalogue[static_cast<std::size_t>(index)];
     SettingDefault setting;
     setting.key = QStringLiteral("EyeTracker/") + device.name;
     setting.owner = "Sondrel2Thread::applySettingsFromIniFile";
     const QString& text = device.defaultOption();
     switch (device.type) {
       case DeviceSettingType::Int:
-        setting.type = SettingType::Int;
-        setting.value = text.toInt();
+        // A number, or for the settings with an automatic mode also "Auto".
+        setting.type = takesAutoText(index) ? SettingType::NumberOrAuto : SettingType::Int;
+        setting.value = takesAutoText(index) ? QVariant(text) : QVariant(text.toInt());
         setting.minimum = device.options.constFirst().toDouble();
         setting.maximum = device.options.constLast().toDouble();
         break;
@@ -120,8 +123,7 @@ std::vector<SettingDefault> buildTable() {
       // The on-screen keyboard's program, for the on-screen keyboard button.
       entry("Hub/on_screen_keyboard", T::Text, QStringLiteral("onboard"), "Hub::doToggleOSK"),
       // The web server of the feedback page ("https://" + host + "/Ravix-feedback").
-      entry("Hub/feedback_host", T::Text, QStringLiteral("www.morvane.com"),
-            "feedbackPageAddress"),
+      entry("Hub/feedback_host", T::Text, QStringLiteral("www.morvane.com"), "feedbackPageAddress"),
 
       // Read by the Hub while it starts.
       entry("locale", T::Text, QStringLiteral("en"), start),
@@ -242,7 +244,8 @@ std::vector<SettingDefault> buildTable() {
       entry("Stability/Smart", T::Int, 65, "Hub::addEyeTrackerTabEditors", 0, 100),
       entry("Stability/Classic", T::Int, 20, "Hub::addEyeTrackerTabEditors", 0, 100),
       entry("Zelt2/BandwidthPercentFull", T::Int, 50, "Hub::addEyeTrackerTabEditors", 1, 100),
-      entry("Zelt2/BandwidthPercentTracking", T::Int, 50, "Hub::addEyeTrackerTabEditors", 1, 100),
+      entry("Zelt2/BandwidthPercentTracking", T::NumberOrAuto, QStringLiteral("50"),
+            "Hub::addEyeTrackerTabEditors", 1, 100),
       entry("Orrin/blocking_calibration", T::Bool, true, device),
       entry("ignore_camera_memory", T::Bool, false, device),
   };
