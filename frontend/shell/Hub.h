@@ -106,6 +106,9 @@ class Hub : public QMainWindow {
   // Modifier releases are followed by this pause, so the last release lands before what
   // follows the key macro.
   static constexpr int kModifierReleasePauseMs = 100;
+  // The Eye Tracker tab's cell of the stability editor of the gaze-filter mode in force.
+  static constexpr int kStabilityEditorRow = 0;
+  static constexpr int kStabilityEditorColumn = 2;
 
   Hub();
   ~Hub() override;
@@ -443,6 +446,8 @@ class Hub : public QMainWindow {
   // The foreground-window watch: a new foreground window names its program to the toolbars
   // (processChanged, trimmed and in lower case).
   void updateToolbar();
+  // Writes the stability of the gaze-filter mode in force as the device's filter value, and
+  // shows that mode's stability editor on the Eye Tracker tab.
   void checkMovementMethodSetting();
   void doApplyIni();
   // Shows (true) or hides the hidden setting editors; the cap of the tab in view lays it out.
@@ -657,6 +662,9 @@ class Hub : public QMainWindow {
   void stopScrolling();
   // A calibration or update runs on the calibration screen (shown, or showing its failure view).
   bool calibrationScreenBusy() const;
+  // The calibration screen is on the screen: it takes the person's gaze, so the toolbars and the
+  // dwell ring keep out of its way.
+  bool calibrationScreenShown() const;
   // Pauses all eye input in the hook thread, with the pause button's hot spot as the way back.
   void pauseEyeInput();
   // The pause buttons and the tray icon show whether the hook thread holds eye tracking paused.
@@ -707,6 +715,9 @@ class Hub : public QMainWindow {
   void reportFailedSettingsWrites();
   void layOutOnScreen();
   void refreshAfterSettingsChange(bool screenChanged);
+  // Puts the stability editor of `mode` into its cell of the Eye Tracker tab (nothing for a mode
+  // without an editor, or before the tab exists).
+  void showStabilityEditorOf(const QString& mode);
 
   QtUserNotices notices_;
   UrlOpener openUrl_;

@@ -1,6 +1,7 @@
 // The Hub's wiring of the calibration screen: its messages, its space-bar request, its end and
 // its call for the live view go to the Hub, its requests to pause and resume the eye input to the
-// hook thread, and the hook thread's events reach it.
+// hook thread, and the hook thread's events reach it; while it is shown, the Hub's hook dispatch
+// keeps the toolbars and the dwell ring out of its way.
 #include "Hub.h"
 #include "ZuntCal.h"
 
@@ -26,5 +27,7 @@ void Hub::connectCalibrationScreen() {
           },
           Qt::QueuedConnection);
 }
+
+bool Hub::calibrationScreenShown() const { return zuntCal_ && zuntCal_->isVisible(); }
 
 }  // namespace ravix

@@ -152,8 +152,11 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
   // under it, and nothing else sees the event.
   if (handleTrayMenuHook(pos, progress, action)) return false;
   if (handleProfilesMenuHook(pos, progress, action)) return false;
-  // Seam: the calibration screen, while shown, keeps the toolbars from the events.
-  emit passOnHookUnMapped(pos, progress, eventType, keyCode, action, source, flags);
+  // The calibration screen, while shown, has the gaze to itself: no toolbar or hot spot opens
+  // over it.
+  if (!calibrationScreenShown()) {
+    emit passOnHookUnMapped(pos, progress, eventType, keyCode, action, source, flags);
+  }
   // Inside the shown settings window: the tabs take the point on the screen (each maps it into
   // its own coordinates for its editors), the caps take it in the window's coordinates.
   if (settingsView_ && isVisible() && frameGeometry().contains(pos) &&

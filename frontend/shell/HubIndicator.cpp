@@ -1,6 +1,7 @@
 // The Hub's share of the dwell and click indicator: it starts, advances and ends the dwell ring
 // from the hook library's dwell events, and flashes the indicator in the colour of each click
-// the hook library reports (ClickFlash), hidden again by the Hub's 500 ms timer.
+// the hook library reports (ClickFlash), hidden again by the Hub's 500 ms timer. While the
+// calibration screen is shown, neither the ring nor a flash appears over it.
 #include <QDebug>
 #include <algorithm>
 
@@ -25,8 +26,9 @@ qreal dwellMade(qreal progress) {
 
 void Hub::showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType,
                              Hakmar_Action action) {
-  // Seam: the calibration screen, while shown, shows no dwell ring.
-  if (eventType == HAKMAR_EVENT_DWELL) {
+  // The calibration screen, while shown, shows no dwell ring: its dwells are the person's look at
+  // its target. A ring begun before it showed still goes when the gaze moves.
+  if (eventType == HAKMAR_EVENT_DWELL && !calibrationScreenShown()) {
     if (!indicatorShowing_) {
       indicatorShowing_ = true;
       qDebug() << "  DWELL START" << progress;
@@ -55,8 +57,9 @@ void Hub::showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType,
 void Hub::showClickIndicator(QPoint pos, Hakmar_Event eventType, Hakmar_Action action,
                              Hakmar_Source source, Hakmar_Flags flags, bool indicatorSuppressed) {
   const bool mouseLeftClick = source == HAKMAR_SOURCE_MOUSE && action == DO_LEFT_CLICK;
-  // Seam: while the calibration screen is shown, only the wait for the click runs.
-  if (mouseLeftClick) {
+  // A mouse left click shows nothing, nor does any click while the calibration screen is shown:
+  // only the wait for the click runs.
+  if (mouseLeftClick || calibrationScreenShown()) {
     emit startWaitForClickTimer();
     return;
   }

@@ -2,7 +2,8 @@
 // the dwell ring stands where the gaze dwells (as the X server places its window), starts from
 // the progress the dwell already made, turns red at the click, goes when the gaze moves on, and
 // leaves the window below it visible and clickable; after other clicks it flashes in the colour of
-// the action, at the drag's points for drags, and hides 500 ms later.
+// the action, at the drag's points for drags, and hides 500 ms later; while the calibration
+// screen is shown, neither the ring nor a flash appears over it.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -15,6 +16,7 @@
 #include "HubTesting.h"
 #include "ProgramSound.h"
 #include "VisualIndicator.h"
+#include "ZuntCal.h"
 #include "platform/x11/QtWindowId.h"
 #include "platform/x11/SyntheticInput.h"
 #include "platform/x11/WindowFrame.h"
@@ -150,6 +152,35 @@ TEST_F(HubIndicatorTest, TheRingLeavesTheWindowBelowItVisibleAndClickable) {
   if (!below.presses.empty()) {
     EXPECT_EQ(below.presses.front(), gaze);
   }
+}
+
+TEST_F(HubIndicatorTest, WhileTheCalibrationScreenIsShownNeitherTheRingNorAFlashAppears) {
+  ZuntCal& screen = *hub_->calibrationScreen();
+  int clickWaits = 0;
+  QObject::connect(hub_.get(), &Hub::startWaitForClickTimer, [&] { ++clickWaits; });
+
+  // A ring begun before the screen showed goes when the gaze moves on to the screen's target.
+  useSettings(true, 5);
+  play(QPoint(300, 260), kHakmarProgressNone, HAKMAR_EVENT_DWELL, HAKMAR_NO_ACTION);
+  ASSERT_TRUE(indicator().isVisible());
+  screen.show();
+  ASSERT_TRUE(screen.isVisible());
+  const QPoint target(640, 400);
+  play(target, kHakmarProgressNone, HAKMAR_EVENT_DWELL, HAKMAR_NO_ACTION);
+  EXPECT_FALSE(indicator().isVisible()) << "a dwell ring showed over the calibration screen";
+  play(target, 100, HAKMAR_EVENT_DWELL, DO_LEFT_CLICK);
+  EXPECT_FALSE(indicator().isVisible()) << "a dwell's click showed a ring over the screen";
+
+  useSettings(false, 1.5);
+  play(target, 100, HAKMAR_EVENT_DWELL, DO_RIGHT_CLICK);
+  EXPECT_FALSE(indicator().isVisible()) << "a click flashed over the calibration screen";
+  EXPECT_EQ(clickWaits, 1) << "the wait for the click did not run for the click";
+
+  // Once the screen has gone, the same click flashes again.
+  screen.hide();
+  play(target, 100, HAKMAR_EVENT_DWELL, DO_RIGHT_CLICK);
+  EXPECT_TRUE(indicator().isVisible()) << "no flash after the calibration screen had gone";
+  EXPECT_EQ(clickWaits, 2);
 }
 
 TEST_F(HubIndicatorTest, EachClickFlashesInTheColourOfItsActionAndHidesAfterHalfASecond) {

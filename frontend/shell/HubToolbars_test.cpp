@@ -1,14 +1,16 @@
 // The toolbars in the running Hub, for real under Xvfb with a window manager: gaze samples fed
 // into the hook library (as the device would give them) reach the hot spots through the Hub; a
 // gaze beyond the screen's left edge brings out the left toolbar and a look away puts it away;
-// a straight-line drag started on the toolbars keeps queue 1 only on a zoom-click button.
+// a straight-line drag started on the toolbars keeps queue 1 only on a zoom-click button; no
+// toolbar opens over the calibration screen while it is shown.
 #include <gtest/gtest.h>
 
 #include "HotSpot.h"
 #include "HubGazeFeed.h"
-#include "RavixToolbarRow.h"
 #include "HubTesting.h"
+#include "RavixToolbarRow.h"
 #include "Toolbar.h"
+#include "ZuntCal.h"
 
 namespace ravix {
 namespace {
@@ -45,6 +47,35 @@ TEST_F(HubToolbarsTest, AGazeBeyondTheScreenEdgeOpensTheToolbarAndALookAwayPutsI
   ASSERT_FALSE(left->frameGeometry().contains(away));
   EXPECT_TRUE(gaze.lookAtUntil(away, [&] { return !left->isVisible(); }, 10'000))
       << "the toolbar stayed out though the gaze looked away";
+}
+
+TEST_F(HubToolbarsTest, NoToolbarOpensOverTheCalibrationScreenWhileItIsShown) {
+  Hub hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted());
+  ASSERT_NE(hub.toolbarManager(), nullptr);
+  ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000)) << "the hook thread never started";
+  hub.hookThread()->pauseEyeTrackingClicking();
+  GazeFeed gaze(hub);
+  ASSERT_TRUE(gaze.ready()) << "the hook library took no test gaze or kept the device's";
+  Toolbar* left = nullptr;
+  for (Toolbar* toolbar : hub.toolbarManager()->getToolbars()) {
+    if (toolbar->hotSpot() && toolbar->hotSpot()->edge() == HotSpot::kLeft) left = toolbar;
+  }
+  ASSERT_NE(left, nullptr) << "the default layout has a left-edge toolbar";
+  const QPoint beyondEdge = left->hotSpot()->outsideRect().center();
+
+  // Shown as a calibration update shows it: the hot spots stay where they are.
+  ZuntCal& screen = *hub.calibrationScreen();
+  screen.show();
+  ASSERT_TRUE(processEventsUntil([&] { return screen.isVisible(); }, 10'000))
+      << "waited for the calibration screen to show";
+  gaze.lookAtFor(beyondEdge, 1500);
+  EXPECT_FALSE(left->isVisible()) << "a gaze beyond the edge opened a toolbar over the screen";
+
+  screen.hide();
+  EXPECT_TRUE(gaze.lookAtUntil(
+      beyondEdge, [&] { return left->isVisible(); }, 10'000))
+      << "after the calibration screen had gone, a gaze beyond the edge never opened the toolbar";
 }
 
 TEST_F(HubToolbarsTest, ADragStartedOnTheToolbarsKeepsQueueOneOnlyOnAZoomClickButton) {
