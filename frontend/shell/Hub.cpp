@@ -289,7 +289,7 @@ void Hub::timerEvent(QTimerEvent* event) {
     QMainWindow::timerEvent(event);
     return;
   }
-  // Seam: the Hub's 250 ms housekeeping (settings window and cursor state) runs here.
+  updateToolbar();
 }
 
 void Hub::updateToolbar() {
@@ -409,7 +409,7 @@ void Hub::checkMovementMethodSetting() {
                            .value(QStringLiteral("EyeTracker/GazePointFilterMode"),
                                   gazeFilterModes_.value(defaultGazeFilterMode_))
                            .toString();
-  // Seam: the settings window shows the stability editor of the chosen mode.
+  showStabilityEditorOf(mode);
   const double stability = profile.value(QStringLiteral("Stability/") + mode, 30).toDouble();
   const int code = gazeFilterCodes_.value(mode, 0);
   double filterValue = 0;
@@ -431,6 +431,15 @@ void Hub::checkMovementMethodSetting() {
   }
   profile.setValue(QStringLiteral("EyeTracker/GazePointFilterValue"),
                    static_cast<int>(std::lround(filterValue)));
+}
+
+void Hub::showStabilityEditorOf(const QString& mode) {
+  HubMainTab* tab = settingsTab(SettingsTab::EyeTracker);
+  const qsizetype index = gazeFilterModes_.indexOf(mode);
+  if (tab == nullptr || index < 0 || index >= stabilityEditors_.size()) return;
+  // The mode's editor takes the visible cell; the one it replaces leaves the grid and the gaze.
+  tab->placeSettingsWidget(stabilityEditors_.at(index), kStabilityEditorRow,
+                           kStabilityEditorColumn);
 }
 
 double Hub::linearMap(double lower, double value, double upper, double outLower, double outUpper) {

@@ -1,15 +1,23 @@
 // The settings window's Mouse, Calibration and Eye Tracker editors on a real Hub with the
 // simulated device and the stand-in hook library: the hook-library times built from the
-// library's own information, the click-method editor, the two tabs' editors in grid order, and a
-// blink time the library refuses, which the profile does not keep.
+// library's own information, the click-method editor, the two tabs' editors in grid order, a
+// blink time the library refuses, which the profile does not keep, and the stability editor of
+// the gaze-filter mode in force in its cell of the Eye Tracker tab.
 #include <gtest/gtest.h>
 
+#include <QGridLayout>
 #include <QSettings>
+#include <QWindow>
 
 #include "ClickSettingsWidget.h"
+#include "EditorTargets.h"
+#include "HubCap.h"
 #include "HubMainTab.h"
 #include "HubTesting.h"
+#include "SettingsReader.h"
 #include "SettingsWidget.h"
+#include "platform/Library.h"
+#include "sondrel2/Sondrel2.h"
 
 namespace ravix {
 namespace {
@@ -79,6 +87,135 @@ TEST_F(HubTabEditorsTest, TheEditorsOfTheMouseCalibrationAndEyeTrackerTabsAreInG
       kWaitMs))
       << "the refused long blink time stayed in the profile: "
       << QSettings().value("Blink/blink_long_time").toString().toStdString();
+  hub.close();
+}
+
+// A shown settings window whose Eye Tracker tab the test's gaze selections reach, as the tab
+// passes the Hub's hook events on to its editors.
+class HubEyeTrackerTabTest : public HubTabEditorsTest {
+ protected:
+  void showEyeTrackerTab(Hub& hub) {
+    hub.show();
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return hub.windowHandle() && hub.windowHandle()->isExposed(); }, kWaitMs))
+        << "waited for the settings window to show";
+    tab_ = hub.settingsTab(SettingsTab::EyeTracker);
+    ASSERT_NE(tab_, nullptr);
+    // The tab's cap takes the focus, as a look at it gives it: the tab follows the gaze.
+    hub.tabCap(SettingsTab::EyeTracker)->getFocus();
+    processEventsFor(50);  // the layout places the editors
+  }
+  // A gaze selection (a dwell's click) on `editor` at `local` (the editor's coordinates).
+  void selectOn(SettingsWidget* editor, QPoint local) {
+    emit tab_->passOnHook(editor->mapToParent(local), 100, HAKMAR_EVENT_DWELL, VKeyCode{},
+                          DO_LEFT_CLICK, HAKMAR_SOURCE_EYE);
+  }
+  bool zoomEnds() {
+    return processEventsUntil([&] { return !tab_->isAnimating(); }, kWaitMs);
+  }
+  // Opens `editor`, steps its wheel by `step` (-1 or +1) and applies; the option then chosen.
+  QString applyStep(SettingsWidget* editor, int step) {
+    selectOn(editor, editor_targets::tile(editor->size()));
+    if (!zoomEnds() || tab_->editedWidget() != editor) {
+      ADD_FAILURE() << "waited for " << editor->title().toStdString() << " to open";
+      return QString();
+    }
+    const SettingsWidgetLayout open = editor->currentLayout();
+    selectOn(editor, step < 0 ? open.up.center() : open.down.center());
+    const QString chosen = editor->options().value(editor->currentIndex());
+    selectOn(editor, editor_targets::applyButton(editor->size()));
+    if (!zoomEnds()) ADD_FAILURE() << "waited for " << editor->title().toStdString() << " to close";
+    return chosen;
+  }
+  QWidget* stabilityCell() const {
+    QLayoutItem* item =
+        tab_->grid()->itemAtPosition(Hub::kStabilityEditorRow, Hub::kStabilityEditorColumn);
+    return item ? item->widget() : nullptr;
+  }
+  // A setting as the simulated device holds it now.
+  static double deviceValue(const Hub& hub, const char* name) {
+    static const platform::Library sondrel2 = platform::Library::load("Sondrel2.dll");
+    auto* create = sondrel2.function<decltype(SondrelSettings_Create)>("SondrelSettings_Create");
+    auto* exportSettings =
+        sondrel2.function<decltype(SondrelDevice_ExportSettings)>("SondrelDevice_ExportSettings");
+    auto* getValue =
+        sondrel2.function<decltype(SondrelSettings_GetValue)>("SondrelSettings_GetValue");
+    if (!create || !exportSettings || !getValue) return -1;
+    int settings = 0;
+    double value = -1;
+    if (create(0, &settings) != 0 ||
+        exportSettings(hub.deviceThread()->deviceId(), settings) != 0 ||
+        getValue(settings, name, Sondrel_TYPE_FLOAT64, 0, &value) != 0) {
+      return -1;
+    }
+    return value;
+  }
+
+  HubMainTab* tab_ = nullptr;
+};
+
+TEST_F(HubEyeTrackerTabTest, TheStabilityEditorOfTheModeInForceHoldsItsCellAndFollowsTheGaze) {
+  QSettings().setValue("EyeTracker/GazePointFilterMode", "Classic");
+  QSettings().setValue("Stability/Smart", 40);
+  Hub hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted()) << "the simulated device did not start";
+  SettingsWidget* smart = editorTitled(hub, "Smart Stability");
+  SettingsWidget* classic = editorTitled(hub, "Classic Stability");
+  SettingsWidget* movement = editorTitled(hub, "Cursor Movement");
+  ASSERT_TRUE(smart && classic && movement);
+  ASSERT_NO_FATAL_FAILURE(showEyeTrackerTab(hub));
+  EXPECT_EQ(stabilityCell(), classic) << "the window opened on the other mode's stability";
+  EXPECT_TRUE(tab_->settingsWidgets().contains(classic));
+  EXPECT_FALSE(tab_->settingsWidgets().contains(smart)) << "the hidden editor follows the gaze";
+  EXPECT_TRUE(smart->isHidden());
+
+  // The person chooses Smart on the Cursor Movement editor and applies it.
+  ASSERT_EQ(applyStep(movement, -1), "Smart");
+  EXPECT_EQ(QSettings().value("EyeTracker/GazePointFilterMode").toString(), "Smart");
+  EXPECT_EQ(stabilityCell(), smart) << "the applied mode's stability editor did not take the cell";
+  EXPECT_FALSE(smart->isHidden());
+  EXPECT_TRUE(classic->isHidden());
+  EXPECT_EQ(QSettings().value("EyeTracker/GazePointFilterValue").toInt(), 40)
+      << "the device was not given the chosen mode's stability";
+
+  // The editor shown follows the gaze; the one that left does not.
+  processEventsFor(50);  // the layout places it
+  EXPECT_EQ(applyStep(smart, +1), "45");
+  EXPECT_EQ(QSettings().value("Stability/Smart").toString(), "45");
+  EXPECT_EQ(QSettings().value("EyeTracker/GazePointFilterValue").toInt(), 45);
+  EXPECT_FALSE(tab_->settingsWidgets().contains(classic));
+  hub.close();
+}
+
+TEST_F(HubEyeTrackerTabTest, TheTrackingBandwidthsAutoIsTheDevicesAutomaticBandwidth) {
+  QSettings().setValue("EyeTracker/BandwidthPercentTracking", 1);
+  Hub hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted()) << "the simulated device did not start";
+  hub.deviceThread()->setSkipSettingsReload(false);  // as once the Hub has shown
+  SettingsWidget* tracking = editorTitled(hub, "Bandwidth % Tracking");
+  ASSERT_NE(tracking, nullptr);
+  ASSERT_NO_FATAL_FAILURE(showEyeTrackerTab(hub));
+  ASSERT_EQ(tracking->options().value(tracking->currentIndex()), "1");
+  ASSERT_EQ(deviceValue(hub, "DeviceBandwidthMode"), 1) << "a stored number is a manual bandwidth";
+
+  const struct {
+    int step;
+    const char* chosen;
+    const char* stored;
+    double deviceMode;  // 0 automatic, 1 manual
+  } steps[] = {{-1, "Auto", "Auto", 0}, {+1, "1", "1", 1}, {+1, "2", "2", 1}};
+  for (const auto& s : steps) {
+    EXPECT_EQ(applyStep(tracking, s.step), s.chosen);
+    EXPECT_EQ(QSettings().value("EyeTracker/BandwidthPercentTracking").toString(), s.stored);
+    EXPECT_EQ(deviceValue(hub, "DeviceBandwidthMode"), s.deviceMode) << "after " << s.chosen;
+    if (s.deviceMode == 1) {
+      EXPECT_EQ(deviceValue(hub, "DeviceBandwidthPercentTracking"), QString(s.stored).toInt());
+    }
+    // The editor reads back what it wrote, and the table's reader takes it without complaint.
+    tracking->updateValue();
+    EXPECT_EQ(tracking->options().value(tracking->currentIndex()), s.chosen);
+    EXPECT_EQ(readTextSetting(QSettings(), "EyeTracker/BandwidthPercentTracking"), s.stored);
+  }
   hub.close();
 }
 

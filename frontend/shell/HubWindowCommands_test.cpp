@@ -205,6 +205,32 @@ TEST_F(HubWindowCommandsTest, TheForegroundWatchNamesTheProgramInFrontOrTheDeskt
                                 QStringLiteral("desktop")}));
 }
 
+TEST_F(HubWindowCommandsTest, TheHubsTimerNamesAProgramThatComesToTheFrontByItself) {
+  QStringList names;
+  QObject::connect(hub_.get(), &Hub::processChanged,
+                   [&](const QString& name, bool) { names.append(name); });
+  ASSERT_TRUE(hub_->showToolbar());
+  ASSERT_TRUE(hub_->hubTimerRunning());
+  ChildProcess client(platform::testing::besideThisProgram("platform_x11_foreground_client_one"),
+                      {});
+  const auto line = client.readLine(seconds(10));
+  ASSERT_TRUE(line) << "the client showed no window";
+  const auto window = static_cast<platform::WindowId>(std::stoul(*line));
+  ASSERT_TRUE(bringToFront(window)) << "the client's window never became active";
+  // Nothing but the Hub's own timer looks at the foreground window here. The Hub's first
+  // windows may take the front for a moment after showing: the client is brought back then.
+  int attempts = 0;
+  EXPECT_TRUE(processEventsUntil(
+      [&] {
+        if (++attempts % 25 == 0) platform::activateWindow(display_, window);
+        return names.contains(QStringLiteral("platform_x11_foreground_client_one"));
+      },
+      kWaitMs))
+      << "waited for the Hub's timer to name the program in front; it named "
+      << names.join(QStringLiteral(", ")).toStdString();
+  hub_->close();
+}
+
 // A focused window that writes down the keys pressed (+key) and released (-key) on it.
 class KeyRecorder : public QWidget {
  public:

@@ -80,7 +80,9 @@ void HubMainTab::placeSettingsWidget(SettingsWidget* editor, int row, int column
   if (!editor) return;
   if (QLayoutItem* item = grid_->itemAtPosition(row, column)) {
     QWidget* previous = item->widget();
-    if (previous && previous != editor) {
+    // An editor that holds the cell already keeps it as it is (it may be the one open).
+    if (previous == editor) return;
+    if (previous) {
       grid_->removeWidget(previous);
       previous->hide();
       hidden_.removeAll(previous);
