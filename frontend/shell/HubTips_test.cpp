@@ -1,17 +1,27 @@
 // The Hub's tips and overview panels: built from the program's help pages, fed the Hub's hook
-// events and settings refreshes, and the overview's end opens the tips panel.
+// events and settings refreshes, and the overview's end opens the tips panel; each of the
+// overview's shortcut buttons runs its Hub command.
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <functional>
 
 #include "HubTesting.h"
+#include "RavixMessageWidget.h"
 #include "TipWidget.h"
 #include "UnderPointer.h"
+#include "ZuntCal.h"
 
 namespace ravix {
 namespace {
 
 class HubTipsTest : public HubTestBase {};
+
+// A Hub whose live view the test sees.
+class HubShowingItsLiveView : public Hub {
+ public:
+  QWidget* view() const { return liveView(); }
+};
 
 TEST_F(HubTipsTest, TheHubsPanelsShowItsPagesAndFollowItsEventsAndSettings) {
   for (int page = 0; page < 10; ++page) {
@@ -64,6 +74,47 @@ TEST_F(HubTipsTest, TheHubsPanelsShowItsPagesAndFollowItsEventsAndSettings) {
                                 HAKMAR_SOURCE_EYE, HAKMAR_FLAG_NONE);
   }
   EXPECT_FALSE(tips.isVisible()) << "a calibration launched from the overview hides the tips";
+}
+
+TEST_F(HubTipsTest, EachOverviewShortcutRunsItsHubCommand) {
+  QSettings().setValue(
+      QStringLiteral("Overview/buttons_0"),
+      QStringList{QStringLiteral("calibration"), QStringLiteral("update_calibration"),
+                  QStringLiteral("live_view")});
+  QSettings().setValue(QStringLiteral("Hub/show_live_view_on_start"), false);
+  HubShowingItsLiveView hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted());
+  ASSERT_NE(hub.view(), nullptr) << "a started device gives the Hub a live view";
+  ASSERT_FALSE(hub.deviceThread()->isCalibrated()) << "a fresh profile holds no calibration";
+  TipWidget& overview = *hub.overviewPanel();
+  ScopedUnderPointerForTesting gaze([](const QWidget&) { return true; }, [] { return QPoint(); });
+
+  using B = TipWidget::Button;
+  const struct {
+    B button;
+    const char* command;
+    std::function<bool()> ran;
+  } cases[] = {
+      {B::CalibrationUpdate, "the update's message that a full calibration comes first",
+       [&] { return hub.messageBanner()->isVisible(); }},
+      {B::LiveView, "the live view", [&] { return hub.view()->isVisible(); }},
+      {B::Calibration, "the calibration screen",
+       [&] { return hub.calibrationScreen()->isVisible(); }},
+  };
+  for (const auto& c : cases) {
+    overview.show();
+    RavixWidget& shortcut = *overview.button(c.button);
+    ASSERT_TRUE(shortcut.isVisible()) << "the overview page asks for the button of " << c.command;
+    const QPoint on = shortcut.mapToGlobal(shortcut.rect().center());
+    for (qreal progress : {-100.0, 100.0, -200.0}) {
+      emit hub.passOnHookUnMapped(on, progress, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
+                                  HAKMAR_SOURCE_EYE, HAKMAR_FLAG_NONE);
+    }
+    EXPECT_TRUE(processEventsUntil(c.ran, 10'000))
+        << "waited 10 s for the shortcut's command to show " << c.command;
+  }
+  hub.calibrationScreen()->close();
+  hub.close();
 }
 
 }  // namespace
