@@ -258,9 +258,8 @@ class SettingsWidget : public QWidget {
   qreal highlight_ = 0.0;
   qreal tileOpacity_ = 1.0;
   qreal spinOffset_ = 0.0;
-  // Seam: Hub::addHookTimeSettings gives the two blink-time editors the hook library's ranges
-  // (BlinkTimeRanges::fromSettingInfo over HakmarThread::getSettingInfo), and the settings window
-  // gives them to its "Enable Long Blink Click" editor; until then the table's ranges hold.
+  // The settings window gives the hook-library time editors the library's own ranges
+  // (Hub::addHookTimeSettings); any other editor keeps the table's.
   BlinkTimeRanges blinkTimeRanges_ = BlinkTimeRanges::fromDefaultsTable();
 };
 
