@@ -26,6 +26,8 @@ namespace platform::x11test {
 namespace {
 
 constexpr int kSquareSide = 48;
+// A window repainting under the pointer can pass for a cursor in one reading, never in three.
+constexpr int kSteadyReadings = 3;
 
 using Clock = std::chrono::steady_clock;
 
@@ -217,9 +219,11 @@ std::optional<bool> CursorScreen::cursorDrawn() {
 
 bool CursorScreen::waitForCursorDrawn(bool drawn, int timeoutMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  int streak = 0;
   while (true) {
-    if (cursorDrawn() == drawn) return true;
-    if (Clock::now() > deadline) return false;
+    streak = cursorDrawn() == drawn ? streak + 1 : 0;
+    if (streak == kSteadyReadings) return true;
+    if (streak == 0 && Clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }

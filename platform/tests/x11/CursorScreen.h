@@ -39,7 +39,8 @@ class CursorScreen {
   // from the screen's content there. Empty when the screen cannot be read.
   std::optional<bool> cursorDrawn();
 
-  // Waits up to `timeoutMs` for cursorDrawn() to give `drawn`; false when it never did.
+  // Waits up to `timeoutMs` for cursorDrawn() to give `drawn` three times in a row, 20 ms apart
+  // (with 0, only those three readings); false when it did not.
   bool waitForCursorDrawn(bool drawn, int timeoutMs);
 
  private:

@@ -1,0 +1,202 @@
+// Quellor, the cursor-restore program, run as the front end runs it: a wrong command line ends
+// it with the usage text and runs nothing; it waits for the watched process however long it
+// lives, ends when the front end releases it, and after the front end's death makes sure that
+// no connection of the dead front end keeps the cursor hidden, even one another process kept.
+#include "QuellorArguments.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "ChildExit.h"
+#include "ChildProcess.h"
+#include "CursorScreen.h"
+#include "platform/x11/CursorHiding.h"
+
+namespace quellor {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::string kQuellor = BIN_DIR "/Quellor";
+
+TEST(QuellorArgumentsTest, OnlyOnePlainDecimalPidOfAnotherProcessIsAccepted) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<pid_t> pid;
+  };
+  const pid_t own = 4242;
+  const Case cases[] = {
+      {{"1234"}, 1234},
+      {{"2147483647"}, 2147483647},
+      {{}, std::nullopt},
+      {{"12", "34"}, std::nullopt},
+      {{""}, std::nullopt},
+      {{"12 34"}, std::nullopt},
+      {{" 12"}, std::nullopt},
+      {{"+12"}, std::nullopt},
+      {{"-12"}, std::nullopt},
+      {{"0"}, std::nullopt},
+      {{"1"}, std::nullopt},
+      {{"4242"}, std::nullopt},
+      {{"2147483648"}, std::nullopt},
+      {{"99999999999999999999"}, std::nullopt},
+      {{"12;touch x"}, std::nullopt},
+      {{"$(id)"}, std::nullopt},
+      {{"0x10"}, std::nullopt},
+      {{"12\n"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& word : c.arguments) shown += "[" + word + "]";
+    EXPECT_EQ(frontEndPid(c.arguments, own), c.pid) << "arguments " << shown;
+  }
+}
+
+// Runs Quellor with the arguments and no input; its exit code (-1 when it did not end in 10 s).
+int runQuellor(const std::vector<std::string>& arguments) {
+  platform::testing::ChildProcess quellor(kQuellor, arguments);
+  return quellor.finish(10s);
+}
+
+// A process to be watched: it waits until killed.
+pid_t startWaitingProcess() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (;;) pause();
+  }
+  return pid;
+}
+
+class QuellorProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/quellor-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    data_ = folder;
+    setenv("MORVANE_DATA_DIR", data_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("MORVANE_DATA_DIR");
+    std::error_code ignored;
+    fs::remove_all(data_, ignored);
+  }
+  std::string log() const {
+    std::ifstream file(data_ / "run" / "Quellor_log.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  fs::path data_;
+};
+
+TEST_F(QuellorProgramTest, AWrongCommandLineEndsWithTheUsageAndRunsNothing) {
+  const fs::path marker = data_ / "ran";
+  const std::string injected = "1; touch " + marker.string();
+  const std::vector<std::vector<std::string>> wrong = {
+      {}, {"12", "34"}, {"abc"}, {injected}, {"$(touch " + marker.string() + ")"}};
+  for (const auto& arguments : wrong) {
+    EXPECT_EQ(runQuellor(arguments), 2) << "arguments: " << ::testing::PrintToString(arguments);
+  }
+  EXPECT_FALSE(fs::exists(marker)) << "a command in an argument ran";
+  EXPECT_EQ(log(), "") << "a refused start watched something";
+}
+
+TEST_F(QuellorProgramTest, ThereIsNothingToWatchForAProcessThatHasGone) {
+  const pid_t gone = startWaitingProcess();
+  ASSERT_GT(gone, 0);
+  kill(gone, SIGKILL);
+  ASSERT_TRUE(platform::testing::waitForChildExit(gone));
+  EXPECT_EQ(runQuellor({std::to_string(gone)}), 3);
+}
+
+TEST_F(QuellorProgramTest, TheFrontEndReleasesTheWatchOrItsEndIsSeenWithTheCursorStateItLastGave) {
+  struct Case {
+    const char* said;
+    bool killed;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"hidden\nreleased\n", false, "ended the watch; nothing to restore"},
+      {"hidden\n", true, "ended while the cursor was hidden"},
+      {"hidden\nshown\n", true, "ended with the cursor shown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    const pid_t watched = startWaitingProcess();
+    ASSERT_GT(watched, 0);
+    platform::testing::ChildProcess quellor(kQuellor, {std::to_string(watched)});
+    std::string said = c.said;
+    said.pop_back();  // send() adds the last line end
+    ASSERT_TRUE(quellor.send(said));
+    if (c.killed) {
+      // Still watching a process that lives on, however long.
+      std::this_thread::sleep_for(300ms);
+      EXPECT_TRUE(quellor.isRunning());
+      kill(watched, SIGKILL);
+      platform::testing::waitForChildExit(watched);
+    }
+    EXPECT_EQ(quellor.finish(10s), 0) << "waited 10 s for Quellor to end";
+    EXPECT_NE(log().find(c.logged), std::string::npos) << log();
+    if (!c.killed) {
+      kill(watched, SIGKILL);
+      platform::testing::waitForChildExit(watched);
+    }
+  }
+}
+
+// The front end's X connection kept open by a process it started, after the front end died
+// while it hid the cursor: Quellor closes that connection and the cursor is seen again.
+TEST_F(QuellorProgramTest, AConnectionOfTheDeadFrontEndThatAnotherProcessKeptIsClosed) {
+  platform::x11test::CursorScreen screen(320, 240, false);
+  ASSERT_FALSE(screen.name().empty()) << "the private Xvfb did not start";
+  ASSERT_TRUE(screen.movePointerTo(100, 100));
+  ASSERT_TRUE(screen.waitForCursorDrawn(true, 10'000)) << "waited for the cursor to be drawn";
+
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t frontEnd = fork();
+  if (frontEnd == 0) {
+    close(report[0]);
+    platform::CursorHiding hiding(screen.name());
+    if (hiding.hide() != platform::X11Result::Ok) _exit(1);
+    // A child that inherits the connection and outlives this process.
+    const pid_t keeper = fork();
+    if (keeper == 0) {
+      for (;;) pause();
+    }
+    (void)!write(report[1], &keeper, sizeof keeper);
+    for (;;) pause();
+  }
+  close(report[1]);
+  pid_t keeper = -1;
+  ASSERT_EQ(read(report[0], &keeper, sizeof keeper), static_cast<ssize_t>(sizeof keeper));
+  close(report[0]);
+  ASSERT_TRUE(screen.waitForCursorDrawn(false, 10'000)) << "waited for the cursor to go";
+
+  setenv("DISPLAY", screen.name().c_str(), 1);
+  platform::testing::ChildProcess quellor(kQuellor, {std::to_string(frontEnd)});
+  ASSERT_TRUE(quellor.send("hidden"));
+  std::this_thread::sleep_for(200ms);
+  kill(frontEnd, SIGKILL);
+  platform::testing::waitForChildExit(frontEnd);
+
+  EXPECT_TRUE(screen.waitForCursorDrawn(true, 15'000))
+      << "waited for the cursor to come back although another process kept the connection";
+  EXPECT_EQ(quellor.finish(15s), 0) << "waited for Quellor to end";
+  EXPECT_NE(log().find("left open by another process: the cursor is visible"), std::string::npos)
+      << log();
+  kill(keeper, SIGKILL);
+}
+
+}  // namespace
+}  // namespace quellor
