@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "About.h"
+#include "CursorRestoreProgram.h"
 #include "DesktopGeometry.h"
 #include "Elevation.h"
 #include "IniEditor.h"
@@ -39,6 +40,7 @@
 #include "ZoomWidget.h"
 #include "ZuntCal.h"
 #include "hakmar/HakmarVocabulary.h"
+#include "platform/x11/CursorHiding.h"
 
 namespace ravix {
 namespace {
@@ -317,7 +319,7 @@ void Hub::updateToolbar() {
       }
     }
     emit processChanged(name.trimmed().toLower(), immersive);
-    // Seam: the cursor is hidden or shown by the list hide_cursor_on_exes here.
+    hideCursorForProgram(name);
   }
   if (scrollWidget_) scrollWidget_->setHWND(window);
 }

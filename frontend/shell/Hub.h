@@ -61,9 +61,14 @@ class QGraphicsView;
 class QState;
 class QStateMachine;
 
+namespace platform {
+class CursorHiding;
+}
+
 namespace ravix {
 
 class About;
+class CursorRestoreProgram;
 class HotSpot;
 class IniEditor;
 
@@ -215,6 +220,14 @@ class Hub : public QMainWindow {
   // The names of the editors the settings window hides until hidden settings are shown.
   QStringList hiddenSettingNames() const { return hiddenSettings_; }
   bool hiddenSettingsShown() const { return hiddenSettingsShown_; }
+
+  // ---- Cursor hiding (HubCursor.cpp) ----
+  // Whether the cursor is visible as far as the Hub's hiding goes, and whether the foreground
+  // program (hide_cursor_on_exes) hid it.
+  bool isCursorVisible() const { return cursorVisible_; }
+  bool isCursorHiddenForProgram() const { return hiddenForProgram_; }
+  // Quellor as the first change of the cursor started it (null before).
+  CursorRestoreProgram* cursorRestoreProgram() const { return cursorRestore_.get(); }
   // Wires `editor` to the Hub and to `tab`: hook events (through the tab, in its coordinates),
   // opening and closing, the refresh after any editor's change, and the tab's activation. With
   // `addToLayout` the editor takes the tab's next grid cell; without, it stays hidden and
@@ -450,6 +463,13 @@ class Hub : public QMainWindow {
   // shows that mode's stability editor on the Eye Tracker tab.
   void checkMovementMethodSetting();
   void doApplyIni();
+  // Hides (true) or shows (false) the whole cursor, with the hook library keeping it hidden too
+  // and the toolbars' toggle showing the state; a request for the state it is in is logged
+  // ("ignoring doHideCursor") and changes nothing. The first change starts Quellor (missing, it
+  // is logged). After a show the cursor is as it was before the first hide.
+  void doHideCursor(bool hide);
+  // Hides a visible cursor, shows a hidden one (the hot key's and the toggle's way).
+  void toggleHideCursor();
   // Shows (true) or hides the hidden setting editors; the cap of the tab in view lays it out.
   void doShowHiddenSettings(bool show);
   void readSettings();
@@ -696,6 +716,10 @@ class Hub : public QMainWindow {
   // there is none.
   QRect panelRect();
   void restartForegroundCheck();
+  // The foreground check's share of cursor hiding: a program in hide_cursor_on_exes (matched in
+  // any letter case, with or without ".exe") hides a visible cursor; another program shows
+  // again a cursor that a listed program hid, and only that one.
+  void hideCursorForProgram(const QString& program);
 
   bool profileNeedsDefaults() const;
   // Builds the calibration extras dialog and its connections (HubCalibrationExtras.cpp).
@@ -861,6 +885,13 @@ class Hub : public QMainWindow {
   // its socket) and the relaunch's revert timer (no parent).
   std::unique_ptr<QTimer> relaunchRevertTimer_;
   std::unique_ptr<QLocalServer> launchServer_;
+
+  // Cursor hiding: the state, Quellor and the hiding's own X connection (made at the first
+  // change; the hiding goes first, which shows the cursor, then Quellor is released).
+  bool cursorVisible_ = true;
+  bool hiddenForProgram_ = false;
+  std::unique_ptr<CursorRestoreProgram> cursorRestore_;
+  std::unique_ptr<platform::CursorHiding> cursorHiding_;
 };
 
 }  // namespace ravix

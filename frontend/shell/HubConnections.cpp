@@ -96,7 +96,7 @@ void Hub::init_connections() {
           &ZoomWidget::removeFromIgnoreZoomList);
   connect(toolbars, &ToolbarManager::allowClicksOnProcess, hooks_.get(),
           &HakmarThread::setClicksOnThisProcess);
-  // Seam: toolbar manager doHideCursor(bool) -> doHideCursor(bool).
+  connect(toolbars, &ToolbarManager::doHideCursor, this, &Hub::doHideCursor);
   connect(toolbars, &ToolbarManager::doSwitchTo, this, &Hub::doSwitchTo);
   connect(toolbars, qOverload<bool, VKeyCode>(&ToolbarManager::doSetVKey), this,
           qOverload<bool, VKeyCode>(&Hub::doSetVKey));

@@ -77,8 +77,8 @@ WatchEnd watchFrontEnd(pid_t pid, int inputFd) {
       if (process >= 0) close(process);
       return WatchEnd::Released;
     }
-    const bool ended = process >= 0 ? (watched[0].revents & (POLLIN | POLLHUP)) != 0
-                                    : !processExists(pid);
+    const bool ended =
+        process >= 0 ? (watched[0].revents & (POLLIN | POLLHUP)) != 0 : !processExists(pid);
     if (ended) break;
   }
   if (process >= 0) close(process);

@@ -2,8 +2,6 @@
 // it with the usage text and runs nothing; it waits for the watched process however long it
 // lives, ends when the front end releases it, and after the front end's death makes sure that
 // no connection of the dead front end keeps the cursor hidden, even one another process kept.
-#include "QuellorArguments.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -19,6 +17,7 @@
 #include "ChildExit.h"
 #include "ChildProcess.h"
 #include "CursorScreen.h"
+#include "QuellorArguments.h"
 #include "platform/x11/CursorHiding.h"
 
 namespace quellor {

@@ -56,7 +56,7 @@ class CursorHidingTest : public ::testing::Test {
 };
 
 TEST_F(CursorHidingTest, HidingTwiceHidesOnceAndShowingBringsBackTheSameCursor) {
-  const auto before = screen_.seenAroundPointer();
+  const auto before = screen_.drawnCursor(kWaitMs);
   ASSERT_TRUE(before);
   CursorHiding hiding(screen_.name());
   ASSERT_TRUE(hiding.isConnected());
@@ -71,7 +71,7 @@ TEST_F(CursorHidingTest, HidingTwiceHidesOnceAndShowingBringsBackTheSameCursor) 
   ASSERT_EQ(hiding.show(), X11Result::Ok);
   EXPECT_FALSE(hiding.isHidden());
   EXPECT_TRUE(screen_.waitForCursorDrawn(true, kWaitMs)) << "waited for the cursor to come back";
-  EXPECT_EQ(screen_.seenAroundPointer(), before) << "the cursor came back looking different";
+  EXPECT_EQ(screen_.drawnCursor(kWaitMs), before) << "the cursor came back looking different";
   EXPECT_EQ(hiding.show(), X11Result::Ok) << "showing a shown cursor";
 }
 

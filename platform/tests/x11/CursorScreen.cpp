@@ -70,10 +70,10 @@ bool windowManagerRuns(Display* display) {
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                        XA_WINDOW, &type, &format, &count, &after,
-                                        &data) == Success &&
-                     count == 1;
+  const bool found =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success &&
+      count == 1;
   if (data != nullptr) XFree(data);
   return found;
 }
@@ -88,10 +88,10 @@ CursorScreen::CursorScreen(int widthPix, int heightPix, bool windowManager) {
   if (pipe2(ready, O_CLOEXEC) != 0) return;
   const std::string screen = std::to_string(widthPix) + "x" + std::to_string(heightPix) + "x24";
   // -br: a black root; -noreset: the root cursor stays when its client goes.
-  serverPid_ = startWithOutputDropped({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen",
-                                       "0", screen, "-fbdir", framebufferFolder_, "-br",
-                                       "-noreset", "-nolisten", "tcp"},
-                                      {}, ready[1]);
+  serverPid_ = startWithOutputDropped(
+      {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-fbdir",
+       framebufferFolder_, "-br", "-noreset", "-nolisten", "tcp"},
+      {}, ready[1]);
   close(ready[1]);
   const std::string number = serverPid_ > 0 ? readDisplayNumber(ready[0]) : std::string();
   close(ready[0]);
@@ -198,10 +198,24 @@ std::optional<std::vector<std::uint32_t>> CursorScreen::contentPixels(const Squa
   return pixels;
 }
 
-std::optional<std::vector<std::uint32_t>> CursorScreen::seenAroundPointer() {
-  const auto square = squareAroundPointer();
-  if (!square) return std::nullopt;
-  return framebufferPixels(*square);
+std::optional<std::vector<std::uint32_t>> CursorScreen::drawnCursor(int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (true) {
+    const auto square = squareAroundPointer();
+    if (!square) return std::nullopt;
+    auto seen = framebufferPixels(*square);
+    const auto content = contentPixels(*square);
+    if (!seen || !content) return std::nullopt;
+    if (*seen != *content) {
+      for (size_t i = 0; i < seen->size(); ++i) {
+        if ((*seen)[i] == (*content)[i]) (*seen)[i] = kNotCursor;
+      }
+      return seen;
+    }
+    if (Clock::now() > deadline) return std::nullopt;
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 std::optional<bool> CursorScreen::cursorDrawn() {

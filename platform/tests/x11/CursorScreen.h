@@ -31,9 +31,12 @@ class CursorScreen {
   // Puts the pointer at the screen point; false without a server.
   bool movePointerTo(int xPix, int yPix);
 
-  // The framebuffer's pixels (0xRRGGBB) of the 48 x 48 square around the pointer, as the person
-  // sees them; empty when the screen cannot be read.
-  std::optional<std::vector<std::uint32_t>> seenAroundPointer();
+  // The cursor as the screen shows it in the 48 x 48 square around the pointer: its pixels
+  // (0xRRGGBB) where the framebuffer differs from the screen's content, kNotCursor elsewhere.
+  // Waits up to `timeoutMs` for a moment the cursor is drawn (the server takes it off while it
+  // paints under it); empty when there was none or the screen cannot be read.
+  static constexpr std::uint32_t kNotCursor = 0xff000000;
+  std::optional<std::vector<std::uint32_t>> drawnCursor(int timeoutMs);
 
   // Whether the cursor is drawn on the screen now: the framebuffer around the pointer differs
   // from the screen's content there. Empty when the screen cannot be read.
