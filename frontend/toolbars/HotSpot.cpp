@@ -15,8 +15,13 @@
 
 namespace ravix {
 
+// A hot spot lies partly beyond the screen edge. A window manager may move a window it manages
+// back onto the screen whenever it is mapped (openbox did so when a hot spot came back after a
+// calibration, and no gaze beyond the edge reached it any more), so the window manager is
+// bypassed: the hot spot takes no input and needs nothing from it.
 HotSpot::HotSpot(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::X11BypassWindowManagerHint),
       opacityAnimation_(std::make_unique<QPropertyAnimation>(this, "opacity")) {
   setAttribute(Qt::WA_MouseTracking);
   setAttribute(Qt::WA_Hover);
@@ -172,7 +177,7 @@ void HotSpot::on_positionAndSource(QPoint pos, Hakmar_Source source) {
   switch (hotSpotZone(pos, geometry(), referenceRect_)) {
     case HotSpotZone::Outside:
       clearMaskAndPoint();
-      if (trace_) qCritical() << "---";
+      if (trace_) qCritical() << "---" << pos << geometry() << referenceRect_ << isVisible();
       return;
     case HotSpotZone::BeyondEdge:
       if (trace_) qCritical() << "...";
