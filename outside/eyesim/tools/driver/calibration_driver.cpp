@@ -10,9 +10,9 @@
 //
 // eyesim-calibration-driver --measure: the accuracy the tracker reached. The simulated user
 // looks at nine points of the screen in turn (10%, 50% and 90% of its width and height, where a
-// nine-target calibration puts its targets) and then at six points between those targets, for
-// 1.5 s each; the distance between the X cursor and that point, at the end of each look, is
-// averaged in pixels and in degrees of visual angle from the simulated eyes' set-up position
+// nine-target calibration puts its targets) and then at six points between those targets, each
+// until the cursor rests (RestingPointer below); the distance between where it rests and that
+// point is averaged in pixels and in degrees of visual angle from the simulated eyes' set-up position
 // (the simulated camera's working distance), once for each set. Prints "accuracy <px> px <deg>
 // deg" for the target points, then "accuracy between targets <px> px <deg> deg", then the
 // largest distance at one point between the targets, "worst between targets <px> px <deg> deg",
@@ -67,8 +67,55 @@ struct Accuracy {
   double worstDeg = 0.0;
 };
 
+struct PointerSample {
+  int x = 0;
+  int y = 0;
+};
+
+PointerSample ReadPointer(Display* display) {
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, winX = 0, winY = 0;
+  unsigned int mask = 0;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY,
+                &mask);
+  return {rootX, rootY};
+}
+
+// Where the cursor rests once the simulated user has looked at a point: after 1.5 s, the cursor
+// is read every 50 ms until its last six readings lie within 4 px of one another (on a busy
+// machine the frames that move it arrive late), or 10 s have passed; the component-wise median
+// of those six readings is the answer, so one late frame or one jitter does not decide it.
+PointerSample RestingPointer(Display* display) {
+  constexpr std::size_t kWindow = 6;
+  constexpr int kSteadyPix = 4;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+  std::vector<PointerSample> recent;
+  while (true) {
+    recent.push_back(ReadPointer(display));
+    if (recent.size() > kWindow) recent.erase(recent.begin());
+    if (recent.size() == kWindow) {
+      const auto [minX, maxX] = std::minmax_element(
+          recent.begin(), recent.end(), [](auto a, auto b) { return a.x < b.x; });
+      const auto [minY, maxY] = std::minmax_element(
+          recent.begin(), recent.end(), [](auto a, auto b) { return a.y < b.y; });
+      const bool steady = maxX->x - minX->x <= kSteadyPix && maxY->y - minY->y <= kSteadyPix;
+      if (steady || Clock::now() >= deadline) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::vector<int> xs, ys;
+  for (const PointerSample& sample : recent) {
+    xs.push_back(sample.x);
+    ys.push_back(sample.y);
+  }
+  std::nth_element(xs.begin(), xs.begin() + static_cast<long>(xs.size() / 2), xs.end());
+  std::nth_element(ys.begin(), ys.begin() + static_cast<long>(ys.size() / 2), ys.end());
+  return {xs[xs.size() / 2], ys[ys.size() / 2]};
+}
+
 // The mean distance between the cursor and each point (fractions of the screen's width and
-// height) after the simulated user looked at it for 1.5 s.
+// height) where the cursor rests after the simulated user looked at it.
 Accuracy MeasureAt(Display* display, eyesim::ControlChannel& channel, const eyesim::Rig& rig,
                    const std::vector<std::pair<double, double>>& points) {
   Accuracy sum;
@@ -76,14 +123,9 @@ Accuracy MeasureAt(Display* display, eyesim::ControlChannel& channel, const eyes
     const double x = fx * rig.screen.widthPix;
     const double y = fy * rig.screen.heightPix;
     channel.lookAt(x, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, winX = 0, winY = 0;
-    unsigned int mask = 0;
-    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY,
-                  &mask);
-    const double pix = std::hypot(rootX - x, rootY - y);
-    const double deg = eyesim::driver::screenAngleDeg(rig, x, y, rootX, rootY);
+    const PointerSample cursor = RestingPointer(display);
+    const double pix = std::hypot(cursor.x - x, cursor.y - y);
+    const double deg = eyesim::driver::screenAngleDeg(rig, x, y, cursor.x, cursor.y);
     sum.meanPix += pix;
     sum.meanDeg += deg;
     sum.worstPix = std::max(sum.worstPix, pix);
