@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QMutex>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,6 +18,7 @@
 #include "Hub.h"
 #include "HubGazeFeed.h"
 #include "HubTesting.h"
+#include "LogRecorder.h"
 #include "ProgramSettings.h"
 #include "RavixApplication.h"
 #include "RavixTriggerWidget.h"
@@ -29,45 +29,6 @@
 
 namespace ravix {
 namespace {
-
-// The messages logged while it exists (every level), for the log lines the Hub owes.
-class LogRecorder {
- public:
-  LogRecorder() {
-    current() = this;
-    previous_ = qInstallMessageHandler(&LogRecorder::record);
-  }
-  ~LogRecorder() {
-    qInstallMessageHandler(previous_);
-    current() = nullptr;
-  }
-  LogRecorder(const LogRecorder&) = delete;
-  LogRecorder& operator=(const LogRecorder&) = delete;
-
-  int count(const QString& line) const {
-    QMutexLocker lock(&mutex_);
-    return static_cast<int>(lines_.count(line));
-  }
-
- private:
-  static LogRecorder*& current() {
-    static LogRecorder* recorder = nullptr;
-    return recorder;
-  }
-  static void record(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    LogRecorder* self = current();
-    if (self == nullptr) return;
-    {
-      QMutexLocker lock(&self->mutex_);
-      self->lines_.append(message);
-    }
-    if (self->previous_) self->previous_(type, context, message);
-  }
-
-  mutable QMutex mutex_;
-  QStringList lines_;
-  QtMessageHandler previous_ = nullptr;
-};
 
 int libraryState() {
   static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
@@ -195,7 +156,7 @@ TEST_F(HubPauseTest, HoweverOftenTheHookThreadSaysToggleAPausedTrackerOnlyResume
 TEST_F(HubPauseTest, TheComputersSleepStopsTheHooksAndTheDeviceOnceAndItsWakeUpStartsThemAgain) {
   ASSERT_NO_FATAL_FAILURE(startHub());
   ASSERT_EQ(libraryState() & kRunningHooks, kRunningHooks);
-  LogRecorder log;
+  testing::LogRecorder log;
 
   emit power_->prepareForSleep(true);
   emit power_->prepareForSleep(true);

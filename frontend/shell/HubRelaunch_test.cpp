@@ -8,14 +8,13 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QScreen>
 #include <QSettings>
 #include <algorithm>
 
 #include "HotSpot.h"
 #include "HubTesting.h"
+#include "LogRecorder.h"
 #include "SingleInstance.h"
 #include "Toolbar.h"
 
@@ -24,45 +23,6 @@ namespace {
 
 constexpr int kWaitMs = 10'000;
 const QString kLaunchHeardLine = QStringLiteral("Ravix was launched again");
-
-// The messages logged while it exists (every level).
-class LogLines {
- public:
-  LogLines() {
-    current() = this;
-    previous_ = qInstallMessageHandler(&LogLines::record);
-  }
-  ~LogLines() {
-    qInstallMessageHandler(previous_);
-    current() = nullptr;
-  }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-
-  int count(const QString& line) const {
-    QMutexLocker lock(&mutex_);
-    return static_cast<int>(lines_.count(line));
-  }
-
- private:
-  static LogLines*& current() {
-    static LogLines* lines = nullptr;
-    return lines;
-  }
-  static void record(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    LogLines* self = current();
-    if (self == nullptr) return;
-    {
-      QMutexLocker lock(&self->mutex_);
-      self->lines_.append(message);
-    }
-    if (self->previous_) self->previous_(type, context, message);
-  }
-
-  mutable QMutex mutex_;
-  QStringList lines_;
-  QtMessageHandler previous_ = nullptr;
-};
 
 // The Hub with eye tracking paused, so only the relaunch moves the cursor.
 class HubRelaunchTest : public HubPlayingHookEventsTest {
@@ -175,7 +135,7 @@ TEST_F(HubRelaunchTest, EveryOneOfManyLaunchesIsHeard) {
   ASSERT_NE(hub_->launchServer(), nullptr);
   ASSERT_TRUE(hub_->launchServer()->isListening())
       << hub_->launchServer()->errorString().toStdString();
-  LogLines log;
+  testing::LogRecorder log;
   // More than the server keeps pending: a server that left them pending would stop hearing.
   constexpr int kLaunches = 45;
   for (int i = 1; i <= kLaunches; ++i) {
