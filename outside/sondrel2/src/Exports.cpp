@@ -4,8 +4,10 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "Calibration.h"
 #include "CalibrationFile.h"
@@ -225,6 +227,8 @@ int SondrelDevice_Stop(int device) {
   return guarded([&] {
     auto found = library().device(device);
     if (!found) return int(Sondrel_ERROR_INVALID_DEVICE_ID);
+    const int delayMs = library().simConfig().stopDelayMs;
+    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     return found->stop();
   });
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kPrefix = "SONDREL2_SIM_";
 constexpr const char* kNames[] = {"DEVICES",          "MODEL",        "FPS",
                                   "START_DELAY_MS",   "START_RESULT", "REGISTERS",
-                                  "CALIBRATE_ERRORS", "NOISE"};
+                                  "CALIBRATE_ERRORS", "NOISE",        "STOP_DELAY_MS"};
 
 std::optional<long long> parseInteger(const std::string& text, long long low, long long high) {
   long long value = 0;
@@ -105,6 +105,10 @@ bool SimConfig::set(const std::string& name, const std::string& value) {
     auto delay = parseInteger(value, 0, 600000);
     if (!delay) return false;
     startDelayMs = static_cast<int>(*delay);
+  } else if (name == "STOP_DELAY_MS") {
+    auto delay = parseInteger(value, 0, 600000);
+    if (!delay) return false;
+    stopDelayMs = static_cast<int>(*delay);
   } else if (name == "START_RESULT") {
     auto result = parseInteger(value, 0, 1000);
     if (!result) return false;

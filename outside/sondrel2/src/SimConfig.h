@@ -1,7 +1,7 @@
 // The test-control settings of the simulated devices: how many there are, their model names,
-// frame rate, how their start behaves, preset register values, runs of calibration errors and
-// the measurement noise. Taken from the SONDREL2_SIM_* environment variables, changed at run time
-// through SondrelSim_Configure. A plain value; the library keeps one under its lock.
+// frame rate, how their start and stop behave, preset register values, runs of calibration errors
+// and the measurement noise. Taken from the SONDREL2_SIM_* environment variables, changed at run
+// time through SondrelSim_Configure. A plain value; the library keeps one under its lock.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,9 @@ struct SimConfig {
   double framesPerSecond = 60;
   int startDelayMs = 50;
   int startResult = 0;
+  // How long SondrelDevice_Stop holds its caller before the device stops (a device slow to let
+  // go), ms.
+  int stopDelayMs = 0;
   std::map<std::uint32_t, std::uint32_t> registers;  // bus 0 presets
   int calibrateErrors = 0;
   double noiseFactor = 1;
