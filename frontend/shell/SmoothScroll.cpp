@@ -63,6 +63,18 @@ bool SmoothScroll::isRunning(Qt::Orientation orientation) const {
   return axis.group && axis.group->state() == QAbstractAnimation::Running;
 }
 
+void SmoothScroll::stop() {
+  const bool wasRunning = isRunning();
+  for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+    if (!isRunning(orientation)) continue;
+    // stop() does not say finished(): the axis's end is reported here.
+    axisFor(orientation).group->stop();
+    total_[index(orientation)] = 0;
+    emit axisFinished(orientation);
+  }
+  if (wasRunning) emit finished();
+}
+
 bool SmoothScroll::isRunning() const {
   return isRunning(Qt::Vertical) || isRunning(Qt::Horizontal);
 }

@@ -40,6 +40,9 @@ class SmoothScroll : public QObject {
   void scroll(Qt::Orientation axis, double lines, int wheelLines, int delayMs);
   bool isRunning() const;
   bool isRunning(Qt::Orientation axis) const;
+  // Ends a running scroll at once where it is: each running axis reports axisFinished, and then
+  // finished() follows, as when a scroll ends by itself. Nothing when none runs.
+  void stop();
 
   int vScroll() const { return total_[0]; }
   int hScroll() const { return total_[1]; }

@@ -1,5 +1,6 @@
 // Button scrolling: the wheel deltas of one request add up to its whole amount, a second request
-// raises the end, the other axis scrolls on its own, and no wheel-lines setting divides by 0.
+// raises the end, the other axis scrolls on its own, no wheel-lines setting divides by 0, and a
+// scroll stopped half-way reports its end once and turns the wheel no further.
 #include "SmoothScroll.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,25 @@ TEST_F(SmoothScrollTest, AHorizontalRequestDuringAVerticalScrollScrollsItsOwnAxi
   EXPECT_EQ(recording.axisFinished[Qt::Vertical], 1);
   EXPECT_EQ(recording.axisFinished[Qt::Horizontal], 1);
   EXPECT_EQ(recording.finished, 1) << "the end came before both axes were still";
+}
+
+TEST_F(SmoothScrollTest, AScrollStoppedHalfWayReportsItsEndOnceAndTurnsTheWheelNoFurther) {
+  SmoothScroll scroll;
+  Recording recording(scroll);
+  scroll.stop();
+  EXPECT_EQ(recording.finished, 0) << "stopping no scroll reported an end";
+  scroll.scroll(Qt::Vertical, 10, 3, 0);
+  scroll.scroll(Qt::Horizontal, -10, 3, 0);
+  ASSERT_TRUE(scroll.isRunning(Qt::Vertical));
+  scroll.stop();
+  EXPECT_FALSE(scroll.isRunning());
+  EXPECT_EQ(recording.axisFinished[Qt::Vertical], 1);
+  EXPECT_EQ(recording.axisFinished[Qt::Horizontal], 1);
+  EXPECT_EQ(recording.finished, 1);
+  const double turned = recording.sum[Qt::Vertical];
+  processEventsFor(600);
+  EXPECT_EQ(recording.sum[Qt::Vertical], turned) << "the wheel turned after the stop";
+  EXPECT_EQ(recording.finished, 1);
 }
 
 }  // namespace
