@@ -10,6 +10,9 @@ enum class RavixExitCode : int {
   DeviceLibraryIncomplete = 3,  // the device library lacks a required entry point
   CalibrationKeepsFailing = 4,  // the device kept answering internal errors while calibrating
   StartFailed = 5,  // the main window could not be built; the program ended with a message
+  // The exit could not finish in order: the hook thread did not stop within its time limit, the
+  // settings could not be written, or a step of the exit failed. What could be saved is saved.
+  ExitIncomplete = 6,
   Restart = 12,
 };
 

@@ -195,14 +195,7 @@ void Hub::startHookThread() {
   hooks_->startNoClickTimer();
 }
 
-void Hub::on_aboutToClose() {
-  if (!hooks_ || !hooks_->isRunning()) return;
-  qWarning() << "  Stopping Hakmar!";
-  hooks_->disconnect(this);
-  disconnect(hooks_.get());
-  hooks_->stop();
-  hooks_->wait();
-}
+void Hub::on_aboutToClose() { stopHookThread(); }
 
 void Hub::showSplash() {
   if (wasRestarted) {
@@ -232,6 +225,8 @@ void Hub::startupDebug(const QString& text) {
 
 bool Hub::showToolbar() {
   qDebug() << "bool __thiscall Hub::showToolbar(void)";
+  // Closed while it was built (a request to end came first): nothing more is shown.
+  if (closing_) return false;
   if (exitRequested_) {
     qCritical() << "doExit = true ... not showing toolbar... closing splash screen";
     startupSplash_.reset();
@@ -260,30 +255,10 @@ bool Hub::showToolbar() {
 
 void Hub::doRestart() {
   qDebug() << "void __thiscall Hub::doRestart(void)";
+  // A close under way ends as it began: a restart cannot be added to it.
+  if (closing_) return;
   restart_ = true;
   close();
-}
-
-void Hub::closeEvent(QCloseEvent* event) {
-  qDebug() << "void __thiscall Hub::closeEvent(class QCloseEvent *)";
-  if (closing_) {
-    event->accept();
-    return;
-  }
-  closing_ = true;
-  endZoom(ZoomEnd::AtOnce);
-  if (visualIndicator_) visualIndicator_->hide();
-  // The live view goes with the Hub; hiding it ends its share of the frame loop.
-  if (liveView_) liveView_->hide();
-  // Seam: the numbered close steps ("Exit progress:") take the front end apart here; the last
-  // of them stops the hook thread, which stops the device.
-  on_aboutToClose();
-  event->accept();
-  QCoreApplication::exit(closeExitCode());
-}
-
-int Hub::closeExitCode() const {
-  return static_cast<int>(restart_ ? RavixExitCode::Restart : RavixExitCode::Normal);
 }
 
 void Hub::timerEvent(QTimerEvent* event) {

@@ -126,8 +126,13 @@ class Hub : public QMainWindow {
   bool restartRequested() const { return restart_; }
   // The Hub has been closed: the pass ends with closeExitCode().
   bool isClosing() const { return closing_; }
-  // 12 (restart) when a restart was asked for, else 0.
+  // How the close ended (HubExit.cpp): 12 (restart) when a restart was asked for and the close
+  // finished in order, ExitIncomplete when a step failed (the hook thread did not stop in time,
+  // the settings were not written, an exception), else 0. Before the close: 12 or 0 as asked.
   int closeExitCode() const;
+  // The hook thread did not stop within its time limit: the Hub let go of it (it cannot be
+  // deleted while it runs), and the program must end without tearing down what it may still use.
+  bool hookThreadAbandoned() const { return hookThreadAbandoned_; }
   bool defaultsRestored() const { return restoreDefaults_; }
   // The hook thread and its device thread (null before the device step).
   HakmarThread* hookThread() const { return hooks_.get(); }
@@ -388,8 +393,9 @@ class Hub : public QMainWindow {
   void doSwitchTo(Hakmar_Event method);
   void toggleBlink();
   void toggleDwellOrBlink();
-  // Writes enable_auto_click from the "Left Click" button's lock.
-  void writeSettings();
+  // Writes enable_auto_click from the "Left Click" button's lock; false when the profile could
+  // not be written (logged and reported), true otherwise (also when there is no such button).
+  bool writeSettings();
   // A locked zoom-click button: a zoom precedes every click until unlocked.
   void lockZoomClick(bool lock);
   // Runs the straight-line drag whose end waited for the zoom to close; once, however often the
@@ -561,7 +567,8 @@ class Hub : public QMainWindow {
   // hears it. A wake-up after a sleep that found the front end already put to sleep by hand
   // leaves it asleep; a sleep or a wake-up said twice acts once.
   void handleSystemSleep(bool suspending);
-  // Stops the hook thread and waits for it (the end of the front end).
+  // Stops the hook thread and waits for it, at most Hub/hook_thread_stop_time (the end of the
+  // front end; the close's step "9" does it first).
   void on_aboutToClose();
 
   // ---- Scrolling (HubScrolling.cpp) ----
@@ -615,6 +622,22 @@ class Hub : public QMainWindow {
   bool handleTrayMenuHook(QPoint pos, qreal progress, Hakmar_Action action);
   // Takes every pending connection of the local server, each a launch (HubRelaunch.cpp).
   void takeLaunches();
+  // ---- The close (HubExit.cpp) ----
+  // What went wrong while closing; empty when the close finished in order.
+  struct ExitFailures {
+    QStringList reasons;
+  };
+  // The numbered steps of the close, in order; they may throw.
+  void runExitSteps(ExitFailures& failures);
+  void hideWindowsForExit();
+  void tellNoEyeTracker();
+  void releaseWindowsForExit(ExitFailures& failures);
+  // Writes the scrolling target to Scrolling/parking_space when a button scroll ran and the
+  // target differs from what is stored; false when the write failed.
+  bool saveParkingSpace();
+  // Asks the hook thread to stop and waits at most the time limit; false when it still runs
+  // (it is then let go of, never deleted while it runs). True when there is none or it stopped.
+  bool stopHookThread();
   // The About box with the device's lines, its wiring, and the INI editor (HubIniAndAbout.cpp).
   void createAboutBox();
   void connectAboutBox();
@@ -759,6 +782,9 @@ class Hub : public QMainWindow {
   bool exitRequested_ = false;
   bool closing_ = false;
   bool restart_ = false;
+  // Set at the end of the close (closeExitCode).
+  std::optional<int> exitCode_;
+  bool hookThreadAbandoned_ = false;
   bool restoreDefaults_ = false;
   bool asleep_ = false;
   bool eyeTrackingPaused_ = false;

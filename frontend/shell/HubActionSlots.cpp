@@ -17,13 +17,14 @@ constexpr VKeyCode kSpaceBar = 32;
 constexpr int kNoQueue = 0;
 
 // Writes `key` to the profile now; a write that fails is logged, never lost silently.
-void writeProfileValue(const QString& key, const QVariant& value) {
+// False (and logged) when the profile could not be written.
+bool writeProfileValue(const QString& key, const QVariant& value) {
   QSettings profile;
   profile.setValue(key, value);
   profile.sync();
-  if (profile.status() != QSettings::NoError) {
-    qCritical() << "  Could not write" << key << "to" << profile.fileName();
-  }
+  if (profile.status() == QSettings::NoError) return true;
+  qCritical() << "  Could not write" << key << "to" << profile.fileName();
+  return false;
 }
 
 }  // namespace
@@ -186,14 +187,14 @@ void Hub::toggleBlink() {
   doSwitchTo(blink ? HAKMAR_EVENT_MOVE : HAKMAR_EVENT_BLINK);
 }
 
-void Hub::writeSettings() {
+bool Hub::writeSettings() {
   qDebug() << "void __thiscall Hub::writeSettings(void)";
   auto* leftClick =
       qobject_cast<RavixTriggerWidget*>(findToolbarButton(QStringLiteral("Left Click")));
-  if (!leftClick) return;
+  if (!leftClick) return true;
   const bool locked = leftClick->state() == 2;
   qDebug() << "Is locked? " << locked << leftClick->objectName() << QSettings().fileName();
-  writeProfileValue(QStringLiteral("enable_auto_click"), locked);
+  return writeProfileValue(QStringLiteral("enable_auto_click"), locked);
 }
 
 void Hub::lockZoomClick(bool lock) {

@@ -8,6 +8,9 @@ namespace ravix {
 
 RavixApplication::RavixApplication(int& argc, char** argv, std::unique_ptr<PowerEvents> powerEvents)
     : QApplication(argc, argv), powerEvents_(std::move(powerEvents)) {
+  // The front end ends only through the Hub's close, which sets the exit code (12 for a
+  // restart): closing its last window must not end the event loop before that.
+  setQuitOnLastWindowClosed(false);
   if (!powerEvents_) powerEvents_ = std::make_unique<LogindPowerEvents>();
   // Direct: the Hub has stopped before the source lets the computer sleep.
   connect(powerEvents_.get(), &PowerEvents::prepareForSleep, this,

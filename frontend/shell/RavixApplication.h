@@ -1,5 +1,6 @@
 // The front end's application object: a QApplication that knows the one Hub of its pass and
-// hands it the computer's sleeps and wake-ups, as they come from its power-event source.
+// hands it the computer's sleeps and wake-ups, as they come from its power-event source. It does
+// not quit when its last window closes: only the Hub's close ends the event loop, with its code.
 #pragma once
 
 #include <QApplication>

@@ -1,12 +1,17 @@
 // Test support for the front end as a real process: its own data folder and shared-object prefix,
 // the program started with them, its viewable windows found by title, its log read, and every
 // wait bounded. The process is killed when the object goes, also when a test fails half-way.
+// The same folder and prefix serve a test that runs the program's passes in its own process.
 #pragma once
 
+#include <unistd.h>
+
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -17,6 +22,38 @@
 #include "platform/x11/X11Display.h"
 
 namespace ravix::testing {
+
+// A private data folder and shared-object prefix, set in this process's environment (children
+// inherit them) and removed afterwards.
+class OwnWorld {
+ public:
+  OwnWorld() {
+    prefix_ = "ravix-program-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
+    setenv("MORVANE_IPC_PREFIX", prefix_.c_str(), 1);
+    setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
+  }
+  ~OwnWorld() {
+    unsetenv("MORVANE_IPC_PREFIX");
+    unsetenv("MORVANE_DATA_DIR");
+  }
+  OwnWorld(const OwnWorld&) = delete;
+  OwnWorld& operator=(const OwnWorld&) = delete;
+
+  QString logText() const {
+    QFile log(data_.filePath(QStringLiteral("run/Ravix_log.txt")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+  }
+  // The organisation-wide settings file and the settings file of the profile "Profile".
+  QString systemSettingsFile() const { return data_.filePath(QStringLiteral("Morvane/Ravix.ini")); }
+  QString profileSettingsFile() const {
+    return data_.filePath(QStringLiteral("Morvane/Ravix/Profile/Morvane/Ravix.ini"));
+  }
+
+ private:
+  static inline int count_ = 0;
+  QTemporaryDir data_;
+  std::string prefix_;
+};
 
 // Polls every 100 ms until done or the limit has passed; done's last answer. done is not asked
 // again once it said yes: what it found (a window, say) may be gone a moment later.

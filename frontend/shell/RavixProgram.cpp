@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <array>
+#include <cstdlib>
 #include <exception>
 
 #include "Hub.h"
@@ -119,15 +120,48 @@ void checkForTracker(const StartOptions& options, bool trackerMutexExisted) {
   partialIntegration = true;
 }
 
-// Builds and shows the Hub and runs the event loop; the loop's exit code. An exception while
-// the Hub is built or shown ends the pass with StartFailed after telling the person.
+// The end of a pass whose Hub was built: a Hub that was not closed (the event loop ended for
+// another reason) is closed now, so its steps run and what the person changed is saved. The
+// pass's code: the loop's own failure code, else the Hub's close's. When the close had to let
+// a running hook thread go, the process ends here, without tearing down what that thread may
+// still use.
+int endPass(RavixApplication& application, std::unique_ptr<Hub>& hub, int loopCode) {
+  if (!hub->isClosing()) {
+    qWarning() << "  The event loop ended with" << loopCode << "before the Hub was closed";
+    hub->close();
+  }
+  const int hubCode = hub->closeExitCode();
+  const bool loopFailed = loopCode != static_cast<int>(RavixExitCode::Normal) &&
+                          loopCode != static_cast<int>(RavixExitCode::Restart);
+  const int exitCode = loopFailed ? loopCode : hubCode;
+  if (hub->hookThreadAbandoned()) {
+    qCritical() << "Ravix ends at once with" << exitCode << "while its hook thread still runs";
+    qInstallMessageHandler(nullptr);
+    closeLogFile();
+    std::_Exit(exitCode);
+  }
+  theHub = nullptr;
+  application.setHub(nullptr);
+  hub.reset();
+  return exitCode;
+}
+
+// Builds and shows the Hub and runs the event loop; the pass's exit code (endPass). An exception
+// while the Hub is built or shown ends the pass with StartFailed after telling the person.
 int runHub(RavixApplication& application, const RavixProgramSetup& setup) {
-  // A request to end (SIGTERM, Ctrl+C) closes the Hub as its window's close does; one that comes
-  // while the Hub is still being built closes it as soon as it exists.
-  platform::TerminationSignals termination;
+  // A request to end (SIGTERM, Ctrl+C) closes the Hub as its window's close does, running the
+  // same steps; one that comes while the Hub is still being built closes it as soon as it
+  // exists. Later requests are still taken here, so they cannot cut the exit short (it is
+  // bounded by the hook thread's time limit); the Hub's close runs once.
+  platform::TerminationSignals termination(platform::TerminationSignals::AfterFirst::Deliver);
   bool endRequested = false;
   QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, [&] {
+    if (endRequested) {
+      qWarning() << "  Another request to end: Ravix is already ending";
+      return;
+    }
     endRequested = true;
+    qWarning() << "  A request to end: Ravix closes";
     if (theHub != nullptr) theHub->close();
   });
   std::unique_ptr<Hub> hub;
@@ -143,10 +177,7 @@ int runHub(RavixApplication& application, const RavixProgramSetup& setup) {
       hub->generateToolbarDocs();
       qDebug() << "Done Generating Documentation";
     }
-    if (!hub->showToolbar()) {
-      theHub = nullptr;
-      return static_cast<int>(RavixExitCode::Normal);
-    }
+    if (!hub->showToolbar()) return endPass(application, hub, 0);
   } catch (const std::exception& error) {
     theHub = nullptr;
     hub.reset();
@@ -157,11 +188,8 @@ int runHub(RavixApplication& application, const RavixProgramSetup& setup) {
     return static_cast<int>(RavixExitCode::StartFailed);
   }
   // A Hub closed before the event loop runs (while it was shown) ends the pass the same way.
-  const int exitCode = hub->isClosing() ? hub->closeExitCode() : application.exec();
-  theHub = nullptr;
-  application.setHub(nullptr);
-  hub.reset();
-  return exitCode;
+  const int loopCode = hub->isClosing() ? hub->closeExitCode() : application.exec();
+  return endPass(application, hub, loopCode);
 }
 
 int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup& setup) {

@@ -1,6 +1,6 @@
 // Tests of the front end's program around its Hub: started with the simulated device it shows
-// the Hub and runs until asked to end; without a device and without a tracker it ends at once; a
-// Hub that cannot be built ends the program with a message and StartFailed, holding nothing; a
+// the Hub and runs until asked to end; without a device and without a tracker it says so and ends;
+// a Hub that cannot be built ends the program with a message and StartFailed, holding nothing; a
 // restart runs a second pass with a fresh Hub in the same process. Each test has its own data
 // folder and shared-object prefix.
 #include "RavixProgram.h"
@@ -28,31 +28,8 @@ namespace ravix {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::OwnWorld;
 using testing::ProgramProcess;
-
-// A private data folder and shared-object prefix, set in this process's environment (children
-// inherit them) and removed afterwards.
-class OwnWorld {
- public:
-  OwnWorld() {
-    prefix_ = "ravix-program-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
-    setenv("MORVANE_IPC_PREFIX", prefix_.c_str(), 1);
-    setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
-  }
-  ~OwnWorld() {
-    unsetenv("MORVANE_IPC_PREFIX");
-    unsetenv("MORVANE_DATA_DIR");
-  }
-  QString logText() const {
-    QFile log(data_.filePath(QStringLiteral("run/Ravix_log.txt")));
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-  }
-
- private:
-  static inline int count_ = 0;
-  QTemporaryDir data_;
-  std::string prefix_;
-};
 
 TEST(RavixProgramTest, WithTheSimulatedDeviceTheHubShowsAndTheProgramRunsUntilClosedOrEnded) {
   platform::X11Display display;
@@ -83,15 +60,24 @@ TEST(RavixProgramTest, WithTheSimulatedDeviceTheHubShowsAndTheProgramRunsUntilCl
   }
 }
 
-TEST(RavixProgramTest, WithoutADeviceAndWithoutTheTrackerTheProgramEndsWithoutAWindow) {
+TEST(RavixProgramTest, WithoutADeviceAndWithoutTheTrackerTheProgramSaysSoAndEnds) {
   OwnWorld world;
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
   ProgramProcess ravix;
   QProcessEnvironment noDevice;
   noDevice.insert(QStringLiteral("SONDREL2_SIM_DEVICES"), QStringLiteral("0"));
   ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {}, noDevice));
-  EXPECT_EQ(ravix.waitForExit(60s), 0) << "waited 60 s for the program to end";
-  EXPECT_TRUE(world.logText().contains(
+  // The exit tells the person that no eye tracker was found, and ends once they have read it.
+  const platform::WindowId message = testing::waitForWindow(display, "Ravix", 60s);
+  ASSERT_NE(message, platform::kNoWindow) << "waited 60 s for the no-eye-tracker message";
+  EXPECT_TRUE(ravix.isRunning()) << "the program ended before the person saw the message";
+  ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
+  EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for the program to end";
+  const QString log = world.logText();
+  EXPECT_TRUE(log.contains(
       QStringLiteral("No Eyetracker found AND Vistrel isn't open... prepare to exit")));
+  EXPECT_TRUE(log.contains(QStringLiteral("Exit finished with code 0"))) << log.toStdString();
 }
 
 TEST(RavixProgramTest, AHubThatCannotBeBuiltEndsTheProgramWithAMessageAndFreesTheInstanceLock) {

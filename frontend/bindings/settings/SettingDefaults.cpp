@@ -120,6 +120,8 @@ std::vector<SettingDefault> buildTable() {
       entry("Hub/auto_hide_time_on_relaunch", T::Double, 10.0, hub, 0, kNoLimit),
       entry("Toolbar/enabled", T::Bool, true, hub),
       entry("Hub/show_hidden_settings", T::Bool, false, hub),
+      // How long the exit waits for the hook thread (and the device it stops) to end, seconds.
+      entry("Hub/hook_thread_stop_time", T::Double, 10.0, "Hub::closeEvent", 1, 600),
       // The on-screen keyboard's program, for the on-screen keyboard button.
       entry("Hub/on_screen_keyboard", T::Text, QStringLiteral("onboard"), "Hub::doToggleOSK"),
       // The web server of the feedback page ("https://" + host + "/Ravix-feedback").

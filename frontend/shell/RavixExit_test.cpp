@@ -1,0 +1,340 @@
+// The front end's exit on the simulated device under Xvfb: closing its window, SIGTERM and SIGINT
+// run the same numbered steps in order and end with 0; a second request during the exit runs
+// nothing again; what the person changed is saved by each of them; a restart shows the steps on
+// its splash and starts a new pass; and an exit that cannot finish in order (a hook thread that
+// does not stop in time, settings that cannot be written, a step that throws) ends with
+// ExitIncomplete, not 0. Real processes where the program's own signal handling and end are under
+// test, the program's passes in this process where the test must reach into the Hub.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTimer>
+#include <csignal>
+#include <stdexcept>
+
+#include "Hub.h"
+#include "RavixExitCodes.h"
+#include "RavixProcessTesting.h"
+#include "RavixProgram.h"
+#include "RestartSplashScreen.h"
+#include "platform/x11/ActiveWindow.h"
+
+namespace ravix {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::OwnWorld;
+using testing::ProgramProcess;
+
+// The labels of the exit's steps, in the order the log has them.
+QStringList exitSteps(const QString& log) {
+  static const QRegularExpression step(QStringLiteral("Exit progress: \"([^\"]*)\""));
+  QStringList labels;
+  for (auto match = step.globalMatch(log); match.hasNext();) labels << match.next().captured(1);
+  return labels;
+}
+
+const QStringList kExitSteps = {QStringLiteral("0"),   QStringLiteral("1"),   QStringLiteral("1.1"),
+                                QStringLiteral("1.2"), QStringLiteral("1.3"), QStringLiteral("1.4"),
+                                QStringLiteral("1.5"), QStringLiteral("1.6"), QStringLiteral("1.7"),
+                                QStringLiteral("1.8"), QStringLiteral("3"),   QStringLiteral("4"),
+                                QStringLiteral("5"),   QStringLiteral("6"),   QStringLiteral("7"),
+                                QStringLiteral("8"),   QStringLiteral("9"),   QStringLiteral("10")};
+
+// Starts Ravix and waits until its Hub is shown; false (with the test failed) when it was not.
+void startAndWaitForTheHub(ProgramProcess& ravix, const OwnWorld& world,
+                           const QProcessEnvironment& extra = {}) {
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}, extra));
+  ASSERT_TRUE(testing::pollUntil(
+      [&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 60s))
+      << "waited 60 s for the Hub to be built";
+  ASSERT_NE(testing::waitForWindow(display, "Ravix", 30s), platform::kNoWindow)
+      << "waited 30 s for the Hub's window";
+  // The first window titled Ravix may have been the splash: the Hub has shown once the hook
+  // thread reads its hot keys, which showToolbar does after the splash has gone.
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(ravix.isRunning()) << "the program ended by itself";
+}
+
+TEST(RavixExitTest, ClosingTheWindowSigtermAndSigintRunTheSameStepsInOrderAndEndWith0) {
+  enum class Ending { Window, Sigterm, Sigint };
+  for (const Ending ending : {Ending::Window, Ending::Sigterm, Ending::Sigint}) {
+    SCOPED_TRACE(ending == Ending::Window    ? "closed by its window"
+                 : ending == Ending::Sigterm ? "ended by SIGTERM"
+                                             : "ended by SIGINT");
+    OwnWorld world;
+    ProgramProcess ravix;
+    startAndWaitForTheHub(ravix, world);
+    if (HasFatalFailure()) return;
+    platform::X11Display display;
+    if (ending == Ending::Window) {
+      const platform::WindowId hub = testing::waitForWindow(display, "Ravix", 30s);
+      ASSERT_NE(hub, platform::kNoWindow) << "the Hub's window went away";
+      ASSERT_EQ(platform::requestWindowClose(display, hub), platform::X11Result::Ok);
+    } else {
+      kill(static_cast<pid_t>(ravix.pid()), ending == Ending::Sigterm ? SIGTERM : SIGINT);
+    }
+    EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for the program to end";
+    const QString log = world.logText();
+    EXPECT_EQ(exitSteps(log), kExitSteps) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Stopping Hakmar!")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Exit finished with code 0")));
+    EXPECT_FALSE(log.contains(QStringLiteral("No eye tracker was detected")));
+  }
+}
+
+TEST(RavixExitTest, ASecondRequestToEndDuringTheExitDoesNotRunItAgain) {
+  OwnWorld world;
+  ProgramProcess ravix;
+  startAndWaitForTheHub(ravix, world);
+  if (HasFatalFailure()) return;
+  const pid_t pid = static_cast<pid_t>(ravix.pid());
+  kill(pid, SIGTERM);
+  // The exit stops the hook thread and the device: the second request comes while it runs.
+  ASSERT_TRUE(testing::pollUntil(
+      [&] { return world.logText().contains(QStringLiteral("A request to end")); }, 30s))
+      << "waited 30 s for the first request to reach the program";
+  kill(pid, SIGTERM);
+  kill(pid, SIGINT);
+  EXPECT_EQ(ravix.waitForExit(30s), 0) << "a later request ended the program half-way";
+  EXPECT_EQ(exitSteps(world.logText()), kExitSteps) << world.logText().toStdString();
+}
+
+TEST(RavixExitTest, AHookThreadThatDoesNotStopInItsTimeEndsTheProgramWithExitIncomplete) {
+  OwnWorld world;
+  {
+    QSettings system(world.systemSettingsFile(), QSettings::IniFormat);
+    system.setValue(QStringLiteral("Hub/hook_thread_stop_time"), 2);
+  }
+  // The device takes far longer to let go than the exit waits for the hook thread that stops it.
+  QProcessEnvironment slowDevice;
+  slowDevice.insert(QStringLiteral("SONDREL2_SIM_STOP_DELAY_MS"), QStringLiteral("120000"));
+  ProgramProcess ravix;
+  startAndWaitForTheHub(ravix, world, slowDevice);
+  if (HasFatalFailure()) return;
+  kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
+  EXPECT_EQ(ravix.waitForExit(60s), static_cast<int>(RavixExitCode::ExitIncomplete))
+      << "waited 60 s for the program to end without its hook thread";
+  const QString log = world.logText();
+  EXPECT_TRUE(log.contains(QStringLiteral("Stopping Hakmar! (waiting at most 2 s)")))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("The hook thread did not stop within 2 s")));
+  EXPECT_EQ(exitSteps(log), kExitSteps) << "the exit's other steps still ran";
+}
+
+// ---- The program's passes in this process ----
+
+// Runs the program in this process with `buildHub`'s Hub; when the Hub is shown, `whenShown`
+// runs once on the GUI thread. A pass that has not ended after 90 s ends with 99.
+int runProgram(const std::function<std::unique_ptr<Hub>()>& buildHub,
+               const std::function<void(Hub&)>& whenShown) {
+  RavixProgramSetup setup;
+  setup.buildHub = [&] {
+    std::unique_ptr<Hub> hub = buildHub();
+    Hub* built = hub.get();
+    auto* poll = new QTimer(built);
+    QObject::connect(poll, &QTimer::timeout, built, [built, poll, &whenShown] {
+      if (!built->isVisible() || built->isClosing()) return;
+      poll->stop();
+      whenShown(*built);
+    });
+    poll->start(50);
+    QTimer::singleShot(90'000, built, [] { QCoreApplication::exit(99); });
+    return hub;
+  };
+  char name[] = "Ravix";
+  char* argv[] = {name, nullptr};
+  return runRavix(1, argv, setup);
+}
+
+std::unique_ptr<Hub> ownHub() { return std::make_unique<Hub>(); }
+
+QVariant profileValue(const OwnWorld& world, const QString& key) {
+  return QSettings(world.profileSettingsFile(), QSettings::IniFormat).value(key);
+}
+
+// What the exit itself saves: the scrolling target the person chose by a click, once a button
+// scroll has used it.
+const QPoint kScrollingTarget(321, 234);
+
+void chooseScrollingTargetAndScroll(Hub& hub) {
+  hub.doSetScrollingTarget();
+  hub.handleHook(kScrollingTarget, 100, HAKMAR_EVENT_DWELL, 0, DO_CUSTOM_ACTION_3,
+                 HAKMAR_SOURCE_EYE, HAKMAR_FLAG_NONE);
+  hub.doScrollDown();
+}
+
+// The simulated person looks away, so no gaze of theirs clicks or scrolls meanwhile.
+class RavixExitInProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("EYESIM_SCENARIO", "away", 1); }
+  void TearDown() override { unsetenv("EYESIM_SCENARIO"); }
+};
+
+TEST_F(RavixExitInProcessTest, SigtermAndSigintSaveWhatThePersonChangedAsTheExitCommandDoes) {
+  enum class Ending { ExitCommand, Sigterm, Sigint };
+  for (const Ending ending : {Ending::ExitCommand, Ending::Sigterm, Ending::Sigint}) {
+    SCOPED_TRACE(ending == Ending::ExitCommand ? "Exit"
+                 : ending == Ending::Sigterm   ? "SIGTERM"
+                                               : "SIGINT");
+    OwnWorld world;
+    const int code = runProgram(ownHub, [&](Hub& hub) {
+      chooseScrollingTargetAndScroll(hub);
+      if (ending == Ending::ExitCommand) {
+        hub.close();
+      } else {
+        std::raise(ending == Ending::Sigterm ? SIGTERM : SIGINT);
+      }
+    });
+    EXPECT_EQ(code, 0) << "99: the pass did not end within 90 s";
+    EXPECT_EQ(profileValue(world, QStringLiteral("Scrolling/parking_space")).toPoint(),
+              kScrollingTarget);
+    EXPECT_EQ(exitSteps(world.logText()), kExitSteps);
+  }
+}
+
+// Records every message a shown restart splash takes, with its bar's value.
+class SplashMessages : public QObject {
+ public:
+  QStringList messages;
+  QList<int> steps;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* splash = qobject_cast<RestartSplashScreen*>(watched);
+    if (event->type() != QEvent::Show || splash == nullptr) return false;
+    auto* bar = splash->findChild<QProgressBar*>();
+    if (bar == nullptr) return false;
+    QObject::connect(bar, &QProgressBar::valueChanged, this, [this, splash](int value) {
+      if (!messages.isEmpty() && messages.last() == splash->message()) {
+        steps.last() = value;
+        return;
+      }
+      messages << splash->message();
+      steps << value;
+    });
+    return false;
+  }
+};
+
+TEST_F(RavixExitInProcessTest, ARestartShowsTheStepsOnItsSplashAndStartsANewPass) {
+  OwnWorld world;
+  SplashMessages firstPassSplash;
+  int passes = 0;
+  const int code = runProgram(
+      [&] {
+        ++passes;
+        std::unique_ptr<Hub> hub = ownHub();
+        if (passes == 1) qApp->installEventFilter(&firstPassSplash);
+        return hub;
+      },
+      [&](Hub& hub) {
+        if (passes == 1) {
+          hub.doRestart();
+        } else {
+          hub.close();
+        }
+      });
+  EXPECT_EQ(code, 0) << "99: a pass did not end within 90 s";
+  EXPECT_EQ(passes, 2);
+  QStringList expected = kExitSteps;
+  expected << QStringLiteral("11");
+  EXPECT_EQ(firstPassSplash.messages, expected);
+  // The bar counts the steps, and is set back to 10 before "11".
+  ASSERT_EQ(firstPassSplash.steps.size(), expected.size());
+  EXPECT_EQ(firstPassSplash.steps.first(), 1);
+  EXPECT_EQ(firstPassSplash.steps.last(), 11);
+  const QString log = world.logText();
+  EXPECT_TRUE(log.contains(QStringLiteral("Exit finished with code 12")));
+  EXPECT_TRUE(log.contains(QStringLiteral("Ravix was successfully restarted!")));
+  // Both passes write to the log: the restart's steps, then the second pass's exit.
+  EXPECT_EQ(exitSteps(log), expected + kExitSteps);
+}
+
+// A Hub whose toolbar buttons cannot be found while it closes.
+class HubFailingWhileClosing : public Hub {
+ protected:
+  RavixWidget* findToolbarButton(const QString& name) const override {
+    if (isClosing()) throw std::runtime_error("the toolbars are gone");
+    return Hub::findToolbarButton(name);
+  }
+};
+
+TEST_F(RavixExitInProcessTest,
+       AnExitThatCannotSaveOrThrowsEndsWithExitIncompleteAndStillStopsTheHooks) {
+  const struct {
+    const char* name;
+    bool throwing;
+    bool restart;
+    int code;
+    const char* reason;
+  } cases[] = {
+      {"a step throws", true, false, int(RavixExitCode::ExitIncomplete), "a step failed"},
+      {"a step throws during a restart", true, true, int(RavixExitCode::ExitIncomplete),
+       "a step failed"},
+      {"the profile cannot be written", false, false, int(RavixExitCode::ExitIncomplete),
+       "the settings were not written"},
+      // The person keeps the front end: the new pass tells of its own failed writes.
+      {"the profile cannot be written during a restart", false, true, int(RavixExitCode::Restart),
+       "the settings were not written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnWorld world;
+    int passes = 0;
+    bool secondPassClosed = false;
+    const int code = runProgram(
+        [&]() -> std::unique_ptr<Hub> {
+          ++passes;
+          if (c.throwing && passes == 1) return std::make_unique<HubFailingWhileClosing>();
+          // The restarted pass can write its profile again.
+          if (passes > 1) QDir().rmdir(world.profileSettingsFile());
+          return ownHub();
+        },
+        [&](Hub& hub) {
+          if (passes > 1) {
+            secondPassClosed = true;
+            hub.close();
+            return;
+          }
+          if (!c.throwing) {
+            chooseScrollingTargetAndScroll(hub);
+            // A folder where the profile's file was: every write of it fails.
+            QFile::remove(world.profileSettingsFile());
+            QDir().mkdir(world.profileSettingsFile());
+          }
+          if (c.restart) {
+            hub.doRestart();
+          } else {
+            hub.close();
+          }
+        });
+    const QString log = world.logText();
+    if (c.code == int(RavixExitCode::Restart)) {
+      EXPECT_EQ(code, 0) << "99: a pass did not end within 90 s";
+      EXPECT_TRUE(secondPassClosed) << "the restart did not start a new pass";
+      EXPECT_TRUE(log.contains(QStringLiteral("Ravix was successfully restarted!")));
+    } else {
+      EXPECT_EQ(code, c.code) << "99: the pass did not end within 90 s";
+      EXPECT_EQ(passes, 1) << "a failed exit restarted";
+      EXPECT_TRUE(log.contains(QStringLiteral("The exit did not finish in order:")))
+          << log.toStdString();
+      EXPECT_TRUE(log.contains(QString::fromLatin1(c.reason))) << log.toStdString();
+      EXPECT_TRUE(log.contains(QStringLiteral("Stopping Hakmar!")))
+          << "the hook thread was not stopped";
+    }
+    if (c.throwing) {
+      EXPECT_TRUE(log.contains(QStringLiteral("Crash during closing.")));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ravix
