@@ -92,12 +92,14 @@ TEST(RavixExitTest, ClosingTheWindowSigtermAndSigintRunTheSameStepsInOrderAndEnd
 
 TEST(RavixExitTest, ASecondRequestToEndDuringTheExitDoesNotRunItAgain) {
   OwnWorld world;
+  // A device that takes 3 s to stop keeps the exit running while the later requests come.
+  QProcessEnvironment slowDevice;
+  slowDevice.insert(QStringLiteral("SONDREL2_SIM_STOP_DELAY_MS"), QStringLiteral("3000"));
   ProgramProcess ravix;
-  startAndWaitForTheHub(ravix, world);
+  startAndWaitForTheHub(ravix, world, slowDevice);
   if (HasFatalFailure()) return;
   const pid_t pid = static_cast<pid_t>(ravix.pid());
   kill(pid, SIGTERM);
-  // The exit stops the hook thread and the device: the second request comes while it runs.
   ASSERT_TRUE(testing::pollUntil(
       [&] { return world.logText().contains(QStringLiteral("A request to end")); }, 30s))
       << "waited 30 s for the first request to reach the program";
