@@ -1,8 +1,10 @@
-// The Hub's close keeps the scrolling target as Scrolling/parking_space only when a button scroll
-// ran and the target differs from what is stored: otherwise the profile's file is not written at
-// all (the test's Hub has no Left Click button, so the close writes nothing else).
+// The Hub's close leaves nothing on the screen, and keeps the scrolling target as
+// Scrolling/parking_space only when a button scroll ran and the target differs from what is
+// stored: otherwise the profile's file is not written at all (the test's Hub has no Left Click
+// button, so the close writes nothing else).
 #include <sys/stat.h>
 
+#include <QGraphicsProxyWidget>
 #include <QSettings>
 #include <optional>
 
@@ -92,6 +94,15 @@ TEST_F(HubExitTest, TheScrollingTargetIsKeptOnlyAfterAButtonScrollAndWhenItDiffe
 
     hub->close();
     EXPECT_EQ(hub->closeExitCode(), 0);
+    // Nothing of the front end is left on the screen.
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+      // The settings tabs live in the settings window's scene, not on the screen.
+      if (window->graphicsProxyWidget() != nullptr) continue;
+      EXPECT_FALSE(window->isVisible()) << window->metaObject()->className() << " "
+                                        << window->objectName().toStdString() << " still shows";
+    }
+    ASSERT_NE(hub->trayIcon(), nullptr);
+    EXPECT_FALSE(hub->trayIcon()->isVisible());
     const QPoint kept =
         QSettings().value(QStringLiteral("Scrolling/parking_space"), QPoint(-1, -1)).toPoint();
     if (c.written) {
