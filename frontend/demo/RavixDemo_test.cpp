@@ -142,7 +142,7 @@ TEST_F(RavixDemoTest, TheSimulatedUserCalibratesAndRightClicksThroughTheToolbar)
 }
 
 TEST_F(RavixDemoTest, AStepThatFailsSaysWhichAndWhereItsLogIsAndTheRunFails) {
-  // No device and no tracker: Ravix ends at once.
+  // No device and no tracker: Ravix says so in a message instead of showing its Hub.
   environment_.insert(QStringLiteral("SONDREL2_SIM_DEVICES"), QStringLiteral("0"));
   DemoSession demo(environment_);
   ASSERT_TRUE(demo.start({QStringLiteral("--end-after-demo")}));

@@ -130,6 +130,10 @@ class Hub : public QMainWindow {
   // finished in order, ExitIncomplete when a step failed (the hook thread did not stop in time,
   // the settings were not written, an exception), else 0. Before the close: 12 or 0 as asked.
   int closeExitCode() const;
+  // A request from outside to end (SIGTERM, SIGINT): closes the Hub as Exit does, but the close
+  // shows no message that waits for the person (the session may be ending). A request while the
+  // close already runs dismisses a message box the close waits on, and runs nothing again.
+  void requestEnd();
   // The hook thread did not stop within its time limit: the Hub let go of it (it cannot be
   // deleted while it runs), and the program must end without tearing down what it may still use.
   bool hookThreadAbandoned() const { return hookThreadAbandoned_; }
@@ -784,6 +788,7 @@ class Hub : public QMainWindow {
   bool restart_ = false;
   // Set at the end of the close (closeExitCode).
   std::optional<int> exitCode_;
+  bool endRequestedFromOutside_ = false;
   bool hookThreadAbandoned_ = false;
   bool restoreDefaults_ = false;
   bool asleep_ = false;

@@ -3,8 +3,10 @@
 // restart splash while restarting), and the exit code with which the pass then ends.
 //
 // The close runs once; a second close (a second request to end, the closing of every window at
-// its end) only accepts. The event loop ends only through the exit code set here: the program
-// never quits because its last window closed, so a restart always ends with 12.
+// its end) only accepts. A request from outside (requestEnd) never waits on the person: the close
+// then shows no message, and a later request dismisses one that is shown. The event loop ends only
+// through the exit code set here: the program never quits because its last window closed, so a
+// restart always ends with 12.
 //
 // A close that cannot finish in order says so with RavixExitCode::ExitIncomplete, never with 0:
 // the hook thread did not stop within Hub/hook_thread_stop_time (it is then let go of, and the
@@ -211,8 +213,23 @@ void Hub::hideWindowsForExit() {
   }
 }
 
+void Hub::requestEnd() {
+  endRequestedFromOutside_ = true;
+  if (!closing_) {
+    close();
+    return;
+  }
+  if (QWidget* box = QApplication::activeModalWidget()) box->close();
+}
+
 void Hub::tellNoEyeTracker() {
-  // The constructor stopped for want of an eye tracker: the person is told what to do.
+  // The constructor stopped for want of an eye tracker: the person is told what to do, unless
+  // the end was asked for from outside, when no one may be there to close the message.
+  if (endRequestedFromOutside_) {
+    qWarning() << "  No eye tracker was detected; Ravix was asked to end, so it does not wait "
+                  "for the person to read that";
+    return;
+  }
   if (hooks_) hooks_->setClicksOnThisProcess(true);
   QMessageBox box(
       QMessageBox::Information, windowTitleText(),

@@ -156,19 +156,16 @@ int runHub(RavixApplication& application, const RavixProgramSetup& setup) {
   platform::TerminationSignals termination(platform::TerminationSignals::AfterFirst::Deliver);
   bool endRequested = false;
   QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, [&] {
-    if (endRequested) {
-      qWarning() << "  Another request to end: Ravix is already ending";
-      return;
-    }
+    qWarning() << (endRequested ? "  Another request to end: Ravix is already ending"
+                                : "  A request to end: Ravix closes");
     endRequested = true;
-    qWarning() << "  A request to end: Ravix closes";
-    if (theHub != nullptr) theHub->close();
+    if (theHub != nullptr) theHub->requestEnd();
   });
   std::unique_ptr<Hub> hub;
   try {
     hub = setup.buildHub ? setup.buildHub() : std::make_unique<Hub>();
     theHub = hub.get();
-    if (endRequested) hub->close();
+    if (endRequested) hub->requestEnd();
     application.setHub(hub.get());
     QCoreApplication::processEvents();
     if (hasArgument(application.arguments(), {QStringLiteral("html"), QStringLiteral("-html")})) {

@@ -61,23 +61,31 @@ TEST(RavixProgramTest, WithTheSimulatedDeviceTheHubShowsAndTheProgramRunsUntilCl
 }
 
 TEST(RavixProgramTest, WithoutADeviceAndWithoutTheTrackerTheProgramSaysSoAndEnds) {
-  OwnWorld world;
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
-  ProgramProcess ravix;
-  QProcessEnvironment noDevice;
-  noDevice.insert(QStringLiteral("SONDREL2_SIM_DEVICES"), QStringLiteral("0"));
-  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {}, noDevice));
-  // The exit tells the person that no eye tracker was found, and ends once they have read it.
-  const platform::WindowId message = testing::waitForWindow(display, "Ravix", 60s);
-  ASSERT_NE(message, platform::kNoWindow) << "waited 60 s for the no-eye-tracker message";
-  EXPECT_TRUE(ravix.isRunning()) << "the program ended before the person saw the message";
-  ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
-  EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for the program to end";
-  const QString log = world.logText();
-  EXPECT_TRUE(log.contains(
-      QStringLiteral("No Eyetracker found AND Vistrel isn't open... prepare to exit")));
-  EXPECT_TRUE(log.contains(QStringLiteral("Exit finished with code 0"))) << log.toStdString();
+  for (const bool byPerson : {true, false}) {
+    SCOPED_TRACE(byPerson ? "the message closed by the person" : "SIGTERM during the message");
+    OwnWorld world;
+    ProgramProcess ravix;
+    QProcessEnvironment noDevice;
+    noDevice.insert(QStringLiteral("SONDREL2_SIM_DEVICES"), QStringLiteral("0"));
+    ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {}, noDevice));
+    // The exit tells the person that no eye tracker was found, and ends once they have read it,
+    // or at once when the session ends meanwhile.
+    const platform::WindowId message = testing::waitForWindow(display, "Ravix", 60s);
+    ASSERT_NE(message, platform::kNoWindow) << "waited 60 s for the no-eye-tracker message";
+    EXPECT_TRUE(ravix.isRunning()) << "the program ended before the person saw the message";
+    if (byPerson) {
+      ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
+    } else {
+      kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
+    }
+    EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for the program to end";
+    const QString log = world.logText();
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("No Eyetracker found AND Vistrel isn't open... prepare to exit")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Exit finished with code 0"))) << log.toStdString();
+  }
 }
 
 TEST(RavixProgramTest, AHubThatCannotBeBuiltEndsTheProgramWithAMessageAndFreesTheInstanceLock) {
