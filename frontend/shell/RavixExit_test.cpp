@@ -75,9 +75,10 @@ TEST(RavixExitTest, ClosingTheWindowSigtermAndSigintRunTheSameStepsInOrderAndEnd
     if (HasFatalFailure()) return;
     platform::X11Display display;
     if (ending == Ending::Window) {
-      const platform::WindowId hub = testing::waitForWindow(display, "Ravix", 30s);
-      ASSERT_NE(hub, platform::kNoWindow) << "the Hub's window went away";
-      ASSERT_EQ(platform::requestWindowClose(display, hub), platform::X11Result::Ok);
+      // The hot spots share the title: the close is asked of every window that has it.
+      const std::vector<platform::WindowId> windows = testing::viewableWindows(display, "Ravix");
+      ASSERT_FALSE(windows.empty()) << "the Hub's window went away";
+      for (const platform::WindowId window : windows) platform::requestWindowClose(display, window);
     } else {
       kill(static_cast<pid_t>(ravix.pid()), ending == Ending::Sigterm ? SIGTERM : SIGINT);
     }
