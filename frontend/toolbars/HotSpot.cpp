@@ -27,6 +27,8 @@ HotSpot::HotSpot(QWidget* parent)
   setAttribute(Qt::WA_Hover);
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  // Its own title, so that the program's windows are told apart from the hot spots around them.
+  setWindowTitle(QStringLiteral("Ravix hot spot"));
   opacityAnimation_->setDuration(kFadeMs);
 }
 
