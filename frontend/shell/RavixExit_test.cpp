@@ -75,7 +75,7 @@ TEST(RavixExitTest, ClosingTheWindowSigtermAndSigintRunTheSameStepsInOrderAndEnd
     if (HasFatalFailure()) return;
     platform::X11Display display;
     if (ending == Ending::Window) {
-      // The hot spots share the title: the close is asked of every window that has it.
+      // The close is asked of every window with the program's title, as a desktop asks at logout.
       const std::vector<platform::WindowId> windows = testing::viewableWindows(display, "Ravix");
       ASSERT_FALSE(windows.empty()) << "the Hub's window went away";
       for (const platform::WindowId window : windows) platform::requestWindowClose(display, window);
