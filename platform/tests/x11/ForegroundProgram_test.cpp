@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
+#include <string>
+
 #include "ChildProcess.h"
 #include "TestWindow.h"
 #include "platform/x11/ActiveWindow.h"
@@ -25,18 +28,29 @@ WindowId startClient(testing::ChildProcess& client) {
 
 // Activates the window (again and again: other tests on the display activate their own) and
 // returns the foreground program's name seen while it is the active window; "<never active>"
-// when it did not become active.
+// when it did not become active. The name counts once two readings in a row agree: the window
+// manager may hand the focus to a window just mapped and our request may take it back between
+// the two checks of one reading.
 std::string nameWhileActive(X11Display& display, WindowId window) {
   std::string seen = "<never active>";
+  std::optional<std::string> previous;
   int attempts = 0;
   x11test::eventually(
       [&] {
         if (attempts++ % 50 == 0) activateWindow(display, window);
-        if (activeWindow(display) != window) return false;
+        if (activeWindow(display) != window) {
+          previous.reset();
+          return false;
+        }
         const std::string name = foregroundProgramName(display);
-        if (activeWindow(display) != window) return false;  // changed meanwhile: ask again
+        if (activeWindow(display) != window) {  // changed meanwhile: ask again
+          previous.reset();
+          return false;
+        }
         seen = name;
-        return true;
+        const bool agrees = previous == name;
+        previous = name;
+        return agrees;
       },
       seconds(10));
   return seen;
