@@ -27,7 +27,9 @@ std::optional<std::vector<ClientId>> connectionsOfProcess(X11Display& display, s
   if (XResQueryClientIds(native, 1, &every, &count, &values) != Success) return std::nullopt;
   std::vector<ClientId> found;
   for (long i = 0; i < count; ++i) {
-    if (XResGetClientPid(&values[i]) == pid) found.push_back(values[i].spec.client);
+    if (XResGetClientPid(&values[i]) != pid) continue;
+    const auto& [clientId, length, value] = values[i];  // the id the server answered with
+    found.push_back(clientId.client);
   }
   XResClientIdsDestroy(count, values);
   return found;
