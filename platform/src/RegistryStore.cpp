@@ -2,10 +2,6 @@
 // under a lock, on every change.
 #include "platform/RegistryStore.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -14,6 +10,8 @@
 
 #include "platform/DataFolders.h"
 #include "platform/FileContents.h"
+#include "platform/FileLock.h"
+#include "platform/IpcTypes.h"
 
 namespace platform {
 namespace {
@@ -152,32 +150,6 @@ bool isUsableKey(std::string_view key) {
          text.front() != '[' && text.front() != ';' && text.front() != '#';
 }
 
-// Holds the advisory lock on "<file>.lock" for one read-change-write.
-class FileLock {
- public:
-  explicit FileLock(const std::filesystem::path& file) {
-    const std::string lockPath = file.string() + ".lock";
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
-    while (flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
-      }
-    }
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool isHeld() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
 // Replaces the file by `lines` through a temporary file and a rename.
 bool replaceFile(const std::filesystem::path& file, const Lines& lines) {
   std::string content;
@@ -191,7 +163,8 @@ bool changeFile(const std::filesystem::path& file, Change change) {
   std::error_code error;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
   if (error) return false;
-  FileLock lock(file);
+  // Held for the whole read-change-write.
+  const FileLock lock = FileLock::acquire(FileLock::besideFile(file), kWaitForever, 0600);
   if (!lock.isHeld()) return false;
   FileReadError readError = FileReadError::None;
   std::optional<Lines> lines = readLines(file, readError);

@@ -1,8 +1,9 @@
-// Names of the named objects' open and wait results and of the instance lock's states, for readable assertions in the tests and
-// for the answers of ipc_helper, which does not link the test framework.
+// Names of the named objects' open and wait results and of the file locks' states, for readable
+// assertions in the tests and for the answers of ipc_helper, which does not link the test
+// framework.
 #pragma once
 
-#include "platform/InstanceLock.h"
+#include "platform/FileLock.h"
 #include "platform/IpcTypes.h"
 
 namespace platform::testing {
@@ -37,17 +38,17 @@ inline const char* toString(WaitResult result) {
   return "?";
 }
 
-inline const char* toString(InstanceLockStatus status) {
+inline const char* toString(FileLockStatus status) {
   switch (status) {
-    case InstanceLockStatus::Held:
+    case FileLockStatus::Held:
       return "Held";
-    case InstanceLockStatus::HeldElsewhere:
+    case FileLockStatus::HeldElsewhere:
       return "HeldElsewhere";
-    case InstanceLockStatus::OpenFailed:
+    case FileLockStatus::OpenFailed:
       return "OpenFailed";
-    case InstanceLockStatus::LockFailed:
+    case FileLockStatus::LockFailed:
       return "LockFailed";
-    case InstanceLockStatus::Released:
+    case FileLockStatus::Released:
       return "Released";
   }
   return "?";

@@ -8,6 +8,8 @@
 //   semaphore NAME INITIAL MAXIMUM | wait-sem TIMEOUT_MS | release-sem COUNT
 //   now                                           -> platform::nowNs()
 //   instance-lock NAME                            -> the instance lock's status (held until exit)
+//   file-lock PATH                                -> a file lock's status, taken without waiting
+//                                                    (held until exit or the next file-lock)
 //   churn NAME COUNTER_FILE ITERATIONS             -> "ok" | "overlap"
 //     opens and closes the section ITERATIONS times; while holding it, takes a flag in it and
 //     counts itself in a plain shared file: two processes counted at once means two of them
@@ -26,6 +28,7 @@
 
 #include "IpcResultNames.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/InstanceLock.h"
 #include "platform/NamedEvent.h"
 #include "platform/NamedMutex.h"
@@ -79,6 +82,7 @@ int main() {
   platform::NamedEvent event;
   platform::NamedSemaphore semaphore;
   platform::InstanceLock instanceLock;
+  platform::FileLock fileLock;
 
   std::string line;
   while (std::getline(std::cin, line)) {
@@ -150,6 +154,11 @@ int main() {
       in >> name;
       instanceLock = platform::InstanceLock::acquire(name);
       answer = toString(instanceLock.status());
+    } else if (command == "file-lock") {
+      std::string path;
+      in >> path;
+      fileLock = platform::FileLock::tryAcquire(path);
+      answer = toString(fileLock.status());
     } else if (command == "churn") {
       std::string name;
       std::string counterFile;

@@ -3,23 +3,21 @@
 #include "CalibrationFile.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/FileContents.h"
+#include "platform/FileLock.h"
 
 namespace {
 
 // Larger files are no calibration file; they are refused before being read.
 constexpr std::uint64_t kMaxFileBytes = 64 << 20;
-constexpr std::chrono::milliseconds kLockPoll{10};
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -40,40 +38,33 @@ class Descriptor {
   int fd_;
 };
 
-// The exclusive lock on "<file>.lock", held from construction to destruction.
+// The exclusive lock on "<file>.lock", waited for up to kCalibrationFileLockWait, held from
+// construction to destruction.
 class FileUseLock {
  public:
   explicit FileUseLock(const std::filesystem::path& file)
-      : fd_(::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (!fd_.isOpen()) {
-      problem_ = systemError("cannot open its lock file");
-      noLockFile_ = true;
-      return;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + kCalibrationFileLockWait;
-    while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK && errno != EINTR) {
-        problem_ = systemError("cannot lock it");
-        return;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        problem_ = "it stays in use by another program";
-        return;
-      }
-      std::this_thread::sleep_for(kLockPoll);
-    }
-    held_ = true;
-  }
-  bool held() const { return held_; }
+      : lock_(platform::FileLock::acquire(platform::FileLock::besideFile(file),
+                                          kCalibrationFileLockWait)) {}
+  bool held() const { return lock_.isHeld(); }
   // No lock file can be made beside the file (a folder this process may not write in).
-  bool noLockFile() const { return noLockFile_; }
-  const std::string& problem() const { return problem_; }
+  bool noLockFile() const { return lock_.status() == platform::FileLockStatus::OpenFailed; }
+  std::string problem() const {
+    switch (lock_.status()) {
+      case platform::FileLockStatus::OpenFailed:
+        return std::string("cannot open its lock file: ") + std::strerror(lock_.error());
+      case platform::FileLockStatus::LockFailed:
+        return std::string("cannot lock it: ") + std::strerror(lock_.error());
+      case platform::FileLockStatus::HeldElsewhere:
+        return "it stays in use by another program";
+      case platform::FileLockStatus::Held:
+      case platform::FileLockStatus::Released:
+        break;
+    }
+    return {};
+  }
 
  private:
-  Descriptor fd_;
-  bool held_ = false;
-  bool noLockFile_ = false;
-  std::string problem_;
+  platform::FileLock lock_;
 };
 
 // Reads the file whole; Missing when it does not exist.

@@ -2,10 +2,7 @@
 // never losing a file that cannot be read, and a failed write leaving the old file.
 #include "CalibrationFile.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "HostileFiles.h"
+#include "platform/FileLock.h"
 
 namespace {
 
@@ -150,14 +148,14 @@ TEST_F(CalibrationFileTest, AMissingFolderMeansNoFileAndNoWrite) {
 TEST_F(CalibrationFileTest, AFileInUseByAnotherProgramIsNeitherReadNorWritten) {
   ASSERT_TRUE(storeCalibrationRecord(file, kTag, 0, pairScored(1)).written);
   const std::vector<std::uint8_t> before = contents(file);
-  const int other = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(other, 0);
-  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  // Another open of the lock file is kept out as another program is.
+  platform::FileLock other = platform::FileLock::tryAcquire(file.string() + ".lock");
+  ASSERT_TRUE(other.isHeld());
   EXPECT_EQ(loadCalibrationFile(file, kTag).status, CalibrationFileStatus::Unreadable);
   const CalibrationFileWrite write = storeCalibrationRecord(file, kTag, 1, pairScored(2));
   EXPECT_FALSE(write.written);
   EXPECT_NE(write.problem.find("in use"), std::string::npos) << write.problem;
-  ::close(other);
+  other.release();
   EXPECT_EQ(contents(file), before);
   EXPECT_TRUE(storeCalibrationRecord(file, kTag, 1, pairScored(2)).written);
 }

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "Cp1252.h"
-#include "ExclusiveFileLock.h"
 #include "Log.h"
 #include "ScrambleStartupKey.h"
 #include "platform/FileContents.h"
+#include "platform/FileLock.h"
 
 namespace vistrel {
 namespace {
@@ -241,10 +241,11 @@ bool WriteStartupFile(const std::filesystem::path& dataFolder, const StartupValu
     LogMessage("**** Startup File: not written, " + problem);
     return false;
   }
-  const std::optional<ExclusiveFileLock> lock = ExclusiveFileLock::TryAcquire(file);
+  const platform::FileLock lock =
+      platform::FileLock::tryAcquire(platform::FileLock::besideFile(file));
   std::filesystem::path temp = file;
   temp += ".temp";
-  if (!lock || !platform::replaceFileContents(file, temp, *bytes)) {
+  if (!lock.isHeld() || !platform::replaceFileContents(file, temp, *bytes)) {
     LogMessage("**** Startup File: cannot be written: " + file.string());
     return false;
   }
@@ -253,8 +254,9 @@ bool WriteStartupFile(const std::filesystem::path& dataFolder, const StartupValu
 
 bool ReadStartupRecords(const std::filesystem::path& dataFolder, StartupValues& values) {
   const std::filesystem::path file = StartupPath(dataFolder);
-  const std::optional<ExclusiveFileLock> lock = ExclusiveFileLock::TryAcquire(file);
-  if (!lock) return false;
+  const platform::FileLock lock =
+      platform::FileLock::tryAcquire(platform::FileLock::besideFile(file));
+  if (!lock.isHeld()) return false;
   // Created only when nothing is there: a FIFO in the file's place must not hold the start up,
   // and a dangling link must not create a file wherever it points.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0644);

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ExclusiveFileLock.h"
 #include "Log.h"
 #include "TempDataFolder.h"
+#include "platform/FileLock.h"
 
 namespace vistrel {
 namespace {
@@ -124,9 +124,9 @@ TEST_F(ReadStartupFileTest, AMissingDefaultLanguageLeavesItEmpty) {
 }
 
 TEST_F(ReadStartupFileTest, AStartupFileInUseLeavesEverythingAsItWas) {
-  const std::optional<ExclusiveFileLock> held =
-      ExclusiveFileLock::TryAcquire(data_ / kStartupFileName);
-  ASSERT_TRUE(held);
+  const platform::FileLock held =
+      platform::FileLock::tryAcquire(platform::FileLock::besideFile(data_ / kStartupFileName));
+  ASSERT_TRUE(held.isHeld());
   values_.currentUserName = "kept";
   EXPECT_EQ(ReadStartupFile(Context()), StartupReadResult::kCannotOpen);
   EXPECT_EQ(values_.currentUserName, "kept");

@@ -10,12 +10,12 @@
 #include <limits>
 #include <random>
 
-#include "ExclusiveFileLock.h"
 #include "HostileFiles.h"
 #include "Log.h"
 #include "MutationFuzz.h"
 #include "ScrambleStartupKey.h"
 #include "TempDataFolder.h"
+#include "platform/FileLock.h"
 
 namespace vistrel {
 namespace {
@@ -244,8 +244,9 @@ TEST_F(StartupFileTest, AFileInUseCannotBeReadOrWritten) {
   ASSERT_TRUE(WriteStartupFile(folder_.path(), SampleValues()));
   const std::string old = ReadFileBytes(StartupPath());
   {
-    const std::optional<ExclusiveFileLock> held = ExclusiveFileLock::TryAcquire(StartupPath());
-    ASSERT_TRUE(held);
+    const platform::FileLock held =
+        platform::FileLock::tryAcquire(platform::FileLock::besideFile(StartupPath()));
+    ASSERT_TRUE(held.isHeld());
     StartupValues values;
     values.currentUserName = "unchanged";
     EXPECT_FALSE(ReadStartupRecords(folder_.path(), values));
