@@ -135,7 +135,7 @@ void Hub::updateProfilesMenu() {
   const QString current = currentProfileName();
   const QStringList names = getProfileNames();
   if (!profilesMenu_) {
-    profilesMenu_ = std::make_unique<QMenu>(tr("Profiles"));
+    profilesMenu_ = std::make_unique<QMenu>(profilesMenuTitle());
   } else {
     profilesMenu_->clear();
   }

@@ -22,8 +22,9 @@
 #include <QSettings>
 
 #include "ClickSettingsWidget.h"
-#include "Hub.h"
+#include "HiddenSettingsReport.h"
 #include "HookTimeEditor.h"
+#include "Hub.h"
 #include "HubCap.h"
 #include "HubMainTab.h"
 #include "RavixHideHubWidget.h"
@@ -31,6 +32,7 @@
 #include "SettingsReader.h"
 #include "SettingsWidget.h"
 #include "SettingsWindowChoices.h"
+#include "ShellGlobals.h"
 
 namespace ravix {
 namespace {
@@ -367,9 +369,8 @@ void Hub::hideListedSettings() {
   const QString model = deviceThread() ? deviceThread()->getModelName() : QString();
   QList<HubMainTab*> tabs;
   for (const SettingsTab which : kHidingOrder) tabs << settingsTab(which);
-  for (const QString& name : hideSettingsOnTabs(hiddenSettings_, model, tabs)) {
-    qCritical() << "Unable to hide setting named" << name;
-  }
+  // The tray menu, built later, takes away the entries the list names.
+  reportSettingsNothingHides(hideSettingsOnTabs(hiddenSettings_, model, tabs), verboseLogging);
 }
 
 void Hub::doShowHiddenSettings(bool show) {

@@ -32,7 +32,7 @@ void Hub::init_sysTray() {
       createTrayActions(this, readBoolSetting(systemSettings(), QStringLiteral("Hub/show_tips")));
 
   trayMenu_ = std::make_unique<QMenu>(tr("Ravix"));
-  if (!profilesMenu_) profilesMenu_ = std::make_unique<QMenu>(tr("Profiles"));
+  if (!profilesMenu_) profilesMenu_ = std::make_unique<QMenu>(profilesMenuTitle());
   styleTrayMenu(*trayMenu_);
   profilesMenu_->setStyleSheet(kTrayMenuStyleSheet);
   fillTrayMenu(*trayMenu_, trayActions_, *profilesMenu_, verboseLogging);

@@ -90,7 +90,24 @@ void fillTrayMenu(QMenu& menu, const TrayActions& actions, QMenu& profilesMenu, 
   menu.addAction(actions.exit);
 }
 
+QString profilesMenuTitle() { return tr("Profiles"); }
+
 QString trayEntryName(const QString& text) { return text.trimmed().remove(QLatin1Char('&')); }
+
+QStringList trayEntryNames(bool verbose) {
+  QObject owner;
+  const TrayActions actions = createTrayActions(&owner, false);
+  QMenu profiles(profilesMenuTitle());
+  QMenu menu;
+  fillTrayMenu(menu, actions, profiles, verbose);
+  QStringList names;
+  for (const QAction* entry : menu.actions()) {
+    if (entry->isSeparator() || entry->text().isEmpty()) continue;
+    names << trayEntryName(entry->text());
+    if (!entry->objectName().isEmpty()) names << entry->objectName();
+  }
+  return names;
+}
 
 QStringList removeHiddenTrayEntries(QMenu& menu, QStringList& hidden) {
   QStringList kept;

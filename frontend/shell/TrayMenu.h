@@ -54,6 +54,9 @@ inline const QString kTrayMenuStyleSheet = QStringLiteral(
     "20px;margin: 10px;border: 1px solid transparent;font: 20px;height: 50px;width: "
     "250px;}QMenu::item:selected {border-color: black;background: rgba(0, 255, 0, 150);}");
 
+// The title of the Profiles menu, which is its entry's text in the tray menu.
+QString profilesMenuTitle();
+
 // Fills `menu` top to bottom: About, Feedback, Help, a separator, the Profiles menu (its entry
 // named "Profiles"), a separator, Extras, Edit INI File, Open Log File (only with `verbose`),
 // Show Tips, Settings, a separator, Restart, Exit.
@@ -61,6 +64,11 @@ void fillTrayMenu(QMenu& menu, const TrayActions& actions, QMenu& profilesMenu, 
 
 // The text an entry is compared by: trimmed, without "&".
 QString trayEntryName(const QString& text);
+
+// The names by which the hidden-settings list takes entries out of a menu filled with `verbose`:
+// each entry's trayEntryName and its object name, for entries with a text (the Profiles entry
+// titled as the Hub titles it). Entries that are not in the menu answer to nothing.
+QStringList trayEntryNames(bool verbose);
 
 // Removes from `menu` every entry whose text (trayEntryName), or else whose object name, the
 // list `hidden` holds, and takes that name out of `hidden` (once). Separators and entries without
