@@ -46,23 +46,6 @@ const QStringList kExitSteps = {QStringLiteral("0"),   QStringLiteral("1"),   QS
                                 QStringLiteral("5"),   QStringLiteral("6"),   QStringLiteral("7"),
                                 QStringLiteral("8"),   QStringLiteral("9"),   QStringLiteral("10")};
 
-// Starts Ravix and waits until its Hub is shown; false (with the test failed) when it was not.
-void startAndWaitForTheHub(ProgramProcess& ravix, const OwnWorld& world,
-                           const QProcessEnvironment& extra = {}) {
-  platform::X11Display display;
-  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
-  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}, extra));
-  ASSERT_TRUE(testing::pollUntil(
-      [&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 60s))
-      << "waited 60 s for the Hub to be built";
-  ASSERT_NE(testing::waitForWindow(display, "Ravix", 30s), platform::kNoWindow)
-      << "waited 30 s for the Hub's window";
-  // The first window titled Ravix may have been the splash: the Hub has shown once the hook
-  // thread reads its hot keys, which showToolbar does after the splash has gone.
-  std::this_thread::sleep_for(1s);
-  ASSERT_TRUE(ravix.isRunning()) << "the program ended by itself";
-}
-
 TEST(RavixExitTest, ClosingTheWindowSigtermAndSigintRunTheSameStepsInOrderAndEndWith0) {
   enum class Ending { Window, Sigterm, Sigint };
   for (const Ending ending : {Ending::Window, Ending::Sigterm, Ending::Sigint}) {
@@ -71,7 +54,7 @@ TEST(RavixExitTest, ClosingTheWindowSigtermAndSigintRunTheSameStepsInOrderAndEnd
                                              : "ended by SIGINT");
     OwnWorld world;
     ProgramProcess ravix;
-    startAndWaitForTheHub(ravix, world);
+    testing::startRavixAndWaitForTheHub(ravix, world);
     if (HasFatalFailure()) return;
     platform::X11Display display;
     if (ending == Ending::Window) {
@@ -97,7 +80,7 @@ TEST(RavixExitTest, ASecondRequestToEndDuringTheExitDoesNotRunItAgain) {
   QProcessEnvironment slowDevice;
   slowDevice.insert(QStringLiteral("SONDREL2_SIM_STOP_DELAY_MS"), QStringLiteral("3000"));
   ProgramProcess ravix;
-  startAndWaitForTheHub(ravix, world, slowDevice);
+  testing::startRavixAndWaitForTheHub(ravix, world, slowDevice);
   if (HasFatalFailure()) return;
   const pid_t pid = static_cast<pid_t>(ravix.pid());
   kill(pid, SIGTERM);
@@ -120,7 +103,7 @@ TEST(RavixExitTest, AHookThreadThatDoesNotStopInItsTimeEndsTheProgramWithExitInc
   QProcessEnvironment slowDevice;
   slowDevice.insert(QStringLiteral("SONDREL2_SIM_STOP_DELAY_MS"), QStringLiteral("120000"));
   ProgramProcess ravix;
-  startAndWaitForTheHub(ravix, world, slowDevice);
+  testing::startRavixAndWaitForTheHub(ravix, world, slowDevice);
   if (HasFatalFailure()) return;
   kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
   EXPECT_EQ(ravix.waitForExit(60s), static_cast<int>(RavixExitCode::ExitIncomplete))

@@ -1,9 +1,11 @@
 // Test support for the front end as a real process: its own data folder and shared-object prefix,
-// the program started with them, its viewable windows found by title, its log read, and every
-// wait bounded. The process is killed when the object goes, also when a test fails half-way.
-// The same folder and prefix serve a test that runs the program's passes in its own process.
+// the program started with them (and Ravix up to its shown Hub), its viewable windows found by
+// title, its log read, and every wait bounded. The process is killed when the object goes, also
+// when a test fails half-way. The same folder and prefix serve a test that runs the program's
+// passes in its own process.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -45,6 +47,8 @@ class OwnWorld {
   }
   // The organisation-wide settings file and the settings file of the profile "Profile".
   QString systemSettingsFile() const { return data_.filePath(QStringLiteral("Morvane/Ravix.ini")); }
+  // A path inside the data folder.
+  QString filePath(const QString& relative) const { return data_.filePath(relative); }
   QString profileSettingsFile() const {
     return data_.filePath(QStringLiteral("Morvane/Ravix/Profile/Morvane/Ravix.ini"));
   }
@@ -127,5 +131,24 @@ class ProgramProcess {
  private:
   QProcess process_;
 };
+
+// Starts Ravix ("-v") in `world` and waits until its Hub is shown; with the test failed (check
+// HasFatalFailure) when it was not. The display is $DISPLAY.
+inline void startRavixAndWaitForTheHub(ProgramProcess& ravix, const OwnWorld& world,
+                                       const QProcessEnvironment& extra = {}) {
+  using namespace std::chrono_literals;
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}, extra));
+  ASSERT_TRUE(
+      pollUntil([&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 90s))
+      << "waited 90 s for the Hub to be built";
+  ASSERT_NE(waitForWindow(display, "Ravix", 30s), platform::kNoWindow)
+      << "waited 30 s for the Hub's window";
+  // The first window titled Ravix may have been the splash: the Hub has shown once the hook
+  // thread reads its hot keys, which showToolbar does after the splash has gone.
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(ravix.isRunning()) << "the program ended by itself";
+}
 
 }  // namespace ravix::testing

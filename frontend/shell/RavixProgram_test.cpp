@@ -38,14 +38,8 @@ TEST(RavixProgramTest, WithTheSimulatedDeviceTheHubShowsAndTheProgramRunsUntilCl
     SCOPED_TRACE(byWindow ? "closed by its window" : "ended by SIGTERM");
     OwnWorld world;
     ProgramProcess ravix;
-    ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
-    ASSERT_TRUE(testing::pollUntil(
-        [&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 60s))
-        << "waited 60 s for the Hub to be built";
-    ASSERT_NE(testing::waitForWindow(display, "Ravix", 30s), platform::kNoWindow)
-        << "waited 30 s for the Hub's window";
-    std::this_thread::sleep_for(1s);
-    EXPECT_TRUE(ravix.isRunning()) << "the program ended by itself";
+    testing::startRavixAndWaitForTheHub(ravix, world);
+    if (HasFatalFailure()) return;
     // Looked for again: the first window with the title may have been the splash.
     const platform::WindowId hub = testing::waitForWindow(display, "Ravix", 30s);
     ASSERT_NE(hub, platform::kNoWindow) << "the Hub's window went away";
