@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
-#include <QSettings>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -63,13 +62,7 @@ class HubBannerTest : public HubTestBase {
  protected:
   void SetUp() override {
     HubTestBase::SetUp();
-    // Beside a tracker application the device stays closed: only the gaze the test feeds counts.
-    partialIntegration = true;
-    QSettings profile;
-    profile.setValue("Eye_Dwell/eye_dwell_time", 0.3);
-    profile.setValue("Eye_Dwell/enable_eye_dwell_click", true);
-    profile.setValue("Hub/eye_click_init_time", 0.2);
-    profile.sync();
+    clickOnlyByFedGazeDwell();
     below_ = std::make_unique<PressRecorder>();
     hub_ = std::make_unique<Hub>();
     ASSERT_TRUE(hub_->showToolbar());
@@ -100,15 +93,6 @@ class HubBannerTest : public HubTestBase {
     below_.reset();
     hub_.reset();
     HubTestBase::TearDown();
-  }
-
-  static const platform::Library& hakmar() {
-    static const platform::Library library = platform::Library::load("Hakmar.dll");
-    return library;
-  }
-  static int hakmarState() {
-    auto* state = hakmar().function<Hakmar_GetState_t>("Hakmar_GetState");
-    return state != nullptr ? state() : 0;
   }
 
   RavixMessageWidget& banner() { return *hub_->messageBanner(); }
@@ -223,7 +207,8 @@ TEST_F(HubBannerTest, AClickBegunBeforeTheBannerCameUpLeavesItShown) {
 // library reports the action next in queue 1, which is a left click only when the person chose
 // no other. Whichever it is, the dwell dismisses the banner.
 TEST_F(HubBannerTest, ADwellOfTheGazeOnTheBannerDismissesItWhateverClickIsNext) {
-  auto* inject = hakmar().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
+  auto* inject =
+      hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
   ASSERT_NE(inject, nullptr);
   struct Case {
     const char* name;

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "CursorRestoreProgram.h"
@@ -31,12 +33,6 @@ const QString kIgnoring = QStringLiteral("ignoring doHideCursor");
 const QString kHideCalled = QStringLiteral("void __thiscall Hub::doHideCursor(bool)");
 
 platform::x11test::CursorScreen* screen = nullptr;
-
-int hookLibraryState() {
-  static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
-  auto* state = hakmar.function<Hakmar_GetState_t>("Hakmar_GetState");
-  return state != nullptr ? state() : 0;
-}
 
 class HubCursorTest : public HubTestBase {
  protected:
@@ -72,8 +68,37 @@ class HubCursorTest : public HubTestBase {
         kWaitMs);
   }
 
+  // Lists the programs in hide_cursor_on_exes and lets the Hub read them.
+  void hideCursorOnPrograms(const QStringList& programs) {
+    {
+      QSettings profile;
+      profile.setValue(QStringLiteral("hide_cursor_on_exes"), programs);
+    }
+    hub_->readSettings();
+  }
+  // Starts the two foreground clients, "one" and "two", and gives their windows.
+  ::testing::AssertionResult startForegroundClients(platform::WindowId& one,
+                                                    platform::WindowId& two) {
+    clientOne_ = std::make_unique<ChildProcess>(
+        platform::testing::besideThisProgram("platform_x11_foreground_client_one"),
+        std::vector<std::string>{});
+    clientTwo_ = std::make_unique<ChildProcess>(
+        platform::testing::besideThisProgram("platform_x11_foreground_client_two"),
+        std::vector<std::string>{});
+    const auto lineOne = clientOne_->readLine(10s);
+    const auto lineTwo = clientTwo_->readLine(10s);
+    if (!lineOne || !lineTwo) {
+      return ::testing::AssertionFailure() << "waited 10 s for each client to show its window";
+    }
+    one = static_cast<platform::WindowId>(std::stoul(*lineOne));
+    two = static_cast<platform::WindowId>(std::stoul(*lineTwo));
+    return ::testing::AssertionSuccess();
+  }
+
   platform::X11Display display_;
   std::unique_ptr<HubForTesting> hub_;
+  std::unique_ptr<ChildProcess> clientOne_;
+  std::unique_ptr<ChildProcess> clientTwo_;
 };
 
 TEST_F(HubCursorTest, TwoHideRequestsHideOnceAndShowingBringsBackTheSameCursor) {
@@ -86,14 +111,14 @@ TEST_F(HubCursorTest, TwoHideRequestsHideOnceAndShowingBringsBackTheSameCursor) 
   EXPECT_EQ(log.count(kIgnoring), 1) << log.text().toStdString();
   EXPECT_FALSE(hub_->isCursorVisible());
   EXPECT_TRUE(waitForCursor(false)) << "waited for the cursor to go";
-  EXPECT_TRUE(hookLibraryState() & HAKMAR_STATE_CURSOR_HIDDEN) << "the hook library does not hide";
+  EXPECT_TRUE(hakmarState() & HAKMAR_STATE_CURSOR_HIDDEN) << "the hook library does not hide";
   ASSERT_NE(hub_->cursorRestoreProgram(), nullptr);
   EXPECT_TRUE(hub_->cursorRestoreProgram()->isRunning()) << "Quellor does not watch";
   const qint64 quellor = hub_->cursorRestoreProgram()->processId();
 
   hub_->doHideCursor(false);
   EXPECT_TRUE(hub_->isCursorVisible());
-  EXPECT_FALSE(hookLibraryState() & HAKMAR_STATE_CURSOR_HIDDEN) << "the hook library still hides";
+  EXPECT_FALSE(hakmarState() & HAKMAR_STATE_CURSOR_HIDDEN) << "the hook library still hides";
   EXPECT_TRUE(waitForCursor(true)) << "waited for the cursor to come back";
   EXPECT_EQ(screen->drawnCursor(kWaitMs), before) << "the cursor came back looking different";
   hub_->doHideCursor(false);
@@ -109,22 +134,11 @@ TEST_F(HubCursorTest, TwoHideRequestsHideOnceAndShowingBringsBackTheSameCursor) 
 }
 
 TEST_F(HubCursorTest, AListedForegroundProgramHidesTheCursorOnceAndAnotherShowsItAgain) {
-  {
-    QSettings profile;
-    profile.setValue(QStringLiteral("hide_cursor_on_exes"),
-                     QStringList{QStringLiteral("The Grid 2.exe"),
-                                 QStringLiteral("PLATFORM_X11_FOREGROUND_CLIENT_ONE.exe")});
-  }
-  hub_->readSettings();
-  ChildProcess listed(platform::testing::besideThisProgram("platform_x11_foreground_client_one"),
-                      {});
-  ChildProcess other(platform::testing::besideThisProgram("platform_x11_foreground_client_two"),
-                     {});
-  const auto listedLine = listed.readLine(10s);
-  const auto otherLine = other.readLine(10s);
-  ASSERT_TRUE(listedLine && otherLine) << "a client showed no window";
-  const auto listedWindow = static_cast<platform::WindowId>(std::stoul(*listedLine));
-  const auto otherWindow = static_cast<platform::WindowId>(std::stoul(*otherLine));
+  hideCursorOnPrograms(
+      {QStringLiteral("The Grid 2.exe"), QStringLiteral("PLATFORM_X11_FOREGROUND_CLIENT_ONE.exe")});
+  platform::WindowId listedWindow = platform::kNoWindow;
+  platform::WindowId otherWindow = platform::kNoWindow;
+  ASSERT_TRUE(startForegroundClients(listedWindow, otherWindow));
   // The pointer rests where no window is, so only the cursor can differ there.
   ASSERT_TRUE(screen->movePointerTo(1000, 740));
   ASSERT_TRUE(waitForCursor(true)) << "waited for the cursor at its resting point";
@@ -147,23 +161,14 @@ TEST_F(HubCursorTest, AListedForegroundProgramHidesTheCursorOnceAndAnotherShowsI
 }
 
 TEST_F(HubCursorTest, ACursorHiddenByThePersonStaysHiddenWhenAListedProgramComesAndGoes) {
-  {
-    QSettings profile;
-    profile.setValue(QStringLiteral("hide_cursor_on_exes"),
-                     QStringList{QStringLiteral("platform_x11_foreground_client_one")});
-  }
-  hub_->readSettings();
-  ChildProcess listed(platform::testing::besideThisProgram("platform_x11_foreground_client_one"),
-                      {});
-  ChildProcess other(platform::testing::besideThisProgram("platform_x11_foreground_client_two"),
-                     {});
-  const auto listedLine = listed.readLine(10s);
-  const auto otherLine = other.readLine(10s);
-  ASSERT_TRUE(listedLine && otherLine) << "a client showed no window";
+  hideCursorOnPrograms({QStringLiteral("platform_x11_foreground_client_one")});
+  platform::WindowId listedWindow = platform::kNoWindow;
+  platform::WindowId otherWindow = platform::kNoWindow;
+  ASSERT_TRUE(startForegroundClients(listedWindow, otherWindow));
   hub_->toggleHideCursor();
   ASSERT_FALSE(hub_->isCursorVisible());
-  ASSERT_TRUE(bringToFront(static_cast<platform::WindowId>(std::stoul(*listedLine))));
-  ASSERT_TRUE(bringToFront(static_cast<platform::WindowId>(std::stoul(*otherLine))));
+  ASSERT_TRUE(bringToFront(listedWindow));
+  ASSERT_TRUE(bringToFront(otherWindow));
   EXPECT_FALSE(hub_->isCursorVisible()) << "leaving a listed program showed the person's choice";
   EXPECT_TRUE(waitForCursor(false)) << "waited for the cursor to stay hidden";
 }

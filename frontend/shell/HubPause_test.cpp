@@ -30,12 +30,6 @@
 namespace ravix {
 namespace {
 
-int libraryState() {
-  static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
-  auto* state = hakmar.function<Hakmar_GetState_t>("Hakmar_GetState");
-  return state != nullptr ? state() : 0;
-}
-
 constexpr int kRunningHooks = HAKMAR_STATE_DEVICE_HOOK | HAKMAR_STATE_KEYBOARD_HOOK;
 
 // The application object of the program, with a power-event source the test speaks for.
@@ -103,7 +97,7 @@ class HubPauseTest : public ::testing::Test {
     }
     return shown;
   }
-  bool eyePausedInTheLibrary() const { return (libraryState() & HAKMAR_STATE_EYE_PAUSED) != 0; }
+  bool eyePausedInTheLibrary() const { return (hakmarState() & HAKMAR_STATE_EYE_PAUSED) != 0; }
   QPoint resumePoint() const {
     return hub_->toolbarManager()->getHotSpotWithPlayPauseWidget()->outsideRect().center();
   }
@@ -155,30 +149,30 @@ TEST_F(HubPauseTest, HoweverOftenTheHookThreadSaysToggleAPausedTrackerOnlyResume
 
 TEST_F(HubPauseTest, TheComputersSleepStopsTheHooksAndTheDeviceOnceAndItsWakeUpStartsThemAgain) {
   ASSERT_NO_FATAL_FAILURE(startHub());
-  ASSERT_EQ(libraryState() & kRunningHooks, kRunningHooks);
+  ASSERT_EQ(hakmarState() & kRunningHooks, kRunningHooks);
   testing::LogRecorder log;
 
   emit power_->prepareForSleep(true);
   emit power_->prepareForSleep(true);
   EXPECT_TRUE(hub_->isAsleep());
-  EXPECT_EQ(libraryState() & kRunningHooks, 0) << "the hooks run on through the sleep";
+  EXPECT_EQ(hakmarState() & kRunningHooks, 0) << "the hooks run on through the sleep";
   EXPECT_FALSE(hub_->eyeTrackerStarted()) << "the device runs on through the sleep";
   EXPECT_EQ(log.count(QStringLiteral("  already asleep")), 1);
 
   emit power_->prepareForSleep(false);
   emit power_->prepareForSleep(false);
   EXPECT_FALSE(hub_->isAsleep());
-  EXPECT_EQ(libraryState() & kRunningHooks, kRunningHooks) << "the hooks did not start again";
+  EXPECT_EQ(hakmarState() & kRunningHooks, kRunningHooks) << "the hooks did not start again";
   EXPECT_TRUE(hub_->eyeTrackerStarted()) << "the device did not start again";
   EXPECT_EQ(log.count(QStringLiteral("  already awake")), 1);
 
   // The person's own hot keys put the front end to sleep and wake it, one toggle at a time.
   hub_->toggleSleepRavix();
   EXPECT_TRUE(hub_->isAsleep());
-  EXPECT_EQ(libraryState() & kRunningHooks, 0);
+  EXPECT_EQ(hakmarState() & kRunningHooks, 0);
   hub_->toggleSleepRavix();
   EXPECT_FALSE(hub_->isAsleep());
-  EXPECT_EQ(libraryState() & kRunningHooks, kRunningHooks);
+  EXPECT_EQ(hakmarState() & kRunningHooks, kRunningHooks);
 }
 
 TEST_F(HubPauseTest, AfterTheComputerWokeUpTheFrontEndIsAsThePersonLeftIt) {

@@ -339,22 +339,12 @@ class HubProfilesByGazeTest : public HubProfilesTest {
  protected:
   void SetUp() override {
     HubProfilesTest::SetUp();
-    QSettings profile;
-    profile.setValue("Eye_Dwell/eye_dwell_time", 0.3);
-    profile.setValue("Eye_Dwell/enable_eye_dwell_click", true);
-    profile.setValue("Hub/eye_click_init_time", 0.2);
-  }
-  static const platform::Library& hakmar() {
-    static const platform::Library library = platform::Library::load("Hakmar.dll");
-    return library;
-  }
-  static int hakmarState() {
-    auto* state = hakmar().function<Hakmar_GetState_t>("Hakmar_GetState");
-    return state != nullptr ? state() : 0;
+    setShortDwellClicks();
   }
   // Looks at the centre of `target` (in `widget`'s coordinates) until `done` holds.
   static bool lookUntil(QWidget& widget, const QRect& target, const std::function<bool()>& done) {
-    auto* inject = hakmar().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
+    auto* inject =
+        hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
     if (inject == nullptr) return false;
     return processEventsUntil(
         [&] {

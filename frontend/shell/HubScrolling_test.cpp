@@ -38,11 +38,7 @@ class WheelRecorder : public QWidget {
   }
 };
 
-bool eyeTrackingPausedInTheLibrary() {
-  static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
-  auto* state = hakmar.function<Hakmar_GetState_t>("Hakmar_GetState");
-  return state != nullptr && (state() & HAKMAR_STATE_EYE_PAUSED) != 0;
-}
+bool eyeTrackingPausedInTheLibrary() { return (hakmarState() & HAKMAR_STATE_EYE_PAUSED) != 0; }
 
 class HubScrollingTest : public HubPlayingHookEventsTest {
  protected:

@@ -47,26 +47,16 @@ class HubSettingsWindowTest : public HubTestBase {
  protected:
   void SetUp() override {
     HubTestBase::SetUp();
-    // Beside a tracker application the device stays closed: only the gaze a test feeds counts.
-    partialIntegration = true;
+    clickOnlyByFedGazeDwell();
     QSettings profile;
-    profile.setValue("Eye_Dwell/eye_dwell_time", 0.3);
-    profile.setValue("Eye_Dwell/enable_eye_dwell_click", true);
-    profile.setValue("Hub/eye_click_init_time", 0.2);
     profile.setValue("Toolbar/opacity_percent", 40);
   }
 
-  static const platform::Library& hakmar() {
-    static const platform::Library library = platform::Library::load("Hakmar.dll");
-    return library;
-  }
-  static bool hooksRunning() {
-    auto* state = hakmar().function<Hakmar_GetState_t>("Hakmar_GetState");
-    return state != nullptr && (state() & HAKMAR_STATE_KEYBOARD_HOOK) != 0;
-  }
+  static bool hooksRunning() { return (hakmarState() & HAKMAR_STATE_KEYBOARD_HOOK) != 0; }
   // Looks at `global` (feeding the hook library gaze samples there) until `done` holds.
   static bool lookUntil(QPoint global, const std::function<bool()>& done) {
-    auto* inject = hakmar().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
+    auto* inject =
+        hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
     if (inject == nullptr) return false;
     return processEventsUntil(
         [&] {

@@ -1,5 +1,6 @@
 // What the Hub's tests share: a fresh data folder and shared-object prefix per test, the
-// application, a Hub whose tests can open a zoom and give it toolbar buttons, and a bounded wait.
+// application, a Hub whose tests can open a zoom and give it toolbar buttons, the hook library's
+// state, a profile where only the gaze the test feeds clicks, and a bounded wait.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QMap>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -58,12 +60,36 @@ class HubForTesting : public Hub {
   }
 };
 
+// The hook library the Hub loaded, as the tests reach it.
+inline const platform::Library& hakmarLibrary() {
+  static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
+  return hakmar;
+}
+
+// The hook library's state flags (HAKMAR_STATE_...); 0 when it cannot be asked.
+inline int hakmarState() {
+  auto* state = hakmarLibrary().function<Hakmar_GetState_t>("Hakmar_GetState");
+  return state != nullptr ? state() : 0;
+}
+
 // True once the hook thread has read the profile and started its hooks: from then on the hook
 // thread no longer writes back the click settings it read at its start.
-inline bool hookLoopStarted() {
-  static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
-  auto* state = hakmar.function<Hakmar_GetState_t>("Hakmar_GetState");
-  return state != nullptr && (state() & HAKMAR_STATE_DEVICE_HOOK) != 0;
+inline bool hookLoopStarted() { return (hakmarState() & HAKMAR_STATE_DEVICE_HOOK) != 0; }
+
+// For a Hub built next: a short dwell of the gaze clicks.
+inline void setShortDwellClicks() {
+  QSettings profile;
+  profile.setValue("Eye_Dwell/eye_dwell_time", 0.3);
+  profile.setValue("Eye_Dwell/enable_eye_dwell_click", true);
+  profile.setValue("Hub/eye_click_init_time", 0.2);
+  profile.sync();
+}
+
+// For a Hub built next: beside a tracker application the device stays closed, so only the gaze a
+// test feeds to the hook library counts, and a short dwell of it clicks.
+inline void clickOnlyByFedGazeDwell() {
+  partialIntegration = true;
+  setShortDwellClicks();
 }
 
 // A started Hub whose hook events the test plays itself: the hook thread has read the profile

@@ -309,17 +309,7 @@ class HubTrayByGazeTest : public HubTrayTest {
  protected:
   void SetUp() override {
     HubTrayTest::SetUp();
-    // Beside a tracker application the device stays closed: only the gaze the test feeds counts.
-    partialIntegration = true;
-    QSettings profile;
-    profile.setValue("Eye_Dwell/eye_dwell_time", 0.3);
-    profile.setValue("Eye_Dwell/enable_eye_dwell_click", true);
-    profile.setValue("Hub/eye_click_init_time", 0.2);
-    profile.sync();
-  }
-  static const platform::Library& hakmar() {
-    static const platform::Library library = platform::Library::load("Hakmar.dll");
-    return library;
+    clickOnlyByFedGazeDwell();
   }
 };
 
@@ -327,14 +317,11 @@ TEST_F(HubTrayByGazeTest, ADwellOnTheMenusSettingsEntryShowsTheSettingsWindowOnc
   Hub hub;
   ASSERT_TRUE(hub.showToolbar());
   for (QWidget* widget : QApplication::topLevelWidgets()) widget->hide();
-  ASSERT_TRUE(processEventsUntil(
-      [] {
-        auto* state = hakmar().function<Hakmar_GetState_t>("Hakmar_GetState");
-        return state != nullptr && (state() & HAKMAR_STATE_MOUSE_HOOK) != 0;
-      },
-      kWaitMs))
+  ASSERT_TRUE(
+      processEventsUntil([] { return (hakmarState() & HAKMAR_STATE_MOUSE_HOOK) != 0; }, kWaitMs))
       << "the hook thread never started its mouse hook";
-  auto* inject = hakmar().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
+  auto* inject =
+      hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
   ASSERT_NE(inject, nullptr);
   int shows = 0;
   QObject::connect(&hub, &Hub::updateGuiSettings, [&] { ++shows; });

@@ -234,19 +234,11 @@ TEST_F(HubWindowsTest, AnOrrinWithOldFirmwareIsToldOfTheUpdateOnceAtStart) {
 // into the front end while it is open, and only then.
 class HubExitQuestionTest : public HubTestBase {
  protected:
-  static const platform::Library& hakmar() {
-    static const platform::Library library = platform::Library::load("Hakmar.dll");
-    return library;
-  }
-  static int hakmarState() {
-    auto* state = hakmar().function<Hakmar_GetState_t>("Hakmar_GetState");
-    return state != nullptr ? state() : 0;
-  }
-
   // Runs the exit question and looks at the button `answer` until a dwell click ends the box.
   // False when no box showed or the gaze did not end it in time (the box is then cancelled).
   bool answerByGaze(Hub& hub, QMessageBox::StandardButton answer) {
-    auto* inject = hakmar().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
+    auto* inject =
+        hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
     if (inject == nullptr) return false;
     bool clicksAllowedMeanwhile = false;
     QElapsedTimer looking;
@@ -277,12 +269,7 @@ class HubExitQuestionTest : public HubTestBase {
 
   void SetUp() override {
     HubTestBase::SetUp();
-    // Beside a tracker application the device stays closed: only the gaze the test feeds counts.
-    partialIntegration = true;
-    QSettings profile;
-    profile.setValue("Eye_Dwell/eye_dwell_time", 0.3);
-    profile.setValue("Eye_Dwell/enable_eye_dwell_click", true);
-    profile.setValue("Hub/eye_click_init_time", 0.2);
+    clickOnlyByFedGazeDwell();
   }
 };
 

@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QSettings>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
@@ -49,16 +48,6 @@ class ClickTarget : public QWidget {
   }
 };
 
-const platform::Library& hakmarLibrary() {
-  static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
-  return hakmar;
-}
-
-int hakmarState() {
-  auto* state = hakmarLibrary().function<Hakmar_GetState_t>("Hakmar_GetState");
-  return state != nullptr ? state() : 0;
-}
-
 bool showAndWait(QWidget& window) {
   window.show();
   return processEventsUntil(
@@ -78,13 +67,7 @@ class HubZoomTest : public HubTestBase {
 };
 
 TEST_F(HubZoomTest, AGazeClickInsideThePictureLandsAtTheMatchingDesktopPoint) {
-  // Beside a tracker application the device stays closed: only the gaze the test feeds counts.
-  partialIntegration = true;
-  QSettings profile;
-  profile.setValue("Eye_Dwell/eye_dwell_time", 0.3);
-  profile.setValue("Eye_Dwell/enable_eye_dwell_click", true);
-  profile.setValue("Hub/eye_click_init_time", 0.2);
-  profile.sync();
+  clickOnlyByFedGazeDwell();
   HubForTesting hub;
   ASSERT_NE(hub.zoomWidget(), nullptr);
   watch(hub);
