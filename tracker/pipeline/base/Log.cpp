@@ -1,9 +1,12 @@
 // Formatting and appending the lines of the tracker log.
 #include "Log.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <ctime>
-#include <memory>
 #include <system_error>
 
 #include "ClassicLocale.h"
@@ -12,11 +15,6 @@
 namespace vistrel {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 std::tm LocalNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -24,10 +22,27 @@ std::tm LocalNow() {
   return local;
 }
 
-void WriteAll(const std::filesystem::path& file, const char* mode, const std::string& text) {
-  File handle(std::fopen(file.c_str(), mode));
-  if (!handle) return;
-  std::fwrite(text.data(), 1, text.size(), handle.get());
+enum class OpenMode { kAppend, kStartAfresh };
+
+// Writes the text at the end of the file (or in its place). Opened without blocking and
+// checked: a FIFO or a device at the log's name loses the text rather than stopping the thread
+// that logs (the frame thread among them) until someone reads it.
+void WriteAll(const std::filesystem::path& file, OpenMode mode, const std::string& text) {
+  int flags = O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC;
+  if (mode == OpenMode::kStartAfresh) flags |= O_TRUNC;
+  const int fd = ::open(file.c_str(), flags, 0644);
+  if (fd < 0) return;
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fd);
 }
 
 }  // namespace
@@ -77,7 +92,7 @@ void TrackerLog::StartSession(const std::filesystem::path& file) {
           now.tm_hour, now.tm_min, now.tm_sec, now.tm_mon + 1, now.tm_mday, now.tm_year + 1900,
           productVersion_.c_str()) +
       "\tCount \tFrame \tTime \tText\n";
-  WriteAll(file, restart ? "wb" : "ab", header);
+  WriteAll(file, restart ? OpenMode::kStartAfresh : OpenMode::kAppend, header);
 }
 
 void TrackerLog::AppendLine(const std::filesystem::path& file, std::string_view message) {
@@ -88,7 +103,7 @@ void TrackerLog::AppendLine(const std::filesystem::path& file, std::string_view 
       "%5d\t  %5d\t %6.1lf     %20s\t%02d:%02d:%02d\t%02d/%02d/%d\tFPS: %3.1lf\n", lineCount_,
       info.frameCount, GetTimeMs(true) / 1000.0, text.c_str(), now.tm_hour, now.tm_min, now.tm_sec,
       now.tm_mon + 1, now.tm_mday, now.tm_year + 1900, info.framesPerSecond);
-  WriteAll(file, "ab", line);
+  WriteAll(file, OpenMode::kAppend, line);
 }
 
 TrackerLog& ProcessLog() {

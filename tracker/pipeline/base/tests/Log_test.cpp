@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -110,6 +116,31 @@ TEST_F(LogTest, ALineThatCannotBeWrittenIsLostButUsesUpItsNumber) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].substr(0, 6), "    2\t") << lines[0];
   EXPECT_NE(lines[0].find("kept"), std::string::npos);
+}
+
+// A FIFO at the log's name (nobody reading it) must not stop the thread that logs: on the frame
+// thread that would freeze the cursor.
+TEST_F(LogTest, AFifoInPlaceOfTheLogLosesTheLineWithoutBlocking) {
+  const std::filesystem::path fifo = folder_ / "Log.txt";
+  for (const bool firstCall : {true, false}) {
+    TrackerLog log;
+    log.SetFolder(folder_.path());
+    if (!firstCall) log.Write("First Line");  // written to the regular file
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    auto written = std::async(std::launch::async, [&log] { log.Write("into the FIFO"); });
+    const bool returned =
+        written.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned) {
+      // Let the blocked writer go by opening the other end, so the test can end.
+      const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      written.wait();
+      if (reader >= 0) ::close(reader);
+    }
+    EXPECT_TRUE(returned) << "the log write (first call " << firstCall
+                          << ") did not return within 10 s: it waits on the FIFO";
+    std::filesystem::remove(fifo);
+  }
 }
 
 TEST_F(LogTest, NothingIsWrittenOrCountedBeforeTheFolderIsKnown) {
