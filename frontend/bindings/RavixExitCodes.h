@@ -9,7 +9,9 @@ enum class RavixExitCode : int {
   Normal = 0,
   DeviceLibraryIncomplete = 3,  // the device library lacks a required entry point
   CalibrationKeepsFailing = 4,  // the device kept answering internal errors while calibrating
-  StartFailed = 5,  // the main window could not be built; the program ended with a message
+  // The main window could not be built, or the instance lock could not be made while no other
+  // copy runs; the program ended with a message.
+  StartFailed = 5,
   // The exit could not finish in order: the hook thread did not stop within its time limit, the
   // settings could not be written, or a step of the exit failed. What could be saved is saved.
   ExitIncomplete = 6,

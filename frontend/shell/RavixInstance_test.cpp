@@ -1,8 +1,9 @@
 // The front end runs once per user and run, tested with real processes: a second start ends
 // with 0 at once and the running copy brings out its toolbar; a copy killed with SIGKILL leaves
 // neither its lock nor its server's socket in the way of the next start, which then hears later
-// starts itself; a start that finds the lock held but no server ends at once all the same. Each
-// test has its own data folder (whose "run" folder is the run-time folder) and prefix.
+// starts itself; a start that finds the lock held but no server ends at once all the same, while
+// one whose lock cannot be made at all says so rather than ending without a word. Each test has
+// its own data folder (whose "run" folder is the run-time folder) and prefix.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "RavixProcessTesting.h"
 #include "platform/InstanceLock.h"
+#include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowProcess.h"
 
 namespace ravix {
@@ -48,6 +50,11 @@ class InstanceWorld {
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
   }
   int logCount(const QString& line) const { return static_cast<int>(logText().count(line)); }
+  // Puts a file where the run-time folder belongs, so the lock file cannot be made there.
+  bool blockRunFolder() const {
+    QFile blocker(data_.filePath(QStringLiteral("run")));
+    return blocker.open(QIODevice::WriteOnly) && blocker.write("not a folder") > 0;
+  }
   QString serverSocket() const {
     return data_.filePath(QStringLiteral("run/") + QString::fromStdString(prefix_) +
                           QStringLiteral("~{Ravix}"));
@@ -161,6 +168,29 @@ TEST(RavixInstanceTest, AStartThatFindsTheLockHeldAndNoServerEndsAtOnce) {
   EXPECT_TRUE(log.contains(QStringLiteral("Sharing Violation on Ravix.exe.lock")));
   EXPECT_TRUE(log.contains(QStringLiteral("Already running!")));
   EXPECT_FALSE(log.contains(kHubShown)) << "a second copy built its Hub";
+}
+
+TEST(RavixInstanceTest, AStartWhoseLockCannotBeMadeTellsThePersonAndEndsWithStartFailed) {
+  InstanceWorld world;
+  ASSERT_TRUE(world.blockRunFolder());
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  ProgramProcess ravix;
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  // No copy runs to take the launch: the person is told, and the program waits for them.
+  platform::WindowId message = platform::kNoWindow;
+  ASSERT_TRUE(testing::pollUntil(
+      [&] {
+        const std::set<platform::WindowId> windows = viewableWindowsOf(display, ravix.pid());
+        message = windows.empty() ? platform::kNoWindow : *windows.begin();
+        return message != platform::kNoWindow || ravix.process().waitForFinished(0);
+      },
+      60s))
+      << "waited 60 s for the message or for the program to end";
+  ASSERT_NE(message, platform::kNoWindow) << "the program ended without a word";
+  EXPECT_EQ(platform::windowTitle(display, message), "Ravix");
+  ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
+  EXPECT_EQ(ravix.waitForExit(30s), 5) << "waited 30 s for the program to end with StartFailed";
 }
 
 }  // namespace

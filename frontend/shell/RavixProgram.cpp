@@ -104,6 +104,14 @@ void showInformation(const QString& text) {
   box.exec();
 }
 
+// A modal warning box, rich text, kept on top, without parent.
+void showWarning(const QString& text) {
+  QMessageBox box(QMessageBox::Warning, windowTitleText(), text, QMessageBox::Ok);
+  box.setTextFormat(Qt::RichText);
+  box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+  box.exec();
+}
+
 // With a tracker that holds the eye tracker: ends it (-no_vistrel) or runs beside it.
 void checkForTracker(const StartOptions& options, bool trackerMutexExisted) {
   partialIntegration = false;
@@ -215,8 +223,16 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
     // then only tells it that the person launched the front end again.
     instanceLock = acquireInstanceLock();
     if (instanceMutex.status() != platform::OpenStatus::Created || !instanceLock.isHeld()) {
-      announceLaunch();
+      const bool heard = announceLaunch();
       qCritical() << "Already running!";
+      // A lock that cannot be made counts as another copy; when no copy took the launch, none
+      // runs, and the person is told why nothing starts rather than left without a word.
+      if (!heard && instanceMutex.status() == platform::OpenStatus::Created &&
+          instanceLockUnusable(instanceLock)) {
+        qCritical() << "No running copy answered: Ravix cannot start without its lock file";
+        showWarning(instanceLockUnusableText(instanceLock));
+        exitCode = static_cast<int>(RavixExitCode::StartFailed);
+      }
     } else {
       loadTranslations(translators);
       checkForTracker(options, trackerMutex.status() == platform::OpenStatus::OpenedExisting);

@@ -1,8 +1,10 @@
 // The front end's instance lock and the second copy's announcement to the running copy.
 #include "SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLocalSocket>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -28,6 +30,22 @@ platform::InstanceLock acquireInstanceLock() {
       break;
   }
   return lock;
+}
+
+bool instanceLockUnusable(const platform::InstanceLock& lock) {
+  return lock.status() == platform::InstanceLockStatus::OpenFailed ||
+         lock.status() == platform::InstanceLockStatus::LockFailed;
+}
+
+QString instanceLockUnusableText(const platform::InstanceLock& lock) {
+  const QString file = QString::fromStdString(lock.path().string()).toHtmlEscaped();
+  const QString reason = QString::fromLocal8Bit(std::strerror(lock.error())).toHtmlEscaped();
+  return QCoreApplication::translate(
+             "Ravix",
+             "Ravix cannot start: it cannot use its lock file<br>%1<br>(%2)."
+             "<br><br>Make sure that this folder can be written, then "
+             "start Ravix again.")
+      .arg(file, reason);
 }
 
 QString launchServerName() {

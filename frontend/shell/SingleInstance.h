@@ -34,6 +34,14 @@ inline constexpr std::chrono::milliseconds kLaunchConnectLimit{1000};
 // lock -" and the error number. Every failure counts as "another copy runs".
 platform::InstanceLock acquireInstanceLock();
 
+// True when `lock` failed for another reason than a copy holding it: its file or folder cannot be
+// made or opened, or the system refused the lock. No copy can be told of a launch then either.
+bool instanceLockUnusable(const platform::InstanceLock& lock);
+
+// What the person is told when the instance lock cannot be made and no running copy took the
+// launch: rich text naming the lock file and the reason.
+QString instanceLockUnusableText(const platform::InstanceLock& lock);
+
 // The full path of the local server of this user and run: the run-time folder and the prefixed
 // "{Ravix}". Empty when the name cannot be made.
 QString launchServerName();
