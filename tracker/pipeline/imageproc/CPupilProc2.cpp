@@ -45,13 +45,12 @@ ImageProcError CPupilProc2::ScalePupilParameters(const ImageScales& scales) {
                      scales.widthPix);
   if (!e.ok()) return e;
   histogram_.assign(std::max(rows_.binCount(), columns_.binCount()) + 2, 0);
-  touched_.reserve(PupilChordStore::kCapacity);
   members_.reserve(PupilChordStore::kCapacity);
   pointLines_.reserve(2 * PupilChordStore::kCapacity);
   votePositions_.reserve(PupilChordStore::kCapacity);
   freeLines_.reserve(PupilChordStore::kCapacity);
   freePositions_.reserve(PupilChordStore::kCapacity);
-  voteBins_.reserve(PupilChordStore::kCapacity);
+  voteBins_.reserve(PupilChordStore::kCapacity + kPupilBinPadding);
   squaredDistances_.reserve(2 * PupilChordStore::kCapacity);
   chords_.Prepare(std::max(scales.widthPix, scales.heightPix));
   scaled_ = true;
@@ -158,53 +157,17 @@ CPupilProc2::Vote CPupilProc2::VoteSymmetryLine(const PupilScanGeometry& g) {
     freePositions_.push_back(votePositions_[i]);
   }
   const std::size_t freeCount = freeLines_.size();
-  voteBins_.resize(freeCount);
+  voteBins_.resize(freeCount + kPupilBinPadding);
   // Fewer chords than a candidate needs: whatever won, the caller would stop at its few members.
   if (static_cast<int>(freeCount) < g.leastChordCount) return best;
-  // Bins first counted in this slope's pass; at most one per free chord.
-  touched_.resize(freeCount);
-  int* const touched = touched_.data();
   for (int k = 0; k < PupilScanGeometry::kSlopeCount; ++k) {
-    int touchedCount = 0;
-    auto count = [&](int idx, int votes) {
-      if (idx < 1 || idx >= binCount) return;
-      if (histogram_[idx] == 0) touched[touchedCount++] = idx;
-      histogram_[idx] += votes;
-    };
     // Table entries and positions are bounded by the tables' few thousand steps, so the
     // nearest integer needs no range checks.
     PupilVoteBins(g.SlopeEntries(k), PupilScanGeometry::kEntryStride, freeLines_.data(),
                   freePositions_.data(), freeCount, binMin, voteBins_.data());
-    // Chords come in line order, and the chords of one pupil vote for one bin at its slope:
-    // a run of equal bins is counted at once rather than chord by chord, each count waiting
-    // for the one before.
-    int runBin = voteBins_[0];
-    int runVotes = 0;
-    for (std::size_t i = 0; i < freeCount; ++i) {
-      if (voteBins_[i] == runBin) {
-        ++runVotes;
-        continue;
-      }
-      count(runBin, runVotes);
-      runBin = voteBins_[i];
-      runVotes = 1;
-    }
-    count(runBin, runVotes);
-    // Best pair (bin, bin + 1) of this slope, the lowest bin on ties.
-    int sum = 0;
-    int bin = 0;
-    for (int t = 0; t < touchedCount; ++t) {
-      const int idx = touched[t];
-      for (int b = idx - 1; b <= idx; ++b) {
-        const int s = histogram_[b] + histogram_[b + 1];
-        if (s > sum || (s == sum && b < bin)) {
-          sum = s;
-          bin = b;
-        }
-      }
-    }
-    for (int t = 0; t < touchedCount; ++t) histogram_[touched[t]] = 0;
-    if (sum > best.sum) best = {sum, k, bin + binMin};
+    const PupilBinPair pair =
+        PupilBestBinPair(voteBins_.data(), freeCount, binCount, histogram_.data());
+    if (pair.sum > best.sum) best = {pair.sum, k, pair.bin + binMin};
     // Every free chord in the winning pair of bins: a later slope cannot do better, and only
     // a better one would replace it.
     if (best.sum == static_cast<int>(freeCount)) break;

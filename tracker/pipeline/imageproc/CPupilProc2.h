@@ -148,13 +148,12 @@ class CPupilProc2 {
   int previousRadiusIndex_ = 0;
 
   PupilChordStore chords_;
-  std::vector<int> histogram_;  // vote bins of one slope
-  std::vector<int> touched_;
+  std::vector<int> histogram_;         // votes per bin of one slope, zero between votes
   std::vector<int> members_;           // chord indices of the candidate being built
   std::vector<double> votePositions_;  // each chord's midpoint in symmetry-table steps
   std::vector<int> freeLines_;         // the vote's chords not yet taken: their lines and positions
   std::vector<double> freePositions_;
-  std::vector<int> voteBins_;  // the free chords' bins for one slope
+  std::vector<int> voteBins_;             // the free chords' bins for one slope, and a pad
   std::vector<double> squaredDistances_;  // the fit's: members' ends from one centre, mm^2
   std::vector<double> pointLines_;
   std::array<PupilCircle, kMaxCandidates> rowCircles_{};
