@@ -1,14 +1,19 @@
 # How tests are registered with CTest, and how tests that share the one X display keep out of
 # each other's way.
 #
-# The README's test command runs every test under one Xvfb with a window manager, several tests
-# at a time. One rule decides how a test program that uses the display is registered:
+# The README's test command runs every test under tools/with-x11, several tests at a time: a few
+# Xvfb displays, each with its window manager, which it names to CTest as the resources
+# "x11_displays" (one slot each; DISPLAY is the first of them). One rule decides how a test
+# program that uses the display is registered:
 #  - X11_POINTER: a test that maps a window on the display (a dialog, a page, a program that
 #    shows one), moves or clicks the pointer, or takes the keyboard focus. It is labelled "x11"
-#    and holds the resource lock "x11_pointer": while it runs, no other test's window can cover
-#    the point it clicks or take its focus, and no other test moves the pointer under it.
+#    and takes one display to itself (RESOURCE_GROUPS x11_displays:1; the program sets DISPLAY
+#    to the one granted, platform/tests/X11DisplaySlot.cpp): while it runs, no other test's
+#    window can cover the point it clicks or take its focus, and no other test moves the pointer
+#    under it. Such tests on different displays run side by side.
 #  - LABELS x11 without X11_POINTER: a test that only talks to the X server (reads the screen
-#    size, posts a message, connects and fails cleanly) and never maps a window.
+#    size, posts a message, connects and fails cleanly) and never maps a window. It runs on
+#    DISPLAY.
 #  - A widget test that needs no display at all sets QT_QPA_PLATFORM=offscreen itself and needs
 #    neither.
 # A test that covers the whole screen or needs the machine to itself also passes RUN_SERIAL.
@@ -27,7 +32,8 @@ function(morvane_discover_tests target)
   set(properties TIMEOUT ${ARG_TIMEOUT})
   if(ARG_X11_POINTER)
     list(APPEND labels x11)
-    list(APPEND properties RESOURCE_LOCK x11_pointer)
+    list(APPEND properties RESOURCE_GROUPS x11_displays:1)
+    target_link_libraries(${target} PRIVATE platform_x11_display_slot)
   endif()
   if(ARG_RUN_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
