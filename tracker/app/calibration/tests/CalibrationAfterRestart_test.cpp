@@ -1,6 +1,7 @@
 // A calibrated user's next day, for real: Vistrel runs its own image processing on the simulated
-// camera, the driver plays the user through a calibration, and the accuracy is measured at the
-// targets' positions and between them. Then Vistrel is ended as a user ends it (the Exit
+// camera, another program asks it to calibrate (the remote calibrate message), the driver plays
+// the user through the calibration, which is written to the user's file, and the accuracy is
+// measured at the targets' positions and between them. Then Vistrel is ended as a user ends it (the Exit
 // confirmation answered Yes, and SIGTERM as a session's end sends it), in order each time, and
 // started again on the same data folder: the cursor follows the gaze as soon as the tracker is
 // up, with the accuracy of the calibration run.
@@ -213,6 +214,7 @@ TEST_F(CalibrationAfterRestartTest, TheSavedCalibrationGivesTheSameAccuracyAfter
     driver.waitForFinished(5000);
   }
   ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_GT(std::filesystem::file_size(file), 0u) << "the calibration file is empty";
 
   const auto calibrated = MeasureAccuracy();
   ASSERT_TRUE(calibrated.has_value()) << "the driver gave no accuracy after the calibration";

@@ -1,12 +1,12 @@
 // The whole calibration for real: Vistrel runs its own image processing on the simulated
-// camera, another program asks it to calibrate (the remote calibrate message), and the driver
-// plays the user, looking at each target it finds on the screen through eyesim's control
-// channel. The calibration is written to the user's calibration file, and the cursor then
-// follows the user's gaze within a stated accuracy. Tarnwell, the
-// animated calibration, calibrates a running Vistrel through the request box the same way, and
-// Vistrel keeps that calibration for its next start. The remote zoom-box and end messages of
-// another program reach the running Vistrel. Each test has its own shared block (its process id
-// as prefix, which Vistrel and the helpers inherit).
+// camera, and the driver plays the user, looking at each target it finds on the screen through
+// eyesim's control channel. Tarnwell, the animated calibration, calibrates a running Vistrel
+// through the request box, and Vistrel keeps that calibration for its next start. The remote
+// zoom-box and end messages of another program reach the running Vistrel. Each test has its own
+// shared block (its process id as prefix, which Vistrel and the helpers inherit). The calibration
+// that another program asks for with the remote calibrate message, the file it writes and the
+// accuracy of the cursor afterwards are tested with the restarts that must keep them
+// (CalibrationAfterRestart_test.cpp).
 #include <SondrelAPI.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -33,10 +33,6 @@ namespace {
 
 using test::EndVistrel;
 using test::StartVistrel;
-
-// The mean distance between the cursor and the simulated user's gaze after the calibration, in
-// degrees of visual angle.
-constexpr double kAccuracyLimitDeg = 1.5;
 
 // The largest score of a calibration Tarnwell leaves in force, in mm: Tarnwell's own limit of a
 // good calibration, above which it redoes the worst target (and keeps a previous calibration).
@@ -144,54 +140,6 @@ TEST(FullCalibrationTest,
       << "the restarted tracker loaded the user's calibration";
   EXPECT_LT(Calibrate_CurrentLeftScore(), kTarnwellScoreLimitMm);
   EXPECT_TRUE(EndVistrel(vistrel, display, window));
-}
-
-TEST(FullCalibrationTest, TheSimulatedUserCalibratesVistrelOnTheSimulatedCamera) {
-  test::TempDataFolder data;
-  setenv("SONDREL2_SIM_DEVICES", "0", 1);  // the tracker's own image processing
-  const std::string bin = BIN_DIR;
-  ASSERT_TRUE(test::PrepareSimulatedCameraData({"--eye-control", "1"}));
-  const auto file = data.path() / "Morvane" / "Vistrel" / "Calibration_Ann.cal";
-
-  platform::X11Display display;
-  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
-  QProcess vistrel;
-  const platform::WindowId window = StartVistrel(vistrel, display);
-  ASSERT_NE(window, platform::kNoWindow) << "Vistrel's main window did not appear";
-
-  QProcess driver;
-  driver.start(QString::fromStdString(bin + "/eyesim-calibration-driver"), {"--seconds", "150"});
-  ASSERT_TRUE(driver.waitForStarted(10000));
-  FavourTheSimulatedUser(driver);
-  ASSERT_EQ(platform::postWindowMessage(display, window, {platform::kAppMessageBase + 6, 0, 0}),
-            platform::X11Result::Ok);
-
-  EXPECT_TRUE(
-      test::PollUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(120)))
-      << "no calibration was written";
-  EXPECT_GT(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0u, 0u);
-
-  // With eye control on, the cursor follows the simulated user's gaze: the driver measures how
-  // far it lands from where the user looks (about 0.5 degrees on the simulated camera).
-  driver.kill();
-  driver.waitForFinished(5000);
-  QProcess measure;
-  measure.start(QString::fromStdString(bin + "/eyesim-calibration-driver"), {"--measure"});
-  ASSERT_TRUE(measure.waitForFinished(60000));
-  const std::string report = measure.readAllStandardOutput().toStdString();
-  double errorPix = -1.0, errorDeg = -1.0;
-  ASSERT_EQ(std::sscanf(report.c_str(), "accuracy %lf px %lf deg", &errorPix, &errorDeg), 2)
-      << report;
-  std::printf("%s", report.c_str());
-  EXPECT_LT(errorDeg, kAccuracyLimitDeg) << report;
-
-  // The remote end message ends the program in order.
-  platform::postWindowMessage(display, window, {platform::kAppMessageBase + 9, 0, 0});
-  EXPECT_TRUE(vistrel.waitForFinished(30000)) << "Vistrel did not end on the end message";
-  if (vistrel.state() != QProcess::NotRunning) vistrel.kill();
-  driver.kill();
-  driver.waitForFinished(5000);
-  vistrel.waitForFinished(5000);
 }
 
 }  // namespace
