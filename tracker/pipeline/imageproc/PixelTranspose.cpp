@@ -23,17 +23,21 @@ void TransposeScalar(const ImageView& image, const PixelWindow& w, std::uint8_t*
 // 16 rows of 16 pixels from `in` (rows `stride` apart) into 16 columns at `out` (`height` apart).
 void Transpose16x16(const std::uint8_t* in, std::ptrdiff_t stride, std::uint8_t* out,
                     std::size_t height) {
+  // Every loop is unrolled, so that the blocks stay in registers.
   __m128i r[16];
+#pragma GCC unroll 16
   for (int k = 0; k < 16; ++k) {
     r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k * stride));
   }
   // Bytes of row pairs, then 16-bit pairs of four rows, 32-bit pairs of eight, 64-bit halves.
   __m128i t[16];
+#pragma GCC unroll 8
   for (int k = 0; k < 8; ++k) {
     t[2 * k] = _mm_unpacklo_epi8(r[2 * k], r[2 * k + 1]);
     t[2 * k + 1] = _mm_unpackhi_epi8(r[2 * k], r[2 * k + 1]);
   }
   __m128i u[16];
+#pragma GCC unroll 4
   for (int q = 0; q < 4; ++q) {  // rows 4q .. 4q + 3
     const __m128i* a = t + 4 * q;
     u[4 * q + 0] = _mm_unpacklo_epi16(a[0], a[2]);
@@ -42,13 +46,16 @@ void Transpose16x16(const std::uint8_t* in, std::ptrdiff_t stride, std::uint8_t*
     u[4 * q + 3] = _mm_unpackhi_epi16(a[1], a[3]);
   }
   __m128i v[16];
+#pragma GCC unroll 2
   for (int h = 0; h < 2; ++h) {  // rows 8h .. 8h + 7
     const __m128i* a = u + 8 * h;
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
       v[8 * h + 2 * k] = _mm_unpacklo_epi32(a[k], a[k + 4]);
       v[8 * h + 2 * k + 1] = _mm_unpackhi_epi32(a[k], a[k + 4]);
     }
   }
+#pragma GCC unroll 8
   for (int k = 0; k < 8; ++k) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (2 * k) * height),
                      _mm_unpacklo_epi64(v[k], v[k + 8]));

@@ -74,6 +74,23 @@ class LineScan {
         rules_(rules) {
     w_ = std::max(rules.edgeWindowPix, 1);
     half_ = std::max(w_ / 2, 1);
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Step, UnitStep>) {
+      // An edge's bright and dark side lie side by side: where both fit in sixteen pixels of
+      // the line, one load holds them, and lane masks pick each side out of it.
+      oneLoad_ = w_ + half_ <= 16;
+      if (oneLoad_) {
+        startBright_ = Lanes(0, w_);
+        startDark_ = Lanes(w_, w_ + half_);
+        endDark_ = Lanes(0, half_);
+        endBright_ = Lanes(half_, half_ + w_);
+      }
+    }
+#endif
+  }
+  // The same scan on another line of the same extent.
+  void SetLine(const std::uint8_t* pixels) {
+    line_ = pixels - first_ * static_cast<std::ptrdiff_t>(step_);
   }
 
   int At(int i) const { return line_[i * step_]; }
@@ -114,7 +131,8 @@ class LineScan {
     }
 #endif
     int m = 0;
-    for (int i = from; i <= to; ++i) m = std::max(m, At(i));
+    const std::uint8_t* q = line_ + from * static_cast<std::ptrdiff_t>(step_);
+    for (int i = from; i <= to; ++i, q += step_) m = std::max<int>(m, *q);
     return m;
   }
   int Min(int from, int to) const {  // 255 when empty
@@ -131,7 +149,8 @@ class LineScan {
     }
 #endif
     int m = 255;
-    for (int i = from; i <= to; ++i) m = std::min(m, At(i));
+    const std::uint8_t* q = line_ + from * static_cast<std::ptrdiff_t>(step_);
+    for (int i = from; i <= to; ++i, q += step_) m = std::min<int>(m, *q);
     return m;
   }
   // The bright side must not hold a glint and must be contrast ratio x brighter than the dark.
@@ -146,6 +165,7 @@ class LineScan {
     return static_cast<double>(rules_.threshold - a) / (b - a) + i - 1;
   }
 
+  // Tries the edges of pixels from..to, one pixel after another (the reference walk).
   void Run(int from, int to, std::vector<PupilLineEdge>& starts, std::vector<PupilLineEdge>& ends) {
     Stretch startStretch;
     Stretch endStretch;
@@ -161,10 +181,77 @@ class LineScan {
     }
   }
 
- private:
+  // Tries the same edges as Run, found from the line's dark pixels as bits: a start at every
+  // dark pixel whose predecessor is light, an end at every light pixel after a dark one of
+  // from..to. `bits` holds (to - from + 2) / 32 + 1 words. Starts and ends have a stretch each
+  // and are tried in line order, so finding them by kind rather than in walk order changes
+  // nothing.
+  void RunOnBits(int from, int to, std::uint32_t* bits, std::vector<PupilLineEdge>& starts,
+                 std::vector<PupilLineEdge>& ends) {
+    static_assert(std::is_same_v<Step, UnitStep>, "the bits are read from contiguous pixels");
+    from = std::max(from, first_);
+    to = std::min(to, last_);
+    const int t = rules_.threshold;
+    // No pixel below the threshold, or every pixel: no pixel starts or ends a run.
+    if (from > to || t < 1 || t > 255) return;
+    const auto level = static_cast<std::uint8_t>(t);
+    // Most lines of a window hold no pixel of the pupil's darkness: they are passed over at
+    // the cost of finding their darkest pixel.
+    if (!AnyBelow(line_ + from, to - from + 1, level)) return;
+    // Bit k is pixel base + k. A start at the line's first pixel has no pixel before it and is
+    // never tried: the missing pixel counts as dark.
+    const int base = from > 0 ? from - 1 : 0;
+    const int n = to - base + 1;
+    DarkBits(line_ + base, n, level, bits);
+    const int startLo = from - base;  // 0 or 1, in the first word
+    const int words = (n + 31) / 32;
+    std::uint32_t carry = from > 0 ? 0 : 1;
+    Stretch startStretch;
+    Stretch endStretch;
+    for (int w = 0; w < words; ++w) {
+      const std::uint32_t dark = bits[w];
+      const std::uint32_t before = (dark << 1) | carry;
+      carry = dark >> 31;
+      // A start where a dark pixel follows a light one, an end where a light one follows a dark.
+      std::uint32_t change = dark ^ before;
+      if (change == 0) continue;
+      const int k0 = w * 32;
+      if (w == words - 1 && n - k0 < 32) change &= (1u << (n - k0)) - 1;
+      std::uint32_t startBits = change & dark;
+      std::uint32_t endBits = change & ~dark;
+      if (w == 0) {
+        // Starts from pixel `from` on; an end needs a dark pixel of from..to before it.
+        startBits &= ~0u << startLo;
+        endBits &= ~0u << (startLo + 1);
+      }
+      for (; startBits != 0; startBits &= startBits - 1) {
+        TryStart(base + k0 + __builtin_ctz(startBits), startStretch, starts);
+      }
+      for (; endBits != 0; endBits &= endBits - 1) {
+        TryEnd(base + k0 + __builtin_ctz(endBits), endStretch, ends);
+      }
+    }
+  }
+
+  // A start (end) at pixel i (j) is kept when its sides are sharp and its stretch takes it.
   void TryStart(int i, Stretch& stretch, std::vector<PupilLineEdge>& starts) {
     // A start needs a pixel at or above the threshold before it (a window may open mid-run).
     if (i < 1 || At(i - 1) < rules_.threshold) return;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Step, UnitStep>) {
+      if (oneLoad_ && i - w_ >= first_ && i - w_ + 15 <= last_) {
+        // Pixels i - w .. i + half - 1 in lanes 0 .. w + half - 1.
+        const __m128i v = Load16(i - w_);
+        const int bright = HorizontalMax(_mm_and_si128(v, startBright_));
+        const int dark = HorizontalMin(_mm_or_si128(v, _mm_andnot_si128(startDark_, AllLanes())));
+        if (!SharpEdge(bright, dark)) return;
+        const double position = Crossing(i);
+        if (!stretch.Accept(position, rules_.longestChordPix)) return;
+        starts.push_back({position, HorizontalMax(_mm_and_si128(v, startDark_))});
+        return;
+      }
+    }
+#endif
     const int bright = Max(i - w_, i - 1);
     const int dark = Min(i, i + half_ - 1);
     if (!SharpEdge(bright, dark)) return;
@@ -173,6 +260,21 @@ class LineScan {
     starts.push_back({position, Max(i, i + half_ - 1)});
   }
   void TryEnd(int j, Stretch& stretch, std::vector<PupilLineEdge>& ends) {
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Step, UnitStep>) {
+      if (oneLoad_ && j - half_ >= first_ && j - half_ + 15 <= last_) {
+        // Pixels j - half .. j + w - 1 in lanes 0 .. half + w - 1.
+        const __m128i v = Load16(j - half_);
+        const int bright = HorizontalMax(_mm_and_si128(v, endBright_));
+        const int dark = HorizontalMin(_mm_or_si128(v, _mm_andnot_si128(endDark_, AllLanes())));
+        if (!SharpEdge(bright, dark)) return;
+        const double position = Crossing(j);
+        if (!stretch.Accept(position, rules_.longestChordPix)) return;
+        ends.push_back({position, HorizontalMax(_mm_and_si128(v, endDark_))});
+        return;
+      }
+    }
+#endif
     const int bright = Max(j, j + w_ - 1);
     const int dark = Min(j - half_, j - 1);
     if (!SharpEdge(bright, dark)) return;
@@ -181,10 +283,19 @@ class LineScan {
     ends.push_back({position, Max(j - half_, j - 1)});
   }
 
+ private:
 #if defined(__SSE2__)
   // Pixels i..i + 15 of a contiguous line, all within first..last.
   __m128i Load16(int i) const {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(line_ + i));
+  }
+  static __m128i AllLanes() { return _mm_set1_epi8(-1); }
+  // Lanes a..b-1 set, the others clear (0 <= a <= b <= 16).
+  static __m128i Lanes(int a, int b) {
+    auto leading = [](int n) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingLanes + 16 - n));
+    };
+    return _mm_andnot_si128(leading(a), leading(b));
   }
 #endif
 
@@ -195,6 +306,13 @@ class LineScan {
   const PupilEdgeRules& rules_;
   int w_ = 1;
   int half_ = 1;
+#if defined(__SSE2__)
+  bool oneLoad_ = false;
+  __m128i startBright_{};
+  __m128i startDark_{};
+  __m128i endDark_{};
+  __m128i endBright_{};
+#endif
 };
 
 }  // namespace
@@ -205,16 +323,20 @@ void ScanLineEdges(const std::uint8_t* line, std::ptrdiff_t step, int length, in
   starts.clear();
   ends.clear();
   if (step == 1) {
-    LineScan<UnitStep>(line, UnitStep{}, 0, length - 1, rules).Run(from, to, starts, ends);
+    std::vector<std::uint32_t> bits(static_cast<std::size_t>(std::max(length, 0)) / 32 + 2);
+    LineScan<UnitStep>(line, UnitStep{}, 0, length - 1, rules)
+        .RunOnBits(from, to, bits.data(), starts, ends);
   } else {
     LineScan<std::ptrdiff_t>(line, step, 0, length - 1, rules).Run(from, to, starts, ends);
   }
 }
 
 void PupilChordStore::Prepare(int maxLineLength) {
-  starts_.reserve(std::max(maxLineLength, 1));
-  ends_.reserve(std::max(maxLineLength, 1));
-  columnMinima_.reserve(std::max(maxLineLength, 1));
+  const auto n = static_cast<std::size_t>(std::max(maxLineLength, 1));
+  starts_.reserve(n);
+  ends_.reserve(n);
+  columnMinima_.reserve(n);
+  lineBits_.resize(n / 32 + 2);
 }
 
 void PupilChordStore::Collect(const ImageView& image, bool alongRows, const PixelWindow& window,
@@ -227,62 +349,74 @@ void PupilChordStore::Collect(const ImageView& image, bool alongRows, const Pixe
   const int to = alongRows ? w.right : w.bottom;
   const int length = alongRows ? image.widthPix : image.heightPix;
   const int step = std::max(lineStep, 1);
-  if (static_cast<int>(starts_.capacity()) < length) Prepare(length);
+  if (static_cast<int>(lineBits_.size()) < length / 32 + 2) Prepare(length);
+  // A start is tried only at a pixel below the threshold within from..to, and an end only after
+  // one: with a threshold outside 1..255 no pixel, or every pixel, is below it, and no line
+  // holds an edge.
+  const int t = rules.threshold;
+  if (t < 1 || t > 255) return;
+  const auto level = static_cast<std::uint8_t>(t);
   // The pixels an edge test may read beside the walked stretch, clipped to the line.
   const int margin = std::max(rules.edgeWindowPix, 1);
   const int first = std::max(from - margin, 0);
   const int last = std::min(to + margin, length - 1);
   const int span = last - first + 1;
-  // A start is tried only at a pixel below the threshold within from..to, and an end only after
-  // one, so a line without such a pixel yields no edge and is passed over. (A threshold outside
-  // 1..255 leaves no pixel, or every pixel, below it: such lines are walked as they are.)
-  const int t = rules.threshold;
-  const bool passOverLight = t >= 1 && t <= 255;
-  const auto level = static_cast<std::uint8_t>(std::clamp(t, 0, 255));
 
   int line = firstLine;
   if (!alongRows) {
-    if (passOverLight) {
-      // The darkest pixel of each column over the walked rows: the columns between the first
-      // and the last dark one are transposed, the others hold no edge.
-      columnMinima_.resize(static_cast<std::size_t>(lastLine - firstLine + 1));
-      ColumnMinima(image.row(from) + firstLine, image.strideBytes, lastLine - firstLine + 1,
-                   to - from + 1, columnMinima_.data());
-      int k = 0;
-      while (k < static_cast<int>(columnMinima_.size()) && columnMinima_[k] >= level) k += step;
-      line = firstLine + k;
-      while (lastLine >= line && columnMinima_[lastLine - firstLine] >= level) --lastLine;
-      if (line > lastLine) return;
-    }
+    // The darkest pixel of each column over the walked rows: the columns between the first
+    // and the last dark one are transposed, the others hold no edge.
+    columnMinima_.resize(static_cast<std::size_t>(lastLine - firstLine + 1));
+    ColumnMinima(image.row(from) + firstLine, image.strideBytes, lastLine - firstLine + 1,
+                 to - from + 1, columnMinima_.data());
+    int k = 0;
+    while (k < static_cast<int>(columnMinima_.size()) && columnMinima_[k] >= level) k += step;
+    line = firstLine + k;
+    while (lastLine >= line && columnMinima_[lastLine - firstLine] >= level) --lastLine;
+    if (line > lastLine) return;
     transposedFirstLine_ = line;
     transposed_.resize(static_cast<std::size_t>(lastLine - line + 1) * span);
     TransposeWindow(image, {line, first, lastLine, last}, transposed_.data());
   }
   // Rows are fetched this many scanned lines ahead of the one being walked.
-  constexpr int kRowsAhead = 6;
+  constexpr int kRowsAhead = 8;
+  // Rows are looked at in groups: most rows of a window hold no pixel as dark as the pupil,
+  // and a group without one is passed over with one search for its darkest pixel.
+  constexpr int kGroupLines = 8;
   if (alongRows) {
     for (int ahead = 0; ahead < kRowsAhead && line + ahead * step <= lastLine; ++ahead) {
       PrefetchPixels(image.row(line + ahead * step) + first, span);
     }
   }
+  LineScan<UnitStep> scan(alongRows ? image.row(line) + first : transposed_.data(), UnitStep{},
+                          first, last, rules);
+  int groupEnd = line;  // the first line after the group being walked
   for (; line <= lastLine; line += step) {
-    if (alongRows && line + kRowsAhead * step <= lastLine) {
-      PrefetchPixels(image.row(line + kRowsAhead * step) + first, span);
+    if (alongRows && line >= groupEnd) {
+      const int lines = std::min(kGroupLines, (lastLine - line) / step + 1);
+      for (int ahead = kRowsAhead; ahead < kRowsAhead + lines; ++ahead) {
+        if (line + ahead * step <= lastLine) {
+          PrefetchPixels(image.row(line + ahead * step) + first, span);
+        }
+      }
+      groupEnd = line + lines * step;
+      if (!AnyBelowInRows(image.row(line) + from, image.strideBytes * step, lines, to - from + 1,
+                          level)) {
+        line = groupEnd - step;
+        continue;
+      }
     }
+    if (!alongRows && columnMinima_[line - firstLine] >= level) continue;
     // Columns are read from their transposed copy: one contiguous run of pixels each.
     const std::uint8_t* pixels =
         alongRows
             ? image.row(line) + first
             : transposed_.data() + static_cast<std::size_t>(line - transposedFirstLine_) * span;
-    int start = from;
-    if (passOverLight) {
-      if (!alongRows && columnMinima_[line - firstLine] >= level) continue;
-      start = from + FirstBelow(pixels + (from - first), to - from + 1, level);
-      if (start > to) continue;
-    }
     starts_.clear();
     ends_.clear();
-    LineScan<UnitStep>(pixels, UnitStep{}, first, last, rules).Run(start, to, starts_, ends_);
+    scan.SetLine(pixels);
+    scan.RunOnBits(from, to, lineBits_.data(), starts_, ends_);
+    if (starts_.empty() || ends_.empty()) continue;
     PairEdges(line, rules);
     if (count_ == kCapacity) return;
   }

@@ -40,7 +40,8 @@ struct PupilEdgeRules {
 
 // Finds the starts and ends on one line: pixels `line[i * step]` for i in 0..length-1, walked
 // from `from` to `to` (inclusive). Neighbour windows are clipped to the line, never read beyond
-// it. The output vectors are cleared first.
+// it. The output vectors are cleared first. A contiguous line (step 1) is read as the bits of its
+// dark pixels, a strided one pixel by pixel; both find the same edges.
 void ScanLineEdges(const std::uint8_t* line, std::ptrdiff_t step, int length, int from, int to,
                    const PupilEdgeRules& rules, std::vector<PupilLineEdge>& starts,
                    std::vector<PupilLineEdge>& ends);
@@ -72,6 +73,7 @@ class PupilChordStore {
   int count_ = 0;
   std::vector<PupilLineEdge> starts_;
   std::vector<PupilLineEdge> ends_;
+  std::vector<std::uint32_t> lineBits_;     // a line's dark pixels, one bit each
   std::vector<std::uint8_t> transposed_;    // a column scan's window, one column after another
   int transposedFirstLine_ = 0;             // the column the transposed copy begins with
   std::vector<std::uint8_t> columnMinima_;  // a column scan's darkest pixel of each column

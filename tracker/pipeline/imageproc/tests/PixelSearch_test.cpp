@@ -1,7 +1,8 @@
 // The row searches for bright or dark pixels: the first (or last) match is found wherever it
 // lies, in the whole blocks, in the last pixels of a row that a block does not fill, or nowhere;
-// column minima hold for every column of rectangles of every width; the AVX2 and the portable
-// code give the same results.
+// a row's dark pixels as bits and the tests for any dark pixel in a row or in a group of rows
+// hold for rows of every length, every pixel read within the row; column minima hold for every
+// column of rectangles of every width; the AVX2 and the portable code give the same results.
 #include "PixelSearch.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,69 @@ TEST_P(PixelSearchTest, LevelsAreInclusiveAboveAndExclusiveBelow) {
   EXPECT_EQ(FirstBelow(row.data(), 40, 129), 0);
   EXPECT_EQ(LastAtOrAbove(row.data(), 40, 128), 39);
   EXPECT_EQ(LastAtOrAbove(row.data(), 40, 129), -1);
+}
+
+// A row of n pixels in a buffer of its own size (the sanitizer build sees any read beyond it),
+// light with dark pixels at the given positions.
+std::vector<std::uint8_t> RowWithDarkPixels(int n, const std::vector<int>& dark) {
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(60 + (i * 37) % 190);
+  for (const int k : dark) {
+    if (k >= 0 && k < n) row[k] = static_cast<std::uint8_t>(k % 60);  // below the level 60
+  }
+  return row;
+}
+
+TEST_P(PixelSearchTest, DarkBitsAndAnyBelowFindEveryDarkPixelOfRowsOfEveryLength) {
+  for (int n = 1; n <= 100; ++n) {
+    // No dark pixel, one at each end, one in every block, runs across the 32-pixel words.
+    const std::vector<std::vector<int>> patterns = {
+        {}, {0}, {n - 1}, {n / 2}, {15, 16, 31, 32, 33, 63, 64, 65, 95}, {2, 3, 4, 5, n - 2}};
+    for (const std::vector<int>& dark : patterns) {
+      SCOPED_TRACE("row of " + std::to_string(n) + ", " + std::to_string(dark.size()) +
+                   " dark pixels from " + (dark.empty() ? "none" : std::to_string(dark[0])));
+      const std::vector<std::uint8_t> row = RowWithDarkPixels(n, dark);
+      const int words = (n + 31) / 32;
+      // One word more than needed, filled, to see that no word beyond the row is written.
+      std::vector<std::uint32_t> bits(words + 1, 0xA5A5A5A5u);
+      bool anyExpected = false;
+      std::vector<std::uint32_t> expected(words, 0);
+      for (int k = 0; k < n; ++k) {
+        if (row[k] < 60) {
+          expected[k / 32] |= 1u << (k % 32);
+          anyExpected = true;
+        }
+      }
+      EXPECT_EQ(DarkBits(row.data(), n, 60, bits.data()), anyExpected);
+      for (int w = 0; w < words; ++w) EXPECT_EQ(bits[w], expected[w]) << "word " << w;
+      EXPECT_EQ(bits[words], 0xA5A5A5A5u);
+      EXPECT_EQ(AnyBelow(row.data(), n, 60), anyExpected);
+    }
+  }
+}
+
+TEST_P(PixelSearchTest, AnyBelowInRowsLooksAtEveryPixelOfEveryRowOfTheGroup) {
+  // Rows of 100 pixels, one row after another, of which groups of rows and stretches of
+  // columns are searched; one dark pixel placed anywhere in the image.
+  constexpr int kWidth = 100;
+  constexpr int kRows = 9;
+  for (const int n : {1, 15, 16, 31, 32, 33, 64, 65, 90, 100}) {
+    for (const int rows : {1, 2, 8}) {
+      const int left = kWidth - n;  // the stretch ends at the image's last pixel
+      for (int y = 0; y < kRows; ++y) {
+        for (const int x : {left - 1, left, left + n / 2, kWidth - 1}) {
+          if (x < 0) continue;
+          SCOPED_TRACE(std::to_string(rows) + " rows of " + std::to_string(n) +
+                       ", dark pixel at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+          std::vector<std::uint8_t> image(kWidth * kRows, 200);
+          image[y * kWidth + x] = 10;
+          const bool inside = x >= left && y < rows;
+          EXPECT_EQ(AnyBelowInRows(image.data() + left, kWidth, rows, n, 11), inside);
+          EXPECT_FALSE(AnyBelowInRows(image.data() + left, kWidth, rows, n, 10));
+        }
+      }
+    }
+  }
 }
 
 TEST_P(PixelSearchTest, ColumnMinimaAreTheDarkestPixelOfEveryColumnOfRectanglesOfEveryWidth) {

@@ -138,9 +138,11 @@ TEST_F(PupilFinderTest, RunsAtTheEndsOfALineAreScannedWithoutReadingBeyondIt) {
 }
 
 TEST_F(PupilFinderTest, ContiguousAndStridedLinesGiveTheSameEdges) {
-  // A contiguous line takes an edge window's brightest and darkest pixel from one load of
-  // sixteen where the line holds them, a strided one pixel by pixel: the edges must not differ,
-  // near either end of the line included, for windows narrower and wider than the load.
+  // A contiguous line is read as the bits of its dark pixels and takes an edge's bright and
+  // dark side from one load of sixteen where the line holds them; a strided one is walked pixel
+  // by pixel: the edges must not differ, for walks that begin or end inside a dark run or at
+  // the 32-pixel words of the bits, near either end of the line, and for edge windows narrower
+  // and wider than the load.
   std::vector<std::uint8_t> line(90);
   unsigned seed = 12345;
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -152,40 +154,51 @@ TEST_F(PupilFinderTest, ContiguousAndStridedLinesGiveTheSameEdges) {
   std::vector<std::uint8_t> strided(line.size() * kStride, 0);
   for (std::size_t i = 0; i < line.size(); ++i) strided[i * kStride] = line[i];
   const int length = static_cast<int>(line.size());
-  for (const int window : {1, 2, 5, 8, 15, 16, 17, 30}) {
-    SCOPED_TRACE("edge window " + std::to_string(window));
-    PupilEdgeRules rules;
-    rules.threshold = 60;
-    rules.edgeWindowPix = window;
-    rules.shortestChordPix = 1;
-    rules.longestChordPix = 40;
-    rules.contrastRatio = 1.2;
-    rules.glintThreshold = 230.0;
-    std::vector<PupilLineEdge> starts, ends, stridedStarts, stridedEnds;
-    ScanLineEdges(line.data(), 1, length, 0, length - 1, rules, starts, ends);
-    ScanLineEdges(strided.data(), kStride, length, 0, length - 1, rules, stridedStarts,
-                  stridedEnds);
-    ASSERT_FALSE(starts.empty());
-    ASSERT_EQ(starts.size(), stridedStarts.size());
-    ASSERT_EQ(ends.size(), stridedEnds.size());
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-      EXPECT_EQ(starts[i].positionPix, stridedStarts[i].positionPix);
-      EXPECT_EQ(starts[i].darkSideBrightest, stridedStarts[i].darkSideBrightest);
-    }
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-      EXPECT_EQ(ends[i].positionPix, stridedEnds[i].positionPix);
-      EXPECT_EQ(ends[i].darkSideBrightest, stridedEnds[i].darkSideBrightest);
+  struct Walk {
+    int from, to;
+  };
+  const Walk walks[] = {{0, 89}, {1, 88}, {3, 70}, {30, 34}, {31, 64}, {32, 63}, {50, 50}};
+  for (const Walk& walk : walks) {
+    for (const int window : {1, 2, 5, 8, 10, 11, 15, 16, 17, 30}) {
+      SCOPED_TRACE("pixels " + std::to_string(walk.from) + ".." + std::to_string(walk.to) +
+                   ", edge window " + std::to_string(window));
+      PupilEdgeRules rules;
+      rules.threshold = 60;
+      rules.edgeWindowPix = window;
+      rules.shortestChordPix = 1;
+      rules.longestChordPix = 40;
+      rules.contrastRatio = 1.2;
+      rules.glintThreshold = 230.0;
+      std::vector<PupilLineEdge> starts, ends, stridedStarts, stridedEnds;
+      ScanLineEdges(line.data(), 1, length, walk.from, walk.to, rules, starts, ends);
+      ScanLineEdges(strided.data(), kStride, length, walk.from, walk.to, rules, stridedStarts,
+                    stridedEnds);
+      if (walk.to - walk.from > 20) ASSERT_FALSE(starts.empty());
+      ASSERT_EQ(starts.size(), stridedStarts.size());
+      ASSERT_EQ(ends.size(), stridedEnds.size());
+      for (std::size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_EQ(starts[i].positionPix, stridedStarts[i].positionPix);
+        EXPECT_EQ(starts[i].darkSideBrightest, stridedStarts[i].darkSideBrightest);
+      }
+      for (std::size_t i = 0; i < ends.size(); ++i) {
+        EXPECT_EQ(ends[i].positionPix, stridedEnds[i].positionPix);
+        EXPECT_EQ(ends[i].darkSideBrightest, stridedEnds[i].darkSideBrightest);
+      }
     }
   }
 }
 
 TEST_F(PupilFinderTest, ColumnChordsAreTheRowChordsOfTheTransposedImage) {
   // Dark disks near the borders and inside, so that edge windows are clipped at the image's
-  // edges and reach beyond the search window inside it.
+  // edges and reach beyond the search window inside it; rows without a dark pixel between rows
+  // with one, so that the rows passed over in groups end and begin anywhere; every line, and
+  // every second or third.
   TestImage image(90, 120, 110);
   image.Ellipse(25, 14, 9, 11, 25);
   image.Ellipse(60, 60, 14, 11, 30);
   image.Ellipse(84, 112, 10, 9, 20);
+  image.Fill(5, 33, 40, 33, 15);
+  image.Fill(50, 41, 80, 42, 15);
   TestImage transposed(image.height(), image.width(), 0);
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) transposed.Set(y, x, image.at(x, y));
@@ -196,19 +209,31 @@ TEST_F(PupilFinderTest, ColumnChordsAreTheRowChordsOfTheTransposedImage) {
   rules.shortestChordPix = 4;
   rules.longestChordPix = 40;
   const PixelWindow windows[] = {
-      {0, 0, 89, 119}, {10, 0, 40, 30}, {45, 48, 75, 70}, {70, 95, 89, 119}};
+      {0, 0, 89, 119}, {10, 0, 40, 30}, {45, 48, 75, 70}, {70, 95, 89, 119}, {0, 30, 89, 45}};
   for (const PixelWindow& w : windows) {
-    SCOPED_TRACE("window from (" + std::to_string(w.left) + ", " + std::to_string(w.top) + ")");
-    PupilChordStore columns;
-    columns.Collect(image.view(), false, w, 1, rules);
-    PupilChordStore rows;
-    rows.Collect(transposed.view(), true, {w.top, w.left, w.bottom, w.right}, 1, rules);
-    ASSERT_GT(rows.count(), 0);
-    ASSERT_EQ(columns.count(), rows.count());
-    for (int i = 0; i < rows.count(); ++i) {
-      EXPECT_EQ(columns[i].line, rows[i].line);
-      EXPECT_EQ(columns[i].startPix, rows[i].startPix);
-      EXPECT_EQ(columns[i].endPix, rows[i].endPix);
+    for (const int lineStep : {1, 2, 3}) {
+      SCOPED_TRACE("window from (" + std::to_string(w.left) + ", " + std::to_string(w.top) +
+                   "), line step " + std::to_string(lineStep));
+      PupilChordStore columns;
+      columns.Collect(image.view(), false, w, lineStep, rules);
+      PupilChordStore rows;
+      rows.Collect(transposed.view(), true, {w.top, w.left, w.bottom, w.right}, lineStep, rules);
+      // The same rows collected one at a time, none of them passed over with others.
+      PupilChordStore rowByRow;
+      for (int y = w.left; y <= w.right; y += lineStep) {
+        rowByRow.Collect(transposed.view(), true, {w.top, y, w.bottom, y}, 1, rules);
+      }
+      ASSERT_GT(rows.count(), 0);
+      ASSERT_EQ(columns.count(), rows.count());
+      ASSERT_EQ(rowByRow.count(), rows.count());
+      for (int i = 0; i < rows.count(); ++i) {
+        EXPECT_EQ(columns[i].line, rows[i].line);
+        EXPECT_EQ(columns[i].startPix, rows[i].startPix);
+        EXPECT_EQ(columns[i].endPix, rows[i].endPix);
+        EXPECT_EQ(rowByRow[i].line, rows[i].line);
+        EXPECT_EQ(rowByRow[i].startPix, rows[i].startPix);
+        EXPECT_EQ((columns[i].line - w.left) % lineStep, 0);
+      }
     }
   }
 }
