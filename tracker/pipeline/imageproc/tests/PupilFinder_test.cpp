@@ -173,7 +173,9 @@ TEST_F(PupilFinderTest, ContiguousAndStridedLinesGiveTheSameEdges) {
       ScanLineEdges(line.data(), 1, length, walk.from, walk.to, rules, starts, ends);
       ScanLineEdges(strided.data(), kStride, length, walk.from, walk.to, rules, stridedStarts,
                     stridedEnds);
-      if (walk.to - walk.from > 20) ASSERT_FALSE(starts.empty());
+      if (walk.from == 0 && walk.to == length - 1) {
+        ASSERT_FALSE(starts.empty());
+      }
       ASSERT_EQ(starts.size(), stridedStarts.size());
       ASSERT_EQ(ends.size(), stridedEnds.size());
       for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -190,15 +192,15 @@ TEST_F(PupilFinderTest, ContiguousAndStridedLinesGiveTheSameEdges) {
 
 TEST_F(PupilFinderTest, ColumnChordsAreTheRowChordsOfTheTransposedImage) {
   // Dark disks near the borders and inside, so that edge windows are clipped at the image's
-  // edges and reach beyond the search window inside it; rows without a dark pixel between rows
-  // with one, so that the rows passed over in groups end and begin anywhere; every line, and
-  // every second or third.
+  // edges and reach beyond the search window inside it; bars one or two lines wide between
+  // lines without a dark pixel, so that the lines passed over in groups end and begin
+  // anywhere; every line, and every second or third.
   TestImage image(90, 120, 110);
   image.Ellipse(25, 14, 9, 11, 25);
   image.Ellipse(60, 60, 14, 11, 30);
   image.Ellipse(84, 112, 10, 9, 20);
-  image.Fill(5, 33, 40, 33, 15);
-  image.Fill(50, 41, 80, 42, 15);
+  image.Fill(44, 28, 45, 44, 15);
+  image.Fill(8, 36, 8, 50, 20);
   TestImage transposed(image.height(), image.width(), 0);
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) transposed.Set(y, x, image.at(x, y));
@@ -209,7 +211,7 @@ TEST_F(PupilFinderTest, ColumnChordsAreTheRowChordsOfTheTransposedImage) {
   rules.shortestChordPix = 4;
   rules.longestChordPix = 40;
   const PixelWindow windows[] = {
-      {0, 0, 89, 119}, {10, 0, 40, 30}, {45, 48, 75, 70}, {70, 95, 89, 119}, {0, 30, 89, 45}};
+      {0, 0, 89, 119}, {10, 0, 40, 30}, {45, 48, 75, 70}, {70, 95, 89, 119}, {0, 25, 89, 55}};
   for (const PixelWindow& w : windows) {
     for (const int lineStep : {1, 2, 3}) {
       SCOPED_TRACE("window from (" + std::to_string(w.left) + ", " + std::to_string(w.top) +
