@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "Cp1252.h"
@@ -175,6 +176,32 @@ std::filesystem::path StartupPath(const std::filesystem::path& dataFolder) {
   return dataFolder / kStartupFileName;
 }
 
+std::filesystem::path AsidePath(const std::filesystem::path& file) {
+  std::filesystem::path aside = file;
+  aside += kStartupFileAsideSuffix;
+  return aside;
+}
+
+// Keeps the damaged file's bytes beside it (under its lock) for whoever looks after the
+// machine; the text to add to the log line.
+std::string CopyAside(const std::filesystem::path& file, const std::string& bytes) {
+  const std::filesystem::path aside = AsidePath(file);
+  std::filesystem::path temp = aside;
+  temp += ".temp";
+  if (!platform::replaceFileContents(aside, temp, bytes)) {
+    return "; no copy of it could be kept as " + aside.string();
+  }
+  return "; a copy of it is kept as " + aside.string();
+}
+
+std::string MoveAside(const std::filesystem::path& file) {
+  const std::filesystem::path aside = AsidePath(file);
+  std::error_code error;
+  std::filesystem::rename(file, aside, error);
+  if (error) return "; it could not be moved to " + aside.string();
+  return "; it is moved to " + aside.string();
+}
+
 }  // namespace
 
 bool IsSafeUserFileName(std::string_view name) {
@@ -264,13 +291,19 @@ bool ReadStartupRecords(const std::filesystem::path& dataFolder, StartupValues& 
   if (fd >= 0) ::close(fd);
   const platform::FileBytes read = platform::readRegularFile(file, kMaxStartupFileBytes);
   if (!read) {
+    std::string kept;
+    // An oversized file would be replaced by the defaults at the next exit: it goes aside.
+    if (read.error == platform::FileReadError::TooLarge) kept = MoveAside(file);
     LogMessage("**** Startup File " + file.string() + ": " +
-               platform::describeFileReadError(read.error, kMaxStartupFileBytes));
+               platform::describeFileReadError(read.error, kMaxStartupFileBytes) + kept);
     return false;
   }
   values = StartupValues{};
   const std::string problem = DecodeStartupFile(read.bytes, values);
-  if (!problem.empty()) LogMessage("**** Startup File " + file.string() + ": " + problem);
+  if (!problem.empty()) {
+    // What could not be read is gone from the file written at the next exit: a copy stays.
+    LogMessage("**** Startup File " + file.string() + ": " + problem + CopyAside(file, read.bytes));
+  }
   return true;
 }
 

@@ -36,6 +36,9 @@ inline constexpr std::size_t kMaxStartupUserNameBytes = 39;
 inline constexpr const char* kStartupFileName = "Startup.vistrel";
 // Largest start-up file read: room for far more records than any version writes.
 inline constexpr std::uint64_t kMaxStartupFileBytes = 1 << 20;
+// A damaged start-up file is kept beside it under its name and this suffix, since the file
+// written at the next exit holds the defaults where the damaged one could not be read.
+inline constexpr const char* kStartupFileAsideSuffix = ".damaged";
 
 // True when the name can be part of a file name in the data folder ("Settings_" + name +
 // ".txt"): not empty, not "." or "..", and free of '/', '\\' and control characters (NUL
@@ -68,8 +71,9 @@ bool WriteStartupFile(const std::filesystem::path& dataFolder, const StartupValu
 // Reads dataFolder/"Startup.vistrel" into values after resetting them to their defaults; a
 // missing file is created empty. False (values untouched, a log line saying why) when the file
 // cannot be opened, is no regular file (a folder, a FIFO, a device, a dangling link), is larger
-// than kMaxStartupFileBytes, or is in use by another reader or writer. Problems with the
-// contents are logged.
+// than kMaxStartupFileBytes (it is then moved aside, to the name with kStartupFileAsideSuffix),
+// or is in use by another reader or writer. Problems with the contents are logged, and a copy of
+// such a file is kept under the name with kStartupFileAsideSuffix.
 bool ReadStartupRecords(const std::filesystem::path& dataFolder, StartupValues& values);
 
 }  // namespace vistrel

@@ -320,6 +320,46 @@ TEST_F(StartupFileTest, AStartupFileThatIsNoRegularFileIsRefusedAtOnceAndSaysWhy
   }
 }
 
+// The file written at exit holds the defaults where the damaged file could not be read: what
+// was there stays beside it, with a log line naming where.
+TEST_F(StartupFileTest, ADamagedStartupFileIsKeptAsideBeforeTheExitWritesOverIt) {
+  std::srand(5);
+  ASSERT_TRUE(WriteStartupFile(folder_.path(), SampleValues()));
+  const std::string valid = ReadFileBytes(StartupPath());
+  std::string badName = valid;
+  badName[kStartupKeyBytes] = '/';  // one byte changed: the user name leaves the data folder
+  const std::filesystem::path aside = StartupPath().string() + kStartupFileAsideSuffix;
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool read;
+    const char* logged;
+  } kCases[] = {
+      {"truncated", valid.substr(0, 1000), true, "; a copy of it is kept as "},
+      {"one byte changed", badName, true, "; a copy of it is kept as "},
+      {"too large", valid + std::string(kMaxStartupFileBytes, 'x'), false, "; it is moved to "},
+  };
+  for (const auto& test : kCases) {
+    std::filesystem::remove(aside);
+    WriteFileBytes(StartupPath(), test.bytes);
+    StartupValues values;
+    EXPECT_EQ(ReadStartupRecords(folder_.path(), values), test.read) << test.name;
+    EXPECT_NE(Log().find(test.logged + aside.string()), std::string::npos)
+        << test.name << "\n"
+        << Log();
+    ASSERT_TRUE(WriteStartupFile(folder_.path(), values)) << test.name;  // the exit
+    EXPECT_TRUE(ReadFileBytes(aside) == test.bytes)
+        << test.name << ": the damaged bytes are not what stands beside the file";
+  }
+
+  // A sound file leaves nothing aside.
+  std::filesystem::remove(aside);
+  WriteFileBytes(StartupPath(), valid);
+  StartupValues values;
+  ASSERT_TRUE(ReadStartupRecords(folder_.path(), values));
+  EXPECT_FALSE(std::filesystem::exists(aside));
+}
+
 // Values another program or a damaged disk may leave in the file: a user name that would name a
 // file outside the data folder, and geometry that is no usable number, are not taken.
 TEST_F(StartupFileTest, UserNamesThatLeaveTheFolderAndGeometryOutOfRangeAreNotTaken) {
