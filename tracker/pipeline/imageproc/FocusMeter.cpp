@@ -14,24 +14,36 @@
 namespace vistrel {
 namespace {
 
-// The largest difference between horizontally adjacent pixels p[col], p[col + 1] for col in
-// left..right - 1; sixteen pairs at a time where SSE2 is available.
-int LargestRowStep(const std::uint8_t* p, int left, int right) {
+// The largest difference between horizontally adjacent pixels p[col], p[col + 1] of rows
+// top..bottom, for col in left..right - 1; sixteen pairs at a time where SSE2 is available.
+int LargestStepInRows(const ImageView& image, int top, int bottom, int left, int right) {
   int best = 0;
-  int col = left;
 #if defined(__SSE2__)
-  __m128i largest = _mm_setzero_si128();
-  for (; col + 16 <= right; col += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + col));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + col + 1));
-    // |a - b| of unsigned bytes: one of the two saturated differences is 0.
-    largest = _mm_max_epu8(largest, _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)));
+  if (right - left >= 16) {
+    // The last sixteen pairs of a row end at right - 1, so that the blocks need not: a pair
+    // looked at twice leaves the largest difference as it is.
+    __m128i largest = _mm_setzero_si128();
+    auto pairs = [&](const std::uint8_t* p) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      // |a - b| of unsigned bytes: one of the two saturated differences is 0.
+      largest = _mm_max_epu8(largest, _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a)));
+    };
+    for (int row = top; row <= bottom; ++row) {
+      const std::uint8_t* p = image.row(row);
+      for (int col = left; col + 16 <= right; col += 16) pairs(p + col);
+      pairs(p + right - 16);
+    }
+    alignas(16) std::uint8_t lanes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), largest);
+    for (const std::uint8_t v : lanes) best = std::max(best, static_cast<int>(v));
+    return best;
   }
-  alignas(16) std::uint8_t lanes[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), largest);
-  for (const std::uint8_t v : lanes) best = std::max(best, static_cast<int>(v));
 #endif
-  for (; col < right; ++col) best = std::max(best, std::abs(p[col + 1] - p[col]));
+  for (int row = top; row <= bottom; ++row) {
+    const std::uint8_t* p = image.row(row);
+    for (int col = left; col < right; ++col) best = std::max(best, std::abs(p[col + 1] - p[col]));
+  }
   return best;
 }
 
@@ -49,10 +61,7 @@ int LargestStep(const ImageView& image, const ImageScales& scales, double xPix, 
   int bottom = std::clamp(y - h / 2 + h - 1, std::min(5, height - 1), height - 1);
   left = std::max(left, 0);
   top = std::max(top, 0);
-  int best = 0;
-  for (int row = top; row <= bottom; ++row)
-    best = std::max(best, LargestRowStep(image.row(row), left, right));
-  return best;
+  return LargestStepInRows(image, top, bottom, left, right);
 }
 
 double MeanOfOthers(const std::array<std::int32_t, FocusMeter::kRingSize>& ring, int current) {

@@ -132,6 +132,27 @@ TEST_F(ChannelStatisticsTest, FocusIsTheMeanOfTheOtherSamplesOfTheSharperSide) {
   EXPECT_DOUBLE_EQ(focus.rightFocus(), 0.0);
 }
 
+TEST_F(ChannelStatisticsTest, SharpnessIsTheLargestStepBetweenNeighboursOfTheGlintWindow) {
+  // The 3 mm window around a glint at (40, 40) holds columns and rows 29..51 (23 pixels at
+  // 7.76 pixels a millimetre): one bright pixel steps from its neighbours only where a pair of
+  // neighbours lies inside, at the window's first and last pair of columns as well.
+  const ImageScales scales{120, 80, 7.76, 7.76};
+  Found(first_, kLeftEye, 0.0);
+  struct Case {
+    int x, y;
+    int sharpness;
+  };
+  const Case cases[] = {{40, 40, 120}, {29, 40, 120}, {28, 40, 0},   {51, 40, 120},
+                        {52, 40, 0},   {45, 29, 120}, {45, 28, 0},   {45, 51, 120},
+                        {45, 52, 0},   {30, 33, 120}, {50, 47, 120}, {35, 60, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("bright pixel at (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
+    test::TestImage image(120, 80, 100);
+    image.Set(c.x, c.y, 220);
+    EXPECT_EQ(FocusMeter::Sharpness(image.view(), scales, first_), c.sharpness);
+  }
+}
+
 TEST_F(ChannelStatisticsTest, DistanceFollowsTheGlintDistanceAgainstItsReference) {
   DistanceEstimator d;
   DistanceEstimator::Inputs in;
