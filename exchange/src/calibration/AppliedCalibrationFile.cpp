@@ -21,6 +21,10 @@ bool saveAppliedCalibration(CalibrationEngine& engine, const char* path, std::in
   } else {
     write = storeCalibrationRecord(path, tag, id, engine.appliedCalibration());
   }
+  if (!write.keptAside.empty()) {
+    logCalibration("Calibrate_WriteData: the damaged file " + describe(path) +
+                   " was set aside: " + write.keptAside);
+  }
   if (!write.written) {
     logCalibration("Calibrate_WriteData: calibration " + std::to_string(id) + " not saved in " +
                    describe(path) + ": " + write.problem);

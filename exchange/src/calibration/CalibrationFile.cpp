@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -188,11 +189,28 @@ CalibrationFileWrite storeCalibrationRecord(const std::filesystem::path& path, s
     return result;
   }
   LoadedCalibrationFile existing = readLocked(path, tag);
-  if (existing.status != CalibrationFileStatus::Loaded &&
-      existing.status != CalibrationFileStatus::Missing) {
+  std::string keptAside;
+  if (existing.status == CalibrationFileStatus::Corrupt ||
+      existing.status == CalibrationFileStatus::OtherTag) {
+    // Refusing would lose every new calibration of the user until someone removes the file:
+    // the damaged file goes aside whole, and the new file holds this record.
+    std::filesystem::path aside = path;
+    aside += kDamagedCalibrationFileSuffix;
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+      result.problem = existing.problem + "; " +
+                       systemError("it cannot be moved to " + aside.string()) +
+                       "; nothing was written";
+      return result;
+    }
+    keptAside = existing.problem + "; it is kept as " + aside.string();
+    existing.records.clear();
+  } else if (existing.status != CalibrationFileStatus::Loaded &&
+             existing.status != CalibrationFileStatus::Missing) {
     result.problem = existing.problem + "; its records are kept and nothing was written";
     return result;
   }
   existing.records[id] = pair;
-  return replaceLocked(path, encodeCalibrationFile(tag, existing.records));
+  result = replaceLocked(path, encodeCalibrationFile(tag, existing.records));
+  result.keptAside = std::move(keptAside);
+  return result;
 }

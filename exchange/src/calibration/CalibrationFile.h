@@ -15,6 +15,9 @@
 #include "CalibrationFileFormat.h"
 
 inline constexpr std::chrono::milliseconds kCalibrationFileLockWait{1000};
+// A damaged calibration file (malformed, or of another kind) is moved to its name with this
+// suffix when a new calibration is stored in its place.
+inline constexpr const char* kDamagedCalibrationFileSuffix = ".damaged";
 
 enum class CalibrationFileStatus {
   Loaded,      // read and well-formed (possibly with no records, or no bytes at all)
@@ -34,12 +37,14 @@ LoadedCalibrationFile loadCalibrationFile(const std::filesystem::path& path, std
 
 struct CalibrationFileWrite {
   bool written = false;
-  std::string problem;  // why not, when not written
+  std::string problem;    // why not, when not written
+  std::string keptAside;  // what was wrong with the damaged file moved aside, and where it is
 };
 
 // Puts `pair` under record `id` of the file, keeping its other records (a new file holds just
-// this one). Refuses, and changes nothing, when the existing file cannot be read, is corrupt or
-// is of another kind (its records would be lost), or stays locked; fails, leaving the old file,
-// when the new one cannot be written.
+// this one). An existing file that is corrupt or of another kind is first moved, whole, to its
+// name with kDamagedCalibrationFileSuffix (keptAside says so), and the new file holds just this
+// record. Refuses, and changes nothing, when the existing file cannot be read or stays locked;
+// fails, leaving the old file, when the new one cannot be written.
 CalibrationFileWrite storeCalibrationRecord(const std::filesystem::path& path, std::int32_t tag,
                                             std::int32_t id, const CalibrationPair& pair);

@@ -113,19 +113,26 @@ TEST_F(AppliedCalibrationFileTest, LoadingReplacesResetsOrKeepsTheCalibrationInF
   }
 }
 
-TEST_F(AppliedCalibrationFileTest, ARefusedSaveIsLoggedWithItsReason) {
+TEST_F(AppliedCalibrationFileTest, ASetAsideOrRefusedSaveIsLoggedWithItsReason) {
   const std::string bad = file("Calibration_Bad.cal");
   std::ofstream(bad, std::ios::binary).write("\xF9\x03\0\0\x01", 5);
-  EXPECT_FALSE(saveAppliedCalibration(engine, bad.c_str(), kTag, 0));
+  EXPECT_TRUE(saveAppliedCalibration(engine, bad.c_str(), kTag, 0));
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("Calibration_Bad.cal"), std::string::npos) << log[0];
   EXPECT_NE(log[0].find("corrupt"), std::string::npos) << log[0];
+  EXPECT_NE(log[0].find("set aside"), std::string::npos) << log[0];
+
+  const std::string folderInPlace = file("Calibration_Folder.cal");
+  std::filesystem::create_directory(folderInPlace);
+  EXPECT_FALSE(saveAppliedCalibration(engine, folderInPlace.c_str(), kTag, 0));
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_NE(log[1].find("not a regular file"), std::string::npos) << log[1];
 
   EXPECT_FALSE(saveAppliedCalibration(engine, nullptr, kTag, 0));
-  EXPECT_EQ(log.size(), 2u);
+  EXPECT_EQ(log.size(), 3u);
 
   EXPECT_TRUE(saveAppliedCalibration(engine, file("Calibration_Ann.cal").c_str(), kTag, 0));
-  EXPECT_EQ(log.size(), 2u);
+  EXPECT_EQ(log.size(), 3u);
 }
 
 }  // namespace

@@ -155,8 +155,9 @@ int trackerCalibrates(const std::string& folder) {
   check(Calibrate_CurrentLeftValid() && Calibrate_CurrentLeftScore() == leftMm,
         "a corrupt file leaves the applied calibration");
   Calibrate_WriteData(hostile.c_str(), 1017);
-  check(bytesOf(hostile) == std::vector<char>(bad, bad + sizeof bad),
-        "a corrupt file is not overwritten");
+  check(bytesOf(hostile + ".damaged") == std::vector<char>(bad, bad + sizeof bad),
+        "a corrupt file is set aside whole");
+  check(bytesOf(hostile) == written, "the calibration is written in place of a corrupt file");
   return failures == 0 ? 0 : 1;
 }
 

@@ -1,5 +1,6 @@
 // Tests of calibration files on disk: merging records by id, reading back what was written,
-// never losing a file that cannot be read, and a failed write leaving the old file.
+// never losing a file that cannot be read (a damaged one is set aside whole), and a failed write
+// leaving the old file.
 #include "CalibrationFile.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,9 @@ TEST_F(CalibrationFileTest, WhatIsWrittenIsReadBackBitForBit) {
   EXPECT_EQ(encodeCalibrationFile(kTag, loaded.records), written);
 }
 
-TEST_F(CalibrationFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
+// Refusing to write over a damaged file would lose every new calibration of the user, session
+// after session: the damaged file goes aside whole and the new calibration is stored.
+TEST_F(CalibrationFileTest, ADamagedFileIsSetAsideWholeAndTheNewCalibrationIsStored) {
   struct Case {
     std::string name;
     std::vector<std::uint8_t> bytes;
@@ -98,14 +101,27 @@ TEST_F(CalibrationFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
        CalibrationFileStatus::OtherTag},
       {"short", {0xF9, 0x03}, CalibrationFileStatus::Corrupt},
   };
+  const fs::path aside = file.string() + kDamagedCalibrationFileSuffix;
   for (const Case& c : cases) {
+    fs::remove(aside);
     writeBytes(file, c.bytes);
-    const CalibrationFileWrite write = storeCalibrationRecord(file, kTag, 0, pairScored(1));
-    EXPECT_FALSE(write.written) << c.name;
-    EXPECT_NE(write.problem.find("nothing was written"), std::string::npos) << write.problem;
-    EXPECT_EQ(contents(file), c.bytes) << c.name;
-    EXPECT_EQ(loadCalibrationFile(file, kTag).status, c.loadStatus) << c.name;
+    ASSERT_EQ(loadCalibrationFile(file, kTag).status, c.loadStatus) << c.name;
+    const CalibrationFileWrite write = storeCalibrationRecord(file, kTag, 4, pairScored(3));
+    EXPECT_TRUE(write.written) << c.name << ": " << write.problem;
+    EXPECT_NE(write.keptAside.find(aside.string()), std::string::npos) << write.keptAside;
+    EXPECT_EQ(contents(aside), c.bytes) << c.name << ": the damaged file is kept whole";
+    const LoadedCalibrationFile loaded = loadCalibrationFile(file, kTag);
+    ASSERT_EQ(loaded.status, CalibrationFileStatus::Loaded) << c.name;
+    ASSERT_EQ(loaded.records.size(), 1u) << c.name;
+    EXPECT_EQ(loaded.records.at(4).left.scoreMm, 3.0) << c.name;
   }
+  // A sound file is merged into, with nothing set aside.
+  fs::remove(aside);
+  const CalibrationFileWrite merged = storeCalibrationRecord(file, kTag, 5, pairScored(5));
+  EXPECT_TRUE(merged.written);
+  EXPECT_TRUE(merged.keptAside.empty()) << merged.keptAside;
+  EXPECT_FALSE(fs::exists(aside));
+  EXPECT_EQ(loadCalibrationFile(file, kTag).records.size(), 2u);
 }
 
 TEST_F(CalibrationFileTest, AFolderWhereTheFileShouldBeIsLeftAlone) {
@@ -184,15 +200,16 @@ TEST_F(CalibrationFileTest, ACalibrationFileThatIsNoRegularFileIsRefusedAtOnceAn
         std::chrono::seconds(5), "loading and storing a calibration that is no regular file"));
     EXPECT_EQ(loaded.status, test.status) << path;
     EXPECT_FALSE(loaded.problem.empty()) << path;
-    EXPECT_FALSE(write.written) << path;
+    // An outsize file is a damaged one: it goes aside and the new calibration is stored.
+    EXPECT_EQ(write.written, test.kind == HostileKind::TooLarge) << path;
     if (test.kind == HostileKind::Fifo) {
       EXPECT_TRUE(fs::is_fifo(path)) << "left alone";
     }
   }
-  EXPECT_EQ(
-      fs::file_size(folder / ("Calibration_" +
-                              std::to_string(static_cast<int>(HostileKind::TooLarge)) + ".cal")),
-      (64u << 20) + 1)
+  EXPECT_EQ(fs::file_size(folder / ("Calibration_" +
+                                    std::to_string(static_cast<int>(HostileKind::TooLarge)) +
+                                    ".cal" + kDamagedCalibrationFileSuffix)),
+            (64u << 20) + 1)
       << "an outsize file keeps every byte";
 }
 
