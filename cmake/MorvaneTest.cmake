@@ -16,7 +16,11 @@
 #    DISPLAY.
 #  - A widget test that needs no display at all sets QT_QPA_PLATFORM=offscreen itself and needs
 #    neither.
-# A test that covers the whole screen or needs the machine to itself also passes RUN_SERIAL.
+# A test that needs the machine to itself (a whole calibration played in real time by a simulated
+# user who watches the screen: on a busy machine its looks come late and the calibration comes
+# out poor) also passes RUN_SERIAL. Such tests have a high COST, so a run starts with them, one
+# after another, and the other tests then share the machine; a test that only covers its
+# display's screen needs no RUN_SERIAL, as its display is its own.
 
 # morvane_discover_tests(<target> [X11_POINTER] [RUN_SERIAL] [TEST_PREFIX <prefix>]
 #                        [TIMEOUT <seconds>] [LABELS <labels...>] [PROPERTIES <properties...>])
@@ -36,7 +40,7 @@ function(morvane_discover_tests target)
     target_link_libraries(${target} PRIVATE platform_x11_display_slot)
   endif()
   if(ARG_RUN_SERIAL)
-    list(APPEND properties RUN_SERIAL TRUE)
+    list(APPEND properties RUN_SERIAL TRUE COST 1000)
   endif()
   if(labels)
     list(REMOVE_DUPLICATES labels)
