@@ -147,6 +147,7 @@ Hub::Hub() : QMainWindow(nullptr) {
   createAboutBox();
   init_connections();
   init_sysTray();
+  tellSetAsideSettings();
   const QStringList notices = deviceThread() ? deviceThread()->takeList() : QStringList();
   if (!notices.isEmpty()) {
     showTrayMessage(tr("Ravix"), notices.join(QLatin1Char('\n')), QSystemTrayIcon::Information);
@@ -346,6 +347,8 @@ void Hub::reportFailedSettingsWrites() {
                              .arg(fileName.toHtmlEscaped(), reason));
       },
       Qt::QueuedConnection);
+  connect(&SettingsWriteReports::instance(), &SettingsWriteReports::unreadableSettingsSetAside,
+          this, &Hub::tellSetAsideSettings, Qt::QueuedConnection);
 }
 
 void Hub::layOutOnScreen() {

@@ -764,6 +764,9 @@ class Hub : public QMainWindow {
   void showSplash();
   // Tells the person, once a file, that a settings file could not be written.
   void reportFailedSettingsWrites();
+  // Tells the person of each settings file set aside for lines that are not settings, at the
+  // start and whenever one is set aside later (HubUnreadableSettings.cpp).
+  void tellSetAsideSettings();
   void layOutOnScreen();
   void refreshAfterSettingsChange(bool screenChanged);
   // Puts the stability editor of `mode` into its cell of the Eye Tracker tab (nothing for a mode

@@ -1,8 +1,9 @@
 // Tests of the front end's program around its Hub: started with the simulated device it shows
 // the Hub and runs until asked to end; without a device and without a tracker it says so and ends;
 // a Hub that cannot be built ends the program with a message and StartFailed, holding nothing; a
-// restart runs a second pass with a fresh Hub in the same process. Each test has its own data
-// folder and shared-object prefix.
+// restart runs a second pass with a fresh Hub in the same process; a profile with lines that are
+// not settings is kept aside and the start goes on without a false alarm. Each test has its own
+// data folder and shared-object prefix.
 #include "RavixProgram.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <vector>
@@ -165,6 +168,36 @@ TEST(RavixProgramTest, ARestartRunsASecondPassWithAFreshHubInTheSameProcess) {
       << "the instance lock is still held after the last pass";
   EXPECT_EQ(theHub, nullptr);
   EXPECT_TRUE(world.logText().contains(QStringLiteral("Ravix was successfully restarted!")));
+}
+
+TEST(RavixProgramTest, AStartWhoseProfileHasLinesThatAreNotSettingsKeepsThemAsideAndSavesNoAlarm) {
+  OwnWorld world;
+  // A profile its person's helper edited by hand, with a line that is not a setting.
+  const QByteArray edited = "[Toolbar]\nwidget_size=small\nthis line is not a setting\n";
+  const QFileInfo profile(world.profileSettingsFile());
+  ASSERT_TRUE(QDir().mkpath(profile.absolutePath()));
+  {
+    QFile file(profile.filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(edited) == edited.size());
+  }
+  ProgramProcess ravix;
+  testing::startRavixAndWaitForTheHub(ravix, world);
+  if (HasFatalFailure()) return;
+  kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
+  EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for the program to end";
+
+  const QStringList copies = profile.dir().entryList({QStringLiteral("Ravix.ini.unreadable-*")});
+  ASSERT_EQ(copies.size(), 1) << "the edited file was not kept aside";
+  QFile copy(profile.dir().filePath(copies.front()));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copy.readAll(), edited);
+  const QSettings saved(profile.filePath(), QSettings::IniFormat);
+  EXPECT_EQ(saved.status(), QSettings::NoError);
+  EXPECT_EQ(saved.value(QStringLiteral("Toolbar/widget_size")).toString(), "small");
+  const QString log = world.logText();
+  EXPECT_TRUE(log.contains(QStringLiteral("Tray message")) && log.contains(copies.front()))
+      << "the person was not told where the file is kept";
+  EXPECT_FALSE(log.contains(QStringLiteral("could not be saved"))) << log.toStdString();
 }
 
 }  // namespace

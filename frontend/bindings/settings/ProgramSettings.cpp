@@ -6,6 +6,7 @@
 
 #include "ProfileName.h"
 #include "RavixDataFolder.h"
+#include "UnreadableSettings.h"
 
 namespace ravix {
 namespace {
@@ -50,7 +51,9 @@ QString setSettingsPaths() {
   QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
   QCoreApplication::setApplicationVersion(QLatin1String(kApplicationVersion));
   QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, settingsRoot());
+  setAsideUnreadableSettings(systemSettings().fileName());
   const QString profile = currentProfileName();
+  setAsideUnreadableSettings(profileSettingsFile(profile));
   pointSettingsAtProfile(profile);
   return profile;
 }

@@ -18,7 +18,8 @@ inline constexpr const char* kApplicationVersion = "3.07.11.42";
 
 // Makes INI the default format, points system-scope INI settings at the common data root (so
 // the organisation-wide file is Morvane/Ravix.ini there) and user-scope INI settings at the
-// current profile's folder. Sets the application and organisation names and the version.
+// current profile's folder. Sets the application and organisation names and the version. Either
+// file with lines that are not settings is set aside before it is read (UnreadableSettings).
 // Returns the current profile's name (currentProfileName).
 QString setSettingsPaths();
 

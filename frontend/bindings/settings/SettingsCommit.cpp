@@ -3,6 +3,8 @@
 
 #include <QDebug>
 
+#include "UnreadableSettings.h"
+
 namespace ravix {
 namespace {
 
@@ -10,8 +12,7 @@ QString reasonText(QSettings::Status status) {
   switch (status) {
     case QSettings::AccessError:
       return QStringLiteral("the file or its folder cannot be written");
-    case QSettings::FormatError:
-      return QStringLiteral("the file is not a settings file");
+    case QSettings::FormatError:  // a read error: a file that cannot be written clean again
     case QSettings::NoError:
       break;
   }
@@ -26,10 +27,19 @@ SettingsWriteReports& SettingsWriteReports::instance() {
 }
 
 bool commitSettings(QSettings& settings) {
+  // QSettings reads the lines of a group only when the group is first asked for, tells of lines it
+  // could not read only to the object that read them, and keeps telling so after its writes; its
+  // next write leaves those lines out.
+  settings.allKeys();
+  if (settings.status() == QSettings::FormatError) setAsideUnreadableSettings(settings.fileName());
   settings.sync();
   const QSettings::Status status = settings.status();
   if (status == QSettings::NoError) return true;
-  const QString reason = reasonText(status);
+  if (status == QSettings::FormatError && settingsFileReadsCleanly(settings.fileName())) {
+    return true;
+  }
+  const QString reason =
+      reasonText(status == QSettings::FormatError ? QSettings::AccessError : status);
   qCritical().noquote()
       << QStringLiteral("  Settings could not be saved to %1: %2").arg(settings.fileName(), reason);
   emit SettingsWriteReports::instance().writeFailed(settings.fileName(), reason);

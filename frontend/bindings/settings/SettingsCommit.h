@@ -1,7 +1,9 @@
 // Writing front-end settings so that a failed write is never lost silently: commitSettings writes
 // a settings object's pending changes to its file now (QSettings::sync) and checks the result.
-// A failure (a folder that cannot be made, a file that cannot be written, a file that is not an
-// INI file) is logged at critical level, naming the file, and announced through
+// A file with lines that are not settings is first copied aside and written again with the
+// settings read from it (UnreadableSettings), so those lines are never dropped unseen and a write
+// that worked is not taken for a failed one. A failure (a folder that cannot be made, a file that
+// cannot be written) is logged at critical level, naming the file, and announced through
 // SettingsWriteReports::writeFailed, which the program connects to what shows the person a
 // message; the changes stay in the settings object, so a later commit may still write them.
 //
@@ -25,6 +27,9 @@ class SettingsWriteReports : public QObject {
  signals:
   // `fileName` could not be written; `reason` says why in a few words.
   void writeFailed(const QString& fileName, const QString& reason);
+  // `fileName` had lines that are not settings and was set aside (takeSetAsideSettingsFiles
+  // lists what became of it).
+  void unreadableSettingsSetAside(const QString& fileName);
 };
 
 // Writes `settings` to its file and returns true when that worked (or there was nothing to write).
