@@ -51,7 +51,10 @@ ImageProcError CPupilProc2::ScalePupilParameters(const ImageScales& scales) {
   freeLines_.reserve(PupilChordStore::kCapacity);
   freePositions_.reserve(PupilChordStore::kCapacity);
   voteBins_.reserve(PupilChordStore::kCapacity + kPupilBinPadding);
-  squaredDistances_.reserve(2 * PupilChordStore::kCapacity);
+  const std::size_t fitCapacity = PupilChordStore::kCapacity + 3;
+  fitPoints_.starts.reserve(fitCapacity);
+  fitPoints_.ends.reserve(fitCapacity);
+  fitPoints_.lines.reserve(fitCapacity);
   chords_.Prepare(std::max(scales.widthPix, scales.heightPix));
   scaled_ = true;
   return {};
@@ -210,6 +213,18 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
   const double ia = 1.0 / g.alongDensity;
   const double ic = 1.0 / g.acrossDensity;
 
+  // The annuli of the radii tried, as bounds of squared distances (mm^2).
+  const int radii = radiusTo - radiusFrom + 1;
+  std::array<double, kMaxRadii> lo2{};
+  std::array<double, kMaxRadii> hi2{};
+  for (int r = radiusFrom; r <= radiusTo; ++r) {
+    const double lo = std::max(radiiMm_[r] - annulusMm, 0.0);
+    const double hi = radiiMm_[r] + annulusMm;
+    lo2[r - radiusFrom] = lo * lo;
+    hi2[r - radiusFrom] = hi * hi;
+  }
+  GatherFitPoints(chords_, members_.data(), members_.size(), fitPoints_);
+  std::array<int, kMaxRadii> counts{};
   int bestCount = -1;
   int bestRadius = radiusFrom;
   double bestAcross = midLine;
@@ -217,17 +232,11 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
   for (int j = -k; j <= k; ++j) {
     const double across = midLine + j * step;
     const double along = g.SymmetryLineAt(vote.slope, vote.bin, across);
-    // Squared distances (mm) of the members' ends from this centre, the same for every radius.
-    squaredDistances_.resize(2 * members_.size());
-    PupilEndDistances(chords_, members_.data(), members_.size(), along, across, ia, ic,
-                      squaredDistances_.data());
+    CountEndsInAnnuli(fitPoints_, along, across, ia, ic, lo2.data(), hi2.data(), radii,
+                      counts.data());
     for (int r = radiusFrom; r <= radiusTo; ++r) {
-      const double lo = std::max(radiiMm_[r] - annulusMm, 0.0);
-      const double hi = radiiMm_[r] + annulusMm;
-      const int count =
-          CountWithin(squaredDistances_.data(), squaredDistances_.size(), lo * lo, hi * hi);
-      if (count >= bestCount) {
-        bestCount = count;
+      if (counts[r - radiusFrom] >= bestCount) {
+        bestCount = counts[r - radiusFrom];
         bestRadius = r;
         bestAcross = across;
         bestAlong = along;

@@ -26,6 +26,7 @@
 #include "PupilChords.h"
 #include "PupilParameters.h"
 #include "PupilScanGeometry.h"
+#include "PupilVectorKernels.h"
 
 namespace vistrel {
 
@@ -153,8 +154,8 @@ class CPupilProc2 {
   std::vector<double> votePositions_;  // each chord's midpoint in symmetry-table steps
   std::vector<int> freeLines_;         // the vote's chords not yet taken: their lines and positions
   std::vector<double> freePositions_;
-  std::vector<int> voteBins_;             // the free chords' bins for one slope, and a pad
-  std::vector<double> squaredDistances_;  // the fit's: members' ends from one centre, mm^2
+  std::vector<int> voteBins_;  // the free chords' bins for one slope, and a pad
+  PupilFitPoints fitPoints_;   // the fit's members, laid out for its trial centres
   std::vector<double> pointLines_;
   std::array<PupilCircle, kMaxCandidates> rowCircles_{};
   std::array<PupilCircle, kMaxConfirmations> columnCircles_{};

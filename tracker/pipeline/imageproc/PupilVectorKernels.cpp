@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include "Rounding.h"
 #include "SimdLevel.h"
@@ -131,42 +132,49 @@ __attribute__((target("avx2,popcnt"))) PupilBinPair BestPairOfFewBinsAvx2(int* b
   return BestPairOf(lo, hi, [&counts, lo](int b) { return counts[b - lo]; });
 }
 
-__attribute__((target("avx2"))) std::size_t EndDistancesAvx2(const PupilChordStore& chords,
-                                                             const int* members, std::size_t n,
-                                                             double along, double across, double ia,
-                                                             double ic, double* out) {
-  // Start and end of two chords side by side: the operations of the portable path on each.
-  const __m256d alongV = _mm256_set1_pd(along);
-  const __m256d iaV = _mm256_set1_pd(ia);
-  std::size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    const PupilChord& a = chords[members[i]];
-    const PupilChord& b = chords[members[i + 1]];
-    const double dla = (a.line - across) * ic;
-    const double dlb = (b.line - across) * ic;
-    const __m256d ends = _mm256_set_m128d(_mm_loadu_pd(&b.startPix), _mm_loadu_pd(&a.startPix));
-    const __m256d d = _mm256_mul_pd(_mm256_sub_pd(ends, alongV), iaV);
-    const __m256d dl = _mm256_set_pd(dlb * dlb, dlb * dlb, dla * dla, dla * dla);
-    _mm256_storeu_pd(out + 2 * i, _mm256_add_pd(_mm256_mul_pd(d, d), dl));
-  }
-  return i;
+__attribute__((target("avx2"))) inline int SumLanes(__m256i v) {
+  alignas(32) std::array<long long, 4> lanes{};
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes.data()), v);
+  return static_cast<int>(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
 }
 
-__attribute__((target("avx2"))) int CountWithinAvx2(const double* v, std::size_t n, double lo,
-                                                    double hi, std::size_t& done) {
-  static constexpr int kInside[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-  const __m256d l = _mm256_set1_pd(lo);
-  const __m256d h = _mm256_set1_pd(hi);
-  int count = 0;
-  std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m256d x = _mm256_loadu_pd(v + i);
-    const int inside = _mm256_movemask_pd(
-        _mm256_and_pd(_mm256_cmp_pd(x, l, _CMP_GE_OQ), _mm256_cmp_pd(x, h, _CMP_LE_OQ)));
-    count += kInside[inside];
+// M radii at once: each end's squared distance computed once and compared with each annulus;
+// the counts are kept in the lanes (a comparison that holds is -1).
+template <int M>
+__attribute__((target("avx2"))) void CountEndsInAnnuliAvx2(const PupilFitPoints& p, double along,
+                                                           double across, double ia, double ic,
+                                                           const double* lo2, const double* hi2,
+                                                           int* counts) {
+  const __m256d alongV = _mm256_set1_pd(along);
+  const __m256d acrossV = _mm256_set1_pd(across);
+  const __m256d iaV = _mm256_set1_pd(ia);
+  const __m256d icV = _mm256_set1_pd(ic);
+  __m256d lo[M];
+  __m256d hi[M];
+  __m256i inside[M];
+  for (int r = 0; r < M; ++r) {
+    lo[r] = _mm256_set1_pd(lo2[r]);
+    hi[r] = _mm256_set1_pd(hi2[r]);
+    inside[r] = _mm256_setzero_si256();
   }
-  done = i;
-  return count;
+  const std::size_t padded = p.lines.size();
+  for (std::size_t i = 0; i < padded; i += 4) {
+    const __m256d dl = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(&p.lines[i]), acrossV), icV);
+    const __m256d dl2 = _mm256_mul_pd(dl, dl);
+    const __m256d ds = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(&p.starts[i]), alongV), iaV);
+    const __m256d de = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(&p.ends[i]), alongV), iaV);
+    const __m256d qs = _mm256_add_pd(_mm256_mul_pd(ds, ds), dl2);
+    const __m256d qe = _mm256_add_pd(_mm256_mul_pd(de, de), dl2);
+    for (int r = 0; r < M; ++r) {
+      const __m256d s =
+          _mm256_and_pd(_mm256_cmp_pd(qs, lo[r], _CMP_GE_OQ), _mm256_cmp_pd(qs, hi[r], _CMP_LE_OQ));
+      const __m256d e =
+          _mm256_and_pd(_mm256_cmp_pd(qe, lo[r], _CMP_GE_OQ), _mm256_cmp_pd(qe, hi[r], _CMP_LE_OQ));
+      inside[r] = _mm256_sub_epi64(inside[r], _mm256_castpd_si256(s));
+      inside[r] = _mm256_sub_epi64(inside[r], _mm256_castpd_si256(e));
+    }
+  }
+  for (int r = 0; r < M; ++r) counts[r] = SumLanes(inside[r]);
 }
 #endif
 
@@ -215,47 +223,61 @@ PupilBinPair PupilBestBinPair(int* bins, std::size_t n, int binCount, int* count
   return BestPairCountedOneByOne(bins, n, lo, hi, counts);
 }
 
-void PupilEndDistances(const PupilChordStore& chords, const int* members, std::size_t n,
-                       double along, double across, double ia, double ic, double* out) {
-  static_assert(offsetof(PupilChord, endPix) == offsetof(PupilChord, startPix) + sizeof(double));
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  if (UseAvx2()) i = EndDistancesAvx2(chords, members, n, along, across, ia, ic, out);
-  const __m128d alongV = _mm_set1_pd(along);
-  const __m128d iaV = _mm_set1_pd(ia);
-  for (; i < n; ++i) {
+void GatherFitPoints(const PupilChordStore& chords, const int* members, std::size_t n,
+                     PupilFitPoints& out) {
+  const std::size_t padded = (n + 3) / 4 * 4;
+  out.starts.resize(padded);
+  out.ends.resize(padded);
+  out.lines.resize(padded);
+  for (std::size_t i = 0; i < n; ++i) {
     const PupilChord& c = chords[members[i]];
-    const double dl = (c.line - across) * ic;
-    const __m128d d = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&c.startPix), alongV), iaV);
-    _mm_storeu_pd(out + 2 * i, _mm_add_pd(_mm_mul_pd(d, d), _mm_set1_pd(dl * dl)));
+    out.starts[i] = c.startPix;
+    out.ends[i] = c.endPix;
+    out.lines[i] = c.line;
   }
-#else
-  for (; i < n; ++i) {
-    const PupilChord& c = chords[members[i]];
-    const double dl = (c.line - across) * ic;
-    const double ds = (c.startPix - along) * ia;
-    const double de = (c.endPix - along) * ia;
-    out[2 * i] = ds * ds + dl * dl;
-    out[2 * i + 1] = de * de + dl * dl;
+  for (std::size_t i = n; i < padded; ++i) {
+    out.starts[i] = 0.0;
+    out.ends[i] = 0.0;
+    out.lines[i] = std::numeric_limits<double>::quiet_NaN();
   }
-#endif
 }
 
-int CountWithin(const double* v, std::size_t n, double lo, double hi) {
-  int count = 0;
-  std::size_t i = 0;
+void CountEndsInAnnuli(const PupilFitPoints& points, double along, double across, double ia,
+                       double ic, const double* lo2, const double* hi2, int radii, int* counts) {
 #if defined(__SSE2__)
-  if (UseAvx2()) count = CountWithinAvx2(v, n, lo, hi, i);
-  const __m128d l = _mm_set1_pd(lo);
-  const __m128d h = _mm_set1_pd(hi);
-  for (; i + 2 <= n; i += 2) {
-    const __m128d x = _mm_loadu_pd(v + i);
-    const int inside = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(x, l), _mm_cmple_pd(x, h)));
-    count += (inside & 1) + (inside >> 1);
+  if (UseAvx2()) {
+    // Up to four annuli a pass over the ends.
+    for (int r = 0; r < radii; r += 4) {
+      switch (std::min(radii - r, 4)) {
+        case 1:
+          CountEndsInAnnuliAvx2<1>(points, along, across, ia, ic, lo2 + r, hi2 + r, counts + r);
+          break;
+        case 2:
+          CountEndsInAnnuliAvx2<2>(points, along, across, ia, ic, lo2 + r, hi2 + r, counts + r);
+          break;
+        case 3:
+          CountEndsInAnnuliAvx2<3>(points, along, across, ia, ic, lo2 + r, hi2 + r, counts + r);
+          break;
+        default:
+          CountEndsInAnnuliAvx2<4>(points, along, across, ia, ic, lo2 + r, hi2 + r, counts + r);
+          break;
+      }
+    }
+    return;
   }
 #endif
-  for (; i < n; ++i) count += v[i] >= lo && v[i] <= hi;
-  return count;
+  std::fill(counts, counts + radii, 0);
+  const std::size_t n = points.lines.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const double dl = (points.lines[i] - across) * ic;
+    const double ds = (points.starts[i] - along) * ia;
+    const double de = (points.ends[i] - along) * ia;
+    const double qs = ds * ds + dl * dl;
+    const double qe = de * de + dl * dl;
+    for (int r = 0; r < radii; ++r) {
+      counts[r] += (qs >= lo2[r] && qs <= hi2[r]) + (qe >= lo2[r] && qe <= hi2[r]);
+    }
+  }
 }
 
 }  // namespace vistrel

@@ -1,12 +1,12 @@
 // The pupil finder's innermost loops over chords and chord ends, as plain functions over arrays:
 // the vote bins of the free chords for one slope, the best pair of neighbouring bins among them,
-// the squared distances of chord ends from a
-// trial centre, and how many of those lie within an annulus. Each has an AVX2 path (chosen by
-// SimdLevel) and a portable one that give identical results: the same operations in the same
-// order for every value, only more values at a time.
+// and how many chord ends lie within each annulus around a trial centre of the circle fit. Each has
+// an AVX2 path (chosen by SimdLevel) and a portable one that give identical results: the same
+// operations in the same order for every value, only more values at a time.
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "PupilChords.h"
 
@@ -29,13 +29,23 @@ struct PupilBinPair {
 inline constexpr std::size_t kPupilBinPadding = 32;
 PupilBinPair PupilBestBinPair(int* bins, std::size_t n, int binCount, int* counts);
 
-// For each member chord (indices into chords), two values in member order: the squared
-// distances, in mm^2, of its start and end point from the centre (along, across); ia and ic are
-// mm per pixel along and across the lines.
-void PupilEndDistances(const PupilChordStore& chords, const int* members, std::size_t n,
-                       double along, double across, double ia, double ic, double* out);
+// The member chords of a circle fit, laid out for its many trial centres: their starts, ends
+// and lines side by side, padded to a multiple of four chords with NaN lines (no distance of a
+// pad lies within any annulus).
+struct PupilFitPoints {
+  std::vector<double> starts;
+  std::vector<double> ends;
+  std::vector<double> lines;
+};
+// Lays out members[0..n-1] (indices into chords).
+void GatherFitPoints(const PupilChordStore& chords, const int* members, std::size_t n,
+                     PupilFitPoints& out);
 
-// How many of the n values v[i] lie within [lo, hi].
-int CountWithin(const double* v, std::size_t n, double lo, double hi);
+// counts[r] := how many chord ends lie at a squared distance (mm^2) within [lo2[r], hi2[r]]
+// from the centre (along, across), for r in 0..radii-1; ia and ic are mm per pixel along and
+// across the lines. A squared distance is ((end - along) x ia)^2 + ((line - across) x ic)^2,
+// computed in that order for every end.
+void CountEndsInAnnuli(const PupilFitPoints& points, double along, double across, double ia,
+                       double ic, const double* lo2, const double* hi2, int radii, int* counts);
 
 }  // namespace vistrel

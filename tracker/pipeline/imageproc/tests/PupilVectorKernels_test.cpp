@@ -1,11 +1,14 @@
 // The pupil finder's chord loops against plain reference loops, with the AVX2 and the portable
 // code: the best pair of vote bins (ties, the bins that take no votes, far outliers, many
-// chords, few bins and many), which must pick exactly what a histogram of every bin would.
+// chords, few bins and many), which must pick exactly what a histogram of every bin would, and
+// the chord ends counted within each annulus of a circle fit (bounds included, any number of
+// chords and radii).
 #include "PupilVectorKernels.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,6 +114,59 @@ TEST_P(PupilVectorKernelsTest, TheBestPairOfBinsMatchesTheHistogramOnRandomVotes
     ASSERT_EQ(got.bin, expected.bin);
   }
   EXPECT_EQ(std::count(counts.begin(), counts.end(), 0), kBinCount + 1);
+}
+
+TEST_P(PupilVectorKernelsTest, ChordEndsAreCountedInEveryAnnulusTheirSquaredDistanceFallsIn) {
+  constexpr double kAlong = 50.25;
+  constexpr double kAcross = 40.5;
+  constexpr double kIa = 1.0 / 7.76;
+  constexpr double kIc = 1.0 / 7.5;
+  auto store = std::make_unique<PupilChordStore>();
+  PupilChordStore& chords = *store;
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> reach(0.0, 30.0);
+  auto squared = [](double end, int line) {
+    const double d = (end - kAlong) * kIa;
+    const double l = (line - kAcross) * kIc;
+    return d * d + l * l;
+  };
+  PupilFitPoints points;
+  for (const int n : {1, 3, 4, 5, 8, 37}) {
+    for (int radii = 1; radii <= 12; ++radii) {
+      SCOPED_TRACE(std::to_string(n) + " chords, " + std::to_string(radii) + " radii");
+      // Members in no particular order, as a trimmed candidate's may be.
+      std::vector<int> members;
+      for (int i = 0; i < n; ++i) {
+        PupilChord& c = chords[i];
+        c.line = 20 + static_cast<int>(random() % 40);
+        c.startPix = kAlong - reach(random);
+        c.endPix = kAlong + reach(random);
+        members.insert(members.begin() + static_cast<int>(random() % (members.size() + 1)), i);
+      }
+      std::vector<double> lo2(radii);
+      std::vector<double> hi2(radii);
+      for (int r = 0; r < radii; ++r) {
+        const double lo = 0.35 + 0.3 * r;
+        lo2[r] = lo * lo;
+        hi2[r] = (lo + 0.3) * (lo + 0.3);
+      }
+      // Ends exactly on a bound count.
+      lo2[radii / 2] = squared(chords[0].startPix, chords[0].line);
+      hi2[radii - 1] = squared(chords[n - 1].endPix, chords[n - 1].line);
+      std::vector<int> expected(radii, 0);
+      for (int m : members) {
+        for (const double end : {chords[m].startPix, chords[m].endPix}) {
+          const double q = squared(end, chords[m].line);
+          for (int r = 0; r < radii; ++r) expected[r] += q >= lo2[r] && q <= hi2[r];
+        }
+      }
+      GatherFitPoints(chords, members.data(), members.size(), points);
+      std::vector<int> counts(radii, -1);
+      CountEndsInAnnuli(points, kAlong, kAcross, kIa, kIc, lo2.data(), hi2.data(), radii,
+                        counts.data());
+      EXPECT_EQ(counts, expected);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, PupilVectorKernelsTest,
