@@ -2,7 +2,9 @@
 #include "GlintBlobs.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "PixelSearch.h"
 #include "PixelTranspose.h"
@@ -41,13 +43,17 @@ void GlintWindow::SetSearchWindow(const GlintScanGeometry& g, int alongCentre, i
 
 namespace {
 
-// The first index from i on (at most last + 1) where a bright pixel (> brightness) follows one
-// that is not bright: where a run starts. p[i - 1] must exist.
-int NextRunStart(const std::uint8_t* p, int i, int last, double brightness) {
-  // No pixel is brighter than 255 or than NaN, and every pixel is brighter than a negative
-  // level, so that no pixel before a run is dark: no run starts.
-  if (!(brightness < 255.0) || brightness < 0.0) return last + 1;
-  const auto level = static_cast<std::uint8_t>(static_cast<int>(std::floor(brightness)) + 1);
+// The grey level from which a pixel is brighter than `brightness`, or -1 when no pixel before a
+// run can be dark (every pixel is brighter than a negative level) or no pixel is brighter (than
+// 255 or than NaN): then no run starts.
+int RunLevel(double brightness) {
+  if (!(brightness < 255.0) || brightness < 0.0) return -1;
+  return static_cast<int>(std::floor(brightness)) + 1;
+}
+
+// The first index from i on (at most last + 1) where a pixel at or above `level` follows one
+// below it: where a run starts. p[i - 1] must exist.
+int NextRunStart(const std::uint8_t* p, int i, int last, std::uint8_t level) {
   while (i <= last) {
     i += FirstAtOrAbove(p + i, last - i + 1, level);
     if (i > last || p[i - 1] < level) return i;
@@ -56,14 +62,41 @@ int NextRunStart(const std::uint8_t* p, int i, int last, double brightness) {
   return i;
 }
 
+// The background grey level of a fine window: the smallest level at which the count of its
+// pixels not brighter than `brightness`, counted from the darkest, reaches half of them (0 when
+// there are none). Every pixel is counted, in two histograms in turn so that a stretch of equal
+// pixels does not wait on one count; the dark ones are the levels up to the brightness.
+int BackgroundLevel(const std::uint8_t* pixels, std::size_t n, double brightness) {
+  const int darkest = std::isnan(brightness) ? -1
+                      : brightness >= 255.0  ? 255
+                                             : static_cast<int>(std::floor(brightness));
+  if (darkest < 0) return 0;
+  std::array<std::array<int, 256>, 2> counts{};
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    ++counts[0][pixels[i]];
+    ++counts[1][pixels[i + 1]];
+  }
+  if (i < n) ++counts[0][pixels[i]];
+  // The dark pixels are all but the few brighter ones.
+  int bright = 0;
+  for (int level = darkest + 1; level < 256; ++level) bright += counts[0][level] + counts[1][level];
+  const int dark = static_cast<int>(n) - bright;
+  if (dark <= 0) return 0;
+  int running = 0;
+  for (int level = 0; level <= darkest; ++level) {
+    running += counts[0][level] + counts[1][level];
+    if (2 * running >= dark) return level;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void GlintWindow::ExtractRuns(const ImageView& image, const GlintScanGeometry& g, double brightness,
                               double contrastMin) {
   runCount = 0;
   background = 0;
-  std::array<int, 256> histogram{};
-  int dark = 0;
   const int lastPos = std::min(right, g.lineLength - 1);
   const int firstPos = std::max(left, 0);
   const int firstLine = std::max(top, 0);
@@ -72,26 +105,23 @@ void GlintWindow::ExtractRuns(const ImageView& image, const GlintScanGeometry& g
   const int span = lastPos - firstPos + 1;
   if (g.fine) {
     // The window's columns, one after the other, so that each is read as a contiguous line.
-    transposed_.resize(static_cast<std::size_t>(lastLine - firstLine + 1) * span);
+    const std::size_t pixels = static_cast<std::size_t>(lastLine - firstLine + 1) * span;
+    transposed_.resize(pixels);
     TransposeWindow(image, {firstLine, firstPos, lastLine, lastPos}, transposed_.data());
+    background = BackgroundLevel(transposed_.data(), pixels, brightness);
   }
+  const int level = RunLevel(brightness);
+  if (level < 0) return;
   for (int line = firstLine; line <= lastLine; ++line) {
     // Pixel k of `q` is the line's pixel firstPos + k.
     const std::uint8_t* q =
         g.fine ? transposed_.data() + static_cast<std::size_t>(line - firstLine) * span
                : image.row(line) + firstPos;
     auto px = [&](int i) { return static_cast<int>(q[i - firstPos]); };
-    if (g.fine) {
-      for (int i = firstPos; i <= lastPos; ++i) {
-        if (px(i) <= brightness) {
-          ++histogram[px(i)];
-          ++dark;
-        }
-      }
-    }
     int i = firstPos + 1;
     while (i <= lastPos) {
-      i = firstPos + NextRunStart(q, i - firstPos, lastPos - firstPos, brightness);
+      i = firstPos +
+          NextRunStart(q, i - firstPos, lastPos - firstPos, static_cast<std::uint8_t>(level));
       if (i > lastPos) break;
       const double start = (i - 1) + (brightness - px(i - 1)) / (px(i) - px(i - 1));
       int brightest = px(i);
@@ -124,16 +154,9 @@ void GlintWindow::ExtractRuns(const ImageView& image, const GlintScanGeometry& g
       r.label = -1;
       r.line = line;
       r.brightest = brightest;
-      if (runCount == kMaxRuns) return;
-    }
-  }
-  if (g.fine && dark > 0) {
-    int running = 0;
-    for (int level = 0; level < 256; ++level) {
-      running += histogram[level];
-      if (2 * running >= dark) {
-        background = level;
-        break;
+      if (runCount == kMaxRuns) {
+        background = 0;  // a scan cut short leaves the background unmeasured
+        return;
       }
     }
   }

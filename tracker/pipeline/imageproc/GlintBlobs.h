@@ -72,7 +72,8 @@ class GlintWindow {
   int right = -1;
   int runCount = 0;
   int blobCount = 0;
-  int background = 0;  // fine windows: grey level reached by half the scanned dark pixels
+  int background = 0;  // fine windows: grey level reached by half the scanned dark pixels (0 when
+                       // the scan stopped at kMaxRuns)
   std::array<GlintRun, kMaxRuns> runs;
   std::array<GlintBlob, kMaxBlobs> blobs;
 

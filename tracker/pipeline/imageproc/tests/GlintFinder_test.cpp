@@ -1,8 +1,11 @@
-// The glint finder on hand-built images: a table of glint pairs in a dark pupil, and the runs,
-// blobs and pair rules that keep or refuse them.
+// The glint finder on hand-built images: a table of glint pairs in a dark pupil, the runs,
+// blobs and pair rules that keep or refuse them, and the background level of a fine window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "CCRProc2.h"
 #include "TestImage.h"
@@ -153,6 +156,35 @@ TEST(GlintFinderTest, RunsStopAt2400AndBlobsAt12PerWindow) {
   EXPECT_LE(finder.coarseWindow().runCount, GlintWindow::kMaxRuns);
   EXPECT_LE(finder.coarseWindow().blobCount, GlintWindow::kMaxBlobs);
   EXPECT_LE(finder.candidateCount(), CCRProc2::kMaxCandidates);
+}
+
+TEST(GlintFinderTest, AFineWindowsBackgroundIsTheMedianOfItsPixelsNoBrighterThanTheThreshold) {
+  // Columns of grey 10, 30 and 200 in turn (4, 2 and 4 of every ten): the fine window around
+  // (40, 40), 23 x 23 pixels, holds ten columns of 10, four of 30 and nine of 200.
+  TestImage image(80, 80, 0);
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 80; ++x) image.Set(x, y, x % 10 < 4 ? 10 : x % 10 < 6 ? 30 : 200);
+  }
+  GlintScanGeometry fine;
+  fine.Build(CCRProc2::InitDefaults(), true, 80, 80, kDensity, kDensity, kDensity);
+  struct Case {
+    const char* name;
+    double brightness;
+    int background;
+  };
+  const Case cases[] = {
+      {"the bright pixels left out", 175.0, 10},
+      {"a threshold of 255 counts every pixel", 255.0, 30},
+      {"no pixel at or below the threshold", 5.0, 0},
+      {"a threshold that is no number", std::nan(""), 0},
+  };
+  std::vector<int> bins(fine.binCount + 3, 0);
+  for (const Case& c : cases) {
+    auto window = std::make_unique<GlintWindow>();
+    window->SetSearchWindow(fine, 40, 40);
+    window->ExtractBlobs(image.view(), fine, 2, c.brightness, 1.6, bins);
+    EXPECT_EQ(window->background, c.background) << c.name;
+  }
 }
 
 }  // namespace
