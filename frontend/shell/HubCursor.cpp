@@ -9,8 +9,8 @@
 
 #include "CursorRestoreProgram.h"
 #include "Hub.h"
+#include "ProgramFiles.h"
 #include "ProgramName.h"
-#include "platform/DataFolders.h"
 #include "platform/x11/CursorHiding.h"
 
 namespace ravix {
@@ -23,8 +23,7 @@ void Hub::doHideCursor(bool hide) {
   }
   if (!cursorHiding_) {
     cursorHiding_ = std::make_unique<platform::CursorHiding>();
-    cursorRestore_ = std::make_unique<CursorRestoreProgram>(
-        QString::fromStdString(platform::programDir().string()));
+    cursorRestore_ = std::make_unique<CursorRestoreProgram>(programFolder());
     cursorRestore_->start(QCoreApplication::applicationPid());
   }
   const platform::X11Result result = hide ? cursorHiding_->hide() : cursorHiding_->show();

@@ -9,13 +9,13 @@
 //
 // GUI thread only.
 #include <QAction>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QIcon>
 #include <QSettings>
 
 #include "Hub.h"
 #include "ProfileName.h"
+#include "ProgramFiles.h"
 #include "ProgramSettings.h"
 #include "SettingsCommit.h"
 
@@ -23,8 +23,7 @@ namespace ravix {
 namespace {
 
 QIcon menuIcon(const char* file) {
-  return QIcon(QCoreApplication::applicationDirPath() + QStringLiteral("/images/") +
-               QLatin1String(file));
+  return QIcon(programFile(QStringLiteral("./images/") + QLatin1String(file)));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "Hub.h"
 #include "HubCap.h"
 #include "HubMainTab.h"
+#include "ProgramFiles.h"
 #include "RavixHideHubWidget.h"
 #include "SettingDefaults.h"
 #include "SettingsReader.h"
@@ -41,7 +42,7 @@ int index(SettingsTab tab) { return static_cast<int>(tab); }
 
 // A cap's picture, beside the program.
 QString imagePath(const char* file) {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/images/") + QLatin1String(file);
+  return programFile(QStringLiteral("./images/") + QLatin1String(file));
 }
 
 // An editor's icon as the editors and the help pages name it (found beside the program).

@@ -2,17 +2,17 @@
 #include "ProgramSound.h"
 
 #include <QAudioDevice>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 
+#include "ProgramFiles.h"
+
 namespace ravix {
 
 ProgramSound::ProgramSound(const QString& fileName, QObject* parent)
-    : QObject(parent),
-      path_(QCoreApplication::applicationDirPath() + QStringLiteral("/sounds/") + fileName) {}
+    : QObject(parent), path_(programFile(QStringLiteral("./sounds/") + fileName)) {}
 
 ProgramSound::~ProgramSound() = default;
 

@@ -15,6 +15,7 @@
 
 #include "Hub.h"
 #include "PassResets.h"
+#include "ProgramFiles.h"
 #include "ProgramSettings.h"
 #include "RavixApplication.h"
 #include "RavixExitCodes.h"
@@ -75,17 +76,19 @@ void waitForDelay(int delaySeconds) {
 }
 
 // Loads qt_<locale> and ravix_<locale>, each from "lang" beside the program and then from the
-// working folder, into the four translators, and installs those that loaded.
+// program's folder itself (where a Windows start would have had its working folder; files are never
+// taken from the working directory), into the four translators, and installs those that loaded.
 void loadTranslations(std::array<QTranslator, 4>& translators) {
   QString locale = QSettings().value(QStringLiteral("locale")).toString();
   if (locale.isEmpty()) locale = QLocale::system().name();
   if (locale.isEmpty() || locale == QLatin1String("en")) return;
-  const QString lang = QString::fromStdString((platform::programDir() / "lang").string());
+  const QString lang = programFile(QStringLiteral("lang"));
+  const QString folder = programFolder();
   const std::array<std::pair<QString, QString>, 4> files = {{
       {QStringLiteral("qt_") + locale, lang},
-      {QStringLiteral("qt_") + locale, QStringLiteral(".")},
+      {QStringLiteral("qt_") + locale, folder},
       {QStringLiteral("ravix_") + locale, lang},
-      {QStringLiteral("ravix_") + locale, QStringLiteral(".")},
+      {QStringLiteral("ravix_") + locale, folder},
   }};
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (translators[i].load(files[i].first, files[i].second)) {

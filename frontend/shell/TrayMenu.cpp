@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QMenu>
 
+#include "ProgramFiles.h"
+
 namespace ravix {
 namespace {
 
@@ -55,9 +57,8 @@ TrayActions createTrayActions(QObject* parent, bool showTips) {
   a.updateOnExit->setChecked(false);
   a.about = makeAction(parent, tr(" About Ravix"), "About Ravix", resourceIcon("ravix.ico"));
   a.help = makeAction(parent, tr(" Help"), "Help", resourceIcon("info.ico"));
-  a.extras = makeAction(
-      parent, tr(" Extras"), "Extras",
-      QIcon(QCoreApplication::applicationDirPath() + QStringLiteral("/images/extras.png")));
+  a.extras = makeAction(parent, tr(" Extras"), "Extras",
+                        QIcon(programFile(QStringLiteral("./images/extras.png"))));
   return a;
 }
 

@@ -3,12 +3,14 @@
 
 #include <QTimer>
 
+#include "ProgramFiles.h"
+
 namespace ravix {
 
 RavixTriggerWidget::RavixTriggerWidget(const QString& iconPath, QWidget* parent)
     : RavixWidget(iconPath, parent),
       delayTimer_(std::make_unique<QTimer>()),
-      lockSubIcon_(QStringLiteral("./images/Icon_SubLock.png")) {
+      lockSubIcon_(loadProgramPicture(QStringLiteral("./images/Icon_SubLock.png"))) {
   delayTimer_->setSingleShot(true);
   delayTimer_->setInterval(0);
   setSubIcon(&lockSubIcon_);

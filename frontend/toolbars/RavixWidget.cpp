@@ -15,6 +15,7 @@
 #include <QtDebug>
 #include <algorithm>
 
+#include "ProgramFiles.h"
 #include "ToolbarPassState.h"
 #include "UnderPointer.h"
 
@@ -30,12 +31,16 @@ constexpr int kHoveredTimerMs = 1500;
 constexpr int kHoverInMs = 1600;
 constexpr int kHoverOutMs = 500;
 
-QPixmap loadImage(const QString& name) { return QPixmap(QStringLiteral("./images/") + name); }
+QPixmap loadImage(const QString& name) {
+  return loadProgramPicture(QStringLiteral("./images/") + name);
+}
 
 }  // namespace
 
 RavixWidget::RavixWidget(const QString& iconPath, QWidget* parent)
-    : QWidget(parent), iconPath_(iconPath), icon_(std::make_unique<QPixmap>(iconPath)) {
+    : QWidget(parent),
+      iconPath_(iconPath),
+      icon_(std::make_unique<QPixmap>(loadProgramPicture(iconPath))) {
   init();
 }
 
@@ -136,7 +141,7 @@ bool RavixWidget::dwellRunning() const { return hoverMachine_->isRunning(); }
 
 void RavixWidget::setIcon(const QString& path) {
   iconPath_ = path;
-  icon_ = std::make_unique<QPixmap>(path);
+  icon_ = std::make_unique<QPixmap>(loadProgramPicture(path));
   update();
 }
 

@@ -36,8 +36,9 @@ class RavixWidget : public QWidget {
   Q_PROPERTY(qreal hoverPercent READ hoverPercent WRITE setHoverPercent)
 
  public:
-  // Loads the icon from `iconPath` as given (creators pass the full path, normally below
-  // "./images/"); a missing image draws nothing and the button still works.
+  // Loads the icon from `iconPath` (creators pass the full name, normally "./images/..."), a
+  // relative name from the program's folder; a missing image draws nothing and the button still
+  // works. The frame pictures come from the images folder beside the program.
   RavixWidget(const QString& iconPath, QWidget* parent);
   ~RavixWidget() override;
 

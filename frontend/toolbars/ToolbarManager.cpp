@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ActionWidgets.h"
+#include "ProgramFiles.h"
 #include "RavixToolbarRow.h"
 #include "RavixZoomClickWidget.h"
 #include "ScreenChoice.h"
@@ -21,7 +22,6 @@
 #include "ToolbarPlacement.h"
 #include "ToolbarRowIcon.h"
 #include "UserNotices.h"
-#include "platform/DataFolders.h"
 
 namespace ravix {
 namespace {
@@ -105,9 +105,7 @@ ToolbarManager::~ToolbarManager() {
   clear();
 }
 
-QString ToolbarManager::defaultLayoutFolder() {
-  return QString::fromStdString((platform::programDir() / "xml").string());
-}
+QString ToolbarManager::defaultLayoutFolder() { return programFile(QStringLiteral("./xml")); }
 
 QStringList ToolbarManager::getXMLFileList() {
   qDebug() << "class QStringList __thiscall ToolbarManager::getXMLFileList(void)";

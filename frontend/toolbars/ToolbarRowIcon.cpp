@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include "ProgramFiles.h"
 #include "UnderPointer.h"
 
 namespace ravix {
@@ -18,8 +19,8 @@ constexpr qreal kProgressGestureStart = -100.0;
 ToolbarRowIcon::ToolbarRowIcon(const QPixmap& icon, QWidget* parent)
     : QWidget(parent),
       icon_(icon),
-      plusImage_(QStringLiteral("./images/plus.png")),
-      minusImage_(QStringLiteral("./images/minus.png")) {
+      plusImage_(loadProgramPicture(QStringLiteral("./images/plus.png"))),
+      minusImage_(loadProgramPicture(QStringLiteral("./images/minus.png"))) {
   setAttribute(Qt::WA_Hover);
   hoverTimer_ = new QTimer(this);
   hoverTimer_->setSingleShot(true);

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QtDebug>
 
+#include "ProgramFiles.h"
 #include "RavixKeyStrokeWidget.h"
 #include "RavixToolbarRow.h"
 #include "ToolbarRowIcon.h"
@@ -36,7 +37,7 @@ QString rowIconImage(const QString& id) {
 
 // A row icon on the image at `path` (a missing file gives an empty picture), named after it.
 ToolbarRowIcon* rowIcon(const QString& path) {
-  auto* icon = new ToolbarRowIcon(QPixmap(path));
+  auto* icon = new ToolbarRowIcon(loadProgramPicture(path));
   icon->setObjectName(path);
   return icon;
 }

@@ -1,7 +1,6 @@
 // The About box.
 #include "About.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -12,10 +11,10 @@
 
 #include "FeedbackPage.h"
 #include "IniFileText.h"
+#include "ProgramFiles.h"
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
 #include "TipPages.h"
-#include "platform/DataFolders.h"
 #include "platform/FileContents.h"
 
 namespace ravix {
@@ -51,9 +50,7 @@ std::optional<QString> readVersionFile(const QString& path) {
 
 }  // namespace
 
-QString About::defaultProgramFolder() {
-  return QString::fromStdString(platform::programDir().string());
-}
+QString About::defaultProgramFolder() { return programFolder(); }
 
 QString About::defaultHelpRoot() { return helpFolder(); }
 

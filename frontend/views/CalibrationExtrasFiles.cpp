@@ -3,14 +3,7 @@
 
 #include <QDir>
 
-#include "platform/DataFolders.h"
-
 namespace ravix {
-
-QString programFile(const QString& path) {
-  if (!path.startsWith(QLatin1String("./"))) return path;
-  return QString::fromStdString(platform::programDir().string()) + QLatin1Char('/') + path.mid(2);
-}
 
 QStringList targetPictureFiles() {
   return QDir(programFile(QStringLiteral("./images/Targets")))

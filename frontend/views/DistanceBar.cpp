@@ -1,10 +1,11 @@
 // The live view's distance bar.
 #include "DistanceBar.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "ProgramFiles.h"
 
 namespace ravix {
 namespace {
@@ -37,9 +38,7 @@ DistanceBar::DistanceBar(const QString& imagesFolder, QWidget* parent)
 
 DistanceBar::~DistanceBar() = default;
 
-QString DistanceBar::programImagesFolder() {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/images");
-}
+QString DistanceBar::programImagesFolder() { return programFile(QStringLiteral("./images")); }
 
 void DistanceBar::setTargetAndRange(double targetCm, double rangeCm) {
   targetCm_ = targetCm;

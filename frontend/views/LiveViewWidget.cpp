@@ -17,6 +17,7 @@
 #include "AvatarPose.h"
 #include "DistanceBar.h"
 #include "ProfileButtonSettings.h"
+#include "ProgramFiles.h"
 #include "RavixWidget.h"
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
@@ -167,7 +168,7 @@ void LiveViewWidget::buildButtons() {
 
 void LiveViewWidget::loadPixmaps() {
   // The LED pictures and the eye-state icons are the distance bar's and the eye overlays' own.
-  statisticsPixmap_ = QPixmap(image("view-statistics.png"));
+  statisticsPixmap_ = loadProgramPicture(image("view-statistics.png"));
   statisticsIcon_->setPixmap(statisticsPixmap_);
   statisticsIcon_->setScaledContents(true);
 }

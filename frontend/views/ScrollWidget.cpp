@@ -1,7 +1,6 @@
 // The gaze scrolling overlay: modes, settings, gaze handling, the scroll timer and painting.
 #include "ScrollWidget.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QHideEvent>
@@ -16,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ProgramFiles.h"
 #include "ScreenChoice.h"
 #include "ScrollKeyboardClicks.h"
 #include "ScrollWidgetControl.h"
@@ -63,9 +63,7 @@ QPixmap drawnCursor() {
 
 // A picture of the program's images folder, or the drawn stand-in when the file is missing.
 ShapedPicture picture(const char* file, const QPixmap& drawn) {
-  const QString path =
-      QCoreApplication::applicationDirPath() + QStringLiteral("/images/") + QLatin1String(file);
-  QPixmap loaded(path);
+  const QPixmap loaded = loadProgramPicture(QStringLiteral("./images/") + QLatin1String(file));
   return ShapedPicture(loaded.isNull() ? drawn : loaded);
 }
 

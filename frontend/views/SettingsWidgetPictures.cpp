@@ -1,8 +1,6 @@
 // The setting editor's pictures, read from the images folder beside the program.
 #include "SettingsWidgetPictures.h"
 
-#include <QCoreApplication>
-
 namespace ravix {
 namespace {
 
@@ -11,12 +9,6 @@ QPixmap image(const char* file) {
 }
 
 }  // namespace
-
-QPixmap loadProgramPicture(const QString& path) {
-  if (path.isEmpty()) return QPixmap();
-  if (!path.startsWith(QLatin1String("./"))) return QPixmap(path);
-  return QPixmap(QCoreApplication::applicationDirPath() + QLatin1Char('/') + path.mid(2));
-}
 
 void SettingsWidgetPictures::load() {
   greyBox = image("GreyBox.png");

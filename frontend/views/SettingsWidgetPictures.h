@@ -9,11 +9,9 @@
 #include <QPixmap>
 #include <QString>
 
-namespace ravix {
+#include "ProgramFiles.h"
 
-// A picture named as the program names its files ("./images/x.png" is the images folder beside
-// the program); any other path is read as given.
-QPixmap loadProgramPicture(const QString& path);
+namespace ravix {
 
 struct SettingsWidgetPictures {
   QPixmap greyBox;        // "GreyBox.png": the tile

@@ -5,11 +5,11 @@
 #include <QDir>
 #include <algorithm>
 
-#include "platform/DataFolders.h"
+#include "ProgramFiles.h"
 
 namespace ravix {
 
-QString helpFolder() { return QString::fromStdString((platform::programDir() / "doc").string()); }
+QString helpFolder() { return programFile(QStringLiteral("./doc")); }
 
 QString findDocFolder(const QString& localeName) {
   const QString language = localeName.left(2);

@@ -11,6 +11,8 @@
 #include <QWindow>
 #include <cmath>
 
+#include "ProgramFiles.h"
+
 namespace ravix {
 namespace {
 
@@ -51,7 +53,7 @@ ZoomWidget::ZoomWidget(QWidget* parent)
   connect(showAnimation_, &QPropertyAnimation::finished, this, &QWidget::raise);
   connect(hideAnimation_, &QPropertyAnimation::finished, this, &ZoomWidget::widgetHide);
 
-  cursorImage_ = QPixmap(QString::fromLatin1(kCursorImagePath));
+  cursorImage_ = loadProgramPicture(QString::fromLatin1(kCursorImagePath));
   if (cursorImage_.isNull()) cursorImage_ = drawnCursor();
 
   delayedEndTimer_.setSingleShot(true);

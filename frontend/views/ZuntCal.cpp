@@ -23,6 +23,7 @@
 
 #include "CalibrationTargetPicture.h"
 #include "LiveViewWidget.h"
+#include "ProgramFiles.h"
 #include "ScreenChoice.h"
 #include "SettingsReader.h"
 #include "Sondrel2Thread.h"
@@ -40,20 +41,6 @@ constexpr int kFailuresPerView = 3;
 constexpr int kViewsBeforeGivingUp = 3;
 // Blank cursors that closing takes back at most.
 constexpr int kLeftBlankCursors = 5;
-
-QString programFile(const QString& relative) {
-  QString path = relative;
-  if (path.startsWith(QLatin1String("./"))) path = path.mid(2);
-  return QCoreApplication::applicationDirPath() + QLatin1Char('/') + path;
-}
-
-// A picture named as the program names its files ("./images/x.png" beside the program), or an
-// absolute or working-folder path as given.
-QPixmap loadPicture(const QString& path) {
-  QPixmap picture(path.startsWith(QLatin1String("./")) ? programFile(path) : path);
-  if (picture.isNull() && !path.startsWith(QLatin1String("./"))) picture = QPixmap(path);
-  return picture;
-}
 
 const char* const kImagesFolder = "./images/";
 const char* const kBuiltInTarget = "calTarget.png";
@@ -283,8 +270,9 @@ void ZuntCal::readSettings() {
 
 void ZuntCal::useBuiltInTarget() {
   if (targetPath_.isEmpty()) return;
-  QPixmap target = loadPicture(QLatin1String(kImagesFolder) + QLatin1String(kBuiltInTarget));
-  QPixmap failed = loadPicture(QLatin1String(kImagesFolder) + QLatin1String(kBuiltInFailedTarget));
+  QPixmap target = loadProgramPicture(QLatin1String(kImagesFolder) + QLatin1String(kBuiltInTarget));
+  QPixmap failed =
+      loadProgramPicture(QLatin1String(kImagesFolder) + QLatin1String(kBuiltInFailedTarget));
   // The program's pictures may be missing: a target the person cannot see cannot be calibrated
   // on, so the screen draws its own.
   arrivedPixmap_ = target.isNull()
@@ -308,7 +296,7 @@ void ZuntCal::applyTargetImageSetting(QSettings& settings) {
   const QString images = QLatin1String(kImagesFolder);
   const QString candidates[] = {value, images + value, images + QStringLiteral("Targets/") + value};
   for (int i = 0; i < 3; ++i) {
-    const QPixmap image = loadPicture(candidates[i]);
+    const QPixmap image = loadProgramPicture(candidates[i]);
     if (image.isNull()) continue;
     targetPath_ = candidates[i];
     if (i > 0) settings.setValue(QStringLiteral("Calibration/image"), candidates[i]);

@@ -12,6 +12,7 @@
 #include <QPropertyAnimation>
 
 #include "AnimatedGVPixmap.h"
+#include "ProgramFiles.h"
 #include "ZuntCal.h"
 #include "ZuntCalDevice.h"
 
@@ -22,8 +23,7 @@ constexpr int kFinishFadeMs = 3000;
 constexpr int kFinishGapPix = 50;
 
 QPixmap programPicture(const char* file) {
-  return QPixmap(QCoreApplication::applicationDirPath() + QStringLiteral("/images/") +
-                 QLatin1String(file));
+  return loadProgramPicture(QStringLiteral("./images/") + QLatin1String(file));
 }
 
 // Fades the item in and back out over kFinishFadeMs.
