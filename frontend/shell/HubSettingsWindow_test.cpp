@@ -19,6 +19,7 @@
 #include "HubCap.h"
 #include "HubMainTab.h"
 #include "HubTesting.h"
+#include "ProgramFiles.h"
 #include "RavixHideHubWidget.h"
 #include "SettingsWidget.h"
 #include "hakmar/HakmarTesting.h"
@@ -120,6 +121,22 @@ TEST_F(HubSettingsWindowTest, TheWindowHoldsFourTabsOfEditorsUnderAStripOfCaps) 
   // Without a device the Eye Tracker tab says so.
   EXPECT_TRUE(hub.settingsTab(SettingsTab::EyeTracker)->settingsWidgets().isEmpty());
   EXPECT_EQ(hub.settingsTab(SettingsTab::EyeTracker)->grid()->count(), 1);
+  hub.close();
+}
+
+// The editors' icons and the close button's picture are drawn by the build into the images folder
+// beside the program; the test runs from its own build folder, which has none.
+TEST_F(HubSettingsWindowTest, EveryEditorAndTheCloseButtonShowAPictureBesideTheProgram) {
+  Hub hub;
+  ASSERT_FALSE(hub.settingsWidgets().isEmpty());
+  for (const SettingsWidget* editor : hub.settingsWidgets()) {
+    EXPECT_FALSE(loadProgramPicture(editor->getIconPath()).isNull())
+        << editor->objectName().toStdString() << ": " << editor->getIconPath().toStdString();
+  }
+  for (const RavixWidget* button : hub.findChildren<RavixWidget*>()) {
+    EXPECT_FALSE(loadProgramPicture(button->getIconPath()).isNull())
+        << button->objectName().toStdString() << ": " << button->getIconPath().toStdString();
+  }
   hub.close();
 }
 

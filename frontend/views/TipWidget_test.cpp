@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "EventLoopWaits.h"
+#include "ProgramFiles.h"
 #include "ProgramSettings.h"
 #include "RavixWidget.h"
 #include "SettingsReader.h"
@@ -389,6 +390,23 @@ TEST_F(TipWidgetTest, AButtonSizeFromOutsideStays) {
   EXPECT_EQ(tips->buttonSize(), QSize(40, 40));
   EXPECT_EQ(tips->button(B::Forward)->size(), QSize(40, 40));
   EXPECT_EQ(tips->button(B::Back)->size(), QSize(34, 34));
+}
+
+// Every button of a tips panel and of an overview panel shows a picture drawn by the build into
+// the images folder beside the program (the test runs from its own build folder, which has none).
+TEST_F(TipWidgetTest, EveryButtonOfThePanelsShowsAPictureBesideTheProgram) {
+  addThreeTips();
+  addThreeOverviewPages();
+  const auto tips = panel(kTips, false);
+  const auto overview = panel(kOverview, true);
+  for (const TipWidget* each : {tips.get(), overview.get()}) {
+    const QList<RavixWidget*> buttons = each->findChildren<RavixWidget*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (const RavixWidget* button : buttons) {
+      EXPECT_FALSE(loadProgramPicture(button->getIconPath()).isNull())
+          << button->objectName().toStdString() << ": " << button->getIconPath().toStdString();
+    }
+  }
 }
 
 }  // namespace

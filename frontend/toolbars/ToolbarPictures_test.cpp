@@ -1,0 +1,187 @@
+// The toolbar pictures as the program shows them: every picture the button ids, the key-stroke
+// ids, the row kinds and the default layout name is drawn by the build into the images folder
+// beside the program, and a toolbar built while the working directory is another folder (as a
+// desktop launcher or the autostart entry starts the program) shows them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <string>
+
+#include "ActionWidgets.h"
+#include "ButtonIds.h"
+#include "ProgramFiles.h"
+#include "RavixKeyStrokeWidget.h"
+#include "RavixToolbarRow.h"
+#include "RavixToolbarTab.h"
+#include "SettingsTestFolder.h"
+#include "ToolbarManager.h"
+#include "ToolbarManagerForTesting.h"
+#include "ToolbarRowIcon.h"
+#include "ToolbarXmlReader.h"
+#include "UserNotices.h"
+
+namespace ravix {
+namespace {
+
+class SilentNotices : public UserNotices {
+ public:
+  void warning(const QString&) override {}
+  void critical(const QString&) override {}
+  void endProgram(RavixExitCode) override {}
+};
+
+// The test runs from an empty folder, so a picture found through the working directory would
+// be missing; the working directory is put back afterwards.
+class ToolbarPicturesTest : public SettingsTestFolder {
+ protected:
+  void SetUp() override {
+    SettingsTestFolder::SetUp();
+    ensureTestApplication();
+    ASSERT_TRUE(elsewhere_.isValid());
+    ASSERT_EQ(chdir(qPrintable(elsewhere_.path())), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(qPrintable(home_)), 0);
+    SettingsTestFolder::TearDown();
+  }
+
+  // What is wrong with the picture a button or row names, or empty when it shows.
+  static std::string problemWith(const QString& name) {
+    if (name.isEmpty()) return "no picture named";
+    if (!QFile::exists(programFile(name))) return "missing: " + programFile(name).toStdString();
+    if (loadProgramPicture(name).isNull()) return "unreadable: " + programFile(name).toStdString();
+    return {};
+  }
+
+  const QString home_ = QDir::currentPath();
+  QTemporaryDir elsewhere_;
+};
+
+TEST_F(ToolbarPicturesTest, EveryButtonIdsPictureIsDrawnByTheBuild) {
+  ButtonConditions conditions;
+  // The factory loads a named id's icon from the table (a button may give its help another
+  // picture's name) and a key-stroke id's from the id.
+  for (const ButtonIdEntry& entry : namedButtonIds()) {
+    if (QLatin1String(entry.id) == QLatin1String("RESIZE_ACTIVE_WINDOW")) continue;  // below
+    EXPECT_EQ(problemWith(QStringLiteral("./images/") + QLatin1String(entry.iconFile)), "")
+        << "button id " << entry.id;
+  }
+  for (const KeyStrokeId& keyStroke : keyStrokeIds()) {
+    EXPECT_EQ(problemWith(keyStrokeIconPath(QString::fromLatin1(keyStroke.id))), "")
+        << "key-stroke id " << keyStroke.id;
+  }
+  // The screen regions of the resize button: the halves, the quarters and the centre.
+  for (const char* align : {"Left", "right", "top", "bottom", "center", "top left", "top right",
+                            "bottom left", "BOTTOM RIGHT"}) {
+    ButtonArguments arguments;
+    arguments.alignmentText = parseAlignment(QString::fromLatin1(align)).text;
+    const auto button = createButton(QStringLiteral("RESIZE_ACTIVE_WINDOW"), arguments, conditions);
+    EXPECT_EQ(problemWith(button->getIconPath()), "") << "resize alignment " << align;
+  }
+}
+
+TEST_F(ToolbarPicturesTest, ThePicturesAButtonSwitchesToAndTheFixedOnesAreDrawnByTheBuild) {
+  RavixPausePlayActionWidget pause(QStringLiteral("./images/Icon_Pause_EyeTracking.png"), nullptr);
+  pause.showPaused(true);
+  EXPECT_EQ(problemWith(pause.getIconPath()), "") << "the pause button while paused";
+  RavixDwellOrBlinkWidget clickKind(QStringLiteral("./images/Icon_dwell.png"), nullptr);
+  clickKind.showBlinkIcon(true);
+  EXPECT_EQ(problemWith(clickKind.getIconPath()), "") << "the click-kind button on blink";
+  // The button frame, the lock badge of a locked click kind and a row icon's fold signs.
+  for (const char* fixed :
+       {"BasicShape.png", "BevelShadow.png", "WhiteStroke.png", "GreenStroke.png", "RedStroke.png",
+        "Icon_SubLock.png", "plus.png", "minus.png"}) {
+    EXPECT_EQ(problemWith(QStringLiteral("./images/") + QLatin1String(fixed)), "") << fixed;
+  }
+}
+
+TEST_F(ToolbarPicturesTest, EveryRowKindsIconIsDrawnByTheBuild) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QByteArray layout = "<Toolbar><TAB>\n";
+  for (const char* kind : {"ACTIVE", "WINDOWS", "SETTINGS", "KEYBOARD", "MOUSE", "EYE", "MEDIA",
+                           "EDIT", "BROWSER", "SCROLLING"}) {
+    layout += QByteArray("<ROW><ID>") + kind + "</ID><BUTTON><ID>LEFT_CLICK</ID></BUTTON></ROW>\n";
+  }
+  layout += "</TAB></Toolbar>\n";
+  QFile file(folder.filePath(QStringLiteral("kinds.xml")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(layout);
+  file.close();
+
+  ToolbarXmlReader reader{ButtonConditions()};
+  ToolbarLayout read = reader.read(file.fileName());
+  ASSERT_EQ(read.tabs.size(), 1u);
+  ASSERT_EQ(read.tabs.front()->getRows().size(), 10);
+  for (const RavixToolbarRow* row : read.tabs.front()->getRows()) {
+    ASSERT_NE(row->getRowIcon(), nullptr) << row->objectName().toStdString();
+    // The reader names a row icon after the picture it shows.
+    EXPECT_EQ(problemWith(row->getRowIcon()->objectName()), "")
+        << "row " << row->objectName().toStdString();
+  }
+}
+
+// Counts the pixels that differ between two renderings of the same size inside `area`.
+int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
+  }
+  return count;
+}
+
+QImage transparentLike(const QImage& image) {
+  QImage empty(image.size(), image.format());
+  empty.fill(Qt::transparent);
+  return empty;
+}
+
+TEST_F(ToolbarPicturesTest, AToolbarBuiltFromAnotherWorkingDirectoryShowsItsPictures) {
+  // The default layout, written into the profile's own layout folder as the program writes it.
+  SilentNotices notices;
+  const QString layouts = dataPath() + QStringLiteral("/xml");
+  ASSERT_TRUE(QDir().mkpath(layouts));
+  ToolbarManager manager(true, nullptr, notices, layouts);
+  ASSERT_FALSE(manager.getTabs().isEmpty()) << "the default layout built no tab";
+
+  constexpr int kSide = 128;
+  const QRect whole(0, 0, kSide, kSide);
+  RavixWidget frameOnly(QString(), nullptr);
+  frameOnly.setFixedSize(kSide, kSide);
+  const QImage frame = frameOnly.grab().toImage();
+  EXPECT_GT(differingPixels(frame, transparentLike(frame), whole), kSide * kSide / 4)
+      << "the button frame's pictures are missing";
+
+  // A button's icon is drawn inset by a 4.5th of its side, a row icon's in its middle half; each
+  // must change a good part of that area.
+  const int inset = static_cast<int>(kSide / 4.5);
+  const QRect iconArea = whole.adjusted(inset, inset, -inset, -inset);
+  const int enough = iconArea.width() * iconArea.height() / 20;
+  int buttons = 0;
+  for (RavixToolbarTab* tab : manager.getTabs()) {
+    for (RavixToolbarRow* row : tab->getRows()) {
+      ToolbarRowIcon* rowIcon = row->getRowIcon();
+      ASSERT_NE(rowIcon, nullptr) << row->objectName().toStdString();
+      rowIcon->setFixedSize(kSide, kSide);
+      const QImage rowPicture = rowIcon->grab().toImage();
+      EXPECT_GT(differingPixels(rowPicture, transparentLike(rowPicture), whole), enough)
+          << "row " << row->objectName().toStdString() << " shows no picture";
+      for (RavixWidget* button : row->getWidgets()) {
+        ++buttons;
+        button->setFixedSize(kSide, kSide);
+        const QImage shown = button->grab().toImage();
+        EXPECT_GT(differingPixels(shown, frame, iconArea), enough)
+            << button->objectName().toStdString() << " (" << button->getIconPath().toStdString()
+            << ") shows no picture";
+      }
+    }
+  }
+  EXPECT_GT(buttons, 0);
+}
+
+}  // namespace
+}  // namespace ravix
