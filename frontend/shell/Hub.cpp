@@ -330,6 +330,7 @@ void Hub::readSettings() {
   doubleClickSound_ = settings_.playDoubleClickSound;
   if (visualIndicator_)
     visualIndicator_->setSide(static_cast<int>(settings_.visualIndicatorSize) - 1);
+  if (toolbars_) toolbars_->setWidgetSize(settings_.widgetSizeCode);
 
   if (!firstSettingsRead_ && !closing_) refreshAfterSettingsChange(screenChanged);
   firstSettingsRead_ = false;

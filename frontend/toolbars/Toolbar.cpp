@@ -134,8 +134,7 @@ void Toolbar::setRowIconSize(QSize size) {
   qDebug() << "void __thiscall Toolbar::setRowIconSize(class QSize)"
            << "Size:" << size;
   rowIconSize_ = size;
-  clearMask();
-  QWidget::adjustSize();
+  adjustSize();
 }
 
 void Toolbar::setZoomWidgets(const QList<RavixWidget*>* widgets) {
@@ -260,7 +259,12 @@ void Toolbar::adjustSize() {
   // must count.
   if (QWidget* shown = link_.data()) shown->updateGeometry();
   ownLayout_->invalidate();
-  QWidget::adjustSize();
+  // The window takes the whole size its tab asks for, up to the screen. (Qt's own adjustment
+  // keeps a window to two thirds of the screen, which squeezed a long row's buttons into cells
+  // smaller than the buttons, so that they overlapped.)
+  QSize wanted = sizeHint();
+  if (screenRect_.isValid()) wanted = wanted.boundedTo(screenRect_.size());
+  if (wanted.isValid()) resize(wanted);
 }
 
 void Toolbar::handleHoverTimeout() {

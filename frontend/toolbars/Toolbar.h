@@ -127,7 +127,7 @@ class Toolbar : public QWidget {
   void setEnabled(bool enabled);
   // A locked toolbar never hides until the lock is released; releasing it starts nothing.
   void setLock(bool lockOn);
-  // Clears the window mask and fits the window to its tab.
+  // Clears the window mask and fits the window to its tab's whole size, up to the screen.
   void adjustSize();
   // The auto-hide time ran out with the gaze away: hides unless the hot spot is hovered, the
   // toolbar is locked or it is sliding.

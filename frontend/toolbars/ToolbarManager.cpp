@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -80,8 +81,6 @@ ToolbarManager::ToolbarManager(bool eyeTrackerPresent, QObject* hub, UserNotices
     scrollingEnabled_ = readBoolSetting(profile, QStringLiteral("Scrolling/enabled"));
   }
   readSettings();
-  const int side = static_cast<int>(kDefaultWidgetSizeFactor * screenRect_.height() * kRowIconShare);
-  rowIconSize_ = QSize(side, side);
   init();
 }
 
@@ -117,8 +116,49 @@ void ToolbarManager::createDefaultXMLFile() {
   files_.createDefaultXMLFile();
 }
 
-int ToolbarManager::buttonSide() const {
-  return static_cast<int>(screenRect_.height() * widgetSizeFactor_);
+void ToolbarManager::updateSizes() {
+  const int wanted = static_cast<int>(screenRect_.height() * widgetSizeFactor_);
+  buttonSide_ = fittingButtonSide(wanted);
+  const int iconSide =
+      buttonSide_ < wanted
+          ? static_cast<int>(buttonSide_ * kRowIconShare)
+          : static_cast<int>(screenRect_.height() * widgetSizeFactor_ * kRowIconShare);
+  rowIconSize_ = QSize(iconSide, iconSide);
+  if (buttonSide_ < wanted) {
+    qWarning() << "  buttons of" << wanted << "pixels do not fit on the screen; made"
+               << buttonSide_;
+  }
+}
+
+int ToolbarManager::fittingButtonSide(int wanted) const {
+  // A row is a framed strip: its frame takes a few pixels on top of its row icon and buttons.
+  constexpr int kRowFramePix = 4;
+  const auto fit = [](int length, int buttons) {
+    return static_cast<int>((length - kRowFramePix) / (buttons + kRowIconShare));
+  };
+  int side = wanted;
+  for (HotSpot* spot : std::as_const(hotSpots_)) {
+    const RavixToolbarTab* tab = tabOf(*spot);
+    if (!tab) continue;
+    // Rows stand as columns on the left and right edges and lie as lines on the top and bottom.
+    const bool columns = spot->edge() != HotSpot::kTop && spot->edge() != HotSpot::kBottom;
+    const int along = columns ? screenRect_.height() : screenRect_.width();
+    const int across = columns ? screenRect_.width() : screenRect_.height();
+    int longest = 0;
+    int rows = 0;
+    for (const RavixToolbarRow* row : tab->getRows()) {
+      int shown = 0;
+      for (const RavixWidget* button : row->getWidgets()) {
+        shown += (eyeTrackerPresent_ || !button->needsEyeTracker()) ? 1 : 0;
+      }
+      if (shown == 0) continue;
+      ++rows;
+      longest = std::max(longest, shown);
+    }
+    if (rows == 0) continue;
+    side = std::min({side, fit(along, longest), fit(across, rows)});
+  }
+  return std::max(side, 1);
 }
 
 void ToolbarManager::clear() {
@@ -159,6 +199,7 @@ void ToolbarManager::init() {
   for (const auto& tab : ownedTabs_) tabs_.append(tab.get());
   for (const auto& spot : ownedHotSpots_) hotSpots_.append(spot.get());
 
+  updateSizes();
   wireRows();
   buildToolbars();
   foldCollapsedRows();

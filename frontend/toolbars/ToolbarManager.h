@@ -104,8 +104,11 @@ class ToolbarManager : public QObject {
   int opacityPercent() const { return opacityPercent_; }
   double autoHideTime() const { return autoHideTime_; }
   QSize rowIconSize() const { return rowIconSize_; }
-  // The side of a square button, in pixels.
-  int buttonSide() const;
+  // The side of a square button, in pixels: the share of the screen height that the button size
+  // asks for (setWidgetSize), made smaller only where a tab's longest row with its row icon, or
+  // its rows side by side, would not fit on the screen along or across its edge, so buttons
+  // never overlap or stand beyond the screen. The row icons keep their share of it.
+  int buttonSide() const { return buttonSide_; }
 
  signals:
   void restoreLeftClickState();
@@ -229,6 +232,9 @@ class ToolbarManager : public QObject {
   void putAway(Toolbar& toolbar);
   RavixToolbarTab* tabOf(const HotSpot& spot) const;
   void applyButtonSize(RavixWidget& button) const;
+  // Works out buttonSide_ and rowIconSize_ for the screen, the size factor and the layout.
+  void updateSizes();
+  int fittingButtonSide(int wanted) const;
 
   UserNotices& notices_;
   QObject* hub_;
@@ -250,6 +256,7 @@ class ToolbarManager : public QObject {
   double autoHideTime_ = 1.0;
   double widgetSizeFactor_ = kDefaultWidgetSizeFactor;
   QSize rowIconSize_;
+  int buttonSide_ = 0;
   std::shared_ptr<QPixmap> activeIcon_;
 
   // What the layout gave; the lists below point into these.

@@ -89,8 +89,7 @@ void ToolbarManager::setWidgetSize(int inSize) {
     widgetSizeFactor_ = kWidgetSizeFactors[inSize];
   }
   qDebug() << "  WIDGET SIZE" << widgetSizeFactor_;
-  const int iconSide = static_cast<int>(screenRect_.height() * widgetSizeFactor_ * kRowIconShare);
-  rowIconSize_ = QSize(iconSide, iconSide);
+  updateSizes();
   for (RavixToolbarTab* tab : std::as_const(tabs_)) {
     for (RavixToolbarRow* row : tab->getRows()) {
       if (ToolbarRowIcon* icon = row->getRowIcon()) icon->setFixedSize(rowIconSize_);
