@@ -11,21 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "BothSimdPaths.h"
 #include "SimdLevel.h"
 
 namespace vistrel {
 namespace {
 
-class PixelSearchTest : public ::testing::TestWithParam<SimdLevel> {
- protected:
-  void SetUp() override {
-    if (GetParam() == SimdLevel::kAvx2 && DetectedSimdLevel() != SimdLevel::kAvx2) {
-      GTEST_SKIP() << "this processor has no AVX2";
-    }
-    SetSimdLevel(GetParam());
-  }
-  void TearDown() override { SetSimdLevel(DetectedSimdLevel()); }
-};
+class PixelSearchTest : public BothSimdPaths {};
 
 TEST_P(PixelSearchTest, FirstAndLastMatchAreFoundAtEveryPositionOfRowsOfEveryLength) {
   for (const int n : {1, 5, 15, 16, 17, 30, 31, 32, 33, 47, 50, 63, 64, 65, 100}) {
@@ -150,11 +142,7 @@ TEST_P(PixelSearchTest, ColumnMinimaAreTheDarkestPixelOfEveryColumnOfRectanglesO
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPaths, PixelSearchTest,
-                         ::testing::Values(SimdLevel::kPortable, SimdLevel::kAvx2),
-                         [](const ::testing::TestParamInfo<SimdLevel>& level) {
-                           return level.param == SimdLevel::kAvx2 ? "Avx2" : "Portable";
-                         });
+MORVANE_BOTH_SIMD_PATHS(PixelSearchTest);
 
 }  // namespace
 }  // namespace vistrel

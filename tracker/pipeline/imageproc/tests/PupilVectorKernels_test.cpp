@@ -13,21 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "BothSimdPaths.h"
 #include "SimdLevel.h"
 
 namespace vistrel {
 namespace {
 
-class PupilVectorKernelsTest : public ::testing::TestWithParam<SimdLevel> {
- protected:
-  void SetUp() override {
-    if (GetParam() == SimdLevel::kAvx2 && DetectedSimdLevel() != SimdLevel::kAvx2) {
-      GTEST_SKIP() << "this processor has no AVX2";
-    }
-    SetSimdLevel(GetParam());
-  }
-  void TearDown() override { SetSimdLevel(DetectedSimdLevel()); }
-};
+class PupilVectorKernelsTest : public BothSimdPaths {};
 
 // Every bin counted, then the pairs from the lowest bin up: what the vote must choose.
 PupilBinPair ReferencePair(const std::vector<int>& bins, int binCount) {
@@ -169,11 +161,7 @@ TEST_P(PupilVectorKernelsTest, ChordEndsAreCountedInEveryAnnulusTheirSquaredDist
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPaths, PupilVectorKernelsTest,
-                         ::testing::Values(SimdLevel::kPortable, SimdLevel::kAvx2),
-                         [](const ::testing::TestParamInfo<SimdLevel>& level) {
-                           return level.param == SimdLevel::kAvx2 ? "Avx2" : "Portable";
-                         });
+MORVANE_BOTH_SIMD_PATHS(PupilVectorKernelsTest);
 
 }  // namespace
 }  // namespace vistrel
