@@ -46,8 +46,7 @@ struct Accuracy {
 };
 
 // The driver's measurement between the targets of a nine-target calibration: the simulated user
-// looks at six points between them, each until the cursor rests, and the X cursor is compared
-// with each.
+// looks at six points between them, 1.5 s each, and the X cursor is compared with each.
 std::optional<Accuracy> measureBetweenTargets() {
   QProcess measure;
   measure.start(QStringLiteral(BIN_DIR "/eyesim-calibration-driver"),

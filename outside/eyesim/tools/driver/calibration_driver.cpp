@@ -81,67 +81,37 @@ PointerSample ReadPointer(Display* display) {
   return {rootX, rootY};
 }
 
-// The component-wise median of some readings.
-PointerSample MedianOf(std::vector<PointerSample>::const_iterator first,
-                       std::vector<PointerSample>::const_iterator last) {
+// Where the cursor rests once the simulated user has looked at a point: after 1.5 s, the cursor
+// is read every 50 ms until its last six readings lie within 4 px of one another (on a busy
+// machine the frames that move it arrive late), or 10 s have passed; the component-wise median
+// of those six readings is the answer, so one late frame or one jitter does not decide it.
+PointerSample RestingPointer(Display* display) {
+  constexpr std::size_t kWindow = 6;
+  constexpr int kSteadyPix = 4;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+  std::vector<PointerSample> recent;
+  while (true) {
+    recent.push_back(ReadPointer(display));
+    if (recent.size() > kWindow) recent.erase(recent.begin());
+    if (recent.size() == kWindow) {
+      const auto [minX, maxX] = std::minmax_element(
+          recent.begin(), recent.end(), [](auto a, auto b) { return a.x < b.x; });
+      const auto [minY, maxY] = std::minmax_element(
+          recent.begin(), recent.end(), [](auto a, auto b) { return a.y < b.y; });
+      const bool steady = maxX->x - minX->x <= kSteadyPix && maxY->y - minY->y <= kSteadyPix;
+      if (steady || Clock::now() >= deadline) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   std::vector<int> xs, ys;
-  for (auto sample = first; sample != last; ++sample) {
-    xs.push_back(sample->x);
-    ys.push_back(sample->y);
+  for (const PointerSample& sample : recent) {
+    xs.push_back(sample.x);
+    ys.push_back(sample.y);
   }
   std::nth_element(xs.begin(), xs.begin() + static_cast<long>(xs.size() / 2), xs.end());
   std::nth_element(ys.begin(), ys.begin() + static_cast<long>(ys.size() / 2), ys.end());
   return {xs[xs.size() / 2], ys[ys.size() / 2]};
-}
-
-// Where the cursor rests once the simulated user has looked at a point, the cursor having been at
-// `before` when the user looked. The cursor is read every 50 ms. It has come once a reading lies
-// more than 20 px from `before` (the tracker moves it some 50 to 400 ms after the look); a cursor
-// that has not come within 1.5 s (it was there already, or it does not follow the gaze) is taken
-// as it is from then on. Readings from before it came never count. It rests once its last six
-// readings lie within 4 px of one another, or once the median of its last six readings lies
-// within 4 px of the median of the six before (a cursor that jitters with the eye's own tremor
-// but no longer moves on: on a busy machine the frames that move it arrive late, so a cursor that
-// still moves never passes either test), or 11.5 s after the look. The answer is the
-// component-wise median of the last six readings, so one late frame or one jitter does not
-// decide it.
-PointerSample RestingPointer(Display* display, PointerSample before) {
-  constexpr std::size_t kWindow = 6;
-  constexpr int kSteadyPix = 4;
-  constexpr double kCamePix = 20.0;
-  constexpr auto kLongestToCome = std::chrono::milliseconds(1500);
-  const Clock::time_point lookedAt = Clock::now();
-  const Clock::time_point deadline = lookedAt + std::chrono::milliseconds(11'500);
-  bool came = false;
-  std::vector<PointerSample> recent;  // the last two windows of readings since it came
-  while (true) {
-    const PointerSample now = ReadPointer(display);
-    if (!came) {
-      came = std::hypot(now.x - before.x, now.y - before.y) > kCamePix ||
-             Clock::now() - lookedAt >= kLongestToCome;
-    }
-    if (came) {
-      recent.push_back(now);
-      if (recent.size() > 2 * kWindow) recent.erase(recent.begin());
-    }
-    if (recent.size() >= kWindow) {
-      const auto window = recent.end() - static_cast<long>(kWindow);
-      const auto [minX, maxX] = std::minmax_element(
-          window, recent.end(), [](auto a, auto b) { return a.x < b.x; });
-      const auto [minY, maxY] = std::minmax_element(
-          window, recent.end(), [](auto a, auto b) { return a.y < b.y; });
-      bool rests = maxX->x - minX->x <= kSteadyPix && maxY->y - minY->y <= kSteadyPix;
-      if (!rests && recent.size() == 2 * kWindow) {
-        const PointerSample last = MedianOf(window, recent.end());
-        const PointerSample earlier = MedianOf(recent.begin(), window);
-        rests = std::abs(last.x - earlier.x) <= kSteadyPix &&
-                std::abs(last.y - earlier.y) <= kSteadyPix;
-      }
-      if (rests || Clock::now() >= deadline) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return MedianOf(recent.end() - static_cast<long>(kWindow), recent.end());
 }
 
 // The mean distance between the cursor and each point (fractions of the screen's width and
@@ -152,9 +122,8 @@ Accuracy MeasureAt(Display* display, eyesim::ControlChannel& channel, const eyes
   for (const auto& [fx, fy] : points) {
     const double x = fx * rig.screen.widthPix;
     const double y = fy * rig.screen.heightPix;
-    const PointerSample before = ReadPointer(display);
     channel.lookAt(x, y);
-    const PointerSample cursor = RestingPointer(display, before);
+    const PointerSample cursor = RestingPointer(display);
     const double pix = std::hypot(cursor.x - x, cursor.y - y);
     const double deg = eyesim::driver::screenAngleDeg(rig, x, y, cursor.x, cursor.y);
     sum.meanPix += pix;
