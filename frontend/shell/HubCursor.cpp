@@ -26,6 +26,9 @@ void Hub::doHideCursor(bool hide) {
     cursorRestore_ = std::make_unique<CursorRestoreProgram>(programFolder());
     cursorRestore_->start(QCoreApplication::applicationPid());
   }
+  // Quellor hears of a hide before it happens and of a show after it: whenever the cursor may be
+  // hidden, its input says so, also when the front end is killed between the two.
+  if (hide) cursorRestore_->tellCursorHidden(true);
   const platform::X11Result result = hide ? cursorHiding_->hide() : cursorHiding_->show();
   if (result != platform::X11Result::Ok) {
     qCritical() << "The cursor could not be" << (hide ? "hidden:" : "shown:")
@@ -35,7 +38,7 @@ void Hub::doHideCursor(bool hide) {
   // The flag follows the screen: a hide that failed leaves the cursor, and the toggle, visible;
   // a show that failed has nothing left to show (the server shows what no connection hides).
   cursorVisible_ = !cursorHiding_->isHidden();
-  cursorRestore_->tellCursorHidden(!cursorVisible_);
+  if (cursorVisible_) cursorRestore_->tellCursorHidden(false);
   if (hooks_) hooks_->setCursorHidingHook(!cursorVisible_);
   if (toolbars_) toolbars_->setHideCursorToggle(!cursorVisible_);
 }

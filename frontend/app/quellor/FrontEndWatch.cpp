@@ -13,6 +13,10 @@ namespace quellor {
 namespace {
 
 constexpr int kAskEveryMs = 200;
+// A front end that has gone holds its end of the input no more: what it said is in the pipe and
+// the end follows. Should another process hold that end too, what came before a pause this long
+// is taken as all it said.
+constexpr int kQuietMs = 1000;
 
 // A pidfd of the process, -1 with errno set when there is none.
 int openProcess(pid_t pid) {
@@ -41,28 +45,58 @@ class FrontEndWords {
         if (pending_.size() < 64) pending_.push_back(buffer[i]);
         continue;
       }
-      if (pending_ == "hidden") hidden_ = true;
-      if (pending_ == "shown") hidden_ = false;
-      if (pending_ == "released") released_ = true;
+      take(pending_);
       pending_.clear();
     }
     return true;
   }
   bool hidden() const { return hidden_; }
   bool released() const { return released_; }
+  bool saidAny() const { return saidAny_; }
 
  private:
+  void take(const std::string& word) {
+    if (word == "hidden") hidden_ = true;
+    if (word == "shown") hidden_ = false;
+    if (word == "released") released_ = true;
+    saidAny_ = saidAny_ || word == "hidden" || word == "shown" || word == "released";
+  }
+
   std::string pending_;
   bool hidden_ = false;
   bool released_ = false;
+  bool saidAny_ = false;
 };
+
+// Reads all that is left of the input: until its end, or until nothing more comes for kQuietMs.
+void readToTheEnd(FrontEndWords& words, int inputFd) {
+  if (inputFd < 0) return;
+  while (true) {
+    pollfd input = {inputFd, POLLIN, 0};
+    const int ready = poll(&input, 1, kQuietMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !words.readFrom(inputFd)) return;
+  }
+}
+
+// The front end had gone before the watch could begin: it may die the very moment it has
+// started Quellor and told it that the cursor is hidden. What it said before it went decides, as
+// at the end of a watch; a process that said nothing was none to watch.
+WatchEnd endOfAFrontEndAlreadyGone(int inputFd) {
+  FrontEndWords words;
+  readToTheEnd(words, inputFd);
+  if (words.released()) return WatchEnd::Released;
+  if (!words.saidAny()) return WatchEnd::NoSuchProcess;
+  return words.hidden() ? WatchEnd::EndedWhileHidden : WatchEnd::EndedWhileShown;
+}
 
 }  // namespace
 
 WatchEnd watchFrontEnd(pid_t pid, int inputFd) {
   const int process = openProcess(pid);
-  if (process < 0 && errno == ESRCH) return WatchEnd::NoSuchProcess;
-  if (process < 0 && !processExists(pid)) return WatchEnd::NoSuchProcess;
+  if (process < 0 && (errno == ESRCH || !processExists(pid))) {
+    return endOfAFrontEndAlreadyGone(inputFd);
+  }
   FrontEndWords words;
   bool reading = inputFd >= 0;
   while (true) {
@@ -82,6 +116,9 @@ WatchEnd watchFrontEnd(pid_t pid, int inputFd) {
     if (ended) break;
   }
   if (process >= 0) close(process);
+  // Whatever it said before it ended and is still unread counts too.
+  if (reading) readToTheEnd(words, inputFd);
+  if (words.released()) return WatchEnd::Released;
   return words.hidden() ? WatchEnd::EndedWhileHidden : WatchEnd::EndedWhileShown;
 }
 

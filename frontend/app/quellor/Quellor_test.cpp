@@ -1,10 +1,13 @@
 // Quellor, the cursor-restore program, run as the front end runs it: a wrong command line ends
 // it with the usage text and runs nothing; it waits for the watched process however long it
-// lives, ends when the front end releases it, and after the front end's death makes sure that
-// no connection of the dead front end keeps the cursor hidden, even one another process kept.
+// lives, ends when the front end releases it (also a front end killed the moment it started
+// Quellor, before the watch began), and after the front end's death makes sure that no
+// connection of the dead front end keeps the cursor hidden, even one another process kept.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +77,43 @@ pid_t startWaitingProcess() {
     for (;;) pause();
   }
   return pid;
+}
+
+// Plays a front end that starts Quellor for itself with its own pid, as Ravix does, says `words`
+// on Quellor's input and is killed at once, before Quellor can have begun to watch it. Returns
+// Quellor's pid, or -1. Quellor is then an orphan, reparented to this process (a subreaper).
+pid_t startQuellorAndDieAtOnce(const std::string& words) {
+  int toQuellor[2];
+  int report[2];
+  if (pipe2(toQuellor, O_CLOEXEC) != 0) return -1;
+  if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  const pid_t frontEnd = fork();
+  if (frontEnd == 0) {
+    // Its pid in decimal, without allocating after the fork.
+    char pidText[16];
+    char* digit = pidText + sizeof pidText - 1;
+    *digit = '\0';
+    for (pid_t rest = getpid(); rest > 0; rest /= 10) *--digit = static_cast<char>('0' + rest % 10);
+    const pid_t quellor = fork();
+    if (quellor == 0) {
+      dup2(toQuellor[0], STDIN_FILENO);
+      execl(kQuellor.c_str(), kQuellor.c_str(), digit, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    (void)!write(report[1], &quellor, sizeof quellor);
+    (void)!write(toQuellor[1], words.data(), words.size());
+    kill(getpid(), SIGKILL);
+  }
+  close(toQuellor[0]);
+  close(toQuellor[1]);
+  close(report[1]);
+  pid_t quellor = -1;
+  if (read(report[0], &quellor, sizeof quellor) != static_cast<ssize_t>(sizeof quellor)) {
+    quellor = -1;
+  }
+  close(report[0]);
+  platform::testing::waitForChildExit(frontEnd);
+  return quellor;
 }
 
 class QuellorProgramTest : public ::testing::Test {
@@ -151,6 +191,41 @@ TEST_F(QuellorProgramTest, TheFrontEndReleasesTheWatchOrItsEndIsSeenWithTheCurso
       platform::testing::waitForChildExit(watched);
     }
   }
+}
+
+// Ravix can be killed the moment it has started Quellor and told it that the cursor is hidden:
+// Quellor then finds no process to watch, yet must judge the end by what Ravix said, as at the
+// end of a watch. Several rounds each, since which comes first is up to the scheduler.
+TEST_F(QuellorProgramTest, AFrontEndKilledTheMomentItStartedQuellorIsJudgedByWhatItSaid) {
+  struct Case {
+    const char* said;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"hidden\n", "ended while the cursor was hidden"},
+      {"hidden\nshown\n", "ended with the cursor shown"},
+      {"hidden\nreleased\n", "ended the watch; nothing to restore"},
+  };
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  constexpr int kRounds = 5;
+  for (const Case& c : cases) {
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE(std::string(c.said) + " round " + std::to_string(round));
+      std::error_code ignored;
+      fs::remove(data_ / "run" / "Quellor_log.txt", ignored);
+      const pid_t quellor = startQuellorAndDieAtOnce(c.said);
+      ASSERT_GT(quellor, 0) << "Quellor was not started";
+      EXPECT_EQ(platform::testing::childExitCode(quellor, 15s), 0)
+          << "waited 15 s for Quellor to end with 0\n" << log();
+      EXPECT_NE(log().find(c.logged), std::string::npos) << log();
+      if (std::string(c.said) == "hidden\n") {
+        EXPECT_NE(log().find("connection"), std::string::npos)
+            << "Quellor did not look for connections that keep the cursor hidden:\n"
+            << log();
+      }
+    }
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 // The front end's X connection kept open by a process it started, after the front end died

@@ -1,7 +1,8 @@
 // Quellor, the front end's cursor-restore program: started by Ravix with Ravix's pid when Ravix
 // first hides or shows the cursor, it waits for Ravix to end and makes sure that a Ravix that
 // ended while the cursor was hidden leaves the cursor visible (FrontEndWatch, CursorRestore).
-// Exit codes: 0 after the watch, 2 for a wrong command line, 3 when there is no such process.
+// Exit codes: 0 after the watch, 2 for a wrong command line, 3 when there is no such process and
+// nothing was said on the input (a front end that died before the watch began has said something).
 #include <signal.h>
 #include <unistd.h>
 
