@@ -4,7 +4,7 @@
 // of its exit, long before the exit ends (the cursor would come back anyway once the Hub's
 // hiding goes with it, so only a cursor seen before the exit's end counts). Killed by SIGKILL, it cannot:
 // the cursor is seen again while Quellor, the restore program Ravix started, tells what it found
-// and ends.
+// and ends, also when Ravix is killed the moment the cursor has gone, before Quellor watched it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -149,6 +149,10 @@ TEST_F(RavixCursorRestoreTest, TheCursorComesBackWhenRavixIsKilledWhileAListedPr
   ProgramProcess ravix;
   startRavixAndHideTheCursor(world, ravix);
   if (HasFatalFailure()) return;
+  // At once: Ravix starts Quellor right before it first hides the cursor, so Quellor may not
+  // have begun to watch it yet.
+  kill(static_cast<pid_t>(ravix.pid()), SIGKILL);
+  ravix.waitForExit(30s);
 
   qint64 quellor = 0;
   ASSERT_TRUE(testing::pollUntil(
@@ -160,11 +164,7 @@ TEST_F(RavixCursorRestoreTest, TheCursorComesBackWhenRavixIsKilledWhileAListedPr
         return quellor > 0;
       },
       10s))
-      << "Ravix never said it started Quellor";
-  ASSERT_FALSE(processEnded(quellor)) << "Quellor is not running";
-
-  kill(static_cast<pid_t>(ravix.pid()), SIGKILL);
-  ravix.waitForExit(30s);
+      << "waited 10 s for Ravix's log to say it started Quellor";
   EXPECT_TRUE(screen_.waitForCursorDrawn(true, 30'000))
       << "waited 30 s for the cursor to come back after Ravix was killed";
   EXPECT_TRUE(testing::pollUntil([&] { return processEnded(quellor); }, 30s))
