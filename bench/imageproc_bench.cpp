@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "CImageProc.h"
@@ -53,6 +54,30 @@ Recording Record(const char* scenarioText, int width, int height, int count, dou
     r.frames.push_back(std::move(pixels));
   }
   return r;
+}
+
+// The recording a row asks for. The benchmark library calls a row's function several times
+// (to find how many iterations fill the minimum time, and once a repetition), and rendering 200
+// frames of 2592 x 1944 takes seconds and a gigabyte: a row renders its frames once, and only
+// the last row's recording is kept.
+const Recording& RecordingFor(const char* scenarioText, int width, int height, int count,
+                              double startMs, double stepMs) {
+  struct Key {
+    const char* scenarioText;
+    int width, height, count;
+    double startMs, stepMs;
+    bool operator==(const Key&) const = default;
+  };
+  static std::optional<Key> kept;
+  static Recording recording;
+  const Key wanted{scenarioText, width, height, count, startMs, stepMs};
+  if (kept != wanted) {
+    recording = Recording{};  // the old frames go before the new ones are rendered
+    kept.reset();
+    recording = Record(scenarioText, width, height, count, startMs, stepMs);
+    kept = wanted;
+  }
+  return recording;
 }
 
 vistrel::ImageView ImageOf(const Recording& r, std::size_t index) {
@@ -149,7 +174,7 @@ void ImageSizes(benchmark::internal::Benchmark* b) {
 
 // Frames of the tour while both eyes are tracked; only the processing of each frame is timed.
 void TimeTrackedFrames(benchmark::State& state, FrameSource source) {
-  const Recording r = Record(kTour, state.range(0), state.range(1), 200, 0.0, 7.5);
+  const Recording& r = RecordingFor(kTour, state.range(0), state.range(1), 200, 0.0, 7.5);
   Player player(r, source);
   for (int i = 0; i < 5; ++i) player.Next();
   int eyes = 0;
@@ -171,7 +196,7 @@ void BM_TrackedFrameFromColdMemory(benchmark::State& state) {
 BENCHMARK(BM_TrackedFrameFromColdMemory)->Apply(ImageSizes)->UseManualTime();
 
 void BM_WholeImageSearch(benchmark::State& state) {
-  const Recording r = Record(kTour, state.range(0), state.range(1), 20, 0.0, 60.0);
+  const Recording& r = RecordingFor(kTour, state.range(0), state.range(1), 20, 0.0, 60.0);
   const vistrel::ImageScales scales = vistrel::ImageScales::FromFieldOfView(
       r.camera.widthPix, r.camera.heightPix, r.camera.fieldOfViewXMm(), r.camera.fieldOfViewYMm());
   vistrel::EyeSearchScratch scratch;
@@ -196,7 +221,7 @@ BENCHMARK(BM_WholeImageSearch)->Apply(ImageSizes)->UseManualTime();
 // Each timed frame is the first frame of a new processor: both eyes are lost when it arrives.
 // Setting the processor up is not timed (manual time around ProcessFrame alone).
 void BM_FrameAfterALoss(benchmark::State& state) {
-  const Recording r = Record(kTour, state.range(0), state.range(1), 20, 0.0, 60.0);
+  const Recording& r = RecordingFor(kTour, state.range(0), state.range(1), 20, 0.0, 60.0);
   std::size_t index = 0;
   int eyes = 0;
   FrameTimes times(state);
@@ -212,7 +237,7 @@ void BM_FrameAfterALoss(benchmark::State& state) {
 BENCHMARK(BM_FrameAfterALoss)->Apply(ImageSizes)->UseManualTime();
 
 void BM_EyesClosedFrame(benchmark::State& state) {
-  const Recording r = Record(kEyesClosed, state.range(0), state.range(1), 10, 500.0, 10.0);
+  const Recording& r = RecordingFor(kEyesClosed, state.range(0), state.range(1), 10, 500.0, 10.0);
   Player player(r, FrameSource::kWorkImage);
   int eyes = 0;
   FrameTimes times(state);
