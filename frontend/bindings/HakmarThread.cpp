@@ -114,15 +114,17 @@ void HakmarThread::setProgressSounds() {
     const char* file;
   };
   const Sound sounds[] = {
-      {HAKMAR_EVENT_BLINK, 100.0, "./sounds/blinkNormal.wav"},
-      {HAKMAR_EVENT_BLINK, 200.0, "./sounds/blinkLong.wav"},
-      {HAKMAR_EVENT_BLINK, 300.0, "./sounds/blinkCancel.wav"},
-      {HAKMAR_EVENT_DWELL, 100.0, "./sounds/dwellClick.wav"},
+      {HAKMAR_EVENT_BLINK, 100.0, kBlinkNormalSound},
+      {HAKMAR_EVENT_BLINK, 200.0, kBlinkLongSound},
+      {HAKMAR_EVENT_BLINK, 300.0, kBlinkCancelSound},
+      {HAKMAR_EVENT_DWELL, 100.0, kDwellClickSound},
   };
   for (Sound sound : sounds) {
-    if (call(api_.Hakmar_SetProgressSound, &sound.event, &sound.threshold, sound.file) ==
+    // The library takes a path relative to the program's folder as the program gives it.
+    const std::string path = setup_.soundsFolder + sound.file;
+    if (call(api_.Hakmar_SetProgressSound, &sound.event, &sound.threshold, path.c_str()) ==
         HAKMAR_SOUND_NOT_LOADED) {
-      qCritical() << "ERROR LOADING SOUNDS" << sound.file;
+      qCritical() << "ERROR LOADING SOUNDS" << path.c_str();
     }
     if (sound.event == HAKMAR_EVENT_BLINK && sound.threshold == 300.0) disableBlinkClickSounds();
   }

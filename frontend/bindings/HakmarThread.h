@@ -47,6 +47,7 @@
 #include "HookEventFilter.h"
 #include "HookSettings.h"
 #include "HotKeyResolver.h"
+#include "ProgramSounds.h"
 #include "Sondrel2Thread.h"
 #include "UserNotices.h"
 #include "hakmar/HakmarVocabulary.h"
@@ -65,6 +66,8 @@ struct HakmarThreadSetup {
   std::string libraryName = "Hakmar.dll";
   // Handed to the device thread.
   Sondrel2ThreadSetup device;
+  // The folder of the progress sounds, relative to the program's folder or absolute (tests).
+  std::string soundsFolder = kSoundsFolder;
 };
 
 struct HookLoopState;
@@ -76,7 +79,9 @@ class HakmarThread : public QThread, public HookLibraryControls, public GlobalHo
   // Loads and initialises the library, sets the default actions of queues 1 (DO_LEFT_CLICK) and
   // 2 (DO_DOUBLE_LEFT_CLICK), binds event 100 to queue 1, creates the device thread (which
   // starts the device) and, when the device started, hands the library the device library's
-  // folder and sets the progress sounds ("./sounds/..." beside the program). GUI thread.
+  // folder and sets the progress sounds (ProgramSounds.h, in the setup's sounds folder); a sound
+  // the library cannot load is logged ("ERROR LOADING SOUNDS" and its file) and the others are
+  // still set. GUI thread.
   // `notices` outlives the object.
   explicit HakmarThread(UserNotices& notices, HakmarThreadSetup setup = {},
                         QObject* parent = nullptr);

@@ -8,6 +8,7 @@
 #include "ClickFlash.h"
 #include "Hub.h"
 #include "ProgramSound.h"
+#include "ProgramSounds.h"
 #include "VisualIndicator.h"
 
 namespace ravix {
@@ -91,7 +92,7 @@ void Hub::showClickIndicator(QPoint pos, Hakmar_Event eventType, Hakmar_Action a
 
 void Hub::playDoubleClickSound() {
   if (!doubleClickSoundPlayer_) {
-    doubleClickSoundPlayer_ = std::make_unique<ProgramSound>(QStringLiteral("doubleClick.wav"));
+    doubleClickSoundPlayer_ = std::make_unique<ProgramSound>(QLatin1String(kDoubleClickSound));
   }
   doubleClickSoundPlayer_->play();
 }

@@ -24,6 +24,7 @@
 #include "CalibrationTargetPicture.h"
 #include "LiveViewWidget.h"
 #include "ProgramFiles.h"
+#include "ProgramSounds.h"
 #include "ScreenChoice.h"
 #include "SettingsReader.h"
 #include "Sondrel2Thread.h"
@@ -457,14 +458,14 @@ void ZuntCal::doAdvance() {
       showFailureView();
       return;
     }
-    playSound("blinkCancel.wav");
+    playSound(kBlinkCancelSound);
     close();
     QCoreApplication::processEvents();
     emit launchLiveView();
     return;
   }
   failureCount_ = 0;
-  playSound("ding.wav");
+  playSound(kDingSound);
   qDebug().noquote() << "cal target returned with a status of " << targetStatus_;
   targetItem_->setPixmap(movingPixmap_);
   if (repeatTarget_) {
@@ -690,7 +691,8 @@ void ZuntCal::restoreCursor() {
 void ZuntCal::playSound(const char* file) {
   if (!useSounds_) return;
   if (!sound_) sound_ = std::make_unique<QSoundEffect>();
-  sound_->setSource(QUrl::fromLocalFile(programFile(QStringLiteral("./sounds/") + file)));
+  sound_->setSource(
+      QUrl::fromLocalFile(programFile(QLatin1String(kSoundsFolder) + QLatin1String(file))));
   sound_->play();
 }
 

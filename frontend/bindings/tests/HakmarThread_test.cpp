@@ -1,15 +1,20 @@
 // The hook thread against the hook library stand-in, with gaze fed in as the device would feed
 // it: a library that is missing or incomplete, the profile's settings in the library, the
 // two-part default action, the start-up no-click guard, the paused tracker's resume rectangle
-// beyond the screen's edge, an uncalibrated device, and a hot key passed on once.
+// beyond the screen's edge, an uncalibrated device, the progress sounds (a missing one is only
+// logged), and a hot key passed on once.
 #include "HakmarThread.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstring>
 
 #include "HookThreadFixture.h"
+#include "ProgramFiles.h"
+#include "ProgramSounds.h"
 #include "platform/x11/SyntheticInput.h"
 #include "platform/x11/X11Display.h"
 
@@ -229,6 +234,45 @@ TEST_F(HookThread, AnUncalibratedDeviceStaysClickPausedAfterTheStartUpGuard) {
   hooks_->resumeEyeTrackingClicking();
   hooks_->resumeEyeTrackingMovement();
   EXPECT_FALSE(state() & HAKMAR_STATE_EYE_PAUSED);
+}
+
+TEST_F(HookThread, TheProgressSoundsLoadAtAStartAndAMissingOneIsOnlyLogged) {
+  // The build's sounds, and a folder that lacks the long blink's.
+  QTemporaryDir partial;
+  ASSERT_TRUE(partial.isValid());
+  for (const char* name : kProgramSounds) {
+    if (QLatin1String(name) == QLatin1String(kBlinkLongSound)) continue;
+    ASSERT_TRUE(QFile::copy(programFile(QLatin1String(kSoundsFolder) + QLatin1String(name)),
+                            partial.filePath(QLatin1String(name))))
+        << name << " is made by the build";
+  }
+  const struct {
+    const char* what;
+    std::string folder;
+    QStringList missing;
+  } cases[] = {
+      {"the program's sounds", kSoundsFolder, {}},
+      {"a folder without the long blink's sound",
+       partial.path().toStdString() + "/",
+       {QLatin1String(kBlinkLongSound)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::lock_guard lock(logMutex_);
+      log_.clear();
+    }
+    soundsFolder_ = c.folder;
+    makeHooks(false);
+    ASSERT_TRUE(hooks_->eyeTrackerStarted()) << "the sounds are set once the device runs";
+    startHooks();
+    const QStringList errors = logLines().filter(QStringLiteral("ERROR LOADING SOUNDS"));
+    EXPECT_EQ(errors.size(), c.missing.size()) << errors.join('\n').toStdString();
+    for (const QString& name : c.missing) {
+      EXPECT_EQ(errors.filter(name).size(), 1) << name.toStdString() << " is named in the log";
+    }
+    stopHooks();
+  }
 }
 
 TEST_F(HookThread, AGlobalHotKeyIsPassedOnOnce) {

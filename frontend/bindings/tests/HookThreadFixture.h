@@ -60,6 +60,7 @@ class HookThreadTest : public DeviceThreadTest {
     setup.partialIntegration = partialIntegration;
     setup.libraryName = library;
     setup.device = setup_;
+    setup.soundsFolder = soundsFolder_;
     hooks_ = std::make_unique<HakmarThread>(notices_, setup);
     receiver_ = std::make_unique<QObject>();
     QObject::connect(
@@ -140,6 +141,8 @@ class HookThreadTest : public DeviceThreadTest {
   }
 
   platform::Library hakmar_;
+  // Where the next hook thread takes its progress sounds from.
+  std::string soundsFolder_ = kSoundsFolder;
   std::unique_ptr<HakmarThread> hooks_;
   std::unique_ptr<QObject> receiver_;
   std::vector<RecordedEvent> events_;
