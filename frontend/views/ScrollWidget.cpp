@@ -84,11 +84,11 @@ ScrollWidget::ScrollWidget(QWidget* parent)
     : QWidget(parent),
       control_(new ScrollWidgetControl(*this)),
       fadeAnimation_(new QPropertyAnimation(this, "fadeProgress", this)) {
-  fakeCursorImage_ = picture("FakeCursor.png", drawnCursor());
-  arrowUp_ = picture("scroll_arrow_up.png", drawnArrow(0));
-  arrowRight_ = picture("scroll_arrow_right.png", drawnArrow(1));
-  arrowDown_ = picture("scroll_arrow_down.png", drawnArrow(2));
-  arrowLeft_ = picture("scroll_arrow_left.png", drawnArrow(3));
+  fakeCursorImage_ = picture(kFakeCursorPicture, drawnCursor());
+  arrowUp_ = picture(kArrowPictures[0], drawnArrow(0));
+  arrowRight_ = picture(kArrowPictures[1], drawnArrow(1));
+  arrowDown_ = picture(kArrowPictures[2], drawnArrow(2));
+  arrowLeft_ = picture(kArrowPictures[3], drawnArrow(3));
   deadZoneClock_.start();
   parkingSpace_ = readSetting(QSettings(), QStringLiteral("Scrolling/parking_space")).toPoint();
   // Input passes through to the windows below: the wheel turns and the clicks land there. Past

@@ -63,6 +63,12 @@ class ScrollWidget : public QWidget {
   // raised again.
   static constexpr QPoint kFakeCursorOffset{2, 4};
   static constexpr int kRaiseEveryDrawings = 30;
+  // The pictures of the images folder: the fake cursor and the arrows up, right, down and left.
+  // An arrow or cursor of its own is drawn in place of a file that cannot be read.
+  static constexpr const char* kFakeCursorPicture = "FakeCursor.png";
+  static constexpr const char* kArrowPictures[4] = {"scroll_arrow_up.png", "scroll_arrow_right.png",
+                                                    "scroll_arrow_down.png",
+                                                    "scroll_arrow_left.png"};
 
   // Reads the settings (readSettings). `parent` is normally null: the overlay is its own window.
   explicit ScrollWidget(QWidget* parent = nullptr);

@@ -44,8 +44,6 @@ constexpr int kViewsBeforeGivingUp = 3;
 constexpr int kLeftBlankCursors = 5;
 
 const char* const kImagesFolder = "./images/";
-const char* const kBuiltInTarget = "calTarget.png";
-const char* const kBuiltInFailedTarget = "calTargetRed.png";
 
 }  // namespace
 
@@ -271,9 +269,10 @@ void ZuntCal::readSettings() {
 
 void ZuntCal::useBuiltInTarget() {
   if (targetPath_.isEmpty()) return;
-  QPixmap target = loadProgramPicture(QLatin1String(kImagesFolder) + QLatin1String(kBuiltInTarget));
+  QPixmap target =
+      loadProgramPicture(QLatin1String(kImagesFolder) + QLatin1String(kBuiltInTargetPicture));
   QPixmap failed =
-      loadProgramPicture(QLatin1String(kImagesFolder) + QLatin1String(kBuiltInFailedTarget));
+      loadProgramPicture(QLatin1String(kImagesFolder) + QLatin1String(kBuiltInFailedTargetPicture));
   // The program's pictures may be missing: a target the person cannot see cannot be calibrated
   // on, so the screen draws its own.
   arrivedPixmap_ = target.isNull()
@@ -289,7 +288,7 @@ void ZuntCal::useBuiltInTarget() {
 void ZuntCal::applyTargetImageSetting(QSettings& settings) {
   const QString value = settings.value(QStringLiteral("Calibration/image")).toString();
   if (value == QLatin1String("default") || value.isEmpty() ||
-      value.contains(QLatin1String(kBuiltInTarget))) {
+      value.contains(QLatin1String(kBuiltInTargetPicture))) {
     useBuiltInTarget();
     return;
   }
@@ -309,7 +308,8 @@ void ZuntCal::applyTargetImageSetting(QSettings& settings) {
     return;
   }
   qCritical() << "Failed to load a new target image:" << value << "Unable to resolve file location";
-  settings.setValue(QStringLiteral("Calibration/image"), images + QLatin1String(kBuiltInTarget));
+  settings.setValue(QStringLiteral("Calibration/image"),
+                    images + QLatin1String(kBuiltInTargetPicture));
 }
 
 // ---- The run ----

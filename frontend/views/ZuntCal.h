@@ -74,6 +74,10 @@ class ZuntCal : public QGraphicsView {
   static constexpr double kUpdateRegionHigh = 75.0;
   // The target's height as a share of its monitor's width.
   static constexpr double kTargetHeightShare = 0.0625;
+  // The built-in target and its form after a failed target, in the images folder; the screen
+  // draws its own in their place when they cannot be read.
+  static constexpr const char* kBuiltInTargetPicture = "calTarget.png";
+  static constexpr const char* kBuiltInFailedTargetPicture = "calTargetRed.png";
 
   // The screen over `calibrationArea` (desktop pixels) with the device thread's calibration; a
   // null thread means no eye tracker: a run then ends at once with a message.

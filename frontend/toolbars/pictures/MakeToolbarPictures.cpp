@@ -1,7 +1,8 @@
 // Draws the toolbar pictures at build time into the program's "images" folder: the icons of every
 // toolbar button id, the key-stroke buttons, the row icons and their fold signs, the lock badge,
-// the button frame's white and red strokes, the tips panel's and live view's buttons and the
-// setting editors' icons. Plain symbols made for this program (PictureKit.h).
+// the button frame's white and red strokes, the tips panel's and live view's buttons, the
+// setting editors' icons, and the overlays' cursors and arrows. Plain symbols made for this
+// program (PictureKit.h).
 //
 // Usage: ravix-make-toolbar-pictures <images folder> [<contact sheet.png>]
 // The contact sheet, when asked for, shows every picture with its name, for a look at them all.
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   pictures::addButtonPictures(all);
   pictures::addKeyStrokePictures(all);
   pictures::addEditorPictures(all);
+  pictures::addOverlayPictures(all);
 
   bool ok = true;
   QSet<QString> names;

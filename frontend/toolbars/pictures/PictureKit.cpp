@@ -26,6 +26,22 @@ QPen pen(const QColor& colour, double width) {
   return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+void outlinedBox(QPainter& painter, const QRectF& box, const QColor& fill, double radius,
+                 double outline) {
+  painter.setPen(pen(kInk, outline));
+  painter.setBrush(fill);
+  painter.drawRoundedRect(box, radius, radius);
+}
+
+void turned(QPainter& painter, double degrees, const Drawing& drawing) {
+  painter.save();
+  painter.translate(50, 50);
+  painter.rotate(degrees);
+  painter.translate(-50, -50);
+  drawing(painter);
+  painter.restore();
+}
+
 void mouse(QPainter& painter, const QRectF& body, int filled) {
   QPainterPath shape;
   const double radius = body.width() * 0.45;
@@ -253,9 +269,7 @@ void speaker(QPainter& painter, const QRectF& box) {
 }
 
 void keyboard(QPainter& painter, const QRectF& box) {
-  painter.setPen(pen(kInk, 4));
-  painter.setBrush(kPaper);
-  painter.drawRoundedRect(box, 6, 6);
+  outlinedBox(painter, box, kPaper, 6);
   painter.setPen(Qt::NoPen);
   painter.setBrush(kInk);
   const double keyW = box.width() / 9;

@@ -49,6 +49,12 @@ QImage render(int side, const Drawing& drawing);
 // A pen of `width` units with round caps and joins.
 QPen pen(const QColor& colour, double width = 5);
 
+// A rounded box filled with `fill` and outlined in ink `outline` units wide.
+void outlinedBox(QPainter& painter, const QRectF& box, const QColor& fill, double radius,
+                 double outline = 4);
+// Draws `drawing` turned by `degrees` clockwise about the middle of the grid.
+void turned(QPainter& painter, double degrees, const Drawing& drawing);
+
 // A computer mouse in `body`; `filled` colours its buttons: bit 1 the left, bit 2 the right.
 enum MouseButtons { kNoButton = 0, kLeftButton = 1, kRightButton = 2 };
 void mouse(QPainter& painter, const QRectF& body, int filled);

@@ -14,5 +14,7 @@ void addButtonPictures(Pictures& out);
 void addKeyStrokePictures(Pictures& out);
 // The setting editors of the settings window: "sIcon_" + the setting.
 void addEditorPictures(Pictures& out);
+// The magnifier's zoom cursor and the scrolling overlay's fake cursor and arrows.
+void addOverlayPictures(Pictures& out);
 
 }  // namespace pictures

@@ -1,10 +1,11 @@
-// Draws the calibration target pictures the person can choose from in the calibration extras
-// dialog, into the program's "images/Targets" folder at build time: the default target (a white
-// disc with a black centre, as the calibration screen draws its own), a bullseye and a cross-hair
-// ring. Plain shapes, made for this program; each is round about its centre, so the calibration
+// Draws the calibration target pictures at build time: the calibration screen's built-in target
+// "calTarget.png" and its red form after a failed target "calTargetRed.png" in the program's
+// "images" folder, and the targets the person can choose from in the calibration extras dialog in
+// its "Targets" folder: the default target (the built-in one), a bullseye and a cross-hair ring.
+// Plain shapes, made for this program; each is round about its centre, so the calibration
 // screen's spin leaves its centre where it is.
 //
-// Usage: ravix-make-target-pictures <targets folder>
+// Usage: ravix-make-target-pictures <images folder>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,23 +15,29 @@
 namespace {
 
 constexpr int kSide = 128;
+// The built-in target as large as the calibration screen shows it on a wide screen (a 16th of
+// its width), so it is only ever scaled down.
+constexpr int kBuiltInSide = 256;
 
-QImage canvas() {
-  QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+QImage canvas(int side = kSide) {
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   return image;
 }
 
-QImage drawDefault() {
-  QImage image = canvas();
+// The target as the calibration screen draws its own when these files are missing
+// (CalibrationTargetPicture.h): a disc with a black centre of three tenths of its width. The
+// simulated user's driver finds the target on the screen by this look.
+QImage drawDisc(int side, const QColor& disc) {
+  QImage image = canvas(side);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(Qt::white);
-  painter.drawEllipse(QRectF(0, 0, kSide, kSide));
+  painter.setBrush(disc);
+  painter.drawEllipse(QRectF(0, 0, side, side));
   painter.setBrush(Qt::black);
-  const double centre = kSide * 0.3;
-  painter.drawEllipse(QRectF((kSide - centre) / 2, (kSide - centre) / 2, centre, centre));
+  const double centre = side * 0.3;
+  painter.drawEllipse(QRectF((side - centre) / 2, (side - centre) / 2, centre, centre));
   return image;
 }
 
@@ -64,17 +71,24 @@ QImage drawCrossHair() {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: ravix-make-target-pictures <targets folder>\n");
+    std::fprintf(stderr, "usage: ravix-make-target-pictures <images folder>\n");
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
-  const QDir targets(QString::fromLocal8Bit(argv[1]));
+  const QDir images(QString::fromLocal8Bit(argv[1]));
+  const QDir targets(images.filePath(QStringLiteral("Targets")));
   if (!QDir().mkpath(targets.path())) {
-    std::fprintf(stderr, "ravix-make-target-pictures: cannot create %s\n", argv[1]);
+    std::fprintf(stderr, "ravix-make-target-pictures: cannot create %s\n",
+                 qPrintable(targets.path()));
     return 1;
   }
-  bool ok = drawDefault().save(targets.filePath(QStringLiteral("Default.png")));
+  bool ok =
+      drawDisc(kBuiltInSide, Qt::white).save(images.filePath(QStringLiteral("calTarget.png")));
+  ok = drawDisc(kBuiltInSide, QColor(255, 0, 0))
+           .save(images.filePath(QStringLiteral("calTargetRed.png"))) &&
+       ok;
+  ok = drawDisc(kSide, Qt::white).save(targets.filePath(QStringLiteral("Default.png"))) && ok;
   ok = drawBullseye().save(targets.filePath(QStringLiteral("Bullseye.png"))) && ok;
   ok = drawCrossHair().save(targets.filePath(QStringLiteral("Crosshair.png"))) && ok;
   return ok ? 0 : 1;
