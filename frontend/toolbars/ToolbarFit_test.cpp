@@ -4,34 +4,22 @@
 // A row longer than the screen holds at the size asked for gets smaller buttons that fit.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <vector>
 
 #include "EventLoopWaits.h"
 #include "RavixToolbarRow.h"
 #include "RavixToolbarTab.h"
-#include "SettingsTestFolder.h"
 #include "Toolbar.h"
+#include "ToolbarLayoutTest.h"
 #include "ToolbarManager.h"
-#include "ToolbarManagerForTesting.h"
 #include "ToolbarRowIcon.h"
-#include "UserNotices.h"
 
 namespace ravix {
 namespace {
 
 constexpr int kWaitMs = 10000;
-
-class SilentNotices : public UserNotices {
- public:
-  void warning(const QString&) override {}
-  void critical(const QString&) override {}
-  void endProgram(RavixExitCode) override {}
-};
 
 // One tab on `edge` whose one row holds `buttons` left-click buttons.
 QByteArray longRowLayout(const char* edge, int buttons) {
@@ -49,27 +37,8 @@ struct Case {
   bool sizeAsAsked;   // the buttons fit at the size the setting asks for
 };
 
-class ToolbarFitTest : public SettingsTestFolder {
+class ToolbarFitTest : public ToolbarLayoutTest {
  protected:
-  void SetUp() override {
-    SettingsTestFolder::SetUp();
-    ensureTestApplication();
-    ASSERT_TRUE(QDir().mkpath(layoutFolder()));
-  }
-
-  QString layoutFolder() const { return dataPath() + QStringLiteral("/xml"); }
-
-  void useLayout(const QByteArray& content) {
-    if (content.isEmpty()) return;  // the manager writes the default layout
-    QFile file(layoutFolder() + QStringLiteral("/Fit.xml"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    file.close();
-    QSettings profile;
-    profile.setValue(QStringLiteral("Toolbar/xmlName"), QStringLiteral("Fit.xml"));
-    profile.sync();
-  }
-
   SilentNotices notices_;
 };
 
@@ -114,7 +83,8 @@ TEST_F(ToolbarFitTest, ButtonsFitTheirCellsAtEverySizeTheSettingsAllow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    useLayout(c.layout);
+    // Without a layout of its own, the manager writes and builds the default one.
+    if (!c.layout.isEmpty()) useLayout(QStringLiteral("Fit.xml"), c.layout);
     ToolbarManager manager(true, nullptr, notices_, layoutFolder());
     manager.setWidgetSize(c.sizeCode);
     const int asked =

@@ -16,7 +16,7 @@
 
 #include "ButtonIds.h"
 #include "RavixToolbarRow.h"
-#include "SettingsTestFolder.h"
+#include "ToolbarLayoutTest.h"
 #include "ToolbarManagerForTesting.h"
 #include "ToolbarRowIcon.h"
 #include "UserNotices.h"
@@ -51,36 +51,8 @@ QByteArray layoutWithRows(const QList<QStringList>& rows) {
   return text + "</TAB>\n</Toolbar>\n";
 }
 
-class ToolbarManagerTest : public SettingsTestFolder {
+class ToolbarManagerTest : public ToolbarLayoutTest {
  protected:
-  void SetUp() override {
-    SettingsTestFolder::SetUp();
-    ensureTestApplication();
-    ASSERT_TRUE(QDir().mkpath(layoutFolder()));
-  }
-
-  QString layoutFolder() const { return dataPath() + QStringLiteral("/xml"); }
-  QString layoutPath(const QString& name) const { return layoutFolder() + '/' + name; }
-
-  // Writes `content` as the layout file `name` and makes it the profile's layout.
-  void useLayout(const QString& name, const QByteArray& content) {
-    QFile file(layoutPath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    file.close();
-    setProfileValue(QStringLiteral("Toolbar/xmlName"), name);
-  }
-
-  static void setProfileValue(const QString& key, const QVariant& value) {
-    QSettings profile;
-    profile.setValue(key, value);
-    profile.sync();
-  }
-  static QVariant profileValue(const QString& key) {
-    const QSettings profile;
-    return profile.value(key);
-  }
-
   std::unique_ptr<ToolbarManager> makeManager(bool eyeTracker = true) {
     return std::make_unique<ToolbarManager>(eyeTracker, nullptr, notices_, layoutFolder());
   }

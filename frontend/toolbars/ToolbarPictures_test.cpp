@@ -17,36 +17,26 @@
 #include "RavixKeyStrokeWidget.h"
 #include "RavixToolbarRow.h"
 #include "RavixToolbarTab.h"
-#include "SettingsTestFolder.h"
+#include "ToolbarLayoutTest.h"
 #include "ToolbarManager.h"
-#include "ToolbarManagerForTesting.h"
 #include "ToolbarRowIcon.h"
 #include "ToolbarXmlReader.h"
-#include "UserNotices.h"
 
 namespace ravix {
 namespace {
 
-class SilentNotices : public UserNotices {
- public:
-  void warning(const QString&) override {}
-  void critical(const QString&) override {}
-  void endProgram(RavixExitCode) override {}
-};
-
 // The test runs from an empty folder, so a picture found through the working directory would
 // be missing; the working directory is put back afterwards.
-class ToolbarPicturesTest : public SettingsTestFolder {
+class ToolbarPicturesTest : public ToolbarLayoutTest {
  protected:
   void SetUp() override {
-    SettingsTestFolder::SetUp();
-    ensureTestApplication();
+    ToolbarLayoutTest::SetUp();
     ASSERT_TRUE(elsewhere_.isValid());
     ASSERT_EQ(chdir(qPrintable(elsewhere_.path())), 0);
   }
   void TearDown() override {
     ASSERT_EQ(chdir(qPrintable(home_)), 0);
-    SettingsTestFolder::TearDown();
+    ToolbarLayoutTest::TearDown();
   }
 
   // What is wrong with the picture a button or row names, or empty when it shows.
@@ -143,9 +133,7 @@ QImage transparentLike(const QImage& image) {
 TEST_F(ToolbarPicturesTest, AToolbarBuiltFromAnotherWorkingDirectoryShowsItsPictures) {
   // The default layout, written into the profile's own layout folder as the program writes it.
   SilentNotices notices;
-  const QString layouts = dataPath() + QStringLiteral("/xml");
-  ASSERT_TRUE(QDir().mkpath(layouts));
-  ToolbarManager manager(true, nullptr, notices, layouts);
+  ToolbarManager manager(true, nullptr, notices, layoutFolder());
   ASSERT_FALSE(manager.getTabs().isEmpty()) << "the default layout built no tab";
 
   constexpr int kSide = 128;

@@ -31,18 +31,10 @@ void clickRays(QPainter& painter, QPointF centre, double reach) {
 void verticalScroll(QPainter& painter) {
   arrow(painter, QPointF(50, 38), QPointF(50, 6), kAccent, 9);
   arrow(painter, QPointF(50, 62), QPointF(50, 94), kAccent, 9);
-  painter.setPen(pen(kInk, 4));
-  painter.setBrush(kPaper);
-  painter.drawRoundedRect(QRectF(40, 36, 20, 28), 8, 8);
+  outlinedBox(painter, QRectF(40, 36, 20, 28), kPaper, 8);
 }
 
-void horizontalScroll(QPainter& painter) {
-  arrow(painter, QPointF(38, 50), QPointF(6, 50), kAccent, 9);
-  arrow(painter, QPointF(62, 50), QPointF(94, 50), kAccent, 9);
-  painter.setPen(pen(kInk, 4));
-  painter.setBrush(kPaper);
-  painter.drawRoundedRect(QRectF(36, 40, 28, 20), 8, 8);
-}
+void horizontalScroll(QPainter& painter) { turned(painter, 90, verticalScroll); }
 
 // A page with an arrow over it: scroll the page once that way (degrees, 90 = up).
 void pageScroll(QPainter& painter, double angle) {
@@ -104,9 +96,7 @@ void copySheets(QPainter& painter) {
 }
 
 void clipboard(QPainter& painter) {
-  painter.setPen(pen(kInk, 4));
-  painter.setBrush(QColor(0xc8, 0x8e, 0x4a));
-  painter.drawRoundedRect(QRectF(16, 12, 60, 80), 6, 6);
+  outlinedBox(painter, QRectF(16, 12, 60, 80), QColor(0xc8, 0x8e, 0x4a), 6);
   painter.setBrush(kShade);
   painter.drawRoundedRect(QRectF(32, 6, 28, 14), 4, 4);
   page(painter, QRectF(40, 34, 50, 60));
@@ -415,9 +405,7 @@ void addButtonPictures(Pictures& out) {
   add("Icon_ToggleAvatar.png", kButtonSide, face);
   add("Icon_FullScreen.png", kButtonSide, cornerArrows);
   add("Icon_OneToOne.png", kButtonSide, [](QPainter& p) {
-    p.setPen(pen(kInk, 5));
-    p.setBrush(kPaper);
-    p.drawRoundedRect(QRectF(6, 18, 88, 64), 6, 6);
+    outlinedBox(p, QRectF(6, 18, 88, 64), kPaper, 6, 5);
     text(p, QRectF(10, 22, 80, 56), QStringLiteral("1:1"), 44);
   });
   add("Icon_ZoomOut.png", kButtonSide, [](QPainter& p) {

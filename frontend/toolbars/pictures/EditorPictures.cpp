@@ -11,9 +11,7 @@ namespace {
 
 // A toolbar: a strip at the left edge with three buttons.
 void toolbarStrip(QPainter& p, const QRectF& strip) {
-  p.setPen(pen(kInk, 4));
-  p.setBrush(kShade);
-  p.drawRoundedRect(strip, 5, 5);
+  outlinedBox(p, strip, kShade, 5);
   p.setPen(Qt::NoPen);
   p.setBrush(kAccent);
   const double side = strip.width() * 0.62;
@@ -88,9 +86,7 @@ void addEditorPictures(Pictures& out) {
     toolbarStrip(p, QRectF(70, 8, 24, 84));
   });
   add("button_size", [](QPainter& p) {
-    p.setPen(pen(kInk, 4));
-    p.setBrush(kAccent);
-    p.drawRoundedRect(QRectF(6, 56, 26, 26), 4, 4);
+    outlinedBox(p, QRectF(6, 56, 26, 26), kAccent, 4);
     p.drawRoundedRect(QRectF(40, 22, 54, 60), 6, 6);
     arrow(p, QPointF(22, 44), QPointF(40, 14), kInk, 5);
   });

@@ -61,9 +61,7 @@ Drawing wordJump(bool forward) {
 
 // Browser tabs; `sign` is drawn on the front tab ("+", "x", or an arrow).
 void tabs(QPainter& p) {
-  p.setPen(pen(kInk, 4));
-  p.setBrush(kShade);
-  p.drawRoundedRect(QRectF(50, 14, 40, 24), 5, 5);
+  outlinedBox(p, QRectF(50, 14, 40, 24), kShade, 5);
   p.setBrush(kPaper);
   p.drawRoundedRect(QRectF(8, 14, 44, 24), 5, 5);
   p.drawRect(QRectF(8, 34, 84, 54));
