@@ -1,16 +1,21 @@
 // The help pages: the pages written from a small settings window and toolbar are compared with
-// checked-in pages byte for byte; plain texts cannot add markup; the locale never leads out of
-// the help folder; a page that cannot be written does not stop the other one.
+// checked-in pages byte for byte; plain texts cannot add markup; what a page links to beside its
+// folder is made by the build; the locale never leads out of the help folder; a page that cannot
+// be written does not stop the other one.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
 
 #include "HelpPageSources.h"
 #include "HelpPageWriter.h"
+#include "ProgramFiles.h"
 #include "RavixToolbarRow.h"
 #include "RavixToolbarTab.h"
 #include "RavixWidget.h"
@@ -162,6 +167,34 @@ TEST(HelpPageHtml, PlainTextsAreEscapedAndTheBodyStaysMarkup) {
           << c.field;
     }
   }
+}
+
+// What a page links to beside its language folder ("../stylesheet.css", "../up.gif", a button's
+// icon as "../../images/...") is in the help folder and the images folder beside the program.
+TEST(HelpPageHtml, EveryFileAPageLinksToBesideItsFolderIsMadeByTheBuild) {
+  testApplication();
+  const HelpPageEntry entry{QStringLiteral("help"), QStringLiteral("Help"),
+                            QStringLiteral("./images/Icon_Help.png"), QStringLiteral("<p>B</p>")};
+  const QString languageFolder = programFile(QStringLiteral("./doc/en"));
+  const QRegularExpression link(QStringLiteral("(?:src|href)=\"(\\.\\./[^\"]*)\""));
+  for (HelpPageKind kind : {HelpPageKind::Settings, HelpPageKind::Toolbar}) {
+    QStringList linked;
+    for (const auto& match : link.globalMatch(helpPageHtml(kind, kTexts, {entry}))) {
+      linked << match.captured(1);
+    }
+    linked.removeDuplicates();
+    EXPECT_GE(linked.size(), 5) << "style sheet, icon, logo, the button's icon and the up arrow";
+    for (const QString& target : linked) {
+      const QString file = QDir::cleanPath(languageFolder + QLatin1Char('/') + target);
+      EXPECT_TRUE(QFileInfo(file).isFile())
+          << target.toStdString() << " is missing: " << file.toStdString();
+      if (!target.endsWith(QLatin1String(".css"))) {
+        EXPECT_FALSE(QImage(file).isNull()) << target.toStdString() << " is no picture";
+      }
+    }
+  }
+  // The pages give the up arrow's size.
+  EXPECT_EQ(QImage(programFile(QStringLiteral("./doc/up.gif"))).size(), QSize(13, 12));
 }
 
 TEST(HelpPageFolder, OnlyTwoLettersNameTheLanguageFolder) {

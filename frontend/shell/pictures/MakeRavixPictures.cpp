@@ -1,8 +1,8 @@
 // Draws the front end's own pictures at build time: the start-up splash picture (930 x 660, the
 // size the splash's layout is drawn for) and the restart splash picture (compiled into the
 // program as resources) and the tip and overview pages of the help folder
-// ("doc" beside the program), which the Hub needs to start. Simple pictures of plain shapes and
-// text, made for this program.
+// ("doc" beside the program), which the Hub needs to start, with the files the help pages share
+// there (HelpPageFiles.h). Simple pictures of plain shapes and text, made for this program.
 //
 // Usage: ravix-make-pictures <resource folder> <help folder>
 #include <QColor>
@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+
+#include "HelpPageFiles.h"
 
 namespace {
 
@@ -124,5 +126,6 @@ int main(int argc, char** argv) {
               QString::fromLatin1(p.file)) &&
          ok;
   }
+  ok = pictures::writeHelpPageFiles(help) && ok;
   return ok ? 0 : 1;
 }
