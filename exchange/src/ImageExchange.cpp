@@ -9,6 +9,7 @@
 #include "ExchangeState.h"
 #include "ImageTripleBuffer.h"
 #include "NamedObjectNames.h"
+#include "calibration/SharedSwitch.h"
 
 ImageExchange::ImageExchange()
     : announcement_(platform::NamedEvent::createOrOpen(kImageEventName, platform::EventReset::Auto,
@@ -21,7 +22,7 @@ void ImageExchange::write(const ImageDataEx& image, double focus, double distanc
   ExchangeState& state = exchangeState();
   SharedBlock* block = state.block();
   if (block == nullptr || !imageFits(image)) return;
-  const bool copyPixels = std::atomic_ref<bool>(block->copyPixels).load();
+  const bool copyPixels = switchIsOn(block->copyPixels);
   publishImage(*block, image, copyPixels);
   announcement_.set();
 

@@ -5,6 +5,7 @@
 #include "AutoMutex.h"
 #include "ExchangeState.h"
 #include "SondrelAPI.h"
+#include "calibration/SharedSwitch.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ bool GetOptionsChangedFlag() {
   if (block == nullptr) return false;
   AutoMutex lock(state.mutex(Guard::OptionsChangedFlag), std::chrono::milliseconds(0));
   if (!lock.acquired()) return false;
-  const bool changed = block->optionsChanged;
+  const bool changed = switchIsOn(block->optionsChanged);
   block->optionsChanged = false;
   return changed;
 }

@@ -6,6 +6,7 @@
 #include "ExchangeState.h"
 #include "SlotIndex.h"
 #include "SondrelAPI.h"
+#include "calibration/SharedSwitch.h"
 
 namespace {
 
@@ -103,9 +104,9 @@ bool GetCustomGPIO(bool& gpio1, bool& gpio2, bool& gpio3) {
   if (block == nullptr) return false;
   AutoMutex lock(state.mutex(Guard::CustomGpio), kRecordWait);
   if (!lock.acquired()) return false;
-  gpio1 = block->customGpio[0];
-  gpio2 = block->customGpio[1];
-  gpio3 = block->customGpio[2];
+  gpio1 = switchIsOn(block->customGpio[0]);
+  gpio2 = switchIsOn(block->customGpio[1]);
+  gpio3 = switchIsOn(block->customGpio[2]);
   return true;
 }
 

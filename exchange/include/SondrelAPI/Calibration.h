@@ -74,10 +74,12 @@ SONDREL_API CalibrationErrorInternal Calibrate_GetScore(double& leftMm, double& 
 // 2; 12 when no target is left to rank. `index` is untouched unless the result is 0.
 SONDREL_API CalibrationErrorInternal Calibrate_GetWorstTargetIndex(std::uint32_t& index);
 // Makes the calibration of each enabled eye the applied one (valid, its score, no bias), at the
-// screen's current size, and ends the calibration. 0; 10 while targets remain; 2.
+// screen's current size, and ends the calibration. 0; 10 while targets remain; 2; 11 (nothing
+// changed, the calibration still runs) when the screen's size cannot be had.
 SONDREL_API CalibrationErrorInternal Calibrate_FinishCalibration();
 
 // One processed frame's eye vectors; called by the tracker's frame thread for every frame.
+// An eye counts as seen when its valid byte is not 0 and its vector is a finite number.
 // Collects them for the running target, closes the target when its time has passed, and serves
 // the client request box. In any process but the engine's owner it only clears that process's
 // calibration-active flag.

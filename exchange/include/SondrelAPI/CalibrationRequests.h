@@ -44,7 +44,8 @@ enum CalibrationExResult : std::int32_t {
 // Starts a calibration under `recordId` (the key of the calibration file's record): the style
 // and the eyes come from the option records (Calibration_Style: 0 five targets, 1 nine, else
 // sixteen; Processing_EyesToProcess: 0 left, 1 right, else both), the margin is 3% of the
-// screen's height. 0, 1, or 10.
+// screen's height. 0, 1, or 10 (also when the tracker finds the request's margin or display
+// size out of range).
 SONDREL_API_C std::int32_t InitializeCalibrationEx(std::int32_t recordId);
 // The next target to calibrate: 0 with its screen position and index; 2, 3 or 10 with the
 // arguments untouched. 10 also for a null argument.
@@ -65,7 +66,8 @@ SONDREL_API_C std::int32_t CalibrateEx(std::int32_t index);
 // untouched. 10 also for a null argument.
 SONDREL_API_C std::int32_t GetScoreEx(double* leftMm, double* rightMm);
 // Makes the finished calibration the applied one at the screen's current size and asks for it
-// to be saved (message 14): 0; 2, 8 or 10. 10 also when it was applied but message 14 could not
+// to be saved (message 14): 0; 2, 8 or 10, also (nothing applied) when this process cannot
+// tell the screen's size. 10 also when it was applied but message 14 could not
 // be put on the ring (its lock stayed taken): the calibration is then in force but not saved.
 SONDREL_API_C std::int32_t ApplyCalibrationEx();
 // Loads the calibration saved under `recordId` from the user's file: 0; 9 when the file holds

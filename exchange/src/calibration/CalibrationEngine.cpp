@@ -11,6 +11,7 @@
 #include <map>
 
 #include "MedianOfValues.h"
+#include "SharedSwitch.h"
 
 namespace {
 
@@ -32,6 +33,13 @@ std::uint32_t exclusionLimitFor(std::uint32_t count) {
     default:
       return 0;
   }
+}
+
+// A frame's eye vector is taken when the eye was found and both coordinates are numbers: a NaN
+// or an infinity (a glint distance of 0) has no place on the screen and would make the samples
+// unsortable.
+bool usableSample(const CalibrationEyeSample& eye) {
+  return switchIsOn(eye.valid) && std::isfinite(eye.x) && std::isfinite(eye.y);
 }
 
 void eraseAll(std::vector<std::uint32_t>& list, std::uint32_t value) {
@@ -173,7 +181,7 @@ void CalibrationEngine::uninitialize() {
 
 CalibrationErrorInternal CalibrationEngine::getNumTargets(std::uint32_t& count) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!object_.initialised) return CalErr_NotInitialized;
+  if (!isInitialised()) return CalErr_NotInitialized;
   count = layout_.count();
   return CalErr_Ok;
 }
@@ -181,7 +189,7 @@ CalibrationErrorInternal CalibrationEngine::getNumTargets(std::uint32_t& count) 
 bool CalibrationEngine::getNextTargetPosition(std::uint32_t index, std::int32_t& x,
                                               std::int32_t& y) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!object_.initialised || index >= layout_.count()) return false;
+  if (!isInitialised() || index >= layout_.count()) return false;
   x = layout_.absolute()[index].x;
   y = layout_.absolute()[index].y;
   return true;
@@ -192,7 +200,7 @@ CalibrationErrorInternal CalibrationEngine::getTargetPosition(std::uint32_t inde
   std::lock_guard<std::mutex> guard(lock_);
   x = 0;
   y = 0;
-  if (!object_.initialised) return CalErr_NotInitialized;
+  if (!isInitialised()) return CalErr_NotInitialized;
   if (index >= layout_.count()) return CalErr_BadTargetIndex;
   x = layout_.absolute()[index].x;
   y = layout_.absolute()[index].y;
@@ -201,14 +209,14 @@ CalibrationErrorInternal CalibrationEngine::getTargetPosition(std::uint32_t inde
 
 bool CalibrationEngine::getNextUncalibratedTargetIndex(std::uint32_t& index) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!object_.initialised || toDo_.empty()) return false;
+  if (!isInitialised() || toDo_.empty()) return false;
   index = toDo_.front();
   return true;
 }
 
 CalibrationErrorInternal CalibrationEngine::setTargetPrepped(std::uint32_t index) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!object_.initialised) return CalErr_NotInitialized;
+  if (!isInitialised()) return CalErr_NotInitialized;
   if (index >= layout_.count()) return CalErr_BadTargetIndex;
   object_.currentIndex = index;
   object_.status = CalStatus_TargetPrepped;
@@ -218,7 +226,7 @@ CalibrationErrorInternal CalibrationEngine::setTargetPrepped(std::uint32_t index
 CalibrationErrorInternal CalibrationEngine::calibrateTarget(std::uint32_t index,
                                                             double durationMs) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!object_.initialised) return CalErr_NotInitialized;
+  if (!isInitialised()) return CalErr_NotInitialized;
   if (index >= layout_.count()) return CalErr_BadTargetIndex;
   // A target of no sensible length would never end (NaN) or end before it began.
   if (!std::isfinite(durationMs) || durationMs < 0.0) return CalErr_RequestFailed;
@@ -238,7 +246,7 @@ CalibrationErrorInternal CalibrationEngine::calibrateTarget(std::uint32_t index,
 
 CalibrationErrorInternal CalibrationEngine::excludeTarget(std::uint32_t index) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!object_.initialised) return CalErr_NotInitialized;
+  if (!isInitialised()) return CalErr_NotInitialized;
   // An index beyond the targets would use up an exclusion and exclude nothing.
   if (index >= layout_.count()) return CalErr_BadTargetIndex;
   if (excluded_.size() >= object_.exclusionLimit) return CalErr_NoMoreExclusions;
@@ -251,21 +259,21 @@ CalibrationErrorInternal CalibrationEngine::excludeTarget(std::uint32_t index) {
 
 CalibrationErrorInternal CalibrationEngine::excludeAvailable(bool& available) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!object_.initialised) return CalErr_NotInitialized;
+  if (!isInitialised()) return CalErr_NotInitialized;
   available = excluded_.size() < object_.exclusionLimit;
   return CalErr_Ok;
 }
 
 CalibrationErrorInternal CalibrationEngine::getStatus(CalibrationStatus& status) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!object_.initialised) return CalErr_NotInitialized;
+  if (!isInitialised()) return CalErr_NotInitialized;
   status = static_cast<CalibrationStatus>(object_.status);
   return CalErr_Ok;
 }
 
 CalibrationErrorInternal CalibrationEngine::getLastTargetError(CalibrationErrorInternal& error) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!object_.initialised) return CalErr_NotInitialized;
+  if (!isInitialised()) return CalErr_NotInitialized;
   error = static_cast<CalibrationErrorInternal>(object_.lastTargetError);
   return CalErr_Ok;
 }
@@ -283,8 +291,8 @@ bool CalibrationEngine::takeFrame(const CalibrationImageData& data) {
   const std::int32_t status = object_.status;
   if (status == CalStatus_TargetPrepped || status == CalStatus_Calibrating) {
     object_.busy = true;
-    if (data.left.valid) samples_[0].push_back({data.left.x, data.left.y});
-    if (data.right.valid) samples_[1].push_back({data.right.x, data.right.y});
+    if (usableSample(data.left)) samples_[0].push_back({data.left.x, data.left.y});
+    if (usableSample(data.right)) samples_[1].push_back({data.right.x, data.right.y});
   }
   if (status == CalStatus_Calibrating &&
       environment_.nowMs() - object_.targetStartMs > object_.targetDurationMs) {
@@ -297,7 +305,7 @@ bool CalibrationEngine::takeFrame(const CalibrationImageData& data) {
 }
 
 void CalibrationEngine::closeTargetLocked() {
-  const bool left = object_.leftEnabled, right = object_.rightEnabled;
+  const bool left = enabled(Eye::Left), right = enabled(Eye::Right);
   const bool noLeft = samples_[0].empty(), noRight = samples_[1].empty();
   CalibrationErrorInternal error = CalErr_Ok;
   if (left && noLeft && right && noRight) {
@@ -321,9 +329,12 @@ void CalibrationEngine::closeTargetLocked() {
 }
 
 // A redo (nothing left to do) keeps the target's old vector when the new one would raise the
-// eye's score.
+// eye's score. The current index lies in the shared block, where another process may have
+// changed it; one beyond the targets stores nothing.
 void CalibrationEngine::storeEyeVectorLocked(Eye eye, EyeVector median) {
-  EyeVector& stored = targetVectors_[slot(eye)][object_.currentIndex];
+  std::vector<EyeVector>& vectors = targetVectors_[slot(eye)];
+  if (object_.currentIndex >= vectors.size()) return;
+  EyeVector& stored = vectors[object_.currentIndex];
   if (!toDo_.empty()) {
     stored = median;
     return;
@@ -338,8 +349,10 @@ void CalibrationEngine::storeEyeVectorLocked(Eye eye, EyeVector median) {
 // ---- Scoring ----------------------------------------------------------------------------------
 
 bool CalibrationEngine::enabled(Eye eye) const {
-  return eye == Eye::Left ? object_.leftEnabled : object_.rightEnabled;
+  return switchIsOn(eye == Eye::Left ? object_.leftEnabled : object_.rightEnabled);
 }
+
+bool CalibrationEngine::isInitialised() const { return switchIsOn(object_.initialised); }
 
 bool CalibrationEngine::isExcluded(std::uint32_t index) const { return contains(excluded_, index); }
 
@@ -392,10 +405,10 @@ double CalibrationEngine::scoreLocked(Eye eye) {
 
 CalibrationErrorInternal CalibrationEngine::getScore(double& leftMm, double& rightMm) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!object_.initialised) return CalErr_NotInitialized;
+  if (!isInitialised()) return CalErr_NotInitialized;
   if (!toDo_.empty()) return CalErr_TargetsRemaining;
-  leftMm = object_.leftEnabled ? scoreLocked(Eye::Left) : 0.0;
-  rightMm = object_.rightEnabled ? scoreLocked(Eye::Right) : 0.0;
+  leftMm = enabled(Eye::Left) ? scoreLocked(Eye::Left) : 0.0;
+  rightMm = enabled(Eye::Right) ? scoreLocked(Eye::Right) : 0.0;
   return CalErr_Ok;
 }
 
@@ -405,7 +418,7 @@ CalibrationErrorInternal CalibrationEngine::getScore(double& leftMm, double& rig
 // 12 and leaves `index` alone.
 CalibrationErrorInternal CalibrationEngine::getWorstTargetIndex(std::uint32_t& index) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!object_.initialised) return CalErr_NotInitialized;
+  if (!isInitialised()) return CalErr_NotInitialized;
   if (!toDo_.empty()) return CalErr_TargetsRemaining;
   std::sort(excluded_.begin(), excluded_.end());
   std::map<double, std::uint32_t> byError;
@@ -430,8 +443,10 @@ CalibrationErrorInternal CalibrationEngine::getWorstTargetIndex(std::uint32_t& i
 CalibrationErrorInternal CalibrationEngine::finish(std::int32_t screenWidthPix,
                                                    std::int32_t screenHeightPix) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!object_.initialised) return CalErr_NotInitialized;
+  if (!isInitialised()) return CalErr_NotInitialized;
   if (!toDo_.empty()) return CalErr_TargetsRemaining;
+  // A calibration finished for no screen would map every gaze to the origin, and be saved so.
+  if (screenWidthPix <= 0 || screenHeightPix <= 0) return CalErr_RequestFailed;
   for (const Eye eye : {Eye::Left, Eye::Right}) {
     if (!enabled(eye)) continue;
     EyeCalibrationRecord& working = object_.working[slot(eye)];
@@ -479,7 +494,7 @@ CalibrationPair CalibrationEngine::appliedCalibration() {
   for (const Eye eye : {Eye::Left, Eye::Right}) {
     const EyeCalibrationRecord& applied = object_.applied[slot(eye)];
     EyeCalibration& out = eye == Eye::Left ? pair.left : pair.right;
-    out.valid = loadShared(applied.valid);
+    out.valid = switchIsOn(applied.valid);
     out.excludedCount = applied.excludedCount;
     out.scoreMm = loadShared(applied.scoreMm);
     out.screenWidthPix = applied.screenWidthPix;

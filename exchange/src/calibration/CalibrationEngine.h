@@ -107,6 +107,8 @@ class CalibrationEngine {
   CalibrationErrorInternal initializeLocked(bool left, bool right, bool grid, std::uint32_t count,
                                             std::uint32_t marginPix, const LPoint* targets,
                                             double displayWidthMm, double displayHeightMm);
+  // The engine's switches in the block, read as bytes (SharedSwitch.h).
+  bool isInitialised() const;
   bool enabled(Eye eye) const;
   bool isExcluded(std::uint32_t index) const;
   bool isCalibrated(std::uint32_t index) const;

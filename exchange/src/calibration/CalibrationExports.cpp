@@ -6,6 +6,7 @@
 #include "ExchangeState.h"
 #include "NamedObjectNames.h"
 #include "ScreenSize.h"
+#include "SharedSwitch.h"
 #include "SondrelAPI/Calibration.h"
 #include "platform/NamedSemaphore.h"
 
@@ -43,7 +44,7 @@ std::int32_t recordId() {
 
 bool appliedValid(Eye eye) {
   const CCalibration* object = sharedCalibration();
-  return object != nullptr && loadShared(object->applied[static_cast<int>(eye)].valid);
+  return object != nullptr && switchIsOn(object->applied[static_cast<int>(eye)].valid);
 }
 
 double appliedScore(Eye eye) {

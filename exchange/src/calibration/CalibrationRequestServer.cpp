@@ -3,10 +3,30 @@
 // with the engine and answers exactly that request (see CalibrationRequestProtocol.h). A
 // calibrate request starts its target and stays in the box, claimed again at each frame, until
 // the target has ended. A request whose client withdrew it is never seen here.
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "CalibrationEngine.h"
 #include "CalibrationRequestProtocol.h"
+#include "SharedSwitch.h"
+
+namespace {
+
+// Any process may write the box, so the values an initialise request carries are checked before
+// the engine lays targets out with them: a display size that is a positive number, and a margin
+// that leaves room for targets between the screen's edges.
+bool initialiseRequestFits(const CalibrationRequestBox& box, LPoint screen) {
+  const double widthMm = box.displayWidthMm;
+  const double heightMm = box.displayHeightMm;
+  if (!std::isfinite(widthMm) || !std::isfinite(heightMm) || widthMm <= 0.0 || heightMm <= 0.0) {
+    return false;
+  }
+  const std::int64_t shorterSide = std::min(screen.x, screen.y);
+  return box.marginPix >= 0 && 2 * static_cast<std::int64_t>(box.marginPix) < shorterSide;
+}
+
+}  // namespace
 
 void CalibrationEngine::serveRequestBox() {
   const std::optional<std::uint32_t> number = claimRequest(object_, RequestServer::FrameThread);
@@ -26,9 +46,13 @@ bool CalibrationEngine::carryOutRequest(CalibrationRequestBox& box) {
   switch (loadShared(box.command)) {
     case ExCmd_Initialize:
       box.targetCount = snapTargetCount(box.targetCount);
-      result = initializeGrid(box.leftEnabled, box.rightEnabled, box.targetCount,
-                              static_cast<std::uint32_t>(box.marginPix), box.displayWidthMm,
-                              box.displayHeightMm);
+      if (!initialiseRequestFits(box, environment_.screenSizePix())) {
+        result = CalErr_RequestFailed;
+        break;
+      }
+      result = initializeGrid(switchIsOn(box.leftEnabled), switchIsOn(box.rightEnabled),
+                              box.targetCount, static_cast<std::uint32_t>(box.marginPix),
+                              box.displayWidthMm, box.displayHeightMm);
       break;
     case ExCmd_NextTarget:
       result = nextTargetOfRequest(box.targetXPix, box.targetYPix, box.targetIndex);
@@ -66,7 +90,7 @@ bool CalibrationEngine::carryOutRequest(CalibrationRequestBox& box) {
 CalibrationErrorInternal CalibrationEngine::nextTargetOfRequest(std::int32_t& x, std::int32_t& y,
                                                                 std::int32_t& index) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (!object_.initialised) return CalErr_NotInitialized;
+  if (!isInitialised()) return CalErr_NotInitialized;
   if (toDo_.empty()) return CalErr_NoTargetsRemaining;
   const std::uint32_t next = toDo_.front();
   x = layout_.absolute()[next].x;

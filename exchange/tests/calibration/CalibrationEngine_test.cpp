@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -221,6 +222,93 @@ TEST_F(CalibrationEngineTest, AFailedTargetStaysToDo) {
   std::uint32_t next = 99;
   ASSERT_TRUE(engine.getNextUncalibratedTargetIndex(next));
   EXPECT_EQ(next, 0u);
+}
+
+// A frame's eye counts when its found byte is non-zero and its vector is a number: a NaN or an
+// infinity (a glint distance of 0) is as good as not seen, and a found byte of 2 (a C caller's
+// "true") is seen. Enough frames for the samples to be sorted the long way.
+TEST_F(CalibrationEngineTest, OnlyFoundEyesWithNumbersAreSamples) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    std::string what;
+    EyeVector left;
+    std::uint8_t leftFound;
+    CalibrationStatus status;
+  } cases[] = {
+      {"x not a number", {kNaN, 0.1}, 1, CalStatus_TargetFailed},
+      {"y infinite", {0.1, -kInf}, 1, CalStatus_TargetFailed},
+      {"found byte 2", {0.1, 0.1}, 2, CalStatus_Ready},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(engine.initializeGrid(true, true, 5, 10, 285, 215), CalErr_Ok);
+    ASSERT_EQ(engine.calibrateTarget(0, kTargetMs), CalErr_Ok);
+    CalibrationImageData data = frame(c.left, EyeVector{0.2, 0.2});
+    std::memcpy(&data.left.valid, &c.leftFound, 1);
+    for (int f = 0; f < 40; ++f) {
+      engine.sendImageData(data);
+      nowMs += kTargetMs / 20;
+    }
+    CalibrationStatus status{};
+    ASSERT_EQ(engine.getStatus(status), CalErr_Ok);
+    EXPECT_EQ(status, c.status) << c.what;
+    CalibrationErrorInternal error{};
+    ASSERT_EQ(engine.getLastTargetError(error), CalErr_Ok);
+    EXPECT_EQ(error, c.status == CalStatus_Ready ? CalErr_Ok : CalErr_NoLeftEyeData) << c.what;
+  }
+
+  // A few NaN frames among good ones leave the target's vector where the good ones put it.
+  ASSERT_EQ(engine.initializeGrid(true, true, 5, 10, 285, 215), CalErr_Ok);
+  std::uint32_t index = 0;
+  while (engine.getNextUncalibratedTargetIndex(index)) {
+    const LPoint p = target(index);
+    ASSERT_EQ(engine.calibrateTarget(index, kTargetMs), CalErr_Ok);
+    for (int f = 0; f < 40; ++f) {
+      const bool bad = f % 4 == 0;
+      engine.sendImageData(frame(bad ? EyeVector{kNaN, kNaN} : leftEyeLookingAt(p),
+                                 bad ? EyeVector{kInf, 0} : rightEyeLookingAt(p)));
+      nowMs += kTargetMs / 20;
+    }
+  }
+  double leftMm = -1, rightMm = -1;
+  ASSERT_EQ(engine.getScore(leftMm, rightMm), CalErr_Ok);
+  EXPECT_LT(leftMm, 0.42);
+  EXPECT_LT(rightMm, 0.42);
+}
+
+// The engine's current index and switches lie in the shared block, where any process can write
+// them: an index moved beyond the targets while one runs stores nothing out of bounds.
+TEST_F(CalibrationEngineTest, AnIndexChangedInTheBlockWritesNothingBeyondTheTargets) {
+  ASSERT_EQ(engine.initializeGrid(true, true, 5, 10, 285, 215), CalErr_Ok);
+  ASSERT_EQ(engine.calibrateTarget(0, kTargetMs), CalErr_Ok);
+  object->currentIndex = 100000;
+  for (int f = 0; f < 5; ++f) {
+    engine.sendImageData(frame(leftEyeLookingAt(target(0)), rightEyeLookingAt(target(0))));
+    nowMs += kTargetMs / 2;
+  }
+  std::uint32_t next = 99;
+  ASSERT_TRUE(engine.getNextUncalibratedTargetIndex(next));
+  EXPECT_EQ(next, 0u) << "target 0 was not the one closed";
+}
+
+TEST_F(CalibrationEngineTest, FinishingForAScreenOfNoSizeChangesNothing) {
+  ASSERT_EQ(engine.initializeGrid(true, true, 5, 10, 285, 215), CalErr_Ok);
+  calibrateRemaining();
+  ASSERT_EQ(engine.finish(1024, 768), CalErr_Ok);
+  const EyeVector l = leftEyeLookingAt({700, 500});
+  const LPoint before = engine.interpolate(Eye::Left, l.x, l.y);
+
+  ASSERT_EQ(engine.initializeGrid(true, true, 5, 10, 285, 215), CalErr_Ok);
+  calibrateRemaining([](LPoint p) { return leftEyeLookingAt({p.x / 2, p.y / 2}); });
+  const std::pair<std::int32_t, std::int32_t> screens[] = {{0, 0}, {1024, 0}, {-1024, 768}};
+  for (const auto& [width, height] : screens) {
+    EXPECT_EQ(engine.finish(width, height), CalErr_RequestFailed) << width << "x" << height;
+    CalibrationStatus status{};
+    EXPECT_EQ(engine.getStatus(status), CalErr_Ok) << "still running, to finish again";
+  }
+  const LPoint after = engine.interpolate(Eye::Left, l.x, l.y);
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.y, before.y);
 }
 
 TEST_F(CalibrationEngineTest, AFinishedCalibrationMapsEyeVectorsOntoTheScreen) {

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,6 +129,80 @@ TEST_F(CalibrationRequestServerTest, EachRequestIsAnsweredWithTheEnginesResult) 
   EXPECT_EQ(box().targetCount, 9u) << "the count is snapped in place";
   EXPECT_EQ(box().leftScoreMm, 42) << "a refused score leaves the fields";
   EXPECT_EQ(wakeUps.load(), static_cast<int>(std::size(cases)));
+}
+
+// Any process may write the box: values out of range are refused with a failed request and
+// change nothing, and an eye switch byte of 2 is on.
+TEST_F(CalibrationRequestServerTest, BoxValuesOutOfRangeAreRefused) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::string what;
+    Fill fill;
+    std::int32_t result;
+  };
+  const auto setSwitch = [](bool& flag, std::uint8_t byte) { std::memcpy(&flag, &byte, 1); };
+  const Case initialising[] = {
+      {"display width not a number", [&](CalibrationRequestBox& b) { b.displayWidthMm = kNaN; },
+       CalErr_RequestFailed},
+      {"display height infinite",
+       [&](CalibrationRequestBox& b) {
+         b.displayHeightMm = std::numeric_limits<double>::infinity();
+       },
+       CalErr_RequestFailed},
+      {"display width 0", [&](CalibrationRequestBox& b) { b.displayWidthMm = 0; },
+       CalErr_RequestFailed},
+      {"display height negative", [&](CalibrationRequestBox& b) { b.displayHeightMm = -215; },
+       CalErr_RequestFailed},
+      {"negative margin", [&](CalibrationRequestBox& b) { b.marginPix = -1; },
+       CalErr_RequestFailed},
+      {"margin of half the screen's height", [&](CalibrationRequestBox& b) { b.marginPix = 384; },
+       CalErr_RequestFailed},
+      {"largest margin", [&](CalibrationRequestBox& b) { b.marginPix = INT32_MAX; },
+       CalErr_RequestFailed},
+      {"eye switch bytes 2 and 0",
+       [&](CalibrationRequestBox& b) {
+         setSwitch(b.leftEnabled, 2);
+         setSwitch(b.rightEnabled, 0);
+       },
+       CalErr_Ok},
+  };
+  for (const Case& c : initialising) {
+    engine.uninitialize();
+    const std::optional<std::int32_t> result =
+        request(ExCmd_Initialize, [&](CalibrationRequestBox& b) {
+          b.leftEnabled = b.rightEnabled = true;
+          b.targetCount = 5;
+          b.marginPix = 20;
+          b.displayWidthMm = 285;
+          b.displayHeightMm = 215;
+          c.fill(b);
+        });
+    EXPECT_EQ(result, c.result) << c.what;
+    EXPECT_EQ(initialised(), c.result == CalErr_Ok) << c.what;
+  }
+  double leftMm = -1, rightMm = -1;
+  std::uint32_t index = 0;
+  while (engine.getNextUncalibratedTargetIndex(index)) {
+    std::int32_t x = 0, y = 0;
+    ASSERT_EQ(engine.getTargetPosition(index, x, y), CalErr_Ok);
+    ASSERT_EQ(calibrate(static_cast<std::int32_t>(index), lookingAt({x, y})), CalErr_Ok) << index;
+  }
+  ASSERT_EQ(engine.getScore(leftMm, rightMm), CalErr_Ok);
+  EXPECT_EQ(rightMm, 0.0) << "only the left eye, whose switch byte was 2, was calibrated";
+
+  // A calibration applied for a screen of no size would map every gaze to the origin.
+  const std::pair<std::int32_t, std::int32_t> screens[] = {{0, 0}, {1024, -768}, {INT32_MIN, 768}};
+  for (const auto& [width, height] : screens) {
+    EXPECT_EQ(request(ExCmd_Apply,
+                      [&](CalibrationRequestBox& b) {
+                        b.screenWidthPix = width;
+                        b.screenHeightPix = height;
+                      }),
+              CalErr_RequestFailed)
+        << width << "x" << height;
+    EXPECT_TRUE(initialised()) << "the calibration can still be applied";
+  }
+  EXPECT_FALSE(object->applied[0].valid);
 }
 
 TEST_F(CalibrationRequestServerTest, ACalibrateRequestIsAnsweredWhenItsTargetHasEnded) {
