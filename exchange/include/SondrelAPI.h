@@ -57,6 +57,9 @@ SONDREL_API_C double GetSDKVersion();
 // Get*Options copy the record to the caller: true, or false on time-out with the caller's record
 // untouched. Set*Options set the options-changed flag and write the record while holding the
 // record's mutex: true, or false on time-out with neither record nor flag changed.
+// A record that a process left half-written when it died is never read as whole: Get*Options
+// return false for it until a Set*Options writes it again, except in the tracker, whose
+// Get*Options put back the record as the tracker last wrote or read it.
 
 SONDREL_API_C bool GetClickingOptions(ClickingOptions* options);
 SONDREL_API_C bool GetCalibrationOptions(CalibrationOptions* options);

@@ -2,6 +2,7 @@
 // maps. Unrelated processes read it, so every offset is fixed and checked below.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,11 +31,11 @@ struct SharedBlock {
   bool copyPixels;              // the image writer copies pixels into the slots
   bool optionsChanged;          // some option record was written since the tracker last looked
   std::uint8_t padding3CA[2];
-  std::int32_t calibrationRecordId;  // key of the calibration in the calibration file
-  std::int32_t imageWriteSlot;       // 0..2
-  std::int32_t imageReadSlot;        // 0..2
-  std::int32_t imageLatestSlot;      // 0..2
-  std::uint8_t padding3DC[4];
+  std::int32_t calibrationRecordId;   // key of the calibration in the calibration file
+  std::int32_t imageWriteSlot;        // 0..2
+  std::int32_t imageReadSlot;         // 0..2
+  std::int32_t imageLatestSlot;       // 0..2
+  std::uint32_t recordsBeingWritten;  // bit n: option record n is being written (see below)
   alignas(8) std::uint8_t imageHeaders[kImageSlots][kImageHeaderBytes];
   std::uint8_t pixelSlots[kImageSlots][kPixelSlotBytes];  // 8 bits a pixel, row after row
   std::uint32_t imageEvent;  // non-zero once the constructing process created the image event
@@ -71,6 +72,7 @@ static_assert(offsetof(SharedBlock, calibrationRecordId) == 0x0003CC);
 static_assert(offsetof(SharedBlock, imageWriteSlot) == 0x0003D0);
 static_assert(offsetof(SharedBlock, imageReadSlot) == 0x0003D4);
 static_assert(offsetof(SharedBlock, imageLatestSlot) == 0x0003D8);
+static_assert(offsetof(SharedBlock, recordsBeingWritten) == 0x0003DC);
 static_assert(offsetof(SharedBlock, imageHeaders) == 0x0003E0);
 static_assert(offsetof(SharedBlock, pixelSlots) == 0x000608);
 static_assert(offsetof(SharedBlock, imageEvent) == 0x11E2038);
@@ -101,3 +103,25 @@ enum class PixelSlots { Clear, AlreadyZero };
 // control. The option records, the options-changed flag, the image headers and the calibration
 // slot are left alone (the caller builds the calibration object and the image event).
 void resetSharedBlock(SharedBlock& block, PixelSlots pixels = PixelSlots::Clear);
+
+// The option records in block order; bit (1 << n) of recordsBeingWritten belongs to record n.
+enum class OptionRecordIndex : unsigned { Clicking, Calibration, Processing, Camera, Toolbar };
+
+// A writer marks an option record before it copies the record in and unmarks it once the record
+// is whole; both happen under the record's mutex, so a reader that holds the mutex and sees the
+// mark knows that a writer died in the middle of the copy. The marks are kept when the block is
+// rebuilt, as the records are. Marking and unmarking are sequentially consistent read-modify-
+// writes, which no store of the record passes.
+inline std::uint32_t recordBit(OptionRecordIndex record) {
+  return 1u << static_cast<unsigned>(record);
+}
+inline void beginRecordWrite(SharedBlock& block, OptionRecordIndex record) {
+  std::atomic_ref<std::uint32_t>(block.recordsBeingWritten).fetch_or(recordBit(record));
+}
+inline void endRecordWrite(SharedBlock& block, OptionRecordIndex record) {
+  std::atomic_ref<std::uint32_t>(block.recordsBeingWritten).fetch_and(~recordBit(record));
+}
+inline bool recordHalfWritten(SharedBlock& block, OptionRecordIndex record) {
+  return (std::atomic_ref<std::uint32_t>(block.recordsBeingWritten).load() & recordBit(record)) !=
+         0;
+}

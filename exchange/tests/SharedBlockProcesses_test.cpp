@@ -7,12 +7,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "IpcPrefixTest.h"
 #include "PeerProcess.h"
 #include "RecordHex.h"
+#include "SharedBlock.h"
 #include "platform/NamedMutex.h"
+#include "platform/SharedSection.h"
 
 namespace {
 
@@ -20,6 +24,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kFlagMutex = "Morvane_SondrelAPI_g_OptChangedFlagMutex";
 constexpr const char* kToolbarMutex = "Morvane_SondrelAPI_g_ToolbarOptMutex";
+constexpr const char* kClickingMutex = "Morvane_SondrelAPI_g_ClickingOptMutex";
 
 ClickingOptions sampleClicking() {
   ClickingOptions r{};
@@ -83,10 +88,11 @@ std::vector<RecordCase> sampleRecords() {
   };
 }
 
-// Holds a named mutex in a forked child of the test until the child is killed.
+// Holds a named mutex in a forked child of the test until the child is killed; the child runs
+// `whileHolding` once it holds it.
 class MutexHolderProcess {
  public:
-  explicit MutexHolderProcess(const char* name) {
+  explicit MutexHolderProcess(const char* name, const std::function<void()>& whileHolding = {}) {
     int ready[2];
     if (pipe(ready) != 0) return;
     pid_ = fork();
@@ -94,6 +100,7 @@ class MutexHolderProcess {
       close(ready[0]);
       platform::NamedMutex mutex = platform::NamedMutex::createOrOpen(name);
       const char held = mutex.wait(1000ms) == platform::WaitResult::Acquired ? '1' : '0';
+      if (held == '1' && whileHolding) whileHolding();
       if (write(ready[1], &held, 1) != 1) _exit(1);
       while (true) pause();
     }
@@ -283,6 +290,56 @@ TEST_F(SharedBlockProcessesTest, PollSeesNoChangeWhileTheFlagMutexIsBusyAndKeeps
 
   EXPECT_EQ(client.call("GetOptionsChangedFlag"), "1");
   EXPECT_EQ(client.call("GetOptionsChangedFlag"), "0");
+}
+
+// A writer of the clicking record that dies after copying half of `record` in, as the library's
+// writer would have left it: the record marked as being written, its mutex held.
+void writeHalfOfClickingRecordAndHang(const ClickingOptions& record) {
+  platform::SharedSection section =
+      platform::SharedSection::openExisting("SondrelAPIDLL", sizeof(SharedBlock));
+  if (!section.isValid()) _exit(2);
+  auto* block = reinterpret_cast<SharedBlock*>(section.data());
+  beginRecordWrite(*block, OptionRecordIndex::Clicking);
+  std::memcpy(&block->clickingOptions, &record, sizeof record / 2);
+  section.keepUntilProcessExit();
+}
+
+TEST_F(SharedBlockProcessesTest, ARecordAWriterLeftHalfWrittenIsNeverReadAsWhole) {
+  PeerProcess tracker;
+  ASSERT_TRUE(tracker.started());
+  ASSERT_EQ(tracker.call("CreateNamedMutex"), "1");
+  PeerProcess client;
+  ASSERT_TRUE(client.started());
+  const std::string whole = hexOf(sampleClicking());
+  const std::string unread = "0 " + hexOf(ClickingOptions{});
+  ClickingOptions other = sampleClicking();
+  other.Click_Delay = other.Dwell_Time = 77;
+  ASSERT_EQ(tracker.call("SetClickingOptions " + whole), "1");
+
+  const auto tear = [&] {
+    MutexHolderProcess writer(kClickingMutex, [&] { writeHalfOfClickingRecordAndHang(other); });
+    ASSERT_TRUE(writer.holding());
+    writer.kill();
+  };
+  tear();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.call("GetClickingOptions"), unread) << "half a record read as whole";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms) << "the dead writer's mutex is free";
+  EXPECT_EQ(client.call("GetClickingOptions"), unread) << "still half-written for a client";
+  EXPECT_EQ(tracker.call("GetClickingOptions"), "1 " + whole)
+      << "the tracker puts back the record it published";
+  EXPECT_EQ(client.call("GetClickingOptions"), "1 " + whole);
+
+  // A whole write from anyone ends the tear as well.
+  tear();
+  EXPECT_EQ(client.call("SetClickingOptions " + hexOf(other)), "1");
+  EXPECT_EQ(client.call("GetClickingOptions"), "1 " + hexOf(other));
+
+  // A holder that died without writing leaves the record whole.
+  MutexHolderProcess reader(kClickingMutex);
+  ASSERT_TRUE(reader.holding());
+  reader.kill();
+  EXPECT_EQ(client.call("GetClickingOptions"), "1 " + hexOf(other));
 }
 
 }  // namespace
