@@ -120,4 +120,12 @@ void ControlChannel::releaseHead() {
   write([](ControlBlock& b) { store(b.headMode, 0u); });
 }
 
+void ControlChannel::countFrameFilmed() {
+  std::atomic_ref<std::uint32_t>(block_->framesFilmed).fetch_add(1u, std::memory_order_release);
+}
+
+std::uint32_t ControlChannel::framesFilmed() const {
+  return load(block_->framesFilmed);
+}
+
 }  // namespace eyesim

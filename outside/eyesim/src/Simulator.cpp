@@ -27,6 +27,7 @@ Simulator::~Simulator() = default;
 UserState Simulator::userState(double scenarioMs, double clockMs) {
   UserState user = player_.stateAt(scenarioMs);
   if (control_ == nullptr) return user;
+  control_->countFrameFilmed();
   const ControlCommand c = control_->read();
 
   // Commands come from another process: take only finite values in a sane range.

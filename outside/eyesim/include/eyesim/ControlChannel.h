@@ -31,8 +31,12 @@ struct ControlBlock {
   std::uint32_t headMode;        // 0 the scenario's head, 1 hold it at headOffsetMm.
   std::uint32_t lookGeneration;  // Counts changes of the look point.
   double headOffsetMm[3];
+  // Counts the frames the cameras filmed of the simulated user (wraps); outside the sequence
+  // lock: each camera adds one per frame.
+  std::uint32_t framesFilmed;
+  std::uint32_t reserved;
 };
-static_assert(sizeof(ControlBlock) == 72);
+static_assert(sizeof(ControlBlock) == 80);
 static_assert(offsetof(ControlBlock, lookMode) == 4);
 static_assert(offsetof(ControlBlock, lookXPix) == 8);
 static_assert(offsetof(ControlBlock, lookYPix) == 16);
@@ -41,6 +45,7 @@ static_assert(offsetof(ControlBlock, closeUntilMs) == 32);
 static_assert(offsetof(ControlBlock, headMode) == 40);
 static_assert(offsetof(ControlBlock, lookGeneration) == 44);
 static_assert(offsetof(ControlBlock, headOffsetMm) == 48);
+static_assert(offsetof(ControlBlock, framesFilmed) == 72);
 
 // A consistent copy of the block.
 struct ControlCommand {
@@ -76,6 +81,13 @@ class ControlChannel {
   // -400..1000 mm; gaze points beyond +-100000 pixels; anything that is not a number).
   void holdHead(Vec3 offsetMm);
   void releaseHead();
+
+  // A camera filmed one frame of the simulated user (every camera that reads the channel says so
+  // once a frame).
+  void countFrameFilmed();
+  // The frames filmed so far, wrapping: a driver compares two readings to learn whether the
+  // tracker has been filming in between (a tracker that is not running films nothing).
+  std::uint32_t framesFilmed() const;
 
  private:
   class Section;

@@ -11,9 +11,10 @@
 // eyesim-calibration-driver --measure: the accuracy the tracker reached. The simulated user
 // looks at nine points of the screen in turn (10%, 50% and 90% of its width and height, where a
 // nine-target calibration puts its targets) and then at six points between those targets, each
-// until the cursor rests (RestingPointer below); the distance between where it rests and that
-// point is averaged in pixels and in degrees of visual angle from the simulated eyes' set-up position
-// (the simulated camera's working distance), once for each set. Prints "accuracy <px> px <deg>
+// until the cursor rests, in time while the tracker films (RestingPointer below); the distance
+// between where it rests and that point is averaged in pixels and in degrees of visual angle
+// from the simulated eyes' set-up position (the simulated camera's working distance), once for
+// each set. Prints "accuracy <px> px <deg>
 // deg" for the target points, then "accuracy between targets <px> px <deg> deg", then the
 // largest distance at one point between the targets, "worst between targets <px> px <deg> deg",
 // then gives the gaze back to the scenario.
@@ -37,6 +38,7 @@
 #include <vector>
 
 #include "GazeAngles.h"
+#include "RestingCursor.h"
 #include "TargetFinder.h"
 #include "eyesim/CameraCatalog.h"
 #include "eyesim/ControlChannel.h"
@@ -81,37 +83,30 @@ PointerSample ReadPointer(Display* display) {
   return {rootX, rootY};
 }
 
-// Where the cursor rests once the simulated user has looked at a point: after 1.5 s, the cursor
-// is read every 50 ms until its last six readings lie within 4 px of one another (on a busy
-// machine the frames that move it arrive late), or 10 s have passed; the component-wise median
-// of those six readings is the answer, so one late frame or one jitter does not decide it.
-PointerSample RestingPointer(Display* display) {
-  constexpr std::size_t kWindow = 6;
-  constexpr int kSteadyPix = 4;
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
-  std::vector<PointerSample> recent;
+// Where the cursor rests once the simulated user has looked at a point (RestingCursor.h): the
+// cursor and the cameras' frame count are read every 20 ms while the cursor settles and every
+// 50 ms afterwards; only time while the tracker films counts, so a tracker stalled by a busy
+// machine is waited for and its still cursor not taken for one at rest. 11.5 s after the look
+// the driver takes what it has.
+PointerSample RestingPointer(Display* display, const eyesim::ControlChannel& channel,
+                             Clock::time_point lookedAt, std::uint32_t framesAtLook) {
+  const auto sinceLookMs = [&] {
+    return std::chrono::duration<double, std::milli>(Clock::now() - lookedAt).count();
+  };
+  const auto read = [&] {
+    const std::uint32_t frames = channel.framesFilmed();
+    const PointerSample cursor = ReadPointer(display);
+    return eyesim::driver::CursorReading{sinceLookMs(), cursor.x, cursor.y, frames};
+  };
+  eyesim::driver::RestingCursor rest(eyesim::driver::CursorReading{0.0, 0, 0, framesAtLook});
+  bool settled = false;
   while (true) {
-    recent.push_back(ReadPointer(display));
-    if (recent.size() > kWindow) recent.erase(recent.begin());
-    if (recent.size() == kWindow) {
-      const auto [minX, maxX] = std::minmax_element(
-          recent.begin(), recent.end(), [](auto a, auto b) { return a.x < b.x; });
-      const auto [minY, maxY] = std::minmax_element(
-          recent.begin(), recent.end(), [](auto a, auto b) { return a.y < b.y; });
-      const bool steady = maxX->x - minX->x <= kSteadyPix && maxY->y - minY->y <= kSteadyPix;
-      if (steady || Clock::now() >= deadline) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (rest.add(read()) || sinceLookMs() >= 11'500.0) break;
+    settled = settled || rest.filmedMs() >= eyesim::driver::RestingCursor::Rule{}.settleMs;
+    std::this_thread::sleep_for(std::chrono::milliseconds(settled ? 50 : 20));
   }
-  std::vector<int> xs, ys;
-  for (const PointerSample& sample : recent) {
-    xs.push_back(sample.x);
-    ys.push_back(sample.y);
-  }
-  std::nth_element(xs.begin(), xs.begin() + static_cast<long>(xs.size() / 2), xs.end());
-  std::nth_element(ys.begin(), ys.begin() + static_cast<long>(ys.size() / 2), ys.end());
-  return {xs[xs.size() / 2], ys[ys.size() / 2]};
+  const eyesim::driver::CursorReading where = rest.rest();
+  return {where.xPix, where.yPix};
 }
 
 // The mean distance between the cursor and each point (fractions of the screen's width and
@@ -122,8 +117,10 @@ Accuracy MeasureAt(Display* display, eyesim::ControlChannel& channel, const eyes
   for (const auto& [fx, fy] : points) {
     const double x = fx * rig.screen.widthPix;
     const double y = fy * rig.screen.heightPix;
+    const Clock::time_point lookedAt = Clock::now();
+    const std::uint32_t framesAtLook = channel.framesFilmed();
     channel.lookAt(x, y);
-    const PointerSample cursor = RestingPointer(display);
+    const PointerSample cursor = RestingPointer(display, channel, lookedAt, framesAtLook);
     const double pix = std::hypot(cursor.x - x, cursor.y - y);
     const double deg = eyesim::driver::screenAngleDeg(rig, x, y, cursor.x, cursor.y);
     sum.meanPix += pix;
