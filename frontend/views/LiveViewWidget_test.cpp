@@ -1,13 +1,15 @@
 // The live camera view on the simulated device under a real X display: frames reach a shown view,
 // two views share the device thread, a frame of a new size is scaled, the display modes change by
-// buttons and by clicks on the image, and the calibration-failure view's buttons hide it and
-// tell the calibration screen. Which widget is "under the pointer" is answered by the test
-// (ScopedUnderPointerForTesting), so the display's one pointer is never moved.
+// buttons and by clicks on the image, the calibration-failure view's buttons hide it and tell
+// the calibration screen, and every button's picture is drawn by the build. Which widget is "under
+// the pointer" is answered by the test (ScopedUnderPointerForTesting), so the display's one pointer
+// is never moved.
 #include "LiveViewWidget.h"
 
 #include <QSignalSpy>
 
 #include "DeviceThreadFixture.h"
+#include "ProgramFiles.h"
 #include "RavixWidget.h"
 #include "StatWidget.h"
 #include "TipWidget.h"
@@ -60,6 +62,23 @@ class LiveViewTest : public DeviceThreadTest {
       }};
   std::vector<std::unique_ptr<LiveViewWidget>> views_;
 };
+
+// Every gaze button of the live view, of its calibration-failure form and of the tips panel
+// inside it names a picture the build drew (the program's images folder or its resources).
+TEST_F(LiveViewTest, EveryButtonOfTheViewShowsAPictureTheBuildDrew) {
+  for (const bool calibrationFailureMode : {false, true}) {
+    SCOPED_TRACE(calibrationFailureMode ? "calibration-failure view" : "live view");
+    LiveViewWidget& view = makeView(calibrationFailureMode);
+    const QList<RavixWidget*> buttons = view.findChildren<RavixWidget*>();
+    EXPECT_GE(buttons.size(), 10);
+    for (const RavixWidget* button : buttons) {
+      const QString path = button->getIconPath();
+      EXPECT_FALSE(loadProgramPicture(path).isNull())
+          << button->objectName().toStdString() << ": \"" << path.toStdString()
+          << "\" is missing or unreadable";
+    }
+  }
+}
 
 TEST_F(LiveViewTest, AShownViewGetsTheCameraFramesAndHidingItStopsTheDeviceThread) {
   LiveViewWidget& view = makeView(false);

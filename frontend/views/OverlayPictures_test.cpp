@@ -5,7 +5,6 @@
 // and each scroll arrow points its way.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <string>
@@ -14,18 +13,12 @@
 #include "CalibrationTargetPicture.h"
 #include "ProgramFiles.h"
 #include "ScrollWidget.h"
+#include "TestApplication.h"
 #include "ZoomWidget.h"
 #include "ZuntCal.h"
 
 namespace ravix {
 namespace {
-
-void ensureApplication() {
-  static int argc = 1;
-  static char name[] = "ravix_overlay_pictures_test";
-  static char* argv[] = {name, nullptr};
-  [[maybe_unused]] static QGuiApplication* application = new QGuiApplication(argc, argv);
-}
 
 QString inImages(const char* name) { return QStringLiteral("./images/") + QLatin1String(name); }
 
@@ -59,7 +52,7 @@ TEST(OverlayPicturesTest, EveryPictureTheOverlaysAndTheCalibrationScreenNameIsDr
 }
 
 TEST(OverlayPicturesTest, TheBuiltInTargetIsTheOneTheCalibrationScreenDrawsItself) {
-  ensureApplication();
+  testApplication();
   for (const bool failed : {false, true}) {
     SCOPED_TRACE(failed ? "failed target" : "target");
     const QImage file = programPicture(
