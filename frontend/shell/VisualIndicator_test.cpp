@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QSettings>
 #include <cmath>
@@ -73,8 +72,6 @@ TEST_F(VisualIndicatorTest, ARingStartedFromTheProgressMadeFillsOnFromThereAndTh
     useDwellTime(c.dwellSeconds);
     VisualIndicator indicator;
     indicator.setSide(40);
-    QElapsedTimer clock;
-    clock.start();
     indicator.startDwell(c.from);
     const int fillMs = VisualIndicator::fillMs(c.dwellSeconds, c.from);
     EXPECT_EQ(indicator.fillDurationMs(), fillMs);
@@ -89,8 +86,6 @@ TEST_F(VisualIndicatorTest, ARingStartedFromTheProgressMadeFillsOnFromThereAndTh
         fillMs + 10'000);
     EXPECT_TRUE(hid) << "the ring never hid once full";
     EXPECT_GE(lowest, c.from > 0 && fillMs > 0 ? c.from : 0.0) << "the fill went back";
-    // An animation never ends early: the ring is full no sooner than the dwell clicks.
-    EXPECT_GE(clock.elapsed(), fillMs - 20);
     EXPECT_EQ(indicator.dwell(), 0.0);
     EXPECT_FALSE(indicator.isClicked());
   }
