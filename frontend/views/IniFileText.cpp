@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "LegacyIniText.h"
+#include "SettingsLockPath.h"
 #include "platform/FileContents.h"
 
 namespace ravix {
@@ -40,13 +42,17 @@ mode_t accessBitsOf(const QString& path) {
 IniFileText decodeIniText(const QByteArray& bytes) {
   IniFileText result;
   result.state = IniFileText::State::Read;
+  // A line that is not UTF-8 was written in the Windows code page: it is read as that, whole,
+  // and the lines around it stay as they are.
+  int convertedLines = 0;
+  const QByteArray utf8Bytes = utf8IniBytes(bytes, &convertedLines);
+  if (convertedLines > 0) {
+    qWarning() << "  the INI file has" << convertedLines
+               << "lines that are not UTF-8; they are read as Windows-1252";
+  }
   QStringDecoder utf8(QStringDecoder::Utf8,
                       QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  if (utf8.hasError()) {
-    qWarning() << "  the INI file is not UTF-8 text; it is read as Latin-1";
-    text = QString::fromLatin1(bytes);
-  }
+  QString text = utf8.decode(utf8Bytes);
   result.crlf = text.contains(QLatin1String("\r\n"));
   if (result.crlf) text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   result.text = std::move(text);
@@ -82,7 +88,10 @@ bool writeIniFile(const QString& path, const QByteArray& bytes, QString& error) 
     error = QStringLiteral("its folder %1 cannot be made").arg(target.absolutePath());
     return false;
   }
-  QLockFile lock(path + QStringLiteral(".lock"));
+  // Something that is not a lock file in the lock's place is moved aside and told of; it would
+  // keep every writer out.
+  clearSettingsLockPath(path);
+  QLockFile lock(settingsLockPath(path));
   if (!lock.tryLock(kLockWaitMs)) {
     error = lock.error() == QLockFile::LockFailedError
                 ? QStringLiteral("another program is writing it")

@@ -29,8 +29,9 @@ struct IniFileText {
   QString error;      // for Failed
 };
 
-// UTF-8 text of the bytes; a byte-order mark stays in the text as U+FEFF. Bytes that are not
-// UTF-8 are read as Latin-1, so no byte is lost. "\r\n" line ends become "\n" (crlf set).
+// UTF-8 text of the bytes; a byte-order mark stays in the text as U+FEFF. A line that is not
+// UTF-8 is read whole as Windows-1252 (LegacyIniText), so no byte is lost and the other lines
+// stay as they are. "\r\n" line ends become "\n" (crlf set).
 IniFileText decodeIniText(const QByteArray& bytes);
 
 // The bytes of `text` in UTF-8, with "\r\n" line ends when `crlf`.

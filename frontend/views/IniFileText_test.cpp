@@ -57,9 +57,9 @@ TEST(IniFileTextTest, TextReadFromBytesEncodesBackToTheSameBytes) {
   }
 }
 
-TEST(IniFileTextTest, BytesThatAreNotUtf8AreReadAsLatin1SoNoneIsLost) {
-  const IniFileText read = decodeIniText("name=J\xF6rg\n");
-  EXPECT_EQ(read.text, QString::fromUtf16(u"name=Jörg\n"));
+TEST(IniFileTextTest, ALineThatIsNotUtf8IsReadAsWindows1252AndTheOthersStay) {
+  const IniFileText read = decodeIniText("name=J\xF6rg \x80\ncity=K\xC3\xB6ln\n");
+  EXPECT_EQ(read.text, QString::fromUtf16(u"name=Jörg €\ncity=Köln\n"));
   EXPECT_FALSE(read.text.contains(QChar::ReplacementCharacter));
 }
 

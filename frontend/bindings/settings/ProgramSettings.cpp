@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "LegacyIniText.h"
 #include "ProfileName.h"
 #include "RavixDataFolder.h"
+#include "SettingsLockPath.h"
 #include "UnreadableSettings.h"
 
 namespace ravix {
@@ -16,6 +18,14 @@ QString settingsRoot() {
   QDir organisation(ravixOrganisationFolder());
   organisation.cdUp();
   return organisation.absolutePath();
+}
+
+// Before a settings file is read: its lock path made usable, its lines in the Windows code page
+// converted, and lines that are not settings set aside.
+void prepareSettingsFile(const QString& file) {
+  clearSettingsLockPath(file);
+  convertLegacySettingsFile(file);
+  setAsideUnreadableSettings(file);
 }
 
 }  // namespace
@@ -42,6 +52,8 @@ QString currentProfileName() {
 }
 
 void pointSettingsAtProfile(const QString& name) {
+  clearSettingsLockPath(profileSettingsFile(name));
+  convertLegacySettingsFile(profileSettingsFile(name));
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profileFolder(name));
 }
 
@@ -51,9 +63,9 @@ QString setSettingsPaths() {
   QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
   QCoreApplication::setApplicationVersion(QLatin1String(kApplicationVersion));
   QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, settingsRoot());
-  setAsideUnreadableSettings(systemSettings().fileName());
+  prepareSettingsFile(systemSettings().fileName());
   const QString profile = currentProfileName();
-  setAsideUnreadableSettings(profileSettingsFile(profile));
+  prepareSettingsFile(profileSettingsFile(profile));
   pointSettingsAtProfile(profile);
   return profile;
 }

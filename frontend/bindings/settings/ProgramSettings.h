@@ -18,8 +18,10 @@ inline constexpr const char* kApplicationVersion = "3.07.11.42";
 
 // Makes INI the default format, points system-scope INI settings at the common data root (so
 // the organisation-wide file is Morvane/Ravix.ini there) and user-scope INI settings at the
-// current profile's folder. Sets the application and organisation names and the version. Either
-// file with lines that are not settings is set aside before it is read (UnreadableSettings).
+// current profile's folder. Sets the application and organisation names and the version. Before
+// either file is read, something in the way of its lock is moved aside (SettingsLockPath), its
+// lines in the Windows code page are converted to UTF-8 (LegacyIniText), and a file with lines
+// that are not settings is set aside (UnreadableSettings).
 // Returns the current profile's name (currentProfileName).
 QString setSettingsPaths();
 
@@ -31,7 +33,8 @@ QSettings systemSettings();
 // profiles folder (ProfileName). Reads only.
 QString currentProfileName();
 
-// Points user-scope INI settings at the folder of profile `name` (an acceptable name).
+// Points user-scope INI settings at the folder of profile `name` (an acceptable name), after
+// making its settings file's lock path usable and converting its lines in the Windows code page.
 void pointSettingsAtProfile(const QString& name);
 
 // The folder that holds the profile folders ("Morvane/Ravix" below the common data root).

@@ -2,7 +2,12 @@
 #include "SettingsCommit.h"
 
 #include <QDebug>
+#include <QMutex>
+#include <algorithm>
+#include <utility>
 
+#include "LegacyIniText.h"
+#include "SettingsLockPath.h"
 #include "UnreadableSettings.h"
 
 namespace ravix {
@@ -19,6 +24,22 @@ QString reasonText(QSettings::Status status) {
   return QString();
 }
 
+QMutex failedWritesMutex;
+QList<FailedSettingsWrite> failedWrites;  // guarded by failedWritesMutex
+
+void reportFailure(const QString& fileName, const QString& reason) {
+  qCritical().noquote() << QStringLiteral("  Settings could not be saved to %1: %2")
+                               .arg(fileName, reason);
+  {
+    QMutexLocker lock(&failedWritesMutex);
+    const bool known =
+        std::any_of(failedWrites.cbegin(), failedWrites.cend(),
+                    [&](const FailedSettingsWrite& write) { return write.fileName == fileName; });
+    if (!known) failedWrites.append({fileName, reason});
+  }
+  emit SettingsWriteReports::instance().writeFailed(fileName, reason);
+}
+
 }  // namespace
 
 SettingsWriteReports& SettingsWriteReports::instance() {
@@ -27,6 +48,15 @@ SettingsWriteReports& SettingsWriteReports::instance() {
 }
 
 bool commitSettings(QSettings& settings) {
+  clearSettingsLockPath(settings.fileName());
+  // Read again by the write below once converted, so no value of the file is written back cut.
+  convertLegacySettingsFile(settings.fileName());
+  if (settingsLockBlocked(settings.fileName())) {
+    reportFailure(settings.fileName(),
+                  QStringLiteral("%1 is in the way of its lock file")
+                      .arg(settingsLockPath(settings.fileName())));
+    return false;
+  }
   // QSettings reads the lines of a group only when the group is first asked for, tells of lines it
   // could not read only to the object that read them, and keeps telling so after its writes; its
   // next write leaves those lines out.
@@ -40,10 +70,13 @@ bool commitSettings(QSettings& settings) {
   }
   const QString reason =
       reasonText(status == QSettings::FormatError ? QSettings::AccessError : status);
-  qCritical().noquote()
-      << QStringLiteral("  Settings could not be saved to %1: %2").arg(settings.fileName(), reason);
-  emit SettingsWriteReports::instance().writeFailed(settings.fileName(), reason);
+  reportFailure(settings.fileName(), reason);
   return false;
+}
+
+QList<FailedSettingsWrite> takeFailedSettingsWrites() {
+  QMutexLocker lock(&failedWritesMutex);
+  return std::exchange(failedWrites, {});
 }
 
 }  // namespace ravix

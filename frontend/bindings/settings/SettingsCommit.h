@@ -2,7 +2,9 @@
 // a settings object's pending changes to its file now (QSettings::sync) and checks the result.
 // A file with lines that are not settings is first copied aside and written again with the
 // settings read from it (UnreadableSettings), so those lines are never dropped unseen and a write
-// that worked is not taken for a failed one. A failure (a folder that cannot be made, a file that
+// that worked is not taken for a failed one. Something that is not a lock file where the file's
+// lock goes is moved aside first (SettingsLockPath); when it cannot be, nothing is written (a
+// write would wait for that lock without end) and the write is reported as failed. A failure (a folder that cannot be made, a file that
 // cannot be written) is logged at critical level, naming the file, and announced through
 // SettingsWriteReports::writeFailed, which the program connects to what shows the person a
 // message; the changes stay in the settings object, so a later commit may still write them.
@@ -11,6 +13,7 @@
 // program); its signal reaches receivers on other threads through queued connections.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -30,9 +33,22 @@ class SettingsWriteReports : public QObject {
   // `fileName` had lines that are not settings and was set aside (takeSetAsideSettingsFiles
   // lists what became of it).
   void unreadableSettingsSetAside(const QString& fileName);
+  // Something that is not a lock file stood where `fileName` is locked while it is saved
+  // (takeSettingsLocksInTheWay lists what became of it).
+  void settingsLockInTheWay(const QString& fileName);
 };
 
 // Writes `settings` to its file and returns true when that worked (or there was nothing to write).
+// A failure is also remembered for takeFailedSettingsWrites.
 bool commitSettings(QSettings& settings);
+
+// A settings file that could not be written, and why.
+struct FailedSettingsWrite {
+  QString fileName;
+  QString reason;
+};
+
+// The files whose writes failed since the last call, each once, in order, and forgets them.
+QList<FailedSettingsWrite> takeFailedSettingsWrites();
 
 }  // namespace ravix
