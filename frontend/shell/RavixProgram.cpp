@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 
@@ -70,7 +72,10 @@ void waitForDelay(int delaySeconds) {
   if (delaySeconds <= 0) return;
   qDebug() << "Starting blocking loop";
   QEventLoop loop;
-  QTimer::singleShot(delaySeconds * 1000, &loop, &QEventLoop::quit);
+  // The options never hold more than the longest delay; the bound keeps the wait finite anyway.
+  const std::chrono::seconds delay(std::min(delaySeconds, kMaxStartDelaySeconds));
+  QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(delay), &loop,
+                     &QEventLoop::quit);
   loop.exec();
   qDebug() << "End of blocking loop";
 }
@@ -211,6 +216,7 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
   StartOptions options;
   parseStartOptions(arguments, readOptionsText(), options);
   openLog(options);
+  for (const QString& line : std::as_const(options.refused)) qCritical().noquote() << line;
 
   int exitCode = static_cast<int>(RavixExitCode::Normal);
   {

@@ -13,6 +13,35 @@
 namespace ravix {
 namespace {
 
+// Takes `text` as the delay when it is a whole number of seconds within the limit; otherwise
+// leaves the delay as it was and notes why.
+void takeDelay(const QString& text, StartOptions& options) {
+  static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+  const QString trimmed = text.trimmed();
+  QString problem;
+  if (!wholeNumber.match(trimmed).hasMatch()) {
+    problem = QStringLiteral("it is not a whole number of seconds");
+  } else if (trimmed.startsWith(QLatin1Char('-'))) {
+    problem = QStringLiteral("a delay cannot be negative");
+  } else {
+    bool fits = false;
+    const qlonglong seconds = trimmed.toLongLong(&fits);
+    if (!fits || seconds > kMaxStartDelaySeconds) {
+      problem = QStringLiteral("it is longer than the longest delay, %1 seconds")
+                    .arg(kMaxStartDelaySeconds);
+    } else {
+      options.delaySeconds = static_cast<int>(seconds);
+      return;
+    }
+  }
+  const QString line =
+      QStringLiteral("Invalid modifier on -delay: \"%1\" is not taken (%2); the delay stays %3 s")
+          .arg(text, problem)
+          .arg(options.delaySeconds);
+  qCritical().noquote() << line;
+  options.refused << line;
+}
+
 void parseArguments(const QStringList& arguments, StartOptions& options) {
   QString echo = arguments.value(0);
   for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -33,7 +62,7 @@ void parseArguments(const QStringList& arguments, StartOptions& options) {
       options.verbose = true;
     } else if (argument == QLatin1String("-delay")) {
       if (hasNext) {
-        options.delaySeconds = arguments[i + 1].toInt();
+        takeDelay(arguments[i + 1], options);
       } else {
         qDebug() << "Invalid modifier on -delay";
       }
@@ -53,7 +82,7 @@ void applyOptionsText(const QString& text, StartOptions& options) {
   qDebug() << "Checking for delay" << text;
   static const QRegularExpression delayPattern(QStringLiteral("-delay (\\d+)"));
   const QRegularExpressionMatch match = delayPattern.match(text);
-  if (match.hasMatch()) options.delaySeconds = match.captured(1).toInt();
+  if (match.hasMatch()) takeDelay(match.captured(1), options);
   if (text.contains(QLatin1String("-v"))) {
     options.verbose = true;
     options.log = true;

@@ -18,7 +18,10 @@ TEST(StartOptionsTest, CommandLineAndOptionsTextGiveTheseOptions) {
     const char* name;
     QStringList arguments;  // after the program path
     QString optionsText;
-    StartOptions expected;
+    struct {
+      bool log, verbose, noTrackerKill;
+      int delaySeconds;
+    } expected;
   };
   const Case cases[] = {
       {"nothing", {}, "", {true, false, false, 0}},
@@ -49,6 +52,46 @@ TEST(StartOptionsTest, CommandLineAndOptionsTextGiveTheseOptions) {
     EXPECT_EQ(options.verbose, c.expected.verbose) << c.name;
     EXPECT_EQ(options.noTrackerKill, c.expected.noTrackerKill) << c.name;
     EXPECT_EQ(options.delaySeconds, c.expected.delaySeconds) << c.name;
+  }
+}
+
+TEST(StartOptionsTest, ADelayThatIsNotWholeSecondsWithinTheLimitIsNotTakenAndSaysWhy) {
+  struct Case {
+    const char* name;
+    QStringList arguments;  // after the program path
+    QString optionsText;
+    int expectedDelay;
+    bool refused;
+  };
+  const QString limit = QString::number(kMaxStartDelaySeconds);
+  const QString beyond = QString::number(kMaxStartDelaySeconds + 1);
+  const Case cases[] = {
+      {"beyond every number", {"-delay", "99999999999"}, "", 0, true},
+      {"seconds whose milliseconds overflow an int", {"-delay", "2147484"}, "", 0, true},
+      {"one second beyond the limit", {"-delay", beyond}, "", 0, true},
+      {"the limit itself", {"-delay", limit}, "", kMaxStartDelaySeconds, false},
+      {"zero", {"-delay", "0"}, "", 0, false},
+      {"negative", {"-delay", "-5"}, "", 0, true},
+      {"text", {"-delay", "abc"}, "", 0, true},
+      {"a number with a unit", {"-delay", "5s"}, "", 0, true},
+      {"empty", {"-delay", ""}, "", 0, true},
+      {"a bad value keeps the earlier delay", {"-delay", "4", "-delay", "x"}, "", 4, true},
+      {"options: beyond every number", {}, "-delay 99999999999", 0, true},
+      {"options: beyond the limit keeps the command line's",
+       {"-delay", "3"},
+       "-delay 100000",
+       3,
+       true},
+  };
+  for (const Case& c : cases) {
+    StartOptions options;
+    parseStartOptions(QStringList{"/opt/Ravix"} + c.arguments, c.optionsText, options);
+    EXPECT_EQ(options.delaySeconds, c.expectedDelay) << c.name;
+    EXPECT_EQ(!options.refused.isEmpty(), c.refused) << c.name;
+    if (c.refused && !options.refused.isEmpty()) {
+      EXPECT_TRUE(options.refused.first().startsWith("Invalid modifier on -delay"))
+          << c.name << ": " << options.refused.first().toStdString();
+    }
   }
 }
 
