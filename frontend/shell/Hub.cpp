@@ -148,6 +148,7 @@ Hub::Hub() : QMainWindow(nullptr) {
   init_connections();
   init_sysTray();
   tellSetAsideSettings();
+  tellHeldNotices();
   const QStringList notices = deviceThread() ? deviceThread()->takeList() : QStringList();
   if (!notices.isEmpty()) {
     showTrayMessage(tr("Ravix"), notices.join(QLatin1Char('\n')), QSystemTrayIcon::Information);
@@ -228,6 +229,7 @@ bool Hub::showToolbar() {
   qDebug() << "bool __thiscall Hub::showToolbar(void)";
   // Closed while it was built (a request to end came first): nothing more is shown.
   if (closing_) return false;
+  tellHeldNotices();
   if (exitRequested_) {
     qCritical() << "doExit = true ... not showing toolbar... closing splash screen";
     startupSplash_.reset();
@@ -337,19 +339,15 @@ void Hub::readSettings() {
 }
 
 void Hub::reportFailedSettingsWrites() {
-  // Queued: the person is told after the read or write that failed has finished, once a file.
-  connect(
-      &SettingsWriteReports::instance(), &SettingsWriteReports::writeFailed, this,
-      [this](const QString& fileName, const QString& reason) {
-        if (closing_ || settingsFilesReported_.contains(fileName)) return;
-        settingsFilesReported_.insert(fileName);
-        notices_.warning(tr("Ravix could not save its settings to %1 (%2). Settings changed now "
-                            "will be lost when Ravix ends.")
-                             .arg(fileName.toHtmlEscaped(), reason));
-      },
-      Qt::QueuedConnection);
-  connect(&SettingsWriteReports::instance(), &SettingsWriteReports::unreadableSettingsSetAside,
-          this, &Hub::tellSetAsideSettings, Qt::QueuedConnection);
+  // Queued: the person is told after the read or write that failed has finished, once a file,
+  // never by a box that waits for a button (HubWarnings.cpp).
+  const SettingsWriteReports* reports = &SettingsWriteReports::instance();
+  connect(reports, &SettingsWriteReports::writeFailed, this, &Hub::tellSetAsideSettings,
+          Qt::QueuedConnection);
+  connect(reports, &SettingsWriteReports::unreadableSettingsSetAside, this,
+          &Hub::tellSetAsideSettings, Qt::QueuedConnection);
+  connect(reports, &SettingsWriteReports::settingsLockInTheWay, this, &Hub::tellSetAsideSettings,
+          Qt::QueuedConnection);
 }
 
 void Hub::layOutOnScreen() {

@@ -51,6 +51,7 @@
 #include "Sondrel2Thread.h"
 #include "ToolbarManager.h"
 #include "TrayMenu.h"
+#include "HubNotices.h"
 #include "UserNotices.h"
 #include "platform/x11/WindowId.h"
 #include "platform/x11/X11Display.h"
@@ -762,18 +763,22 @@ class Hub : public QMainWindow {
   void checkFirmware();
   void startHookThread();
   void showSplash();
-  // Tells the person, once a file, that a settings file could not be written.
+  // Has the person told of the settings files' troubles below as they come.
   void reportFailedSettingsWrites();
-  // Tells the person of each settings file set aside for lines that are not settings, at the
-  // start and whenever one is set aside later (HubUnreadableSettings.cpp).
+  // Tells the person, without a box to answer, of each settings file that could not be written
+  // (once a file), was set aside for lines that are not settings, or had something in the way of
+  // its lock, at the end of the start and whenever one comes later (HubWarnings.cpp).
   void tellSetAsideSettings();
+  // Tells, without a box to answer, what the Hub's parts had to say while it was built; from
+  // then on they show their boxes themselves (HubNotices; HubWarnings.cpp).
+  void tellHeldNotices();
   void layOutOnScreen();
   void refreshAfterSettingsChange(bool screenChanged);
   // Puts the stability editor of `mode` into its cell of the Eye Tracker tab (nothing for a mode
   // without an editor, or before the tab exists).
   void showStabilityEditorOf(const QString& mode);
 
-  QtUserNotices notices_;
+  HubNotices notices_;
   UrlOpener openUrl_;
   // The Hub's own connection to the X server, for its window commands (GUI thread).
   platform::X11Display display_;

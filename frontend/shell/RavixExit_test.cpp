@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSettings>
@@ -184,6 +185,29 @@ TEST_F(RavixExitInProcessTest, SigtermAndSigintSaveWhatThePersonChangedAsTheExit
               kScrollingTarget);
     EXPECT_EQ(exitSteps(world.logText()), kExitSteps);
   }
+}
+
+TEST_F(RavixExitInProcessTest, SigtermWhileABoxWaitsForOkAsTheHubIsBuiltClosesItAndEndsWith0) {
+  OwnWorld world;
+  bool boxTimedOut = false;
+  const int code = runProgram(
+      [&] {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Ravix"),
+                        QStringLiteral("A warning that waits for Ok"), QMessageBox::Ok);
+        QTimer::singleShot(300, [] { std::raise(SIGTERM); });
+        QTimer::singleShot(30'000, &box, [&] {
+          boxTimedOut = true;
+          box.done(0);
+        });
+        box.exec();
+        return ownHub();
+      },
+      [](Hub&) {});
+  EXPECT_FALSE(boxTimedOut) << "waited 30 s for SIGTERM to close the box";
+  EXPECT_EQ(code, 0) << "99: the pass did not end within 90 s";
+  const QString log = world.logText();
+  EXPECT_TRUE(log.contains(QStringLiteral("Closing QMessageBox"))) << log.toStdString();
+  EXPECT_EQ(exitSteps(log), kExitSteps);
 }
 
 // Records every message a shown restart splash takes, with its bar's value.

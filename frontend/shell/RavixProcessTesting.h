@@ -132,14 +132,16 @@ class ProgramProcess {
   QProcess process_;
 };
 
-// Starts Ravix ("-v") in `world` and waits until its Hub is shown; with the test failed (check
-// HasFatalFailure) when it was not. The display is $DISPLAY.
+// Starts Ravix with `arguments` in `world` and waits until its Hub is shown; with the test failed
+// (check HasFatalFailure) when it was not. The display is $DISPLAY. The wait reads the log that
+// "-v" makes verbose.
 inline void startRavixAndWaitForTheHub(ProgramProcess& ravix, const OwnWorld& world,
-                                       const QProcessEnvironment& extra = {}) {
+                                       const QProcessEnvironment& extra = {},
+                                       const QStringList& arguments = {QStringLiteral("-v")}) {
   using namespace std::chrono_literals;
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
-  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}, extra));
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), arguments, extra));
   ASSERT_TRUE(
       pollUntil([&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 90s))
       << "waited 90 s for the Hub to be built";

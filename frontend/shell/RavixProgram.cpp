@@ -1,6 +1,7 @@
 // One pass of the front end's start-up, event loop and clean-up, and the loop around it.
 #include "RavixProgram.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QLocale>
@@ -136,6 +137,18 @@ void checkForTracker(const StartOptions& options, bool trackerMutexExisted) {
   partialIntegration = true;
 }
 
+// A box that waits for a button while the Hub is built holds its construction, and with it a
+// request to end: such windows are closed, so the Hub is finished and then closed at once.
+void closeModalWindows() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isModal() && window->isVisible()) {
+      qWarning() << "  Closing" << window->metaObject()->className() << window->windowTitle()
+                 << "to end";
+      window->close();
+    }
+  }
+}
+
 // The end of a pass whose Hub was built: a Hub that was not closed (the event loop ended for
 // another reason) is closed now, so its steps run and what the person changed is saved. The
 // pass's code: the loop's own failure code, else the Hub's close's. When the close had to let
@@ -175,7 +188,11 @@ int runHub(RavixApplication& application, const RavixProgramSetup& setup) {
     qWarning() << (endRequested ? "  Another request to end: Ravix is already ending"
                                 : "  A request to end: Ravix closes");
     endRequested = true;
-    if (theHub != nullptr) theHub->requestEnd();
+    if (theHub != nullptr) {
+      theHub->requestEnd();
+    } else {
+      closeModalWindows();
+    }
   });
   std::unique_ptr<Hub> hub;
   try {
