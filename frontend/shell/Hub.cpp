@@ -332,7 +332,11 @@ void Hub::readSettings() {
   doubleClickSound_ = settings_.playDoubleClickSound;
   if (visualIndicator_)
     visualIndicator_->setSide(static_cast<int>(settings_.visualIndicatorSize) - 1);
-  if (toolbars_) toolbars_->setWidgetSize(settings_.widgetSizeCode);
+  if (toolbars_) {
+    toolbars_->setAnimation(settings_.toolbarAnimation);
+    toolbars_->setWidgetSize(settings_.widgetSizeCode);
+    toolbars_->setEnabled(settings_.toolbarEnabled);
+  }
 
   if (!firstSettingsRead_ && !closing_) refreshAfterSettingsChange(screenChanged);
   firstSettingsRead_ = false;

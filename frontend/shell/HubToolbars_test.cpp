@@ -5,6 +5,8 @@
 // toolbar opens over the calibration screen while it is shown.
 #include <gtest/gtest.h>
 
+#include <QSettings>
+
 #include "HotSpot.h"
 #include "HubGazeFeed.h"
 #include "HubTesting.h"
@@ -110,6 +112,74 @@ TEST_F(HubToolbarsTest, ADragStartedOnTheToolbarsKeepsQueueOneOnlyOnAZoomClickBu
                    HAKMAR_FLAG_ON_THIS_PROCESS);
     EXPECT_EQ(hooks.peekNextAction(kHakmarPrimaryQueue), c.nextInQueue1) << "a drag on " << c.on;
   }
+}
+
+// The toolbar at the screen's left edge, or null.
+Toolbar* leftToolbar(Hub& hub) {
+  for (Toolbar* toolbar : hub.toolbarManager()->getToolbars()) {
+    if (toolbar->hotSpot() && toolbar->hotSpot()->edge() == HotSpot::kLeft) return toolbar;
+  }
+  return nullptr;
+}
+
+TEST_F(HubToolbarsTest, WithToolbarsOffNoGazeBringsOneOutUntilTheyAreOnAgain) {
+  {
+    QSettings profile;
+    profile.setValue(QStringLiteral("Toolbar/enabled"), false);
+  }
+  Hub hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted());
+  ASSERT_NE(hub.toolbarManager(), nullptr);
+  ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000)) << "the hook thread never started";
+  hub.hookThread()->pauseEyeTrackingClicking();
+  GazeFeed gaze(hub);
+  ASSERT_TRUE(gaze.ready()) << "the hook library took no test gaze or kept the device's";
+  Toolbar* left = leftToolbar(hub);
+  ASSERT_NE(left, nullptr) << "the default layout has a left-edge toolbar";
+  const QPoint beyondEdge = left->hotSpot()->outsideRect().center();
+
+  gaze.lookAtFor(beyondEdge, 2000);
+  EXPECT_FALSE(left->isVisible()) << "a toolbar slid in though the toolbars are off";
+
+  {
+    QSettings profile;
+    profile.setValue(QStringLiteral("Toolbar/enabled"), true);
+  }
+  hub.readSettings();
+  gaze.lookAtFor(hub.desktopRect().center(), 300);
+  EXPECT_TRUE(gaze.lookAtUntil(beyondEdge, [&] { return left->isVisible(); }, 10'000))
+      << "with the toolbars on again, a gaze beyond the edge never brought one out";
+}
+
+TEST_F(HubToolbarsTest, WithoutAnimationTheToolbarIsInPlaceTheMomentItAppears) {
+  {
+    QSettings profile;
+    profile.setValue(QStringLiteral("Toolbar/enable_animation"), false);
+  }
+  Hub hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted());
+  ASSERT_NE(hub.toolbarManager(), nullptr);
+  ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000)) << "the hook thread never started";
+  hub.hookThread()->pauseEyeTrackingClicking();
+  GazeFeed gaze(hub);
+  ASSERT_TRUE(gaze.ready()) << "the hook library took no test gaze or kept the device's";
+  Toolbar* left = leftToolbar(hub);
+  ASSERT_NE(left, nullptr) << "the default layout has a left-edge toolbar";
+
+  // Asked each time the event loop has run: the first answer after it appeared is the one that
+  // counts, before any slide could have moved it.
+  bool slid = false;
+  ASSERT_TRUE(gaze.lookAtUntil(
+      left->hotSpot()->outsideRect().center(),
+      [&] {
+        if (!left->isVisible()) return false;
+        slid = left->isAnimating() || left->pos() != left->shownPosition();
+        return true;
+      },
+      10'000))
+      << "a gaze beyond the edge never brought out the toolbar";
+  EXPECT_FALSE(slid) << "the toolbar slid in though animation is off";
+  EXPECT_EQ(left->pos(), left->shownPosition());
 }
 
 }  // namespace

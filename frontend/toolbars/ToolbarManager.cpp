@@ -284,6 +284,7 @@ void ToolbarManager::buildToolbars() {
     spot->updateUsingOnScreenPercent();
     if (hub_) spot->connectToHub(hub_);
     spot->connectToToolbar(this);
+    spot->setEnabled(enabled_);
     spot->show();
     ownedToolbars_.push_back(makeToolbar(i, *spot, *tab));
     toolbars_.append(ownedToolbars_.back().get());
@@ -321,6 +322,7 @@ std::unique_ptr<Toolbar> ToolbarManager::makeToolbar(int index, HotSpot& spot,
     toolbar->setInsertDock(layout->insertDock);
   }
   toolbar->setLink(&tab);
+  toolbar->setEnabled(enabled_);
   // Sized to its tab first, so that it is placed on its hot spot with its real size.
   toolbar->adjustSize();
   if (layout) {
@@ -471,6 +473,8 @@ void ToolbarManager::setAnimation(bool inAnimationOn) {
   qDebug() << "void __thiscall ToolbarManager::setAnimation(bool)"
            << "inAnimationOn:" << inAnimationOn;
   animation_ = inAnimationOn;
+  // The toolbars built already take it too: without a slide they appear and go at once.
+  for (Toolbar* toolbar : std::as_const(toolbars_)) toolbar->setAnimation(inAnimationOn);
 }
 
 void ToolbarManager::setEnabled(bool enabled) {

@@ -183,7 +183,8 @@ class ToolbarManager : public QObject {
  public slots:
   // Marks or clears every "Toggle Hide Cursor" button that differs from `marked`.
   void setHideCursorToggle(bool marked);
-  // Enables or disables every toolbar and hot spot; a disabled toolbar is put away at once.
+  // Enables or disables every toolbar and hot spot, and those a later init() builds; a disabled
+  // toolbar is put away at once, and a disabled hot spot opens nothing.
   void setEnabled(bool enabled);
   // Unlocks every click-kind button.
   void doClearLocks();
@@ -214,7 +215,8 @@ class ToolbarManager : public QObject {
   // The foreground program's icon for the active-window rows; the manager keeps it (null clears).
   void setActiveIcon(std::shared_ptr<QPixmap> activeIcon);
   void setActiveRow(bool activeRowOn);
-  // Animation of the toolbars built by the next init().
+  // Whether the toolbars slide in and out, for those built and those a later init() builds; without
+  // it they appear and go at once.
   void setAnimation(bool inAnimationOn);
   void setLock(bool lock);
   // Size step 0 (smallest) .. 4 (largest); other values keep the size.
