@@ -1,10 +1,9 @@
 // The calibration-data recorder (see CalibrationDataLog.h).
 #include "CalibrationDataLog.h"
 
-#include <cstdio>
-#include <memory>
-
 #include "ClassicLocale.h"
+#include "Log.h"
+#include "platform/FileContents.h"
 
 namespace vistrel {
 
@@ -26,10 +25,6 @@ bool EyeVector(const EyeImageData& eye, double& x, double& y) {
   y = (eye.Pupil.y - (eye.Glint1.y + eye.Glint2.y) / 2.0) / d;
   return true;
 }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -60,11 +55,15 @@ std::filesystem::path CalibrationDataLog::FileNameFor(std::time_t when) const {
 }
 
 bool CalibrationDataLog::WriteFile(const std::filesystem::path& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "w"));
-  if (!file) return false;
   std::string text = std::string(kHeader) + "\n";
   for (const CalibrationDataEntry& entry : entries_) text += FormatLine(entry);
-  std::fwrite(text.data(), 1, text.size(), file.get());
+  // Written beside its name and renamed, so a full disk never leaves half a run under it.
+  std::filesystem::path temporary = path;
+  temporary += ".tmp";
+  if (!platform::replaceFileContents(path, temporary, text)) {
+    LogMessage("**** Calibration data file cannot be written: " + path.string());
+    return false;
+  }
   return true;
 }
 

@@ -36,14 +36,17 @@ class CalibrationDataLog {
 
   // One frame. recording: a calibration runs; target: the target on screen, if any. The first
   // recording frame of a run empties the list (and so contributes nothing); the first frame
-  // after a run writes the file. Returns the path written, if this frame wrote one.
+  // after a run writes the file. Returns the path written, if this frame wrote one; a run whose
+  // file could not be written is logged by WriteFile.
   std::optional<std::filesystem::path> Record(bool recording, std::optional<LPoint> target,
                                               const FrameResultRecord& record);
 
   // Writes the header and one line an entry to path, each eye's gaze point mapped again from
   // its eye vector. An eye whose glints are not apart (it was never found) keeps its stored
-  // gaze point instead of being mapped. Returns false, and leaves the list as it is, when the
-  // file cannot be opened.
+  // gaze point instead of being mapped. The file is written beside path ("<path>.tmp") and
+  // renamed over it, so path holds the whole run or nothing new. Returns false, with a log line,
+  // and leaves the list as it is, when the file cannot be written whole (no folder, a folder in
+  // its place, a full disk).
   bool WriteFile(const std::filesystem::path& path);
   // The file of a run that ended at the local time `when`.
   std::filesystem::path FileNameFor(std::time_t when) const;

@@ -1,11 +1,15 @@
 // Tests of the calibration-data recorder: which frames of a run are kept, the file it writes at
-// the end of the run, an eye that was never found, and a folder that cannot take the file.
+// the end of the run, an eye that was never found, and a file that cannot be written whole.
 #include "CalibrationDataLog.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 
+#include "FileSizeLimit.h"
+#include "Log.h"
 #include "TempDataFolder.h"
 
 namespace vistrel {
@@ -69,15 +73,57 @@ TEST(CalibrationDataLogTest, ARunIsWrittenWhenItEndsWithoutItsFirstFrame) {
   EXPECT_EQ(calibration.rightCalls, 0);
 }
 
-TEST(CalibrationDataLogTest, AFileThatCannotBeOpenedKeepsTheEntries) {
-  test::TempDataFolder folder;
-  test::WriteFileBytes(folder / "not a folder", "x");
-  ScaledCalibration calibration;
-  CalibrationDataLog log(folder / "not a folder", calibration);
-  log.Record(true, LPoint{1, 1}, LeftEyeFrame(1.0));
-  log.Record(true, LPoint{2, 2}, LeftEyeFrame(2.0));
-  EXPECT_FALSE(log.Record(false, std::nullopt, LeftEyeFrame(3.0)));
-  EXPECT_EQ(log.entries().size(), 1u);
+// A run whose file cannot be written whole is reported (returned and logged), leaves nothing
+// under the file's name nor beside it, and keeps its entries.
+TEST(CalibrationDataLogTest, AFileThatCannotBeWrittenWholeIsReportedAndLeavesNoPart) {
+  struct Case {
+    const char* name;
+    std::function<std::filesystem::path(const std::filesystem::path& folder)> prepare;
+    bool fullDisk;
+  };
+  const Case cases[] = {
+      {"no folder",
+       [](const std::filesystem::path& folder) {
+         test::WriteFileBytes(folder / "not a folder", "x");
+         return folder / "not a folder" / "run.csv";
+       },
+       false},
+      {"a folder in the file's place",
+       [](const std::filesystem::path& folder) {
+         std::filesystem::create_directory(folder / "run.csv");
+         return folder / "run.csv";
+       },
+       false},
+      {"a full disk", [](const std::filesystem::path& folder) { return folder / "run.csv"; }, true},
+  };
+  for (const Case& c : cases) {
+    test::TempDataFolder folder;
+    ProcessLog().SetFolder(folder.path());
+    LogMessage("First Line");
+    const std::filesystem::path file = c.prepare(folder.path());
+    ScaledCalibration calibration;
+    CalibrationDataLog log(folder.path(), calibration);
+    log.Record(true, LPoint{1, 1}, LeftEyeFrame(1.0));
+    for (int i = 0; i < 200; ++i) log.Record(true, LPoint{2, 2}, LeftEyeFrame(2.0 + i));
+    bool written = true;
+    {
+      test::FileSizeLimit limit(c.fullDisk ? 1000 : UINT64_MAX);
+      ASSERT_TRUE(limit.active()) << c.name;
+      written = log.WriteFile(file);
+    }
+    EXPECT_FALSE(written) << c.name;
+    EXPECT_EQ(log.entries().size(), 200u) << c.name;
+    EXPECT_FALSE(std::filesystem::is_regular_file(file)) << c.name << ": a part of the run";
+    std::filesystem::path temporary = file;
+    temporary += ".tmp";
+    EXPECT_FALSE(std::filesystem::exists(temporary)) << c.name << ": the unfinished file stays";
+    const std::string logText = test::ReadFileBytes(folder / "Log.txt");
+    EXPECT_NE(logText.find("**** Calibration data file cannot be written: " + file.string()),
+              std::string::npos)
+        << c.name << "\n"
+        << logText;
+    ProcessLog().SetFolder({});
+  }
 }
 
 }  // namespace
