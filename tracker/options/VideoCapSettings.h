@@ -15,6 +15,8 @@ struct VideoCapSettings {
   double Lens = 1.0;                // lens focal length, mm
   std::uint8_t ManualOverride = 0;  // the dialog's manual override switch
   std::string CurrentDevName;       // description of the current device (UTF-8)
+
+  bool operator==(const VideoCapSettings&) const = default;
 };
 
 }  // namespace vistrel

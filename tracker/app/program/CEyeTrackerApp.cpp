@@ -235,6 +235,7 @@ void CEyeTrackerApp::ReadStartupFileAndLanguage() {
       LogMessage("Startup File: Found");
       break;
     case StartupReadResult::kCannotOpen:
+      startupValuesUnread_ = startupValues_;
       LogMessage("Startup File: Not Found - continue");
       break;
     case StartupReadResult::kNoLanguageHidden:
@@ -561,7 +562,7 @@ void CEyeTrackerApp::ShutDown(bool zoomLock) {
 void CEyeTrackerApp::SaveAllSettings(bool zoomLock) {
   startupValues_.startupClickConfirm = zoomLock ? 1 : 0;
   startupValues_.startupEyeControl = GetEnableEyeControlRef() != 0 ? 1 : 0;
-  WriteStartupFile(folders_.dataFolder, startupValues_);
+  WriteStartupFileAtExit(folders_.dataFolder, startupValues_, startupValuesUnread_);
   userSettings_.SaveSettings(folders_.dataFolder, "Settings_" + startupValues_.currentUserName,
                              startDisabled_.ForSaving(optionExchange_.Snapshot()));
 }

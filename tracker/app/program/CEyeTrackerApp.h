@@ -153,6 +153,9 @@ class CEyeTrackerApp final : private MainWindowProgram, private PulledOptionsFol
   Sondrel2CalibrationFiles deviceCalibrationFiles_;
   std::optional<UserCalibrations> calibrations_;
   StartupValues startupValues_;
+  // The values the start began with when the start-up file could not be read (another program
+  // held it): the exit then writes over the file only what the person changed.
+  std::optional<StartupValues> startupValuesUnread_;
   LiveOptions liveOptions_{};
   // The option exchange with client programs and the device library over liveOptions_.
   ExchangeOptionRecords optionRecords_;

@@ -176,9 +176,10 @@ std::filesystem::path StartupPath(const std::filesystem::path& dataFolder) {
   return dataFolder / kStartupFileName;
 }
 
-std::filesystem::path AsidePath(const std::filesystem::path& file) {
+std::filesystem::path AsidePath(const std::filesystem::path& file,
+                                const char* suffix = kStartupFileAsideSuffix) {
   std::filesystem::path aside = file;
-  aside += kStartupFileAsideSuffix;
+  aside += suffix;
   return aside;
 }
 
@@ -260,30 +261,100 @@ std::string DecodeStartupFile(std::string_view bytes, StartupValues& values) {
   return problem;
 }
 
-bool WriteStartupFile(const std::filesystem::path& dataFolder, const StartupValues& values) {
-  const std::filesystem::path file = StartupPath(dataFolder);
+namespace {
+
+// Encodes the values and writes them over the file, whose lock the caller holds.
+bool ReplaceLockedStartupFile(const std::filesystem::path& file, const StartupValues& values) {
   std::string problem;
   const std::optional<std::string> bytes = EncodeStartupFile(values, problem);
   if (!bytes) {
     LogMessage("**** Startup File: not written, " + problem);
     return false;
   }
-  const platform::FileLock lock =
-      platform::FileLock::tryAcquire(platform::FileLock::besideFile(file));
   std::filesystem::path temp = file;
   temp += ".temp";
-  if (!lock.isHeld() || !platform::replaceFileContents(file, temp, *bytes)) {
+  if (!platform::replaceFileContents(file, temp, *bytes)) {
     LogMessage("**** Startup File: cannot be written: " + file.string());
     return false;
   }
   return true;
 }
 
+// Keeps what stands at the file's name under kStartupFileUnreadSuffix: a copy of a regular file
+// (so the file stays in place should the write fail), anything else moved. Nothing there is
+// nothing to keep. `note` says where it went (empty for nothing), or what went wrong when it
+// could not be kept (false).
+bool KeepUnreadFile(const std::filesystem::path& file, std::string& note) {
+  const std::filesystem::path aside = AsidePath(file, kStartupFileUnreadSuffix);
+  const platform::FileBytes read = platform::readRegularFile(file, kMaxStartupFileBytes);
+  if (read.error == platform::FileReadError::Missing) return true;
+  if (read) {
+    std::filesystem::path temp = aside;
+    temp += ".temp";
+    const bool kept = platform::replaceFileContents(aside, temp, read.bytes);
+    note = (kept ? "a copy of it is kept as " : "no copy of it could be kept as ") + aside.string();
+    return kept;
+  }
+  std::error_code error;
+  std::filesystem::rename(file, aside, error);
+  note = error ? "it could not be moved to " + aside.string() + ": " + error.message()
+               : "it is moved to " + aside.string();
+  return !error;
+}
+
+}  // namespace
+
+bool WriteStartupFile(const std::filesystem::path& dataFolder, const StartupValues& values) {
+  const std::filesystem::path file = StartupPath(dataFolder);
+  const platform::FileLock lock =
+      platform::FileLock::tryAcquire(platform::FileLock::besideFile(file));
+  if (!lock.isHeld()) {
+    LogMessage("**** Startup File: cannot be written, it is in use: " + file.string());
+    return false;
+  }
+  return ReplaceLockedStartupFile(file, values);
+}
+
+bool WriteStartupFileAtExit(const std::filesystem::path& dataFolder, const StartupValues& values,
+                            const std::optional<StartupValues>& unreadAtStart) {
+  if (!unreadAtStart) return WriteStartupFile(dataFolder, values);
+  const std::filesystem::path file = StartupPath(dataFolder);
+  if (values == *unreadAtStart) {
+    LogMessage(
+        "Startup File: left as it was, it could not be read at start and nothing of it "
+        "changed: " +
+        file.string());
+    return true;
+  }
+  const platform::FileLock lock =
+      platform::FileLock::tryAcquire(platform::FileLock::besideFile(file));
+  if (!lock.isHeld()) {
+    LogMessage("**** Startup File: cannot be written, it is in use: " + file.string());
+    return false;
+  }
+  std::string note;
+  if (!KeepUnreadFile(file, note)) {
+    LogMessage("**** Startup File: not written over the file that could not be read at start, " +
+               note + ": " + file.string());
+    return false;
+  }
+  if (!note.empty()) {
+    LogMessage("Startup File: " + file.string() + " could not be read at start; " + note);
+  }
+  return ReplaceLockedStartupFile(file, values);
+}
+
 bool ReadStartupRecords(const std::filesystem::path& dataFolder, StartupValues& values) {
   const std::filesystem::path file = StartupPath(dataFolder);
   const platform::FileLock lock =
       platform::FileLock::tryAcquire(platform::FileLock::besideFile(file));
-  if (!lock.isHeld()) return false;
+  if (!lock.isHeld()) {
+    LogMessage("**** Startup File " + file.string() +
+               (lock.status() == platform::FileLockStatus::HeldElsewhere
+                    ? ": it is in use by another program"
+                    : ": its lock file cannot be made or locked"));
+    return false;
+  }
   // Created only when nothing is there: a FIFO in the file's place must not hold the start up,
   // and a dangling link must not create a file wherever it points.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0644);

@@ -24,6 +24,8 @@ struct StartupValues {
   VideoCapSettings videoCap;
   std::uint8_t startupClickConfirm = 0;  // the main dialog's zoom lock at the last exit
   std::uint8_t startupEyeControl = 0;    // eye control was on at the last exit
+
+  bool operator==(const StartupValues&) const = default;
 };
 
 inline constexpr std::size_t kStartupKeyBytes = 128;
@@ -39,6 +41,9 @@ inline constexpr std::uint64_t kMaxStartupFileBytes = 1 << 20;
 // A damaged start-up file is kept beside it under its name and this suffix, since the file
 // written at the next exit holds the defaults where the damaged one could not be read.
 inline constexpr const char* kStartupFileAsideSuffix = ".damaged";
+// A start-up file that could not be read at start (another program held it, or it was no
+// regular file) is kept beside it under its name and this suffix before the exit writes over it.
+inline constexpr const char* kStartupFileUnreadSuffix = ".unread";
 
 // True when the name can be part of a file name in the data folder ("Settings_" + name +
 // ".txt"): not empty, not "." or "..", and free of '/', '\\' and control characters (NUL
@@ -67,6 +72,17 @@ std::string DecodeStartupFile(std::string_view bytes, StartupValues& values);
 // meanwhile. False, with the old file kept and a log line, when a value does not fit, the file
 // is in use by another reader or writer, or it cannot be written.
 bool WriteStartupFile(const std::filesystem::path& dataFolder, const StartupValues& values);
+
+// The exit's write of the start-up file. unreadAtStart: the values the tracker started with
+// because the file could not be read (ReadStartupRecords returned false), nullopt when it was
+// read or created. Then the tracker does not know what the file holds, and what it started with
+// are only defaults: when `values` equal them (the person changed nothing), the file is left as
+// it is; otherwise what stands at the file's name is first kept under kStartupFileUnreadSuffix
+// (a copy of a regular file, anything else moved) and only then written over, all under the
+// file's lock. False, with a log line and the file left as it was, when it cannot be kept aside
+// or written; true when it was written or rightly left alone.
+bool WriteStartupFileAtExit(const std::filesystem::path& dataFolder, const StartupValues& values,
+                            const std::optional<StartupValues>& unreadAtStart);
 
 // Reads dataFolder/"Startup.vistrel" into values after resetting them to their defaults; a
 // missing file is created empty. False (values untouched, a log line saying why) when the file

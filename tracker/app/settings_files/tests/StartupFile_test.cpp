@@ -1,5 +1,6 @@
 // The start-up file: scrambled keys (golden bytes), the record layout, a write/read round trip,
-// bounded texts, names that do not fit, exclusive use, and truncated or hostile files.
+// bounded texts, names that do not fit, exclusive use, the exit's write over a file another
+// program held at start, and truncated or hostile files.
 #include "StartupFile.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,11 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <random>
 
+#include "ChildProcess.h"
 #include "HostileFiles.h"
 #include "Log.h"
 #include "MutationFuzz.h"
@@ -263,6 +266,80 @@ TEST_F(StartupFileTest, AFileInUseCannotBeReadOrWritten) {
   EXPECT_FALSE(ReadStartupRecords(other.path(), values));
 }
 
+// Another program holds the start-up file while the tracker starts: the tracker runs on the
+// defaults, and its exit must not write them over the person's file. What the person changed
+// meanwhile is written, with the file they could not read kept beside it first.
+TEST_F(StartupFileTest, AFileLockedByAnotherProgramAtStartIsWrittenOverOnlyWithWhatChanged) {
+  using platform::testing::ChildProcess;
+  struct Case {
+    const char* name;
+    std::function<void(StartupValues&)> change;  // what the person changes while it runs
+    bool stillLockedAtExit;
+    bool written;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](StartupValues&) {}, false, false},
+      {"another user chosen", [](StartupValues& v) { v.currentUserName = "Bert"; }, false, true},
+      {"eye control turned on", [](StartupValues& v) { v.startupEyeControl = 1; }, false, true},
+      {"a change while the other program still holds it",
+       [](StartupValues& v) { v.currentUserName = "Bert"; }, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder_ / (std::string(kStartupFileName) + kStartupFileUnreadSuffix));
+    ASSERT_TRUE(WriteStartupFile(folder_.path(), SampleValues()));
+    const std::string persons = ReadFileBytes(StartupPath());
+
+    ChildProcess other(platform::testing::besideThisProgram("platform_ipc_helper"), {});
+    ASSERT_EQ(other.ask("file-lock " + platform::FileLock::besideFile(StartupPath()).string()),
+              "Held");
+    StartupValues values;
+    ASSERT_FALSE(ReadStartupRecords(folder_.path(), values)) << "read through another's lock";
+    const StartupValues atStart = values;
+    EXPECT_EQ(values.currentUserName, "Default User");
+    if (!c.stillLockedAtExit) {
+      ASSERT_EQ(other.finish(), 0) << "the other program did not end";
+    }
+
+    c.change(values);
+    EXPECT_EQ(WriteStartupFileAtExit(folder_.path(), values, atStart),
+              c.written || !c.stillLockedAtExit);
+    other.kill();
+
+    const std::filesystem::path kept =
+        folder_ / (std::string(kStartupFileName) + kStartupFileUnreadSuffix);
+    StartupValues reread;
+    ASSERT_TRUE(ReadStartupRecords(folder_.path(), reread));
+    if (c.written) {
+      ExpectSameValues(reread, values);
+      EXPECT_EQ(ReadFileBytes(kept), persons) << "the file not read at start is kept whole";
+    } else {
+      EXPECT_EQ(ReadFileBytes(StartupPath()), persons) << "the person's file was written over";
+      EXPECT_FALSE(std::filesystem::exists(kept));
+    }
+  }
+  EXPECT_NE(Log().find("Startup File: left as it was"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("is in use by another program"), std::string::npos) << Log();
+}
+
+// What stands in the file's place at start, when it is no file at all, is moved aside before the
+// exit writes what the person changed.
+TEST_F(StartupFileTest, AFolderInTheFilesPlaceAtStartIsMovedAsideBeforeAChangeIsWritten) {
+  std::filesystem::create_directory(StartupPath());
+  test::WriteFileBytes(StartupPath() / "inside", "kept");
+  StartupValues values;
+  ASSERT_FALSE(ReadStartupRecords(folder_.path(), values));
+  const StartupValues atStart = values;
+  values.currentUserName = "Bert";
+  EXPECT_TRUE(WriteStartupFileAtExit(folder_.path(), values, atStart));
+  StartupValues reread;
+  ASSERT_TRUE(ReadStartupRecords(folder_.path(), reread));
+  EXPECT_EQ(reread.currentUserName, "Bert");
+  const std::filesystem::path kept =
+      folder_ / (std::string(kStartupFileName) + kStartupFileUnreadSuffix);
+  EXPECT_EQ(ReadFileBytes(kept / "inside"), "kept");
+}
+
 TEST_F(StartupFileTest, HostileFilesNeverCrashTheReader) {
   std::srand(5);
   ASSERT_TRUE(WriteStartupFile(folder_.path(), SampleValues()));
@@ -344,9 +421,8 @@ TEST_F(StartupFileTest, ADamagedStartupFileIsKeptAsideBeforeTheExitWritesOverIt)
     WriteFileBytes(StartupPath(), test.bytes);
     StartupValues values;
     EXPECT_EQ(ReadStartupRecords(folder_.path(), values), test.read) << test.name;
-    EXPECT_NE(Log().find(test.logged + aside.string()), std::string::npos)
-        << test.name << "\n"
-        << Log();
+    EXPECT_NE(Log().find(test.logged + aside.string()), std::string::npos) << test.name << "\n"
+                                                                           << Log();
     ASSERT_TRUE(WriteStartupFile(folder_.path(), values)) << test.name;  // the exit
     EXPECT_TRUE(ReadFileBytes(aside) == test.bytes)
         << test.name << ": the damaged bytes are not what stands beside the file";
