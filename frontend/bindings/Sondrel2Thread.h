@@ -40,6 +40,9 @@ namespace ravix {
 
 // The calibration files' name, in the common data folder and in each profile's folder.
 inline constexpr const char* kCalibrationFileName = "SondrelCalibration_Default_User.cal";
+// A calibration file the device library finds damaged is moved to its name with this suffix, so
+// the next start no longer tries it and whoever looks after the machine still has its bytes.
+inline constexpr const char* kDamagedCalibrationFileSuffix = ".damaged";
 
 // How long the device may take to start before the start is abandoned.
 inline constexpr int kDeviceStartTimeoutMs = 5000;
@@ -170,7 +173,12 @@ class Sondrel2Thread : public QObject {
   void addBias(double dx, double dy, bool leftEye);
   void setCalibrationDistance(bool apply);
   bool isCalibrated() const { return calibrated_.load(); }
+  // Applies the newest "*.cal" file of the folder that loads; a file the library finds damaged
+  // is moved aside (kDamagedCalibrationFileSuffix) and the next older one is tried. The log
+  // names the file in use. When none loads, an empty calibration is applied and
+  // isCalibrated() is false.
   void loadCalibrationFile(const QString& folder);
+  // The profile's own calibrations first; the common folder's copy only when none of them loads.
   void loadCalibrationFromProfile();
   void saveCalibrationFile();
   int workingCalibrationId() const { return workingCalibration_; }
@@ -227,6 +235,8 @@ class Sondrel2Thread : public QObject {
   bool importSettings();
   int logged(const char* entry, int result);
   QString profileFolder() const;
+  // Moves a damaged calibration file aside; the words that say where it went, for the log.
+  static QString keepDamagedFileAside(const QString& path);
   // Runs `work` now on the GUI thread, or queues it there from another thread (screens are
   // GUI-thread objects).
   void onGuiThread(std::function<void()> work);
@@ -279,7 +289,7 @@ class Sondrel2Thread : public QObject {
   // Frame loop.
   FrameLoopState loopState_;
   mutable std::mutex needsMutex_;
-  FrameViewers viewers_;  // the views that registered
+  FrameViewers viewers_;   // the views that registered
   FrameNeeds plainNeeds_;  // what the plain switches asked for
   std::unique_ptr<QThread> loopThread_;
   std::unique_ptr<FrameLoop> loop_;

@@ -5,8 +5,11 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <filesystem>
+#include <system_error>
 
 #include "CalibrationGaps.h"
 #include "RavixDataFolder.h"
@@ -239,26 +242,50 @@ void Sondrel2Thread::loadCalibrationFile(const QString& folder) {
   }
   calibrated_ = false;
   if (libraryLoaded_ && dir.exists()) {
+    // Newest first; a file that does not load gives way to the next older one of the folder, so
+    // a damaged newest calibration never hides the person's own older ones.
     const QFileInfoList files = dir.entryInfoList({"*.cal"}, QDir::Files, QDir::Time);
-    if (!files.isEmpty()) {
-      const QString path = files.first().absoluteFilePath();
+    bool loadedOne = false;
+    for (const QFileInfo& file : files) {
+      const QString path = file.absoluteFilePath();
       qDebug() << path;
       int loaded = 0;
       const QByteArray localPath = path.toLocal8Bit();
-      if (logged("SondrelCalibration_Load",
-                 api_.SondrelCalibration_Load(localPath.constData(), &loaded)) != 0) {
-        int empty = 0;
-        if (api_.SondrelCalibration_Create(0, &empty) == 0) appliedCalibration_ = empty;
-      } else {
-        appliedCalibration_ = loaded;
-        if (logged("SondrelDevice_ApplyCalibration",
-                   api_.SondrelDevice_ApplyCalibration(device_, loaded)) == 0) {
-          calibrated_ = true;
-        }
+      const int result = logged("SondrelCalibration_Load",
+                                api_.SondrelCalibration_Load(localPath.constData(), &loaded));
+      if (result != 0) {
+        qCritical().noquote() << "The calibration file" << path << "cannot be loaded"
+                              << (result == Sondrel_ERROR_INVALID_FILE ? keepDamagedFileAside(path)
+                                                                       : QString());
+        continue;
       }
+      loadedOne = true;
+      appliedCalibration_ = loaded;
+      if (logged("SondrelDevice_ApplyCalibration",
+                 api_.SondrelDevice_ApplyCalibration(device_, loaded)) == 0) {
+        calibrated_ = true;
+        qWarning().noquote() << "Calibration in use:" << path;  // reaches the log
+      }
+      break;
+    }
+    if (!files.isEmpty() && !loadedOne) {
+      int empty = 0;
+      if (api_.SondrelCalibration_Create(0, &empty) == 0) appliedCalibration_ = empty;
     }
   }
   if (!calibrated_) qCritical() << "Failed to Load a Calibration File!";
+}
+
+QString Sondrel2Thread::keepDamagedFileAside(const QString& path) {
+  const QString aside = path + QLatin1String(kDamagedCalibrationFileSuffix);
+  std::error_code error;
+  std::filesystem::rename(QFile::encodeName(path).toStdString(),
+                          QFile::encodeName(aside).toStdString(), error);
+  if (error) {
+    return "(damaged; it could not be moved to " + aside + ": " +
+           QString::fromStdString(error.message()) + ")";
+  }
+  return "(damaged; it is kept as " + aside + ")";
 }
 
 void Sondrel2Thread::loadCalibrationFromProfile() {

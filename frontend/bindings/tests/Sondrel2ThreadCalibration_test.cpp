@@ -1,7 +1,8 @@
 // Device calibration with the simulated user, who looks where eyesim's control channel says:
 // a nine-target run is finalized, applied, saved and reloaded after a restart with the same
 // accuracy at points that are not targets; a new run leaves the applied calibration alone; the
-// newest calibration file of the profile is the one loaded; bias moves the applied mapping;
+// newest calibration file of the profile is the one loaded, and a damaged one gives way to the
+// profile's older files before the common copy; bias moves the applied mapping;
 // internal errors are retried and then end the program with a failure; a fit without data
 // applies nothing; eye radii are measured and written to the profile.
 #include <QDir>
@@ -9,6 +10,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "DeviceThreadFixture.h"
 #include "RavixDataFolder.h"
@@ -173,6 +177,49 @@ TEST_F(DeviceCalibration, BiasMovesTheAppliedMappingAndTheNewestProfileFileIsLoa
   restart();
   ASSERT_TRUE(thread_->isCalibrated());
   EXPECT_NEAR(gazeAt(50, 50).x(), 0.5 * kScreenWidthPix, kToleranceXPix) << "now the older one";
+}
+
+// The profile keeps the person's calibrations; the common folder keeps a copy that any profile
+// may have written last. A damaged newest file of the profile gives way to the profile's own
+// older file, never to the common copy, is moved aside whole, and the log names the file in use.
+// Only when none of the profile's files loads is the common copy used.
+TEST_F(DeviceCalibration,
+       ADamagedNewestProfileFileGivesWayToTheProfilesOlderOneBeforeTheCommonCopy) {
+  makeThread();
+  calibrateNineTargets();
+  thread_->saveCalibrationFile();
+  const QString own = profileFolder() + "/" + kCalibrationFileName;
+  // The common copy: another calibration, 10 % of the screen to the left of this one.
+  thread_->addBias(-10, 0, true);
+  thread_->addBias(-10, 0, false);
+  const QString common = ravixCommonDataFolder() + "/" + kCalibrationFileName;
+  ASSERT_EQ(sim<SondrelCalibration_Save_t>("SondrelCalibration_Save")(
+                common.toLocal8Bit().constData(), thread_->appliedCalibrationId()),
+            0);
+  const QString damaged = profileFolder() + "/Updated.cal";
+  const std::string damagedBytes = "not a calibration\n";
+  std::ofstream(damaged.toStdString(), std::ios::binary) << damagedBytes;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time(damaged.toStdString(), now);
+  std::filesystem::last_write_time(own.toStdString(), now - std::chrono::hours(1));
+
+  restart();
+  ASSERT_TRUE(thread_->isCalibrated());
+  EXPECT_NEAR(gazeAt(50, 50).x(), 0.5 * kScreenWidthPix, kToleranceXPix)
+      << "the profile's own older calibration, not the common copy";
+  EXPECT_FALSE(QFile::exists(damaged)) << "the damaged file is tried at every start";
+  std::ifstream kept((damaged + kDamagedCalibrationFileSuffix).toStdString(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damagedBytes);
+  EXPECT_TRUE(logLines().contains("Calibration in use: " + own))
+      << logLines().join("\n").toStdString();
+
+  // The profile's last calibration damaged too: now the common copy is the one left.
+  std::ofstream(own.toStdString(), std::ios::binary | std::ios::trunc) << damagedBytes;
+  restart();
+  ASSERT_TRUE(thread_->isCalibrated());
+  EXPECT_NEAR(gazeAt(50, 50).x(), 0.4 * kScreenWidthPix, kToleranceXPix) << "the common copy";
+  EXPECT_TRUE(logLines().contains("Calibration in use: " + common))
+      << logLines().join("\n").toStdString();
 }
 
 TEST_F(DeviceCalibration, InternalErrorsAreRetriedThreeTimesAndThenEndTheProgramWithAFailure) {
