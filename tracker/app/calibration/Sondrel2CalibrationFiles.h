@@ -1,6 +1,7 @@
 // The device library's calibration files as the user's calibrations keep them: loaded into the
 // library and applied to the device, and saved from it, while the library bound in this process
-// offers a device; nothing otherwise.
+// offers a device; nothing otherwise. A save the library cannot make is logged (the library
+// writes beside the file and renames, so the old file stays whole).
 //
 // Threads: user-interface thread, with the frame thread parked.
 #pragma once

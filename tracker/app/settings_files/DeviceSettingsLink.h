@@ -22,7 +22,8 @@ class DeviceSettingsLink {
   // "DeviceImageProcessingEyeRadiusRight"; nullopt when the export fails.
   virtual std::optional<EyeRadii> ExportEyeRadii() = 0;
 
-  // Saves the library's settings container to the file, when a container exists.
+  // Saves the library's settings container to the file, when a container exists; a save the
+  // library cannot make is logged.
   virtual void SaveSettingsContainer(const std::filesystem::path& file) = 0;
 };
 

@@ -1,6 +1,9 @@
 // Eye radii and settings container through the device-library binding.
 #include "Sondrel2SettingsLink.h"
 
+#include <string>
+
+#include "Log.h"
 #include "Sondrel2Binding.h"
 
 namespace vistrel {
@@ -34,7 +37,12 @@ void Sondrel2SettingsLink::SaveSettingsContainer(const std::filesystem::path& fi
   Sondrel2Binding& binding = ProcessSondrel2();
   if (!binding.isBound()) return;
   const int settings = binding.SettingsContainer();
-  if (settings != 0) binding.entries().SondrelSettings_Save(file.c_str(), settings);
+  if (settings == 0) return;
+  const int result = binding.entries().SondrelSettings_Save(file.c_str(), settings);
+  if (result != 0) {
+    LogMessage("**** Device settings file cannot be written: " + file.string() + " (result " +
+               std::to_string(result) + ")");
+  }
 }
 
 }  // namespace vistrel
