@@ -7,8 +7,10 @@
 // SondrelAPI/CalibrationRequests.h for clients).
 //
 // Loading the library maps the block (the first process to map it builds it) and opens the
-// named mutexes that guard its parts; unloading it in the tracker tells clients that the
-// tracker's main window closed (message 1 with state 0). The tracker calls CreateNamedMutex
+// named mutexes that guard its parts; when the process ends, the tracker tells clients that its
+// main window closed (message 1 with state 0). The library stays loaded, its block mapped, until
+// the process ends (dlclose leaves it loaded), so a thread still calling it while the program
+// ends finds it whole. The tracker calls CreateNamedMutex
 // early in its start-up; every other process is a client.
 //
 // Calling convention and linkage: see SondrelAPI/Export.h (stdcall has no meaning on x86_64).

@@ -15,7 +15,9 @@ constexpr std::chrono::milliseconds kImageWait{50};
 
 BulkCapture::BulkCapture(ImageSource source) : source_(std::move(source)) {}
 
-BulkCapture::~BulkCapture() {
+BulkCapture::~BulkCapture() { shutDown(); }
+
+void BulkCapture::shutDown() {
   {
     std::lock_guard<std::mutex> lock(state_);
     shuttingDown_ = true;

@@ -37,7 +37,7 @@ class BulkCapture {
   static constexpr std::chrono::milliseconds kStartWait{2000};
 
   explicit BulkCapture(ImageSource source);
-  // Stops the capture and joins its thread.
+  // Stops the capture and joins its thread (shutDown).
   ~BulkCapture();
   BulkCapture(const BulkCapture&) = delete;
   BulkCapture& operator=(const BulkCapture&) = delete;
@@ -47,6 +47,8 @@ class BulkCapture {
   void start(std::int32_t count);
   // Asks the running capture to end after the image it may be taking.
   void stop();
+  // Ends the running capture, joins its thread, and starts no capture from now on.
+  void shutDown();
   bool running() const;
   Counters query();
   // Takes the oldest queued header: true; false when the queue is empty.

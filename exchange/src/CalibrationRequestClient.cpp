@@ -8,6 +8,7 @@
 #include "NamedObjectNames.h"
 #include "calibration/CalibrationOwner.h"
 #include "calibration/CalibrationRequestProtocol.h"
+#include "calibration/NoDestructor.h"
 #include "platform/NamedMutex.h"
 #include "platform/NamedSemaphore.h"
 
@@ -22,9 +23,9 @@ constexpr milliseconds kLookAgain{20};
 
 // This process's handle of the box's lock, opened at the first request.
 platform::NamedMutex& requestLock() {
-  static platform::NamedMutex lock =
-      platform::NamedMutex::createOrOpen(kCalibrationRequestMutexName);
-  return lock;
+  static NoDestructor<platform::NamedMutex> lock(
+      platform::NamedMutex::createOrOpen(kCalibrationRequestMutexName));
+  return lock.get();
 }
 
 // Waits on `signal` until `deadline`, at most kLookAgain at a time; false once it has passed.

@@ -1,6 +1,6 @@
-// Loading and unloading the exchange library in a process: the one ExchangeState object is a
-// global of the library, so the loader builds it when the library is loaded (before any client
-// code runs) and destroys it when the library is unloaded or the process exits.
+// Loading and unloading the exchange library in a process: the one ExchangeState object is built
+// by the loader when the library is loaded (before any client code runs) and is never destroyed;
+// when the library is unloaded or the process exits, only unload() runs.
 #include "ExchangeState.h"
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "CalibrationSlot.h"
 #include "MessageRing.h"
 #include "NamedObjectNames.h"
+#include "calibration/NoDestructor.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ ExchangeState::ExchangeState() {
   }
 }
 
-ExchangeState::~ExchangeState() {
+void ExchangeState::unload() {
   if (block_ != nullptr && isInternal()) {
     AutoMutex lock(mutex(Guard::MessageBuffer), kBufferWait);
     if (lock.acquired()) pushMessage(*block_, MsgTemplate{DllMsg_MainWindowState, 0, 0});
@@ -87,7 +88,14 @@ void ExchangeState::buildBlock(PixelSlots pixels) {
 }
 
 namespace {
-ExchangeState g_exchangeState;
+
+NoDestructor<ExchangeState> g_exchangeState;
+
+// Runs the unload step when the library is unloaded or the process exits.
+struct UnloadAtExit {
+  ~UnloadAtExit() { g_exchangeState->unload(); }
+} g_unloadAtExit;
+
 }  // namespace
 
-ExchangeState& exchangeState() { return g_exchangeState; }
+ExchangeState& exchangeState() { return g_exchangeState.get(); }

@@ -1,7 +1,8 @@
 // The exchange library's per-process state: this process's view of the shared block, the named
 // mutexes that guard its parts, the tracker mutex when this process is the tracker, and the
-// internal-side mark. One instance lives for as long as the library is loaded; loading builds it
-// and unloading tears it down (see ExchangeState.cpp).
+// internal-side mark. One instance is built when the library is loaded and lives as long as the
+// process, so that client threads still calling in while the process exits find it whole;
+// unloading only does what the internal side owes its clients (see ExchangeState.cpp).
 #pragma once
 
 #include <array>
@@ -40,8 +41,9 @@ class ExchangeState {
   // Maps the block (building it when this process is the first to map it) and opens every
   // guard. Failures leave block() null or a guard invalid; nothing throws out of here.
   ExchangeState();
-  // The internal side pushes message (1, 0, 0); then the block is unmapped and the guards closed.
-  ~ExchangeState();
+  // Never destroyed (see above): the block stays mapped and the guards open until the process
+  // ends.
+  ~ExchangeState() = delete;
   ExchangeState(const ExchangeState&) = delete;
   ExchangeState& operator=(const ExchangeState&) = delete;
 
@@ -52,6 +54,9 @@ class ExchangeState {
   // Creates the tracker mutex when no process holds it; then marks this process as the
   // internal side and rebuilds the block. False, with nothing changed, otherwise.
   bool becomeTracker();
+
+  // The library is being unloaded: the internal side pushes message (1, 0, 0).
+  void unload();
 
   void setInternal(bool internal) { internal_.store(internal); }
   bool isInternal() const { return internal_.load(); }

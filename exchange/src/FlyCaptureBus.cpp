@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "CameraBus.h"
+#include "calibration/NoDestructor.h"
 #include "platform/Library.h"
 
 namespace {
@@ -15,8 +16,9 @@ constexpr unsigned int kCameraRecords = 10;
 
 std::int32_t firstCameraSerialOnBus() {
   static std::mutex lock;
-  static platform::Library library;
+  static NoDestructor<platform::Library> kept;
   std::lock_guard<std::mutex> guard(lock);
+  platform::Library& library = kept.get();
   if (!library.isLoaded()) library = platform::Library::load("PGRFlyCapture.dll");
   auto* enumerate = library.function<decltype(flycaptureBusEnumerateCamerasEx)>(
       "flycaptureBusEnumerateCamerasEx");

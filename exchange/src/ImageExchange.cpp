@@ -9,6 +9,7 @@
 #include "ExchangeState.h"
 #include "ImageTripleBuffer.h"
 #include "NamedObjectNames.h"
+#include "calibration/NoDestructor.h"
 #include "calibration/SharedSwitch.h"
 
 ImageExchange::ImageExchange()
@@ -41,11 +42,24 @@ bool ImageExchange::waitAndTake(std::chrono::milliseconds timeout, void* header,
   return true;
 }
 
+namespace {
+
+std::atomic<ImageExchange*> g_madeExchange{nullptr};
+
+// The bulk capture's thread runs the library's code: it is stopped and joined when the library
+// is unloaded or the process exits.
+struct StopCaptureAtUnload {
+  ~StopCaptureAtUnload() {
+    if (ImageExchange* exchange = g_madeExchange.load()) exchange->bulkCapture().shutDown();
+  }
+} g_stopCaptureAtUnload;
+
+}  // namespace
+
 ImageExchange& imageExchange() {
-  // Made at first use, after the library's state: so it is destroyed before that state unmaps
-  // the block.
-  static ImageExchange exchange;
-  return exchange;
+  static NoDestructor<ImageExchange> exchange;
+  g_madeExchange.store(&exchange.get());
+  return exchange.get();
 }
 
 std::chrono::milliseconds imageWaitOf(std::uint32_t timeoutMs) {

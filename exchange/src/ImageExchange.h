@@ -1,8 +1,8 @@
 // This process's side of the image exchange: its handle of the named event that announces each
 // new image, the writer and reader that use the shared block's triple buffer, and its bulk
-// capture. One instance lives while the library is loaded; it is made at the first image call
-// (after the block is mapped) and goes before the block is unmapped, joining the bulk capture's
-// thread first.
+// capture. One instance is made at the first image call (after the block is mapped) and is never
+// destroyed, so that client threads still calling in while the process exits find it whole;
+// unloading the library stops the bulk capture and joins its thread.
 #pragma once
 
 #include <chrono>

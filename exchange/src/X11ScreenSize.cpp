@@ -4,13 +4,15 @@
 #include <optional>
 
 #include "ScreenSize.h"
+#include "calibration/NoDestructor.h"
 #include "platform/x11/X11Display.h"
 
 ScreenPixels currentScreenPixels() {
   static std::mutex lock;
-  static std::optional<platform::X11Display> display;
+  static NoDestructor<std::optional<platform::X11Display>> kept;
   try {
     std::lock_guard<std::mutex> guard(lock);
+    std::optional<platform::X11Display>& display = kept.get();
     if (!display) display.emplace();
     const std::optional<platform::PixelSize> size = display->screenSize();
     if (!size) return {};

@@ -7,6 +7,8 @@
 // Records travel as hexadecimal bytes so that tests compare them byte for byte.
 #include <SondrelAPI.h>
 
+#include <atomic>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PeerCommands.h"
@@ -62,6 +65,37 @@ Command conversion(double (*convert)(double)) {
   };
 }
 
+// A client thread that goes on calling into every family of the library, a bulk capture running
+// beside it, while the program ends: it is still calling when main returns and the library's
+// unload runs. It leaves the message ring as it is (it only peeks). It asks nothing that needs
+// the screen's size: the X library tears its own state down as the process exits.
+void callForEver(std::atomic<bool>& going) {
+  StartBulkCapture(-1);
+  for (std::int32_t i = 0;; ++i) {
+    MsgTemplate m{};
+    PeekDllMessage(m);
+    SetLongValue(1, i);
+    GetLongValue(1);
+    SetDoubleValue(2, i);
+    GetDoubleValue(2);
+    ClickingOptions clicking{};
+    GetClickingOptions(&clicking);
+    ImageData image{};
+    GetImageData(1, &image);
+    std::int32_t captured = 0, remaining = 0, read = 0, queued = 0;
+    bool running = false;
+    QueryBulkCapture(&captured, &remaining, &read, &queued, &running);
+    ReadBulkCapture(0, &image);
+    bool g1 = false, g2 = false, g3 = false;
+    GetCustomGPIO(g1, g2, g3);
+    double focus = 0, distance = 0;
+    GetFocusAndDistance(focus, distance);
+    Calibrate_CurrentLeftScore();
+    Calibrate_CurrentRightValid();
+    going.store(true);
+  }
+}
+
 std::map<std::string, Command> commands() {
   std::map<std::string, Command> c;
   c["CreateNamedMutex"] = [](Args&) { return flag(CreateNamedMutex()); };
@@ -73,6 +107,13 @@ std::map<std::string, Command> commands() {
     return std::string("ok");
   };
   c["GetSDKVersion"] = [](Args&) { return number(GetSDKVersion()); };
+  c["StartCallingForEver"] = [](Args&) {
+    static std::atomic<bool> going{false};
+    std::thread(callForEver, std::ref(going)).detach();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!going.load() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    return flag(going.load());
+  };
 
   c["GetClickingOptions"] = getRecord<ClickingOptions, GetClickingOptions>();
   c["GetCalibrationOptions"] = getRecord<CalibrationOptions, GetCalibrationOptions>();

@@ -204,7 +204,9 @@ int captureThreads() {
   return count;
 }
 
-TEST_F(ImageExchangeProcessesTest, UnloadingTheLibraryJoinsItsBulkCaptureThread) {
+// Closing the library while its capture runs leaves it loaded, so the capture thread never runs
+// into unmapped code; opening it again reaches the same capture, which stops as asked.
+TEST_F(ImageExchangeProcessesTest, ClosingTheLibraryLeavesItLoadedWithItsCapture) {
   void* library = dlopen(SONDREL_API_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   auto start = reinterpret_cast<void (*)(std::int32_t)>(dlsym(library, "StartBulkCapture"));
@@ -220,9 +222,18 @@ TEST_F(ImageExchangeProcessesTest, UnloadingTheLibraryJoinsItsBulkCaptureThread)
   EXPECT_EQ(captureThreads(), 1);
 
   ASSERT_EQ(dlclose(library), 0);
-  EXPECT_EQ(dlopen(SONDREL_API_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr)
-      << "the library stayed loaded";
-  EXPECT_EQ(captureThreads(), 0) << "the capture thread outlived the library";
+  void* again = dlopen(SONDREL_API_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(again, nullptr) << "the library was unloaded under its capture thread";
+  EXPECT_EQ(captureThreads(), 1);
+  auto stop = reinterpret_cast<void (*)()>(dlsym(again, "StopBulkCapture"));
+  ASSERT_NE(stop, nullptr);
+  stop();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (captureThreads() != 0 && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(captureThreads(), 0) << "the capture thread did not end within 10 s of the stop";
+  dlclose(again);
 }
 
 }  // namespace

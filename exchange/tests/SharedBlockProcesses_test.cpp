@@ -342,4 +342,24 @@ TEST_F(SharedBlockProcessesTest, ARecordAWriterLeftHalfWrittenIsNeverReadAsWhole
   EXPECT_EQ(client.call("GetClickingOptions"), "1 " + hexOf(other));
 }
 
+// A client program that ends while one of its threads still calls into the library: its unload
+// must neither crash under that thread nor lose the tracker's closing message.
+TEST_F(SharedBlockProcessesTest, AProgramEndsCleanlyWhileItsThreadsStillCallTheLibrary) {
+  PeerProcess watcher;
+  ASSERT_TRUE(watcher.started());
+  for (int run = 0; run < 6; ++run) {
+    PeerProcess client;
+    ASSERT_TRUE(client.started());
+    const bool tracker = run == 0;
+    if (tracker) {
+      ASSERT_EQ(client.call("CreateNamedMutex"), "1");
+    }
+    ASSERT_EQ(client.call("StartCallingForEver"), "1") << run;
+    EXPECT_TRUE(client.exit()) << "run " << run << ": the program did not end with 0";
+    if (tracker) {
+      EXPECT_EQ(watcher.call("PopDllMessage"), "1 1 0 0") << "the tracker's goodbye";
+    }
+  }
+}
+
 }  // namespace

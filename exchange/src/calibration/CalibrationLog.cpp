@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "NoDestructor.h"
+
 namespace {
 
 std::mutex& logLock() {
@@ -13,8 +15,8 @@ std::mutex& logLock() {
 }
 
 std::function<void(std::string_view)>& logSink() {
-  static std::function<void(std::string_view)> sink;
-  return sink;
+  static NoDestructor<std::function<void(std::string_view)>> sink;
+  return sink.get();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "NamedObjectNames.h"
+#include "NoDestructor.h"
 #include "ScreenSize.h"
 #include "SharedBlock.h"
 #include "platform/Clock.h"
@@ -26,9 +27,10 @@ struct OwnerState {
   std::atomic<bool> active{false};
 };
 
+// Never destroyed: the tracker's frame thread may still map eye vectors while the process exits.
 OwnerState& ownerState() {
-  static OwnerState state;
-  return state;
+  static NoDestructor<OwnerState> state;
+  return state.get();
 }
 
 CalibrationEnvironment libraryEnvironment() {
