@@ -14,6 +14,8 @@
 // early in its start-up; every other process is a client.
 //
 // Calling convention and linkage: see SondrelAPI/Export.h (stdcall has no meaning on x86_64).
+// Functions under plain names may be declared by C callers with pointers in place of the
+// references below; a null pointer there makes the function return its failure value.
 //
 // Threads: any thread of any process may call any function at any time; each part of the block
 // is guarded by its own named mutex, and a wait that finds the mutex abandoned by a dead process
@@ -149,7 +151,8 @@ SONDREL_API bool GetCustomGPIO(bool& gpio1, bool& gpio2, bool& gpio3);
 // ---- Focus and distance ----------------------------------------------------------------------
 
 // Copies the camera focus value and the user's distance; false on time-out (arguments
-// untouched). A fresh block holds 0.0 and 1000.0.
+// untouched), and when a C caller passes a null pointer for either. A fresh block holds 0.0 and
+// 1000.0.
 SONDREL_API_C bool GetFocusAndDistance(double& focus, double& distance);
 
 // ---- Camera serial number --------------------------------------------------------------------
@@ -159,7 +162,8 @@ SONDREL_API void SetSerialNumber(std::int32_t serial);
 // While a tracker runs and has published a serial number: that number. Otherwise the serial
 // number of the first camera that the FlyCapture library ("PGRFlyCapture.dll", found as
 // libPGRFlyCapture.so) reports on the bus, which is also published (0 when there is none).
-// Without that library or a camera: serial = 0. Returns serial != 0.
+// Without that library or a camera: serial = 0. Returns serial != 0; false, touching nothing,
+// when a C caller passes a null pointer.
 SONDREL_API_C bool GetSerialNumber(std::int32_t& serial);
 
 // ---- Display size and conversions ------------------------------------------------------------

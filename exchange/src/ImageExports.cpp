@@ -4,6 +4,7 @@
 
 #include "ExchangeState.h"
 #include "ImageExchange.h"
+#include "NullReference.h"
 #include "SondrelAPI.h"
 #include "platform/Clock.h"
 
@@ -48,6 +49,7 @@ bool GetImageDataEx(std::uint32_t timeoutMs, ImageDataEx* image) {
 bool GetImageData(std::uint32_t timeoutMs, ImageData* image) { return readImage(timeoutMs, image); }
 
 bool GetImageDataAndLatency(std::uint32_t timeoutMs, ImageData* image, double& latencyMs) {
+  if (isNullAddress(&latencyMs)) return false;
   const bool read = readImage(timeoutMs, image);
   latencyMs = read ? platform::nowMs() - image->Time : 0.0;
   return read;

@@ -4,6 +4,7 @@
 
 #include "CameraBus.h"
 #include "ExchangeState.h"
+#include "NullReference.h"
 #include "SondrelAPI.h"
 
 void SetSerialNumber(std::int32_t serial) {
@@ -13,6 +14,7 @@ void SetSerialNumber(std::int32_t serial) {
 }
 
 bool GetSerialNumber(std::int32_t& serial) {
+  if (isNullAddress(&serial)) return false;
   serial = 0;
   SharedBlock* block = exchangeState().block();
   if (block == nullptr) return false;

@@ -4,6 +4,7 @@
 
 #include "AutoMutex.h"
 #include "ExchangeState.h"
+#include "NullReference.h"
 #include "SlotIndex.h"
 #include "SondrelAPI.h"
 #include "calibration/SharedSwitch.h"
@@ -124,7 +125,7 @@ std::int32_t& GetEnableEyeControlRef() {
 bool GetFocusAndDistance(double& focus, double& distance) {
   ExchangeState& state = exchangeState();
   SharedBlock* block = state.block();
-  if (block == nullptr) return false;
+  if (block == nullptr || isNullAddress(&focus) || isNullAddress(&distance)) return false;
   AutoMutex lock(state.mutex(Guard::FocusAndDistance), kRecordWait);
   if (!lock.acquired()) return false;
   focus = block->focus;

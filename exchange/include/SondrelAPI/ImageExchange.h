@@ -43,7 +43,7 @@ SONDREL_API_C bool GetImageDataEx(std::uint32_t timeoutMs, ImageDataEx* image);
 // The same with the short header.
 SONDREL_API_C bool GetImageData(std::uint32_t timeoutMs, ImageData* image);
 // GetImageData, and the time from the image's Time to now in ms on the suite's clock. A read
-// that fails reports latency 0.
+// that fails reports latency 0. False without reading when a C caller passes a null latency.
 SONDREL_API_C bool GetImageDataAndLatency(std::uint32_t timeoutMs, ImageData* image,
                                           double& latencyMs);
 
