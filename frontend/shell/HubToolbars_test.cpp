@@ -12,6 +12,7 @@
 #include "HubTesting.h"
 #include "RavixToolbarRow.h"
 #include "Toolbar.h"
+#include "ToolbarManager.h"
 #include "ZuntCal.h"
 
 namespace ravix {
@@ -136,10 +137,25 @@ TEST_F(HubToolbarsTest, WithToolbarsOffNoGazeBringsOneOutUntilTheyAreOnAgain) {
   ASSERT_TRUE(gaze.ready()) << "the hook library took no test gaze or kept the device's";
   Toolbar* left = leftToolbar(hub);
   ASSERT_NE(left, nullptr) << "the default layout has a left-edge toolbar";
-  const QPoint beyondEdge = left->hotSpot()->outsideRect().center();
+  QPoint beyondEdge = left->hotSpot()->outsideRect().center();
 
   gaze.lookAtFor(beyondEdge, 2000);
   EXPECT_FALSE(left->isVisible()) << "a toolbar slid in though the toolbars are off";
+
+  // The toolbars built anew for another layout (here: with scrolling) are off as well.
+  int rebuilt = 0;
+  QObject::connect(hub.toolbarManager(), &ToolbarManager::xmlChanged, [&] { ++rebuilt; });
+  {
+    QSettings profile;
+    profile.setValue(QStringLiteral("Scrolling/enabled"), true);
+  }
+  hub.readSettings();
+  ASSERT_EQ(rebuilt, 1) << "a change of Scrolling/enabled rebuilds the toolbars";
+  left = leftToolbar(hub);
+  ASSERT_NE(left, nullptr) << "the rebuilt layout has a left-edge toolbar";
+  beyondEdge = left->hotSpot()->outsideRect().center();
+  gaze.lookAtFor(beyondEdge, 2000);
+  EXPECT_FALSE(left->isVisible()) << "a rebuilt toolbar slid in though the toolbars are off";
 
   {
     QSettings profile;
