@@ -182,19 +182,21 @@ TEST_F(HubToolbarsTest, WithoutAnimationTheToolbarIsInPlaceTheMomentItAppears) {
   Toolbar* left = leftToolbar(hub);
   ASSERT_NE(left, nullptr) << "the default layout has a left-edge toolbar";
 
-  // Asked each time the event loop has run: the first answer after it appeared is the one that
-  // counts, before any slide could have moved it.
-  bool slid = false;
   ASSERT_TRUE(gaze.lookAtUntil(
-      left->hotSpot()->outsideRect().center(),
-      [&] {
-        if (!left->isVisible()) return false;
-        slid = left->isAnimating() || left->pos() != left->shownPosition();
-        return true;
-      },
-      10'000))
+      left->hotSpot()->outsideRect().center(), [&] { return left->isVisible(); }, 10'000))
       << "a gaze beyond the edge never brought out the toolbar";
-  EXPECT_FALSE(slid) << "the toolbar slid in though animation is off";
+  // From the moment it appears it never slides, and it is in its place at once (a window
+  // manager's own placement as the window maps is corrected within a moment).
+  bool slid = left->isAnimating();
+  EXPECT_TRUE(processEventsUntil(
+      [&] {
+        slid = slid || left->isAnimating();
+        return left->pos() == left->shownPosition();
+      },
+      2'000))
+      << "waited 2 s for the toolbar to be in its place";
+  processEventsFor(500);
+  EXPECT_FALSE(slid || left->isAnimating()) << "the toolbar slid in though animation is off";
   EXPECT_EQ(left->pos(), left->shownPosition());
 }
 

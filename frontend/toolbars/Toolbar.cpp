@@ -28,6 +28,9 @@ namespace {
 
 constexpr qreal kProgressGestureStart = -100.0;
 constexpr qreal kProgressGazeLeft = -999.0;
+// Without a slide, how long after it appears a toolbar's place is given again: a window manager
+// may place a window as it maps it, where a slide would have carried it on afterwards.
+constexpr int kPlaceAgainMs[] = {0, 150, 400};
 
 bool hasWorkingButton(const RavixToolbarRow& row, bool eyeTrackerPresent) {
   for (const RavixWidget* button : row.getWidgets()) {
@@ -454,6 +457,13 @@ void Toolbar::showEvent(QShowEvent* event) {
     showAnimation_->start();
   } else {
     QWidget::move(shownPos_);
+    for (const int delayMs : kPlaceAgainMs) {
+      QTimer::singleShot(delayMs, this, [this] {
+        if (isVisible() && !animating_ && !animationEnabled_ && pos() != shownPos_) {
+          QWidget::move(shownPos_);
+        }
+      });
+    }
   }
   if (HotSpot* spot = hotSpot_.data()) spot->hide();
   event->accept();
