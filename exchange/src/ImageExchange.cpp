@@ -38,8 +38,7 @@ bool ImageExchange::waitAndTake(std::chrono::milliseconds timeout, void* header,
   SharedBlock* block = exchangeState().block();
   if (block == nullptr) return false;
   if (announcement_.wait(timeout) != platform::WaitResult::Acquired) return false;
-  takeNewestImage(*block, header, headerBytes);
-  return true;
+  return takeNewestImage(*block, header, headerBytes).has_value();
 }
 
 namespace {

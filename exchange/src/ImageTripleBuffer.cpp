@@ -59,7 +59,7 @@ int publishImage(SharedBlock& block, const ImageDataEx& image, bool copyPixels) 
 
 // The read slot is set before the newest slot is looked at again: when it is still the same,
 // any writer that chooses a slot from now on sees the read slot and passes over it.
-int takeNewestImage(SharedBlock& block, void* header, std::size_t headerBytes) {
+std::optional<int> takeNewestImage(SharedBlock& block, void* header, std::size_t headerBytes) {
   std::int32_t slot = loadSlot(block.imageLatestSlot);
   for (int tries = 1; tries < kTakeTries; ++tries) {
     storeSlot(block.imageReadSlot, slot);
@@ -70,6 +70,12 @@ int takeNewestImage(SharedBlock& block, void* header, std::size_t headerBytes) {
   storeSlot(block.imageReadSlot, slot);
   const std::size_t bytes = std::min(headerBytes, kImageHeaderBytes);
   std::memcpy(header, block.imageHeaders[slot], bytes);
+  ImageDataEx stored;
+  std::memcpy(&stored, block.imageHeaders[slot], sizeof stored);
+  if (!imageFits(stored)) {
+    std::memset(header, 0, bytes);
+    return std::nullopt;
+  }
   std::uint8_t* pixels = block.pixelSlots[slot];
   if (bytes >= offsetof(ImageData, Pixels) + sizeof pixels) {
     std::memcpy(static_cast<std::uint8_t*>(header) + offsetof(ImageData, Pixels), &pixels,

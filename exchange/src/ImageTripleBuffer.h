@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "SharedBlock.h"
 #include "SondrelAPI/ImageData.h"
@@ -20,4 +21,6 @@ int publishImage(SharedBlock& block, const ImageDataEx& image, bool copyPixels);
 // Takes the newest slot as this reader's (the writer passes over it from now on) and copies the
 // first `headerBytes` bytes of its header (sizeof ImageData or ImageDataEx) to `header`, with
 // the pixel pointer set to the slot's pixels in this view of the block. Returns the slot taken.
-int takeNewestImage(SharedBlock& block, void* header, std::size_t headerBytes);
+// A header whose size does not fit a slot (only another process writing the block directly can
+// leave one) would send the reader past the slot: `header` is then zeroed and nothing returned.
+std::optional<int> takeNewestImage(SharedBlock& block, void* header, std::size_t headerBytes);

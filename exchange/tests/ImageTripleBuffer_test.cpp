@@ -148,6 +148,30 @@ TEST_F(ImageTripleBufferTest, OnlyImagesWithASizeThatFitsASlotAreAccepted) {
   }
 }
 
+// Another process may write a header into the block directly: a size that does not fit a slot
+// would send the reader past its pixels, so such a header is not handed out.
+TEST_F(ImageTripleBufferTest, AHeaderWhoseSizeDoesNotFitASlotIsNotTaken) {
+  const std::pair<std::int32_t, std::int32_t> sizes[] = {
+      {0, 4}, {4, -1}, {3000, 3000}, {INT32_MAX, INT32_MAX}, {INT32_MIN, -1}};
+  for (const auto& [width, height] : sizes) {
+    const int slot = write(1);
+    ImageDataEx hostile{};
+    std::memcpy(&hostile, block->imageHeaders[slot], sizeof hostile);
+    hostile.Width = width;
+    hostile.Height = height;
+    std::memcpy(block->imageHeaders[slot], &hostile, sizeof hostile);
+    ImageDataEx taken{};
+    taken.Time = 5;
+    EXPECT_FALSE(takeNewestImage(*block, &taken, sizeof taken)) << width << " x " << height;
+    EXPECT_EQ(taken.Pixels, nullptr) << width << " x " << height;
+    EXPECT_EQ(taken.Time, 0) << width << " x " << height;
+  }
+  write(2);
+  ImageData taken{};
+  EXPECT_TRUE(takeNewestImage(*block, &taken, sizeof taken)) << "the next whole image is taken";
+  EXPECT_EQ(taken.Width, 2);
+}
+
 TEST_F(ImageTripleBufferTest, SlotIndicesOutOfRangeInTheBlockAreBroughtBackIntoIt) {
   block->imageWriteSlot = 7;
   block->imageReadSlot = -1;

@@ -38,7 +38,8 @@ SONDREL_API void WriteImgDataEx(ImageDataEx image, double focus, double distance
 // Waits up to `timeoutMs` (0: only look; 0xFFFFFFFF: no limit) for an announced image and copies
 // the newest header to `image` with its pixel pointer set into this process's view of the block:
 // true. False on time-out, for a null `image`, without a block, and (at once, with an all-zero
-// header) while a bulk capture runs in this process.
+// header) while a bulk capture runs in this process or when the newest header's size does not
+// fit a slot (written into the block by something other than WriteImgDataEx).
 SONDREL_API_C bool GetImageDataEx(std::uint32_t timeoutMs, ImageDataEx* image);
 // The same with the short header.
 SONDREL_API_C bool GetImageData(std::uint32_t timeoutMs, ImageData* image);
