@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QLockFile>
 #include <QSaveFile>
-#include <array>
 
 #include "SettingsLockPath.h"
+#include "platform/Windows1252.h"
 
 namespace ravix {
 namespace {
@@ -19,20 +19,14 @@ constexpr qint64 kMaxConvertedBytes = 16 << 20;
 // How long the conversion waits for a settings write of another thread or program to finish.
 constexpr int kLockWaitMs = 2000;
 
-// Windows-1252 at 0x80 to 0x9F; the undefined bytes keep their own number.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 }  // namespace
 
 QString windows1252Text(QByteArrayView bytes) {
   QString text;
   text.reserve(bytes.size());
   for (const char byte : bytes) {
-    const auto value = static_cast<unsigned char>(byte);
-    text.append(value >= 0x80 && value < 0xA0 ? QChar(kHighControls[value - 0x80]) : QChar(value));
+    text.append(QChar(static_cast<char16_t>(
+        platform::windows1252CodePoint(static_cast<unsigned char>(byte)))));
   }
   return text;
 }

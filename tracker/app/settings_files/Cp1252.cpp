@@ -1,33 +1,12 @@
-// Windows-1252 <-> UTF-8: the table of the 32 bytes 0x80..0x9F, everything else is Latin-1.
+// Windows-1252 <-> UTF-8.
 #include "Cp1252.h"
 
-#include <array>
 #include <cstdint>
+
+#include "platform/Windows1252.h"
 
 namespace vistrel {
 namespace {
-
-// Code points of the bytes 0x80..0x9F; the undefined ones keep their own number.
-constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t CodePointOf(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
-  return byte;
-}
-
-std::optional<unsigned char> ByteOf(char32_t codePoint) {
-  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
-    return static_cast<unsigned char>(codePoint);
-  }
-  for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-    if (kHighControls[i] == codePoint) return static_cast<unsigned char>(0x80 + i);
-  }
-  return std::nullopt;
-}
 
 void AppendUtf8(std::string& out, char32_t codePoint) {
   if (codePoint < 0x80) {
@@ -86,7 +65,7 @@ std::optional<std::string> Encode(std::string_view text, char replacement) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::optional<char32_t> codePoint = NextCodePoint(text, pos);
-    const std::optional<unsigned char> byte = codePoint ? ByteOf(*codePoint) : std::nullopt;
+    const std::optional<unsigned char> byte = codePoint ? platform::windows1252Byte(*codePoint) : std::nullopt;
     if (byte) {
       out += static_cast<char>(*byte);
     } else if (replacement != 0) {
@@ -103,7 +82,7 @@ std::optional<std::string> Encode(std::string_view text, char replacement) {
 std::string Cp1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (const char byte : bytes) AppendUtf8(out, CodePointOf(static_cast<unsigned char>(byte)));
+  for (const char byte : bytes) AppendUtf8(out, platform::windows1252CodePoint(static_cast<unsigned char>(byte)));
   return out;
 }
 
