@@ -20,13 +20,18 @@ namespace {
 
 class HubToolbarsTest : public HubTestBase {};
 
-TEST_F(HubToolbarsTest, AGazeBeyondTheScreenEdgeOpensTheToolbarAndALookAwayPutsItAway) {
-  Hub hub;
+// The Hub's tracker and hook loop run and its toolbars are built; no click lands anywhere while
+// the test looks around.
+void readyToLookAround(Hub& hub) {
   ASSERT_TRUE(hub.eyeTrackerStarted());
   ASSERT_NE(hub.toolbarManager(), nullptr);
   ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000)) << "the hook thread never started";
-  // No click lands anywhere while the test looks around.
   hub.hookThread()->pauseEyeTrackingClicking();
+}
+
+TEST_F(HubToolbarsTest, AGazeBeyondTheScreenEdgeOpensTheToolbarAndALookAwayPutsItAway) {
+  Hub hub;
+  ASSERT_NO_FATAL_FAILURE(readyToLookAround(hub));
   GazeFeed gaze(hub);
   ASSERT_TRUE(gaze.ready()) << "the hook library took no test gaze or kept the device's";
 
@@ -54,10 +59,7 @@ TEST_F(HubToolbarsTest, AGazeBeyondTheScreenEdgeOpensTheToolbarAndALookAwayPutsI
 
 TEST_F(HubToolbarsTest, NoToolbarOpensOverTheCalibrationScreenWhileItIsShown) {
   Hub hub;
-  ASSERT_TRUE(hub.eyeTrackerStarted());
-  ASSERT_NE(hub.toolbarManager(), nullptr);
-  ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000)) << "the hook thread never started";
-  hub.hookThread()->pauseEyeTrackingClicking();
+  ASSERT_NO_FATAL_FAILURE(readyToLookAround(hub));
   GazeFeed gaze(hub);
   ASSERT_TRUE(gaze.ready()) << "the hook library took no test gaze or kept the device's";
   Toolbar* left = nullptr;
@@ -129,10 +131,7 @@ TEST_F(HubToolbarsTest, WithToolbarsOffNoGazeBringsOneOutUntilTheyAreOnAgain) {
     profile.setValue(QStringLiteral("Toolbar/enabled"), false);
   }
   Hub hub;
-  ASSERT_TRUE(hub.eyeTrackerStarted());
-  ASSERT_NE(hub.toolbarManager(), nullptr);
-  ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000)) << "the hook thread never started";
-  hub.hookThread()->pauseEyeTrackingClicking();
+  ASSERT_NO_FATAL_FAILURE(readyToLookAround(hub));
   GazeFeed gaze(hub);
   ASSERT_TRUE(gaze.ready()) << "the hook library took no test gaze or kept the device's";
   Toolbar* left = leftToolbar(hub);
@@ -173,10 +172,7 @@ TEST_F(HubToolbarsTest, WithoutAnimationTheToolbarIsInPlaceTheMomentItAppears) {
     profile.setValue(QStringLiteral("Toolbar/enable_animation"), false);
   }
   Hub hub;
-  ASSERT_TRUE(hub.eyeTrackerStarted());
-  ASSERT_NE(hub.toolbarManager(), nullptr);
-  ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000)) << "the hook thread never started";
-  hub.hookThread()->pauseEyeTrackingClicking();
+  ASSERT_NO_FATAL_FAILURE(readyToLookAround(hub));
   GazeFeed gaze(hub);
   ASSERT_TRUE(gaze.ready()) << "the hook library took no test gaze or kept the device's";
   Toolbar* left = leftToolbar(hub);
