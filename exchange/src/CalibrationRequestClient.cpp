@@ -2,6 +2,7 @@
 #include "CalibrationRequestClient.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "AutoMutex.h"
 #include "ExchangeState.h"
@@ -21,10 +22,13 @@ using std::chrono::milliseconds;
 // semaphore that a restarted tracker has replaced.
 constexpr milliseconds kLookAgain{20};
 
+std::atomic<platform::NamedMutex*> g_madeRequestLock{nullptr};
+
 // This process's handle of the box's lock, opened at the first request.
 platform::NamedMutex& requestLock() {
   static NoDestructor<platform::NamedMutex> lock(
       platform::NamedMutex::createOrOpen(kCalibrationRequestMutexName));
+  g_madeRequestLock.store(&lock.get());
   return lock.get();
 }
 
@@ -96,6 +100,10 @@ CalibrationErrorInternal send(const CalibrationRequest& request) {
 }
 
 }  // namespace
+
+void removeRequestLockName() {
+  if (platform::NamedMutex* lock = g_madeRequestLock.load()) lock->removeNameIfLastUser();
+}
 
 CalibrationErrorInternal sendCalibrationRequest(const CalibrationRequest& request) {
   try {

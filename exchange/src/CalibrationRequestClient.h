@@ -43,3 +43,6 @@ struct CalibrationRequest {
 // `posted` failed (the request is then withdrawn). Never
 // throws.
 CalibrationErrorInternal sendCalibrationRequest(const CalibrationRequest& request);
+
+// At unload: removes the box lock's name when this process is its last user.
+void removeRequestLockName();

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "AutoMutex.h"
+#include "CalibrationRequestClient.h"
 #include "CalibrationSlot.h"
+#include "ImageExchange.h"
 #include "MessageRing.h"
 #include "NamedObjectNames.h"
 #include "calibration/NoDestructor.h"
@@ -67,6 +69,15 @@ void ExchangeState::unload() {
     AutoMutex lock(mutex(Guard::MessageBuffer), kBufferWait);
     if (lock.acquired()) pushMessage(*block_, MsgTemplate{DllMsg_MainWindowState, 0, 0});
   }
+  // Nothing uses this handle of the image event after the block was built; closing it leaves
+  // the image exchange's own handle as this process's only one, so its name can go.
+  imageEvent_ = platform::NamedEvent();
+  unloadImageExchange();
+  // No name outlives the process: each goes when this process is its object's last user.
+  section_.removeNameIfLastUser();
+  for (platform::NamedMutex& guard : guards_) guard.removeNameIfLastUser();
+  trackerMutex_.removeNameIfLastUser();
+  removeCalibrationNames();
 }
 
 bool ExchangeState::becomeTracker() {

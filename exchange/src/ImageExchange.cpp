@@ -45,15 +45,16 @@ namespace {
 
 std::atomic<ImageExchange*> g_madeExchange{nullptr};
 
-// The bulk capture's thread runs the library's code: it is stopped and joined when the library
-// is unloaded or the process exits.
-struct StopCaptureAtUnload {
-  ~StopCaptureAtUnload() {
-    if (ImageExchange* exchange = g_madeExchange.load()) exchange->bulkCapture().shutDown();
-  }
-} g_stopCaptureAtUnload;
-
 }  // namespace
+
+void ImageExchange::unload() {
+  bulkCapture_.shutDown();
+  announcement_.removeNameIfLastUser();
+}
+
+void unloadImageExchange() {
+  if (ImageExchange* exchange = g_madeExchange.load()) exchange->unload();
+}
 
 ImageExchange& imageExchange() {
   static NoDestructor<ImageExchange> exchange;

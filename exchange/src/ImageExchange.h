@@ -27,6 +27,10 @@ class ImageExchange {
 
   BulkCapture& bulkCapture() { return bulkCapture_; }
 
+  // The library is being unloaded: the bulk capture's thread, which runs the library's code, is
+  // stopped and joined, and the event's name goes when this process is its last user.
+  void unload();
+
  private:
   platform::NamedEvent announcement_;
   BulkCapture bulkCapture_;  // declared last: its thread is joined before the event closes
@@ -34,6 +38,8 @@ class ImageExchange {
 
 // The one instance of this process.
 ImageExchange& imageExchange();
+// Runs the instance's unload() when it was ever made.
+void unloadImageExchange();
 
 // A caller's time-out in ms as a wait: 0xFFFFFFFF waits without limit.
 std::chrono::milliseconds imageWaitOf(std::uint32_t timeoutMs);

@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "IpcPrefixTest.h"
 #include "PeerProcess.h"
@@ -360,6 +362,15 @@ TEST_F(SharedBlockProcessesTest, AProgramEndsCleanlyWhileItsThreadsStillCallTheL
       EXPECT_EQ(watcher.call("PopDllMessage"), "1 1 0 0") << "the tracker's goodbye";
     }
   }
+  ASSERT_TRUE(watcher.exit());
+  // The last program to end takes the names of the block and its objects with it.
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix_)) left.push_back(name);
+  }
+  EXPECT_TRUE(left.empty()) << left.size() << " names outlived their programs, such as "
+                            << (left.empty() ? "" : left.front());
 }
 
 }  // namespace

@@ -264,16 +264,20 @@ void SharedSection::keepUntilProcessExit() {
   status_ = OpenStatus::Failed;
 }
 
+void SharedSection::removeNameIfLastUser() {
+  // The last holder can take the lock exclusively; it removes the name while still holding it,
+  // so nobody can join the object in between. A forked child shares the parent's lock and must
+  // leave the name alone.
+  if (fd_ >= 0 && openerPid_ == getpid() && lockObject(fd_, F_WRLCK, false) &&
+      nameStillRefersTo(fd_, posixName_)) {
+    shm_unlink(posixName_.c_str());
+  }
+}
+
 void SharedSection::close() {
   if (mapping_ != nullptr) munmap(mapping_, mappingBytes_);
   if (fd_ >= 0) {
-    // The last holder can take the lock exclusively; it removes the name while still holding
-    // it, so nobody can join the object in between. A forked child shares the parent's lock and
-    // must leave the name alone.
-    if (openerPid_ == getpid() && lockObject(fd_, F_WRLCK, false) &&
-        nameStillRefersTo(fd_, posixName_)) {
-      shm_unlink(posixName_.c_str());
-    }
+    removeNameIfLastUser();
     ::close(fd_);
   }
   fd_ = -1;

@@ -77,5 +77,11 @@ CalibrationEngine* ownedCalibrationEngine() {
   return engine != nullptr && engine->ownedByThisProcess() ? engine : nullptr;
 }
 
+void removeCalibrationSemaphoreName() {
+  OwnerState& state = ownerState();
+  std::lock_guard<std::mutex> guard(state.lock);
+  state.requestSemaphore.removeNameIfLastUser();
+}
+
 void setCalibrationActive(bool active) { ownerState().active.store(active); }
 bool calibrationActive() { return ownerState().active.load(); }

@@ -21,6 +21,9 @@ CalibrationEngine* ownedCalibrationEngine();
 // The calibration object in the block's slot.
 CCalibration& calibrationObject(SharedBlock& block);
 
+// Removes the request box semaphore's name when this process is its last user.
+void removeCalibrationSemaphoreName();
+
 // The flag that Calibrate_CalibrationActive reports. Thread-safe.
 void setCalibrationActive(bool active);
 bool calibrationActive();

@@ -52,6 +52,9 @@ class NamedEvent {
   // (invalid handle).
   WaitResult wait(std::chrono::milliseconds timeout);
 
+  // Removes the name when this handle is its object's last user (SharedSection).
+  void removeNameIfLastUser() { section_.removeNameIfLastUser(); }
+
  private:
   SharedSection section_;
 };

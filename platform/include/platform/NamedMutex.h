@@ -54,6 +54,9 @@ class NamedMutex {
   // does not own the mutex or the handle is invalid.
   bool release();
 
+  // Removes the name when this handle is its object's last user (SharedSection).
+  void removeNameIfLastUser() { section_.removeNameIfLastUser(); }
+
  private:
   void closeKeepingOwnedMemory();
 

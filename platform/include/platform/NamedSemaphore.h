@@ -50,6 +50,9 @@ class NamedSemaphore {
   // would pass the maximum, when count < 1, or when the handle is invalid.
   bool release(std::int32_t count = 1);
 
+  // Removes the name when this handle is its object's last user (SharedSection).
+  void removeNameIfLastUser() { section_.removeNameIfLastUser(); }
+
  private:
   SharedSection section_;
 };

@@ -69,6 +69,11 @@ class SharedSection {
   // that a thread of this process still owns). The handle becomes invalid.
   void keepUntilProcessExit();
 
+  // Removes the name when this handle is the object's last user, keeping the memory mapped and
+  // the handle valid: for a process that ends while its threads may still use the memory, so
+  // that no name outlives the process. A later opener then starts a fresh object.
+  void removeNameIfLastUser();
+
  private:
   void close();
 
