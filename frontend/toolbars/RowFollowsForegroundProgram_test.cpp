@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -25,16 +26,29 @@ platform::WindowId windowOf(ChildProcess& client) {
 }
 
 // Activates `window` until it is the active window (other tests on the display activate their
-// own), then hands the foreground program's name to the row, as the foreground check does.
+// own), then hands the foreground program's name to the row, as the foreground check does. The
+// window manager may still be busy with a window it mapped a moment ago and give that one the
+// focus: the name counts only once the window has stayed in front for a while, and is still in
+// front after the name was read.
 bool bringToFrontAndTell(platform::X11Display& display, platform::WindowId window,
                          RavixToolbarRow& row) {
+  constexpr qint64 kSteadyMs = 150;
   QDeadlineTimer deadline(10000);
+  QElapsedTimer inFront;
   int attempts = 0;
   while (!deadline.hasExpired()) {
     if (attempts++ % 50 == 0) platform::activateWindow(display, window);
-    if (platform::activeWindow(display) == window) {
-      row.handleProcessChange(QString::fromStdString(platform::foregroundProgramName(display)));
-      return true;
+    if (platform::activeWindow(display) != window) {
+      inFront.invalidate();
+    } else if (!inFront.isValid()) {
+      inFront.start();
+    } else if (inFront.elapsed() >= kSteadyMs) {
+      const std::string program = platform::foregroundProgramName(display);
+      if (platform::activeWindow(display) == window) {
+        row.handleProcessChange(QString::fromStdString(program));
+        return true;
+      }
+      inFront.invalidate();
     }
     QThread::msleep(10);
   }
