@@ -1,8 +1,9 @@
 // Latency from a camera frame in the tracker's image buffer to the moved X cursor, on eyesim's
 // simulated user (1280 x 960, the default camera): the image processor finds the eyes, the frame
 // results smooth the gaze into the ring, the frame thread's click link decides the frame's click,
-// and the mouse input moves the cursor on the X server (XTest, waiting for the server). The
-// hand-over to the main dialog's thread is not part of it. Run it with a display
+// and the mouse input moves the cursor on the X server (XTest: one request sent at once, on the
+// screen size kept from the server's events, not waited for). The hand-over to the main
+// dialog's thread is not part of it. BM_CursorMove is the cursor step alone. Run it with a display
 // (tools/with-x11); without one the cursor step is skipped with an error.
 #include <benchmark/benchmark.h>
 
@@ -115,8 +116,24 @@ void BM_FrameToCursor(benchmark::State& state) {
   state.counters["moved"] = benchmark::Counter(moved, benchmark::Counter::kAvgIterations);
 }
 
+// The cursor step alone: the move from the gaze point to the X server.
+void BM_CursorMove(benchmark::State& state) {
+  DesktopInput desktop;
+  if (!desktop.available()) {
+    state.SkipWithError("no X display with XTest");
+    return;
+  }
+  MouseInput mouse(desktop);
+  int i = 0;
+  for (auto _ : state) {
+    mouse.MoveCursorAbsolute({100 + (i & 511), 100 + ((i >> 9) & 511)}, true);
+    ++i;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_FrameToCursor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,5 @@
 // The size of the screen in pixels as the display conversions see it: the X screen's current
-// size, through one display connection per process.
+// size, kept from the server's screen-change events on one display connection per process.
 #pragma once
 
 #include <cstdint>
@@ -9,5 +9,6 @@ struct ScreenPixels {
   std::int32_t heightPix = 0;
 };
 
-// The screen's size now; 0 x 0 when there is no display. Thread-safe.
+// The screen's size now, without a round trip to the server; 0 x 0 when there is no display.
+// Thread-safe.
 ScreenPixels currentScreenPixels();

@@ -1,20 +1,17 @@
-// The screen size from the X server. The process's one connection is opened at the first call
-// and kept; the size is asked of the server at every call, so it follows a resized screen.
-#include <mutex>
+// The screen size from the X server. The process's watch of the screen is made at the first call
+// and kept; it follows a resized screen from the server's events, so a call (on the tracker's
+// frame thread, every frame) waits on no round trip.
 #include <optional>
 
 #include "ScreenSize.h"
 #include "calibration/NoDestructor.h"
-#include "platform/x11/X11Display.h"
+#include "platform/x11/ScreenSizeWatch.h"
 
 ScreenPixels currentScreenPixels() {
-  static std::mutex lock;
-  static NoDestructor<std::optional<platform::X11Display>> kept;
   try {
-    std::lock_guard<std::mutex> guard(lock);
-    std::optional<platform::X11Display>& display = kept.get();
-    if (!display) display.emplace();
-    const std::optional<platform::PixelSize> size = display->screenSize();
+    // Never destroyed: a thread may still ask while the process exits.
+    static NoDestructor<platform::ScreenSizeWatch> watch;
+    const std::optional<platform::PixelSize> size = watch.get().size();
     if (!size) return {};
     return ScreenPixels{size->widthPix, size->heightPix};
   } catch (...) {

@@ -1,12 +1,15 @@
-// The display conversions against the X screen the tests run on (Xvfb, 1280 x 1024), and
-// without any display.
+// The display conversions against the X screen the tests run on (Xvfb, 1280 x 1024), on a
+// private screen resized while the client runs, and without any display.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "IpcPrefixTest.h"
 #include "PeerProcess.h"
+#include "PrivateXServer.h"
+#include "TestWindow.h"
 
 namespace {
 
@@ -41,6 +44,26 @@ TEST_F(DisplayConversionsTest, ConversionsUseTheScreensSizeInPixels) {
                             {"Display_ToMMY " + std::to_string(heightPix), 215.0},
                             {"Display_GetRatio", widthPix / heightPix},
                         });
+}
+
+// The size is kept in the client and follows the screen from the server's events.
+TEST_F(DisplayConversionsTest, TheSizeFollowsTheScreenWhenItIsResized) {
+  platform::x11test::PrivateXServer server(640, 480);
+  ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start";
+  PeerProcess client({{"DISPLAY", server.name()}});
+  ASSERT_TRUE(client.started());
+  expectAnswers(client, {{"Display_GetSizeXPix", 640}, {"Display_GetSizeYPix", 480}});
+
+  ASSERT_TRUE(server.resize(512, 384)) << "RandR did not resize the private screen";
+  EXPECT_TRUE(platform::x11test::eventually(
+      [&] {
+        return client.call("Display_GetSizeXPix") == "512" &&
+               client.call("Display_GetSizeYPix") == "384";
+      },
+      std::chrono::seconds(10)))
+      << "waited for the client to see the screen at 512 x 384; it answers "
+      << client.call("Display_GetSizeXPix") << " x " << client.call("Display_GetSizeYPix");
+  expectAnswers(client, {{"Display_ToPixX 285", 512}, {"Display_ToMMY 384", 215.0}});
 }
 
 TEST_F(DisplayConversionsTest, WithoutADisplayTheSizeIsZeroAndConversionsFromPixelsGiveZero) {

@@ -66,7 +66,10 @@ X11Result SyntheticInput::readiness() const {
 }
 
 std::optional<PixelPoint> SyntheticInput::onScreen(PixelPoint point) const {
-  const auto size = display_.screenSize();
+  return clampTo(point, display_.screenSize());
+}
+
+std::optional<PixelPoint> SyntheticInput::clampTo(PixelPoint point, std::optional<PixelSize> size) {
   if (!size || size->widthPix <= 0 || size->heightPix <= 0) return std::nullopt;
   // Coordinates travel as 16-bit numbers; clamping first keeps a far-off point on the edge
   // instead of letting it wrap round to somewhere on the screen.
@@ -75,6 +78,19 @@ std::optional<PixelPoint> SyntheticInput::onScreen(PixelPoint point) const {
 }
 
 X11Result SyntheticInput::moveCursorTo(PixelPoint point) { return sendButtons(point, {}); }
+
+X11Result SyntheticInput::sendCursorMove(PixelPoint point, std::optional<PixelSize> screen) {
+  if (X11Result ready = readiness(); ready != X11Result::Ok) return ready;
+  const std::optional<PixelPoint> target = clampTo(point, screen);
+  if (!target) return X11Result::Failed;
+  // No trap: an error for this request arrives after the call, and the installed handler
+  // ignores an error that no trap waits for.
+  X11ErrorTrap::installHandler();
+  const bool sent = XTestFakeMotionEvent(display_.native(), DefaultScreen(display_.native()),
+                                         target->xPix, target->yPix, CurrentTime) != 0;
+  XFlush(display_.native());
+  return sent ? X11Result::Ok : X11Result::Failed;
+}
 
 X11Result SyntheticInput::sendButtons(std::optional<PixelPoint> at,
                                       std::span<const ButtonStep> steps) {

@@ -23,17 +23,21 @@ X11Display::X11Display() : X11Display(std::string()) {}
 X11Display::X11Display(const std::string& displayName) {
   initThreadsOnce();
   display_ = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+  if (display_ != nullptr) firstRequest_ = XNextRequest(display_);
 }
 
 X11Display::~X11Display() { close(); }
 
 X11Display::X11Display(X11Display&& other) noexcept
-    : display_(std::exchange(other.display_, nullptr)), atoms_(std::move(other.atoms_)) {}
+    : display_(std::exchange(other.display_, nullptr)),
+      firstRequest_(other.firstRequest_),
+      atoms_(std::move(other.atoms_)) {}
 
 X11Display& X11Display::operator=(X11Display&& other) noexcept {
   if (this != &other) {
     close();
     display_ = std::exchange(other.display_, nullptr);
+    firstRequest_ = other.firstRequest_;
     atoms_ = std::move(other.atoms_);
   }
   return *this;
@@ -63,6 +67,10 @@ std::optional<PixelSize> X11Display::screenSize() const {
     return std::nullopt;
   }
   return PixelSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+unsigned long X11Display::requestsSent() const {
+  return display_ == nullptr ? 0 : XNextRequest(display_) - firstRequest_;
 }
 
 unsigned long X11Display::rootWindow() const {

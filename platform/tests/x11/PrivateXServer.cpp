@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "ChildExit.h"
+#include "platform/x11/X11Display.h"
+
+// After the standard headers: Xlib's macros would break them.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace platform::x11test {
 
@@ -51,6 +56,24 @@ PrivateXServer::~PrivateXServer() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   platform::testing::waitForChildExit(pid_, std::chrono::seconds(10));
+}
+
+bool PrivateXServer::resize(int widthPix, int heightPix) const {
+  X11Display display(name_);
+  if (!display.isOpen()) return false;
+  Display* d = display.native();
+  const Window root = DefaultRootWindow(d);
+  XRRScreenResources* resources = XRRGetScreenResources(d, root);
+  if (resources == nullptr) return false;
+  // The server's output is switched off first: a screen may not shrink below a lit output.
+  for (int i = 0; i < resources->ncrtc; ++i) {
+    XRRSetCrtcConfig(d, resources, resources->crtcs[i], CurrentTime, 0, 0, None, RR_Rotate_0,
+                     nullptr, 0);
+  }
+  XRRFreeScreenResources(resources);
+  XRRSetScreenSize(d, root, widthPix, heightPix, widthPix / 4, heightPix / 4);
+  XSync(d, False);
+  return display.screenSize() == PixelSize{widthPix, heightPix};
 }
 
 }  // namespace platform::x11test

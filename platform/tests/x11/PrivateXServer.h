@@ -19,6 +19,10 @@ class PrivateXServer {
   // The display name (":7"), empty when the server did not start.
   const std::string& name() const { return name_; }
 
+  // Gives the screen a new size through RandR, as a display settings tool would (at most the
+  // size it started with); true once the server has it.
+  bool resize(int widthPix, int heightPix) const;
+
  private:
   pid_t pid_ = -1;
   std::string name_;

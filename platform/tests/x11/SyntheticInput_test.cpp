@@ -81,6 +81,31 @@ TEST_F(SyntheticInputTest, TheCursorLandsWhereItWasSentOrOnTheNearestEdge) {
   }
 }
 
+// The per-frame move: one request and no wait, clamped to the screen size the caller keeps
+// (here a smaller one than the server's, so the clamp shows); the server then has it in order.
+TEST_F(SyntheticInputTest, ASentMoveIsOneRequestAndLandsWithinTheGivenScreen) {
+  const PixelSize screen{200, 100};
+  const struct {
+    PixelPoint sent;
+    PixelPoint expected;
+    const char* what;
+  } cases[] = {
+      {{123, 45}, {123, 45}, "a point inside"},
+      {{500, 300}, {199, 99}, "beyond the given screen"},
+      {{-7, 65536 + 20}, {0, 99}, "left of it and beyond 16 bits"},
+  };
+  x11test::ServerGrab grab(display_.native());
+  for (const auto& c : cases) {
+    const unsigned long before = display_.requestsSent();
+    EXPECT_EQ(input_.sendCursorMove(c.sent, screen), X11Result::Ok) << c.what;
+    EXPECT_EQ(display_.requestsSent() - before, 1u) << c.what;
+    EXPECT_EQ(input_.cursorPosition(), c.expected) << c.what;
+  }
+  const unsigned long before = display_.requestsSent();
+  EXPECT_EQ(input_.sendCursorMove({5, 5}, std::nullopt), X11Result::Failed) << "no screen size";
+  EXPECT_EQ(display_.requestsSent(), before) << "a move without a screen size sent something";
+}
+
 TEST_F(SyntheticInputTest, ButtonPressesAndReleasesReachAWindowAsTheirButtons) {
   x11test::TestWindow window(display_.native());
   // Mapped before the server is held: the window manager must be free to show it.

@@ -12,6 +12,7 @@
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/CursorVisibility.h"
 #include "platform/x11/KeepAbove.h"
+#include "platform/x11/ScreenSizeWatch.h"
 #include "platform/x11/SyntheticInput.h"
 #include "platform/x11/WindowMessage.h"
 #include "platform/x11/WindowProcess.h"
@@ -55,6 +56,10 @@ namespace {
   SyntheticInput input(display);
   expect(!input.isAvailable(), "isAvailable");
   expect(input.moveCursorTo({10, 10}) == X11Result::NoDisplay, "moveCursorTo");
+  expect(input.sendCursorMove({10, 10}, PixelSize{64, 48}) == X11Result::NoDisplay,
+         "sendCursorMove");
+  ScreenSizeWatch watch;
+  expect(!watch.isOpen() && !watch.size() && watch.requestsSent() == 0, "ScreenSizeWatch");
   expect(input.pressButton(MouseButton::Left) == X11Result::NoDisplay, "pressButton");
   expect(input.releaseButton(MouseButton::Left) == X11Result::NoDisplay, "releaseButton");
   expect(input.turnWheel(WheelAxis::Vertical, 1) == X11Result::NoDisplay, "turnWheel");

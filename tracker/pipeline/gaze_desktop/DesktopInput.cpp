@@ -12,7 +12,9 @@ namespace vistrel {
 
 DesktopInput::DesktopInput() : input_(display_) {}
 
-void DesktopInput::MoveCursor(LPoint point) { input_.moveCursorTo({point.x, point.y}); }
+void DesktopInput::MoveCursor(LPoint point) {
+  input_.sendCursorMove({point.x, point.y}, screen_.size());
+}
 
 void DesktopInput::SetButton(Button button, bool down) {
   const auto b =

@@ -1,11 +1,14 @@
 // The X desktop as the mouse input's target: cursor moves and buttons through the platform
 // layer's synthetic input (XTest), click messages as window messages to the client's window,
-// real waits and the tracker's clock.
+// real waits and the tracker's clock. A cursor move is one request sent without waiting for
+// the server, on the screen size kept by a watch of the screen; buttons wait until the server
+// has taken them.
 //
-// Ownership: owns its own connection to the X server.
+// Ownership: owns its own connections to the X server (input, and the screen-size watch).
 // Threads: create and use it on one thread (the user-interface thread).
 #pragma once
 
+#include <platform/x11/ScreenSizeWatch.h>
 #include <platform/x11/SyntheticInput.h>
 #include <platform/x11/X11Display.h>
 
@@ -32,9 +35,13 @@ class DesktopInput final : public MouseDesktop {
   // Where the cursor is; empty without a display.
   std::optional<LPoint> CursorPosition() const;
 
+  // The requests sent on the input connection so far (a cursor move costs one).
+  unsigned long RequestsSent() const { return display_.requestsSent(); }
+
  private:
   platform::X11Display display_;
   platform::SyntheticInput input_;
+  platform::ScreenSizeWatch screen_;
 };
 
 }  // namespace vistrel

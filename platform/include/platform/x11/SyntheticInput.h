@@ -25,8 +25,8 @@ struct ButtonStep {
 
 // Ownership: keeps a reference to the display, which must outlive it; owns nothing.
 // Threads: the display's thread rule applies (one thread at a time).
-// Every call returns after the server has processed the input, so another client sees its
-// effect (cursor position, events) right after the call returns.
+// Every call but sendCursorMove returns after the server has processed the input, so another
+// client sees its effect (cursor position, events) right after the call returns.
 class SyntheticInput {
  public:
   explicit SyntheticInput(X11Display& display);
@@ -37,6 +37,13 @@ class SyntheticInput {
   // Moves the cursor to the screen pixel. A point off the screen is clamped to its nearest
   // edge pixel (a coordinate beyond the protocol's 16 bits never wraps round).
   X11Result moveCursorTo(PixelPoint point);
+
+  // Moves the cursor to the screen pixel of a screen of the given size (a ScreenSizeWatch's),
+  // clamped as moveCursorTo does, as one request sent at once without waiting for the server:
+  // the per-frame cursor move of the gaze user. Later requests on this display are processed
+  // after it, but another client may still see the old position for a moment. Failed when the
+  // size is empty; an error of the server for the move is ignored.
+  X11Result sendCursorMove(PixelPoint point, std::optional<PixelSize> screen);
 
   // Presses or releases a button at the current cursor position.
   X11Result pressButton(MouseButton button);
@@ -64,6 +71,7 @@ class SyntheticInput {
   X11Result sendKey(std::uint32_t virtualKey, bool press);
   X11Result readiness() const;
   std::optional<PixelPoint> onScreen(PixelPoint point) const;
+  static std::optional<PixelPoint> clampTo(PixelPoint point, std::optional<PixelSize> screen);
 
   X11Display& display_;
   bool available_ = false;

@@ -42,6 +42,11 @@ class X11Display {
   // The Xlib connection for platform code (nullptr when unconnected). Not for other modules.
   _XDisplay* native() const { return display_; }
 
+  // The number of requests sent to the server on this connection since it was opened (those
+  // Xlib sends while connecting excepted); a round trip counts as the request it waits for.
+  // 0 when unconnected.
+  unsigned long requestsSent() const;
+
   // The id of the default screen's root window (0 when unconnected).
   unsigned long rootWindow() const;
 
@@ -52,6 +57,7 @@ class X11Display {
   void close();
 
   _XDisplay* display_ = nullptr;
+  unsigned long firstRequest_ = 0;
   std::unordered_map<std::string, unsigned long> atoms_;
 };
 

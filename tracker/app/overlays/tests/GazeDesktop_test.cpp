@@ -85,11 +85,22 @@ class GazeDesktopTest : public ::testing::Test {
   MouseInput mouse_{desktop_};
 };
 
-TEST_F(GazeDesktopTest, TheCursorLandsOnTheGazePixel) {
-  const LPoint points[] = {{321, 234}, {0, 0}, {1279, 1023}, {640, 1}};
-  for (const LPoint& p : points) {
-    mouse_.MoveCursorAbsolute(p, true);
-    EXPECT_EQ(desktop_.CursorPosition(), p) << p.x << "," << p.y;
+// Each move is one request to the server, with no wait for it and no question of the screen's
+// size (the kept size clamps {5000, 5000} to the corner).
+TEST_F(GazeDesktopTest, TheCursorLandsOnTheGazePixelAfterOneRequest) {
+  const struct {
+    LPoint gaze;
+    LPoint expected;
+  } cases[] = {{{321, 234}, {321, 234}},
+               {{0, 0}, {0, 0}},
+               {{1279, 1023}, {1279, 1023}},
+               {{5000, 5000}, {1279, 1023}},
+               {{640, 1}, {640, 1}}};
+  for (const auto& c : cases) {
+    const unsigned long before = desktop_.RequestsSent();
+    mouse_.MoveCursorAbsolute(c.gaze, true);
+    EXPECT_EQ(desktop_.RequestsSent() - before, 1u) << c.gaze.x << "," << c.gaze.y;
+    EXPECT_EQ(desktop_.CursorPosition(), c.expected) << c.gaze.x << "," << c.gaze.y;
   }
   mouse_.MoveCursorAbsolute({5, 5}, false);
   EXPECT_EQ(desktop_.CursorPosition(), (LPoint{640, 1}));
