@@ -60,7 +60,7 @@ const QColor CImageDraw::kRed(255, 0, 0);
 const QColor CImageDraw::kLeftEyeColour(77, 247, 255);
 const QColor CImageDraw::kRightEyeColour(254, 121, 1);
 
-CImageDraw::CImageDraw(std::size_t copyBufferBytes) : copyBufferBytes_(copyBufferBytes) {}
+CImageDraw::CImageDraw(std::size_t largestImageBytes) : largestImageBytes_(largestImageBytes) {}
 
 QColor CImageDraw::PenColour(const QColor& colour) {
   for (const QColor* known : {&kMagenta, &kBlue, &kLightCyan, &kGreen, &kYellow, &kOrange}) {
@@ -85,20 +85,6 @@ void CImageDraw::ResetOverlaySwitches() {
   glintMarks_ = 1;
 }
 
-bool CImageDraw::CopyMirrored(const FrameImage& image) {
-  if (image.empty()) return false;
-  const std::size_t width = static_cast<std::size_t>(image.widthPix);
-  const std::size_t bytes = width * static_cast<std::size_t>(image.heightPix);
-  if (bytes > copyBufferBytes_ || image.pixels.size() < bytes) return false;
-  if (!copyBuffer_) copyBuffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(copyBufferBytes_);
-  // Each row reversed: the image upright and mirrored left to right.
-  for (std::size_t row = 0; row < static_cast<std::size_t>(image.heightPix); ++row) {
-    const std::uint8_t* source = image.pixels.data() + row * width;
-    std::reverse_copy(source, source + width, copyBuffer_.get() + row * width);
-  }
-  return true;
-}
-
 void CImageDraw::DrawCameraImage(const FrameImage& image, const FrameReport& results,
                                  const DisplayOptions& options, ImageControl& target,
                                  const QWidget& owner, bool allowDeviceScaling, const QRect& area) {
@@ -113,14 +99,15 @@ void CImageDraw::DrawCameraImage(const FrameImage& image, const FrameReport& res
   }
   if (options.imageDisplayType != 0) return;
   if (allowDeviceScaling) ScaleOnDevice(area.width());
-  if (!CopyMirrored(image)) return;
+  const std::size_t bytes =
+      static_cast<std::size_t>(image.widthPix) * static_cast<std::size_t>(image.heightPix);
+  if (bytes > largestImageBytes_ || image.pixels.size() < bytes) return;
 
-  const QImage mirrored(copyBuffer_.get(), image.widthPix, image.heightPix, image.widthPix,
-                        QImage::Format_Grayscale8);
-  QPainter painter(&target.canvas());
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(area, mirrored);
-  painter.end();
+  QImage& canvas = target.canvas();
+  if (!scaler_.Draw(image.pixels.data(), image.widthPix, image.heightPix, canvas, area)) {
+    MirroredImageScaler::DrawThroughCopy(image.pixels.data(), image.widthPix, image.heightPix,
+                                         canvas, area);
+  }
   target.update(area);
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "FrameReport.h"
+#include "MirroredImageScaler.h"
 #include "OptionCodes.h"
 
 class QPainter;
@@ -74,9 +75,9 @@ class CImageDraw {
 
   static constexpr std::size_t kSymbolHistory = 50;
 
-  // copyBufferBytes: the largest image the display copies (the image buffers' size); larger
+  // largestImageBytes: the largest image the display draws (the image buffers' size); larger
   // images are not drawn.
-  explicit CImageDraw(std::size_t copyBufferBytes = 25'000'000);
+  explicit CImageDraw(std::size_t largestImageBytes = 25'000'000);
   virtual ~CImageDraw() = default;
   CImageDraw(const CImageDraw&) = delete;
   CImageDraw& operator=(const CImageDraw&) = delete;
@@ -149,7 +150,6 @@ class CImageDraw {
   float lastDeviceScaleFactor() const { return lastDeviceFactor_; }
 
  private:
-  bool CopyMirrored(const FrameImage& image);
   void ScaleOnDevice(std::int32_t areaWidthPix);
   void StopDeviceScaling();
   void DrawEyeSymbols(const FrameReport& results, std::int32_t imageWidthPix,
@@ -166,8 +166,8 @@ class CImageDraw {
   const void* symbolWindow_ = nullptr;
   std::int32_t symbolSize_ = 10;
   float lastDeviceFactor_ = 0.0f;
-  std::size_t copyBufferBytes_ = 0;
-  std::unique_ptr<std::uint8_t[]> copyBuffer_;  // allocated on first use
+  std::size_t largestImageBytes_ = 0;
+  MirroredImageScaler scaler_;
 };
 
 }  // namespace vistrel

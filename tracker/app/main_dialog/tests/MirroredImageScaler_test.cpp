@@ -1,0 +1,106 @@
+// The one-pass live image against the picture Qt draws from a mirrored copy of the image, byte
+// for byte, for the camera sizes and image controls the tracker shows and for awkward ones:
+// ratios that are no whole number, areas off the canvas's corner, enlargement, one pixel.
+#include "MirroredImageScaler.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace vistrel {
+namespace {
+
+std::vector<std::uint8_t> Noise(int w, int h, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h);
+  for (std::uint8_t& p : pixels) p = static_cast<std::uint8_t>(random());
+  return pixels;
+}
+
+QImage Canvas(const QSize& size) {
+  QImage canvas(size, QImage::Format_RGB32);
+  canvas.fill(qRgb(10, 200, 30));  // what is left outside the area must stay
+  return canvas;
+}
+
+// The first differing pixel, for the message; empty when the two are the same byte for byte.
+std::string Difference(const QImage& a, const QImage& b) {
+  for (int y = 0; y < a.height(); ++y) {
+    if (std::memcmp(a.constScanLine(y), b.constScanLine(y), a.bytesPerLine()) == 0) continue;
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        return "first difference at " + std::to_string(x) + ", " + std::to_string(y);
+      }
+    }
+  }
+  return {};
+}
+
+TEST(MirroredImageScalerTest, DrawsQtsPictureOfTheMirroredCopyByteForByte) {
+  const struct {
+    int imageW, imageH;
+    QSize canvas;
+    QRect area;
+  } cases[] = {
+      {1280, 960, {320, 240}, {0, 0, 320, 240}},  // default camera, main window's control
+      {1280, 1024, {400, 300}, {0, 0, 400, 300}},
+      {640, 480, {640, 480}, {0, 0, 640, 480}},     // one to one
+      {2592, 1944, {299, 211}, {0, 0, 299, 211}},   // largest camera, odd control
+      {1280, 960, {700, 500}, {37, 11, 613, 457}},  // an area inside, off the corner
+      {640, 480, {333, 251}, {0, 0, 333, 251}},     // no whole-number ratio
+      {16, 8, {48, 24}, {0, 0, 48, 24}},            // enlarged three times
+      {100, 70, {257, 199}, {3, 5, 251, 187}},      // enlarged by no whole number
+      {2048, 1536, {1, 1}, {0, 0, 1, 1}},           // one pixel
+      {640, 480, {1280, 40}, {0, 0, 1280, 40}},     // wide and flat
+  };
+  unsigned seed = 1;
+  for (const auto& c : cases) {
+    const std::vector<std::uint8_t> image = Noise(c.imageW, c.imageH, seed++);
+    QImage reference = Canvas(c.canvas);
+    MirroredImageScaler::DrawThroughCopy(image.data(), c.imageW, c.imageH, reference, c.area);
+    QImage drawn = Canvas(c.canvas);
+    MirroredImageScaler scaler;
+    // Twice: the second draw uses the sampling learned by the first.
+    for (int pass = 0; pass < 2; ++pass) {
+      ASSERT_TRUE(scaler.Draw(image.data(), c.imageW, c.imageH, drawn, c.area));
+      EXPECT_EQ(Difference(drawn, reference), "")
+          << c.imageW << " x " << c.imageH << " into " << c.area.width() << " x " << c.area.height()
+          << " at " << c.area.x() << ", " << c.area.y() << ", pass " << pass;
+    }
+  }
+}
+
+TEST(MirroredImageScalerTest, ANewImageSizeOrAreaIsSampledAfresh) {
+  MirroredImageScaler scaler;
+  QImage drawn = Canvas({200, 150});
+  const std::vector<std::uint8_t> large = Noise(640, 480, 7);
+  ASSERT_TRUE(scaler.Draw(large.data(), 640, 480, drawn, {0, 0, 200, 150}));
+  for (const auto& [w, h, area] : {std::tuple{320, 240, QRect(0, 0, 200, 150)},
+                                   std::tuple{320, 240, QRect(10, 10, 120, 90)}}) {
+    const std::vector<std::uint8_t> image = Noise(w, h, 8);
+    QImage reference = Canvas({200, 150});
+    drawn = Canvas({200, 150});
+    MirroredImageScaler::DrawThroughCopy(image.data(), w, h, reference, area);
+    ASSERT_TRUE(scaler.Draw(image.data(), w, h, drawn, area));
+    EXPECT_EQ(Difference(drawn, reference), "") << w << " x " << h << " into " << area.width();
+  }
+}
+
+TEST(MirroredImageScalerTest, RefusesWhatItCannotDrawInOnePass) {
+  const std::vector<std::uint8_t> image = Noise(64, 48, 3);
+  MirroredImageScaler scaler;
+  QImage canvas = Canvas({64, 48});
+  const QImage before = canvas;
+  EXPECT_FALSE(scaler.Draw(image.data(), 64, 48, canvas, {10, 10, 64, 48})) << "area off canvas";
+  EXPECT_FALSE(scaler.Draw(image.data(), 64, 48, canvas, {0, 0, 0, 48})) << "empty area";
+  EXPECT_FALSE(scaler.Draw(image.data(), 0, 48, canvas, {0, 0, 64, 48})) << "empty image";
+  QImage argb(64, 48, QImage::Format_ARGB32_Premultiplied);
+  EXPECT_FALSE(scaler.Draw(image.data(), 64, 48, argb, {0, 0, 64, 48})) << "another format";
+  EXPECT_EQ(canvas, before);
+}
+
+}  // namespace
+}  // namespace vistrel
