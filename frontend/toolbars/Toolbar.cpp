@@ -10,6 +10,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTimer>
 #include <QtDebug>
@@ -341,9 +342,12 @@ void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
     emit gotClickEvent();
   }
   if (!isVisible()) return;
+  const bool clickThrough = leaving_ || clickHold_.letsClickThrough(pos);
   if (geometry().contains(pos) || spotFlag_) {
+    if (!leaving_) lastLook_ = pos;
     emit hoverTimerStop();
-    emit passOnHook(pos, progress, eventType, keyCode, action, source);
+    emit passOnHook(pos, progress, eventType, keyCode, clickThrough ? action : HAKMAR_NO_ACTION,
+                    source);
     return;
   }
   emit passOnHook(QPoint(0, 0), kProgressGazeLeft, HAKMAR_EVENT_MOVE, VKeyCode{}, HAKMAR_NO_ACTION,
@@ -353,6 +357,10 @@ void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
   } else {
     emit hoverTimerGo();
   }
+}
+
+void Toolbar::holdClicksUntilGazeMoves(int distancePix) {
+  clickHold_.holdAt(lastLook_, distancePix);
 }
 
 void Toolbar::finishedToolbarAnimation() { animating_ = false; }
@@ -409,6 +417,7 @@ void Toolbar::enterEvent(QEnterEvent* event) {
 
 void Toolbar::leaveEvent(QEvent* event) {
   qDebug() << "void __thiscall Toolbar::leaveEvent(class QEvent *)" << objectName();
+  const QScopedValueRollback leaving(leaving_, true);
   handleHook(QPoint(0, 0), 0.0, HAKMAR_EVENT_MOVE, VKeyCode{}, HAKMAR_NO_ACTION,
              HAKMAR_SOURCE_MOUSE, HAKMAR_FLAG_NONE);
   QWidget::leaveEvent(event);
@@ -475,6 +484,7 @@ void Toolbar::hideEvent(QHideEvent* event) {
     return;
   }
   event->accept();
+  clickHold_.release();
   HotSpot* spot = hotSpot_.data();
   if (spot && spot->isCalibrationHidden()) spot->show();
 }

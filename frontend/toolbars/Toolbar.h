@@ -10,6 +10,10 @@
 // seen as gone, never used), and a toolbar deleted before its tab gives the tab back unparented,
 // so the manager may delete tabs and toolbars in either order when it rebuilds.
 //
+// After its tab changed shape under the gaze (a row folded or unfolded by a dwell on its icon), a
+// gesture near where the gaze rests only looks until the person has looked elsewhere: a button
+// the change put there is never selected unasked (GazeClickHold).
+//
 // A locked toolbar stays shown: every way the toolbar hides itself (auto-hide, the delay after a
 // button's click, another hot spot looked at, animateHide) asks for the lock first, also at the
 // end of a slide-out; only animateHide(true) passes it (every toolbar put away for a
@@ -28,6 +32,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "GazeClickHold.h"
 #include "hakmar/HakmarVocabulary.h"
 
 class QPropertyAnimation;
@@ -107,6 +112,12 @@ class Toolbar : public QWidget {
   // and has such a button (the hot spot is active only then). The manager calls it after a
   // change of foreground program.
   bool updateRowVisibility();
+
+  // After the toolbar changed its shape under the gaze (a row folded or unfolded): gestures near
+  // where the gaze last was on the toolbar only look, until the gaze has been `distancePix` away
+  // from there or the toolbar hides (GazeClickHold).
+  void holdClicksUntilGazeMoves(int distancePix);
+  bool isHoldingClicks() const { return clickHold_.isHolding(); }
 
   // Whether `point` (global) lies on one of `widgets` that is visible.
   static bool pointOnWidgets(QPoint point, const QList<RavixWidget*>& widgets);
@@ -211,6 +222,9 @@ class Toolbar : public QWidget {
   bool insertDock_ = false;
   QSize rowIconSize_;
   bool spotFlag_ = false;
+  GazeClickHold clickHold_;
+  QPoint lastLook_;       // the last gaze point on the toolbar
+  bool leaving_ = false;  // the pointer-left event is passed on, which is no gaze point
 };
 
 }  // namespace ravix

@@ -1,5 +1,6 @@
 // The toolbar manager's rows: folding and unfolding by the row icon (remembered in the profile
-// when it happens), rows that come and go with the foreground program, and the button size.
+// when it happens; what the new shape puts under the resting gaze waits for a fresh look), rows
+// that come and go with the foreground program, and the button size.
 #include <QDebug>
 #include <QSettings>
 
@@ -22,6 +23,14 @@ void ToolbarManager::handleRowSelected(ToolbarRowIcon* rowSelected) {
   for (RavixToolbarTab* tab : std::as_const(tabs_)) {
     for (RavixToolbarRow* row : tab->getRows()) {
       if (row->getRowIcon() == rowSelected) handleRowSelected(row, tab);
+    }
+  }
+  // The toolbar has a new shape under the gaze that chose the icon: what lies there now was not
+  // chosen, and acts only once the person has looked elsewhere, a row icon's width away (more
+  // than a resting gaze wanders).
+  for (Toolbar* toolbar : std::as_const(toolbars_)) {
+    if (toolbar->isVisible() && toolbar->link() && toolbar->link()->isAncestorOf(rowSelected)) {
+      toolbar->holdClicksUntilGazeMoves(rowIconSize_.width());
     }
   }
   qCritical() << "A row Icon was selected!";
@@ -56,8 +65,12 @@ void ToolbarManager::foldRow(RavixToolbarRow& row, RavixToolbarTab& tab, bool fo
     icon->setOpacity(fold ? kFoldedIconOpacity : 1.0);
     QBoxLayout* iconColumn = tab.rowIconLayout();
     if (fold && iconColumn) {
+      const bool iconHidden = icon->isHidden();
       row.rowLayout()->removeWidget(icon);
       iconColumn->addWidget(icon);
+      // The move hides the icon until the next event loop pass; shown now, it counts in the
+      // toolbar's new size, which would otherwise leave the way back cut off at its edge.
+      if (!iconHidden) icon->show();
     } else if (!fold) {
       if (iconColumn) iconColumn->removeWidget(icon);
       // The icon leads its row again (a layout placed in the toolbar had taken it over).

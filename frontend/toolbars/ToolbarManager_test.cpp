@@ -1,7 +1,7 @@
 // The toolbar manager over real layout files: a layout that cannot be read is reported, replaced
 // by the default layout and left as it was; every button's request comes out of the manager under
 // the manager's own name; one toolbar window per hot spot of a tab; settings reach every toolbar;
-// rows that need the eye tracker, folded rows, a rebuild that leaves no window on a deleted tab,
+// rows that need the eye tracker, folded rows (and what a fold puts under the resting gaze), a rebuild that leaves no window on a deleted tab,
 // and a calibration that puts even a locked toolbar away.
 #include "ToolbarManager.h"
 
@@ -15,10 +15,13 @@
 #include <QTemporaryDir>
 
 #include "ButtonIds.h"
+#include "EventLoopWaits.h"
 #include "RavixToolbarRow.h"
+#include "Toolbar.h"
 #include "ToolbarLayoutTest.h"
 #include "ToolbarManagerForTesting.h"
 #include "ToolbarRowIcon.h"
+#include "UnderPointer.h"
 #include "UserNotices.h"
 
 namespace ravix {
@@ -207,8 +210,8 @@ TEST_F(ToolbarManagerTest, ACalibrationPutsEveryToolbarAwayAndTheLockStays) {
   Toolbar& sliding = *manager->getToolbars().at(1);
   manager->setLock(true);
   manager->openHotSpot(0);
-  ASSERT_TRUE(processEventsUntil([&] { return settled.isVisible() && !settled.isAnimating(); },
-                                 10'000))
+  ASSERT_TRUE(
+      processEventsUntil([&] { return settled.isVisible() && !settled.isAnimating(); }, 10'000))
       << "the first toolbar never finished sliding in";
   settled.animateHide();
   EXPECT_TRUE(settled.isVisible()) << "an ordinary hide passed the lock";
@@ -276,6 +279,95 @@ TEST_F(ToolbarManagerTest, AFoldedRowIsRememberedWhenItFoldsAndComesBackFolded) 
         << "the unfolded row's icon leads the row again";
     EXPECT_FALSE(profileValue(QStringLiteral("Collapsed_Rows/") + mouse->objectName()).toBool());
   }
+}
+
+// A completed dwell at `at` as the hook library reports it on this process: its start, its
+// progress and its completion.
+void dwellAt(ToolbarManager& manager, QPoint at) {
+  const auto event = [&](qreal progress, Hakmar_Action action) {
+    emit manager.handleHook(at, progress, HAKMAR_EVENT_DWELL, VKeyCode{}, action, HAKMAR_SOURCE_EYE,
+                            HAKMAR_FLAG_ON_THIS_PROCESS);
+  };
+  event(-100.0, DO_LEFT_CLICK);
+  event(50.0, HAKMAR_NO_ACTION);
+  event(100.0, DO_LEFT_CLICK);
+  QCoreApplication::processEvents();  // the row icon's selection is queued
+}
+
+TEST_F(ToolbarManagerTest,
+       WhatAFoldOrUnfoldPutsUnderTheRestingGazeActsOnlyOnceThePersonLookedAway) {
+  // Side by side on the left edge, each row a column led by its icon: unfolding the second row
+  // puts its lock button where its folded icon waited.
+  useLayout(QStringLiteral("Fold.xml"),
+            layoutWithRows({{QStringLiteral("MOUSE"), QStringLiteral("RIGHT_CLICK")},
+                            {QStringLiteral("SETTINGS"), QStringLiteral("TOGGLE_TOOLBAR_LOCK")}}));
+  QPoint pointer;
+  const ScopedUnderPointerForTesting underPointer(
+      [&](const QWidget& widget) {
+        return widget.isVisible() && widget.rect().contains(widget.mapFromGlobal(pointer));
+      },
+      [&] { return pointer; });
+  const auto manager = makeManager();
+  RavixToolbarRow* settings = rowNamed(*manager, QStringLiteral("SETTINGS"));
+  ASSERT_NE(settings, nullptr);
+  RavixWidget* lock = manager->findWidget(QStringLiteral("Toggle Toolbar Lock"));
+  ASSERT_NE(lock, nullptr);
+  Toolbar& toolbar = *manager->getToolbars().first();
+  toolbar.setAnimation(false);
+  manager->openHotSpot(0);
+  ASSERT_TRUE(processEventsUntil([&] { return toolbar.isVisible(); }, 5'000))
+      << "the toolbar never showed";
+  const auto centreOf = [](const QWidget& widget) {
+    return widget.mapToGlobal(widget.rect().center());
+  };
+  const auto lookAt = [&](QPoint at) {
+    pointer = at;
+    emit manager->handleHook(at, 0.0, HAKMAR_EVENT_MOVE, VKeyCode{}, HAKMAR_NO_ACTION,
+                             HAKMAR_SOURCE_EYE, HAKMAR_FLAG_ON_THIS_PROCESS);
+  };
+
+  const QPoint atIcon = centreOf(*settings->getRowIcon());
+  lookAt(atIcon);
+  dwellAt(*manager, atIcon);
+  ASSERT_TRUE(settings->isFolded()) << "a dwell on the row icon folds its row";
+  processEventsFor(200);
+  const ToolbarRowIcon& folded = *settings->getRowIcon();
+  const QRect foldedIcon(folded.mapToGlobal(QPoint(0, 0)), folded.size());
+  ASSERT_TRUE(folded.isVisible() && toolbar.geometry().contains(foldedIcon))
+      << "the folded row's icon, the way back, is cut off: it stands at "
+      << qPrintable(QStringLiteral("%1,%2 %3x%4")
+                        .arg(foldedIcon.x())
+                        .arg(foldedIcon.y())
+                        .arg(foldedIcon.width())
+                        .arg(foldedIcon.height()))
+      << " in a toolbar at "
+      << qPrintable(QStringLiteral("%1,%2 %3x%4")
+                        .arg(toolbar.x())
+                        .arg(toolbar.y())
+                        .arg(toolbar.width())
+                        .arg(toolbar.height()));
+  const QPoint atFoldedIcon = foldedIcon.center();
+  lookAt(atFoldedIcon);
+  dwellAt(*manager, atFoldedIcon);
+  ASSERT_FALSE(settings->isFolded()) << "a dwell on the folded icon unfolds the row";
+  ASSERT_TRUE(lock->rect().contains(lock->mapFromGlobal(atFoldedIcon)))
+      << "this layout puts the lock button where the folded icon was";
+
+  // The person keeps looking where the icon was: the hook library starts dwell after dwell.
+  for (int dwell = 0; dwell < 3; ++dwell) dwellAt(*manager, atFoldedIcon);
+  EXPECT_FALSE(lock->isMarked()) << "the lock button under the resting gaze was switched on";
+  EXPECT_FALSE(settings->isFolded()) << "the row folded again under the resting gaze";
+
+  // Nearer than a row icon's width is still the same place.
+  lookAt(atFoldedIcon + QPoint(settings->getRowIcon()->width() / 2, 0));
+  dwellAt(*manager, atFoldedIcon);
+  EXPECT_FALSE(lock->isMarked());
+
+  // Once the person has looked elsewhere and comes back, the lock button is theirs to choose.
+  lookAt(centreOf(*manager->findWidget(QStringLiteral("Right Click"))));
+  lookAt(atFoldedIcon);
+  dwellAt(*manager, atFoldedIcon);
+  EXPECT_TRUE(lock->isMarked()) << "a chosen dwell on the lock button did not switch it on";
 }
 
 TEST_F(ToolbarManagerTest, ChangingOnlyTheScrollingSettingRebuildsTheToolbars) {
