@@ -7,9 +7,10 @@
 //                          frames apart, so neither the cache nor the address translation holds
 //                          it: the cost of a frame that comes straight from memory;
 //   BM_WholeImageSearch    the whole-image eye search alone, on a frame with both eyes open;
-//   BM_FrameAfterALoss     the first frame a processor sees with both eyes lost (the search, then
-//                          the pupil search at its hit); each timed frame goes to a processor
-//                          that has seen no frame, so no tracked frame is timed;
+//   BM_FrameAfterALoss     the first frame a processor sees with both eyes lost (the search, the
+//                          pupil search at its hit, then the partner's search beside it; the
+//                          counter eyes_found is 2 when both were found); each timed frame goes to
+//                          a processor that has seen no frame, so no tracked frame is timed;
 //   BM_EyesClosedFrame     a frame while the eyes stay closed (the search finds nothing).
 // The camera layer paces for 500 frames a second, so a frame has 2 ms. Counters say what the
 // frames found, so a figure can be read against what was done.

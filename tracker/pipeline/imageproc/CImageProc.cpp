@@ -132,30 +132,39 @@ static EyeSearchTarget AtLastPupil(const EyeTrack& t) {
           Trunc(t.pupil.yPix)};
 }
 
+// With no eye tracked: the whole-image search (or the band scan) gives the first channel its
+// eye, and once it has found one the second channel looks for the partner beside it in the
+// same frame, so that a frame showing both eyes finds both.
 void CImageProc::SearchWithNoEyeTracked() {
   EyeSearchHit hit;
   if (FindEyesInImage(frame_, scales_, hit, searchScratch_)) {
     first_.SetPupilThreshold(hit.threshold);
     ProcessChannel(first_, {kTrackAtLastPupil, hit.xPix, hit.yPix});
     AdoptFirstChannelResult(true);
-    return;
+  } else {
+    const EyeSearchTarget wholeImage{
+        options_.forceLargeSearchArea ? kSearchWholeImage : kSearchImageBand, frame_.widthPix / 2,
+        frame_.heightPix / 2};
+    if (first_.track.rotationIndex == 0) {
+      band_.Advance(bandStepMm_, scales_.densityYPixPerMm, frame_.heightPix);
+    }
+    ProcessChannel(first_, wholeImage);
+    AdoptFirstChannelResult(false);
   }
-  const EyeSearchTarget wholeImage{
-      options_.forceLargeSearchArea ? kSearchWholeImage : kSearchImageBand, frame_.widthPix / 2,
-      frame_.heightPix / 2};
-  if (first_.track.rotationIndex == 0) {
-    band_.Advance(bandStepMm_, scales_.densityYPixPerMm, frame_.heightPix);
-  }
-  ProcessChannel(first_, wholeImage);
-  AdoptFirstChannelResult(false);
+  if (first_.track.state == kEyeFound) SearchBesideTrackedEye(first_, second_);
 }
 
 void CImageProc::TrackOneEye(EyeChannel& trackedChannel, EyeChannel& otherChannel) {
+  ProcessChannel(trackedChannel, AtLastPupil(trackedChannel.track));
+  if (trackedChannel.track.state == kEyeLost) return;
+  SearchBesideTrackedEye(trackedChannel, otherChannel);
+}
+
+// The untracked channel looks for the tracked eye's partner at the eye distance on its side,
+// and, when it finds nothing there, on the other side once a second.
+void CImageProc::SearchBesideTrackedEye(EyeChannel& trackedChannel, EyeChannel& otherChannel) {
   const EyeTrack& tracked = trackedChannel.track;
   const EyeTrack& other = otherChannel.track;
-  ProcessChannel(trackedChannel, AtLastPupil(tracked));
-  if (tracked.state == kEyeLost) return;
-
   double offset = defaultEyeOffsetPix_;
   EyeSearchMode mode = kSearchBesideOtherEye;
   if (interPupilDistancePix_ != 0.0) {

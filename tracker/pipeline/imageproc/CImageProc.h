@@ -139,6 +139,7 @@ class CImageProc {
   EyeFrameContext FrameContext() const;
   void SearchWithNoEyeTracked();
   void TrackOneEye(EyeChannel& tracked, EyeChannel& other);
+  void SearchBesideTrackedEye(EyeChannel& trackedChannel, EyeChannel& otherChannel);
   void TrackBothEyes();
   void AdoptFirstChannelResult(bool setFoundFlags);
   void UpdateFoundRates();

@@ -128,17 +128,17 @@ TEST(EyeChannelOutputsTest, ChannelOutputsOnEyesimFramesStayBitForBit) {
   // one eye leaving the frame (the other side's retry) and a small camera.
   const PinnedCase cases[] = {
       {"corner tour", "fixate 50% 50% 300\nfixate 10% 10% 300\nfixate 90% 90% 300\nblink 700 150\n",
-       1280, 960, 1200.0, 20.0, false, false, 0xa446f5f73b3956c0},
+       1280, 960, 1200.0, 20.0, false, false, 0x483e6ea480bf7d6f},
       {"refined threshold search", "noise 4\nfixate 50% 50% 400\nfixate 90% 10% 400\n", 1280, 960,
-       800.0, 20.0, true, false, 0x06ea4e959002daa2},
+       800.0, 20.0, true, false, 0x9b4c0535aaab4865},
       {"fixed threshold", "fixate 30% 70% 600\n", 1280, 960, 600.0, 20.0, false, true,
-       0xffe5b7814d6ebc57},
+       0x8b6e755f64d5407f},
       {"long closure", "fixate 50% 50% 4000\nblink 200 2600\n", 1280, 960, 3200.0, 40.0, false,
-       false, 0x3548b342bce382fe},
+       false, 0xe50b79036b0280d3},
       {"eye leaves the frame", "fixate 50% 50% 3000\nmove 300 120 0 0 600\nmove 1800 0 0 0 600\n",
-       1280, 960, 3000.0, 30.0, false, false, 0xd6e332f85d7edf29},
+       1280, 960, 3000.0, 30.0, false, false, 0x646839b05e89e5f9},
       {"small camera with blur", "blur 1.5\npupil 1.5 5\nfixate 80% 20% 600\n", 640, 480, 600.0,
-       20.0, false, false, 0x3b1ac6302ff147c0},
+       20.0, false, false, 0xc52b303ee72864f8},
   };
   for (const PinnedCase& c : cases) {
     SCOPED_TRACE(c.name);

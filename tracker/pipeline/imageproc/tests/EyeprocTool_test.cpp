@@ -78,7 +78,7 @@ TEST_F(EyeprocToolTest, PrintsBothEyesOfEveryImageAndTheAccuracyTable) {
     const std::vector<std::string> f = Fields(lines[i]);
     ASSERT_EQ(f.size(), 17u);
     EXPECT_EQ(f[0], (frames_ / ("frame_000" + std::to_string(i - 1) + ".pgm")).string());
-    if (i == 1) continue;  // the first frame finds one eye, its partner comes next
+    if (i == 1) continue;  // the first frame, found by the whole-image search
     ASSERT_EQ(f[1], "1");
     ASSERT_EQ(f[9], "1");
     // Left eye (image right) against the truth file, within a pixel.

@@ -49,8 +49,8 @@ TEST(ImageProcAccuracyTest, VisiblePupilsAndGlintsAreFoundWithinAPixelOnTheirSid
   for (const AccuracyCase& c : cases) {
     SCOPED_TRACE(c.name);
     EyesimRun run(c.scenario, c.widthPix, c.heightPix);
-    // The first frame finds one eye with the whole-image search; the comparison starts once
-    // the tracker had a frame to find its partner.
+    // The first frame's eyes are found from the whole-image search, with a pupil threshold not
+    // yet adapted (ImageProc_test holds them to 1.5 pixels); the comparison starts after it.
     run.Step(0.0, false);
     run.Run(kFramePeriodMs, c.lengthMs, kFramePeriodMs);
     const AccuracyTable& t = run.table();

@@ -58,6 +58,55 @@ TEST(ImageProcTest, TheWholeImageSearchRefindsEyesLostDuringALongClosure) {
   EXPECT_EQ(run.table().counts(1).reportedAbsent, 0);
 }
 
+// After both eyes were lost (a long closure, the head turned out of the frame), the first frame
+// that finds an eye finds its partner too when both pupils are wholly in view, each within
+// 1.5 pixels of eyesim's truth on its own side (the tracked frames' bound is 1 pixel; the first
+// frame's pupil threshold comes from the search's histogram, not yet adapted).
+TEST(ImageProcTest, TheFirstFrameAfterALossFindsBothEyesInView) {
+  const struct {
+    const char* name;
+    const char* scenario;
+    int widthPix, heightPix;
+    double lostByMs;  // both channels are lost by then
+    double endMs;
+  } cases[] = {
+      {"closure, 640 x 480", "fixate 40% 60% 6000\nblink 300 3000\n", 640, 480, 2600, 4500},
+      {"closure, 1280 x 1024", "noise 3\nfixate 50% 50% 6000\nblink 300 3000\n", 1280, 1024, 2600,
+       4500},
+      {"closure, 2048 x 1536", "fixate 70% 30% 6000\nblink 300 3000\n", 2048, 1536, 2600, 4500},
+      // The head comes back within a frame, so both eyes come into view together.
+      {"head out of the frame and back",
+       "fixate 50% 50% 8000\nmove 500 120 0 0 500\n"
+       "move 3500 0 0 0 10\n",
+       1280, 960, 3400, 5000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EyesimRun run(c.scenario, c.widthPix, c.heightPix);
+    run.Run(0.0, c.lostByMs, kPeriodMs, false);
+    ASSERT_EQ(run.processor().channel(0).track.state, kEyeLost);
+    ASSERT_EQ(run.processor().channel(1).track.state, kEyeLost);
+    bool found = false;
+    for (double t = c.lostByMs; t < c.endMs && !found; t += kPeriodMs) {
+      const FrameTruthRecord& truth = run.Step(t, false);
+      const CImageProc& p = run.processor();
+      found = p.channel(0).track.state == kEyeFound || p.channel(1).track.state == kEyeFound;
+      if (!found) continue;
+      const bool bothInView = truth.imageLeft.pupilInFrame && truth.imageRight.pupilInFrame &&
+                              truth.imageLeft.pupilVisible > 0.99 &&
+                              truth.imageRight.pupilVisible > 0.99;
+      ASSERT_TRUE(bothInView) << "an eye was found at " << t << " ms with a pupil not in view";
+      for (int side = 0; side < 2; ++side) {
+        const EyeChannel& channel = ChannelOfSide(p, side);
+        ASSERT_EQ(channel.track.state, kEyeFound) << "side " << side << " at " << t << " ms";
+        EXPECT_NEAR(channel.track.pupil.xPix, truth.side(side).pupilXPix, 1.5) << "side " << side;
+        EXPECT_NEAR(channel.track.pupil.yPix, truth.side(side).pupilYPix, 1.5) << "side " << side;
+      }
+    }
+    EXPECT_TRUE(found) << "no eye was found again";
+  }
+}
+
 TEST(ImageProcTest, SidesFollowThePupilsOnceBothEyesAreTracked) {
   EyesimRun run("fixate 50% 50% 3000\n", 1280, 960);
   run.Step(0.0);
