@@ -1,6 +1,8 @@
 // Builds the shared-memory names of the named sections and kernel objects from the run's prefix,
-// the object's kind and its name.
+// the object's kind, the user and the object's name.
 #include "platform/IpcName.h"
+
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -50,6 +52,8 @@ std::optional<std::string> ipcName(IpcKind kind, std::string_view name) {
   std::string result = "/";
   if (prefix != nullptr) appendEncoded(result, prefix);
   result += kindTag(kind);
+  result += std::to_string(geteuid());
+  result += '~';
   appendEncoded(result, name);
   if (result.size() - 1 > kMaxIpcNameBytes) return std::nullopt;
   return result;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <thread>
@@ -107,6 +108,29 @@ bool nameStillRefersTo(int fd, const std::string& posixName) {
   return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// The part of a file's mode that lets other users in.
+constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
+
+bool isUsersOwn(const struct stat& info) {
+  return info.st_uid == geteuid() && (info.st_mode & kOthersBits) == 0;
+}
+
+std::string refusalOf(const std::string& posixName, const struct stat& info) {
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  return kShmDirectory + posixName + " belongs to user " + std::to_string(info.st_uid) + " (mode " +
+         mode + "), not to user " + std::to_string(geteuid()) + " alone: refused";
+}
+
+// An open that the system refused (EACCES): when the name holds another user's object, the
+// refusal says so; otherwise it is a plain failure.
+std::string refusalOfUnopened(const std::string& posixName) {
+  struct stat info {};
+  const std::string path = kShmDirectory + posixName;
+  if (lstat(path.c_str(), &info) != 0 || isUsersOwn(info)) return {};
+  return refusalOf(posixName, info);
+}
+
 void backOff(int attempt) {
   thread_local std::minstd_rand random(std::random_device{}());
   const int maxMicros = 200 * std::min(attempt + 1, 25);
@@ -143,8 +167,25 @@ SharedSection SharedSection::open(IpcKind kind, std::string_view name, std::size
   auto attempt = [&]() -> Step {
     Fd fd(shm_open(posixName->c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600));
     if (fd.get() < 0) {
-      if (errno == EINTR) return Step::Retry;
-      section.status_ = (errno == ENOENT && !create) ? OpenStatus::NotFound : OpenStatus::Failed;
+      const int error = errno;
+      if (error == EINTR) return Step::Retry;
+      if (error == EACCES || error == ELOOP) {
+        section.refusal_ = refusalOfUnopened(*posixName);
+        if (!section.refusal_.empty()) {
+          section.status_ = OpenStatus::ForeignOwner;
+          return Step::Done;
+        }
+      }
+      section.status_ = (error == ENOENT && !create) ? OpenStatus::NotFound : OpenStatus::Failed;
+      return Step::Done;
+    }
+    // Anyone may put an object under any name: one that is not the user's own is never
+    // touched, whatever it holds.
+    struct stat owner {};
+    if (fstat(fd.get(), &owner) != 0) return Step::Done;
+    if (!isUsersOwn(owner)) {
+      section.status_ = OpenStatus::ForeignOwner;
+      section.refusal_ = refusalOf(*posixName, owner);
       return Step::Done;
     }
 
@@ -234,6 +275,7 @@ SharedSection::SharedSection(SharedSection&& other) noexcept
       data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       posixName_(std::move(other.posixName_)),
+      refusal_(std::move(other.refusal_)),
       openerPid_(std::exchange(other.openerPid_, 0)) {
   other.status_ = OpenStatus::Failed;
 }
@@ -248,6 +290,7 @@ SharedSection& SharedSection::operator=(SharedSection&& other) noexcept {
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     posixName_ = std::move(other.posixName_);
+    refusal_ = std::move(other.refusal_);
     openerPid_ = std::exchange(other.openerPid_, 0);
   }
   return *this;

@@ -111,7 +111,8 @@ TEST_F(IpcObjectsTest, DistinctNamesGiveDistinctSafeSharedMemoryNames) {
 
 TEST_F(IpcObjectsTest, TheLongestNameTheSystemTakesIsAccepted) {
   const std::string tag = "mtx~";
-  const std::size_t room = kMaxIpcNameBytes - prefix().size() - tag.size();
+  const std::string user = std::to_string(geteuid()) + "~";
+  const std::size_t room = kMaxIpcNameBytes - prefix().size() - tag.size() - user.size();
   const std::string longest(room, 'n');
   ASSERT_EQ(ipcName(IpcKind::Mutex, longest).value_or("").size(), kMaxIpcNameBytes + 1);
   EXPECT_FALSE(ipcName(IpcKind::Mutex, longest + "n").has_value());

@@ -20,6 +20,8 @@ inline const char* toString(OpenStatus status) {
       return "InvalidName";
     case OpenStatus::Failed:
       return "Failed";
+    case OpenStatus::ForeignOwner:
+      return "ForeignOwner";
   }
   return "?";
 }

@@ -1,7 +1,8 @@
 // Names of the POSIX shared-memory objects behind the named sections and kernel objects. Every
-// name carries the run's prefix and the object's kind, so separate runs (tests side by side, a
-// test beside a running tracker) never share an object and a mutex never collides with an event
-// of the same name.
+// name carries the run's prefix, the object's kind and the user, so separate runs (tests side by
+// side, a test beside a running tracker) never share an object, a mutex never collides with an
+// event of the same name, and two users of one computer each have their own objects, as each
+// desktop session has its own named objects on other systems.
 #pragma once
 
 #include <cstddef>
@@ -20,12 +21,14 @@ inline constexpr const char* kIpcPrefixVariable = "MORVANE_IPC_PREFIX";
 // Longest shared-memory object name (without its leading '/') that the system accepts.
 inline constexpr std::size_t kMaxIpcNameBytes = 255;
 
-// The full shared-memory name ("/" + prefix + kind tag + name) of the object `name` of `kind`.
-// The prefix is read from MORVANE_IPC_PREFIX at each call. Bytes that may not appear in a
-// shared-memory name (and the escape byte itself) are written as "%XX", so distinct
-// (prefix, kind, name) triples always give distinct names. Returns std::nullopt when `name` is
-// empty or the result is longer than kMaxIpcNameBytes. Thread-safe as long as nobody changes
-// the environment at the same time.
+// The full shared-memory name ("/" + prefix + kind tag + user id + "~" + name) of the object
+// `name` of `kind` for the user this process runs as (its effective user id). The prefix is read
+// from MORVANE_IPC_PREFIX at each call. Bytes that may not appear in a shared-memory name (and
+// the escape byte itself) are written as "%XX", so distinct (prefix, kind, user, name) always
+// give distinct names. The name alone keeps nobody out (anyone may create any name in the
+// system's shared-memory folder); SharedSection refuses an object that is not the user's own.
+// Returns std::nullopt when `name` is empty or the result is longer than kMaxIpcNameBytes.
+// Thread-safe as long as nobody changes the environment at the same time.
 std::optional<std::string> ipcName(IpcKind kind, std::string_view name);
 
 // The name of the per-run file `name` (a lock file, a local socket) in a folder of the user's:

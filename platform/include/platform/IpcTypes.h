@@ -13,6 +13,8 @@ enum class OpenStatus {
   NotFound,        // openExisting(): no live object has this name.
   InvalidName,     // The name cannot be a shared-memory name (empty, or too long once made safe).
   Failed,          // The system refused (permissions, memory, a size that does not fit, ...).
+  ForeignOwner,    // The name holds an object of another user, or one that other users may open:
+                   // it is refused and never used (SharedSection::refusal() says whose it is).
 };
 
 // How a wait on a named kernel object ended.

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <string_view>
 
 #include "platform/IpcTypes.h"
@@ -39,6 +40,8 @@ class NamedEvent {
   ~NamedEvent() = default;
 
   OpenStatus status() const { return section_.status(); }
+  // Whose object was refused, with status ForeignOwner (SharedSection::refusal()).
+  const std::string& refusal() const { return section_.refusal(); }
   bool isValid() const { return section_.isValid(); }
 
   // Sets the event and wakes its waiters (auto-reset: one of them gets through). Returns false

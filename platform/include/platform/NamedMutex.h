@@ -17,6 +17,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <string_view>
 
 #include "platform/IpcTypes.h"
@@ -42,6 +43,8 @@ class NamedMutex {
   ~NamedMutex();
 
   OpenStatus status() const { return section_.status(); }
+  // Whose object was refused, with status ForeignOwner (SharedSection::refusal()).
+  const std::string& refusal() const { return section_.refusal(); }
   bool isValid() const { return section_.isValid(); }
 
   // Waits up to `timeout` (0: just try; kWaitForever: no limit) to own the mutex. A thread that

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/IpcTypes.h"
@@ -40,6 +41,8 @@ class NamedSemaphore {
   ~NamedSemaphore() = default;
 
   OpenStatus status() const { return section_.status(); }
+  // Whose object was refused, with status ForeignOwner (SharedSection::refusal()).
+  const std::string& refusal() const { return section_.refusal(); }
   bool isValid() const { return section_.isValid(); }
 
   // Waits up to `timeout` (0: just try; kWaitForever: no limit; monotonic clock) for the count

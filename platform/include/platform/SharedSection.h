@@ -8,6 +8,12 @@
 // the object and reports Created. The last handle to close removes the name. A section that a
 // crashed process left behind is therefore never taken for a live one.
 //
+// Ownership: objects are made owner-only (mode 0600) under names that carry the user
+// (IpcName.h). An object found under such a name that belongs to another user, or that other
+// users may open, is refused with status ForeignOwner and never mapped, locked, resized or
+// removed: another local user can neither read nor change this user's objects, nor make this
+// user's writes vanish into an object of theirs. refusal() then says whose object it is.
+//
 // Threads: a handle may be used and destroyed on any thread; the memory itself has no guard
 // (use a NamedMutex). A forked child inherits the mapping but never removes the name.
 #pragma once
@@ -27,14 +33,15 @@ class SharedSection {
   enum class OpenMode { CreateOrOpen, OpenExisting };
 
   // Opens the live section `name`, or creates it (zero-filled) when no live one exists.
-  // status(): Created or OpenedExisting on success; InvalidName for a bad name; Failed when the
-  // system refuses, when sizeBytes is 0, or when the live section is smaller than sizeBytes.
+  // status(): Created or OpenedExisting on success; InvalidName for a bad name; ForeignOwner for
+  // an object that is not the user's own (see above); Failed when the system refuses, when
+  // sizeBytes is 0, or when the live section is smaller than sizeBytes.
   // A live section larger than sizeBytes is mapped only up to sizeBytes.
   static SharedSection createOrOpen(std::string_view name, std::size_t sizeBytes);
 
   // Opens the live section `name`; never creates one. status(): OpenedExisting, NotFound when no
-  // live section has this name (a stale object that nobody holds is removed), InvalidName or
-  // Failed as above.
+  // live section has this name (a stale object that nobody holds is removed), InvalidName,
+  // ForeignOwner or Failed as above.
   static SharedSection openExisting(std::string_view name, std::size_t sizeBytes);
 
   // The object behind every named kernel object: the same lifetime rule under the kind's own
@@ -56,6 +63,10 @@ class SharedSection {
   ~SharedSection();
 
   OpenStatus status() const { return status_; }
+  // With status ForeignOwner: one line that names the object's file, its owner's user id and
+  // its mode, for the program's log ("/dev/shm/... belongs to user 1001 (mode 0666), not to
+  // user 1000: refused"). Empty otherwise.
+  const std::string& refusal() const { return refusal_; }
   bool isValid() const { return data_ != nullptr; }
   // True when this handle started the section (status() == Created).
   bool createdNew() const { return status_ == OpenStatus::Created; }
@@ -84,6 +95,7 @@ class SharedSection {
   std::byte* data_ = nullptr;
   std::size_t size_ = 0;
   std::string posixName_;
+  std::string refusal_;
   int openerPid_ = 0;  // A forked child never removes the name on the parent's behalf.
 };
 

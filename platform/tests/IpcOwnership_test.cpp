@@ -1,0 +1,135 @@
+// Named objects are their user's own: another local user who puts an object under this user's
+// name (open to everyone, or private to them) has it refused, never used or changed, and each
+// user's programs keep their own objects under one name.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "IpcTest.h"
+#include "OtherUserProcess.h"
+#include "platform/IpcName.h"
+#include "platform/NamedEvent.h"
+#include "platform/NamedMutex.h"
+#include "platform/NamedSemaphore.h"
+#include "platform/SharedSection.h"
+
+namespace platform::testing {
+namespace {
+
+using IpcOwnershipTest = IpcTest;
+
+constexpr off_t kPlantedBytes = 64 + 4096;
+constexpr char kPlantedMark = 'X';
+
+// Puts an object of `bytes` bytes with `mode` under `posixName`, its last byte marked, as any
+// program of the user running this can; "ok" or what failed.
+std::string plantObject(const std::string& posixName, mode_t mode) {
+  const int fd = shm_open(posixName.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
+  if (fd < 0) return "cannot create " + posixName;
+  const bool ok = fchmod(fd, mode) == 0 && ftruncate(fd, kPlantedBytes) == 0 &&
+                  pwrite(fd, &kPlantedMark, 1, kPlantedBytes - 1) == 1;
+  close(fd);
+  return ok ? "ok" : "cannot fill " + posixName;
+}
+
+struct Kind {
+  IpcKind kind;
+  const char* name;
+  // Creates (or opens) the object "block" of this kind; its status and refusal text.
+  std::function<std::pair<OpenStatus, std::string>()> createOrOpen;
+  std::function<OpenStatus()> openExisting;
+};
+
+template <typename Object>
+std::pair<OpenStatus, std::string> outcome(const Object& object) {
+  return {object.status(), object.refusal()};
+}
+
+const Kind kKinds[] = {
+    {IpcKind::Section, "section",
+     [] { return outcome(SharedSection::createOrOpen("block", 4096)); },
+     [] { return SharedSection::openExisting("block", 4096).status(); }},
+    {IpcKind::Mutex, "mutex", [] { return outcome(NamedMutex::createOrOpen("block")); },
+     [] { return NamedMutex::openExisting("block").status(); }},
+    {IpcKind::Semaphore, "semaphore",
+     [] { return outcome(NamedSemaphore::createOrOpen("block", 1, 1)); },
+     [] { return NamedSemaphore::openExisting("block").status(); }},
+    {IpcKind::Event, "event",
+     [] { return outcome(NamedEvent::createOrOpen("block", EventReset::Auto, false)); },
+     [] { return NamedEvent::openExisting("block").status(); }},
+};
+
+TEST_F(IpcOwnershipTest, AnObjectThatIsNotTheUsersOwnIsRefusedAndLeftAsItIs) {
+  if (!OtherUserProcess::canSwitchUser()) GTEST_SKIP() << "needs root to act as another user";
+  struct Planter {
+    const char* who;
+    bool otherUser;
+    mode_t mode;
+    const char* owner;  // as the refusal names it
+  };
+  const Planter planters[] = {
+      {"another user, open to all", true, 0666, "user 65534 (mode 0666)"},
+      {"another user, private", true, 0600, "user 65534 (mode 0600)"},
+      {"this user, open to all", false, 0666, "user 0 (mode 0666)"},
+  };
+  for (const Planter& p : planters) {
+    for (const Kind& kind : kKinds) {
+      SCOPED_TRACE(std::string(kind.name) + " planted by " + p.who);
+      const std::string posixName = ipcName(kind.kind, "block").value();
+      if (p.otherUser) {
+        OtherUserProcess planter([&] { return plantObject(posixName, p.mode); });
+        ASSERT_EQ(planter.answer(), "ok");
+      } else {
+        ASSERT_EQ(plantObject(posixName, p.mode), "ok");
+      }
+
+      const auto [status, refusal] = kind.createOrOpen();
+      EXPECT_STREQ(toString(status), "ForeignOwner");
+      EXPECT_NE(refusal.find("/dev/shm" + posixName + " belongs to " + p.owner), std::string::npos)
+          << refusal;
+      EXPECT_STREQ(toString(kind.openExisting()), "ForeignOwner");
+
+      struct stat info {};
+      const std::string path = "/dev/shm" + posixName;
+      ASSERT_EQ(stat(path.c_str(), &info), 0) << "the other object was removed";
+      EXPECT_EQ(info.st_size, kPlantedBytes) << "the other object was resized";
+      EXPECT_EQ(info.st_mode & 07777, p.mode);
+      const int fd = open(path.c_str(), O_RDONLY);
+      char last = 0;
+      EXPECT_EQ(pread(fd, &last, 1, kPlantedBytes - 1), 1);
+      EXPECT_EQ(last, kPlantedMark) << "the other object was written to";
+      close(fd);
+      unlink(path.c_str());
+    }
+  }
+}
+
+TEST_F(IpcOwnershipTest, TwoUsersEachHaveTheirOwnObjectsUnderOneName) {
+  if (!OtherUserProcess::canSwitchUser()) GTEST_SKIP() << "needs root to act as another user";
+  OtherUserProcess other([] {
+    // Kept until the child ends: the other user's section, marked, and its mutex, held.
+    static SharedSection section = SharedSection::createOrOpen("block", 4096);
+    static NamedMutex mutex = NamedMutex::createOrOpen("guard");
+    if (!section.isValid()) return std::string("section ") + toString(section.status());
+    section.data()[0] = std::byte{1};
+    return std::string(toString(section.status())) + " " + toString(mutex.wait(kWaitForever));
+  });
+  ASSERT_EQ(other.answer(), "Created Acquired");
+
+  SharedSection section = SharedSection::createOrOpen("block", 4096);
+  ASSERT_STREQ(toString(section.status()), "Created");
+  EXPECT_EQ(section.data()[0], std::byte{0}) << "this user sees the other user's section";
+  NamedMutex mutex = NamedMutex::createOrOpen("guard");
+  ASSERT_STREQ(toString(mutex.status()), "Created");
+  EXPECT_STREQ(toString(mutex.wait(std::chrono::milliseconds(0))), "Acquired")
+      << "the other user's mutex holds this user's programs up";
+  mutex.release();
+}
+
+}  // namespace
+}  // namespace platform::testing
