@@ -80,9 +80,9 @@ SONDREL_API_C bool SetToolbarOptions(std::int32_t buttonSizeX, std::int32_t butt
 
 // Stores `value` in the options-changed flag: true, or false on time-out.
 SONDREL_API bool SetOptionsChangedFlag(bool value);
-// The tracker's poll: returns the flag and clears it. Does not wait: while another thread or
-// process holds the flag's mutex it returns false and the flag stays for a later call. Clients
-// must not call it (the flag is the tracker's).
+// The tracker's poll: returns the flag and, in the tracker (the internal side), clears it. A
+// client may ask too: it gets the flag, which stays for the tracker. Does not wait: while another
+// thread or process holds the flag's mutex it returns false and the flag stays for a later call.
 SONDREL_API bool GetOptionsChangedFlag();
 
 // ---- Message ring ----------------------------------------------------------------------------
@@ -134,7 +134,9 @@ SONDREL_API std::int32_t GetLongValue(std::int32_t index);
 
 // ---- Click registration ----------------------------------------------------------------------
 // A client window (X11 window id) that wants the tracker to send it these messages instead of
-// clicking. A zero window unregisters. No lock: each field is one 32-bit word.
+// clicking. A zero window unregisters. The three words are written and read together under
+// their own named mutex (up to 1000 ms): a registration that cannot get it is not made, and a
+// read that cannot get it answers all 0 (nothing registered).
 
 SONDREL_API_C void RegisterClickEvent(std::uint32_t window, std::uint32_t singleClickMessage,
                                       std::uint32_t doubleClickMessage);

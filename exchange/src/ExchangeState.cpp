@@ -11,6 +11,7 @@
 #include "ImageExchange.h"
 #include "MessageRing.h"
 #include "NamedObjectNames.h"
+#include "calibration/ExchangeLog.h"
 #include "calibration/NoDestructor.h"
 
 namespace {
@@ -33,6 +34,8 @@ std::string guardName(Guard guard) {
       return kCustomGpioMutexName;
     case Guard::FocusAndDistance:
       return kFocusAndDistanceMutexName;
+    case Guard::ClickRegistration:
+      return kClickRegistrationMutexName;
     case Guard::MessageBuffer:
       return std::string(kAutoMutexPrefix) + kMessageBufferName;
     case Guard::DoubleBuffer:
@@ -45,19 +48,32 @@ std::string guardName(Guard guard) {
   return {};
 }
 
+// Tells the log about a named object that was refused as another user's.
+template <typename Object>
+void logIfRefused(const Object& object, const std::string& what) {
+  if (object.status() == platform::OpenStatus::ForeignOwner) {
+    logExchange(what + " is not used: " + object.refusal());
+  }
+}
+
 }  // namespace
 
 ExchangeState::ExchangeState() {
   try {
-    section_ = platform::SharedSection::createOrOpen(kSharedBlockName, sizeof(SharedBlock));
-    if (section_.isValid()) {
-      block_ = reinterpret_cast<SharedBlock*>(section_.data());
-      if (section_.createdNew()) buildBlock(PixelSlots::AlreadyZero);
-    }
+    // The guards come first, so that the first mapper builds the block under them like the
+    // tracker does: a process that joins in between waits rather than seeing it half built.
     // The scoped mutexes of the ring and the value slots are opened once here rather than at
     // every call: the same objects, without a shared-memory open per message.
     for (std::size_t i = 0; i < guards_.size(); ++i) {
-      guards_[i] = platform::NamedMutex::createOrOpen(guardName(static_cast<Guard>(i)));
+      const std::string name = guardName(static_cast<Guard>(i));
+      guards_[i] = platform::NamedMutex::createOrOpen(name);
+      logIfRefused(guards_[i], "The guard " + name);
+    }
+    section_ = platform::SharedSection::createOrOpen(kSharedBlockName, sizeof(SharedBlock));
+    logIfRefused(section_, "The shared block");
+    if (section_.isValid()) {
+      block_ = reinterpret_cast<SharedBlock*>(section_.data());
+      if (section_.createdNew()) buildBlock(PixelSlots::AlreadyZero);
     }
   } catch (...) {
     // Out of memory while naming objects: the library still loads, with what it has.
@@ -83,6 +99,7 @@ void ExchangeState::unload() {
 bool ExchangeState::becomeTracker() {
   std::lock_guard<std::mutex> lock(trackerLock_);
   platform::NamedMutex tracker = platform::NamedMutex::createOrOpen(kTrackerMutexName);
+  logIfRefused(tracker, "The tracker mark");
   if (tracker.status() != platform::OpenStatus::Created) return false;
   trackerMutex_ = std::move(tracker);
   setInternal(true);
@@ -91,11 +108,31 @@ bool ExchangeState::becomeTracker() {
 }
 
 void ExchangeState::buildBlock(PixelSlots pixels) {
-  resetSharedBlock(*block_, pixels);
+  // A client may be in the middle of a push or a write: each guarded part is reset only while
+  // this process owns its guard, as the exports change it.
+  resetUnguardedParts(*block_, pixels);
+  resetUnder(Guard::MessageBuffer, &resetRing);
+  resetUnder(Guard::DoubleBuffer, &resetDoubles);
+  resetUnder(Guard::LongBuffer, &resetLongs);
+  resetUnder(Guard::FocusAndDistance, &resetFocusAndDistance);
+  resetUnder(Guard::ClickRegistration, &resetClickRegistration);
+  resetUnder(Guard::CustomGpio, &resetCustomGpio);
   imageEvent_ = platform::NamedEvent::createOrOpen(kImageEventName, platform::EventReset::Auto,
                                                    /*initiallySet=*/false);
   block_->imageEvent = imageEvent_.isValid() ? 1 : 0;
   constructCalibrationInPlace(*block_);
+}
+
+void ExchangeState::resetUnder(Guard guard, void (*reset)(SharedBlock&)) {
+  const bool ring =
+      guard == Guard::MessageBuffer || guard == Guard::DoubleBuffer || guard == Guard::LongBuffer;
+  AutoMutex lock(mutex(guard), ring ? kBufferWait : kRecordWait);
+  if (lock.acquired()) {
+    reset(*block_);
+  } else {
+    logExchange("The shared block's part guarded by " + guardName(guard) +
+                " was not cleared: another process held it");
+  }
 }
 
 namespace {

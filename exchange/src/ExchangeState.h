@@ -26,6 +26,7 @@ enum class Guard {
   OptionsChangedFlag,
   CustomGpio,
   FocusAndDistance,
+  ClickRegistration,
   MessageBuffer,  // the ring (scoped mutex)
   DoubleBuffer,   // the shared doubles (scoped mutex)
   LongBuffer,     // the shared longs (scoped mutex)
@@ -38,8 +39,9 @@ inline constexpr std::chrono::milliseconds kBufferWait{5000};
 
 class ExchangeState {
  public:
-  // Maps the block (building it when this process is the first to map it) and opens every
-  // guard. Failures leave block() null or a guard invalid; nothing throws out of here.
+  // Opens every guard and maps the block (building it when this process is the first to map
+  // it). Failures leave block() null or a guard invalid; nothing throws out of here. A block or
+  // guard that belongs to another user is refused (never mapped or used) and logged.
   ExchangeState();
   // Never destroyed (see above): the block stays mapped and the guards open until the process
   // ends.
@@ -52,7 +54,8 @@ class ExchangeState {
   platform::NamedMutex& mutex(Guard guard) { return guards_[static_cast<std::size_t>(guard)]; }
 
   // Creates the tracker mutex when no process holds it; then marks this process as the
-  // internal side and rebuilds the block. False, with nothing changed, otherwise.
+  // internal side and rebuilds the block. False, with nothing changed, otherwise (a tracker
+  // mutex of another user is refused and logged).
   bool becomeTracker();
 
   // The library is being unloaded: the internal side pushes message (1, 0, 0).
@@ -65,8 +68,12 @@ class ExchangeState {
   std::int32_t& fallbackEyeControl() { return fallbackEyeControl_; }
 
  private:
-  // Resets the block, creates the image event and builds the calibration object.
+  // Resets the block, each guarded part under its guard, creates the image event and builds the
+  // calibration object.
   void buildBlock(PixelSlots pixels);
+  // Runs `reset` on the part of the block that `guard` guards, once this process owns it. A
+  // guard held elsewhere for the whole wait leaves the part as it was, and is logged.
+  void resetUnder(Guard guard, void (*reset)(SharedBlock&));
 
   platform::SharedSection section_;
   SharedBlock* block_ = nullptr;

@@ -11,6 +11,9 @@ inline constexpr const char* kOptChangedFlagMutexName = "Morvane_SondrelAPI_g_Op
 inline constexpr const char* kCustomGpioMutexName = "Morvane_SondrelAPI_g_CustomGPIOMutex";
 inline constexpr const char* kFocusAndDistanceMutexName =
     "Morvane_SondrelAPI_g_FocusAndDistanceMutex";
+// Guards the click registration's three words, so that they are read and written as one.
+inline constexpr const char* kClickRegistrationMutexName =
+    "Morvane_SondrelAPI_g_ClickRegistrationMutex";
 
 // Scoped mutexes: kAutoMutexPrefix followed by the buffer name.
 inline constexpr const char* kAutoMutexPrefix = "MorvaneLibAutoMutex-";

@@ -153,6 +153,7 @@ bool GetOptionsChangedFlag() {
   AutoMutex lock(state.mutex(Guard::OptionsChangedFlag), std::chrono::milliseconds(0));
   if (!lock.acquired()) return false;
   const bool changed = switchIsOn(block->optionsChanged);
-  block->optionsChanged = false;
+  // The flag is the tracker's: a client that asks learns it without taking it away.
+  if (state.isInternal()) block->optionsChanged = false;
   return changed;
 }

@@ -5,12 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-void resetSharedBlock(SharedBlock& block, PixelSlots pixels) {
-  std::memset(block.ring, 0, sizeof block.ring);
-  std::fill(std::begin(block.sharedDoubles), std::end(block.sharedDoubles), 0.0);
-  std::memset(block.sharedLongs, 0, sizeof block.sharedLongs);
-  block.ringReadIndex = 0;
-  block.ringWriteIndex = 0;
+void resetUnguardedParts(SharedBlock& block, PixelSlots pixels) {
   block.copyPixels = false;
   block.calibrationRecordId = 0;
   block.imageWriteSlot = 0;
@@ -19,12 +14,43 @@ void resetSharedBlock(SharedBlock& block, PixelSlots pixels) {
   if (pixels == PixelSlots::Clear) std::memset(block.pixelSlots, 0, sizeof block.pixelSlots);
   block.displayWidthMm = kDisplayWidthMm;
   block.displayHeightMm = kDisplayHeightMm;
+  block.serialNumberCache = 0;
+  block.eyeControl = 0;
+}
+
+void resetRing(SharedBlock& block) {
+  std::memset(block.ring, 0, sizeof block.ring);
+  block.ringReadIndex = 0;
+  block.ringWriteIndex = 0;
+}
+
+void resetDoubles(SharedBlock& block) {
+  std::fill(std::begin(block.sharedDoubles), std::end(block.sharedDoubles), 0.0);
+}
+
+void resetLongs(SharedBlock& block) { std::memset(block.sharedLongs, 0, sizeof block.sharedLongs); }
+
+void resetFocusAndDistance(SharedBlock& block) {
   block.focus = 0.0;
   block.distance = kInitialDistance;
+}
+
+void resetClickRegistration(SharedBlock& block) {
   block.clickWindow = 0;
   block.clickSingleMessage = 0;
   block.clickDoubleMessage = 0;
-  block.serialNumberCache = 0;
+}
+
+void resetCustomGpio(SharedBlock& block) {
   std::fill(std::begin(block.customGpio), std::end(block.customGpio), false);
-  block.eyeControl = 0;
+}
+
+void resetSharedBlock(SharedBlock& block, PixelSlots pixels) {
+  resetUnguardedParts(block, pixels);
+  resetRing(block);
+  resetDoubles(block);
+  resetLongs(block);
+  resetFocusAndDistance(block);
+  resetClickRegistration(block);
+  resetCustomGpio(block);
 }

@@ -101,8 +101,21 @@ enum class PixelSlots { Clear, AlreadyZero };
 // value slots, copy-pixels flag, calibration record id, image slot indices and pixels, display
 // size, focus 0.0 and distance 1000.0, click registration, serial cache, GPIO switches and eye
 // control. The option records, the options-changed flag, the image headers and the calibration
-// slot are left alone (the caller builds the calibration object and the image event).
+// slot are left alone (the caller builds the calibration object and the image event). It is the
+// parts below one after another; a block that other processes use is reset part by part, each
+// guarded part under its own named mutex.
 void resetSharedBlock(SharedBlock& block, PixelSlots pixels = PixelSlots::Clear);
+
+// The parts that no named mutex guards: copy-pixels flag, calibration record id, image slot
+// indices and pixels, display size, serial cache and eye control.
+void resetUnguardedParts(SharedBlock& block, PixelSlots pixels);
+// The guarded parts, each under the mutex named beside it.
+void resetRing(SharedBlock& block);               // message buffer
+void resetDoubles(SharedBlock& block);            // double buffer
+void resetLongs(SharedBlock& block);              // long buffer
+void resetFocusAndDistance(SharedBlock& block);   // focus and distance
+void resetClickRegistration(SharedBlock& block);  // click registration
+void resetCustomGpio(SharedBlock& block);         // custom GPIO
 
 // The option records in block order; bit (1 << n) of recordsBeingWritten belongs to record n.
 enum class OptionRecordIndex : unsigned { Clicking, Calibration, Processing, Camera, Toolbar };

@@ -11,8 +11,8 @@
 
 namespace {
 
-// The click registration and the eye-control state are single words read and written without
-// a lock; relaxed atomic access keeps each word whole.
+// The eye-control state is a single word read and written without a lock; relaxed atomic
+// access keeps it whole.
 template <typename Word>
 Word loadWord(Word& word) {
   return std::atomic_ref<Word>(word).load(std::memory_order_relaxed);
@@ -66,25 +66,31 @@ std::int32_t GetLongValue(std::int32_t index) {
   return getSlot(Guard::LongBuffer, &SharedBlock::sharedLongs, index);
 }
 
+// The three words of the click registration change together, under their guard, so that the
+// tracker never posts one client's message to another client's window.
 void RegisterClickEvent(std::uint32_t window, std::uint32_t singleClickMessage,
                         std::uint32_t doubleClickMessage) {
-  SharedBlock* block = exchangeState().block();
+  ExchangeState& state = exchangeState();
+  SharedBlock* block = state.block();
   if (block == nullptr) return;
-  storeWord(block->clickWindow, window);
-  storeWord(block->clickSingleMessage, singleClickMessage);
-  storeWord(block->clickDoubleMessage, doubleClickMessage);
+  AutoMutex lock(state.mutex(Guard::ClickRegistration), kRecordWait);
+  if (!lock.acquired()) return;
+  block->clickWindow = window;
+  block->clickSingleMessage = singleClickMessage;
+  block->clickDoubleMessage = doubleClickMessage;
 }
 
 void GetRegisteredClickEvent(std::uint32_t& window, std::uint32_t& singleClickMessage,
                              std::uint32_t& doubleClickMessage) {
-  SharedBlock* block = exchangeState().block();
-  if (block == nullptr) {
-    window = singleClickMessage = doubleClickMessage = 0;
-    return;
-  }
-  window = loadWord(block->clickWindow);
-  singleClickMessage = loadWord(block->clickSingleMessage);
-  doubleClickMessage = loadWord(block->clickDoubleMessage);
+  window = singleClickMessage = doubleClickMessage = 0;
+  ExchangeState& state = exchangeState();
+  SharedBlock* block = state.block();
+  if (block == nullptr) return;
+  AutoMutex lock(state.mutex(Guard::ClickRegistration), kRecordWait);
+  if (!lock.acquired()) return;
+  window = block->clickWindow;
+  singleClickMessage = block->clickSingleMessage;
+  doubleClickMessage = block->clickDoubleMessage;
 }
 
 bool SetCustomGPIO(std::int32_t gpio1, std::int32_t gpio2, std::int32_t gpio3) {

@@ -96,6 +96,19 @@ void callForEver(std::atomic<bool>& going) {
   }
 }
 
+// A client that registers one of two windows, each with its own messages, over and over, until
+// the program ends.
+void registerForEver(std::atomic<bool>& going) {
+  for (std::uint32_t i = 0;; ++i) {
+    if (i % 2 == 0) {
+      RegisterClickEvent(1, 2, 3);
+    } else {
+      RegisterClickEvent(4, 5, 6);
+    }
+    going.store(true);
+  }
+}
+
 std::map<std::string, Command> commands() {
   std::map<std::string, Command> c;
   c["CreateNamedMutex"] = [](Args&) { return flag(CreateNamedMutex()); };
@@ -209,6 +222,19 @@ std::map<std::string, Command> commands() {
     a >> window >> single >> dbl;
     RegisterClickEvent(window, single, dbl);
     return std::string("ok");
+  };
+  c["SetCopyImageFlag"] = [](Args& a) {
+    int copy = 0;
+    a >> copy;
+    SetCopyImageFlag(copy != 0);
+    return std::string("ok");
+  };
+  c["RegisterClickEventsForEver"] = [](Args&) {
+    static std::atomic<bool> going{false};
+    std::thread(registerForEver, std::ref(going)).detach();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!going.load() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    return flag(going.load());
   };
   c["GetRegisteredClickEvent"] = [](Args&) {
     std::uint32_t window = 7, single = 7, dbl = 7;

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+
+#include "OtherUserProcess.h"
 
 extern char** environ;
 
@@ -32,7 +35,8 @@ std::vector<std::string> environmentWith(
 
 }  // namespace
 
-PeerProcess::PeerProcess(std::vector<std::pair<std::string, std::string>> overrides) {
+PeerProcess::PeerProcess(std::vector<std::pair<std::string, std::string>> overrides,
+                         const PeerLaunch& launch) {
   int input[2];
   int output[2];
   if (pipe2(input, O_CLOEXEC) != 0) return;
@@ -45,15 +49,27 @@ PeerProcess::PeerProcess(std::vector<std::pair<std::string, std::string>> overri
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  if (!launch.standardErrorFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, launch.standardErrorFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
 
   std::vector<std::string> environment = environmentWith(overrides);
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string program = EXCHANGE_PEER_PATH;
-  char* argv[] = {program.data(), nullptr};
+  std::string peer = EXCHANGE_PEER_PATH;
+  std::vector<std::string> words;
+  if (launch.asOtherUser) {
+    const std::string user = std::to_string(platform::testing::kOtherUserId);
+    words = {"/usr/bin/setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups"};
+  }
+  words.push_back(peer);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
 
-  const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+  const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(input[0]);
   close(output[1]);

@@ -8,11 +8,21 @@
 #include <utility>
 #include <vector>
 
+// How a peer is started, beyond its environment.
+struct PeerLaunch {
+  // Runs the peer as another local user (platform/tests/OtherUserProcess.h's kOtherUserId,
+  // through setpriv; needs root).
+  bool asOtherUser = false;
+  // Where the peer's standard error goes (made or emptied); empty: the test's own.
+  std::string standardErrorFile;
+};
+
 class PeerProcess {
  public:
   // Starts the peer with the test's environment (so its MORVANE_IPC_PREFIX) plus `overrides`
   // (an empty value removes the variable) and waits until it has loaded the library.
-  explicit PeerProcess(std::vector<std::pair<std::string, std::string>> overrides = {});
+  explicit PeerProcess(std::vector<std::pair<std::string, std::string>> overrides = {},
+                       const PeerLaunch& launch = {});
   // Ends the peer if it still runs: end of input, then SIGKILL if it has not ended within 10 s.
   ~PeerProcess();
   PeerProcess(const PeerProcess&) = delete;

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "IpcPrefixTest.h"
@@ -145,7 +147,6 @@ TEST_F(SharedBlockProcessesTest, ASecondProcessSeesTheFirstOnesRecordsAndMessage
     EXPECT_EQ(second.call("Get" + r.name), "1 " + r.hex) << r.name;
   }
   EXPECT_EQ(second.call("GetOptionsChangedFlag"), "1");
-  EXPECT_EQ(second.call("GetOptionsChangedFlag"), "0") << "reading the flag clears it";
   EXPECT_EQ(second.call("PopDllMessage"), "1 9 0 0");
   EXPECT_EQ(second.call("PopDllMessage"), "1 1 3 0");
   EXPECT_EQ(second.call("PopDllMessage"), "0 0 0 0");
@@ -244,9 +245,24 @@ TEST_F(SharedBlockProcessesTest, TrackerFlagIsOnOnlyWhileATrackerLives) {
       << "a killed tracker does not block the next";
 }
 
+// The flag is the tracker's: it clears it as it reads it, while a client that looks leaves it.
+TEST_F(SharedBlockProcessesTest, AClientThatReadsTheOptionsFlagLeavesItToTheTracker) {
+  PeerProcess tracker;
+  PeerProcess client;
+  ASSERT_TRUE(tracker.started() && client.started());
+  ASSERT_EQ(tracker.call("CreateNamedMutex"), "1");
+  ASSERT_EQ(client.call("SetToolbarOptions " + hexOf(ToolbarOptions{10, 20, 1})), "1");
+  EXPECT_EQ(client.call("GetOptionsChangedFlag"), "1");
+  EXPECT_EQ(client.call("GetOptionsChangedFlag"), "1") << "a client's look took the flag away";
+  EXPECT_EQ(tracker.call("GetOptionsChangedFlag"), "1") << "the tracker missed the change";
+  EXPECT_EQ(tracker.call("GetOptionsChangedFlag"), "0") << "the tracker's read clears it";
+  EXPECT_EQ(client.call("GetOptionsChangedFlag"), "0");
+}
+
 TEST_F(SharedBlockProcessesTest, AKilledHolderOfTheFlagMutexDoesNotBlockTheNextSet) {
   PeerProcess client;  // keeps the block and its mutexes alive across the holder's death
   ASSERT_TRUE(client.started());
+  ASSERT_EQ(client.call("SetAsInternal 1"), "ok") << "the flag's reader is the tracker";
   MutexHolderProcess holder(kFlagMutex);
   ASSERT_TRUE(holder.holding());
   holder.kill();
@@ -261,6 +277,7 @@ TEST_F(SharedBlockProcessesTest, AKilledHolderOfTheFlagMutexDoesNotBlockTheNextS
 TEST_F(SharedBlockProcessesTest, ASetWhileTheFlagMutexIsBusyChangesNothing) {
   PeerProcess client;
   ASSERT_TRUE(client.started());
+  ASSERT_EQ(client.call("SetAsInternal 1"), "ok") << "the flag's reader is the tracker";
   const std::string before = hexOf(ToolbarOptions{1, 2, 3});
   ASSERT_EQ(client.call("SetToolbarOptions " + before), "1");
   ASSERT_EQ(client.call("GetOptionsChangedFlag"), "1");
@@ -281,6 +298,7 @@ TEST_F(SharedBlockProcessesTest, ASetWhileTheFlagMutexIsBusyChangesNothing) {
 TEST_F(SharedBlockProcessesTest, PollSeesNoChangeWhileTheFlagMutexIsBusyAndKeepsTheFlag) {
   PeerProcess client;
   ASSERT_TRUE(client.started());
+  ASSERT_EQ(client.call("SetAsInternal 1"), "ok") << "the poll is the tracker's";
   ASSERT_EQ(client.call("SetOptionsChangedFlag 1"), "1");
 
   platform::NamedMutex flagMutex = platform::NamedMutex::createOrOpen(kFlagMutex);
@@ -342,6 +360,114 @@ TEST_F(SharedBlockProcessesTest, ARecordAWriterLeftHalfWrittenIsNeverReadAsWhole
   ASSERT_TRUE(reader.holding());
   reader.kill();
   EXPECT_EQ(client.call("GetClickingOptions"), "1 " + hexOf(other));
+}
+
+// A client registers one window and then another, each with its own messages, over and over:
+// whoever reads the registration gets one of the two whole, never one window with the other's
+// messages.
+TEST_F(SharedBlockProcessesTest, TheClickRegistrationIsNeverReadHalfOldHalfNew) {
+  PeerProcess registering;
+  PeerProcess reader;
+  ASSERT_TRUE(registering.started() && reader.started());
+  ASSERT_EQ(registering.call("RegisterClickEventsForEver"), "1");
+  const std::string seen = reader.call("Repeat 100000 GetRegisteredClickEvent");
+  EXPECT_TRUE(seen == "1 2 3" || seen == "4 5 6" || seen == "1 2 3|4 5 6") << seen;
+  registering.kill();
+}
+
+// Holds the message ring's mutex in a forked child, half-way through a push as the library does
+// it: the message stored at the write index, the index not yet moved on. The push ends, and the
+// mutex is let go, when finish() is called.
+class HalfPushProcess {
+ public:
+  HalfPushProcess() {
+    int ready[2];
+    int go[2];
+    if (pipe(ready) != 0 || pipe(go) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(go[1]);
+      platform::SharedSection section =
+          platform::SharedSection::openExisting("SondrelAPIDLL", sizeof(SharedBlock));
+      platform::NamedMutex ring = platform::NamedMutex::createOrOpen(
+          "MorvaneLibAutoMutex-SondrelAPI_SharedMem_Message_Buffer_Mutex");
+      char held = '0';
+      if (section.isValid() && ring.wait(1000ms) == platform::WaitResult::Acquired) held = '1';
+      auto* block = reinterpret_cast<SharedBlock*>(section.data());
+      const std::int32_t write = held == '1' ? block->ringWriteIndex : 0;
+      if (held == '1') block->ring[write] = MsgTemplate{13, 0, 0};
+      if (::write(ready[1], &held, 1) != 1) _exit(1);
+      char byte = 0;
+      if (read(go[0], &byte, 1) != 1) _exit(1);
+      if (held == '1') {
+        block->ringWriteIndex = (write + 1) % 30;
+        ring.release();
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(go[0]);
+    go_ = go[1];
+    char held = '0';
+    holding_ = pid_ > 0 && read(ready[0], &held, 1) == 1 && held == '1';
+    close(ready[0]);
+  }
+  ~HalfPushProcess() {
+    finish();
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool holding() const { return holding_; }
+  // Ends the push and waits for the child to have let the mutex go.
+  void finish() {
+    if (go_ < 0) return;
+    const char byte = 'g';
+    if (write(go_, &byte, 1) != 1) return;
+    close(go_);
+    go_ = -1;
+    int status = 0;
+    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int go_ = -1;
+  bool holding_ = false;
+};
+
+// The tracker's start clears the ring while a client is half-way through a push: it waits for
+// the push to end rather than clearing under it, which would leave the ring's indices counting
+// messages that are no longer there.
+TEST_F(SharedBlockProcessesTest, TheTrackersStartClearsTheRingOnlyBetweenTwoPushes) {
+  PeerProcess client;
+  PeerProcess tracker;
+  ASSERT_TRUE(client.started() && tracker.started());
+  ASSERT_EQ(client.call("SetCopyImageFlag 1"), "ok");
+  client.call("ExitVistrel");
+  platform::SharedSection section =
+      platform::SharedSection::openExisting("SondrelAPIDLL", sizeof(SharedBlock));
+  ASSERT_TRUE(section.isValid());
+  auto* block = reinterpret_cast<SharedBlock*>(section.data());
+
+  HalfPushProcess pusher;
+  ASSERT_TRUE(pusher.holding());
+  std::future<std::string> started =
+      std::async(std::launch::async, [&] { return tracker.call("CreateNamedMutex"); });
+  // The parts no mutex guards are cleared first; once the copy-pixels flag has gone, the
+  // tracker has begun rebuilding the block.
+  const auto giveUp = std::chrono::steady_clock::now() + 20s;
+  while (std::atomic_ref<bool>(block->copyPixels).load() &&
+         std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_FALSE(std::atomic_ref<bool>(block->copyPixels).load())
+      << "the tracker's start never cleared the copy-pixels flag";
+  pusher.finish();
+  EXPECT_EQ(started.get(), "1");
+  EXPECT_EQ(client.call("PopDllMessage"), "0 0 0 0") << "the ring holds what was cleared";
 }
 
 // A client program that ends while one of its threads still calls into the library: its unload

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "CalibrationFile.h"
-#include "CalibrationLog.h"
+#include "ExchangeLog.h"
 
 namespace {
 
@@ -22,12 +22,12 @@ bool saveAppliedCalibration(CalibrationEngine& engine, const char* path, std::in
     write = storeCalibrationRecord(path, tag, id, engine.appliedCalibration());
   }
   if (!write.keptAside.empty()) {
-    logCalibration("Calibrate_WriteData: the damaged file " + describe(path) +
-                   " was set aside: " + write.keptAside);
+    logExchange("Calibrate_WriteData: the damaged file " + describe(path) +
+                " was set aside: " + write.keptAside);
   }
   if (!write.written) {
-    logCalibration("Calibrate_WriteData: calibration " + std::to_string(id) + " not saved in " +
-                   describe(path) + ": " + write.problem);
+    logExchange("Calibrate_WriteData: calibration " + std::to_string(id) + " not saved in " +
+                describe(path) + ": " + write.problem);
   }
   return write.written;
 }
@@ -53,8 +53,8 @@ CalibrationErrorInternal loadAppliedCalibration(CalibrationEngine& engine, const
       break;
     case CalibrationFileStatus::Unreadable:
     case CalibrationFileStatus::Corrupt:
-      logCalibration("Calibrate_ReadData: calibration " + std::to_string(id) + " not loaded from " +
-                     describe(path) + ", the calibration in force stays: " + file.problem);
+      logExchange("Calibrate_ReadData: calibration " + std::to_string(id) + " not loaded from " +
+                  describe(path) + ", the calibration in force stays: " + file.problem);
       return CalErr_CalibrationNotFound;
   }
   engine.invalidateAppliedCalibration();

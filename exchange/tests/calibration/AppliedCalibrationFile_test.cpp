@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "CalibrationFile.h"
-#include "CalibrationLog.h"
+#include "ExchangeLog.h"
 
 namespace {
 
@@ -28,11 +28,11 @@ class AppliedCalibrationFileTest : public ::testing::Test {
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
-    setCalibrationLogSink([this](std::string_view line) { log.emplace_back(line); });
+    setExchangeLogSink([this](std::string_view line) { log.emplace_back(line); });
     applyCalibrationInForce();
   }
   void TearDown() override {
-    setCalibrationLogSink({});
+    setExchangeLogSink({});
     fs::remove_all(folder);
   }
 

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include "ClassicLocale.h"
 #include "Clock.h"
@@ -74,10 +76,28 @@ void TrackerLog::Write(std::string_view message) {
   if (firstCall_) {
     firstCall_ = false;
     StartSession(file);
+    for (const std::string& line : std::exchange(waitingLibraryLines_, {})) {
+      ++lineCount_;
+      AppendLine(file, line);
+    }
     return;
   }
   ++lineCount_;
   AppendLine(file, message);
+}
+
+void TrackerLog::WriteLibraryLine(std::string_view line) {
+  const std::string text = "**** " + std::string(line);
+  {
+    std::lock_guard lock(mutex_);
+    if (folder_.empty() || firstCall_) {
+      waitingLibraryLines_.push_back(text);
+      const std::string said = "Vistrel: " + text + "\n";
+      std::fwrite(said.data(), 1, said.size(), stderr);
+      return;
+    }
+  }
+  Write(text);
 }
 
 void TrackerLog::StartSession(const std::filesystem::path& file) {
@@ -114,3 +134,7 @@ TrackerLog& ProcessLog() {
 void LogMessage(std::string_view message) { ProcessLog().Write(message); }
 
 }  // namespace vistrel
+
+void MorvaneHostLogLine(const char* line) {
+  if (line != nullptr) vistrel::ProcessLog().WriteLibraryLine(line);
+}

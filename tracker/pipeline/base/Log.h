@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vistrel {
 
@@ -51,6 +52,12 @@ class TrackerLog {
   // loses that line (its number is still used up) and the next call tries again.
   void Write(std::string_view message);
 
+  // Appends a line of the exchange library's log (a failure, written as one with "**** "). A
+  // line that comes before the session started (the library logs as it loads, before the
+  // folder is known) goes to standard error at once and is written right after the session's
+  // start, so it is neither lost nor taken for the session's first call.
+  void WriteLibraryLine(std::string_view line);
+
   // Path of the log file, empty while no folder is set.
   std::filesystem::path path() const;
 
@@ -64,6 +71,7 @@ class TrackerLog {
   std::function<LogFrameInfo()> frameInfoSource_;
   bool firstCall_ = true;
   std::int32_t lineCount_ = 0;
+  std::vector<std::string> waitingLibraryLines_;
 };
 
 // The tracker's process-wide log.
@@ -73,3 +81,9 @@ TrackerLog& ProcessLog();
 void LogMessage(std::string_view message);
 
 }  // namespace vistrel
+
+// The tracker's log as the exchange library finds it (kHostLogFunctionName in the library's
+// ExchangeLog.h): the library's lines, such as a calibration file it could not save, go to
+// ProcessLog().WriteLibraryLine. Every program that links this log exports it from its
+// executable (the link option of vistrel_pipeline).
+extern "C" __attribute__((visibility("default"))) void MorvaneHostLogLine(const char* line);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CalibrationDataLog.h"
+#include "CalibrationEngine.h"
 #include "FileSizeLimit.h"
 #include "Log.h"
 #include "SettingsStore.h"
@@ -102,6 +103,23 @@ TEST(DataFileWritersTest, AFullDiskLeavesThePersonsFileWholeAndIsReported) {
     }
     ProcessLog().SetFolder({});
   }
+}
+
+// The exchange library writes the tracker's calibration files; one it cannot save is told in the
+// tracker's own log, not only on a standard error nobody reads.
+TEST(DataFileWritersTest, ACalibrationFileTheLibraryCannotSaveIsInTheTrackersLog) {
+  TempDataFolder folder;
+  ProcessLog().SetFolder(folder.path());
+  LogMessage("First Line");
+  test::WriteFileBytes(folder / "NotAFolder", "a file where a folder is expected\n");
+  const std::filesystem::path file = folder / "NotAFolder" / "Calibration_Ann.cal";
+  ExchangeCalibrationEngine engine;
+  engine.WriteData(file, 1017);
+  const std::string log = ReadFileBytes(folder / "Log.txt");
+  EXPECT_NE(log.find("**** Calibrate_WriteData: calibration 0 not saved in"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find(file.string()), std::string::npos) << log;
+  ProcessLog().SetFolder({});
 }
 
 }  // namespace

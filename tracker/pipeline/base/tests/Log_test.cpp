@@ -2,9 +2,8 @@
 // lines, and two threads writing at once.
 #include "Log.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,8 +128,7 @@ TEST_F(LogTest, AFifoInPlaceOfTheLogLosesTheLineWithoutBlocking) {
     std::filesystem::remove(fifo);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     auto written = std::async(std::launch::async, [&log] { log.Write("into the FIFO"); });
-    const bool returned =
-        written.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool returned = written.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!returned) {
       // Let the blocked writer go by opening the other end, so the test can end.
       const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
@@ -152,6 +150,26 @@ TEST_F(LogTest, NothingIsWrittenOrCountedBeforeTheFolderIsKnown) {
   const std::vector<std::string> lines = Lines(Contents());
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().substr(0, 6), "    1\t") << lines.back();
+}
+
+// The exchange library logs as it loads, before the tracker knows its folder: those lines are
+// kept for the session, after its header, and neither lost nor taken for its first call.
+TEST_F(LogTest, LibraryLinesFromBeforeTheSessionFollowItsHeader) {
+  TrackerLog log;
+  log.SetProductVersion("2.5");
+  log.WriteLibraryLine("The shared block is not used: refused");
+  log.SetFolder(folder_.path());
+  log.Write("First Line");
+  log.WriteLibraryLine("Calibrate_WriteData: not saved");
+  const std::string contents = Contents();
+  std::smatch header;
+  ASSERT_TRUE(std::regex_search(contents, header, kHeader)) << contents;
+  const std::vector<std::string> lines = Lines(header.suffix());
+  ASSERT_EQ(lines.size(), 2u) << contents;
+  EXPECT_EQ(lines[0].find("    1\t"), 0u);
+  EXPECT_NE(lines[0].find("**** The shared block is not used: refused"), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[1].find("**** Calibrate_WriteData: not saved"), std::string::npos) << lines[1];
 }
 
 TEST_F(LogTest, TwoThreadsNeverInterleaveLinesOrShareANumber) {
