@@ -109,6 +109,17 @@ void registerForEver(std::atomic<bool>& going) {
   }
 }
 
+// Starts `Loop` on a thread of its own that runs until the program ends; "1" once the loop has
+// gone round once (within 10 s).
+template <void (*Loop)(std::atomic<bool>&)>
+std::string startForEver() {
+  static std::atomic<bool> going{false};
+  std::thread(Loop, std::ref(going)).detach();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!going.load() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+  return flag(going.load());
+}
+
 std::map<std::string, Command> commands() {
   std::map<std::string, Command> c;
   c["CreateNamedMutex"] = [](Args&) { return flag(CreateNamedMutex()); };
@@ -120,13 +131,7 @@ std::map<std::string, Command> commands() {
     return std::string("ok");
   };
   c["GetSDKVersion"] = [](Args&) { return number(GetSDKVersion()); };
-  c["StartCallingForEver"] = [](Args&) {
-    static std::atomic<bool> going{false};
-    std::thread(callForEver, std::ref(going)).detach();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!going.load() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
-    return flag(going.load());
-  };
+  c["StartCallingForEver"] = [](Args&) { return startForEver<callForEver>(); };
 
   c["GetClickingOptions"] = getRecord<ClickingOptions, GetClickingOptions>();
   c["GetCalibrationOptions"] = getRecord<CalibrationOptions, GetCalibrationOptions>();
@@ -229,13 +234,7 @@ std::map<std::string, Command> commands() {
     SetCopyImageFlag(copy != 0);
     return std::string("ok");
   };
-  c["RegisterClickEventsForEver"] = [](Args&) {
-    static std::atomic<bool> going{false};
-    std::thread(registerForEver, std::ref(going)).detach();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!going.load() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
-    return flag(going.load());
-  };
+  c["RegisterClickEventsForEver"] = [](Args&) { return startForEver<registerForEver>(); };
   c["GetRegisteredClickEvent"] = [](Args&) {
     std::uint32_t window = 7, single = 7, dbl = 7;
     GetRegisteredClickEvent(window, single, dbl);

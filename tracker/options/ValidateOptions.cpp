@@ -74,8 +74,11 @@ void ValidateOptions(LiveOptions& block) {
   block.CustomParams_Binning = ValidBinning(block.CustomParams_Binning);
   const std::int32_t step = BinningStepPix(block.CustomParams_Binning);
   block.CustomParams_CustomWidth = block.CustomParams_CustomWidth / step * step;
-  std::int32_t height = block.CustomParams_CustomHeight / step * step;
-  if (height > kMaxHeightPix) height = kMaxHeightPix;
+  // The sensor's whole height is kept as it is: 1944 is no multiple of the larger steps, and
+  // rounding it down would cut rows off the only height that shows the whole sensor.
+  std::int32_t height = block.CustomParams_CustomHeight >= kMaxHeightPix
+                            ? kMaxHeightPix
+                            : block.CustomParams_CustomHeight / step * step;
   if (height < step) height = step;
   block.CustomParams_CustomHeight = height;
 }

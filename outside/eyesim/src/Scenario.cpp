@@ -84,6 +84,7 @@ class LineReader {
     return v;
   }
 
+  // A number with lo <= value <= hi; lo when it is none, so that callers may convert it.
   double numberInRange(std::size_t index, double lo, double hi, const char* what) {
     const double v = number(index);
     if (ok() && (v < lo || v > hi)) {
@@ -91,7 +92,7 @@ class LineReader {
       s << what << " must lie in " << lo << ".." << hi << ", got " << words_[index];
       fail(s.str());
     }
-    return v;
+    return v >= lo && v <= hi ? v : lo;
   }
 
   ScreenCoord coord(std::size_t index) {

@@ -88,6 +88,9 @@ TEST(ScenarioTest, ErrorsNameTheLineAndTheFault) {
       {"screen 1280 1024 1e300 300", "s.txt:1: screen width in mm must be above 0 and at most"},
       {"screen 1280 1024 285 -0", "s.txt:1: screen height in mm must be above 0"},
       {"screen 2147483648 1024 285 230", "s.txt:1: screen width must lie in 16..65536"},
+      // Beyond every int: refused before the pixel count is made a whole number.
+      {"screen 1e300 1024 285 230", "s.txt:1: screen width must lie in 16..65536"},
+      {"screen 1280 -1e300 285 230", "s.txt:1: screen height must lie in 16..65536"},
       {"length 1e12", "s.txt:1: length must be above 0 and at most 1e+09"},
       {"fixate 1 1 1000\nblink 1e300 100", "s.txt:2: blink time must lie in 0..1e+09"},
       {"seed 18446744073709551616", "s.txt:1: '18446744073709551616' is not a whole number"},

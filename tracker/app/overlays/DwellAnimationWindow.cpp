@@ -4,7 +4,11 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QRegion>
+#include <optional>
+#include <string>
 
+#include "Log.h"
+#include "MessageCoordinates.h"
 #include "OverlayWindow.h"
 
 namespace vistrel {
@@ -36,13 +40,29 @@ void DwellAnimationWindow::HandleMessage(std::uint32_t message, std::uint32_t wP
     case kHide:
       HideAnimation();
       break;
-    case kSize:
-      SetSizes(static_cast<int>(wParam), static_cast<std::int16_t>(lParam & 0xFFFF),
+    case kSize: {
+      const std::optional<int> circleSize = ScreenSizeFromWord(wParam);
+      if (!circleSize) {
+        LogMessage("**** Dwell animation: size " + std::to_string(wParam) + " refused");
+        break;
+      }
+      SetSizes(*circleSize, static_cast<std::int16_t>(lParam & 0xFFFF),
                static_cast<std::int16_t>(lParam >> 16));
       break;
-    case kCentre:
-      MoveCentre(static_cast<std::int32_t>(wParam), static_cast<std::int32_t>(lParam));
+    }
+    case kCentre: {
+      const std::optional<int> x = ScreenCoordinateFromWord(wParam);
+      const std::optional<int> y = ScreenCoordinateFromWord(lParam);
+      if (!x || !y) {
+        LogMessage("**** Dwell animation: centre (" +
+                   std::to_string(static_cast<std::int32_t>(wParam)) + ", " +
+                   std::to_string(static_cast<std::int32_t>(lParam)) +
+                   ") is off every screen, not moved");
+        break;
+      }
+      MoveCentre(*x, *y);
       break;
+    }
     default:
       break;
   }

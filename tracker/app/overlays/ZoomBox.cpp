@@ -6,8 +6,12 @@
 
 #include <QPainter>
 #include <QRegion>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "Log.h"
+#include "MessageCoordinates.h"
 #include "OverlayWindow.h"
 
 namespace vistrel {
@@ -40,13 +44,27 @@ void ZoomBox::HandleMessage(std::uint32_t message, std::uint32_t wParam, std::ui
     case kHide:
       HideBox();
       break;
-    case kSize:
-      SetSizes(static_cast<int>(wParam), static_cast<int>(lParam & 0xFFFF),
-               static_cast<int>(lParam >> 16));
+    case kSize: {
+      const std::optional<int> boxSize = ScreenSizeFromWord(wParam);
+      if (!boxSize) {
+        LogMessage("**** Zoom box: size " + std::to_string(wParam) + " refused");
+        break;
+      }
+      SetSizes(*boxSize, static_cast<int>(lParam & 0xFFFF), static_cast<int>(lParam >> 16));
       break;
-    case kMove:
-      MoveCentre(static_cast<std::int32_t>(wParam), static_cast<std::int32_t>(lParam));
+    }
+    case kMove: {
+      const std::optional<int> x = ScreenCoordinateFromWord(wParam);
+      const std::optional<int> y = ScreenCoordinateFromWord(lParam);
+      if (!x || !y) {
+        LogMessage("**** Zoom box: centre (" + std::to_string(static_cast<std::int32_t>(wParam)) +
+                   ", " + std::to_string(static_cast<std::int32_t>(lParam)) +
+                   ") is off every screen, not moved");
+        break;
+      }
+      MoveCentre(*x, *y);
       break;
+    }
     default:
       break;
   }

@@ -28,6 +28,8 @@ class ZoomBox : public QWidget {
     kSize = 3,  // wParam box size, lParam height << 16 | width
     kMove = 4,  // wParam x, lParam y: the window's centre
   };
+  // A size or centre beyond the screen coordinates' range (MessageCoordinates.h) is refused and
+  // logged; the box stays as it was.
 
   static constexpr int kArmLeft = 1;
   static constexpr int kArmUp = 2;

@@ -26,6 +26,8 @@ struct Record {
   const char* key;
   Kind kind;
   std::size_t valueBytes;  // the user name: what the reader takes
+  // A double other than 0 (no geometry chosen) is taken only from this value on.
+  double smallestNonZero = 0.0;
 };
 
 // The records in the writer's order.
@@ -35,8 +37,8 @@ constexpr std::array<Record, 12> kRecords = {{
     {"DefaultLanguagePath", Kind::kText, 500},
     {"VideoCap.Settings.CurrentDevID", Kind::kInt32, 4},
     {"VideoCap.Settings.Distance", Kind::kDouble, 8},
-    {"VideoCap.Settings.FOVXMM", Kind::kDouble, 8},
-    {"VideoCap.Settings.FOVYMM", Kind::kDouble, 8},
+    {"VideoCap.Settings.FOVXMM", Kind::kDouble, 8, kSmallestFieldOfViewMm},
+    {"VideoCap.Settings.FOVYMM", Kind::kDouble, 8, kSmallestFieldOfViewMm},
     {"VideoCap.Settings.Lens", Kind::kDouble, 8},
     {"VideoCap.Settings.ManualOverride", Kind::kByte, 1},
     {"VideoCap.Settings.CurrentDevName", Kind::kText, 128},
@@ -117,8 +119,9 @@ std::optional<std::string> EncodeValue(const Record& record, const Fields& field
 // are never taken.
 constexpr double kLargestGeometryValue = 1e6;
 
-bool IsUsableGeometryValue(double value) {
-  return std::isfinite(value) && value >= 0.0 && value <= kLargestGeometryValue;
+bool IsUsableGeometryValue(double value, double smallestNonZero) {
+  return std::isfinite(value) && value >= 0.0 && value <= kLargestGeometryValue &&
+         (value == 0.0 || value >= smallestNonZero);
 }
 
 // Takes a value read from the file; texts stop at their terminator, or one byte before the end
@@ -139,13 +142,20 @@ std::string DecodeValue(const Record& record, std::string_view bytes, const Fiel
       *fields.text = std::move(text);
       return terminated ? std::string() : std::string("the text of ") + record.key + " has no end";
     }
-    case Kind::kInt32:
-      std::memcpy(fields.int32, bytes.data(), 4);
+    case Kind::kInt32: {
+      // The one whole number is the device row, an index into the camera layer's table.
+      std::int32_t value = 0;
+      std::memcpy(&value, bytes.data(), 4);
+      if (value < 0 || value >= kDeviceRowCount) {
+        return std::string("the value of ") + record.key + " is out of range";
+      }
+      *fields.int32 = value;
       return {};
+    }
     case Kind::kDouble: {
       double value = 0.0;
       std::memcpy(&value, bytes.data(), 8);
-      if (!IsUsableGeometryValue(value)) {
+      if (!IsUsableGeometryValue(value, record.smallestNonZero)) {
         return std::string("the value of ") + record.key + " is out of range";
       }
       *fields.real = value;

@@ -62,10 +62,11 @@ std::optional<std::string> EncodeStartupFile(const StartupValues& values, std::s
 
 // Reads the records of the bytes into values (fields without a record keep their value). Texts
 // are cut at their terminator and never run past their field. A user name that
-// IsSafeUserFileName refuses, and a distance, field of view or lens that is not a finite number
-// in [0, 1e6], are not taken (the field keeps its value). Reading stops at the last whole
-// key area; a value cut short by the end of the data is not taken. Returns an empty text, or
-// what was wrong with the data.
+// IsSafeUserFileName refuses, a distance, field of view or lens that is not a finite number
+// in [0, 1e6], a field of view other than 0 below kSmallestFieldOfViewMm, and a device row
+// outside 0..kDeviceRowCount - 1, are not taken (the field keeps its value). Reading stops at the
+// last whole key area; a value cut short by the end of the data is not taken. Returns an empty
+// text, or what was wrong with the data.
 std::string DecodeStartupFile(std::string_view bytes, StartupValues& values);
 
 // Writes dataFolder/"Startup.vistrel" (beside itself, then renamed over), holding its lock

@@ -24,8 +24,8 @@ std::int32_t CameraLayerState::Binning() const {
 }
 
 void CameraLayerState::ImageDensity(double& densityXPixPerMm, double& densityYPixPerMm) const {
-  densityXPixPerMm = image.widthPix / (stored->FOVXMM > 0.0 ? stored->FOVXMM : 1.0);
-  densityYPixPerMm = image.heightPix / (stored->FOVYMM > 0.0 ? stored->FOVYMM : 1.0);
+  densityXPixPerMm = image.widthPix / UsableFieldOfViewMm(stored->FOVXMM);
+  densityYPixPerMm = image.heightPix / UsableFieldOfViewMm(stored->FOVYMM);
 }
 
 void CameraLayerState::GrabFailed(const std::string& line) {

@@ -10,6 +10,7 @@
 // DeviceKind, shared with the image processor: 0 none, 1 test image, 3 FlyCapture camera,
 // 5 Mightex camera, 6 the outside device library (which grabs and processes itself), 7 Sumix.
 #include "CameraLink.h"
+#include "VideoCapSettings.h"
 
 namespace vistrel {
 
@@ -25,6 +26,7 @@ struct DeviceTypeRow {
 };
 
 inline constexpr int kDeviceTypeCount = 18;
+static_assert(kDeviceTypeCount == kDeviceRowCount, "the stored device row indexes this table");
 using DeviceTypeTable = std::array<DeviceTypeRow, kDeviceTypeCount>;
 
 // Rows the camera layer refers to by number.

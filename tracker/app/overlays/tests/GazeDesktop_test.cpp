@@ -251,6 +251,15 @@ TEST(ZoomBoxTest, SizesAndCursorFollowItsMessages) {
   EXPECT_EQ(box.size(), QSize(200, 100));
   box.HandleMessage(ZoomBox::kMove, 400, 300);
   EXPECT_EQ(box.geometry().topLeft(), QPoint(300, 250));
+  // Words another program may send that lie beyond every screen coordinate: the box stays.
+  const std::uint32_t kHostile[][2] = {
+      {0x80000000u, 300}, {400, 0x80000000u}, {0x7FFFFFFFu, 0x7FFFFFFFu}, {32768, 300}};
+  for (const auto& words : kHostile) {
+    box.HandleMessage(ZoomBox::kMove, words[0], words[1]);
+    EXPECT_EQ(box.geometry().topLeft(), QPoint(300, 250)) << words[0] << ", " << words[1];
+  }
+  box.HandleMessage(ZoomBox::kSize, 0x80000000u, (100u << 16) | 200u);
+  EXPECT_EQ(box.boxSize(), 60) << "a size beyond every screen was taken";
   box.HandleMessage(ZoomBox::kShow, 1, 1);
   box.HandleMessage(ZoomBox::kShow, 1, 1);
   EXPECT_TRUE(box.framed());

@@ -485,6 +485,51 @@ TEST_F(StartupFileTest, UserNamesThatLeaveTheFolderAndGeometryOutOfRangeAreNotTa
   EXPECT_TRUE(IsValidStartupUserName("Demo User"));
 }
 
+// Numbers the tracker cannot work with: a field of view so small that a millimetre would span
+// millions of pixels, and a device row outside the device table. Each is not taken, and says
+// which record it was; the values next to it are.
+TEST_F(StartupFileTest, AFieldOfViewOrDeviceRowOutOfRangeIsNotTakenAndNamed) {
+  const double kTiny = std::numeric_limits<double>::denorm_min();
+  const struct {
+    const char* what;
+    double fov;
+    std::int32_t deviceRow;
+    const char* refused;  // the record named, or nullptr when all is taken
+  } kCases[] = {
+      {"a field of view of 1e-300 mm", 1e-300, 3, "VideoCap.Settings.FOVXMM"},
+      {"the smallest double", kTiny, 3, "VideoCap.Settings.FOVXMM"},
+      {"half the smallest usable field", kSmallestFieldOfViewMm / 2, 3, "VideoCap.Settings.FOVXMM"},
+      {"the lowest device row", 120.0, std::numeric_limits<std::int32_t>::min(),
+       "VideoCap.Settings.CurrentDevID"},
+      {"device row -1", 120.0, -1, "VideoCap.Settings.CurrentDevID"},
+      {"one row past the table", 120.0, kDeviceRowCount, "VideoCap.Settings.CurrentDevID"},
+      {"the smallest field and the last row", kSmallestFieldOfViewMm, kDeviceRowCount - 1, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    StartupValues written = SampleValues();
+    written.videoCap.FOVXMM = c.fov;
+    written.videoCap.CurrentDevID = c.deviceRow;
+    std::string problem;
+    const std::optional<std::string> bytes = EncodeStartupFile(written, problem);
+    ASSERT_TRUE(bytes) << problem;
+    StartupValues read;
+    const std::string decoded = DecodeStartupFile(*bytes, read);
+    if (c.refused == nullptr) {
+      EXPECT_EQ(decoded, "");
+      ExpectSameValues(read, written);
+      continue;
+    }
+    EXPECT_NE(decoded.find(c.refused), std::string::npos) << decoded;
+    const StartupValues defaults;
+    const bool fovRefused = std::string(c.refused).find("FOV") != std::string::npos;
+    EXPECT_EQ(read.videoCap.FOVXMM, fovRefused ? defaults.videoCap.FOVXMM : c.fov);
+    EXPECT_EQ(read.videoCap.CurrentDevID,
+              fovRefused ? c.deviceRow : defaults.videoCap.CurrentDevID);
+    EXPECT_EQ(read.videoCap.Distance, written.videoCap.Distance) << "other values stay";
+  }
+}
+
 TEST_F(StartupFileTest, FuzzedStartupFilesGiveOnlySafeNamesAndUsableGeometry) {
   std::srand(5);
   std::string problem;
@@ -502,6 +547,11 @@ TEST_F(StartupFileTest, FuzzedStartupFilesGiveOnlySafeNamesAndUsableGeometry) {
                                values.videoCap.FOVYMM, values.videoCap.Lens}) {
           if (!std::isfinite(v) || v < 0.0) return "geometry that is no usable number taken";
         }
+        for (const double fov : {values.videoCap.FOVXMM, values.videoCap.FOVYMM}) {
+          if (fov != 0.0 && fov < kSmallestFieldOfViewMm) return "unusable field of view taken";
+        }
+        if (values.videoCap.CurrentDevID < 0 || values.videoCap.CurrentDevID >= kDeviceRowCount)
+          return "device row outside the table taken";
         return "";
       },
       {.seed = 11, .maxBytes = 16 * kStartupRecordBytes});

@@ -176,10 +176,20 @@ TEST(ValidateOptionsTest, BinningIsOneOfTheCameraBinningsAndRoundsTheGeometry) {
     std::int32_t expectedBinning, expectedWidth, expectedHeight;
   };
   const Case cases[] = {
-      {-3, 1300, 300, -2, 1296, 288}, {1, 1360, 5000, 1, 1360, 1944}, {2, 1360, 3, 2, 1360, 16},
+      {-3, 1300, 300, -2, 1296, 288},
+      {1, 1360, 5000, 1, 1360, 1944},
+      {2, 1360, 3, 2, 1360, 16},
       {0, 1300, 300, 1, 1296, 296},  // 0 counts as 1: never a step of 0
-      {-5, 1300, 300, -4, 1280, 288}, {3, 1300, 300, 2, 1296, 288},   {9, 1300, 300, 4, 1280, 288},
-      {-1, 1303, 303, -1, 1296, 296}, {1, 100, -50, 1, 96, 8},
+      {-5, 1300, 300, -4, 1280, 288},
+      {3, 1300, 300, 2, 1296, 288},
+      {9, 1300, 300, 4, 1280, 288},
+      {-1, 1303, 303, -1, 1296, 296},
+      {1, 100, -50, 1, 96, 8},
+      // The sensor's whole height stays whole with every binning; one row less is rounded.
+      {4, 1360, 1944, 4, 1344, 1944},
+      {-2, 1360, 1944, -2, 1360, 1944},
+      {-4, 1360, 2000, -4, 1344, 1944},
+      {4, 1360, 1943, 4, 1344, 1920},
   };
   for (const Case& c : cases) {
     LiveOptions block{};

@@ -154,7 +154,9 @@ TEST_F(EyeprocToolTest, BadOptionsAreRefused) {
        {"--fov 82.5", "--fov 0x61", "--interval -3 a.pgm", "--speed 3 a.pgm", "",
         // Numbers that are no usable setting: NaN, infinities, overflowing exponents.
         "--fov nanx61 a.pgm", "--fov 82.5xinf a.pgm", "--fov 1e999x61 a.pgm",
-        "--interval nan a.pgm", "--interval inf a.pgm", "--interval 1e400 a.pgm"}) {
+        "--interval nan a.pgm", "--interval inf a.pgm", "--interval 1e400 a.pgm",
+        // A field of view so small that a millimetre would span millions of pixels.
+        "--fov 1e-6x1e-6 a.pgm", "--fov 82.5x0.5 a.pgm"}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(RunCommand(std::string(EYEPROC_PATH) + " " + args + " > /dev/null 2>&1"), 2);
   }

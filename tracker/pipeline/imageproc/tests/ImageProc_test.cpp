@@ -13,6 +13,7 @@
 
 #include "CImageProc.h"
 #include "EyesimRun.h"
+#include "ImageScales.h"
 
 namespace vistrel {
 namespace {
@@ -376,6 +377,20 @@ TEST(ImageProcTest, ATableThatCannotBeBuiltEndsTheTrackerThroughTheFatalHandler)
   camera.SetFrame(PackedImage(pixels.data(), 640, 480), 50'020.0);
   p.ProcessFrame();  // does nothing after the error
   EXPECT_EQ(p.trackingState(), kTrackingLost);
+}
+
+// A field of view no camera has (below a millimetre, none at all, not a number) would make a
+// millimetre span up to millions of pixels and every length in pixels overflow: it counts as the
+// configuration's default of 1 mm.
+TEST(ImageProcTest, AFieldOfViewBelowAMillimetreCountsAsTheDefault) {
+  const double kCases[] = {1e-6, 1e-300, 0.5, 0.0, -3.0, std::nan("")};
+  for (const double fov : kCases) {
+    const ImageScales scales = ImageScales::FromFieldOfView(640, 480, fov, fov);
+    EXPECT_DOUBLE_EQ(scales.densityXPixPerMm, 640.0) << fov;
+    EXPECT_DOUBLE_EQ(scales.densityYPixPerMm, 480.0) << fov;
+  }
+  const ImageScales usable = ImageScales::FromFieldOfView(640, 480, 82.5, 61.875);
+  EXPECT_NEAR(usable.densityXPixPerMm, 7.7576, 1e-4);
 }
 
 // A clock whose every reading is 30 ms later: each check of the frame's budget finds it spent.

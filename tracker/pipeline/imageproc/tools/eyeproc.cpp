@@ -24,6 +24,7 @@
 #include "CImageProc.h"
 #include "FrameTruthRecord.h"
 #include "ImageInput.h"
+#include "VideoCapSettings.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ bool ParseFov(const std::string& text, Options& o) {
   if (x == std::string::npos) return false;
   const std::string w = text.substr(0, x);
   const std::string h = text.substr(x + 1);
-  return ParsePositive(w.c_str(), o.fovXMm) && ParsePositive(h.c_str(), o.fovYMm);
+  return ParsePositive(w.c_str(), o.fovXMm) && ParsePositive(h.c_str(), o.fovYMm) &&
+         o.fovXMm >= vistrel::kSmallestFieldOfViewMm && o.fovYMm >= vistrel::kSmallestFieldOfViewMm;
 }
 
 void PrintEye(const CImageProc& p, int side) {
