@@ -1,7 +1,11 @@
 // The program Vistrel as a child process, each test with its own data folder and IPC prefix:
 // a start on the simulated camera, the exit codes of start-up failures with their log lines,
-// single instance, and the fallback from an unusable machine-wide data folder.
+// single instance, another user's shared block, and the fallback from an unusable machine-wide
+// data folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,11 +17,13 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "OtherUserProcess.h"
 #include "PrivateXServer.h"
 #include "StartupFile.h"
 #include "TempDataFolder.h"
 #include "TestWindow.h"
 #include "VideoHardwareChoice.h"
+#include "platform/IpcName.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
@@ -154,6 +160,37 @@ TEST_F(VistrelTest, ASecondCopyEndsAtOnceAndBringsTheFirstToTheFront) {
   // The second copy wrote nothing to the log: one session only.
   const std::string log = Log();
   EXPECT_EQ(log.find("Start of new session"), log.rfind("Start of new session"));
+}
+
+// Another user of the computer put a block open to everyone under this user's name before the
+// tracker started: the tracker neither joins nor changes it, runs on, and its log says whose it
+// is.
+TEST_F(VistrelTest, ABlockOfAnotherUserIsRefusedAndTheLogSaysWhoseItIs) {
+  if (!platform::testing::OtherUserProcess::canSwitchUser()) {
+    GTEST_SKIP() << "needs root to act as another user";
+  }
+  const std::string posixName =
+      platform::ipcName(platform::IpcKind::Section, "SondrelAPIDLL").value();
+  const std::string path = "/dev/shm" + posixName;
+  platform::testing::OtherUserProcess planter([&] {
+    const int fd = shm_open(posixName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    const bool ok = fd >= 0 && fchmod(fd, 0666) == 0 && ftruncate(fd, 4096) == 0;
+    if (fd >= 0) close(fd);
+    return std::string(ok ? "ok" : "not planted");
+  });
+  ASSERT_EQ(planter.answer(), "ok");
+  PrepareDataFolder(kRowDragonfly2Sxga);
+  {
+    ChildProcess vistrel(besideThisProgram("Vistrel"), {"-h"});
+    ASSERT_TRUE(WaitFor([&] { return LogHas("Hardware Setup Completed"); }, 30s)) << Log();
+    EXPECT_TRUE(LogHas("**** The shared block is not used: " + path + " belongs to user 65534"))
+        << Log();
+    EXPECT_TRUE(vistrel.isRunning());
+  }
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << "the other user's object was removed";
+  EXPECT_EQ(info.st_size, 4096) << "the other user's object was changed";
+  unlink(path.c_str());
 }
 
 TEST_F(VistrelTest, AnUnusableMachineWideDataFolderFallsBackToTheUsersOwn) {
