@@ -1,0 +1,321 @@
+// The simulated person's looks and toolbar steps.
+#include "SimulatedPerson.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "eyesim/ControlChannel.h"
+
+// Xlib last: its macros clash with names in the headers above.
+#include <X11/Xlib.h>
+
+#include "DwellWindow.h"
+#include "ScreenGrab.h"
+#include "ToolbarWindow.h"
+
+namespace eyesim::journey {
+namespace {
+
+using driver::PixelRect;
+using driver::ScreenEdge;
+using driver::TargetSpot;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+double alongEdge(ScreenEdge edge, TargetSpot point) {
+  return edge == ScreenEdge::Left || edge == ScreenEdge::Right ? point.yPix : point.xPix;
+}
+
+bool sameRect(const PixelRect& a, const PixelRect& b) {
+  return a.xPix == b.xPix && a.yPix == b.yPix && a.widthPix == b.widthPix &&
+         a.heightPix == b.heightPix;
+}
+
+std::string pointText(double x, double y) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%.0f, %.0f)", x, y);
+  return text;
+}
+
+std::string rectText(const PixelRect& r) {
+  char text[80];
+  std::snprintf(text, sizeof text, "(%d, %d) %d x %d", r.xPix, r.yPix, r.widthPix, r.heightPix);
+  return text;
+}
+
+std::string secondsText(Clock::duration limit) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", std::chrono::duration<double>(limit).count());
+  return text;
+}
+
+// Windows come and go while the person looks at them (a tool tip, the dwell ring): a request about
+// one that has just gone fails, and the person passes over it.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+TargetSpot lookBeyondEdge(const driver::LayoutHotSpot& spot, int w, int h) {
+  const double alongV = (spot.posPercent + spot.edgePercent / 2.0) * h;
+  const double alongH = (spot.posPercent + spot.edgePercent / 2.0) * w;
+  const double beyondX = std::max(spot.offScreenPercent * w / 2.0, 20.0);
+  const double beyondY = std::max(spot.offScreenPercent * h / 2.0, 20.0);
+  switch (spot.edge) {
+    case ScreenEdge::Left:
+      return {-beyondX, alongV};
+    case ScreenEdge::Right:
+      return {w + beyondX, alongV};
+    case ScreenEdge::Top:
+      return {alongH, -beyondY};
+    case ScreenEdge::Bottom:
+      return {alongH, h + beyondY};
+  }
+  return {};
+}
+
+std::unique_ptr<SimulatedPerson> SimulatedPerson::start(const std::string& layoutPath,
+                                                        std::string* whyNot,
+                                                        const PersonOptions& options) {
+  auto layout = driver::readToolbarLayout(layoutPath);
+  if (!layout) {
+    if (whyNot) *whyNot = "cannot read the layout file " + layoutPath;
+    return nullptr;
+  }
+  auto channel = ControlChannel::open();
+  if (!channel) {
+    if (whyNot) *whyNot = "cannot open eyesim's control channel";
+    return nullptr;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    if (whyNot) *whyNot = "cannot open the X display";
+    return nullptr;
+  }
+  XSetErrorHandler(ignoreXErrors);
+  return std::unique_ptr<SimulatedPerson>(
+      new SimulatedPerson(display, std::move(channel), std::move(*layout), options));
+}
+
+SimulatedPerson::SimulatedPerson(Display* display, std::unique_ptr<ControlChannel> channel,
+                                 driver::ToolbarLayout layout, const PersonOptions& options)
+    : display_(display),
+      channel_(std::move(channel)),
+      layout_(std::move(layout)),
+      options_(options),
+      screenW_(DisplayWidth(display, DefaultScreen(display))),
+      screenH_(DisplayHeight(display, DefaultScreen(display))),
+      started_(Clock::now()) {
+  if (options.withRestWindow) restWindow_ = std::make_unique<driver::DwellWindow>(display);
+}
+
+SimulatedPerson::~SimulatedPerson() {
+  channel_->followScenario();
+  restWindow_.reset();
+  XCloseDisplay(display_);
+}
+
+// ---- Journal ----
+
+Step SimulatedPerson::note(const std::string& step, const std::string& what) {
+  char at[32];
+  std::snprintf(at, sizeof at, "%7.1f s  ",
+                std::chrono::duration<double>(Clock::now() - started_).count());
+  journal_ += at + step + ": " + what + "\n";
+  return Step::done(step + ": " + what);
+}
+
+Step SimulatedPerson::fail(const std::string& step, const std::string& what) {
+  note(step, "FAILED: " + what);
+  return Step::failed(step + ": " + what);
+}
+
+std::string SimulatedPerson::journal() const { return "\nthe person's steps so far:\n" + journal_; }
+
+// ---- Looks ----
+
+void SimulatedPerson::lookAt(double xPix, double yPix) { channel_->lookAt(xPix, yPix); }
+
+TargetSpot SimulatedPerson::restingPlace() const {
+  if (restWindow_) return {restWindow_->centreXPix(), restWindow_->centreYPix()};
+  return {screenW_ / 2.0, screenH_ / 2.0};
+}
+
+void SimulatedPerson::rest() { lookAt(restingPlace()); }
+
+Step SimulatedPerson::lookUntil(const TargetSpot& point, const Sign& sign, Clock::duration limit) {
+  const std::string step = "look at " + pointText(point.xPix, point.yPix);
+  lookAt(point);
+  if (!pollUntil(sign.seen, limit)) {
+    const TargetSpot at = cursor();
+    return fail(step, "waited " + secondsText(limit) + " for " + sign.what + "; the cursor is at " +
+                          pointText(at.xPix, at.yPix));
+  }
+  return note(step, sign.what);
+}
+
+void SimulatedPerson::keepLooking(Clock::duration duration) {
+  std::this_thread::sleep_for(duration);
+}
+
+TargetSpot SimulatedPerson::cursor() const {
+  Window root = 0, child = 0;
+  int x = 0, y = 0, winX = 0, winY = 0;
+  unsigned int mask = 0;
+  XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &x, &y, &winX, &winY, &mask);
+  return {static_cast<double>(x), static_cast<double>(y)};
+}
+
+unsigned long SimulatedPerson::ignoredWindow() const {
+  return restWindow_ ? restWindow_->window() : 0;
+}
+
+// ---- Toolbars ----
+
+void SimulatedPerson::lookBeyondEdgeAt(const std::string& buttonId) {
+  const auto place = layout_.find(buttonId);
+  if (!place) return;
+  lookAt(lookBeyondEdge(*layout_.tabs[place->tab].hotSpot, screenW_, screenH_));
+}
+
+// A toolbar still out from an earlier look would pass for a panel of the desktop: when none
+// slides in, the gaze goes to the resting place until it has slid out, and comes back.
+std::optional<PixelRect> SimulatedPerson::waitForToolbar(const driver::LayoutHotSpot& spot) {
+  const TargetSpot beyond = lookBeyondEdge(spot, screenW_, screenH_);
+  const double along = alongEdge(spot.edge, beyond);
+  const auto edgeWindowsNow = [&] {
+    return driver::edgeWindows(display_, spot.edge, along, ignoredWindow());
+  };
+  for (int attempt = 0; attempt < options_.toolbarTries; ++attempt) {
+    if (attempt > 0) {
+      rest();
+      std::this_thread::sleep_for(milliseconds(1300));
+    }
+    const auto before = edgeWindowsNow();
+    lookAt(beyond);
+    std::optional<PixelRect> seen;
+    const bool open = pollUntil(
+        [&] {
+          const auto now = driver::newestToolbar(before, edgeWindowsNow());
+          const bool settled = now && seen && sameRect(*now, *seen);
+          seen = now;
+          if (!settled) std::this_thread::sleep_for(milliseconds(150));
+          return settled;
+        },
+        options_.toolbarLimit);
+    if (open) return seen;
+    const TargetSpot at = cursor();
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "no toolbar slid in on look %d beyond the edge at %s; %zu window(s) were at that "
+                  "edge before, %d reach beyond it (a shown hot spot does); the cursor is at %s",
+                  attempt + 1, pointText(beyond.xPix, beyond.yPix).c_str(), before.size(),
+                  driver::windowsBeyondEdge(display_, spot.edge, along),
+                  pointText(at.xPix, at.yPix).c_str());
+    note("open toolbar", text);
+  }
+  return std::nullopt;
+}
+
+Step SimulatedPerson::openToolbarOf(const std::string& buttonId) {
+  const std::string step = "open the toolbar of " + buttonId;
+  toolbar_.reset();
+  const auto place = layout_.find(buttonId);
+  if (!place)
+    return fail(step, "the layout has no button " + buttonId + " on a tab with a hot spot");
+  toolbar_ = waitForToolbar(*layout_.tabs[place->tab].hotSpot);
+  if (!toolbar_) {
+    return fail(step, "waited " + std::to_string(options_.toolbarTries) + " times " +
+                          secondsText(options_.toolbarLimit) +
+                          " for the toolbar to slide in after looking beyond the screen edge at "
+                          "its hot spot");
+  }
+  return note(step, "toolbar open at " + rectText(*toolbar_));
+}
+
+// Each look shows more of the row (a button seen alone shows its full length), so the gaze moves
+// until the frame it finds holds the middle of the wanted button's uncovered part: the wanted
+// button is then under the gaze (alone, or with a neighbour that overlaps it), and the gaze goes to
+// that middle. The dwell that selects it may already run meanwhile (moving within one button does
+// not restart it), so the button is not looked for again once the gaze is on it.
+Step SimulatedPerson::findButton(const std::string& id, const driver::ButtonQuery& query) {
+  const std::string step = "find " + id;
+  TargetSpot look = driver::firstGuess(query);
+  lookAt(look);
+  std::optional<PixelRect> frame;
+  // The frame once it has stayed the same for two looks at the screen in a row: buttons the gaze
+  // crossed on its way have let go of their hover by then.
+  const auto hoverFrame = [&] {
+    std::optional<PixelRect> last;
+    for (int same = 0; same < 2;) {
+      std::this_thread::sleep_for(milliseconds(100));
+      const auto grab = driver::ScreenGrab::take(display_);
+      frame = grab ? driver::findHoverFrame(grab->picture(), query) : std::nullopt;
+      if (!frame) return false;
+      same = last && sameRect(*last, *frame) ? same + 1 : 1;
+      last = frame;
+    }
+    return true;
+  };
+  for (int move = 0; move < 4; ++move) {
+    if (!pollUntil(hoverFrame, seconds(move == 0 ? 5 : 8))) {
+      return fail(step, "waited " + std::to_string(move == 0 ? 5 : 8) +
+                            " s for a button of the toolbar's row to show its hover frame under "
+                            "the gaze at " +
+                            pointText(look.xPix, look.yPix));
+    }
+    note(step, "hover frame at " + rectText(*frame) + " under the look at " +
+                   pointText(look.xPix, look.yPix));
+    const auto centre = driver::buttonCentreFrom(*frame, query);
+    if (!centre) return fail(step, "the hover frame fits no arrangement of the row's buttons");
+    const bool onIt =
+        frame->contains(look.xPix, look.yPix) && frame->contains(centre->xPix, centre->yPix);
+    look = *centre;
+    lookAt(look);
+    if (onIt) {
+      buttonLook_ = look;
+      return note(step, "on it at " + pointText(look.xPix, look.yPix));
+    }
+  }
+  return fail(step, "the button " + id + " did not show its hover frame under the gaze at " +
+                        pointText(look.xPix, look.yPix));
+}
+
+Step SimulatedPerson::selectButton(const std::string& buttonId) {
+  // Filled in once the toolbar is open: the sign needs its window.
+  return selectButton(buttonId, Sign{});
+}
+
+Step SimulatedPerson::selectButton(const std::string& buttonId, const Sign& selected) {
+  const std::string step = "select " + buttonId;
+  buttonLook_.reset();
+  if (Step opened = openToolbarOf(buttonId); !opened) return fail(step, opened.report());
+  const auto place = layout_.find(buttonId);
+  const driver::LayoutTab& tab = layout_.tabs[place->tab];
+  const driver::ButtonQuery query{tab.hotSpot->edge,
+                                  *toolbar_,
+                                  static_cast<int>(tab.rows.size()),
+                                  place->row,
+                                  static_cast<int>(tab.rows[place->row].buttonIds.size()),
+                                  place->button};
+  if (Step found = findButton(buttonId, query); !found) return fail(step, found.report());
+  Sign sign = selected;
+  if (!sign.seen) {
+    const PixelRect shown = *toolbar_;
+    const ScreenEdge edge = tab.hotSpot->edge;
+    const double along = alongEdge(edge, *buttonLook_);
+    sign.what = "its toolbar to slide out, as it does once a button was selected";
+    sign.seen = [this, shown, edge, along] {
+      const auto now = driver::edgeWindows(display_, edge, along, ignoredWindow());
+      return std::none_of(now.begin(), now.end(),
+                          [&](const PixelRect& r) { return sameRect(r, shown); });
+    };
+  }
+  if (!pollUntil(sign.seen, options_.selectLimit)) {
+    return fail(step, "dwelt on it at " + pointText(buttonLook_->xPix, buttonLook_->yPix) +
+                          " and waited " + secondsText(options_.selectLimit) + " for " + sign.what);
+  }
+  return note(step, "selected at " + pointText(buttonLook_->xPix, buttonLook_->yPix));
+}
+
+}  // namespace eyesim::journey
