@@ -1,0 +1,150 @@
+// The frame of a gaze journey: Ravix calibrated and running on this test's display, the person's
+// own program (the recording client) shown and active, and the simulated person ready at the
+// toolbars of the layout Ravix was given. A journey then reads as the person's steps and checks
+// what the program received:
+//
+//   TEST_F(GazeJourney, ThePersonRightClicksTheirProgram) {
+//     ASSERT_NO_FATAL_FAILURE(begin("right-click", JourneySetup{}));
+//     ASSERT_STEP(person().selectButton("RIGHT_CLICK"));
+//     const std::size_t mark = client().mark();
+//     const TargetSpot point = client().screenPoint(200, 150);
+//     person().lookAt(point);
+//     const Found press = client().waitFor(buttonPress(3), mark, 20s);
+//     ASSERT_TRUE(press) << press.report() << journal();
+//     EXPECT_NEAR_POINT(*press, point, kClickTolerancePix) << journal();
+//   }
+//
+// A journey that fails keeps Ravix's data folder (its log) and says where, and prints the
+// person's steps and the client's records. Everything is ended when the test ends, failed or not.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "JourneyRavix.h"
+#include "RecordingClient.h"
+#include "SimulatedPerson.h"
+
+namespace ravix::journeys {
+
+using eyesim::driver::PixelRect;
+using eyesim::driver::TargetSpot;
+using eyesim::journey::ClientOptions;
+using eyesim::journey::ClientRecord;
+using eyesim::journey::Found;
+using eyesim::journey::PersonOptions;
+using eyesim::journey::RecordingClient;
+using eyesim::journey::RecordMatch;
+using eyesim::journey::Sign;
+using eyesim::journey::SimulatedPerson;
+using eyesim::journey::Step;
+
+// The button that shows and hides Ravix's settings window; every journey's layout has it.
+inline constexpr const char* kSettingsWindowButton = "SHOW_SETTINGS";
+
+// How far a click may land from the point looked at: about one degree of the simulated user's
+// view at 55 cm (the accuracy the calibration is held to), in pixels of the test displays.
+inline constexpr double kClickTolerancePix = 40.0;
+
+struct JourneySetup {
+  RavixSetup ravix;
+  // The person's program; by default 600 x 440 in the upper middle of the screen, clear of the
+  // left toolbar, the top one and the rest window.
+  ClientOptions client = [] {
+    ClientOptions options;
+    options.xPix = 340;
+    options.yPix = 160;
+    options.widthPix = 600;
+    options.heightPix = 440;
+    return options;
+  }();
+  PersonOptions person = [] {
+    PersonOptions options;
+    options.withRestWindow = true;
+    return options;
+  }();
+};
+
+// The distance of a recorded press or release (its root-x, root-y) from a screen point.
+inline double distanceFrom(const ClientRecord& record, const TargetSpot& point) {
+  return std::hypot(record.number("root-x") - point.xPix, record.number("root-y") - point.yPix);
+}
+
+// Asserts a step, printing its report when it failed.
+#define ASSERT_STEP(step)                                            \
+  do {                                                               \
+    const ::eyesim::journey::Step journeyStep_ = (step);             \
+    ASSERT_TRUE(journeyStep_) << journeyStep_.report() << journal(); \
+  } while (false)
+
+#define EXPECT_NEAR_POINT(record, point, tolerancePix)                                      \
+  EXPECT_LE(::ravix::journeys::distanceFrom((record), (point)), (tolerancePix))             \
+      << "the client received " << (record).line << ", looked at (" << (point).xPix << ", " \
+      << (point).yPix << ")"
+
+class GazeJourney : public ::testing::Test {
+ protected:
+  // Starts Ravix, the client and the person for the journey `name`; a failure ends the test.
+  // Ravix shows its settings window at start, over the person's program: the person puts it away
+  // with the layout's SHOW_SETTINGS button, as a person does before using their program.
+  void begin(const std::string& name, const JourneySetup& setup) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs $DISPLAY";
+    const auto started = std::chrono::steady_clock::now();
+    ravix_ = std::make_unique<JourneyRavix>(name);
+    std::string whyNot;
+    ASSERT_TRUE(ravix_->start(setup.ravix, &whyNot)) << whyNot;
+    const std::string record = ravix_->dataFolder().toStdString() + "/client-" + name + ".txt";
+    ClientOptions client = setup.client;
+    if (client.title == ClientOptions{}.title) client.title = "journey " + name;
+    client_ = RecordingClient::start(binFolder().toStdString() + "/eyesim-recording-client", record,
+                                     client, std::chrono::seconds(30), &whyNot);
+    ASSERT_TRUE(client_) << whyNot;
+    person_ = SimulatedPerson::start(ravix_->layoutPath().toStdString(), &whyNot, setup.person);
+    ASSERT_TRUE(person_) << whyNot;
+    ASSERT_STEP(person_->selectButton(kSettingsWindowButton));
+    person_->rest();
+    const Found seen = client_->waitUntilSeen(std::chrono::seconds(10));
+    ASSERT_TRUE(seen) << "after putting Ravix's settings window away: " << seen.report()
+                      << journal();
+    // The person's program is the active one, as it is when a person starts using Ravix on it.
+    const auto focus = client_->matchingSince(0, RecordMatch{"focus", [](const ClientRecord& r) {
+                                                               return r.kind == "focus-in" ||
+                                                                      r.kind == "focus-out";
+                                                             }});
+    ASSERT_TRUE(!focus.empty() && focus.back().kind == "focus-in")
+        << "the person's program does not have the keyboard focus once the settings window went "
+           "away:\n"
+        << client_->linesSince(0) << journal();
+    std::printf("journey %s: Ravix, the client and the person ready after %.1f s\n", name.c_str(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  }
+
+  void TearDown() override {
+    if (HasFailure() && ravix_) {
+      std::printf("journey failed; kept %s\n", ravix_->keepForReading().c_str());
+      if (client_) std::printf("the client recorded:\n%s", client_->linesSince(0, 80).c_str());
+    }
+    person_.reset();
+    client_.reset();
+    if (ravix_) {
+      EXPECT_EQ(ravix_->end(), 0) << "Ravix did not end by SIGTERM within 60 s";
+    }
+    ravix_.reset();
+  }
+
+  JourneyRavix& ravix() { return *ravix_; }
+  SimulatedPerson& person() { return *person_; }
+  RecordingClient& client() { return *client_; }
+  std::string journal() const { return person_ ? person_->journal() : std::string(); }
+
+ private:
+  std::unique_ptr<JourneyRavix> ravix_;
+  std::unique_ptr<RecordingClient> client_;
+  std::unique_ptr<SimulatedPerson> person_;
+};
+
+}  // namespace ravix::journeys

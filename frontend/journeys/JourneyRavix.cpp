@@ -1,0 +1,341 @@
+// Ravix for a gaze journey: its data folder, profile, layout, calibration, start and end.
+#include "JourneyRavix.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QSaveFile>
+#include <QSettings>
+#include <cstdio>
+#include <thread>
+
+#include "JourneyStep.h"
+
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace ravix::journeys {
+namespace {
+
+using namespace std::chrono_literals;
+using eyesim::journey::pollUntil;
+
+constexpr const char* kProfileName = "Journey";
+constexpr const char* kCalibrationFileName = "SondrelCalibration_Default_User.cal";
+constexpr const char* kCalibrationHotKey = "Ctrl+Alt+K";
+int journeysInThisProcess = 0;
+constexpr int kCalibrationAttempts = 3;
+
+bool viewableWindowTitled(const char* title) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  bool found = false;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+          attributes.map_state != IsViewable) {
+        continue;
+      }
+      char* name = nullptr;
+      if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+        found = std::string(name) == title;
+        XFree(name);
+      }
+    }
+  }
+  if (children) XFree(children);
+  XCloseDisplay(display);
+  return found;
+}
+
+// Runs a program of build/bin to its end (at most `limit`); its output, or nothing when it did
+// not end with exit code 0.
+std::optional<QString> runToEnd(const QString& program, const QStringList& arguments,
+                                std::chrono::seconds limit) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(binFolder() + QLatin1Char('/') + program, arguments);
+  if (!process.waitForFinished(static_cast<int>(limit.count() * 1000))) {
+    process.kill();
+    process.waitForFinished(5000);
+    return std::nullopt;
+  }
+  const QString output = QString::fromUtf8(process.readAll());
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
+  return output;
+}
+
+bool copyFile(const QString& from, const QString& to) {
+  QFile source(from);
+  if (!source.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = source.readAll();
+  QDir().mkpath(QFileInfo(to).path());
+  QSaveFile target(to);
+  return target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size() &&
+         target.commit();
+}
+
+// One calibration through Ravix's calibration screen; `poor` tells a calibration that was made
+// but strays too far from one that could not be made.
+bool calibrateOnce(double maxErrorDeg, std::string* whyNot, std::string* report, bool* poor);
+
+}  // namespace
+
+QString journeyCalibrationFile() { return QStringLiteral(JOURNEY_CALIBRATION_FILE); }
+QString binFolder() { return QStringLiteral(BIN_DIR); }
+
+JourneyRavix::JourneyRavix(const std::string& name) {
+  const std::string prefix = "journey-" + name + "-" + std::to_string(getpid()) + "-" +
+                             std::to_string(++journeysInThisProcess);
+  setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+  setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
+  setenv("EYESIM_SCENARIO", "still", 1);
+}
+
+JourneyRavix::~JourneyRavix() {
+  if (isRunning()) end();
+  if (!writtenLayout_.isEmpty()) QFile::remove(writtenLayout_);
+  unsetenv("EYESIM_SCENARIO");
+  unsetenv("MORVANE_DATA_DIR");
+  unsetenv("MORVANE_IPC_PREFIX");
+}
+
+QString JourneyRavix::profileFolder() const {
+  return data_.filePath(
+      QStringLiteral("Morvane/Ravix/%1/Morvane").arg(QLatin1String(kProfileName)));
+}
+
+QString JourneyRavix::layoutPath() const {
+  return binFolder() + QStringLiteral("/xml/") + layoutName_;
+}
+QString JourneyRavix::logPath() const {
+  return data_.filePath(QStringLiteral("run/Ravix_log.txt"));
+}
+
+QString JourneyRavix::logText() const {
+  QFile log(logPath());
+  return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+bool JourneyRavix::writeProfile(const RavixSetup& setup, std::string* whyNot) {
+  {
+    QSettings system(data_.filePath(QStringLiteral("Morvane/Ravix.ini")), QSettings::IniFormat);
+    system.setValue(QStringLiteral("Hub/show_overview"), false);
+    system.setValue(QStringLiteral("Hub/show_tips"), false);
+    system.setValue(QStringLiteral("Profiles/current_profile"), QLatin1String(kProfileName));
+  }
+  QDir().mkpath(profileFolder());
+  {
+    QSettings profile(profileFolder() + QStringLiteral("/Ravix.ini"), QSettings::IniFormat);
+    profile.setValue(QStringLiteral("Blink/enable_blink_click"), false);
+    profile.setValue(QStringLiteral("Eye_Dwell/enable_eye_dwell_click"), true);
+    profile.setValue(QStringLiteral("Calibration/type"), QStringLiteral("9 Point"));
+    profile.setValue(QStringLiteral("Hub/show_live_view_on_start"), false);
+    profile.setValue(QStringLiteral("HotKeys/calibration"), QLatin1String(kCalibrationHotKey));
+    profile.setValue(QStringLiteral("Toolbar/xmlName"), setup.layoutName);
+    for (auto it = setup.profile.begin(); it != setup.profile.end(); ++it) {
+      profile.setValue(it.key(), it.value());
+    }
+    profile.sync();
+    if (profile.status() != QSettings::NoError) {
+      *whyNot = "cannot write the profile " + profile.fileName().toStdString();
+      return false;
+    }
+  }
+  layoutName_ = setup.layoutName;
+  if (!setup.layoutText.isEmpty()) {
+    QSaveFile layout(layoutPath());
+    QDir().mkpath(QFileInfo(layoutPath()).path());
+    if (!layout.open(QIODevice::WriteOnly) ||
+        layout.write(setup.layoutText) != setup.layoutText.size() || !layout.commit()) {
+      *whyNot = "cannot write the layout " + layoutPath().toStdString();
+      return false;
+    }
+    writtenLayout_ = layoutPath();
+  }
+  if (setup.calibrated) {
+    if (!QFile::exists(journeyCalibrationFile())) {
+      std::string report;
+      std::printf(
+          "no calibration for the journeys yet (%s): the simulated user calibrates Ravix "
+          "first\n",
+          qPrintable(journeyCalibrationFile()));
+      std::fflush(stdout);
+      // Its own Ravix, prefix and data folder, then this journey's again.
+      const QByteArray prefix = qgetenv("MORVANE_IPC_PREFIX");
+      const QByteArray data = qgetenv("MORVANE_DATA_DIR");
+      const bool calibrated = calibrateForJourneys(1.0, whyNot, &report);
+      setenv("MORVANE_IPC_PREFIX", prefix.constData(), 1);
+      setenv("MORVANE_DATA_DIR", data.constData(), 1);
+      setenv("EYESIM_SCENARIO", "still", 1);
+      std::printf("%s", report.c_str());
+      if (!calibrated) return false;
+    }
+    if (!copyFile(journeyCalibrationFile(),
+                  profileFolder() + QLatin1Char('/') + QLatin1String(kCalibrationFileName))) {
+      *whyNot = "cannot copy the calibration " + journeyCalibrationFile().toStdString();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool JourneyRavix::start(const RavixSetup& setup, std::string* whyNot) {
+  if (!writeProfile(setup, whyNot)) return false;
+  process_.setWorkingDirectory(binFolder());
+  process_.setProcessChannelMode(QProcess::MergedChannels);
+  process_.setStandardOutputFile(data_.filePath(QStringLiteral("ravix-output.txt")));
+  process_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+  process_.start(binFolder() + QStringLiteral("/Ravix"), {QStringLiteral("-v")});
+  if (!process_.waitForStarted(10'000)) {
+    *whyNot = "Ravix did not start: " + process_.errorString().toStdString();
+    return false;
+  }
+  // The Hub has shown once its toolbars are asked to show; the hot spots then stand at the edges.
+  const bool up = pollUntil(
+      [&] {
+        return !isRunning() || (logText().contains(QStringLiteral("Hub::showToolbar")) &&
+                                viewableWindowTitled("Ravix hot spot"));
+      },
+      120s, 100ms);
+  if (!up || !isRunning()) {
+    *whyNot = isRunning() ? "waited 120 s for Ravix's Hub and its hot spots"
+                          : "Ravix ended while it started";
+    *whyNot += "; see " + keepForReading();
+    return false;
+  }
+  return true;
+}
+
+bool JourneyRavix::isRunning() const { return process_.state() != QProcess::NotRunning; }
+
+int JourneyRavix::end() {
+  if (!isRunning()) {
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  }
+  ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+  if (!process_.waitForFinished(60'000)) {
+    process_.kill();
+    process_.waitForFinished(5000);
+    return -1;
+  }
+  return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+std::string JourneyRavix::keepForReading() {
+  data_.setAutoRemove(false);
+  return "Ravix's log " + logPath().toStdString() + " and its output " +
+         data_.filePath(QStringLiteral("ravix-output.txt")).toStdString();
+}
+
+bool calibrateForJourneys(double maxErrorDeg, std::string* whyNot, std::string* report) {
+  // A person whose cursor strays after a calibration calibrates again: a machine busy at that
+  // moment makes the simulated user's looks come late.
+  for (int attempt = 1; attempt <= kCalibrationAttempts; ++attempt) {
+    bool poor = false;
+    std::string attemptReport;
+    if (calibrateOnce(maxErrorDeg, whyNot, &attemptReport, &poor)) {
+      *report += attemptReport;
+      return true;
+    }
+    *report += "calibration " + std::to_string(attempt) + ": " + *whyNot + "\n";
+    if (!poor) return false;
+  }
+  return false;
+}
+
+namespace {
+
+bool calibrateOnce(double maxErrorDeg, std::string* whyNot, std::string* report, bool* poor) {
+  JourneyRavix ravix("calibration");
+  RavixSetup setup;
+  setup.calibrated = false;
+  if (!ravix.start(setup, whyNot)) return false;
+  QProcess driver;
+  driver.setProcessChannelMode(QProcess::MergedChannels);
+  driver.setStandardOutputFile(ravix.dataFolder() + QStringLiteral("/calibration-driver.txt"));
+  driver.start(binFolder() + QStringLiteral("/eyesim-calibration-driver"),
+               {QStringLiteral("--seconds"), QStringLiteral("300")});
+  if (!driver.waitForStarted(10'000)) {
+    *whyNot = "the calibration driver did not start";
+    return false;
+  }
+  const auto endDriver = [&] {
+    driver.kill();
+    driver.waitForFinished(5000);
+  };
+  // The hot keys are bound a moment after the Hub shows: pressed again until Ravix hears it.
+  bool launched = false;
+  for (int press = 0; press < 6 && !launched; ++press) {
+    runToEnd(QStringLiteral("eyesim-toolbar-driver"),
+             {QStringLiteral("--hot-key"), QLatin1String(kCalibrationHotKey)}, 10s);
+    launched = pollUntil([&] { return ravix.logText().contains(QStringLiteral("Hub::doZuntCal")); },
+                         10s, 100ms);
+  }
+  if (!launched) {
+    endDriver();
+    *whyNot = std::string("Ravix never opened its calibration screen on the hot key ") +
+              kCalibrationHotKey + "; see " + ravix.keepForReading();
+    return false;
+  }
+  const QString saved =
+      ravix.profileFolder() + QLatin1Char('/') + QLatin1String(kCalibrationFileName);
+  const bool calibrated = pollUntil(
+      [&] {
+        return ravix.logText().contains(QStringLiteral("Saved the calibration file!")) &&
+               QFileInfo(saved).size() > 0;
+      },
+      240s, 200ms);
+  endDriver();
+  if (!calibrated) {
+    *whyNot = "waited 240 s for the calibration to be saved; see " + ravix.keepForReading();
+    return false;
+  }
+  // The calibration screen closes and the first toolbar, out after it, goes back while the
+  // simulated user looks at the middle.
+  std::this_thread::sleep_for(5s);
+  const auto measured =
+      runToEnd(QStringLiteral("eyesim-calibration-driver"), {QStringLiteral("--measure")}, 120s);
+  if (!measured) {
+    *whyNot = "the calibration driver measured nothing; see " + ravix.keepForReading();
+    return false;
+  }
+  *report = measured->toStdString();
+  double pix = 0.0, worstDeg = 99.0;
+  const int at = measured->indexOf(QStringLiteral("worst between targets "));
+  if (at < 0 || std::sscanf(qPrintable(measured->mid(at)), "worst between targets %lf px %lf deg",
+                            &pix, &worstDeg) != 2) {
+    *whyNot = "the calibration driver printed no accuracy:\n" + *report;
+    return false;
+  }
+  if (worstDeg >= maxErrorDeg) {
+    *poor = true;
+    *whyNot = "the cursor strays " + std::to_string(worstDeg) +
+              " deg from the gaze between the "
+              "calibration targets (at most " +
+              std::to_string(maxErrorDeg) + "):\n" + *report;
+    return false;
+  }
+  if (ravix.end() != 0) {
+    *whyNot = "Ravix did not end by SIGTERM after the calibration; see " + ravix.keepForReading();
+    return false;
+  }
+  if (!copyFile(saved, journeyCalibrationFile())) {
+    *whyNot = "cannot copy the calibration to " + journeyCalibrationFile().toStdString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+}  // namespace ravix::journeys

@@ -1,0 +1,87 @@
+// Ravix as a gaze journey finds it: the program of build/bin running on the simulated device in a
+// data folder of the journey's own (a person's profile "Journey" that clicks by dwell, with the
+// layout file the journey names and a calibration the simulated user made), its shared objects
+// under a prefix of the journey's own (MORVANE_IPC_PREFIX, so eyesim's control channel is the
+// journey's too), ended by SIGTERM as a person's session ends it.
+//
+// The calibration: the simulated user calibrates Ravix once through its calibration screen, as a
+// person does with the calibration hot key (`calibrateForJourneys`, run by the CTest fixture
+// ravix_journey_calibration before the journeys); every journey starts with a copy of it, so no
+// journey spends a calibration's time. A journey run by hand without it calibrates first.
+//
+// The environment of this process is the journey's: the constructor sets MORVANE_IPC_PREFIX,
+// MORVANE_DATA_DIR and EYESIM_SCENARIO ("still": between the person's looks the simulated eye
+// rests at the screen's middle), so Ravix, the recording client and the simulated person all
+// share them; the destructor ends Ravix and takes them away. One thread.
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <chrono>
+#include <string>
+
+namespace ravix::journeys {
+
+// The shared calibration of the journeys, and where the programs are.
+QString journeyCalibrationFile();
+QString binFolder();
+
+// What a journey gives Ravix.
+struct RavixSetup {
+  // The layout file of Ravix's xml folder the profile names ("Basic.xml", which Ravix writes when
+  // it is missing, unless `layoutText` is given).
+  QString layoutName = QStringLiteral("Basic.xml");
+  // When not empty: the layout the journey writes as `layoutName` into Ravix's xml folder before
+  // Ravix starts (and removes afterwards). Name it after the journey, so journeys never share one.
+  QByteArray layoutText;
+  // More keys of the person's profile ("Toolbar/autoHideTime" -> 2.0), over the journeys' own.
+  QMap<QString, QVariant> profile;
+  // Whether the profile gets the journeys' calibration (a calibration run starts without one).
+  bool calibrated = true;
+};
+
+class JourneyRavix {
+ public:
+  // `name` names the journey in the prefix and the data folder.
+  explicit JourneyRavix(const std::string& name);
+  ~JourneyRavix();
+  JourneyRavix(const JourneyRavix&) = delete;
+  JourneyRavix& operator=(const JourneyRavix&) = delete;
+
+  // Writes the profile (and layout) and starts Ravix, then waits until its Hub is shown and its
+  // toolbars are built; false, with `whyNot` said, when it did not come up within 120 s.
+  bool start(const RavixSetup& setup, std::string* whyNot);
+  // Ends Ravix by SIGTERM and waits up to 60 s; its exit code, or -1 when it did not end.
+  int end();
+  bool isRunning() const;
+
+  // The full path of the layout file Ravix reads (for the simulated person).
+  QString layoutPath() const;
+  QString dataFolder() const { return data_.path(); }
+  QString logPath() const;
+  QString logText() const;
+  // The profile's folder ("Morvane/Ravix/Journey/Morvane" below the data folder).
+  QString profileFolder() const;
+  // Keeps the data folder (Ravix's log, its output) after a failure, and says where.
+  std::string keepForReading();
+
+ private:
+  bool writeProfile(const RavixSetup& setup, std::string* whyNot);
+
+  QTemporaryDir data_;
+  QProcess process_;
+  QString layoutName_ = QStringLiteral("Basic.xml");
+  QString writtenLayout_;
+};
+
+// The simulated user calibrates Ravix through its calibration screen (opened by the person's
+// calibration hot key) and the calibration is copied to `journeyCalibrationFile()`; the cursor
+// must then follow the gaze within `maxErrorDeg` between the targets. False, with `whyNot` said,
+// when a step failed; `report` gets the accuracy measured.
+bool calibrateForJourneys(double maxErrorDeg, std::string* whyNot, std::string* report);
+
+}  // namespace ravix::journeys
