@@ -74,7 +74,7 @@ bool fail(const std::string& what) {
 
 bool selectButton(SimulatedPerson& person, const std::string& id) {
   const eyesim::journey::Step selected = person.selectButton(id);
-  if (!selected) return fail(selected.report());
+  if (!selected) return fail(selected.report() + person.journal());
   if (const auto toolbar = person.openToolbar()) {
     std::printf("toolbar open at (%d, %d) %d x %d\n", toolbar->xPix, toolbar->yPix,
                 toolbar->widthPix, toolbar->heightPix);
