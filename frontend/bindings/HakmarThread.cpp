@@ -259,6 +259,7 @@ bool HakmarThread::startInputHooks(bool firstRun) {
     eyeClicksHeld_ = !calibrated;
     if (!calibrated) {
       qDebug() << "The device is not calibrated: eye movement and eye clicks stay paused.";
+      eyeMovementPaused_ = true;
       call(api_.Hakmar_Pause, HAKMAR_SOURCE_EYE, 2);
       call(api_.Hakmar_Pause, HAKMAR_SOURCE_EYE, 1);
     }

@@ -157,7 +157,8 @@ class HakmarThread : public QThread, public HookLibraryControls, public GlobalHo
   // ---- Performing ----
   void doAction(Hakmar_Action action);
   void doAction(Hakmar_Action action, QPoint pos);
-  // Runs on the calling thread and takes 150 ms.
+  // Presses the left button at a and releases it at b. Runs on the calling thread and takes
+  // 150 ms, while the gaze does not move the cursor.
   void doStraightDrag(QPoint a, QPoint b);
   void doMouseMove(QPoint pos);
   void doMouseScroll(qreal delta);
@@ -305,6 +306,9 @@ class HakmarThread : public QThread, public HookLibraryControls, public GlobalHo
   std::atomic<bool> noClickGuardOver_{true};
   // An uncalibrated device: eye clicks stay paused beyond the guard.
   std::atomic<bool> eyeClicksHeld_{false};
+  // Eye movement paused by the front end (eye tracking or its movement paused, or an
+  // uncalibrated device), which a straight drag's own hold leaves paused.
+  std::atomic<bool> eyeMovementPaused_{false};
 
   // The thread mutex: the eye-tracking rectangle, the two-part default and each loop pass.
   std::mutex mutex_;

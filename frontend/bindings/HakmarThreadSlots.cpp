@@ -90,6 +90,11 @@ void HakmarThread::doAction(Hakmar_Action action, QPoint pos) {
 }
 
 void HakmarThread::doStraightDrag(QPoint a, QPoint b) {
+  // The person's gaze rests at the end point while the drag runs, and the library moves the
+  // cursor with the gaze: eye movement is held for the drag, so that the press comes where the
+  // drag put the cursor. A pause that was there before stays.
+  const bool holdMovement = !eyeMovementPaused_;
+  if (holdMovement) call(api_.Hakmar_Pause, HAKMAR_SOURCE_EYE, 2);
   call(api_.Hakmar_Do_Mouse_Move, double(a.x()), double(a.y()));
   msleep(50);
   call(api_.Hakmar_Do_Action, DO_LEFT_DOWN);
@@ -97,6 +102,7 @@ void HakmarThread::doStraightDrag(QPoint a, QPoint b) {
   call(api_.Hakmar_Do_Mouse_Move, double(b.x()), double(b.y()));
   msleep(50);
   call(api_.Hakmar_Do_Action, DO_LEFT_UP);
+  if (holdMovement && !eyeMovementPaused_) call(api_.Hakmar_Resume, HAKMAR_SOURCE_EYE, 2);
 }
 
 void HakmarThread::doMouseMove(QPoint pos) {
@@ -164,6 +170,7 @@ void HakmarThread::parkMouseInIdle() {
 
 void HakmarThread::pauseEyeTracking() {
   paused_ = true;
+  eyeMovementPaused_ = true;
   call(api_.Hakmar_Pause, HAKMAR_SOURCE_EYE, 0);
 }
 
@@ -174,12 +181,19 @@ void HakmarThread::resumeEyeTracking() {
   }
   paused_ = false;
   eyeClicksHeld_ = false;
+  eyeMovementPaused_ = false;
   call(api_.Hakmar_Resume, HAKMAR_SOURCE_EYE, 0);
 }
 
-void HakmarThread::pauseEyeTrackingMovement() { call(api_.Hakmar_Pause, HAKMAR_SOURCE_EYE, 2); }
+void HakmarThread::pauseEyeTrackingMovement() {
+  eyeMovementPaused_ = true;
+  call(api_.Hakmar_Pause, HAKMAR_SOURCE_EYE, 2);
+}
 
-void HakmarThread::resumeEyeTrackingMovement() { call(api_.Hakmar_Resume, HAKMAR_SOURCE_EYE, 2); }
+void HakmarThread::resumeEyeTrackingMovement() {
+  eyeMovementPaused_ = false;
+  call(api_.Hakmar_Resume, HAKMAR_SOURCE_EYE, 2);
+}
 
 void HakmarThread::pauseEyeTrackingClicking() {
   call(api_.Hakmar_Pause, HAKMAR_SOURCE_EYE, 1);

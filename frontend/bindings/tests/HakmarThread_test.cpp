@@ -2,15 +2,21 @@
 // it: a library that is missing or incomplete, the profile's settings in the library, the
 // two-part default action, the start-up no-click guard, the paused tracker's resume rectangle
 // beyond the screen's edge, an uncalibrated device, the progress sounds (a missing one is only
-// logged), and a hot key passed on once.
+// logged), a hot key passed on once, and a straight drag while the gaze rests at its end.
 #include "HakmarThread.h"
 
+#include <QCursor>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
 
 #include "HookThreadFixture.h"
 #include "ProgramFiles.h"
@@ -27,6 +33,21 @@ bool isZeroed(const Hakmar_Setting_Info& info) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(&info);
   return std::all_of(bytes, bytes + sizeof info, [](unsigned char b) { return b == 0; });
 }
+
+// A window that records where on the screen its left button went down and came up.
+class LeftButtonRecorder : public QWidget {
+ public:
+  std::optional<QPoint> pressedAt;
+  std::optional<QPoint> releasedAt;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) pressedAt = event->globalPosition().toPoint();
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) releasedAt = event->globalPosition().toPoint();
+  }
+};
 
 bool isCompletedDwell(const RecordedEvent& event) {
   return event.kind == HAKMAR_EVENT_DWELL && event.progress >= 0 &&
@@ -296,6 +317,62 @@ TEST_F(HookThread, AGlobalHotKeyIsPassedOnOnce) {
   input.releaseKey(162);
   look(QPoint(500, 500), 300);
   EXPECT_EQ(hotKeys_, 1) << "the repeated last event does not repeat the hot key";
+}
+
+TEST_F(HookThread, AStraightDragPressesAtItsStartWhileTheGazeRestsAtItsEnd) {
+  makeHooks();
+  startHooks();
+  waitFor([this] { return hooks_->noClickGuardOver(); }, 5000, "the no-click guard to end");
+  hooks_->setPrimaryAction(1, DO_CUSTOM_ACTION_4);  // a dwell meanwhile clicks nothing
+  const auto inject = hak<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
+  const QPoint start(250, 300);
+  const QPoint end(700, 500);
+  const QPoint later(400, 650);
+
+  struct Case {
+    const char* what;
+    bool movementPausedBefore;
+  } cases[] = {
+      {"the gaze moving the cursor", false},
+      {"eye movement paused before the drag", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LeftButtonRecorder window;
+    window.setGeometry(100, 100, 800, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000)) << "the window to show";
+    look(end, 100);
+    if (c.movementPausedBefore) hooks_->pauseEyeTrackingMovement();
+
+    // The person looks at the end point, where the drag's second dwell was, all through the
+    // drag: a sample every 5 ms, faster than any device.
+    std::atomic<bool> looking{true};
+    std::thread eye([&] {
+      while (looking) {
+        inject(platform::nowMs(), end.x(), end.y(), true, true, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    hooks_->doStraightDrag(start, end);
+    looking = false;
+    eye.join();
+    waitFor([&] { return window.releasedAt.has_value(); }, 5000, "the drag's release");
+    ASSERT_TRUE(window.pressedAt.has_value()) << "the drag's press";
+    const auto text = [](QPoint p) {
+      return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")";
+    };
+    EXPECT_EQ(*window.pressedAt, start) << "the press comes at the start point " << text(start)
+                                        << ", not " << text(*window.pressedAt);
+    EXPECT_EQ(*window.releasedAt, end) << "the release comes at the end point " << text(end)
+                                       << ", not " << text(*window.releasedAt);
+
+    // Afterwards the gaze moves the cursor as before the drag, and a pause stays.
+    look(later, 200);
+    EXPECT_EQ(QCursor::pos() == later, !c.movementPausedBefore)
+        << "the cursor is at " << text(QCursor::pos()) << " after a look at " << text(later);
+    hooks_->resumeEyeTrackingMovement();
+  }
 }
 
 }  // namespace
