@@ -10,29 +10,37 @@
 
 namespace ravix {
 
-std::unique_ptr<QPixmap> grabDesktopArea(const QRect& area) {
-  if (area.isEmpty()) return nullptr;
+ScreenPicture grabScreenAt(QPoint point) {
   const QList<QScreen*> screens = QGuiApplication::screens();
   QList<QRect> geometries;
   for (const QScreen* screen : screens) geometries.append(screen->geometry());
-  const int index = screenIndexForPoint(geometries, area.center());
-  if (index < 0) return nullptr;
+  const int index = screenIndexForPoint(geometries, point);
+  if (index < 0) return {};
   QScreen* screen = screens[index];
   const QPixmap shot = screen->grabWindow(0);
-  // A picture of the whole desktop starts at the desktop's corner, one of the screen at the
-  // screen's.
-  const QPoint shotOrigin = shot.size() == screen->geometry().size()
-                                ? screen->geometry().topLeft()
-                                : screen->virtualGeometry().topLeft();
-  auto picture = std::make_unique<QPixmap>(area.size());
-  picture->fill(Qt::black);
-  const QRect wanted = area.translated(-shotOrigin);
-  const QRect available = wanted.intersected(shot.rect());
+  if (shot.isNull()) return {};
+  if (shot.size() == screen->geometry().size()) return {shot, screen->geometry()};
+  // A picture of the whole desktop starts at the desktop's corner.
+  const QRect own = screen->geometry().translated(-screen->virtualGeometry().topLeft());
+  return {shot.copy(own), screen->geometry()};
+}
+
+std::unique_ptr<QPixmap> cutArea(const ScreenPicture& picture, const QRect& area) {
+  if (area.isEmpty() || picture.isEmpty()) return nullptr;
+  auto cut = std::make_unique<QPixmap>(area.size());
+  cut->fill(Qt::black);
+  const QRect wanted = area.translated(-picture.screen.topLeft());
+  const QRect available = wanted.intersected(picture.pixels.rect());
   if (!available.isEmpty()) {
-    QPainter painter(picture.get());
-    painter.drawPixmap(available.topLeft() - wanted.topLeft(), shot, available);
+    QPainter painter(cut.get());
+    painter.drawPixmap(available.topLeft() - wanted.topLeft(), picture.pixels, available);
   }
-  return picture;
+  return cut;
+}
+
+std::unique_ptr<QPixmap> grabDesktopArea(const QRect& area) {
+  if (area.isEmpty()) return nullptr;
+  return cutArea(grabScreenAt(area.center()), area);
 }
 
 }  // namespace ravix

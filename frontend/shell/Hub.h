@@ -42,6 +42,7 @@
 
 #include "CSplashScreen.h"
 #include "CalibrationExtrasDialog.h"
+#include "DesktopGrab.h"
 #include "HakmarThread.h"
 #include "HotKeyResolver.h"
 #include "HubSettings.h"
@@ -695,7 +696,8 @@ class Hub : public QMainWindow {
   // False: a tray menu took the event.
   bool forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
                    Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags);
-  void showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType, Hakmar_Action action);
+  void showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType, Hakmar_Action action,
+                          Hakmar_Flags flags);
   void showClickIndicator(QPoint pos, Hakmar_Event eventType, Hakmar_Action action,
                           Hakmar_Source source, Hakmar_Flags flags, bool indicatorSuppressed);
   void playDoubleClickSound();
@@ -844,6 +846,10 @@ class Hub : public QMainWindow {
   // The message banner (a window of its own, hidden until a message).
   std::unique_ptr<RavixMessageWidget> messageBanner_;
   QRect zoomOrigin_;
+  // The screen under a dwell that is to open a zoom, taken as the dwell began, before its ring
+  // was drawn there: the zoom magnifies this picture, not the ring over the point looked at.
+  // Empty outside such a dwell.
+  ScreenPicture zoomBackdrop_;
 
   // handleHook's state.
   bool zoomLock_ = false;

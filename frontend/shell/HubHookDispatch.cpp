@@ -33,7 +33,7 @@ void Hub::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCod
   }
   if (!forwardHook(pos, progress, eventType, keyCode, action, source, flags)) return;
   if (dwellClickEnabled_ && dwellAnimation_) {
-    showDwellIndicator(pos, progress, eventType, action);
+    showDwellIndicator(pos, progress, eventType, action, flags);
   } else if (action != HAKMAR_NO_ACTION && progress != kHakmarProgressNone) {
     showClickIndicator(pos, eventType, action, source, flags, indicatorSuppressed);
   }

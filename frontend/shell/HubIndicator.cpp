@@ -1,7 +1,8 @@
 // The Hub's share of the dwell and click indicator: it starts, advances and ends the dwell ring
 // from the hook library's dwell events, and flashes the indicator in the colour of each click
 // the hook library reports (ClickFlash), hidden again by the Hub's 500 ms timer. While the
-// calibration screen is shown, neither the ring nor a flash appears over it.
+// calibration screen is shown, neither the ring nor a flash appears over it. A dwell that is to
+// open a zoom first has the screen taken, for the zoom to magnify without the ring.
 #include <QDebug>
 #include <algorithm>
 
@@ -10,6 +11,7 @@
 #include "ProgramSound.h"
 #include "ProgramSounds.h"
 #include "VisualIndicator.h"
+#include "ZoomWidget.h"
 
 namespace ravix {
 namespace {
@@ -26,13 +28,20 @@ qreal dwellMade(qreal progress) {
 }  // namespace
 
 void Hub::showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType,
-                             Hakmar_Action action) {
+                             Hakmar_Action action, Hakmar_Flags flags) {
   // The calibration screen, while shown, shows no dwell ring: its dwells are the person's look at
   // its target. A ring begun before it showed still goes when the gaze moves.
   if (eventType == HAKMAR_EVENT_DWELL && !calibrationScreenShown()) {
     if (!indicatorShowing_) {
       indicatorShowing_ = true;
       qDebug() << "  DWELL START" << progress;
+      // A dwell that is to open a zoom: the screen is taken before the ring is drawn over the
+      // point the person looks at, for the zoom to magnify. While a magnifier is still on the
+      // screen nothing is taken: the zoom then takes the screen as it opens.
+      const bool opensZoom = action == DO_CUSTOM_ACTION_2 &&
+                             (flags & HAKMAR_FLAG_ON_THIS_PROCESS) == 0 && zoomWidget_ &&
+                             !zoomActive_ && !zoomWidget_->isVisible();
+      zoomBackdrop_ = opensZoom ? grabScreenAt(pos) : ScreenPicture{};
       if (visualIndicator_) {
         visualIndicator_->centreOn(pos);
         // The ring starts from the share the dwell has already made, and is full when it clicks.
@@ -40,13 +49,16 @@ void Hub::showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType,
       }
       dwellPoint_ = pos;
     } else if (action != HAKMAR_NO_ACTION) {
+      // A click that opened a zoom never comes here: the dwell clicked something else.
       indicatorShowing_ = false;
+      zoomBackdrop_ = {};
       if (visualIndicator_) visualIndicator_->markClicked();
     }
     return;
   }
   if (indicatorShowing_ && pos != dwellPoint_) {
     indicatorShowing_ = false;
+    zoomBackdrop_ = {};
     qDebug() << "  DWELL END";
     if (visualIndicator_) {
       visualIndicator_->setDwell(0);

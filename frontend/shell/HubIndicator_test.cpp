@@ -3,11 +3,15 @@
 // the progress the dwell already made, turns red at the click, goes when the gaze moves on, and
 // leaves the window below it visible and clickable; after other clicks it flashes in the colour of
 // the action, at the drag's points for drags, and hides 500 ms later; while the calibration
-// screen is shown, neither the ring nor a flash appears over it.
+// screen is shown, neither the ring nor a flash appears over it; and a zoom opened by a dwell
+// magnifies the point looked at without the ring that stood over it.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QScreen>
 #include <QSettings>
 #include <QWindow>
@@ -16,6 +20,7 @@
 #include "HubTesting.h"
 #include "ProgramSound.h"
 #include "VisualIndicator.h"
+#include "ZoomWidget.h"
 #include "ZuntCal.h"
 #include "platform/x11/QtWindowId.h"
 #include "platform/x11/SyntheticInput.h"
@@ -152,6 +157,56 @@ TEST_F(HubIndicatorTest, TheRingLeavesTheWindowBelowItVisibleAndClickable) {
   if (!below.presses.empty()) {
     EXPECT_EQ(below.presses.front(), gaze);
   }
+}
+
+TEST_F(HubIndicatorTest, AZoomMagnifiesThePointLookedAtWithoutTheDwellRingOverIt) {
+  useSettings(true, 5);
+  // A white window with an 8 x 8 blue target where the person looks.
+  const QPoint gaze(400, 350);
+  const QRect target(gaze - QPoint(4, 4), QSize(8, 8));
+  PressRecorder below;
+  below.setGeometry(200, 200, 400, 300);
+  QPixmap page(below.size());
+  page.fill(Qt::white);
+  QPainter(&page).fillRect(target.translated(-below.pos()), Qt::blue);
+  QPalette palette = below.palette();
+  palette.setBrush(QPalette::Window, page);
+  below.setPalette(palette);
+  below.setAutoFillBackground(true);
+  below.show();
+  ASSERT_TRUE(processEventsUntil(
+      [&] { return below.windowHandle() && below.windowHandle()->isExposed(); }, 10'000))
+      << "the window below was never shown";
+
+  // The dwell that is to open the zoom: its ring stands on the screen over the target.
+  play(gaze, kHakmarProgressNone, HAKMAR_EVENT_DWELL, DO_CUSTOM_ACTION_2);
+  ASSERT_TRUE(standsOnScreenAt(gaze)) << "the ring never stood at the dwell";
+  const QRect square = indicator().geometry();
+  const auto onlyThePage = [&](const QImage& image, QPoint imageOrigin) {
+    for (int y = square.top(); y <= square.bottom(); ++y) {
+      for (int x = square.left(); x <= square.right(); ++x) {
+        const QColor want = target.contains(x, y) ? QColor(Qt::blue) : QColor(Qt::white);
+        if (image.pixelColor(QPoint(x, y) - imageOrigin) != want) return false;
+      }
+    }
+    return true;
+  };
+  ASSERT_TRUE(processEventsUntil(
+      [&] {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return !onlyThePage(screen, QPoint(0, 0));
+      },
+      10'000))
+      << "the ring was never drawn on the screen";
+
+  play(gaze, 100, HAKMAR_EVENT_DWELL, DO_CUSTOM_ACTION_2);
+  ASSERT_TRUE(hub_->isZoomActive());
+  ASSERT_NE(hub_->zoomWidget()->picture(), nullptr);
+  const QImage picture = hub_->zoomWidget()->picture()->toImage();
+  EXPECT_TRUE(onlyThePage(picture, hub_->zoomOriginRect().topLeft()))
+      << "the magnified picture shows more than the window's white page and its blue target "
+         "around the point looked at";
+  hub_->escapeZoomClick();
 }
 
 TEST_F(HubIndicatorTest, WhileTheCalibrationScreenIsShownNeitherTheRingNorAFlashAppears) {

@@ -70,7 +70,11 @@ void Hub::doZoomClick(QPoint zoomCenter) {
   // A zoom still open is gone before the desktop is grabbed, so its picture is not magnified.
   if (zoomActive_) endZoom(ZoomEnd::AtOnce);
 
-  std::unique_ptr<QPixmap> picture = grabDesktopArea(placement.origin);
+  // The screen as a zoom's dwell found it, before its ring was drawn; otherwise as it is now.
+  const bool fromBackdrop = zoomBackdrop_.screen.contains(placement.origin);
+  std::unique_ptr<QPixmap> picture =
+      fromBackdrop ? cutArea(zoomBackdrop_, placement.origin) : grabDesktopArea(placement.origin);
+  zoomBackdrop_ = {};
   if (!picture) {
     qWarning() << "  The desktop could not be grabbed at" << placement.origin;
     return;

@@ -73,6 +73,8 @@ class ZoomWidget : public QWidget {
   Phase phase() const { return phase_; }
   bool isCursorInside() const { return cursorInside_; }
   bool hasPicture() const { return image_ != nullptr; }
+  // The open zoom's picture of the origin rectangle; null when none is open.
+  const QPixmap* picture() const { return image_.get(); }
   // True when `globalPos` lies on a visible widget of the ignore list.
   bool isOnIgnoredWidget(QPoint globalPos) const;
 
