@@ -11,16 +11,23 @@
 //                          pupil search at its hit, then the partner's search beside it; the
 //                          counter eyes_found is 2 when both were found); each timed frame goes to
 //                          a processor that has seen no frame, so no tracked frame is timed;
-//   BM_EyesClosedFrame     a frame while the eyes stay closed (the search finds nothing).
+//   BM_EyesClosedFrame     a frame while the eyes stay closed (the search finds nothing);
+//   BM_TrackedOtherFrame   a tracked frame of eyes drawn here, not by eyesim, at 1280 x 960 with
+//                          eyesim's camera: one row per look (pupil size, contrast, noise, how
+//                          far the upper lid comes down), so the figure is not one of the
+//                          renderer the processor was tuned on.
 // The camera layer paces for 500 frames a second, so a frame has 2 ms. Counters say what the
 // frames found, so a figure can be read against what was done.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "CImageProc.h"
@@ -236,6 +243,91 @@ void BM_FrameAfterALoss(benchmark::State& state) {
   state.counters["eyes_found"] = benchmark::Counter(eyes, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FrameAfterALoss)->Apply(ImageSizes)->UseManualTime();
+
+// Eyes drawn without eyesim: a skin background with a soft gradient, per eye an iris, a pupil
+// of the row's size and contrast, two glints below its centre, an upper lid that covers the
+// row's share of the pupil, and the row's noise; both eyes drift over the frames.
+struct OtherLook {
+  double pupilRadiusMm;
+  int pupilGrey;  // the iris is 110, the skin about 160
+  double noiseSigma;
+  double lidCover;  // share of the pupil's height under the upper lid
+};
+
+const OtherLook kOtherLooks[] = {
+    {1.4, 40, 2.0, 0.0},   // small pupil
+    {3.6, 25, 2.0, 0.0},   // large pupil
+    {2.5, 60, 3.0, 0.0},   // weak contrast
+    {2.5, 30, 8.0, 0.0},   // strong noise
+    {2.5, 35, 2.0, 0.1},   // lid over a tenth of the pupil
+};
+
+Recording DrawOtherEyes(const OtherLook& look, int width, int height, int count) {
+  Recording r;
+  r.camera.widthPix = width;
+  r.camera.heightPix = height;
+  const double dx = width / r.camera.fieldOfViewXMm();
+  const double dy = height / r.camera.fieldOfViewYMm();
+  std::mt19937 random(17);
+  std::normal_distribution<double> noise(0.0, look.noiseSigma);
+  for (int f = 0; f < count; ++f) {
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height);
+    const double driftX = 6.0 * dx * std::sin(f * 0.05);
+    const double driftY = 3.0 * dy * std::cos(f * 0.04);
+    struct Eye {
+      double x, y;
+    } eyes[2] = {{width / 2 - 31.0 * dx + driftX, height / 2 + driftY},
+                 {width / 2 + 31.0 * dx + driftX, height / 2 + driftY}};
+    const double pupil = look.pupilRadiusMm;
+    const double iris = 6.0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        double grey = 150.0 + 20.0 * x / width;
+        for (const Eye& e : eyes) {
+          const double ex = (x - e.x) / dx;
+          const double ey = (y - e.y) / dy;
+          const double lidTopMm = -pupil + look.lidCover * 2.0 * pupil;
+          if (std::hypot(ex / 1.6, ey) > iris * 1.05 || ey < lidTopMm) continue;
+          const double d = std::hypot(ex, ey);
+          if (d < iris) grey = 110.0;
+          if (d < pupil) grey = look.pupilGrey;
+          for (const double gx : {-1.5, 1.5}) {
+            if (std::hypot(ex - gx, ey - 0.8) < 0.3) grey = 250.0;
+          }
+        }
+        pixels[std::size_t(y) * width + x] =
+            static_cast<std::uint8_t>(std::clamp(grey + noise(random), 0.0, 255.0));
+      }
+    }
+    r.frames.push_back(std::move(pixels));
+  }
+  return r;
+}
+
+void BM_TrackedOtherFrame(benchmark::State& state) {
+  static std::optional<Recording> recording;
+  static long kept = -1;
+  if (kept != state.range(0)) {
+    recording.reset();
+    recording = DrawOtherEyes(kOtherLooks[state.range(0)], 1280, 960, 100);
+    kept = state.range(0);
+  }
+  Player player(*recording, FrameSource::kWorkImage);
+  for (int i = 0; i < 5; ++i) player.Next();
+  int eyes = 0;
+  FrameTimes times(state);
+  for (auto _ : state) {
+    player.Load();
+    times.Time([&] { player.processor().ProcessFrame(); });
+    eyes += player.EyesFound();
+  }
+  state.counters["eyes_found"] = benchmark::Counter(eyes, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TrackedOtherFrame)
+    ->DenseRange(0, std::size(kOtherLooks) - 1)
+    ->ArgName("look")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 
 void BM_EyesClosedFrame(benchmark::State& state) {
   const Recording& r = RecordingFor(kEyesClosed, state.range(0), state.range(1), 10, 500.0, 10.0);
