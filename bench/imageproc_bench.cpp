@@ -180,9 +180,8 @@ void ImageSizes(benchmark::internal::Benchmark* b) {
       ->Unit(benchmark::kMicrosecond);
 }
 
-// Frames of the tour while both eyes are tracked; only the processing of each frame is timed.
-void TimeTrackedFrames(benchmark::State& state, FrameSource source) {
-  const Recording& r = RecordingFor(kTour, state.range(0), state.range(1), 200, 0.0, 7.5);
+// Frames of a recording while both eyes are tracked; only the processing of each frame is timed.
+void TimeTrackedFrames(benchmark::State& state, const Recording& r, FrameSource source) {
   Player player(r, source);
   for (int i = 0; i < 5; ++i) player.Next();
   int eyes = 0;
@@ -193,6 +192,12 @@ void TimeTrackedFrames(benchmark::State& state, FrameSource source) {
     eyes += player.EyesFound();
   }
   state.counters["eyes_found"] = benchmark::Counter(eyes, benchmark::Counter::kAvgIterations);
+}
+
+// The tour's frames.
+void TimeTrackedFrames(benchmark::State& state, FrameSource source) {
+  TimeTrackedFrames(state, RecordingFor(kTour, state.range(0), state.range(1), 200, 0.0, 7.5),
+                    source);
 }
 
 void BM_TrackedFrame(benchmark::State& state) { TimeTrackedFrames(state, FrameSource::kWorkImage); }
@@ -255,11 +260,11 @@ struct OtherLook {
 };
 
 const OtherLook kOtherLooks[] = {
-    {1.4, 40, 2.0, 0.0},   // small pupil
-    {3.6, 25, 2.0, 0.0},   // large pupil
-    {2.5, 60, 3.0, 0.0},   // weak contrast
-    {2.5, 30, 8.0, 0.0},   // strong noise
-    {2.5, 35, 2.0, 0.1},   // lid over a tenth of the pupil
+    {1.4, 40, 2.0, 0.0},  // small pupil
+    {3.6, 25, 2.0, 0.0},  // large pupil
+    {2.5, 60, 3.0, 0.0},  // weak contrast
+    {2.5, 30, 8.0, 0.0},  // strong noise
+    {2.5, 35, 2.0, 0.1},  // lid over a tenth of the pupil
 };
 
 Recording DrawOtherEyes(const OtherLook& look, int width, int height, int count) {
@@ -312,16 +317,7 @@ void BM_TrackedOtherFrame(benchmark::State& state) {
     recording = DrawOtherEyes(kOtherLooks[state.range(0)], 1280, 960, 100);
     kept = state.range(0);
   }
-  Player player(*recording, FrameSource::kWorkImage);
-  for (int i = 0; i < 5; ++i) player.Next();
-  int eyes = 0;
-  FrameTimes times(state);
-  for (auto _ : state) {
-    player.Load();
-    times.Time([&] { player.processor().ProcessFrame(); });
-    eyes += player.EyesFound();
-  }
-  state.counters["eyes_found"] = benchmark::Counter(eyes, benchmark::Counter::kAvgIterations);
+  TimeTrackedFrames(state, *recording, FrameSource::kWorkImage);
 }
 BENCHMARK(BM_TrackedOtherFrame)
     ->DenseRange(0, std::size(kOtherLooks) - 1)
