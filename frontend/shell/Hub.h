@@ -412,6 +412,9 @@ class Hub : public QMainWindow {
   // Minimises the active window. Scrolling stops first.
   void doMinimizeForegroundWindow();
   // Maximises the active window, or restores it when it is minimised, maximised or of fixed size.
+  // With no program's window in front (the desktop, or none, as after a minimise), it restores
+  // the window this command minimised last, if it is still minimised: a person without a mouse
+  // or a taskbar would otherwise never get it back.
   void doMaximizeForegroundWindow();
   // Asks the active window to close; never the desktop, a panel or the front end's own window.
   // Scrolling stops first.
@@ -792,6 +795,8 @@ class Hub : public QMainWindow {
   std::unique_ptr<ToolbarManager> toolbars_;
   // The window the foreground-window watch saw last (none before its first look).
   std::optional<platform::WindowId> lastForegroundWindow_;
+  // The window doMinimizeForegroundWindow minimised last, for the way back.
+  platform::WindowId lastMinimisedWindow_ = platform::kNoWindow;
 
   bool exitRequested_ = false;
   bool closing_ = false;

@@ -119,7 +119,9 @@ void Hub::doMinimizeForegroundWindow() {
   if (isDesktopForeground(window)) {
     qDebug() << "  the desktop is in front: nothing to minimise";
   } else {
-    qDebug() << "  minimise" << platform::minimiseWindow(display_, window);
+    const platform::X11Result minimised = platform::minimiseWindow(display_, window);
+    qDebug() << "  minimise" << minimised;
+    if (minimised == platform::X11Result::Ok) lastMinimisedWindow_ = window;
   }
   restartForegroundCheck();
 }
@@ -129,7 +131,15 @@ void Hub::doMaximizeForegroundWindow() {
   const platform::WindowId window = foregroundWindow();
   const auto state = platform::windowStateOf(display_, window);
   if (!state || isDesktopForeground(window)) {
-    qDebug() << "  no application window in front";
+    // The way back from a minimise by gaze: its window, once nothing else has come to the front.
+    const auto minimised = platform::windowStateOf(display_, lastMinimisedWindow_);
+    if (minimised && minimised->minimised) {
+      qDebug() << "  restore the window minimised last"
+               << platform::restoreWindow(display_, lastMinimisedWindow_);
+    } else {
+      qDebug() << "  no application window in front";
+    }
+    lastMinimisedWindow_ = platform::kNoWindow;
   } else if (state->minimised || state->maximised || !state->resizable) {
     qDebug() << "  restore" << platform::restoreWindow(display_, window);
   } else {

@@ -106,6 +106,17 @@ TEST_F(HubWindowCommandsTest, AProgramsWindowIsMaximisedArrangedMinimisedAndClos
   ASSERT_TRUE(
       processEventsUntil([&] { return state(window) && state(window)->minimised; }, kWaitMs))
       << "waited for the window to be minimised";
+  // No program is in front now: the same window comes back by the restore button, and only once.
+  ASSERT_TRUE(processEventsUntil([&] { return platform::activeWindow(display_) != window; },
+                                 kWaitMs))
+      << "the minimised window stayed the active one";
+  hub_->doMaximizeForegroundWindow();
+  ASSERT_TRUE(
+      processEventsUntil([&] { return state(window) && !state(window)->minimised; }, kWaitMs))
+      << "waited for the minimised window to come back by the restore button";
+  EXPECT_TRUE(processEventsUntil([&] { return platform::activeWindow(display_) == window; },
+                                 kWaitMs))
+      << "the window brought back is not the active one, so keys would not reach it";
 
   // Other tests share the display and may take the front for a moment between the activation
   // and the command; the command then rightly closes nothing, so it is given again with the
