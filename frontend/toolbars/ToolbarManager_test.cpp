@@ -16,6 +16,7 @@
 
 #include "ButtonIds.h"
 #include "EventLoopWaits.h"
+#include "HotSpot.h"
 #include "RavixToolbarRow.h"
 #include "Toolbar.h"
 #include "ToolbarLayoutTest.h"
@@ -368,6 +369,28 @@ TEST_F(ToolbarManagerTest,
   lookAt(atFoldedIcon);
   dwellAt(*manager, atFoldedIcon);
   EXPECT_TRUE(lock->isMarked()) << "a chosen dwell on the lock button did not switch it on";
+}
+
+TEST_F(ToolbarManagerTest, TheWindowRowAndItsHotSpotStayWhileTheDesktopOrAProgramIsInFront) {
+  // The default layout's top toolbar holds only the active window's row: minimise, maximise or
+  // restore, close. After a minimise the desktop is in front, and the way back must stay.
+  useLayout(QStringLiteral("Window.xml"),
+            "<Toolbar><TAB><HOTSPOT><EDGE>TOP</EDGE><POS_PERCENT>0.85</POS_PERCENT>"
+            "<EDGE_PERCENT>0.15</EDGE_PERCENT><ON_SCREEN_PERCENT>0.02</ON_SCREEN_PERCENT>"
+            "<OFF_SCREEN_PERCENT>0.2</OFF_SCREEN_PERCENT></HOTSPOT>"
+            "<ROW><ID>ACTIVE</ID><ACTIVE_WINDOW>true</ACTIVE_WINDOW>"
+            "<BUTTON><ID>MINIMIZE_ACTIVE_WINDOW</ID></BUTTON>"
+            "<BUTTON><ID>MAXIMIZE_ACTIVE_WINDOW</ID></BUTTON></ROW></TAB></Toolbar>\n");
+  const auto manager = makeManager();
+  RavixToolbarRow* windowRow = rowNamed(*manager, QStringLiteral("ACTIVE"));
+  ASSERT_NE(windowRow, nullptr);
+  HotSpot& top = *manager->getToolbars().first()->hotSpot();
+  for (const char* program : {"xterm", "desktop", "xterm", "desktop"}) {
+    emit manager->processChanged(QString::fromLatin1(program), false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(windowRow->isDefined()) << "with " << program << " in front";
+    EXPECT_TRUE(top.isActive()) << "the hot spot went with " << program << " in front";
+  }
 }
 
 TEST_F(ToolbarManagerTest, ChangingOnlyTheScrollingSettingRebuildsTheToolbars) {

@@ -198,7 +198,9 @@ void ToolbarXmlReader::readRowId(RavixToolbarRow& row, int position) {
       QStringLiteral("%1_%2_%3").arg(title.trimmed()).arg(position).arg(layout_.hotSpots.size()));
   qDebug().noquote() << title;
   row.setRowIcon(rowIcon(rowIconImage(id)));
-  if (id == QLatin1String("ACTIVE")) row.addExcludedProcessName(QStringLiteral("desktop"));
+  // The active-window row stays while the desktop is in front (it is not left out for "desktop",
+  // as it once was): its hot spot went with it, and with it the way back to a window its minimise
+  // button had just hidden. Its buttons leave the desktop alone (Hub's window commands).
   qDebug() << "set row icon";
 }
 

@@ -132,7 +132,7 @@ TEST_F(ToolbarXmlReaderTest, NestedTabsRowsButtonsAndHotSpotsAreBuiltInFileOrder
   const ToolbarLayout layout = ToolbarXmlReader().read(fixture("nesting.xml"));
   ASSERT_FALSE(layout.error) << layout.error->toString().toStdString();
   // Row names count the hot spots read so far; "mouse" in lower case is not the kind MOUSE but
-  // gives the same file; "Settings" is not SETTINGS; ACTIVE excludes the desktop; a blank
+  // gives the same file; "Settings" is not SETTINGS; ACTIVE stays for the desktop; a blank
   // around a tab hot spot's colour is trimmed (and names it), elsewhere it spoils the colour.
   const QString expected = QStringLiteral(R"(tab color=#00ff00 weight=50
   row "mouse_1_2" icon=./images/mouseRowIcon.png collapsible=0 active=0 shown-for=[] not-for=[]
@@ -143,7 +143,7 @@ TEST_F(ToolbarXmlReaderTest, NestedTabsRowsButtonsAndHotSpotsAreBuiltInFileOrder
     ravix::RavixShowDesktopWidget "Show Desktop" icon=./images/user-desktop.png
 tab color=#000080 weight=100
   row "mouse_1_4" icon=./images/mouseRowIcon.png collapsible=1 active=0 shown-for=[] not-for=[]
-  row "active_2_4" icon=./images/Icon_Application.png collapsible=1 active=0 shown-for=[] not-for=[desktop]
+  row "active_2_4" icon=./images/Icon_Application.png collapsible=1 active=0 shown-for=[] not-for=[]
 hotspot "" link=none edge=0 color=#ff0000 pos=0 length=0 on=0 off=0 opacity=0.8 trace=0
 hotspot "HS_#0000FF" link=tab 1 edge=2 color=#0000ff pos=0.25 length=0.5 on=0.01 off=0.02 opacity=0.5 trace=1
 hotspot "" link=settings_2_2 edge=1 color=invalid pos=0 length=0 on=0 off=0 opacity=0.8 trace=0
