@@ -350,7 +350,7 @@ void Hub::reportFailedSettingsWrites() {
           Qt::QueuedConnection);
   connect(reports, &SettingsWriteReports::unreadableSettingsSetAside, this,
           &Hub::tellSetAsideSettings, Qt::QueuedConnection);
-  connect(reports, &SettingsWriteReports::settingsLockInTheWay, this, &Hub::tellSetAsideSettings,
+  connect(reports, &SettingsWriteReports::settingsPathInTheWay, this, &Hub::tellSetAsideSettings,
           Qt::QueuedConnection);
 }
 

@@ -1,16 +1,16 @@
 // The Hub's warnings, told without a box to answer: what its parts had to say while it was built
 // (HubNotices), a settings file that could not be written, one that had lines that are not
 // settings (what was left out of the file, and where the file as it was is kept), and something
-// that stood where a settings file's lock goes (where it is kept now). Told as a warning of the
-// tray: a balloon, or where the desktop has no tray the log and the message banner, which a gaze
-// click dismisses. Nothing is told before the tray and the banner exist; what comes while the Hub
-// is built waits for the end of its construction.
+// that stood where a settings file or its lock goes (where it is kept now). Told as a warning of
+// the tray: a balloon, or where the desktop has no tray the log and the message banner, which a
+// gaze click dismisses. Nothing is told before the tray and the banner exist; what comes while the
+// Hub is built waits for the end of its construction.
 #include <QSystemTrayIcon>
 #include <QTextDocumentFragment>
 
 #include "Hub.h"
 #include "SettingsCommit.h"
-#include "SettingsLockPath.h"
+#include "SettingsInTheWay.h"
 #include "UnreadableSettings.h"
 
 namespace ravix {
@@ -22,23 +22,38 @@ QString setAsideText(const UnreadableSettingsFile& setAside) {
         .arg(setAside.file);
   }
   if (setAside.rewritten) {
-    return Hub::tr("Some lines of %1 were not settings and are left out of it. The file as it was "
-                   "is kept as %2.")
+    return Hub::tr(
+               "Some lines of %1 were not settings and are left out of it. The file as it was "
+               "is kept as %2.")
         .arg(setAside.file, setAside.keptAs);
   }
-  return Hub::tr("Some lines of %1 are not settings, and the file cannot be written again. The "
-                 "file as it was is kept as %2.")
+  return Hub::tr(
+             "Some lines of %1 are not settings, and the file cannot be written again. The "
+             "file as it was is kept as %2.")
       .arg(setAside.file, setAside.keptAs);
 }
 
-QString lockInTheWayText(const SettingsLockInTheWay& found) {
+QString inTheWayText(const SettingsPathInTheWay& found) {
+  if (!found.isLock()) {
+    if (found.movedTo.isEmpty()) {
+      return Hub::tr(
+                 "%1 is not a settings file (it is %2) and cannot be moved (%3). Its settings "
+                 "cannot be read, and settings changed now will be lost when Ravix ends.")
+          .arg(found.settingsFile, found.what, found.error);
+    }
+    return Hub::tr(
+               "%1 was not a settings file (it was %2). It is kept as %3, and these settings "
+               "start again from the defaults.")
+        .arg(found.settingsFile, found.what, found.movedTo);
+  }
   if (found.movedTo.isEmpty()) {
-    return Hub::tr("%1 is in the way of saving the settings of %2 and cannot be moved (%3). "
-                   "Settings changed now will be lost when Ravix ends.")
-        .arg(found.lockPath, found.settingsFile, found.error);
+    return Hub::tr(
+               "%1 is in the way of saving the settings of %2 and cannot be moved (%3). "
+               "Settings changed now will be lost when Ravix ends.")
+        .arg(found.blockedPath, found.settingsFile, found.error);
   }
   return Hub::tr("%1 was in the way of saving the settings of %2. It is kept as %3.")
-      .arg(found.lockPath, found.settingsFile, found.movedTo);
+      .arg(found.blockedPath, found.settingsFile, found.movedTo);
 }
 
 }  // namespace
@@ -53,8 +68,8 @@ void Hub::tellHeldNotices() {
 
 void Hub::tellSetAsideSettings() {
   if (closing_ || (!trayIcon_ && !messageBanner_)) return;
-  for (const SettingsLockInTheWay& found : takeSettingsLocksInTheWay()) {
-    showTrayMessage(tr("Ravix"), lockInTheWayText(found), QSystemTrayIcon::Warning);
+  for (const SettingsPathInTheWay& found : takeSettingsPathsInTheWay()) {
+    showTrayMessage(tr("Ravix"), inTheWayText(found), QSystemTrayIcon::Warning);
   }
   for (const UnreadableSettingsFile& setAside : takeSetAsideSettingsFiles()) {
     showTrayMessage(tr("Ravix"), setAsideText(setAside), QSystemTrayIcon::Warning);

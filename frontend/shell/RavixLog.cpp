@@ -1,17 +1,24 @@
 // The front end's log file, its lock and its two message handlers.
 #include "RavixLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
 
 #include "LogFlush.h"
+#include "PathInTheWay.h"
 #include "platform/DataFolders.h"
 
 namespace ravix {
@@ -20,6 +27,8 @@ namespace {
 // The file and its stream, guarded by one lock; the stream is bound while the file is open.
 struct LogState {
   std::mutex lock;
+  QString name{
+      QStringLiteral("log.txt")};  // the file opened by descriptor keeps no name of its own
   QFile file{QStringLiteral("log.txt")};
   QTextStream stream;
 };
@@ -32,6 +41,46 @@ LogState& logState() {
 void writeHeaderLocked(LogState& state) {
   state.stream << "\n\n" << QDateTime::currentDateTime().toString(Qt::TextDate) << '\n';
   state.stream.flush();
+}
+
+// Opens the log at `path` for appending: without following a link and without waiting on a FIFO,
+// and only when a regular file is there or none is. -1 otherwise.
+int openRegularLog(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+// The log's descriptor: a thing that is not a regular file at the log's name (a link, a FIFO, a
+// folder, a device) is moved aside first, and `movedAside` says what and where it went. An
+// emptied log when it held kLogSizeLimitBytes or more. -1 when no regular file can be opened.
+int openLogDescriptor(const QString& path, QString& movedAside) {
+  const QString what = notARegularFileText(path);
+  if (!what.isEmpty()) {
+    const MovedAside moved = movePathAside(path);
+    movedAside = moved.movedTo.isEmpty()
+                     ? QStringLiteral("The log's place %1 holds %2, which cannot be moved (%3)")
+                           .arg(path, what, moved.error)
+                     : QStringLiteral("The log's place %1 held %2: it is kept as %3")
+                           .arg(path, what, moved.movedTo);
+    std::fprintf(stderr, "%s\n", qPrintable(movedAside));
+  }
+  const int fd = openRegularLog(path);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size >= kLogSizeLimitBytes && ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 void writeLine(const QString& message, bool abortAfter) {
@@ -60,21 +109,28 @@ bool openLogFile(const QString& path) {
   LogState& state = logState();
   std::lock_guard guard(state.lock);
   std::printf("Writing log to: %s\n", qPrintable(path));
-  std::printf("Log File Size: %lld\n", static_cast<long long>(state.file.size()));
+  std::printf("Log File Size: %lld\n",
+              static_cast<long long>(state.file.isOpen() ? state.file.size()
+                                                         : QFileInfo(state.name).size()));
   std::fflush(stdout);
+  QString movedAside;
   if (!state.file.isOpen()) {
-    state.file.setFileName(path);
-    const bool full = QFileInfo(path).size() >= kLogSizeLimitBytes;
-    const QIODevice::OpenMode mode =
-        QIODevice::WriteOnly | QIODevice::Text | (full ? QIODevice::Truncate : QIODevice::Append);
-    if (!state.file.open(mode)) {
+    state.name = path;
+    const int fd = openLogDescriptor(path, movedAside);
+    if (fd < 0 || !state.file.open(fd, QIODevice::WriteOnly | QIODevice::Text | QIODevice::Append,
+                                   QFileDevice::AutoCloseHandle)) {
+      if (fd >= 0) ::close(fd);
       std::fprintf(stderr, "Cannot open the log %s: %s\n", qPrintable(path),
-                   qPrintable(state.file.errorString()));
+                   fd < 0 ? std::strerror(errno) : qPrintable(state.file.errorString()));
       return false;
     }
   }
   state.stream.setDevice(&state.file);
   writeHeaderLocked(state);
+  if (!movedAside.isEmpty()) {
+    state.stream << movedAside << '\n';
+    state.stream.flush();
+  }
   setLogFlusher(&flushRavixLog);
   return true;
 }
@@ -88,7 +144,7 @@ void writeLogHeader() {
 QString logFileName() {
   LogState& state = logState();
   std::lock_guard guard(state.lock);
-  return state.file.fileName();
+  return state.name;
 }
 
 void flushRavixLog() {

@@ -2,7 +2,10 @@
 // stream (qDebug, qWarning, qCritical); the message handler that the program installs appends
 // each message to the file as one whole line. The log lives in a per-user folder, it is emptied
 // at the next opening once it has reached kLogSizeLimitBytes, and it is opened again by every
-// pass of the restart loop after the previous pass closed it.
+// pass of the restart loop after the previous pass closed it. The log is only ever a regular file
+// of its own: a link, a FIFO, a folder or a device at its name is never written through or waited
+// on; it is moved aside whole ("Ravix_log.txt.in-the-way-" and the date and time), the log begins
+// anew there, and its first line after the date says what was moved where.
 //
 // Threads: the handlers and flushRavixLog run on any thread (the GUI, hook and device threads
 // all log); each line is written under one lock, so lines of different threads never tear.

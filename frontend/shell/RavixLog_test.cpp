@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "HostileFiles.h"
 #include "LogFlush.h"
 
 namespace ravix {
@@ -94,6 +99,75 @@ TEST_F(RavixLogTest, ThreeThreadsWriteWholeLines) {
     ++written;
   }
   EXPECT_EQ(written, 3 * kLinesPerThread) << "every line is 120 copies of one thread's letter";
+}
+
+TEST_F(RavixLogTest, WhatIsNotARegularFileAtTheLogsNameIsMovedAsideAndNeverWrittenThrough) {
+  using platform::testing::HostileKind;
+  // A file outside the log's folder that a link at the log's name points to.
+  const QString elsewhere = folder_.filePath("elsewhere.txt");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& log)> make;
+  };
+  const Case cases[] = {
+      {"a FIFO",
+       [](const std::string& log) {
+         platform::testing::MakeHostilePath(HostileKind::Fifo, log, 0);
+       }},
+      {"a folder",
+       [](const std::string& log) {
+         platform::testing::MakeHostilePath(HostileKind::Folder, log, 0);
+       }},
+      {"a link to a device",
+       [](const std::string& log) {
+         platform::testing::MakeHostilePath(HostileKind::Device, log, 0);
+       }},
+      {"a link to nothing",
+       [](const std::string& log) {
+         platform::testing::MakeHostilePath(HostileKind::DanglingLink, log, 0);
+       }},
+      {"a link to a file",
+       [&](const std::string& log) {
+         QFile target(elsewhere);
+         ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+         target.write("someone else's file\n");
+         target.close();
+         ASSERT_EQ(::symlink(qPrintable(elsewhere), log.c_str()), 0);
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString log = folder_.filePath(QStringLiteral("case%1/Ravix_log.txt").arg(++n));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(log).absolutePath()));
+    c.make(QFile::encodeName(log).toStdString());
+    bool opened = false;
+    EXPECT_TRUE(platform::testing::ReturnsWithin(
+        [&] {
+          opened = openLogFile(log);
+          qInstallMessageHandler(logMessageHandler);
+          qWarning("a line of the log");
+          qInstallMessageHandler(nullptr);
+          closeLogFile();
+        },
+        std::chrono::seconds(10), "opening and writing the log"));
+    EXPECT_TRUE(opened);
+    struct stat info {};
+    ASSERT_EQ(::lstat(qPrintable(log), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "the log is a regular file of its own";
+    const QString text = readAll(log);
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("held %1: it is kept as %2.in-the-way-").arg(c.what, log)))
+        << qPrintable(text);
+    EXPECT_TRUE(text.endsWith("a line of the log\n")) << qPrintable(text);
+    EXPECT_EQ(QDir(QFileInfo(log).absolutePath())
+                  .entryList({"Ravix_log.txt.in-the-way-*"},
+                             QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                  .size(),
+              1)
+        << "what was there is kept";
+  }
+  EXPECT_EQ(readAll(elsewhere), "someone else's file\n");
 }
 
 TEST_F(RavixLogTest, WithTheLogClosedTheFileIsNotTouched) {

@@ -7,6 +7,7 @@
 #include "LegacyIniText.h"
 #include "ProfileName.h"
 #include "RavixDataFolder.h"
+#include "SettingsFilePath.h"
 #include "SettingsLockPath.h"
 #include "UnreadableSettings.h"
 
@@ -20,9 +21,12 @@ QString settingsRoot() {
   return organisation.absolutePath();
 }
 
-// Before a settings file is read: its lock path made usable, its lines in the Windows code page
-// converted, and lines that are not settings set aside.
+// Before a settings file is read: what is not a regular file at its name or at its organisation-
+// wide fallback's moved aside, a link replaced by a copy, its lock path made usable, its lines in
+// the Windows code page converted, and lines that are not settings set aside.
 void prepareSettingsFile(const QString& file) {
+  clearSettingsFilePath(file, SettingsFileUse::Written);
+  clearSettingsFilePath(organisationFallbackFile(file), SettingsFileUse::Read);
   clearSettingsLockPath(file);
   convertLegacySettingsFile(file);
   setAsideUnreadableSettings(file);
@@ -36,6 +40,11 @@ QString profileFolder(const QString& name) { return profilesFolder() + QLatin1Ch
 
 QString profileSettingsFile(const QString& name) {
   return profileFolder(name) + QStringLiteral("/Morvane/Ravix.ini");
+}
+
+QString systemSettingsFile() {
+  return settingsRoot() + QLatin1Char('/') + QLatin1String(kOrganisationName) + QLatin1Char('/') +
+         QLatin1String(kApplicationName) + QStringLiteral(".ini");
 }
 
 QSettings systemSettings() {
@@ -52,6 +61,8 @@ QString currentProfileName() {
 }
 
 void pointSettingsAtProfile(const QString& name) {
+  clearSettingsFilePath(profileSettingsFile(name), SettingsFileUse::Written);
+  clearSettingsFilePath(organisationFallbackFile(profileSettingsFile(name)), SettingsFileUse::Read);
   clearSettingsLockPath(profileSettingsFile(name));
   convertLegacySettingsFile(profileSettingsFile(name));
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profileFolder(name));
@@ -63,7 +74,8 @@ QString setSettingsPaths() {
   QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
   QCoreApplication::setApplicationVersion(QLatin1String(kApplicationVersion));
   QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, settingsRoot());
-  prepareSettingsFile(systemSettings().fileName());
+  // Named, not opened: opening reads the file, which must not happen before it is checked.
+  prepareSettingsFile(systemSettingsFile());
   const QString profile = currentProfileName();
   prepareSettingsFile(profileSettingsFile(profile));
   pointSettingsAtProfile(profile);

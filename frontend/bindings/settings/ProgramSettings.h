@@ -25,6 +25,10 @@ inline constexpr const char* kApplicationVersion = "3.07.11.42";
 // Returns the current profile's name (currentProfileName).
 QString setSettingsPaths();
 
+// The path of the organisation-wide settings file ("Morvane/Ravix.ini" below the common data
+// root), without opening it.
+QString systemSettingsFile();
+
 // The organisation-wide settings file, opened as INI in system scope.
 QSettings systemSettings();
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "LegacyIniText.h"
+#include "SettingsFilePath.h"
 #include "SettingsLockPath.h"
 #include "UnreadableSettings.h"
 
@@ -28,8 +29,8 @@ QMutex failedWritesMutex;
 QList<FailedSettingsWrite> failedWrites;  // guarded by failedWritesMutex
 
 void reportFailure(const QString& fileName, const QString& reason) {
-  qCritical().noquote() << QStringLiteral("  Settings could not be saved to %1: %2")
-                               .arg(fileName, reason);
+  qCritical().noquote()
+      << QStringLiteral("  Settings could not be saved to %1: %2").arg(fileName, reason);
   {
     QMutexLocker lock(&failedWritesMutex);
     const bool known =
@@ -48,13 +49,18 @@ SettingsWriteReports& SettingsWriteReports::instance() {
 }
 
 bool commitSettings(QSettings& settings) {
+  clearSettingsFilePath(settings.fileName(), SettingsFileUse::Written);
+  if (settingsFileIsLink(settings.fileName())) {
+    reportFailure(settings.fileName(),
+                  QStringLiteral("it is a link, which cannot be replaced by a file of its own"));
+    return false;
+  }
   clearSettingsLockPath(settings.fileName());
   // Read again by the write below once converted, so no value of the file is written back cut.
   convertLegacySettingsFile(settings.fileName());
   if (settingsLockBlocked(settings.fileName())) {
-    reportFailure(settings.fileName(),
-                  QStringLiteral("%1 is in the way of its lock file")
-                      .arg(settingsLockPath(settings.fileName())));
+    reportFailure(settings.fileName(), QStringLiteral("%1 is in the way of its lock file")
+                                           .arg(settingsLockPath(settings.fileName())));
     return false;
   }
   // QSettings reads the lines of a group only when the group is first asked for, tells of lines it

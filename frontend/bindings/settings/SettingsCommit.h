@@ -2,9 +2,11 @@
 // a settings object's pending changes to its file now (QSettings::sync) and checks the result.
 // A file with lines that are not settings is first copied aside and written again with the
 // settings read from it (UnreadableSettings), so those lines are never dropped unseen and a write
-// that worked is not taken for a failed one. Something that is not a lock file where the file's
-// lock goes is moved aside first (SettingsLockPath); when it cannot be, nothing is written (a
-// write would wait for that lock without end) and the write is reported as failed. A failure (a folder that cannot be made, a file that
+// that worked is not taken for a failed one. Something that is not a regular file where the
+// file or its lock goes is moved aside first (SettingsFilePath, SettingsLockPath), and a link at
+// the file's name is replaced by a copy of what it names; when that cannot be done, nothing is
+// written (a write would wait for that lock without end, or go through the link) and the write is
+// reported as failed. A failure (a folder that cannot be made, a file that
 // cannot be written) is logged at critical level, naming the file, and announced through
 // SettingsWriteReports::writeFailed, which the program connects to what shows the person a
 // message; the changes stay in the settings object, so a later commit may still write them.
@@ -33,9 +35,9 @@ class SettingsWriteReports : public QObject {
   // `fileName` had lines that are not settings and was set aside (takeSetAsideSettingsFiles
   // lists what became of it).
   void unreadableSettingsSetAside(const QString& fileName);
-  // Something that is not a lock file stood where `fileName` is locked while it is saved
-  // (takeSettingsLocksInTheWay lists what became of it).
-  void settingsLockInTheWay(const QString& fileName);
+  // Something that is not a regular file stood where `fileName` or its lock goes
+  // (takeSettingsPathsInTheWay lists what became of it).
+  void settingsPathInTheWay(const QString& fileName);
 };
 
 // Writes `settings` to its file and returns true when that worked (or there was nothing to write).

@@ -3,25 +3,19 @@
 // place, a folder, a FIFO or a link, which no lock file can replace and nobody will ever remove,
 // would make the program hang at its next settings write. Such a thing is moved aside whole,
 // beside it ("<file>.lock.in-the-way-" and the date and time), so nothing of it is lost and the
-// settings are saved again; what was moved is logged and remembered for the person to be told.
-// A regular file there is a lock file, of this program or another, and is left to QSettings.
+// settings are saved again; what was moved is logged and remembered for the person to be told
+// (SettingsInTheWay). A regular file there is a lock file, of this program or another, and is left
+// to QSettings.
 //
-// Any thread; the list of moved paths is guarded.
+// Any thread.
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <optional>
 
-namespace ravix {
+#include "SettingsInTheWay.h"
 
-// What stood in the way of a settings file's lock, and what became of it.
-struct SettingsLockInTheWay {
-  QString settingsFile;
-  QString lockPath;  // settingsFile + ".lock"
-  QString movedTo;   // where it is kept now; empty when it could not be moved (see `error`)
-  QString error;     // why it could not be moved
-};
+namespace ravix {
 
 // The path QSettings locks before it writes `settingsFile`.
 QString settingsLockPath(const QString& settingsFile);
@@ -30,12 +24,8 @@ QString settingsLockPath(const QString& settingsFile);
 // dangling link counts): QSettings would wait for it without end.
 bool settingsLockBlocked(const QString& settingsFile);
 
-// When the lock path of `settingsFile` is blocked: moves what is there aside, logs that at
-// critical level, remembers it for takeSettingsLocksInTheWay and announces it through
-// SettingsWriteReports::settingsLockInTheWay. nullopt when the lock path was usable.
-std::optional<SettingsLockInTheWay> clearSettingsLockPath(const QString& settingsFile);
-
-// What was found in the way since the last call, in order, and forgets it.
-QList<SettingsLockInTheWay> takeSettingsLocksInTheWay();
+// When the lock path of `settingsFile` is blocked: moves what is there aside
+// (moveSettingsPathAside). nullopt when the lock path was usable.
+std::optional<SettingsPathInTheWay> clearSettingsLockPath(const QString& settingsFile);
 
 }  // namespace ravix

@@ -47,7 +47,7 @@ class SettingsLockPathTest : public SettingsTestFolder {
  protected:
   void SetUp() override {
     SettingsTestFolder::SetUp();
-    takeSettingsLocksInTheWay();
+    takeSettingsPathsInTheWay();
   }
 };
 
@@ -97,7 +97,7 @@ TEST_F(SettingsLockPathTest, WhatIsInTheWayOfTheLockIsMovedAsideWholeAndTheSetti
     EXPECT_EQ(after.value(QStringLiteral("Toolbar/enabled")).toString(), "false");
     EXPECT_EQ(after.value(QStringLiteral("Hub/visual_indicator_size")).toInt(), 50);
 
-    const QList<SettingsLockInTheWay> found = takeSettingsLocksInTheWay();
+    const QList<SettingsPathInTheWay> found = takeSettingsPathsInTheWay();
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].settingsFile, file);
     EXPECT_FALSE(found[0].movedTo.isEmpty());
@@ -108,7 +108,7 @@ TEST_F(SettingsLockPathTest, WhatIsInTheWayOfTheLockIsMovedAsideWholeAndTheSetti
     EXPECT_EQ(loggedCount(found[0].movedTo), 1) << qPrintable(allLogged());
   }
   EXPECT_TRUE(QFile::exists(dataPath() + QStringLiteral("/elsewhere")));
-  const QList<SettingsLockInTheWay> none = takeSettingsLocksInTheWay();
+  const QList<SettingsPathInTheWay> none = takeSettingsPathsInTheWay();
   EXPECT_TRUE(none.isEmpty());
 }
 
@@ -123,7 +123,8 @@ TEST_F(SettingsLockPathTest, ALockFileIsLeftToQSettings) {
   EXPECT_TRUE(QFile::exists(settingsLockPath(file)));
 }
 
-TEST_F(SettingsLockPathTest, AFolderInTheWayOfTheProfilesLockAtStartIsMovedBeforeAnythingIsWritten) {
+TEST_F(SettingsLockPathTest,
+       AFolderInTheWayOfTheProfilesLockAtStartIsMovedBeforeAnythingIsWritten) {
   const QString profileFile = profileSettingsFile(currentProfileName());
   const QString systemFile = systemSettings().fileName();
   ASSERT_TRUE(QDir().mkpath(settingsLockPath(profileFile)));
@@ -136,7 +137,7 @@ TEST_F(SettingsLockPathTest, AFolderInTheWayOfTheProfilesLockAtStartIsMovedBefor
   });
   EXPECT_FALSE(settingsLockBlocked(profileFile));
   EXPECT_FALSE(settingsLockBlocked(systemFile));
-  const QList<SettingsLockInTheWay> found = takeSettingsLocksInTheWay();
+  const QList<SettingsPathInTheWay> found = takeSettingsPathsInTheWay();
   ASSERT_EQ(found.size(), 2);
   EXPECT_EQ(found[0].settingsFile, systemFile);
   EXPECT_EQ(found[1].settingsFile, profileFile);

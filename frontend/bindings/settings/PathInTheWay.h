@@ -1,0 +1,30 @@
+// Moving aside whatever stands where one of the front end's own files must be: a FIFO, a folder,
+// a device, a socket or a link where a settings file, its lock or the log goes. Such a thing is
+// never read, written through or waited on; it is renamed whole beside itself ("<path>.in-the-way-"
+// and the date and time), so nothing of it is lost, and the place is free for a regular file.
+//
+// Any thread.
+#pragma once
+
+#include <QString>
+
+namespace ravix {
+
+// What stands at `path`, in a few words for a log line or a message: "a FIFO", "a folder", "a
+// device", "a socket", "a link to nothing", "a link to a FIFO", ...; empty when nothing is there
+// or it is a regular file.
+QString notARegularFileText(const QString& path);
+
+// True when something is at `path` (a dangling link counts).
+bool pathTaken(const QString& path);
+
+struct MovedAside {
+  QString movedTo;  // where it is kept now; empty when it could not be moved
+  QString error;    // why it could not be moved
+};
+
+// Renames what is at `path` to a free name beside it: "<path>.in-the-way-yyyyMMdd-HHmmss", with
+// "-2", "-3", ... added when that is taken.
+MovedAside movePathAside(const QString& path);
+
+}  // namespace ravix

@@ -1,0 +1,30 @@
+// What stood in the way of a settings file: something that is not a regular file where the file
+// itself or the lock QSettings takes for it goes. Each such thing is moved aside (PathInTheWay),
+// logged, and remembered here until the Hub tells the person.
+//
+// Any thread; the list is guarded.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace ravix {
+
+struct SettingsPathInTheWay {
+  QString settingsFile;
+  QString blockedPath;  // settingsFile itself, or its lock path (settingsFile + ".lock")
+  QString what;         // what was there: "a FIFO", "a folder", "a link to nothing", ...
+  QString movedTo;      // where it is kept now; empty when it could not be moved (see `error`)
+  QString error;        // why it could not be moved
+  bool isLock() const { return blockedPath != settingsFile; }
+};
+
+// Moves what is at `found.blockedPath` aside, fills movedTo or error, logs it at critical level,
+// remembers it for takeSettingsPathsInTheWay and announces it through
+// SettingsWriteReports::settingsPathInTheWay. Returns the completed record.
+SettingsPathInTheWay moveSettingsPathAside(SettingsPathInTheWay found);
+
+// What was found in the way since the last call, in order, and forgets it.
+QList<SettingsPathInTheWay> takeSettingsPathsInTheWay();
+
+}  // namespace ravix
