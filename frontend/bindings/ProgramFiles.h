@@ -11,6 +11,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <cstdint>
 
 namespace ravix {
 
@@ -25,8 +26,13 @@ QString programFolder();
 QString programFile(const QString& path);
 inline QString programFile(const char* path) { return programFile(QString::fromUtf8(path)); }
 
+// The largest picture file loadProgramPicture reads.
+inline constexpr std::uint64_t kMaxPictureBytes = 32 << 20;
+
 // The picture that `path` names (resolved as programFile does). A missing or unreadable file is an
-// empty picture, which draws nothing.
+// empty picture, which draws nothing. Only a regular file of at most kMaxPictureBytes is read: a
+// FIFO, a folder, a device or a larger file is refused at once, and the log says which picture and
+// why.
 QPixmap loadProgramPicture(const QString& path);
 
 }  // namespace ravix

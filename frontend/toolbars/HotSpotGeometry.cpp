@@ -1,10 +1,21 @@
 // Placement and activation rules of the hot spots.
 #include "HotSpotGeometry.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ravix {
 namespace {
 
-int truncated(double value) { return static_cast<int>(value); }
+// Far beyond any screen, and small enough that a rectangle's arithmetic on it never overflows.
+constexpr double kFarthestPix = 1 << 24;
+
+// Truncated towards zero and held within +-kFarthestPix; NaN gives 0. The layout reader refuses
+// fractions outside 0 to 1, so this only guards against what a caller passes directly.
+int truncated(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::clamp(value, -kFarthestPix, kFarthestPix));
+}
 
 }  // namespace
 

@@ -6,9 +6,12 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
+#include <string>
+#include <string_view>
 #include <utility>
+
+#include "platform/FileContents.h"
 
 namespace ravix {
 
@@ -128,13 +131,14 @@ constexpr char kDefaultLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 // Written beside the file and renamed over it, so that a reader (another copy of the program
-// starting at the same moment) sees either no file or the whole layout, never half of it.
+// starting at the same moment) sees either no file or the whole layout, never half of it; a link
+// at its name is replaced, never written through.
 bool writeDefaultLayoutTo(const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
   const QByteArray text = defaultLayoutText();
-  if (file.write(text) != text.size()) return false;
-  return file.commit();
+  const std::string file = QFile::encodeName(path).toStdString();
+  return platform::replaceFileContents(
+      file, file + ".new",
+      std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 }  // namespace
@@ -198,7 +202,21 @@ QString ToolbarLayoutFiles::chooseLayoutName(QSettings& profile) {
 ToolbarLayout readLayoutOrDefault(ToolbarXmlReader& reader, const QString& path,
                                   const std::function<void(const QString&)>& tellUser) {
   ToolbarLayout layout = reader.read(path);
-  if (!layout.error) return layout;
+  if (!layout.error) {
+    if (!layout.refusedEntries.isEmpty() && tellUser) {
+      QStringList entries;
+      for (const QString& entry : std::as_const(layout.refusedEntries)) {
+        entries << entry.toHtmlEscaped();
+      }
+      tellUser(QCoreApplication::translate(
+                   "ToolbarManager",
+                   "Parts of the toolbar layout would place a toolbar off the screen and are "
+                   "left out:") +
+               QStringLiteral("<p>") + path.toHtmlEscaped() + QStringLiteral(": ") +
+               entries.join(QStringLiteral("<br>")));
+    }
+    return layout;
+  }
   const QString message = layout.error->toString();
   qWarning().noquote() << "Toolbar layout cannot be read, the default layout is used:" << message;
   if (tellUser) {

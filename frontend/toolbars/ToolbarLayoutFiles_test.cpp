@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 
+#include "HostileFiles.h"
 #include "RavixToolbarRow.h"
 #include "ToolbarManagerForTesting.h"
 
@@ -232,6 +234,106 @@ TEST_F(ToolbarLayoutFilesTest, ALayoutThatCannotBeReadIsToldAndReplacedByTheDefa
     } else {
       EXPECT_FALSE(QFile::exists(path)) << "a missing layout was created";
     }
+  }
+}
+
+TEST_F(ToolbarLayoutFilesTest, ALayoutThatIsNotARegularFileIsRefusedAtOnceAndSaysWhy) {
+  using platform::testing::HostileKind;
+  ASSERT_TRUE(QDir().mkpath(xmlFolder_));
+  const auto paths = platform::testing::MakeHostilePaths(
+      QFile::encodeName(xmlFolder_).toStdString(), "Mine", ".xml", kMaxLayoutBytes + 1);
+  for (const auto& hostile : paths) {
+    SCOPED_TRACE(hostile.what);
+    const QString path = QFile::decodeName(hostile.path.c_str());
+    QStringList told;
+    ToolbarLayout layout;
+    EXPECT_TRUE(platform::testing::ReturnsWithinOnThisThread(
+        [&] {
+          ToolbarXmlReader reader;
+          layout =
+              readLayoutOrDefault(reader, path, [&told](const QString& text) { told << text; });
+        },
+        std::chrono::seconds(10), "reading the layout"));
+    ASSERT_EQ(told.size(), 1);
+    const char* why =
+        hostile.kind == HostileKind::TooLarge ? "larger than"
+        : hostile.kind == HostileKind::DanglingLink || hostile.kind == HostileKind::FileAsFolder
+            ? "does not exist"
+            : "not a regular file";
+    EXPECT_TRUE(told.front().contains(QLatin1String(why))) << told.front().toStdString();
+    EXPECT_EQ(dump(layout), kDefaultTree);
+  }
+}
+
+TEST_F(ToolbarLayoutFilesTest, ARowOrButtonPictureThatIsNotARegularFileIsLeftOutAtOnce) {
+  using platform::testing::HostileKind;
+  ASSERT_TRUE(QDir().mkpath(xmlFolder_));
+  const std::string folder = QFile::encodeName(xmlFolder_).toStdString();
+  platform::testing::MakeHostilePath(HostileKind::Fifo, folder + "/row.png", 0);
+  platform::testing::MakeHostilePath(HostileKind::Fifo, folder + "/button.png", 0);
+  const QString path = QDir(xmlFolder_).filePath("Mine.xml");
+  writeFile(path, QStringLiteral("<Toolbar><TAB><ROW><ID>ONE</ID><CUSTOM_ICON>%1/row.png"
+                                 "</CUSTOM_ICON><BUTTON><ID>SHOW_DESKTOP</ID><CUSTOM_ICON>%1/"
+                                 "button.png</CUSTOM_ICON></BUTTON></ROW></TAB></Toolbar>\n")
+                      .arg(xmlFolder_)
+                      .toUtf8());
+  QStringList told;
+  ToolbarLayout layout;
+  EXPECT_TRUE(platform::testing::ReturnsWithinOnThisThread(
+      [&] {
+        ToolbarXmlReader reader;
+        layout = readLayoutOrDefault(reader, path, [&told](const QString& text) { told << text; });
+      },
+      std::chrono::seconds(10), "reading a layout whose pictures are FIFOs"));
+  EXPECT_TRUE(told.isEmpty());
+  EXPECT_EQ(dump(layout),
+            "tab #000080\n  row one_1_0 active=0 collapsible=1 programs=0: "
+            "RavixShowDesktopWidget");
+}
+
+TEST_F(ToolbarLayoutFilesTest, AHotSpotOffTheScreenIsLeftOutAndToldAndTheRestOfTheLayoutWorks) {
+  struct Case {
+    const char* what;
+    const char* values;  // the hot spot's elements
+    const char* told;    // in the message
+  };
+  const Case cases[] = {
+      {"a position that is not a number", "<POS_PERCENT>nan</POS_PERCENT>", "POS_PERCENT nan"},
+      {"an infinite length", "<EDGE_PERCENT>inf</EDGE_PERCENT>", "EDGE_PERCENT inf"},
+      {"a huge depth", "<ON_SCREEN_PERCENT>1e300</ON_SCREEN_PERCENT>", "ON_SCREEN_PERCENT 1e300"},
+      {"a depth beyond every float", "<OFF_SCREEN_PERCENT>1e39</OFF_SCREEN_PERCENT>",
+       "OFF_SCREEN_PERCENT 1e39"},
+      {"a negative position", "<POS_PERCENT>-0.5</POS_PERCENT>", "POS_PERCENT -0.5"},
+      {"a length past the screen's end",
+       "<POS_PERCENT>0.9</POS_PERCENT><EDGE_PERCENT>0.3</EDGE_PERCENT>", "end beyond the screen"},
+  };
+  ASSERT_TRUE(QDir().mkpath(xmlFolder_));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = QDir(xmlFolder_).filePath("Mine.xml");
+    writeFile(path, QStringLiteral("<Toolbar>\n<TAB><COLOR>green</COLOR>\n"
+                                   "<HOTSPOT><EDGE>LEFT</EDGE>%1</HOTSPOT>\n"
+                                   "<ROW><ID>ONE</ID><BUTTON><ID>SHOW_DESKTOP</ID></BUTTON></ROW>"
+                                   "</TAB>\n"
+                                   "<TAB><COLOR>red</COLOR><HOTSPOT><EDGE>TOP</EDGE>"
+                                   "<POS_PERCENT>0.5</POS_PERCENT><EDGE_PERCENT>0.5</EDGE_PERCENT>"
+                                   "<ON_SCREEN_PERCENT>1</ON_SCREEN_PERCENT></HOTSPOT>"
+                                   "<ROW><ID>TWO</ID></ROW></TAB></Toolbar>\n")
+                        .arg(QLatin1String(c.values))
+                        .toUtf8());
+    QStringList told;
+    ToolbarXmlReader reader;
+    const ToolbarLayout layout =
+        readLayoutOrDefault(reader, path, [&told](const QString& text) { told << text; });
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().contains(QLatin1String(c.told))) << told.front().toStdString();
+    EXPECT_TRUE(told.front().contains(QLatin1String("line 3"))) << told.front().toStdString();
+    // The rows keep the names their folded state is stored under: the refused hot spot counts.
+    EXPECT_EQ(dump(layout),
+              "tab #008000\n  row one_1_1 active=0 collapsible=1 programs=0: "
+              "RavixShowDesktopWidget\n"
+              "tab #ff0000\n  row two_1_2 active=0 collapsible=1 programs=0: \n"
+              "hot spot tab 2 edge 2 color #000080 pos 0.5 edge 0.5 on 1 off 0 opacity 0.8");
   }
 }
 

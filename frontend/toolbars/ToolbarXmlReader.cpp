@@ -1,6 +1,7 @@
 // The toolbar layout reader.
 #include "ToolbarXmlReader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPixmap>
 #include <QtDebug>
@@ -9,6 +10,7 @@
 #include "RavixKeyStrokeWidget.h"
 #include "RavixToolbarRow.h"
 #include "ToolbarRowIcon.h"
+#include "platform/FileContents.h"
 
 namespace ravix {
 namespace {
@@ -80,14 +82,23 @@ ToolbarXmlReader::ToolbarXmlReader(ButtonConditions conditions) : conditions_(co
 
 ToolbarLayout ToolbarXmlReader::read(const QString& path) {
   layout_ = ToolbarLayout{};
+  hotSpotsRead_ = 0;
   qDebug() << "READING XML";
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    layout_.error = LayoutReadError{path, 0, 0, file.errorString()};
+  // Read through the one checked route: a FIFO or a device in the layout folder would otherwise
+  // hold the interface thread for ever.
+  const platform::FileBytes file =
+      platform::readRegularFile(QFile::encodeName(path).toStdString(), kMaxLayoutBytes);
+  if (!file) {
+    layout_.error = LayoutReadError{
+        path, 0, 0,
+        QString::fromStdString(platform::describeFileReadError(file.error, kMaxLayoutBytes))};
     qCritical().noquote() << "Cannot read the toolbar layout" << layout_.error->toString();
     return std::move(layout_);
   }
-  xml_.setDevice(&file);
+  QByteArray bytes = QByteArray::fromStdString(file.bytes);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  xml_.setDevice(&buffer);
   while (!xml_.atEnd() && !xml_.hasError()) {
     xml_.readNext();
     if (!xml_.isStartElement()) continue;
@@ -195,7 +206,7 @@ void ToolbarXmlReader::readRowId(RavixToolbarRow& row, int position) {
   const QString id = elementText();
   const QString title = titleFromId(id);
   row.setObjectName(
-      QStringLiteral("%1_%2_%3").arg(title.trimmed()).arg(position).arg(layout_.hotSpots.size()));
+      QStringLiteral("%1_%2_%3").arg(title.trimmed()).arg(position).arg(hotSpotsRead_));
   qDebug().noquote() << title;
   row.setRowIcon(rowIcon(rowIconImage(id)));
   // The active-window row stays while the desktop is in front (it is not left out for "desktop",
@@ -282,34 +293,77 @@ bool ToolbarXmlReader::readButtonArguments(const QString& upperId, ButtonArgumen
 }
 
 void ToolbarXmlReader::readHotSpot(QWidget* link, bool inTab) {
-  layout_.hotSpots.push_back(std::make_unique<HotSpot>());
-  HotSpot& spot = *layout_.hotSpots.back();
-  spot.setLink(link);
+  ++hotSpotsRead_;
+  const qint64 line = xml_.lineNumber();
+  auto spot = std::make_unique<HotSpot>();
+  spot->setLink(link);
+  QStringList outOfRange;
+  // A fraction of the screen: a number from 0 to 1; text that is no number reads as 0.
+  const auto fraction = [&](const char* element) {
+    const QString text = elementText().trimmed();
+    bool isNumber = false;
+    const double value = text.toDouble(&isNumber);
+    if (!isNumber) return 0.0;
+    if (!(value >= 0.0 && value <= 1.0)) {
+      outOfRange << QStringLiteral("%1 %2").arg(QLatin1String(element), text);
+      return 0.0;
+    }
+    return value;
+  };
   while (advanceWithin("HOTSPOT")) {
     if (atStart("COLOR")) {
       QString text = elementText();
       if (inTab) {
         text = text.trimmed();
-        spot.setObjectName(QStringLiteral("HS_") + text);
+        spot->setObjectName(QStringLiteral("HS_") + text);
       }
-      spot.setColor(namedColor(text));
+      spot->setColor(namedColor(text));
     } else if (atStart("EDGE")) {
-      spot.setEdge(edgeOf(elementText()));
+      spot->setEdge(edgeOf(elementText()));
     } else if (atStart("POS_PERCENT")) {
-      spot.setPosPercent(elementText().toFloat());
+      spot->setPosPercent(fraction("POS_PERCENT"));
     } else if (atStart("EDGE_PERCENT")) {
-      spot.setEdgePercent(elementText().toFloat());
+      spot->setEdgePercent(fraction("EDGE_PERCENT"));
     } else if (atStart("ON_SCREEN_PERCENT")) {
-      spot.setOnScreenPercent(elementText().toFloat());
+      spot->setOnScreenPercent(fraction("ON_SCREEN_PERCENT"));
     } else if (atStart("OFF_SCREEN_PERCENT")) {
-      spot.setOffScreenPercent(elementText().toFloat());
+      spot->setOffScreenPercent(fraction("OFF_SCREEN_PERCENT"));
     } else if (atStart("OPACITY")) {
-      spot.setOpacity(elementText().toFloat());
+      const QString text = elementText().trimmed();
+      bool isNumber = false;
+      const double opacity = text.toDouble(&isNumber);
+      if (!isNumber || (opacity >= 0.0 && opacity <= 1.0)) {
+        spot->setOpacity(isNumber ? opacity : 0.0);
+      } else {
+        qWarning().noquote() << QStringLiteral(
+                                    "Toolbar layout: the hot spot at line %1 has the OPACITY %2, "
+                                    "which is not from 0 to 1; its opacity stays %3")
+                                    .arg(line)
+                                    .arg(text)
+                                    .arg(spot->opacity());
+      }
     } else if (atStart("TRACE")) {
       qDebug() << "FOUND TRACE";
-      spot.setTrace(isTrue(elementText()));
+      spot->setTrace(isTrue(elementText()));
     }
   }
+  // Along its edge the hot spot must end on the screen, or part of its toolbar could not be shown.
+  if (outOfRange.isEmpty() && spot->posPercent() + spot->edgePercent() > 1.0 + 1e-9) {
+    outOfRange << QStringLiteral("POS_PERCENT %1 with EDGE_PERCENT %2, which end beyond the screen")
+                      .arg(spot->posPercent())
+                      .arg(spot->edgePercent());
+  }
+  if (!outOfRange.isEmpty()) {
+    const QString refusal =
+        QStringLiteral(
+            "the hot spot at line %1 is left out: %2 (each must be a number from 0 to 1)")
+            .arg(line)
+            .arg(outOfRange.join(QStringLiteral(", ")));
+    qCritical().noquote() << "Toolbar layout:" << refusal;
+    layout_.refusedEntries << refusal;
+    return;
+  }
+  layout_.hotSpots.push_back(std::move(spot));
 }
 
 }  // namespace ravix

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamReader>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +23,9 @@
 namespace ravix {
 
 class RavixToolbarRow;
+
+// The largest layout file read; a layout is a few kilobytes of hand-edited XML.
+inline constexpr std::uint64_t kMaxLayoutBytes = 4 << 20;
 
 // Why a layout file could not be read to its end.
 struct LayoutReadError {
@@ -38,6 +43,10 @@ struct ToolbarLayout {
   std::vector<std::unique_ptr<RavixToolbarTab>> tabs;
   std::vector<std::unique_ptr<HotSpot>> hotSpots;
   std::optional<LayoutReadError> error;
+  // Entries left out because they would place a hot spot or its toolbar off the screen (a NaN,
+  // infinite or out-of-range fraction), each said in a line for the log and the person; the rest
+  // of the layout is read.
+  QStringList refusedEntries;
 };
 
 class ToolbarXmlReader {
@@ -68,6 +77,8 @@ class ToolbarXmlReader {
   ButtonConditions conditions_;
   QXmlStreamReader xml_;
   ToolbarLayout layout_;
+  // Hot spots met so far in the file, refused ones included: part of the rows' stored names.
+  int hotSpotsRead_ = 0;
 };
 
 }  // namespace ravix

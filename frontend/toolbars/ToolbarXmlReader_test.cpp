@@ -10,10 +10,15 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ActionWidgets.h"
+#include "MutationFuzz.h"
 #include "RavixKeyStrokeWidget.h"
 #include "RavixToolbarRow.h"
+#include "ToolbarLayoutFiles.h"
 #include "ToolbarManagerForTesting.h"
 #include "ToolbarPassState.h"
 #include "ToolbarRowIcon.h"
@@ -244,6 +249,40 @@ TEST_F(ToolbarXmlReaderTest, FilesThatCannotBeReadOrParsedGiveTheirPlace) {
       EXPECT_TRUE(tab->getRows().isEmpty()) << c.what << ": a tab cut off keeps no rows";
     }
   }
+}
+
+// Mutated layouts, as a person editing by hand may leave them: the reader always returns, and
+// every hot spot it keeps lies on its screen edge (fractions from 0 to 1 that end on the screen).
+TEST_F(ToolbarXmlReaderTest, FuzzedLayoutsGiveOnlyHotSpotsOnTheScreen) {
+  std::vector<std::string> seeds = {defaultLayoutText().toStdString()};
+  for (const char* name : {"nesting.xml", "oddities.xml", "window.xml"}) {
+    QFile file(fixture(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    seeds.push_back(file.readAll().toStdString());
+  }
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("fuzzed.xml"));
+  const std::string found = platform::testing::RunMutationFuzz(seeds, [&](std::string_view input) {
+    {
+      QFile file(path);
+      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return std::string("no file");
+      file.write(input.data(), static_cast<qint64>(input.size()));
+    }
+    const ToolbarLayout layout = ToolbarXmlReader().read(path);
+    for (const auto& spot : layout.hotSpots) {
+      const double values[] = {spot->posPercent(), spot->edgePercent(), spot->onScreenPercent(),
+                               spot->offScreenPercent(), spot->opacity()};
+      for (const double value : values) {
+        if (!(value >= 0.0 && value <= 1.0)) return std::string("a hot spot fraction off 0 to 1");
+      }
+      if (spot->posPercent() + spot->edgePercent() > 1.0 + 1e-9) {
+        return std::string("a hot spot that ends beyond the screen");
+      }
+    }
+    return std::string();
+  });
+  EXPECT_EQ(found, "");
 }
 
 TEST_F(ToolbarXmlReaderTest, AHotSpotOfARowThatWasCutOffLosesItsLinkInsteadOfDangling) {

@@ -146,4 +146,30 @@ std::vector<HostilePath> MakeHostilePaths(const std::filesystem::path& folder,
          << what << " did not return within " << deadline.count() << " ms";
 }
 
+::testing::AssertionResult ReturnsWithinOnThisThread(const std::function<void()>& call,
+                                                     std::chrono::milliseconds deadline,
+                                                     const std::string& what) {
+  std::atomic<bool> done{false};
+  std::atomic<bool> late{false};
+  std::thread watchdog([&] {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done && std::chrono::steady_clock::now() - start < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    FifoReaders readers;
+    while (!done) {
+      late = true;
+      WakeFifoReaders();
+      readers.OpenAndDrain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  call();
+  done = true;
+  watchdog.join();
+  if (!late) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << what << " did not return within " << deadline.count() << " ms";
+}
+
 }  // namespace platform::testing

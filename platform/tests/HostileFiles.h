@@ -40,4 +40,10 @@ void MakeHostilePath(HostileKind kind, const std::filesystem::path& path,
                                          std::chrono::milliseconds deadline,
                                          const std::string& what);
 
+// As ReturnsWithin, but runs call on this thread (for a call that must stay on the GUI thread):
+// a watchdog thread wakes a call stuck on a FIFO's opening once the deadline has passed.
+::testing::AssertionResult ReturnsWithinOnThisThread(const std::function<void()>& call,
+                                                     std::chrono::milliseconds deadline,
+                                                     const std::string& what);
+
 }  // namespace platform::testing
