@@ -370,7 +370,7 @@ void ToolbarManager::readSettings() {
   const double hideTime = clampedAutoHideTime(storedHideTime);
   if (hideTime != storedHideTime) profile.setValue(QStringLiteral("Toolbar/autoHideTime"), hideTime);
   opacityPercent_ = readIntSetting(profile, QStringLiteral("Toolbar/opacity_percent"));
-  profile.setValue(QStringLiteral("Toolbar/opacity_percent"), opacityPercent_);
+  writeSettingKeepingRefused(profile, QStringLiteral("Toolbar/opacity_percent"), opacityPercent_);
   commitSettings(profile);
   for (Toolbar* toolbar : std::as_const(toolbars_)) toolbar->setOpacity(opacityPercent_);
   setAutoHideTime(hideTime);

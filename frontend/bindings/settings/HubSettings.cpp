@@ -64,7 +64,7 @@ HubSettings readHubSettings(QSettings& profile, const std::function<void()>& aft
   HubSettings hub;
   const QString indicatorKey = QStringLiteral("Hub/visual_indicator_size");
   hub.visualIndicatorSize = readDoubleSetting(profile, indicatorKey);
-  profile.setValue(indicatorKey, hub.visualIndicatorSize);
+  writeSettingKeepingRefused(profile, indicatorKey, hub.visualIndicatorSize);
   hub.dwellAnimation =
       readSettingWritingBack(profile, QStringLiteral("Eye_Dwell/animation")).toBool();
   hub.playDoubleClickSound = readBoolSetting(profile, QStringLiteral("play_double_click_sound"));

@@ -57,6 +57,22 @@ TEST_F(HubSettingsTest, AFreshInstallWritesTheProfileAndItsWriteBackKeysWithThei
   EXPECT_EQ(allLogged(), QString());
 }
 
+TEST_F(HubSettingsTest, AnIndicatorSizeThatIsNotTakenStaysInTheFileAsWritten) {
+  firstRead();
+  for (const char* stored : {"1e300", "-5", "huge"}) {
+    {
+      QSettings profile;
+      profile.setValue(QStringLiteral("Hub/visual_indicator_size"), QString::fromLatin1(stored));
+    }
+    QSettings profile;
+    const HubSettings hub = readHubSettings(profile);
+    ASSERT_TRUE(commitSettings(profile));
+    EXPECT_DOUBLE_EQ(hub.visualIndicatorSize, 40) << stored;
+    const QSettings file(profileSettingsFile(QStringLiteral("Profile")), QSettings::IniFormat);
+    EXPECT_EQ(file.value("Hub/visual_indicator_size").toString(), QString::fromLatin1(stored));
+  }
+}
+
 TEST_F(HubSettingsTest, TheDwellAreaSizeSetsAndRewritesTheAreaKeys) {
   struct Case {
     const char* rectSize;

@@ -101,7 +101,8 @@ std::vector<SettingDefault> buildTable() {
 
       // The Hub's own keys, in the order it reads them.
       entry("ScreenId", T::Int, -1, hub, -1, 255),
-      entry("Hub/visual_indicator_size", T::Double, 40.0, hub, 1, kNoLimit),
+      // The dwell ring's side in pixels: up to a quarter of a large screen's height.
+      entry("Hub/visual_indicator_size", T::Double, 40.0, hub, 1, 1000),
       entry("Eye_Dwell/animation", T::Bool, true, hub),
       entry("play_double_click_sound", T::Bool, false, hub),
       entry("Eye_Dwell/enable_eye_dwell_click", T::Bool, false, hub),
@@ -114,7 +115,8 @@ std::vector<SettingDefault> buildTable() {
       entry("Eye_Dwell/eye_dwell_area_height", T::Double, 6.0, hub, 0, kNoLimit),
       entry("Toolbar/redraw_desktop_on_resize", T::Bool, true, hub),
       entry("enable_spacebar_click", T::Bool, false, hub),
-      entry("Scrolling/lines_to_jump", T::NumberOrAuto, QStringLiteral("Auto"), hub, 0, kNoLimit),
+      // Lines a scroll button turns the wheel by: its editor offers 5 to 50.
+      entry("Scrolling/lines_to_jump", T::NumberOrAuto, QStringLiteral("Auto"), hub, 0, 1000),
       entry("hide_cursor_on_exes", T::TextList, QStringList{QStringLiteral("The Grid 2.exe")}, hub),
       entry("Hub/show_sys_tray_menu_on_relaunch", T::Bool, true, hub),
       entry("Hub/auto_hide_time_on_relaunch", T::Double, 10.0, hub, 0, kNoLimit),
@@ -174,7 +176,8 @@ std::vector<SettingDefault> buildTable() {
             hooks),
       entry("Eye_Dwell/park_mouse_when_idle", T::Bool, false, hooks),
       entry("Eye_Dwell/idle_parking_space", T::Point, QPoint(0, 100), hooks),
-      entry("Eye_Dwell/idle_time", T::Double, 0.75, hooks, 0, kNoLimit),
+      // Seconds without a gaze before the cursor is parked: an hour at most.
+      entry("Eye_Dwell/idle_time", T::Double, 0.75, hooks, 0, 3600),
       entry("gaze_boundary", T::Rect, QRect(), hooks),
       entry("trimmed_pixels", T::Rect, QRect(-1, -1, -1, -1), hooks),
 
@@ -192,11 +195,13 @@ std::vector<SettingDefault> buildTable() {
       entry("Toolbar/rounded_hotspot", T::Bool, true, hotSpots),
       entry("Toolbar/hot_spot_on_screen_depth_percent", T::NumberOrAuto, QStringLiteral("Auto"),
             hotSpots, 0, 100),
-      entry("Toolbar/activation_offset", T::Int, 3, hotSpots),
+      // Pixels beyond (or, negative, inside) the screen's edge: its editor offers -10 to 30.
+      entry("Toolbar/activation_offset", T::Int, 3, hotSpots, -100, 500),
 
       // The gaze scrolling overlay.
       entry("Scrolling/auto_start", T::Bool, true, scroll),
-      entry("Scrolling/dead_zone_size", T::Double, 0.25, scroll, 0, kNoLimit),
+      // A share of the scrolling target's half size: its editor offers 0.2 to 1.1.
+      entry("Scrolling/dead_zone_size", T::Double, 0.25, scroll, 0, 2),
       entry("Scrolling/v_scroll_expression", T::Text, QStringLiteral("10*y"), scroll),
       entry("Scrolling/h_scroll_expression", T::Text, QStringLiteral("10*x"), scroll),
       entry("Scrolling/speed", T::Double, 3.0, scroll, 0, kNoLimit),

@@ -175,6 +175,11 @@ bool settingValueIsValid(const QSettings& settings, const QString& key) {
   return checkedValue(*setting, settings.value(key)).has_value();
 }
 
+void writeSettingKeepingRefused(QSettings& settings, const QString& key, const QVariant& value) {
+  if (settings.contains(key) && !settingValueIsValid(settings, key)) return;
+  settings.setValue(key, value);
+}
+
 bool readBoolSetting(const QSettings& settings, const QString& key) {
   return readSetting(settings, key).toBool();
 }

@@ -35,6 +35,10 @@ double readDoubleSetting(const QSettings& settings, const QString& key);
 QString readTextSetting(const QSettings& settings, const QString& key);
 QStringList readTextListSetting(const QSettings& settings, const QString& key);
 
+// Writes `value` for `key`, except over a stored value that readSetting does not take (of the wrong
+// type or out of range): that stays in the file as the person wrote it, and reads as the default.
+void writeSettingKeepingRefused(QSettings& settings, const QString& key, const QVariant& value);
+
 // True when `key`'s stored value is one that readSetting accepts (false when missing).
 bool settingValueIsValid(const QSettings& settings, const QString& key);
 

@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <string>
+#include <vector>
 
+#include "MutationFuzz.h"
+#include "SettingDefaults.h"
 #include "SettingsPassState.h"
 #include "SettingsTestFolder.h"
+#include "UnreadableSettings.h"
 
 namespace ravix {
 namespace {
@@ -63,6 +70,18 @@ TEST_F(SettingsReaderTest, AValueOfTheWrongTypeOrOutOfRangeReadsAsTheDefault) {
        true},
       {"[Toolbar]\nwidget_size=\"large, please\"\n", "Toolbar/widget_size", "large, please", false},
       {"[Toolbar]\nwidget_size=large, please\n", "Toolbar/widget_size", "medium", true},
+      // Numbers that would overflow where they are used (a cast to int, pixel arithmetic).
+      {"[Toolbar]\nactivation_offset=2147483647\n", "Toolbar/activation_offset", 3, true},
+      {"[Toolbar]\nactivation_offset=-100000\n", "Toolbar/activation_offset", 3, true},
+      {"[Toolbar]\nactivation_offset=-10\n", "Toolbar/activation_offset", -10, false},
+      {"[Hub]\nvisual_indicator_size=1e300\n", "Hub/visual_indicator_size", 40.0, true},
+      {"[Hub]\nvisual_indicator_size=200\n", "Hub/visual_indicator_size", 200.0, false},
+      {"[Eye_Dwell]\nidle_time=3e6\n", "Eye_Dwell/idle_time", 0.75, true},
+      {"[Eye_Dwell]\nidle_time=60\n", "Eye_Dwell/idle_time", 60.0, false},
+      {"[Scrolling]\ndead_zone_size=1e9\n", "Scrolling/dead_zone_size", 0.25, true},
+      {"[Scrolling]\ndead_zone_size=1.1\n", "Scrolling/dead_zone_size", 1.1, false},
+      {"[Scrolling]\nlines_to_jump=1e308\n", "Scrolling/lines_to_jump", "Auto", true},
+      {"[Scrolling]\nlines_to_jump=50\n", "Scrolling/lines_to_jump", "50", false},
   };
   for (const Case& c : cases) {
     const QSettings file(fileWith(c.file), QSettings::IniFormat);
@@ -89,6 +108,62 @@ TEST_F(SettingsReaderTest, AnIgnoredValueIsLoggedOncePerPassAndTheFileIsLeftAsIt
   resetSettingsPassState();  // a new pass of the restart loop
   readSetting(file, QStringLiteral("Toolbar/opacity_percent"));
   EXPECT_EQ(loggedCount(QStringLiteral("Toolbar/opacity_percent")), 2);
+}
+
+TEST_F(SettingsReaderTest, AWriteBackLeavesAValueThatWasNotTakenAsThePersonWroteIt) {
+  struct Case {
+    const char* file;
+    const char* after;  // Toolbar/opacity_percent in the file after writing back 40
+  };
+  const Case cases[] = {
+      {"[Toolbar]\nopacity_percent=abc\n", "abc"},
+      {"[Toolbar]\nopacity_percent=150\n", "150"},
+      {"[Toolbar]\nopacity_percent=60\n", "40"},
+      {"[Toolbar]\nenabled=true\n", "40"},
+  };
+  for (const Case& c : cases) {
+    const QString path = fileWith(c.file);
+    {
+      QSettings file(path, QSettings::IniFormat);
+      writeSettingKeepingRefused(file, QStringLiteral("Toolbar/opacity_percent"), 40);
+    }
+    const QSettings file(path, QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("Toolbar/opacity_percent")).toString(), c.after) << c.file;
+  }
+}
+
+// Mutated settings files: every key of the table reads as a value of its type and, for a number,
+// within its range, whatever the file holds; and a file with unreadable lines set aside and
+// written again reads cleanly.
+TEST_F(SettingsReaderTest, FuzzedSettingsFilesReadEveryKeyWithinItsRange) {
+  const std::vector<std::string> seeds = {
+      "[General]\nScreenId=1\n[Toolbar]\nopacity_percent=60\nactivation_offset=-10\nenabled=false\n"
+      "[Hub]\nvisual_indicator_size=40\n[Scrolling]\nlines_to_jump=Auto\ndead_zone_size=0.4\n",
+      "[Eye_Dwell]\nidle_time=0.75\nidle_parking_space=@Point(10 90)\nrect_size=large\n"
+      "hide_cursor_on_exes=a.exe, \"b, c.exe\"\ngaze_boundary=@Rect(0 0 10 10)\n",
+  };
+  const QString path = dataPath() + QStringLiteral("/fuzzed/Morvane/Ravix.ini");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  const std::string found = platform::testing::RunMutationFuzz(seeds, [&](std::string_view input) {
+    {
+      QFile file(path);
+      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return std::string("no file");
+      file.write(input.data(), static_cast<qint64>(input.size()));
+    }
+    if (const auto setAside = setAsideUnreadableSettings(path)) QFile::remove(setAside->keptAs);
+    if (!settingsFileReadsCleanly(path)) return std::string("the file set aside is not clean");
+    const QSettings settings(path, QSettings::IniFormat);
+    for (const SettingDefault& setting : settingDefaults()) {
+      const QVariant value = readSetting(settings, setting.key);
+      const bool number = setting.type == SettingType::Int || setting.type == SettingType::Double;
+      if (number && !(value.toDouble() >= setting.minimum && value.toDouble() <= setting.maximum)) {
+        return "key " + setting.key.toStdString() + " read out of its range";
+      }
+    }
+    return std::string();
+  });
+  EXPECT_EQ(found, "");
+  takeSetAsideSettingsFiles();
 }
 
 TEST_F(SettingsReaderTest, AMissingKeyReadsAsTheDefaultAndIsWrittenBackOnlyWhenAsked) {

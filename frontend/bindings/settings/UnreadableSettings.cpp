@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <utility>
 
 #include "SettingsCommit.h"
@@ -33,17 +34,38 @@ QString asideName(const QString& file) {
 }
 
 // Writes the settings QSettings could read from `file` back to it, or removes it when there are
-// none; true when the file reads cleanly afterwards.
+// none; true when the file reads cleanly afterwards. A key QSettings lists but cannot give a value
+// for (one read below a line holding only "[") is left out: the copy kept aside holds it. The new
+// file is written beside the old one and renamed over it, so QSettings' own view of the damaged
+// file never reaches it.
 bool rewriteWithReadableSettings(const QString& file) {
+  QList<std::pair<QString, QVariant>> readable;
   {
-    QSettings settings(file, QSettings::IniFormat);
-    const QStringList keys = settings.allKeys();
-    if (keys.isEmpty()) {
-      QFile::remove(file);
-    } else {
-      for (const QString& key : keys) settings.setValue(key, settings.value(key));
-      settings.sync();
+    const QSettings settings(file, QSettings::IniFormat);
+    for (const QString& key : settings.allKeys()) {
+      const QVariant value = settings.value(key);
+      if (value.isValid()) readable.append({key, value});
     }
+  }
+  if (readable.isEmpty()) {
+    QFile::remove(file);
+    return settingsFileReadsCleanly(file);
+  }
+  const QString fresh = file + QStringLiteral(".rewritten");
+  QFile::remove(fresh);
+  {
+    QSettings settings(fresh, QSettings::IniFormat);
+    for (const auto& [key, value] : readable) settings.setValue(key, value);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+      QFile::remove(fresh);
+      return false;
+    }
+  }
+  QFile(fresh).setPermissions(QFile(file).permissions());
+  if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) != 0) {
+    QFile::remove(fresh);
+    return false;
   }
   return settingsFileReadsCleanly(file);
 }

@@ -47,6 +47,7 @@ TEST_F(UnreadableSettingsTest, ALineThatIsNotASettingKeepsTheFileAsideAndTheSett
       {"a group name cut off", kReadable + "[Hu"},
       {"a line of another file's bytes", kReadable + QByteArray("\x00\x01\xff\xfe", 4) + "\n"},
       {"the stray line first", "stray\n" + kReadable},
+      {"a line holding only [", kReadable + "[\nopacity_percent=60\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,6 +65,7 @@ TEST_F(UnreadableSettingsTest, ALineThatIsNotASettingKeepsTheFileAsideAndTheSett
     EXPECT_EQ(settings.status(), QSettings::NoError);
     EXPECT_EQ(settings.value(QStringLiteral("Toolbar/enabled")).toString(), "false");
     EXPECT_EQ(settings.value(QStringLiteral("Eye_Dwell/rect_size")).toString(), "large");
+    EXPECT_FALSE(fileBytes(path).contains("@Invalid")) << fileBytes(path).toStdString();
     const QList<UnreadableSettingsFile> taken = takeSetAsideSettingsFiles();
     ASSERT_EQ(taken.size(), 1);
     EXPECT_EQ(taken.front().keptAs, setAside->keptAs);
