@@ -42,10 +42,12 @@ void Hub::changeProfile(QString name, bool switchTo) {
   if (name == currentProfile_) return;
   const std::optional<QString> folder = profileFolderFor(name);
   if (!folder) {
-    qWarning().noquote() << QStringLiteral("  \"%1\" is not a profile name").arg(name);
-    showTrayMessage(tr("Profiles"),
-                    tr("\"%1\" cannot be the name of a profile.\nNo changes made.").arg(name),
-                    QSystemTrayIcon::Warning);
+    const QString why = whyNotAProfileName(name);
+    qWarning().noquote() << QStringLiteral("  \"%1\" is not a profile name: %2").arg(name, why);
+    showTrayMessage(
+        tr("Profiles"),
+        tr("\"%1\" cannot be the name of a profile: %2.\nNo changes made.").arg(name, why),
+        QSystemTrayIcon::Warning);
     return;
   }
   if (switchTo) {
