@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "MutationFuzz.h"
 
 namespace ravix {
 namespace {
@@ -65,6 +69,30 @@ TEST(KeyMacroTest, NoStepEverPressesOrReleasesKeyZero) {
       }
     }
   }
+}
+
+// Mutated macros as a layout's CUSTOM_ACTION may hold them: every key pressed is released once the
+// macro ends, in reverse order, and no step is key 0.
+TEST(KeyMacroTest, FuzzedMacrosReleaseEveryKeyTheyPress) {
+  const std::vector<std::string> seeds = {"Ctrl+C,Ctrl+V", "ctrl+shift+up", "Alt+F4", ",",
+                                          "Ctrl++",        "Win+D,Enter"};
+  const std::string found = platform::testing::RunMutationFuzz(seeds, [](std::string_view input) {
+    std::vector<VKeyCode> down;
+    for (const KeyMacroStep& step :
+         keyMacroSteps(QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size())))) {
+      if (step.kind == KeyMacroStep::Kind::Pause) continue;
+      if (step.key == 0) return std::string("a step with key 0");
+      if (step.kind == KeyMacroStep::Kind::Press) {
+        down.push_back(step.key);
+      } else if (down.empty() || down.back() != step.key) {
+        return std::string("a key released that is not the last one down");
+      } else {
+        down.pop_back();
+      }
+    }
+    return down.empty() ? std::string() : std::string("a key left down at the end");
+  });
+  EXPECT_EQ(found, "");
 }
 
 }  // namespace
