@@ -62,7 +62,7 @@ int ActionPerformer::performClick(Desktop& desktop, Hakmar_Action action,
 }
 
 bool ActionPerformer::scroll(Desktop& desktop, bool horizontal, double delta) {
-  if (!std::isfinite(delta)) return false;
+  if (!(std::abs(delta) <= kMaxWheelDelta)) return false;
   double& remainder = remainder_[horizontal ? 1 : 0];
   remainder += delta;
   const int notches = static_cast<int>(std::trunc(remainder / kWheelUnitsPerNotch));

@@ -13,6 +13,9 @@ namespace hakmar {
 // straight-line drag points and custom actions are reported only or handled elsewhere.
 bool isClickAction(Hakmar_Action action);
 
+// The largest wheel turn one call asks for: a thousand notches.
+inline constexpr double kMaxWheelDelta = 1000 * 120.0;
+
 // One thread at a time (the engine serialises it).
 class ActionPerformer {
  public:
@@ -20,7 +23,8 @@ class ActionPerformer {
   // NOT_SUPPORTED for an action that is no click; FAILED when the desktop refused.
   static int performClick(Desktop& desktop, Hakmar_Action action, std::optional<PointPix> at);
 
-  // Turns the wheel by delta units (120 a notch); fractions are kept for the next call.
+  // Turns the wheel by delta units (120 a notch); fractions are kept for the next call. False,
+  // turning nothing, for a delta that is not finite or beyond kMaxWheelDelta either way.
   bool scroll(Desktop& desktop, bool horizontal, double delta);
 
  private:

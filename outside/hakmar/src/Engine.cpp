@@ -602,7 +602,9 @@ int Engine::doKey(VKeyCode key, bool keyUp) {
 }
 
 int Engine::doMouseMove(double x, double y) {
-  if (!std::isfinite(x) || !std::isfinite(y)) return HAKMAR_INVALID_ARGUMENT;
+  if (!(std::abs(x) <= kMaxCoordinatePix && std::abs(y) <= kMaxCoordinatePix)) {
+    return HAKMAR_INVALID_ARGUMENT;
+  }
   std::lock_guard lock(mutex_);
   if (!desktop_) return HAKMAR_NOT_INITIALIZED;
   const PointPix p = PointF{x, y}.rounded();
@@ -614,7 +616,7 @@ int Engine::doMouseMove(double x, double y) {
 int Engine::doScroll(bool horizontal, double delta) {
   std::lock_guard lock(mutex_);
   if (!desktop_) return HAKMAR_NOT_INITIALIZED;
-  if (!std::isfinite(delta)) return HAKMAR_INVALID_ARGUMENT;
+  if (!(std::abs(delta) <= kMaxWheelDelta)) return HAKMAR_INVALID_ARGUMENT;
   return performer_.scroll(*desktop_, horizontal, delta) ? HAKMAR_OK : HAKMAR_FAILED;
 }
 

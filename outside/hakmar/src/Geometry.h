@@ -6,6 +6,16 @@
 
 namespace hakmar {
 
+// X coordinates are 16-bit: no point of the library lies farther than this from the origin.
+inline constexpr double kMaxCoordinatePix = 32767.0;
+
+// A coordinate rounded to whole pixels and held within +-kMaxCoordinatePix (NaN gives 0), so that
+// no gaze or request, however far off, overflows an int.
+inline int roundedCoordinate(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::lround(std::clamp(value, -kMaxCoordinatePix, kMaxCoordinatePix)));
+}
+
 struct PointPix {
   int x = 0;
   int y = 0;
@@ -16,9 +26,7 @@ struct PointPix {
 struct PointF {
   double x = 0.0;
   double y = 0.0;
-  PointPix rounded() const {
-    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
-  }
+  PointPix rounded() const { return {roundedCoordinate(x), roundedCoordinate(y)}; }
 };
 
 // Inclusive edges, as the front end passes rectangles: a 1280 x 1024 screen is 0, 0, 1279, 1023.

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -493,6 +495,40 @@ TEST_F(EngineTest, WheelDeltasAreSentInWholeNotchesAndTheRestIsKept) {
   EXPECT_EQ(engine.doScroll(false, 300.0), HAKMAR_OK);  // 360 in all
   EXPECT_EQ(engine.doScroll(true, -240.0), HAKMAR_OK);
   EXPECT_EQ(desktop->takeLog(), (Log{"wheel v 3", "wheel h -2"}));
+}
+
+TEST_F(EngineTest, MovesAndWheelTurnsBeyondTheirRangeAreRefusedAndPerformNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double delta : {nan, inf, -inf, 1e300, -1e300, 120.0 * 1000 + 1, 3e9}) {
+    EXPECT_EQ(engine.doScroll(false, delta), HAKMAR_INVALID_ARGUMENT) << delta;
+    EXPECT_EQ(engine.doScroll(true, delta), HAKMAR_INVALID_ARGUMENT) << delta;
+  }
+  struct Move {
+    double x, y;
+  };
+  for (const Move m : {Move{nan, 0}, Move{0, inf}, Move{1e300, 0}, Move{0, -1e300},
+                       Move{2147483648.0, 0}, Move{-32768, 0}}) {
+    EXPECT_EQ(engine.doMouseMove(m.x, m.y), HAKMAR_INVALID_ARGUMENT) << m.x << "," << m.y;
+  }
+  EXPECT_TRUE(desktop->takeLog().empty()) << "nothing was turned or moved";
+  // The kept fraction of a notch is untouched by the refusals: 60 + 60 make one notch.
+  EXPECT_EQ(engine.doScroll(false, 60.0), HAKMAR_OK);
+  EXPECT_EQ(engine.doScroll(false, 1e300), HAKMAR_INVALID_ARGUMENT);
+  EXPECT_EQ(engine.doScroll(false, 60.0), HAKMAR_OK);
+  EXPECT_EQ(engine.doScroll(false, 120.0 * 1000), HAKMAR_OK);
+  EXPECT_EQ(desktop->takeLog(), (Log{"wheel v 1", "wheel v 1000"}));
+}
+
+TEST_F(EngineTest, AGazeFarBeyondAnyScreenNeverOverflowsAPixel) {
+  engine.setOutputRect({});  // no screen to hold the cursor on
+  for (const PointF far : {PointF{1e300, -1e300}, PointF{3e9, 0}, PointF{-3e9, 5}}) {
+    look(far, 50.0);
+  }
+  for (const HakmarEventRecord& e : takeEvents()) {
+    EXPECT_LE(std::abs(e.x), 32767);
+    EXPECT_LE(std::abs(e.y), 32767);
+  }
 }
 
 TEST(EngineWithoutDesktop, DetectsAndReportsGesturesButPerformsNothing) {

@@ -213,9 +213,12 @@ HAKMAR_API int Hakmar_Do_Action(Hakmar_Action action);
 // Presses (keyUp false) or releases the key.
 HAKMAR_API int Hakmar_Do_Keyboard_Action(VKeyCode keyCode, bool keyUp);
 // Moves the cursor to the screen pixel (rounded; off-screen points land on the nearest edge).
+// HAKMAR_INVALID_ARGUMENT, moving nothing, for a coordinate that is not a number or lies beyond
+// the X protocol's range (32767 either way).
 HAKMAR_API int Hakmar_Do_Mouse_Move(double x, double y);
 // Turns the wheel: 120 units a notch, positive up (vertical) or right (horizontal). Fractions
-// of a notch are kept and added to the next call.
+// of a notch are kept and added to the next call. HAKMAR_INVALID_ARGUMENT, turning nothing, for a
+// delta that is not a number or beyond a thousand notches either way.
 HAKMAR_API int Hakmar_Do_Mouse_Scroll(double delta);
 HAKMAR_API int Hakmar_Do_Mouse_HScroll(double delta);
 // Zoom: while on, gaze inside the zoom rectangle moves the cursor to, and clicks at, the matching
