@@ -1,8 +1,13 @@
 // Calibrations of the device library against the simulated user, who is told through eyesim's
 // control channel where to look: targets, collection and status, the fit's accuracy against
 // the point the user really looks at, scores, bias, the calibration file, and bad input.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -360,6 +365,39 @@ TEST_F(SondrelCalibrations, SavingACalibrationWithoutAFitIsRefusedAndKeepsTheFil
   EXPECT_EQ(SondrelCalibration_Save(path("no/such/folder.cal").c_str(), loaded),
             Sondrel_ERROR_INVALID_PATH);
   EXPECT_EQ(SondrelCalibration_Save(path("copy.cal").c_str(), loaded), 0);
+}
+
+TEST_F(SondrelCalibrations, ASaveRemovesTheTemporaryFilesOfKilledWritersAndNothingElse) {
+  int calibration = calibrated(Sondrel_CALIBRATION_5_TARGETS);
+  const std::string file = path("user.cal");
+  // A process that has ended: its pid names no running process until the system reuses it.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = std::to_string(child);
+  const std::string alive = std::to_string(::getpid());
+  struct Entry {
+    std::string name;
+    bool kept;
+  };
+  const Entry entries[] = {
+      {"user.cal.tmp" + dead + "-0", false}, {"user.cal.tmp" + dead + "-17", false},
+      {"user.cal.tmp" + alive + "-9", true},  // a write of this process may be under way
+      {"other.cal.tmp" + dead + "-0", true},  // another file's, removed by its own saves
+      {"user.cal.tmp" + dead, true},         {"user.cal.tmp" + dead + "-1x", true},
+      {"user.cal.tmpnotes", true},           {"user.cal.tmp-" + dead + "-1", true},
+  };
+  for (const Entry& e : entries) std::ofstream(path(e.name)) << "half a calibration";
+  ASSERT_EQ(::mkdir(path("user.cal.tmp" + dead + "-2").c_str(), 0755), 0);  // not a file: kept
+
+  ASSERT_EQ(SondrelCalibration_Save(file.c_str(), calibration), 0);
+  for (const Entry& e : entries) {
+    EXPECT_EQ(std::filesystem::exists(path(e.name)), e.kept) << e.name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(path("user.cal.tmp" + dead + "-2")));
+  int loaded = 0;
+  EXPECT_EQ(SondrelCalibration_Load(file.c_str(), &loaded), 0);
 }
 
 TEST_F(SondrelCalibrations, ARunOfInternalErrorsFromTheTestControlEndsWithAWorkingCalibrate) {
