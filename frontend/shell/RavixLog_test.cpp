@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
-#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,40 +107,30 @@ TEST_F(RavixLogTest, WhatIsNotARegularFileAtTheLogsNameIsMovedAsideAndNeverWritt
   const QString elsewhere = folder_.filePath("elsewhere.txt");
   struct Case {
     const char* what;
-    std::function<void(const std::string& log)> make;
+    std::optional<HostileKind> kind;  // none: a link to that file
   };
   const Case cases[] = {
-      {"a FIFO",
-       [](const std::string& log) {
-         platform::testing::MakeHostilePath(HostileKind::Fifo, log, 0);
-       }},
-      {"a folder",
-       [](const std::string& log) {
-         platform::testing::MakeHostilePath(HostileKind::Folder, log, 0);
-       }},
-      {"a link to a device",
-       [](const std::string& log) {
-         platform::testing::MakeHostilePath(HostileKind::Device, log, 0);
-       }},
-      {"a link to nothing",
-       [](const std::string& log) {
-         platform::testing::MakeHostilePath(HostileKind::DanglingLink, log, 0);
-       }},
-      {"a link to a file",
-       [&](const std::string& log) {
-         QFile target(elsewhere);
-         ASSERT_TRUE(target.open(QIODevice::WriteOnly));
-         target.write("someone else's file\n");
-         target.close();
-         ASSERT_EQ(::symlink(qPrintable(elsewhere), log.c_str()), 0);
-       }},
+      {"a FIFO", HostileKind::Fifo},
+      {"a folder", HostileKind::Folder},
+      {"a link to a device", HostileKind::Device},
+      {"a link to nothing", HostileKind::DanglingLink},
+      {"a link to a file", std::nullopt},
   };
+  {
+    QFile target(elsewhere);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("someone else's file\n");
+  }
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const QString log = folder_.filePath(QStringLiteral("case%1/Ravix_log.txt").arg(++n));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(log).absolutePath()));
-    c.make(QFile::encodeName(log).toStdString());
+    if (c.kind) {
+      platform::testing::MakeHostilePath(*c.kind, QFile::encodeName(log).toStdString(), 0);
+    } else {
+      ASSERT_EQ(::symlink(qPrintable(elsewhere), qPrintable(log)), 0);
+    }
     bool opened = false;
     EXPECT_TRUE(platform::testing::ReturnsWithin(
         [&] {

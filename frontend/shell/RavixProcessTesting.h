@@ -15,11 +15,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/FileContents.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
 
@@ -41,9 +43,13 @@ class OwnWorld {
   OwnWorld(const OwnWorld&) = delete;
   OwnWorld& operator=(const OwnWorld&) = delete;
 
+  // The log as it stands; empty while it is missing or not a regular file (a test may put a FIFO
+  // there, which a plain read would wait on for ever).
   QString logText() const {
-    QFile log(data_.filePath(QStringLiteral("run/Ravix_log.txt")));
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    const platform::FileBytes log = platform::readRegularFile(
+        QFile::encodeName(data_.filePath(QStringLiteral("run/Ravix_log.txt"))).toStdString(),
+        std::uint64_t{1} << 30);
+    return log ? QString::fromStdString(log.bytes) : QString();
   }
   // The organisation-wide settings file and the settings file of the profile "Profile".
   QString systemSettingsFile() const { return data_.filePath(QStringLiteral("Morvane/Ravix.ini")); }
@@ -110,13 +116,15 @@ class ProgramProcess {
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-  // Starts BIN_DIR/name with the arguments and this process's environment plus `extra`.
+  // Starts BIN_DIR/name (or name itself, when it is an absolute path) with the arguments and this
+  // process's environment plus `extra`.
   bool start(const QString& name, const QStringList& arguments,
              const QProcessEnvironment& extra = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(extra);
     process_.setProcessEnvironment(environment);
-    process_.start(QStringLiteral(BIN_DIR "/") + name, arguments);
+    process_.start(name.startsWith(QLatin1Char('/')) ? name : QStringLiteral(BIN_DIR "/") + name,
+                   arguments);
     return process_.waitForStarted(10000);
   }
   // The exit code once the program ended within `limit`; -1 when it did not (or crashed).
@@ -132,16 +140,17 @@ class ProgramProcess {
   QProcess process_;
 };
 
-// Starts Ravix with `arguments` in `world` and waits until its Hub is shown; with the test failed
-// (check HasFatalFailure) when it was not. The display is $DISPLAY. The wait reads the log that
-// "-v" makes verbose.
+// Starts Ravix (`program`: BIN_DIR's, or a path) with `arguments` in `world` and waits until its
+// Hub is shown; with the test failed (check HasFatalFailure) when it was not. The display is
+// $DISPLAY. The wait reads the log that "-v" makes verbose.
 inline void startRavixAndWaitForTheHub(ProgramProcess& ravix, const OwnWorld& world,
                                        const QProcessEnvironment& extra = {},
-                                       const QStringList& arguments = {QStringLiteral("-v")}) {
+                                       const QStringList& arguments = {QStringLiteral("-v")},
+                                       const QString& program = QStringLiteral("Ravix")) {
   using namespace std::chrono_literals;
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
-  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), arguments, extra));
+  ASSERT_TRUE(ravix.start(program, arguments, extra));
   ASSERT_TRUE(
       pollUntil([&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 90s))
       << "waited 90 s for the Hub to be built";

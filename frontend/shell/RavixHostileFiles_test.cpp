@@ -1,0 +1,140 @@
+// Ravix started as a real process under Xvfb on hostile files: FIFOs where its settings files and
+// its log go, its profile a link out of the data folder holding numbers no setting takes, and a
+// layout whose hot spot is off the screen and whose row picture is a FIFO. It starts, tells what
+// it set aside, keeps the person's own text, writes nothing through the link and ends on SIGTERM.
+// The sanitizer build of Ravix runs this same start (tools/test).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "RavixProcessTesting.h"
+
+namespace ravix {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::OwnWorld;
+using testing::ProgramProcess;
+
+QByteArray contentsOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool makeFifo(const QString& path) {
+  return QDir().mkpath(QFileInfo(path).absolutePath()) && ::mkfifo(qPrintable(path), 0644) == 0;
+}
+
+// A program folder of its own: a copy of Ravix beside links to everything else the build put
+// beside it, and a layout folder of its own (Ravix reads its layouts beside the program).
+class ProgramFolder {
+ public:
+  bool make(const QMap<QString, QByteArray>& layouts) {
+    if (!folder_.isValid()) return false;
+    const QDir bin(QStringLiteral(BIN_DIR));
+    for (const QString& name : bin.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+      if (name == QLatin1String("Ravix") || name == QLatin1String("xml")) continue;
+      if (!QFile::link(bin.filePath(name), folder_.filePath(name))) return false;
+    }
+    if (!QFile::copy(bin.filePath(QStringLiteral("Ravix")), program())) return false;
+    if (!QDir().mkpath(folder_.filePath(QStringLiteral("xml")))) return false;
+    for (auto layout = layouts.cbegin(); layout != layouts.cend(); ++layout) {
+      if (!writeFile(folder_.filePath(QStringLiteral("xml/") + layout.key()), layout.value())) {
+        return false;
+      }
+    }
+    return true;
+  }
+  QString program() const { return folder_.filePath(QStringLiteral("Ravix")); }
+  QString filePath(const QString& relative) const { return folder_.filePath(relative); }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+TEST(RavixHostileFilesTest, FifosLinksAndNumbersOffTheScreenNeitherHangNorBreakRavix) {
+  OwnWorld world;
+  const QString fifoPicture = world.filePath(QStringLiteral("pictures/row.png"));
+  ASSERT_TRUE(makeFifo(fifoPicture));
+  const QByteArray layout = QStringLiteral(
+                                "<Toolbar>\n"
+                                "<TAB><COLOR>blue</COLOR>\n"
+                                "<HOTSPOT><EDGE>LEFT</EDGE><POS_PERCENT>nan</POS_PERCENT>"
+                                "<EDGE_PERCENT>1e300</EDGE_PERCENT></HOTSPOT>\n"
+                                "<ROW><ID>MOUSE</ID><BUTTON><ID>RIGHT_CLICK</ID></BUTTON></ROW>"
+                                "</TAB>\n"
+                                "<TAB><COLOR>red</COLOR><HOTSPOT><EDGE>TOP</EDGE>"
+                                "<POS_PERCENT>0.4</POS_PERCENT><EDGE_PERCENT>0.2</EDGE_PERCENT>"
+                                "<ON_SCREEN_PERCENT>0.02</ON_SCREEN_PERCENT>"
+                                "<OFF_SCREEN_PERCENT>0.2</OFF_SCREEN_PERCENT></HOTSPOT>\n"
+                                "<ROW><ID>EYE</ID><CUSTOM_ICON>%1</CUSTOM_ICON>"
+                                "<BUTTON><ID>SHOW_DESKTOP</ID></BUTTON></ROW></TAB>\n"
+                                "</Toolbar>\n")
+                                .arg(fifoPicture)
+                                .toUtf8();
+  ProgramFolder programFolder;
+  ASSERT_TRUE(programFolder.make({{QStringLiteral("Hostile.xml"), layout}}));
+  ASSERT_TRUE(makeFifo(programFolder.filePath(QStringLiteral("xml/Fifo.xml"))));
+
+  // The profile is a link to a file outside the data folder, holding numbers no setting takes.
+  const QString elsewhere = world.filePath(QStringLiteral("elsewhere.ini"));
+  const QByteArray profileText =
+      "[Toolbar]\nxmlName=Hostile.xml\nopacity_percent=abc\nactivation_offset=2147483647\n"
+      "[Hub]\nvisual_indicator_size=1e300\n[Eye_Dwell]\nidle_time=1e300\n"
+      "[Scrolling]\ndead_zone_size=1e300\nlines_to_jump=1e308\n";
+  ASSERT_TRUE(writeFile(elsewhere, profileText));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(world.profileSettingsFile()).absolutePath()));
+  ASSERT_TRUE(QFile::link(elsewhere, world.profileSettingsFile()));
+  // FIFOs where the organisation-wide file, the profile's fallback and the log go.
+  const QString profileFallback =
+      world.filePath(QStringLiteral("Morvane/Ravix/Profile/Morvane.ini"));
+  const QString log = world.filePath(QStringLiteral("run/Ravix_log.txt"));
+  for (const QString& fifo : {world.systemSettingsFile(), profileFallback, log}) {
+    ASSERT_TRUE(makeFifo(fifo)) << fifo.toStdString();
+  }
+
+  ProgramProcess ravix;
+  testing::startRavixAndWaitForTheHub(ravix, world, {}, {QStringLiteral("-v")},
+                                      programFolder.program());
+  if (HasFatalFailure()) return;
+  kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
+  EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for Ravix to end";
+
+  const QString text = world.logText();
+  for (const QString& fifo : {world.systemSettingsFile(), profileFallback}) {
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("%1 was not a settings file (it was a FIFO)").arg(fifo)))
+        << fifo.toStdString() << "\n"
+        << text.toStdString();
+    EXPECT_FALSE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << fifo.toStdString();
+  }
+  EXPECT_TRUE(text.contains(QStringLiteral("The log's place %1 held a FIFO").arg(log)))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("the hot spot at line 3 is left out: POS_PERCENT nan")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("The picture %1 is not used").arg(fifoPicture)))
+      << text.toStdString();
+
+  EXPECT_EQ(contentsOf(elsewhere), profileText) << "nothing was written through the link";
+  EXPECT_FALSE(QFileInfo(world.profileSettingsFile()).isSymLink());
+  const QSettings profile(world.profileSettingsFile(), QSettings::IniFormat);
+  EXPECT_EQ(profile.value(QStringLiteral("Toolbar/xmlName")).toString(), "Hostile.xml");
+  EXPECT_EQ(profile.value(QStringLiteral("Toolbar/opacity_percent")).toString(), "abc");
+  EXPECT_EQ(profile.value(QStringLiteral("Hub/visual_indicator_size")).toString(), "1e300");
+  EXPECT_EQ(profile.value(QStringLiteral("Toolbar/activation_offset")).toString(), "2147483647");
+}
+
+}  // namespace
+}  // namespace ravix
