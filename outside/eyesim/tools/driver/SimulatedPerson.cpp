@@ -54,6 +54,32 @@ std::string secondsText(Clock::duration limit) {
 // one that has just gone fails, and the person passes over it.
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
+// The topmost viewable window at a screen point, named for a report: "\"title\" (x, y) w x h".
+std::string topWindowAt(Display* display, double x, double y) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::string found = "no window";
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+    return found;
+  }
+  for (unsigned int i = count; i-- > 0;) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(display, children[i], &a) == 0 || a.map_state != IsViewable) continue;
+    if (x < a.x || y < a.y || x >= a.x + a.width || y >= a.y + a.height) continue;
+    char* name = nullptr;
+    std::string title = "(untitled)";
+    if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+      title = "\"" + std::string(name) + "\"";
+      XFree(name);
+    }
+    found = "the window " + title + " at " + rectText({a.x, a.y, a.width, a.height});
+    break;
+  }
+  if (children) XFree(children);
+  return found;
+}
+
 }  // namespace
 
 TargetSpot lookBeyondEdge(const driver::LayoutHotSpot& spot, int w, int h) {
@@ -244,14 +270,16 @@ Step SimulatedPerson::findButton(const std::string& id, const driver::ButtonQuer
   lookAt(look);
   std::optional<PixelRect> frame;
   // The frame once it has stayed the same for two looks at the screen in a row: buttons the gaze
-  // crossed on its way have let go of their hover by then.
+  // crossed on its way have let go of their hover by then. A frame that fits no arrangement of the
+  // row's buttons is one still being drawn, or partly covered (by the dwell ring, say): looked at
+  // again.
   const auto hoverFrame = [&] {
     std::optional<PixelRect> last;
     for (int same = 0; same < 2;) {
       std::this_thread::sleep_for(milliseconds(100));
       const auto grab = driver::ScreenGrab::take(display_);
       frame = grab ? driver::findHoverFrame(grab->picture(), query) : std::nullopt;
-      if (!frame) return false;
+      if (!frame || !driver::buttonCentreFrom(*frame, query)) return false;
       same = last && sameRect(*last, *frame) ? same + 1 : 1;
       last = frame;
     }
@@ -259,15 +287,22 @@ Step SimulatedPerson::findButton(const std::string& id, const driver::ButtonQuer
   };
   for (int move = 0; move < 4; ++move) {
     if (!pollUntil(hoverFrame, seconds(move == 0 ? 5 : 8))) {
+      std::string seen = "; none was seen";
+      if (frame) {
+        seen = "; the last one seen was at " + rectText(*frame) +
+               (driver::buttonCentreFrom(*frame, query)
+                    ? " (it kept changing)"
+                    : ", which fits no arrangement of the row's buttons");
+      }
       return fail(step, "waited " + std::to_string(move == 0 ? 5 : 8) +
                             " s for a button of the toolbar's row to show its hover frame under "
                             "the gaze at " +
-                            pointText(look.xPix, look.yPix));
+                            pointText(look.xPix, look.yPix) + seen + "; on top there is " +
+                            topWindowAt(display_, look.xPix, look.yPix));
     }
     note(step, "hover frame at " + rectText(*frame) + " under the look at " +
                    pointText(look.xPix, look.yPix));
     const auto centre = driver::buttonCentreFrom(*frame, query);
-    if (!centre) return fail(step, "the hover frame fits no arrangement of the row's buttons");
     const bool onIt =
         frame->contains(look.xPix, look.yPix) && frame->contains(centre->xPix, centre->yPix);
     look = *centre;
