@@ -243,6 +243,18 @@ std::optional<PixelRect> SimulatedPerson::waitForToolbar(const driver::LayoutHot
   return std::nullopt;
 }
 
+std::optional<PixelRect> SimulatedPerson::toolbarNowOf(const std::string& buttonId) const {
+  const auto place = layout_.find(buttonId);
+  if (!place) return std::nullopt;
+  const driver::LayoutHotSpot& spot = *layout_.tabs[place->tab].hotSpot;
+  const double along = alongEdge(spot.edge, lookBeyondEdge(spot, screenW_, screenH_));
+  std::optional<PixelRect> largest;
+  for (const PixelRect& r : driver::edgeWindows(display_, spot.edge, along, ignoredWindow())) {
+    if (!largest || r.widthPix * r.heightPix > largest->widthPix * largest->heightPix) largest = r;
+  }
+  return largest;
+}
+
 Step SimulatedPerson::openToolbarOf(const std::string& buttonId) {
   const std::string step = "open the toolbar of " + buttonId;
   toolbar_.reset();

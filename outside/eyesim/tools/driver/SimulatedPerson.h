@@ -95,6 +95,9 @@ class SimulatedPerson {
   Step selectButton(const std::string& buttonId, const Sign& selected);
   // The toolbar window the last `openToolbarOf` saw, and where the last button found was looked at.
   std::optional<driver::PixelRect> openToolbar() const { return toolbar_; }
+  // The toolbar window standing at the edge of the tab that holds `buttonId` now (the largest
+  // window flush with that edge where its hot spot is); nothing when none stands there.
+  std::optional<driver::PixelRect> toolbarNowOf(const std::string& buttonId) const;
   std::optional<driver::TargetSpot> lastButtonLook() const { return buttonLook_; }
 
   // ---- What the person sees ----

@@ -1,0 +1,108 @@
+// A person who can move only their eyes folds the last row of the shipped layout's left toolbar
+// by a dwell on its row icon, unfolds it by a dwell on the folded icon and keeps looking there:
+// the unfolded row puts the lock button under that resting gaze, and it must not switch on
+// unasked (a locked toolbar would then stay over the person's program). The toolbar, the way
+// back, still slides out when the person looks away, and comes back whole.
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "GazeJourney.h"
+
+namespace ravix::journeys {
+namespace {
+
+using namespace std::chrono_literals;
+using eyesim::driver::ButtonQuery;
+using eyesim::driver::ScreenEdge;
+
+// The profile's dwell time (the default).
+constexpr auto kDwell = 1500ms;
+constexpr auto kToolbarLimit = 15s;
+// How far a resting eye settles beside the point it rests on; towards the toolbar's inside, as
+// the point is at its foot and a look beyond the toolbar would hide it.
+constexpr double kDriftPix = 35.0;
+// A row icon is about two thirds of a button across (the toolbar's own proportion).
+constexpr double kRowIconShare = 0.66;
+// A toolbar is "whole again" when its width is within this of the width it had unfolded.
+constexpr int kSameSizePix = 4;
+
+std::string rectText(const PixelRect& r) {
+  return std::to_string(r.widthPix) + "x" + std::to_string(r.heightPix) + "+" +
+         std::to_string(r.xPix) + "+" + std::to_string(r.yPix);
+}
+
+Sign toolbarWidth(SimulatedPerson& person, std::string what, std::function<bool(int)> fits) {
+  return {std::move(what), [&person, fits = std::move(fits)] {
+            const auto now = person.toolbarNowOf("TOGGLE_TOOLBAR_LOCK");
+            return now && fits(now->widthPix);
+          }};
+}
+
+TEST_F(GazeJourney, AnUnfoldedRowLetsNothingUnderTheRestingGazeActUnasked) {
+  ASSERT_NO_FATAL_FAILURE(begin("row-fold", JourneySetup{}));
+  const auto place = person().layout().find("TOGGLE_TOOLBAR_LOCK");
+  ASSERT_TRUE(place);
+  const auto& tab = person().layout().tabs[place->tab];
+  ASSERT_EQ(tab.hotSpot->edge, ScreenEdge::Left) << "the shipped layout's lock is on the left";
+
+  ASSERT_STEP(person().openToolbarOf("TOGGLE_TOOLBAR_LOCK"));
+  const PixelRect whole = *person().openToolbar();
+  // The row's strip (a column of the left toolbar) is led at its top by the row icon.
+  const ButtonQuery query{ScreenEdge::Left,
+                          whole,
+                          static_cast<int>(tab.rows.size()),
+                          place->row,
+                          static_cast<int>(tab.rows[place->row].buttonIds.size()),
+                          place->button};
+  const PixelRect strip = eyesim::driver::rowStrip(query);
+  const double iconSide = kRowIconShare * strip.widthPix;
+  const TargetSpot rowIcon{strip.xPix + strip.widthPix / 2.0, strip.yPix + iconSide / 2.0};
+  ASSERT_STEP(
+      person().lookUntil(rowIcon,
+                         toolbarWidth(person(), "the toolbar to narrow as its last row folds",
+                                      [&](int w) { return w < whole.widthPix - iconSide / 2; }),
+                         kToolbarLimit));
+
+  // The folded icon waits at the foot of the narrowed toolbar's far side.
+  const PixelRect folded = *person().toolbarNowOf("TOGGLE_TOOLBAR_LOCK");
+  const TargetSpot foldedIcon{folded.xPix + folded.widthPix - iconSide / 2.0,
+                              folded.yPix + folded.heightPix - iconSide / 2.0};
+  ASSERT_STEP(
+      person().lookUntil(foldedIcon,
+                         toolbarWidth(person(), "the toolbar to be whole again as the row unfolds",
+                                      [&](int w) { return w >= whole.widthPix - kSameSizePix; }),
+                         kToolbarLimit));
+
+  // The person keeps looking where the folded icon was, over the unfolded lock button, as a
+  // resting eye does: it settles a little beside that point now and then (less than a row
+  // icon's width away), and each settled look lasts longer than a dwell.
+  for (const TargetSpot by :
+       {TargetSpot{0, 0}, TargetSpot{-kDriftPix, 0}, TargetSpot{0, -kDriftPix}}) {
+    person().lookAt(foldedIcon.xPix + by.xPix, foldedIcon.yPix + by.yPix);
+    person().keepLooking(kDwell + 500ms);
+  }
+  const auto afterRest = person().toolbarNowOf("TOGGLE_TOOLBAR_LOCK");
+  ASSERT_TRUE(afterRest && afterRest->widthPix >= whole.widthPix - kSameSizePix)
+      << "what the unfolded row put under the resting gaze at (" << foldedIcon.xPix << ", "
+      << foldedIcon.yPix
+      << ") acted unasked (the row folded again, or a button was selected and the toolbar slid "
+         "out): the toolbar stands at "
+      << (afterRest ? rectText(*afterRest) : std::string("nowhere")) << ", unfolded it was "
+      << rectText(whole) << journal();
+
+  // Looking away, the toolbar slides out: the lock under the resting gaze was not switched on.
+  ASSERT_STEP(person().lookUntil(person().restingPlace(),
+                                 {"the left toolbar to slide out (a locked one stays)",
+                                  [&] { return !person().toolbarNowOf("TOGGLE_TOOLBAR_LOCK"); }},
+                                 kToolbarLimit));
+  // The way back: the toolbar opens again, with the row unfolded.
+  ASSERT_STEP(person().openToolbarOf("TOGGLE_TOOLBAR_LOCK"));
+  EXPECT_GE(person().openToolbar()->widthPix, whole.widthPix - kSameSizePix)
+      << "the toolbar came back at " << rectText(*person().openToolbar()) << ", unfolded it was "
+      << rectText(whole) << journal();
+  person().rest();
+}
+
+}  // namespace
+}  // namespace ravix::journeys
