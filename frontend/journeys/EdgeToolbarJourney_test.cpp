@@ -81,11 +81,6 @@ int distanceFromEdge(const PixelRect& toolbar, ScreenEdge edge, int screenW, int
   return -1;
 }
 
-std::string rectText(const PixelRect& r) {
-  return std::to_string(r.widthPix) + "x" + std::to_string(r.heightPix) + "+" +
-         std::to_string(r.xPix) + "+" + std::to_string(r.yPix);
-}
-
 TEST_F(GazeJourney, TheToolbarOfEachScreenEdgeOpensAtItsEdgeAndTheTopOneAlsoOverTheDesktop) {
   JourneySetup setup;
   setup.ravix.layoutName = QStringLiteral("JourneyFourEdges.xml");

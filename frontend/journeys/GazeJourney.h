@@ -74,6 +74,12 @@ inline double distanceFrom(const ClientRecord& record, const TargetSpot& point) 
   return std::hypot(record.number("root-x") - point.xPix, record.number("root-y") - point.yPix);
 }
 
+// A window's place for a failure message: "<w>x<h>+<x>+<y>".
+inline std::string rectText(const PixelRect& r) {
+  return std::to_string(r.widthPix) + "x" + std::to_string(r.heightPix) + "+" +
+         std::to_string(r.xPix) + "+" + std::to_string(r.yPix);
+}
+
 // Asserts a step, printing its report when it failed.
 #define ASSERT_STEP(step)                                            \
   do {                                                               \

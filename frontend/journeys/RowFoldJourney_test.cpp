@@ -27,11 +27,6 @@ constexpr double kRowIconShare = 0.66;
 // A toolbar is "whole again" when its width is within this of the width it had unfolded.
 constexpr int kSameSizePix = 4;
 
-std::string rectText(const PixelRect& r) {
-  return std::to_string(r.widthPix) + "x" + std::to_string(r.heightPix) + "+" +
-         std::to_string(r.xPix) + "+" + std::to_string(r.yPix);
-}
-
 Sign toolbarWidth(SimulatedPerson& person, std::string what, std::function<bool(int)> fits) {
   return {std::move(what), [&person, fits = std::move(fits)] {
             const auto now = person.toolbarNowOf("TOGGLE_TOOLBAR_LOCK");
