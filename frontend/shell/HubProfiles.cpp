@@ -18,6 +18,7 @@
 #include "ProgramFiles.h"
 #include "ProgramSettings.h"
 #include "SettingsCommit.h"
+#include "SettingsReader.h"
 
 namespace ravix {
 namespace {
@@ -25,6 +26,12 @@ namespace {
 QIcon menuIcon(const char* file) {
   return QIcon(programFile(QStringLiteral("./images/") + QLatin1String(file)));
 }
+
+// The keys that say which gaze events click. A new profile keeps those of the profile it was made
+// from: with the defaults' blink click, a person who clicks by dwell could select nothing more.
+const QString kClickMethodKeys[] = {QStringLiteral("Blink/enable_blink_click"),
+                                    QStringLiteral("Blink/enable_long_blink_double_click"),
+                                    QStringLiteral("Eye_Dwell/enable_eye_dwell_click")};
 
 }  // namespace
 
@@ -51,15 +58,29 @@ void Hub::changeProfile(QString name, bool switchTo) {
     return;
   }
   if (switchTo) {
+    const bool created = !getProfileNames().contains(name);
+    QList<bool> clickMethod;
+    {
+      const QSettings from;
+      for (const QString& key : kClickMethodKeys) clickMethod.append(readBoolSetting(from, key));
+    }
     QSettings system = systemSettings();
     system.setValue(QStringLiteral("Profiles/current_profile"), name);
     commitSettings(system);
-    const QString text = getProfileNames().contains(name)
+    const QString text = !created
                              ? tr("Changing profile to \"%1\".\nLoading calibration and settings.")
                              : tr("Creating profile \"%1\".\nCopying the current calibration \n"
                                   "and using the default settings.");
     showTrayMessage(name, text.arg(name), QSystemTrayIcon::Information);
     readSettings();
+    if (created) {
+      QSettings profile;
+      for (qsizetype i = 0; i < clickMethod.size(); ++i) {
+        profile.setValue(kClickMethodKeys[i], clickMethod[i]);
+      }
+      commitSettings(profile);
+      readSettings();
+    }
     emit updateGuiSettings();
     return;
   }

@@ -155,6 +155,42 @@ TEST_F(HubProfilesTest, ANewProfileTakesTheFirstFreeNameAndTheMenuFollowsTheSwit
   hub.close();
 }
 
+// A person who clicks by dwell makes a new profile: with the defaults' blink click they could
+// select nothing more. A profile that already exists keeps its own click method.
+TEST_F(HubProfilesTest, ANewProfileKeepsTheClickMethodOfTheProfileItWasMadeFrom) {
+  const QStringList keys = {"Blink/enable_blink_click", "Blink/enable_long_blink_double_click",
+                            "Eye_Dwell/enable_eye_dwell_click"};
+  const auto clickMethod = [&] {
+    const QSettings profile;
+    QList<bool> values;
+    for (const QString& key : keys) values.append(profile.value(key).toBool());
+    return values;
+  };
+  {
+    QSettings system = systemSettings();
+    system.setValue("Profiles/current_profile", "Dwelling");
+  }
+  makeFile(profileSettingsFile("Dwelling"),
+           "[Blink]\nenable_blink_click=false\nenable_long_blink_double_click=false\n"
+           "[Eye_Dwell]\nenable_eye_dwell_click=true\n");
+  makeFile(profileSettingsFile("Blinking"),
+           "[Blink]\nenable_blink_click=true\nenable_long_blink_double_click=true\n"
+           "[Eye_Dwell]\nenable_eye_dwell_click=false\n");
+  RecordingHub hub;
+  ASSERT_EQ(hub.currentProfile(), "Dwelling");
+
+  hub.changeProfile("Made", true);
+  ASSERT_EQ(hub.currentProfile(), "Made");
+  EXPECT_EQ(clickMethod(), QList<bool>({false, false, true})) << "the new profile clicks by blink";
+
+  hub.changeProfile("Blinking", true);
+  EXPECT_EQ(clickMethod(), QList<bool>({true, true, false}))
+      << "switching to an existing profile changed its click method";
+  hub.changeProfile("Made from blinking", true);
+  EXPECT_EQ(clickMethod(), QList<bool>({true, true, false}));
+  hub.close();
+}
+
 TEST_F(HubProfilesTest, NamesThatWouldLeaveTheProfilesFolderAreRefused) {
   RecordingHub hub;
   makeFile(data_.path() + "/Escape/keep.txt");
