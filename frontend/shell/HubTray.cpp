@@ -44,7 +44,9 @@ void Hub::init_sysTray() {
   const TrayActions& a = trayActions_;
   connect(a.settings, &QAction::triggered, this, &Hub::showHub);
   connect(a.showTips, &QAction::toggled, this, &Hub::doShowTips);
-  connect(a.exit, &QAction::triggered, this, &QWidget::close);
+  // Exit asks first, with buttons a gaze can answer; queued, so a dwell on the entry has been
+  // handled before the question waits for its answer.
+  connect(a.exit, &QAction::triggered, this, &Hub::promptExitRavix, Qt::QueuedConnection);
   connect(a.restart, &QAction::triggered, this, &Hub::doRestart);
   connect(a.editIni, &QAction::triggered, this, &Hub::doIniAction);
   connect(a.openLog, &QAction::triggered, this, &Hub::doOpenLogAction);

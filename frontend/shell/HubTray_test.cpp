@@ -8,12 +8,15 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,26 @@ class HubCountingCloses : public Hub {
     ++closeRequests;
     event->ignore();
   }
+};
+
+// Answers the exit question that Exit asks with `answer` as soon as it shows, while it lives.
+class ExitQuestionAnswer {
+ public:
+  explicit ExitQuestionAnswer(QMessageBox::StandardButton answer) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible() || box->button(answer) == nullptr) continue;
+        ++asked;
+        box->button(answer)->click();
+      }
+    });
+    timer_.start(20);
+  }
+  int asked = 0;
+
+ private:
+  QTimer timer_;
 };
 
 bool isExposed(QWidget& widget) {
@@ -129,6 +152,7 @@ TEST_F(HubTrayTest, EveryActionReachesItsHubSlot) {
     return true;
   });
   const TrayActions& a = hub.trayActions();
+  std::unique_ptr<ExitQuestionAnswer> answer;
 
   struct Case {
     const char* name;
@@ -145,7 +169,8 @@ TEST_F(HubTrayTest, EveryActionReachesItsHubSlot) {
          return !systemSettings().value(QStringLiteral("Hub/show_tips")).toBool() &&
                 !a.showTips->isChecked();
        }},
-      {"Exit", a.exit, {}, [&] { return hub.closeRequests == 1 && !hub.restartRequested(); }},
+      {"Exit", a.exit, [&] { answer = std::make_unique<ExitQuestionAnswer>(QMessageBox::Ok); },
+       [&] { return hub.closeRequests == 1 && !hub.restartRequested() && answer->asked == 1; }},
       {"Restart", a.restart, {}, [&] { return hub.closeRequests == 2 && hub.restartRequested(); }},
       {"Edit INI File",
        a.editIni,
@@ -296,10 +321,23 @@ TEST_F(HubTrayByHookEventsTest, ExitByGazeEndsAnOpenZoomAndThenCloses) {
   QMenu& menu = *hub_->trayMenu();
   const QPoint exitAt = entryCentre(menu, entryNamed(menu, "Exit"));
   hub_->setZoomActive(true);
+  {
+    // One dwell never ends the front end: it asks first, and Cancel keeps it running.
+    ExitQuestionAnswer cancel(QMessageBox::Cancel);
+    hub_->handleHook(exitAt, 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE,
+                     HAKMAR_FLAG_ON_THIS_PROCESS);
+    EXPECT_FALSE(hub_->isZoomActive()) << "the zoom stayed open over the ending front end";
+    EXPECT_FALSE(hub_->isClosing()) << "one dwell on Exit closed the front end unasked";
+    ASSERT_TRUE(processEventsUntil([&] { return cancel.asked == 1; }, kWaitMs))
+        << "waited 10 s for Exit to ask whether to exit";
+    EXPECT_FALSE(hub_->isClosing()) << "Cancel closed the front end";
+  }
+  ASSERT_TRUE(popUpTrayMenu());
+  ExitQuestionAnswer ok(QMessageBox::Ok);
   hub_->handleHook(exitAt, 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE,
                    HAKMAR_FLAG_ON_THIS_PROCESS);
-  EXPECT_FALSE(hub_->isZoomActive()) << "the zoom stayed open over the ending front end";
-  EXPECT_TRUE(hub_->isClosing()) << "the dwell on Exit did not close the front end";
+  EXPECT_TRUE(processEventsUntil([&] { return hub_->isClosing(); }, kWaitMs))
+      << "OK to the exit question did not close the front end";
   EXPECT_EQ(hub_->savedCursorPoint(), exitAt);
 }
 
