@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include "ApplicationLoop.h"
+
 namespace ravix {
 namespace {
 
@@ -39,7 +41,7 @@ void QtUserNotices::endProgram(RavixExitCode code) {
   if (app == nullptr) return;
   const int exitCode = static_cast<int>(code);
   QMetaObject::invokeMethod(
-      app, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+      app, [exitCode] { exitApplicationEventLoop(exitCode); }, Qt::QueuedConnection);
 }
 
 }  // namespace ravix

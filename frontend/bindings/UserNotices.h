@@ -23,8 +23,8 @@ class UserNotices {
 
 // Message boxes through QMessageBox. Called on the GUI thread, a box is modal and returns when
 // the person pressed Ok; called on another thread, the box is handed to the GUI thread and the
-// call returns at once (no thread but the GUI thread ever touches a widget). endProgram posts
-// QCoreApplication::exit(code) to the GUI thread.
+// call returns at once (no thread but the GUI thread ever touches a widget). endProgram hands the
+// end of the application's event loop (exitApplicationEventLoop) to the GUI thread.
 class QtUserNotices : public UserNotices {
  public:
   void warning(const QString& text) override;

@@ -28,6 +28,7 @@
 #include <exception>
 
 #include "About.h"
+#include "ApplicationLoop.h"
 #include "CalibrationExtrasDialog.h"
 #include "Hub.h"
 #include "IniEditor.h"
@@ -98,7 +99,7 @@ void Hub::closeEvent(QCloseEvent* event) {
                 << failures.reasons.join(QStringLiteral("; ")) << "- exit code" << *exitCode_;
   }
   event->accept();
-  QCoreApplication::exit(*exitCode_);
+  exitApplicationEventLoop(*exitCode_);
 }
 
 int Hub::closeExitCode() const {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "ApplicationLoop.h"
 #include "EventLoopWaits.h"
 #include "Hub.h"
 #include "ProgramSettings.h"
@@ -22,6 +23,7 @@
 #include "ToolbarPassState.h"
 #include "hakmar/Hakmar.h"
 #include "platform/Library.h"
+#include "sondrel2/Sondrel2.h"
 
 namespace ravix {
 
@@ -36,6 +38,9 @@ class HubTestBase : public ::testing::Test {
     partialIntegration = false;
   }
   void TearDown() override {
+    // What the test's windows left posted runs before the application goes, so the next test's
+    // application animates (ApplicationLoop.h).
+    finishPostedWork();
     application_.reset();
     unsetenv("MORVANE_IPC_PREFIX");
     unsetenv("MORVANE_DATA_DIR");
@@ -70,6 +75,14 @@ inline const platform::Library& hakmarLibrary() {
 inline int hakmarState() {
   auto* state = hakmarLibrary().function<Hakmar_GetState_t>("Hakmar_GetState");
   return state != nullptr ? state() : 0;
+}
+
+// The simulated device library reads its SONDREL2_SIM_ variables when it is first used; one
+// this process already uses (the hook library keeps it loaded) reads them again here, for a test
+// that changes them.
+inline void rereadSimulatedDeviceSettings() {
+  static const platform::Library sondrel2 = platform::Library::load("Sondrel2.dll");
+  if (auto* reset = sondrel2.function<decltype(SondrelSim_Reset)>("SondrelSim_Reset")) reset();
 }
 
 // True once the hook thread has read the profile and started its hooks: from then on the hook

@@ -118,28 +118,7 @@ TEST(RavixExitTest, AHookThreadThatDoesNotStopInItsTimeEndsTheProgramWithExitInc
 
 // ---- The program's passes in this process ----
 
-// Runs the program in this process with `buildHub`'s Hub; when the Hub is shown, `whenShown`
-// runs once on the GUI thread. A pass that has not ended after 90 s ends with 99.
-int runProgram(const std::function<std::unique_ptr<Hub>()>& buildHub,
-               const std::function<void(Hub&)>& whenShown) {
-  RavixProgramSetup setup;
-  setup.buildHub = [&] {
-    std::unique_ptr<Hub> hub = buildHub();
-    Hub* built = hub.get();
-    auto* poll = new QTimer(built);
-    QObject::connect(poll, &QTimer::timeout, built, [built, poll, &whenShown] {
-      if (!built->isVisible() || built->isClosing()) return;
-      poll->stop();
-      whenShown(*built);
-    });
-    poll->start(50);
-    QTimer::singleShot(90'000, built, [] { QCoreApplication::exit(99); });
-    return hub;
-  };
-  char name[] = "Ravix";
-  char* argv[] = {name, nullptr};
-  return runRavix(1, argv, setup);
-}
+using testing::runProgramInThisProcess;
 
 std::unique_ptr<Hub> ownHub() { return std::make_unique<Hub>(); }
 
@@ -172,7 +151,7 @@ TEST_F(RavixExitInProcessTest, SigtermAndSigintSaveWhatThePersonChangedAsTheExit
                  : ending == Ending::Sigterm   ? "SIGTERM"
                                                : "SIGINT");
     OwnWorld world;
-    const int code = runProgram(ownHub, [&](Hub& hub) {
+    const int code = runProgramInThisProcess(ownHub, [&](Hub& hub) {
       chooseScrollingTargetAndScroll(hub);
       if (ending == Ending::ExitCommand) {
         hub.close();
@@ -190,7 +169,7 @@ TEST_F(RavixExitInProcessTest, SigtermAndSigintSaveWhatThePersonChangedAsTheExit
 TEST_F(RavixExitInProcessTest, SigtermWhileABoxWaitsForOkAsTheHubIsBuiltClosesItAndEndsWith0) {
   OwnWorld world;
   bool boxTimedOut = false;
-  const int code = runProgram(
+  const int code = runProgramInThisProcess(
       [&] {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Ravix"),
                         QStringLiteral("A warning that waits for Ok"), QMessageBox::Ok);
@@ -238,7 +217,7 @@ TEST_F(RavixExitInProcessTest, ARestartShowsTheStepsOnItsSplashAndStartsANewPass
   OwnWorld world;
   SplashMessages firstPassSplash;
   int passes = 0;
-  const int code = runProgram(
+  const int code = runProgramInThisProcess(
       [&] {
         ++passes;
         std::unique_ptr<Hub> hub = ownHub();
@@ -300,7 +279,7 @@ TEST_F(RavixExitInProcessTest,
     OwnWorld world;
     int passes = 0;
     bool secondPassClosed = false;
-    const int code = runProgram(
+    const int code = runProgramInThisProcess(
         [&]() -> std::unique_ptr<Hub> {
           ++passes;
           if (c.throwing && passes == 1) return std::make_unique<HubFailingWhileClosing>();

@@ -66,18 +66,6 @@ class InstanceWorld {
   std::string prefix_;
 };
 
-// The viewable windows of process `pid`.
-std::set<platform::WindowId> viewableWindowsOf(platform::X11Display& display, qint64 pid) {
-  std::set<platform::WindowId> found;
-  for (const platform::WindowId window : platform::topLevelWindows(display)) {
-    const auto placement = platform::windowPlacement(display, window);
-    if (placement && placement->viewable && platform::processIdOfWindow(display, window) == pid) {
-      found.insert(window);
-    }
-  }
-  return found;
-}
-
 // True when the window lies against an edge of the screen, as a toolbar does.
 bool againstScreenEdge(platform::X11Display& display, platform::WindowId window) {
   const auto placement = platform::windowPlacement(display, window);
@@ -103,10 +91,10 @@ void startUntilHubShown(ProgramProcess& ravix, const InstanceWorld& world) {
 void expectRelaunchBringsOutToolbar(ProgramProcess& first, const InstanceWorld& world) {
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
-  // Its start-up windows (splash, first panel) have settled.
-  std::this_thread::sleep_for(2s);
-  const std::set<platform::WindowId> before = viewableWindowsOf(display, first.pid());
-  ASSERT_FALSE(before.empty()) << "the running copy shows no window";
+  const std::set<platform::WindowId> before =
+      testing::waitForWindowsToSettle(display, first.pid(), 30s);
+  ASSERT_FALSE(before.empty()) << "waited 30 s for the running copy's start-up windows (splash, "
+                                  "first panel) to settle";
   const int alreadyRunning = world.logCount(QStringLiteral("Already running!"));
 
   ProgramProcess second;
@@ -117,7 +105,7 @@ void expectRelaunchBringsOutToolbar(ProgramProcess& first, const InstanceWorld& 
   platform::WindowId toolbar = platform::kNoWindow;
   EXPECT_TRUE(testing::pollUntil(
       [&] {
-        for (const platform::WindowId window : viewableWindowsOf(display, first.pid())) {
+        for (const platform::WindowId window : testing::viewableWindowsOf(display, first.pid())) {
           if (!before.contains(window) && againstScreenEdge(display, window)) toolbar = window;
         }
         return toolbar != platform::kNoWindow;
@@ -181,7 +169,8 @@ TEST(RavixInstanceTest, AStartWhoseLockCannotBeMadeTellsThePersonAndEndsWithStar
   platform::WindowId message = platform::kNoWindow;
   ASSERT_TRUE(testing::pollUntil(
       [&] {
-        const std::set<platform::WindowId> windows = viewableWindowsOf(display, ravix.pid());
+        const std::set<platform::WindowId> windows =
+            testing::viewableWindowsOf(display, ravix.pid());
         message = windows.empty() ? platform::kNoWindow : *windows.begin();
         return message != platform::kNoWindow || ravix.process().waitForFinished(0);
       },

@@ -2,26 +2,33 @@
 // the program started with them (and Ravix up to its shown Hub), its viewable windows found by
 // title, its log read, and every wait bounded. The process is killed when the object goes, also
 // when a test fails half-way. The same folder and prefix serve a test that runs the program's
-// passes in its own process.
+// passes in its own process (runProgramInThisProcess).
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Hub.h"
+#include "RavixProgram.h"
 #include "platform/FileContents.h"
+#include "platform/x11/WindowProcess.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
 
@@ -140,6 +147,36 @@ class ProgramProcess {
   QProcess process_;
 };
 
+// The viewable top-level windows of process `pid`.
+inline std::set<platform::WindowId> viewableWindowsOf(platform::X11Display& display, qint64 pid) {
+  std::set<platform::WindowId> found;
+  for (const platform::WindowId window : platform::topLevelWindows(display)) {
+    const auto placement = platform::windowPlacement(display, window);
+    if (placement && placement->viewable && platform::processIdOfWindow(display, window) == pid) {
+      found.insert(window);
+    }
+  }
+  return found;
+}
+
+// Waits up to `limit` until process `pid` shows windows and their set stays the same for a
+// second (its start-up windows, the splash going and the first panel coming, have settled);
+// the windows then, empty when they did not settle.
+inline std::set<platform::WindowId> waitForWindowsToSettle(platform::X11Display& display,
+                                                           qint64 pid, std::chrono::seconds limit) {
+  std::set<platform::WindowId> last;
+  int unchanged = 0;
+  const bool settled = pollUntil(
+      [&] {
+        const std::set<platform::WindowId> now = viewableWindowsOf(display, pid);
+        unchanged = (!now.empty() && now == last) ? unchanged + 1 : 0;
+        last = now;
+        return unchanged >= 10;
+      },
+      limit);
+  return settled ? last : std::set<platform::WindowId>{};
+}
+
 // Starts Ravix (`program`: BIN_DIR's, or a path) with `arguments` in `world` and waits until its
 // Hub is shown; with the test failed (check HasFatalFailure) when it was not. The display is
 // $DISPLAY. The wait reads the log that "-v" makes verbose.
@@ -156,10 +193,33 @@ inline void startRavixAndWaitForTheHub(ProgramProcess& ravix, const OwnWorld& wo
       << "waited 90 s for the Hub to be built";
   ASSERT_NE(waitForWindow(display, "Ravix", 30s), platform::kNoWindow)
       << "waited 30 s for the Hub's window";
-  // The first window titled Ravix may have been the splash: the Hub has shown once the hook
-  // thread reads its hot keys, which showToolbar does after the splash has gone.
-  std::this_thread::sleep_for(1s);
+  // The first window titled Ravix may have been the splash, which goes as the Hub shows.
+  ASSERT_FALSE(waitForWindowsToSettle(display, ravix.pid(), 30s).empty())
+      << "waited 30 s for the program's start-up windows to settle";
   ASSERT_TRUE(ravix.isRunning()) << "the program ended by itself";
+}
+
+// Runs the program's passes in this process with `buildHub`'s Hub; when a pass's Hub is shown,
+// `whenShown` runs once on the GUI thread. A pass that has not ended after 90 s ends with 99.
+inline int runProgramInThisProcess(const std::function<std::unique_ptr<Hub>()>& buildHub,
+                                   const std::function<void(Hub&)>& whenShown) {
+  RavixProgramSetup setup;
+  setup.buildHub = [&] {
+    std::unique_ptr<Hub> hub = buildHub();
+    Hub* built = hub.get();
+    auto* poll = new QTimer(built);
+    QObject::connect(poll, &QTimer::timeout, built, [built, poll, &whenShown] {
+      if (!built->isVisible() || built->isClosing()) return;
+      poll->stop();
+      whenShown(*built);
+    });
+    poll->start(50);
+    QTimer::singleShot(90'000, built, [] { QCoreApplication::exit(99); });
+    return hub;
+  };
+  char name[] = "Ravix";
+  char* argv[] = {name, nullptr};
+  return runRavix(1, argv, setup);
 }
 
 }  // namespace ravix::testing

@@ -4,9 +4,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QEventLoop>
-#include <QLocale>
 #include <QMessageBox>
-#include <QSettings>
 #include <QStringList>
 #include <QTimer>
 #include <QTranslator>
@@ -16,6 +14,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "ApplicationLoop.h"
 #include "Hub.h"
 #include "PassResets.h"
 #include "ProgramFiles.h"
@@ -28,6 +27,7 @@
 #include "SingleInstance.h"
 #include "StartOptions.h"
 #include "TrackerCheck.h"
+#include "Translations.h"
 #include "platform/DataFolders.h"
 #include "platform/NamedMutex.h"
 #include "platform/x11/ActiveWindow.h"
@@ -79,28 +79,6 @@ void waitForDelay(int delaySeconds) {
                      &QEventLoop::quit);
   loop.exec();
   qDebug() << "End of blocking loop";
-}
-
-// Loads qt_<locale> and ravix_<locale>, each from "lang" beside the program and then from the
-// program's folder itself (where a Windows start would have had its working folder; files are never
-// taken from the working directory), into the four translators, and installs those that loaded.
-void loadTranslations(std::array<QTranslator, 4>& translators) {
-  QString locale = QSettings().value(QStringLiteral("locale")).toString();
-  if (locale.isEmpty()) locale = QLocale::system().name();
-  if (locale.isEmpty() || locale == QLatin1String("en")) return;
-  const QString lang = programFile(QStringLiteral("lang"));
-  const QString folder = programFolder();
-  const std::array<std::pair<QString, QString>, 4> files = {{
-      {QStringLiteral("qt_") + locale, lang},
-      {QStringLiteral("qt_") + locale, folder},
-      {QStringLiteral("ravix_") + locale, lang},
-      {QStringLiteral("ravix_") + locale, folder},
-  }};
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (translators[i].load(files[i].first, files[i].second)) {
-      QCoreApplication::installTranslator(&translators[i]);
-    }
-  }
 }
 
 QString windowTitleText() { return QCoreApplication::translate("window title", "Ravix"); }
@@ -218,7 +196,7 @@ int runHub(RavixApplication& application, const RavixProgramSetup& setup) {
     return static_cast<int>(RavixExitCode::StartFailed);
   }
   // A Hub closed before the event loop runs (while it was shown) ends the pass the same way.
-  const int loopCode = hub->isClosing() ? hub->closeExitCode() : application.exec();
+  const int loopCode = hub->isClosing() ? hub->closeExitCode() : runApplicationEventLoop();
   return endPass(application, hub, loopCode);
 }
 
@@ -260,11 +238,15 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
         exitCode = static_cast<int>(RavixExitCode::StartFailed);
       }
     } else {
-      loadTranslations(translators);
+      installTranslations(translators, translationLocale(), programFile(QStringLiteral("lang")),
+                          programFolder());
       checkForTracker(options, trackerMutex.status() == platform::OpenStatus::OpenedExisting);
       QCoreApplication::processEvents();
       exitCode = runHub(application, setup);
     }
+    // What the pass's windows left posted runs while the application still stands, so the next
+    // pass's animations move (ApplicationLoop.h).
+    finishPostedWork();
   }
   qInstallMessageHandler(nullptr);
   closeLogFile();

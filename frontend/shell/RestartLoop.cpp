@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "ApplicationLoop.h"
 #include "RavixExitCodes.h"
 #include "ShellGlobals.h"
 
@@ -30,6 +31,7 @@ void registerPassReset(std::function<void()> reset) {
 
 void resetPassState() {
   resetShellGlobals();
+  forgetApplicationEventLoopExit();
   ResetRegistry& resets = registry();
   std::lock_guard guard(resets.lock);
   for (const std::function<void()>& reset : resets.resets) reset();

@@ -12,6 +12,8 @@
 #include <memory>
 #include <thread>
 
+#include "ApplicationLoop.h"
+
 namespace ravix {
 namespace {
 
@@ -65,7 +67,8 @@ TEST_F(UserNoticesTest, EndingTheProgramEndsTheEventLoopWithTheFailureCode) {
   QtUserNotices notices;
   std::thread([&] { notices.endProgram(RavixExitCode::CalibrationKeepsFailing); }).join();
   QTimer::singleShot(10000, [] { QCoreApplication::exit(-1); });  // deadline: no exit came
-  EXPECT_EQ(QCoreApplication::exec(), static_cast<int>(RavixExitCode::CalibrationKeepsFailing));
+  EXPECT_EQ(runApplicationEventLoop(), static_cast<int>(RavixExitCode::CalibrationKeepsFailing))
+      << "-1: waited 10 s for the end of the event loop";
 }
 
 }  // namespace
