@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QSettings>
 #include <QWheelEvent>
 #include <QWidget>
 #include <cstdlib>
+#include <string>
 
 #include "ClickTriggerWidgets.h"
 #include "HotSpot.h"
 #include "HubTesting.h"
 #include "ScrollWidget.h"
 #include "SmoothScroll.h"
+#include "ToolbarManager.h"
 #include "ToolbarPassState.h"
 
 namespace ravix {
@@ -124,6 +127,26 @@ TEST_F(HubScrollingTest, AHotSpotEndsGazeScrollingUnlessLeftClicksAreLocked) {
   EXPECT_FALSE(overlay().isVisible());
 }
 
+// The toolbar manager's hot-spot hover reaches the Hub: a gaze beyond the screen's edge at a hot
+// spot, handed to the Hub as the hook thread hands it, ends gaze scrolling.
+TEST_F(HubScrollingTest, AGazeBeyondTheEdgeAtAHotSpotEndsGazeScrolling) {
+  ASSERT_NE(hub_->toolbarManager(), nullptr);
+  ASSERT_FALSE(hub_->toolbarManager()->getHotSpots().isEmpty());
+  const HotSpot& spot = *hub_->toolbarManager()->getHotSpots().first();
+  const QRect beyondEdge = spot.outsideRect();
+  ASSERT_TRUE(beyondEdge.isValid());
+  // A Left Click button whose clicks are not locked (the default layout has none).
+  RavixLeftClickTriggerWidget leftClick(QString(), nullptr);
+  hub_->buttons.insert(QStringLiteral("Left Click"), &leftClick);
+  setMode(ScrollOverlayControl::kBoth);
+  ASSERT_TRUE(overlay().isVisible());
+  hub_->handleHook(beyondEdge.center(), kHakmarProgressNone, HAKMAR_EVENT_MOVE, 0, HAKMAR_NO_ACTION,
+                   HAKMAR_SOURCE_EYE, HAKMAR_FLAG_NONE);
+  EXPECT_EQ(overlay().scrollMode(), ScrollOverlayControl::kNone)
+      << "the hot spot's hover did not reach the Hub";
+  EXPECT_FALSE(overlay().isVisible());
+}
+
 TEST_F(HubScrollingTest, TheChosenTargetBringsTheHiddenOverlayBackAndParksTheCursorThere) {
   setMode(ScrollOverlayControl::kVertical);
   hub_->doSetScrollingTarget();
@@ -179,6 +202,48 @@ TEST_F(HubScrollingTest, AButtonScrollTurnsTheWheelOfTheWindowAndRestoresEyeTrac
     EXPECT_EQ(hooks().isEyeTrackingPaused(), personPaused)
         << "the person had eye tracking " << (personPaused ? "paused" : "running");
     EXPECT_EQ(eyeTrackingPausedInTheLibrary(), personPaused);
+  }
+}
+
+// Scrolling/lines_to_jump, read by the Hub's central refresh, sets how far one press of a scroll
+// button goes in either direction; "Auto" keeps the button's own ten lines (three to a notch).
+TEST_F(HubScrollingTest, LinesToJumpSetsHowFarAButtonScrollsAndAutoKeepsTenLines) {
+  const struct {
+    const char* linesToJump;
+    void (Hub::*press)();
+    Qt::Orientation axis;
+    double turned;
+  } cases[] = {
+      {"6", &Hub::doScrollUp, Qt::Vertical, 240},
+      {"6", &Hub::doScrollDown, Qt::Vertical, -240},
+      {"1.5", &Hub::doScrollLeft, Qt::Horizontal, -60},
+      {"Auto", &Hub::doScrollDown, Qt::Vertical, -400},
+      {"0", &Hub::doScrollRight, Qt::Horizontal, 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("lines_to_jump ") + c.linesToJump);
+    {
+      QSettings profile;
+      profile.setValue(QStringLiteral("Scrolling/lines_to_jump"),
+                       QString::fromLatin1(c.linesToJump));
+    }
+    hub_->readSettings();
+    (hub_.get()->*c.press)();
+    ASSERT_NE(hub_->smoothScroll(), nullptr);
+    double turned = 0;
+    bool otherAxis = false;
+    const QMetaObject::Connection sum = QObject::connect(
+        hub_->smoothScroll(), &SmoothScroll::wheelTurned, [&](Qt::Orientation axis, qreal delta) {
+          if (axis == c.axis) {
+            turned += delta;
+          } else {
+            otherAxis = true;
+          }
+        });
+    ASSERT_TRUE(waitForButtonScrollEnd()) << "waited 15 s for the button scroll to end";
+    QObject::disconnect(sum);
+    EXPECT_DOUBLE_EQ(turned, c.turned);
+    EXPECT_FALSE(otherAxis);
   }
 }
 

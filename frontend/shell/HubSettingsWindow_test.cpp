@@ -21,6 +21,7 @@
 #include "HubTesting.h"
 #include "ProgramFiles.h"
 #include "RavixHideHubWidget.h"
+#include "SettingOptions.h"
 #include "SettingsWidget.h"
 #include "hakmar/HakmarTesting.h"
 #include "platform/Clock.h"
@@ -167,6 +168,47 @@ TEST_F(HubSettingsWindowTest, TheAboutBoxShowsAndHidesTheHiddenSettings) {
   EXPECT_TRUE(hub.hiddenSettingsShown());
   emit hub.aboutBox()->showHiddenSettings(false);
   EXPECT_FALSE(hub.hiddenSettingsShown());
+  hub.close();
+}
+
+// One editor's change makes the Hub re-read its settings and every other editor show what the
+// profile now holds (each editor's settingChanged reaches every editor's updateValue).
+TEST_F(HubSettingsWindowTest, AChangeInOneEditorRefreshesEveryOtherEditor) {
+  Hub hub;
+  SettingsWidget* changed = nullptr;
+  QList<SettingsWidget*> others;
+  for (SettingsWidget* editor : hub.settingsWidgets()) {
+    // Plain editors of one key with a choice to make (a layout choice would rebuild the
+    // toolbars).
+    if (editor->metaObject() != &SettingsWidget::staticMetaObject || editor->iniKey().isEmpty() ||
+        editor->options().size() < 2 || !editor->layoutFileNames().isEmpty()) {
+      continue;
+    }
+    if (changed == nullptr) {
+      changed = editor;
+    } else {
+      others << editor;
+    }
+  }
+  ASSERT_NE(changed, nullptr);
+  ASSERT_GE(others.size(), 2) << "the settings window has few plain editors";
+  // The profile gets another value for each of the others, as another editor or the INI
+  // editor would write it.
+  QList<int> expected;
+  {
+    QSettings profile;
+    for (SettingsWidget* editor : others) {
+      const int next = (editor->currentIndex() + 1) % editor->options().size();
+      profile.setValue(editor->iniKey(),
+                       optionNumberText(editor->options().at(next), editor->unitSuffix()));
+      expected << next;
+    }
+  }
+  emit changed->settingChanged();
+  for (int i = 0; i < others.size(); ++i) {
+    EXPECT_EQ(others[i]->currentIndex(), expected[i])
+        << others[i]->iniKey().toStdString() << " still shows its old value";
+  }
   hub.close();
 }
 

@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <functional>
 
 #include "HotSpot.h"
 #include "HubGazeFeed.h"
 #include "HubTesting.h"
 #include "RavixToolbarRow.h"
+#include "RavixToolbarTab.h"
 #include "Toolbar.h"
 #include "ToolbarManager.h"
+#include "ToolbarRowIcon.h"
 #include "ZuntCal.h"
+#include "hakmar/HakmarTesting.h"
+#include "platform/Clock.h"
 
 namespace ravix {
 namespace {
@@ -194,6 +199,57 @@ TEST_F(HubToolbarsTest, WithoutAnimationTheToolbarIsInPlaceTheMomentItAppears) {
   processEventsFor(500);
   EXPECT_FALSE(slid || left->isAnimating()) << "the toolbar slid in though animation is off";
   EXPECT_EQ(left->pos(), left->shownPosition());
+}
+
+}  // namespace
+}  // namespace ravix
+
+namespace ravix {
+namespace {
+
+// A dwell of the gaze on a row's icon reaches the icon through the Hub and the toolbar and folds
+// the row: the hook library clicks where the person looks, the Hub passes the event on.
+TEST_F(HubToolbarsTest, ADwellOnARowIconFoldsItsRow) {
+  clickOnlyByFedGazeDwell();
+  Hub hub;
+  ASSERT_TRUE(hub.showToolbar());
+  hub.hide();
+  ASSERT_TRUE(
+      processEventsUntil([] { return (hakmarState() & HAKMAR_STATE_MOUSE_HOOK) != 0; }, 10'000))
+      << "the hook thread never started its mouse hook";
+  auto* inject =
+      hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
+  ASSERT_NE(inject, nullptr);
+  const auto lookAtUntil = [&](QPoint point, const std::function<bool()>& done) {
+    return processEventsUntil(
+        [&] {
+          inject(platform::nowMs(), point.x(), point.y(), true, true, true);
+          processEventsFor(20);
+          return done();
+        },
+        10'000);
+  };
+  Toolbar* left = leftToolbar(hub);
+  ASSERT_NE(left, nullptr) << "the default layout has a left-edge toolbar";
+  ASSERT_TRUE(lookAtUntil(left->hotSpot()->outsideRect().center(), [&] {
+    return left->isVisible() && !left->isAnimating();
+  })) << "a gaze beyond the edge never brought out the toolbar";
+  auto* tab = qobject_cast<RavixToolbarTab*>(left->link());
+  ASSERT_NE(tab, nullptr);
+  RavixToolbarRow* row = nullptr;
+  for (RavixToolbarRow* candidate : tab->getRows()) {
+    if (!row && candidate->isVisible() && candidate->isCollapsible() && candidate->getRowIcon() &&
+        candidate->getRowIcon()->isVisible()) {
+      row = candidate;
+    }
+  }
+  ASSERT_NE(row, nullptr) << "the left toolbar shows no row that folds";
+  ToolbarRowIcon& icon = *row->getRowIcon();
+  const QPoint onIcon = icon.mapToGlobal(icon.rect().center());
+  EXPECT_TRUE(lookAtUntil(onIcon, [&] { return row->isFolded(); }))
+      << "looked at the row icon of " << row->objectName().toStdString()
+      << " for 10 s: the row never folded";
+  hub.close();
 }
 
 }  // namespace

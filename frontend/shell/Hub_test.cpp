@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
@@ -140,6 +141,62 @@ TEST(HubLinearMapTest, TheValueIsClampedIntoItsRangeAndAnEmptyRangeGivesTheLower
         << c.value << " from " << c.lower << ".." << c.upper << " to " << c.outLower << ".."
         << c.outUpper;
   }
+}
+
+}  // namespace
+}  // namespace ravix
+
+namespace ravix {
+namespace {
+
+// Hot keys are bound to the Hub's slots by name when the Hub shows: a function whose slot the
+// Hub lacks would only be told to the person as "not available" at run time.
+TEST(HubHotKeyTableTest, EveryHotKeyFunctionOfTheProfileNamesASlotOfTheHub) {
+  const struct {
+    const char* name;
+    const char* slot;
+  } functions[] = {
+      {"calibration", "doZuntCal()"},
+      {"update_calibration", "doSingleCal()"},
+      {"settings", "showHub()"},
+      {"live_view", "doLiveViewShow()"},
+      {"toggle_eye_tracking", "doTogglePausePlay()"},
+      {"help", "doShowDocsAction()"},
+      {"sleep_ravix", "handlePowerSleep()"},
+      {"wake_up_ravix", "handlePowerResume()"},
+      {"toggle_sleep_ravix", "toggleSleepRavix()"},
+      {"toggle_scrolling", "toggleScrolling()"},
+      {"toggle_h_scrolling", "toggleHScrolling()"},
+      {"toggle_all_scrolling", "toggleAllScrolling()"},
+      {"do_scroll_left", "doScrollLeft()"},
+      {"do_scroll_right", "doScrollRight()"},
+      {"do_scroll_up", "doScrollUp()"},
+      {"do_scroll_down", "doScrollDown()"},
+      {"toggle_hide_cursor", "toggleHideCursor()"},
+      {"toggle_zoom", "toggleZoom()"},
+      {"toggle_scroll_with_target", "toggleScrollWithTarget()"},
+      {"toggle_on_screen_keyboard", "doToggleOSK()"},
+      {"toggle_dwell_or_blink", "toggleDwellOrBlink()"},
+      {"toggle_blink", "toggleBlink()"},
+      {"enqueue_right_click", "enqueueRightClick()"},
+      {"enqueue_free_drag_click", "enqueueFreeDragClick()"},
+      {"enqueue_straight_drag_click", "enqueueStraightDragClick()"},
+      {"toggle_shift", "toggleShift()"},
+      {"toggle_ctrl", "toggleCtrl()"},
+      {"show_system_tray_menu", "showTrayPopUp()"},
+      {"exit", "close()"},
+  };
+  const QMetaObject& hub = Hub::staticMetaObject;
+  for (const auto& function : functions) {
+    SCOPED_TRACE(function.name);
+    EXPECT_EQ(hotKeyHubSlot(QString::fromLatin1(function.name)), QByteArray(function.slot));
+    const int index = hub.indexOfMethod(function.slot);
+    ASSERT_GE(index, 0) << "the Hub has no " << function.slot;
+    EXPECT_EQ(hub.method(index).methodType(), QMetaMethod::Slot) << function.slot;
+  }
+  // Written as a person may write it in the profile.
+  EXPECT_EQ(hotKeyHubSlot(QStringLiteral(" Toggle Eye Tracking ")), "doTogglePausePlay()");
+  EXPECT_TRUE(hotKeyHubSlot(QStringLiteral("toggle eyetracking")).isEmpty());
 }
 
 }  // namespace

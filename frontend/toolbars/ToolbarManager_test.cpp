@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "ButtonIds.h"
 #include "EventLoopWaits.h"
@@ -391,6 +392,89 @@ TEST_F(ToolbarManagerTest, TheWindowRowAndItsHotSpotStayWhileTheDesktopOrAProgra
     EXPECT_TRUE(windowRow->isDefined()) << "with " << program << " in front";
     EXPECT_TRUE(top.isActive()) << "the hot spot went with " << program << " in front";
   }
+}
+
+// A layout of one tab on the left edge whose one row holds `rowExtra` (a program rule, say)
+// and a Right Click button.
+QByteArray oneRowLayout(const QByteArray& rowExtra) {
+  return "<Toolbar>\n<TAB>\n<HOTSPOT><EDGE>LEFT</EDGE><POS_PERCENT>0.3</POS_PERCENT>"
+         "<EDGE_PERCENT>0.4</EDGE_PERCENT><ON_SCREEN_PERCENT>0.05</ON_SCREEN_PERCENT>"
+         "<OFF_SCREEN_PERCENT>0.1</OFF_SCREEN_PERCENT></HOTSPOT>\n<ROW><ID>MOUSE</ID>" +
+         rowExtra + "<BUTTON><ID>RIGHT_CLICK</ID></BUTTON></ROW>\n</TAB>\n</Toolbar>\n";
+}
+
+// The foreground program's name reaches the rows through the manager's processChanged (as the
+// Hub sends it): a tab whose only row belongs to another program has its hot spot taken away,
+// and it comes back when that program is in front; a row for every program but one, likewise.
+TEST_F(ToolbarManagerTest, ARowsProgramRuleActivatesOrTakesAwayTheHotSpotOfItsTab) {
+  const struct {
+    const char* name;
+    QByteArray rule;
+    const char* hidingProgram;
+    const char* showingProgram;
+  } cases[] = {
+      {"only for a program", "<PROCESS_SPECIFIC><NAME>Writer.exe</NAME></PROCESS_SPECIFIC>", "calc",
+       "writer"},
+      {"for every program but one", "<PROCESS_SPECIFIC><NAME>!Writer.exe</NAME></PROCESS_SPECIFIC>",
+       "writer", "calc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    useLayout(QStringLiteral("Program.xml"), oneRowLayout(c.rule));
+    const auto manager = makeManager();
+    ASSERT_EQ(manager->getHotSpots().size(), 1);
+    const HotSpot& spot = *manager->getHotSpots().first();
+    const RavixToolbarRow& row = *rowNamed(*manager, QStringLiteral("MOUSE"));
+
+    emit manager->processChanged(QString::fromLatin1(c.hidingProgram), false);
+    EXPECT_FALSE(row.isDefined());
+    EXPECT_FALSE(spot.isActive()) << "the hot spot stayed for a program its row is not for";
+    EXPECT_FALSE(spot.isVisible());
+
+    emit manager->processChanged(QString::fromLatin1(c.showingProgram), false);
+    EXPECT_TRUE(row.isDefined());
+    EXPECT_TRUE(spot.isActive()) << "the hot spot did not come back for its program";
+    EXPECT_TRUE(spot.isVisible());
+  }
+}
+
+// The foreground program's icon reaches the icon of every row that shows it, and of no other:
+// it is drawn in the icon's lower right corner.
+TEST_F(ToolbarManagerTest, TheActiveIconIsDrawnOnTheRowIconOfAnActiveWindowRowOnly) {
+  useLayout(QStringLiteral("Active.xml"),
+            R"(<Toolbar>
+<TAB><HOTSPOT><EDGE>LEFT</EDGE><POS_PERCENT>0.3</POS_PERCENT><EDGE_PERCENT>0.4</EDGE_PERCENT>
+<ON_SCREEN_PERCENT>0.05</ON_SCREEN_PERCENT><OFF_SCREEN_PERCENT>0.1</OFF_SCREEN_PERCENT></HOTSPOT>
+<ROW><ID>ACTIVE</ID><ACTIVE_WINDOW>true</ACTIVE_WINDOW><BUTTON><ID>DO_COPY</ID></BUTTON></ROW>
+<ROW><ID>MOUSE</ID><BUTTON><ID>RIGHT_CLICK</ID></BUTTON></ROW>
+</TAB>
+</Toolbar>
+)");
+  const auto manager = makeManager();
+  ToolbarRowIcon* active = rowNamed(*manager, QStringLiteral("ACTIVE"))->getRowIcon();
+  ToolbarRowIcon* mouse = rowNamed(*manager, QStringLiteral("MOUSE"))->getRowIcon();
+  ASSERT_NE(active, nullptr);
+  ASSERT_NE(mouse, nullptr);
+  // The sub-icon's place: from 65 % of the icon's width and height on, a quarter of its size.
+  const auto cornerColour = [](ToolbarRowIcon& icon) {
+    const QImage picture = icon.grab().toImage();
+    return picture.pixelColor(static_cast<int>(picture.width() * 0.77),
+                              static_cast<int>(picture.height() * 0.77));
+  };
+  const QColor mouseBefore = cornerColour(*mouse);
+
+  auto program = std::make_shared<QPixmap>(64, 64);
+  program->fill(Qt::red);
+  manager->setActiveIcon(program);
+  EXPECT_EQ(cornerColour(*active), QColor(Qt::red)) << "the program's icon is not drawn";
+  EXPECT_EQ(cornerColour(*mouse), mouseBefore) << "a row that shows no program drew it";
+
+  // A new program's icon replaces it; the old one may go at once.
+  auto next = std::make_shared<QPixmap>(64, 64);
+  next->fill(Qt::blue);
+  manager->setActiveIcon(next);
+  program.reset();
+  EXPECT_EQ(cornerColour(*active), QColor(Qt::blue));
 }
 
 TEST_F(ToolbarManagerTest, ChangingOnlyTheScrollingSettingRebuildsTheToolbars) {
