@@ -202,7 +202,17 @@ TEST_F(HubWindowsTest, TheProfilesFolderAndTheLogAreOpenedByTheirFileAddresses) 
 }
 
 TEST_F(HubWindowsTest, AnOrrinWithOldFirmwareIsToldOfTheUpdateOnceAtStart) {
-  setenv("SONDREL2_SIM_MODEL", "Orrin 1.2.0.9", 1);
+  // The simulated device is an Orrin until the Hub has gone.
+  struct OrrinDevice {
+    OrrinDevice() {
+      setenv("SONDREL2_SIM_MODEL", "Orrin 1.2.0.9", 1);
+      rereadSimulatedDeviceSettings();
+    }
+    ~OrrinDevice() {
+      unsetenv("SONDREL2_SIM_MODEL");
+      rereadSimulatedDeviceSettings();
+    }
+  } orrin;
   Hub hub;
   ASSERT_TRUE(hub.eyeTrackerStarted());
   ASSERT_FALSE(hub.deviceThread()->firmwareVersionText().isEmpty())
@@ -220,7 +230,6 @@ TEST_F(HubWindowsTest, AnOrrinWithOldFirmwareIsToldOfTheUpdateOnceAtStart) {
   closer.start(50);
   const bool started = hub.showToolbar();
   closer.stop();
-  unsetenv("SONDREL2_SIM_MODEL");
   EXPECT_TRUE(started);
   ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(shown[0].contains(QStringLiteral("An update for the firmware")))

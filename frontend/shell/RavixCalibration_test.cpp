@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "ProgramSettings.h"
@@ -92,15 +93,41 @@ class RavixCalibrationTest : public ::testing::Test {
     QFile log(data_.filePath(QStringLiteral("run/Ravix_log.txt")));
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
   }
-  // Starts Ravix and waits until its Hub shows (the log says so from its first pass on).
+  // Starts Ravix and waits until its Hub shows (the log says so from its first pass on), its
+  // hook thread runs and its start-up windows have settled; those windows are kept in
+  // startWindows_.
   void startRavix(ProgramProcess& ravix) {
-    const int shownBefore = static_cast<int>(logText().count(QStringLiteral("Hub::showToolbar")));
+    const auto count = [&](const char* text) {
+      return static_cast<int>(logText().count(QLatin1String(text)));
+    };
+    const int shownBefore = count(kHubShown);
+    const int loopsBefore = count(kHookLoopRuns);
     ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
-    ASSERT_TRUE(testing::pollUntil(
-        [&] { return logText().count(QStringLiteral("Hub::showToolbar")) > shownBefore; }, 90s))
+    ASSERT_TRUE(testing::pollUntil([&] { return count(kHubShown) > shownBefore; }, 90s))
         << "waited 90 s for Ravix's Hub";
     ASSERT_NE(testing::waitForWindow(display_, "Ravix", 30s), platform::kNoWindow)
         << "waited 30 s for the Hub's window";
+    ASSERT_TRUE(testing::pollUntil([&] { return count(kHookLoopRuns) > loopsBefore; }, 30s))
+        << "waited 30 s for Ravix's hook thread to run";
+    startWindows_ = testing::waitForWindowsToSettle(display_, ravix.pid(), 30s);
+    ASSERT_FALSE(startWindows_.empty()) << "waited 30 s for Ravix's start-up windows to settle";
+  }
+  // Waits until every window Ravix showed since its start has gone again (the calibration
+  // screen, the toolbar that comes out after it).
+  void waitForTheStartWindowsOnly(ProgramProcess& ravix) {
+    std::set<platform::WindowId> extra;
+    const bool gone = testing::pollUntil(
+        [&] {
+          extra.clear();
+          for (const platform::WindowId window :
+               testing::viewableWindowsOf(display_, ravix.pid())) {
+            if (!startWindows_.contains(window)) extra.insert(window);
+          }
+          return extra.empty();
+        },
+        60s);
+    ASSERT_TRUE(gone) << "waited 60 s for " << extra.size()
+                      << " window(s) of Ravix shown since its start to go";
   }
   void endRavix(ProgramProcess& ravix) {
     kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
@@ -121,7 +148,11 @@ class RavixCalibrationTest : public ::testing::Test {
     std::printf("%s:\n%s", when, accuracy->report.c_str());
   }
 
+  static constexpr const char* kHubShown = "Hub::showToolbar";
+  static constexpr const char* kHookLoopRuns = "About to Loop in HakmarThread";
+
   QTemporaryDir data_;
+  std::set<platform::WindowId> startWindows_;
   platform::X11Display display_;
   platform::SyntheticInput input_{display_};
 };
@@ -168,14 +199,16 @@ TEST_F(RavixCalibrationTest,
     driver.process().waitForFinished(5000);
     // The screen has closed and the first toolbar, out after the calibration, goes back while
     // the person looks at the middle.
-    std::this_thread::sleep_for(5s);
+    ASSERT_TRUE(testing::pollUntil(
+        [&] { return logText().contains(QStringLiteral("Hub::handleEndOfCalibration")); }, 60s))
+        << "waited 60 s for the calibration screen to close";
+    ASSERT_NO_FATAL_FAILURE(waitForTheStartWindowsOnly(ravix));
     expectFollowsTheGaze("after the calibration");
     endRavix(ravix);
   }
 
   ProgramProcess ravix;
   ASSERT_NO_FATAL_FAILURE(startRavix(ravix));
-  std::this_thread::sleep_for(3s);
   expectFollowsTheGaze("after Ravix started again");
   endRavix(ravix);
 }

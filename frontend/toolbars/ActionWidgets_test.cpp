@@ -84,7 +84,9 @@ TEST_F(ActionWidgetsTest, ACopyStaysMarkedUntilAnyPasteIsSelected) {
   copy.select();
   otherCopy.select();
   EXPECT_EQ(copies.count(), 2);
-  processEventsFor(300);  // a mark younger than 250 ms survives a clear
+  // A mark younger than 250 ms survives a clear: the paste below must find them older.
+  ASSERT_TRUE(waitForMarksToAge({&copy, &otherCopy}))
+      << "waited 5 s for the copies' marks to age past 250 ms";
   EXPECT_TRUE(copy.isMarked());
   emit paste.gotSelected();  // what a selection of the paste button sends
   paste.select();
@@ -103,7 +105,7 @@ TEST_F(ActionWidgetsTest, SpacebarClickingFollowsItsSettingAndEachSelectionFlips
   EXPECT_TRUE(button.isMarked());
   button.connectToToolbar(&manager_);
   QSignalSpy spy(&manager_, qOverload<bool>(&ToolbarManagerForTesting::doSetVKey));
-  processEventsFor(300);
+  ASSERT_TRUE(waitForMarksToAge({&button})) << "waited 5 s for the mark to age past 250 ms";
   button.select();
   button.select();
   ASSERT_EQ(spy.count(), 2);

@@ -65,6 +65,8 @@ class RavixWidget : public QWidget {
   void setHelpPage(const QString& page) { helpPage_ = page; }
   QString helpPage() const { return helpPage_; }
   bool isMarked() const { return marked_; }
+  // The mark was turned on less than 250 ms ago: a clear leaves it.
+  bool isMarkYoung() const { return markedTimerActive_; }
   bool isSubIconOn() const { return subIconOn_; }
   bool isHovered() const { return hovered_; }
   bool isArmed() const { return armed_; }

@@ -62,7 +62,8 @@ TEST_F(ToggleWidgetsTest, EachToggleReportsItsStateToItsOwnManagerSignal) {
   for (RavixWidget* button : std::initializer_list<RavixWidget*>{&ctrl, &shift, &hide, &lock}) {
     button->select();
   }
-  processEventsFor(300);  // selections more than 250 ms apart
+  ASSERT_TRUE(waitForMarksToAge({&ctrl, &shift, &hide, &lock}))
+      << "waited 5 s for the first selections' marks to age past 250 ms";
   for (RavixWidget* button : std::initializer_list<RavixWidget*>{&ctrl, &shift, &hide, &lock}) {
     button->select();
   }
@@ -82,7 +83,7 @@ TEST_F(ToggleWidgetsTest, TurningHelpModeOffSendsNoKeyToTheFocusedProgram) {
   EXPECT_TRUE(toolbarPassState().helpMode);
   EXPECT_TRUE(processEventsUntil([] { return helpPopupShown(); }, 5000))
       << "help mode on did not show the help button's own help";
-  processEventsFor(300);
+  ASSERT_TRUE(waitForMarksToAge({&help})) << "waited 5 s for help's mark to age past 250 ms";
   help.select();
   EXPECT_FALSE(toolbarPassState().helpMode);
   EXPECT_TRUE(processEventsUntil([] { return !helpPopupShown(); }, 5000))
@@ -120,7 +121,7 @@ TEST_F(ToggleWidgetsTest, AFinishedKeyboardMacroClearsEveryCtrlToggle) {
   RavixCtrlWidget ctrl(QString(), nullptr);
   ctrl.connectToToolbar(&manager_);
   ctrl.select();
-  processEventsFor(300);
+  ASSERT_TRUE(waitForMarksToAge({&ctrl})) << "waited 5 s for Ctrl's mark to age past 250 ms";
   emit manager_.finishedKeyboardMacro();
   EXPECT_FALSE(ctrl.isMarked());
   EXPECT_FALSE(toolbarPassState().ctrlKeyHeld);
@@ -139,7 +140,7 @@ TEST_F(ToggleWidgetsTest, ScrollingTogglesSwitchTheOverlayAndFollowItsMode) {
   }
   both.select();
   EXPECT_EQ(overlay.mode, ScrollOverlayControl::kBoth);
-  processEventsFor(300);
+  ASSERT_TRUE(waitForMarksToAge({&both})) << "waited 5 s for the mark to age past 250 ms";
   const struct {
     int mode;
     bool vertical, horizontal, both;
@@ -151,7 +152,9 @@ TEST_F(ToggleWidgetsTest, ScrollingTogglesSwitchTheOverlayAndFollowItsMode) {
   };
   for (const auto& c : cases) {
     overlay.reportMode(c.mode);
-    processEventsFor(300);  // let each mark age past 250 ms before the next change
+    // Each mark ages past 250 ms before the next change, which could not clear it otherwise.
+    ASSERT_TRUE(waitForMarksToAge({&vertical, &horizontal, &both}))
+        << "mode " << c.mode << ": waited 5 s for the marks to age past 250 ms";
     EXPECT_EQ(vertical.isMarked(), c.vertical) << "mode " << c.mode;
     EXPECT_EQ(horizontal.isMarked(), c.horizontal) << "mode " << c.mode;
     EXPECT_EQ(both.isMarked(), c.both) << "mode " << c.mode;

@@ -7,7 +7,9 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "EventLoopWaits.h"
@@ -125,6 +127,17 @@ class FixedButtonSettings : public ButtonSettingsSource {
  private:
   ButtonSettings settings_;
 };
+
+// Runs the event loop until no button of `buttons` has a mark younger than 250 ms (a clear then
+// takes it): true, or false after 5 s; the caller says what it waited for.
+inline bool waitForMarksToAge(std::initializer_list<const RavixWidget*> buttons) {
+  return processEventsUntil(
+      [&] {
+        return std::none_of(buttons.begin(), buttons.end(),
+                            [](const RavixWidget* button) { return button->isMarkYoung(); });
+      },
+      5000);
+}
 
 // The one application of the test program, made on first use and never destroyed: popups that
 // Qt made for help events may still exist when the program's statics are destroyed.

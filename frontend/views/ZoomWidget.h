@@ -75,6 +75,9 @@ class ZoomWidget : public QWidget {
   bool hasPicture() const { return image_ != nullptr; }
   // The open zoom's picture of the origin rectangle; null when none is open.
   const QPixmap* picture() const { return image_.get(); }
+  // A finish 10 ms after a click, or the report of an end (finishedHideAnimation), is still to
+  // come.
+  bool hasPendingEnd() const { return delayedEndTimer_.isActive() || hideTimerId_ != 0; }
   // True when `globalPos` lies on a visible widget of the ignore list.
   bool isOnIgnoredWidget(QPoint globalPos) const;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,10 +42,19 @@ struct Overlay {
   void open(QRect origin = QRect(100, 100, 100, 50), QRect zoom = QRect(400, 300, 400, 200)) {
     widget.startZoom(picture(origin.size()), origin, zoom);
     // The window system places the new window during the next passes of the event loop.
-    opened = processEventsUntil([&] { return widget.isVisible(); }, 5000);
-    processEventsFor(50);
+    opened = processEventsUntil(
+        [&] {
+          const QWindow* window = widget.windowHandle();
+          return widget.isVisible() && window != nullptr && window->isExposed();
+        },
+        5000);
   }
   bool opened = false;
+  // Runs the event loop until no finish or report of an end is still to come; the caller says
+  // what it waited for.
+  bool settled() {
+    return processEventsUntil([&] { return !widget.hasPendingEnd(); }, 5000);
+  }
   void hook(QPoint pos, qreal progress, Hakmar_Action action,
             Hakmar_Flags flags = HAKMAR_FLAG_NONE) {
     widget.handleHook(pos, progress, HAKMAR_EVENT_DWELL, 0, action, HAKMAR_SOURCE_EYE, flags);
@@ -85,9 +95,17 @@ TEST(ZoomWidgetTest, AnimationAndEnlargementFollowTheRectangles) {
 TEST(ZoomWidgetTest, OnlyACompletedClickEndsTheZoomAndTheGazeDecidesHow) {
   application();
   QWidget clickKindButton(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-  clickKindButton.setGeometry(1800, 500, 60, 60);
+  clickKindButton.setGeometry(1100, 500, 60, 60);
   clickKindButton.show();
-  const QPoint onButton(1830, 530);
+  // Where the window system put it (a window manager keeps windows on a smaller screen).
+  ASSERT_TRUE(processEventsUntil(
+      [&] {
+        const QWindow* window = clickKindButton.windowHandle();
+        return window != nullptr && window->isExposed();
+      },
+      5000))
+      << "waited 5 s for the button's window to show";
+  const QPoint onButton = clickKindButton.mapToGlobal(clickKindButton.rect().center());
   const struct Case {
     const char* name;
     QPoint pos;
@@ -150,14 +168,14 @@ TEST(ZoomWidgetTest, OnlyACompletedClickEndsTheZoomAndTheGazeDecidesHow) {
     overlay.open();
     ASSERT_TRUE(overlay.opened) << c.name << ": waited for the magnifier to show";
     overlay.hook(c.pos, c.progress, c.action, c.flags);
-    processEventsFor(3 * ZoomWidget::kDelayedEndMs);
+    ASSERT_TRUE(overlay.settled()) << c.name << ": waited 5 s for the zoom's delayed end";
     EXPECT_EQ(overlay.finishes, c.finishes) << c.name;
     EXPECT_EQ(overlay.escapes, c.escapes) << c.name;
   }
 
   Overlay closed;
   closed.hook(QPoint(600, 400), 100, DO_LEFT_CLICK);
-  processEventsFor(3 * ZoomWidget::kDelayedEndMs);
+  ASSERT_TRUE(closed.settled()) << "waited 5 s for the zoom's delayed end";
   EXPECT_EQ(closed.finishes + closed.escapes, 0) << "a click with no zoom open ends nothing";
 }
 
@@ -195,7 +213,7 @@ TEST(ZoomWidgetTest, EveryEndOfAZoomFreesItsPictureAndIsReportedOnce) {
     const int zooms = replaced ? 2 : 1;
     EXPECT_TRUE(processEventsUntil([&] { return overlay.hidden >= zooms; }, 5000))
         << c.name << ": waited for the end of the zoom to be reported";
-    processEventsFor(4 * ZoomWidget::kFinishedDelayMs);
+    ASSERT_TRUE(overlay.settled()) << c.name << ": waited 5 s for the last report of an end";
     EXPECT_EQ(overlay.hidden, zooms) << c.name << ": one report for each zoom";
     EXPECT_FALSE(overlay.widget.hasPicture()) << c.name << ": the picture was kept";
     EXPECT_FALSE(overlay.widget.isVisible()) << c.name;
@@ -206,7 +224,7 @@ TEST(ZoomWidgetTest, EveryEndOfAZoomFreesItsPictureAndIsReportedOnce) {
   neverOpened.widget.finishZoom(true);
   neverOpened.widget.escapeZoom();
   neverOpened.widget.finishZoom(false);
-  processEventsFor(4 * ZoomWidget::kFinishedDelayMs);
+  ASSERT_TRUE(neverOpened.settled()) << "waited 5 s for the reports of the ends";
   EXPECT_EQ(neverOpened.hidden, 0) << "ending a zoom that never opened reports nothing";
 }
 

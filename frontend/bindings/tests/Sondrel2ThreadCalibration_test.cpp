@@ -5,11 +5,13 @@
 // profile's older files before the common copy; bias moves the applied mapping;
 // internal errors are retried and then end the program with a failure; a fit without data
 // applies nothing; eye radii are measured and written to the profile.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,7 @@
 #include "DeviceThreadFixture.h"
 #include "RavixDataFolder.h"
 #include "eyesim/ControlChannel.h"
+#include "eyesim/ScenarioPlayer.h"
 
 namespace ravix {
 namespace {
@@ -28,6 +31,10 @@ constexpr int kCollectMs = 1500;
 // screen (32 x 26 pixels on the 1280 x 1024 test screen), measured as the mean of 20 frames.
 constexpr double kToleranceXPix = 0.025 * kScreenWidthPix;
 constexpr double kToleranceYPix = 0.025 * kScreenHeightPix;
+// The widest look across the test screen at the eye's distance, in degrees of visual angle, and
+// the frames that show the eye at rest after it.
+constexpr double kLongestSaccadeDeg = 45.0;
+constexpr std::uint32_t kFramesAtRest = 3;
 // Points that are not calibration targets, in percent of the screen.
 constexpr double kTestPoints[][2] = {{30, 30}, {70, 60}, {45, 75}};
 
@@ -47,6 +54,25 @@ class DeviceCalibration : public DeviceThreadTest {
     control_->lookAt(xPercent * kScreenWidthPix / 100.0, yPercent * kScreenHeightPix / 100.0);
   }
 
+  // Looks at the point and waits until the camera has filmed the eye resting there: frames
+  // filmed after the longest saccade the simulated eye can make on the screen has ended.
+  void lookAtUntilFilmedThere(double xPercent, double yPercent) {
+    lookAt(xPercent, yPercent);
+    const QDeadlineTimer saccadeEnd(
+        static_cast<qint64>(std::ceil(eyesim::saccadeDurationMs(kLongestSaccadeDeg))));
+    std::uint32_t filmedAtEnd = 0;
+    bool ended = false;
+    ASSERT_TRUE(waitFor(
+        [&] {
+          if (!ended && saccadeEnd.hasExpired()) {
+            ended = true;
+            filmedAtEnd = control_->framesFilmed();
+          }
+          return ended && control_->framesFilmed() - filmedAtEnd >= kFramesAtRest;
+        },
+        10'000, "the camera to film the eye resting at the point looked at"));
+  }
+
   // A full nine-target run as the calibration screen makes it, finalized and applied.
   void calibrateNineTargets() {
     thread_->setCalibrationDistance(false);
@@ -54,8 +80,7 @@ class DeviceCalibration : public DeviceThreadTest {
     const auto targets = thread_->getCalibrationTargets();
     ASSERT_EQ(targets.size(), 9u);
     for (const SondrelCalibrationTarget& target : targets) {
-      lookAt(target.xPercent, target.yPercent);
-      QThread::msleep(150);
+      ASSERT_NO_FATAL_FAILURE(lookAtUntilFilmedThere(target.xPercent, target.yPercent));
       ASSERT_TRUE(thread_->calibrateTarget(target.id, kCollectMs, false)) << target.id;
       int status = Sondrel_TARGET_CALIBRATING;
       waitFor([&] { return (status = thread_->getTargetStatus(target.id)) != 1; }, 10000,
@@ -271,8 +296,7 @@ TEST_F(DeviceCalibration, EyeRadiiAreMeasuredFirstThenWrittenToTheProfileAndTheD
     profile.setValue("Calibration/distance", 60);
   }
   makeThread();
-  lookAt(50, 50);
-  QThread::msleep(300);
+  ASSERT_NO_FATAL_FAILURE(lookAtUntilFilmedThere(50, 50));
   thread_->setCalibrationDistance(true);
   ASSERT_GT(thread_->eyeRadiusLeft(), 0.0f);
   ASSERT_GT(thread_->eyeRadiusRight(), 0.0f);
