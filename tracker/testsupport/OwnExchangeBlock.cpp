@@ -1,8 +1,9 @@
 // Test programs that call the exchange library in their own process get a shared block of their
 // own. The library maps the block when it is loaded, before main, under the MORVANE_IPC_PREFIX
-// it finds then; so a program started without a prefix sets one from its process id and starts
-// itself again (the process id, and so the prefix, stays the same), and test programs running
-// side by side never publish into each other's block.
+// it finds then; so a program extends the prefix it inherited (none, or the run's) by one made
+// from its process id and starts itself again (the process id, and so the prefix, stays the
+// same), and test programs running side by side, also under one inherited prefix, never publish
+// into each other's block.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,9 +15,12 @@
 namespace {
 
 bool RestartWithOwnPrefix() {
-  const char* prefix = std::getenv("MORVANE_IPC_PREFIX");
-  if (prefix != nullptr && prefix[0] != '\0') return false;
-  const std::string own = "t" + std::to_string(::getpid()) + "_";
+  const char* inherited = std::getenv("MORVANE_IPC_PREFIX");
+  const std::string inheritedPrefix = inherited != nullptr ? inherited : "";
+  const std::string ownPart = "t" + std::to_string(::getpid()) + "_";
+  // Started again already: the prefix ends with this process's own part.
+  if (inheritedPrefix.ends_with(ownPart)) return false;
+  const std::string own = inheritedPrefix + ownPart;
   ::setenv("MORVANE_IPC_PREFIX", own.c_str(), 1);
 
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
