@@ -27,6 +27,15 @@
 
 namespace ravix {
 
+// The hook library stays loaded from test to test and keeps its pauses (as its Hakmar_CleanUp
+// says): what a test paused is running again for the next one.
+inline void resumeEveryHookSource() {
+  static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
+  if (auto* resume = hakmar.function<decltype(Hakmar_Resume)>("Hakmar_Resume")) {
+    resume(static_cast<Hakmar_Source>(0), 0);
+  }
+}
+
 class HubTestBase : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,6 +50,7 @@ class HubTestBase : public ::testing::Test {
     // What the test's windows left posted runs before the application goes, so the next test's
     // application animates (ApplicationLoop.h).
     finishPostedWork();
+    resumeEveryHookSource();
     application_.reset();
     unsetenv("MORVANE_IPC_PREFIX");
     unsetenv("MORVANE_DATA_DIR");
