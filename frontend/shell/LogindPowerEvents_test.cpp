@@ -75,29 +75,18 @@ class FakeLogind : public QDBusVirtualObject {
   std::vector<int> heldEnds_;
 };
 
+// The message bus of the test program, started once: the program's system bus connection is
+// made once and kept for the program's life.
+QString& busAddress() {
+  static QString address;
+  return address;
+}
+
 class LogindPowerEventsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    bus_ = new QProcess;
-    bus_->start(
-        QStringLiteral("dbus-daemon"),
-        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-         QStringLiteral("--address=unix:path=") + folder_.filePath(QStringLiteral("bus"))});
-    if (!bus_->waitForStarted(10'000) || !bus_->waitForReadyRead(10'000)) return;
-    address_ = QString::fromUtf8(bus_->readLine()).trimmed();
-    // The program's system bus from now on.
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", qPrintable(address_), 1);
+  void SetUp() override {
+    ASSERT_FALSE(busAddress().isEmpty()) << "no message bus of the test's own";
   }
-  static void TearDownTestSuite() {
-    bus_->kill();
-    bus_->waitForFinished(5000);
-    delete bus_;
-  }
-  void SetUp() override { ASSERT_FALSE(address_.isEmpty()) << "no message bus of the test's own"; }
-
-  static inline QTemporaryDir folder_;
-  static inline QProcess* bus_ = nullptr;
-  static inline QString address_;
 };
 
 // The fake logind on a thread of its own, stopped before it goes.
@@ -118,7 +107,7 @@ struct LogindOnItsThread {
 TEST_F(LogindPowerEventsTest, TheDelayLockGoesOnceASleepWasHandledAndComesBackAtTheWakeUp) {
   LogindOnItsThread running;
   FakeLogind& logind = running.logind;
-  QDBusConnection logindBus = QDBusConnection::connectToBus(address_, QStringLiteral("logind"));
+  QDBusConnection logindBus = QDBusConnection::connectToBus(busAddress(), QStringLiteral("logind"));
   ASSERT_TRUE(logindBus.isConnected());
   ASSERT_TRUE(logindBus.registerVirtualObject(kLogindPath, &logind));
   ASSERT_TRUE(logindBus.registerService(QStringLiteral("org.freedesktop.login1")));
@@ -163,5 +152,19 @@ TEST_F(LogindPowerEventsTest, TheDelayLockGoesOnceASleepWasHandledAndComesBackAt
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
-  return RUN_ALL_TESTS();
+  QTemporaryDir folder;
+  QProcess bus;
+  bus.start(
+      QStringLiteral("dbus-daemon"),
+      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+       QStringLiteral("--address=unix:path=") + folder.filePath(QStringLiteral("bus"))});
+  if (bus.waitForStarted(10'000) && bus.waitForReadyRead(10'000)) {
+    ravix::busAddress() = QString::fromUtf8(bus.readLine()).trimmed();
+    // The program's system bus from now on.
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", qPrintable(ravix::busAddress()), 1);
+  }
+  const int result = RUN_ALL_TESTS();
+  bus.kill();
+  bus.waitForFinished(5000);
+  return result;
 }
