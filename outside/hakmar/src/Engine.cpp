@@ -379,6 +379,9 @@ void Engine::moveCursorWithGaze(PointF gaze) {
 
 void Engine::scrollWithGaze(PointF gaze, double nowMs) {
   if (!desktop_ || (!wheelAxisOn_[0] && !wheelAxisOn_[1])) return;
+  // The gaze turns the wheel in place of moving the cursor: with eye movement paused (the front
+  // end turning the wheel itself, say) it turns nothing.
+  if (gate_.movementPaused(HAKMAR_SOURCE_EYE)) return;
   if (nowMs - wheelLastStepMs_ < kWheelStepMs) return;
   const HookSettingValues v = settings_.values();
   const double deadX = v.eyeDwellAreaWidthPercent * outputRect_.width() / 200.0;

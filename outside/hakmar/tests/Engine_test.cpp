@@ -281,6 +281,25 @@ TEST_F(EngineTest, PausingAllEyeInputStillReportsWhereTheGazeIs) {
   EXPECT_EQ(events.back().source, HAKMAR_SOURCE_EYE);
 }
 
+// The front end pauses the eye while it turns the wheel itself (a scroll button): the gaze, far
+// from where the wheel was started, must not turn it too.
+TEST_F(EngineTest, TheGazeTurnsTheWheelStartedAtAPointOnlyWhileEyeMovementRuns) {
+  ASSERT_EQ(engine.doMouseMove(640, 512), HAKMAR_OK);
+  ASSERT_EQ(engine.doAction(DO_V_WHEEL_SCROLL_START), HAKMAR_OK);
+  desktop->takeLog(true);
+  for (const int what : {0, 2}) {
+    engine.gate().setPaused(HAKMAR_SOURCE_EYE, what, true);
+    look({640, 100}, 1000.0);
+    EXPECT_TRUE(desktop->takeLog(true).empty())
+        << "eye paused (" << what << ") yet the wheel turned";
+    engine.gate().setPaused(HAKMAR_SOURCE_EYE, what, false);
+  }
+  look({640, 100}, 1000.0);
+  const Log turned = desktop->takeLog();
+  EXPECT_FALSE(turned.empty()) << "the running eye's gaze above the start turned nothing";
+  for (const std::string& entry : turned) EXPECT_EQ(entry, "wheel v 1");
+}
+
 TEST_F(EngineTest, RealMouseMovementStallsEyeControlUnlessItStaysNearTheCursor) {
   engine.setMouseHook(true, false);
   engine.queues().setEventQueue(HAKMAR_EVENT_DWELL, 1);

@@ -206,7 +206,9 @@ HAKMAR_API int Hakmar_RemoveGlobalHotKey(Hakmar_Flags* modifiers, VKeyCode* keyC
 
 // ---- Performing ----
 
-// Performs a click action at the cursor now, or starts or stops gaze wheel scrolling (15 to 18).
+// Performs a click action at the cursor now, or starts or stops gaze wheel scrolling (15 to 18;
+// the gaze turns the wheel, away from the cursor's point at the start, while eye movement is not
+// paused).
 // 0 and DO_NOTHING do nothing; actions the library does not perform itself (straight-line drag
 // points, custom actions) give HAKMAR_NOT_SUPPORTED. Nothing is reported as an event.
 HAKMAR_API int Hakmar_Do_Action(Hakmar_Action action);
