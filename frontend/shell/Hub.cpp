@@ -298,8 +298,11 @@ void Hub::updateToolbar() {
     }
     emit processChanged(name.trimmed().toLower(), immersive);
     hideCursorForProgram(name);
+    if (window == platform::kNoWindow || !isOwnWindow(window)) {
+      personWindow_ = isDesktopForeground(window) ? platform::kNoWindow : window;
+    }
   }
-  if (scrollWidget_) scrollWidget_->setHWND(window);
+  if (scrollWidget_) scrollWidget_->setHWND(personWindow_);
 }
 
 void Hub::readSettings() {

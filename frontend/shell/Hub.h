@@ -31,10 +31,10 @@
 #include <QPointer>
 #include <QRect>
 #include <QSet>
-#include <QSystemTrayIcon>
-#include <QUrl>
 #include <QStringList>
+#include <QSystemTrayIcon>
 #include <QTimer>
+#include <QUrl>
 #include <array>
 #include <functional>
 #include <memory>
@@ -45,6 +45,7 @@
 #include "DesktopGrab.h"
 #include "HakmarThread.h"
 #include "HotKeyResolver.h"
+#include "HubNotices.h"
 #include "HubSettings.h"
 #include "ProfileFolders.h"
 #include "ProfilesDialog.h"
@@ -52,7 +53,6 @@
 #include "Sondrel2Thread.h"
 #include "ToolbarManager.h"
 #include "TrayMenu.h"
-#include "HubNotices.h"
 #include "UserNotices.h"
 #include "platform/x11/WindowId.h"
 #include "platform/x11/X11Display.h"
@@ -252,6 +252,8 @@ class Hub : public QMainWindow {
   // True for no window, the desktop, a panel, and the front end's own windows: nothing a window
   // command may act on.
   bool isDesktopForeground(platform::WindowId window);
+  // True for a window of the front end's own process.
+  bool isOwnWindow(platform::WindowId window);
   // The window's largest icon as a picture (premultiplied alpha); a null picture when it has none.
   QPixmap windowIcon(platform::WindowId window);
   // The file name of the window's program; "sys_window" for a window that names no process,
@@ -725,8 +727,10 @@ class Hub : public QMainWindow {
   void smoothScroll(double lines, Qt::Orientation axis);
   // The system's wheel lines a notch, asked once; never 0.
   int wheelScrollLines();
-  // Where the cursor rests while scrolling: the scrolling target, Scrolling/parking_space, or
-  // the middle of the foreground window or of the desktop.
+  // Where the cursor rests while scrolling, so the wheel turns the person's window: the
+  // scrolling target (chosen by the person, or Scrolling/parking_space of an earlier run) when it
+  // lies on that window, else the window's middle; without a window of the person's the target,
+  // or the middle of the desktop.
   QPoint parkingPosition();
   void moveCursorToParkingPosition();
   // The ends of a button scroll: the axis's gaze wheel stops; eye tracking is restored as the
@@ -745,6 +749,9 @@ class Hub : public QMainWindow {
   // The window's frame rectangle (the window manager's frame around it); empty when the window
   // is gone or names none.
   std::optional<QRect> windowFrame(platform::WindowId window);
+  // The person's topmost window whose frame holds `pos` (the front end's own windows are looked
+  // through); kNoWindow where the desktop, a panel or nothing lies there.
+  platform::WindowId personWindowAt(QPoint pos);
   // The first panel (EWMH dock) on the desktop rectangle, by its frame; a null rectangle when
   // there is none.
   QRect panelRect();
@@ -797,6 +804,10 @@ class Hub : public QMainWindow {
   std::optional<platform::WindowId> lastForegroundWindow_;
   // The window doMinimizeForegroundWindow minimised last, for the way back.
   platform::WindowId lastMinimisedWindow_ = platform::kNoWindow;
+  // The window the person works in: the last foreground window that is not one of the front
+  // end's own; none while the desktop or a panel is in front. Gaze and button scrolling act on it,
+  // so the front end's own windows never take the person's scrolling.
+  platform::WindowId personWindow_ = platform::kNoWindow;
 
   bool exitRequested_ = false;
   bool closing_ = false;

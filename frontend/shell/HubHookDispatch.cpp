@@ -132,10 +132,14 @@ void Hub::setScrollingTarget(QPoint pos, Hakmar_Flags flags) {
            << "on process" << onThisProcess(flags);
   if (onThisProcess(flags)) return;
   scrollTargetPoint_ = pos;
+  // The window chosen is the one scrolled, and its arrows are drawn, until another is brought
+  // to the front.
+  personWindow_ = personWindowAt(pos);
   if (!scrollWidget_) return;
   scrollWidget_->setParkingSpace(pos.x(), pos.y());
   if (scrollTargetPending_) scrollWidget_->show();
   scrollTargetPending_ = false;
+  scrollWidget_->setHWND(personWindow_);
 }
 
 bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
@@ -146,7 +150,16 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
     if (zoomWidget_ && zoomWidget_->isCursorInside()) pos = QCursor::pos();
   }
   if (scrollWidget_ && scrollWidget_->isVisible()) {
-    emit passOnHookToScrollWidget(pos, progress, eventType, keyCode, action, source, flags);
+    if (source == HAKMAR_SOURCE_EYE && onThisProcess(flags)) {
+      // The gaze on one of the front end's own windows (a toolbar brought out while scrolling):
+      // its buttons act only under the pointer, so the cursor follows the gaze there, and the
+      // overlay holds still meanwhile, so no wheel turns the front end's window.
+      scrollWidget_->pauseScrolling();
+      if (QCursor::pos() != pos) hooks_->doMouseMove(pos);
+    } else {
+      if (source == HAKMAR_SOURCE_EYE) scrollWidget_->resumeScrolling();
+      emit passOnHookToScrollWidget(pos, progress, eventType, keyCode, action, source, flags);
+    }
   }
   // An event inside a shown tray menu belongs to the menu: a completed gesture triggers the entry
   // under it, and nothing else sees the event.

@@ -6,9 +6,7 @@
 // had it: a person who had paused eye tracking finds it still paused. Each axis's gaze wheel that
 // the scroll started is stopped again when that axis ends.
 #include <QDebug>
-#include <QGuiApplication>
 #include <QSettings>
-#include <QStyleHints>
 #include <cmath>
 
 #include "Hub.h"
@@ -16,6 +14,7 @@
 #include "ScrollWidget.h"
 #include "SettingsReader.h"
 #include "SmoothScroll.h"
+#include "WheelLines.h"
 
 namespace ravix {
 namespace {
@@ -148,18 +147,19 @@ QPoint Hub::parkingPosition() {
     scrollTargetPoint_ =
         readSetting(QSettings(), QStringLiteral("Scrolling/parking_space")).toPoint();
   }
-  if (scrollTargetPoint_ != QPoint(-1, -1)) return scrollTargetPoint_;
-  // The middle of the foreground window the foreground check saw last, else (no window, the
-  // desktop, a panel or the front end's own window) of the desktop.
-  QRect area = desktopRect_;
-  if (lastForegroundWindow_ && !isDesktopForeground(*lastForegroundWindow_)) {
-    if (const std::optional<QRect> frame = windowFrame(*lastForegroundWindow_)) {
-      area = *frame;
-    } else {
-      qCritical() << "GetWindowRect error: " << *lastForegroundWindow_
+  const bool targetChosen = scrollTargetPoint_ != QPoint(-1, -1);
+  std::optional<QRect> window;
+  if (personWindow_ != platform::kNoWindow) {
+    window = windowFrame(personWindow_);
+    if (!window) {
+      qCritical() << "GetWindowRect error: " << personWindow_
                   << " - the window's frame cannot be read";
     }
   }
+  // The wheel turns the window under the cursor: a target elsewhere would scroll another window
+  // than the person's (a point kept from an earlier run, say).
+  if (targetChosen && (!window || window->contains(scrollTargetPoint_))) return scrollTargetPoint_;
+  const QRect area = window.value_or(desktopRect_);
   return QPoint((area.left() + area.right()) / 2, (area.top() + area.bottom()) / 2);
 }
 
@@ -168,10 +168,7 @@ void Hub::moveCursorToParkingPosition() { hooks_->doMouseMove(parkingPosition())
 // ---- Button scrolling ----
 
 int Hub::wheelScrollLines() {
-  if (wheelScrollLines_ <= 0) {
-    const int system = QGuiApplication::styleHints()->wheelScrollLines();
-    wheelScrollLines_ = system > 0 ? system : SmoothScroll::kDefaultWheelLines;
-  }
+  if (wheelScrollLines_ <= 0) wheelScrollLines_ = wheelLinesPerNotch();
   return wheelScrollLines_;
 }
 

@@ -59,6 +59,17 @@ std::optional<QRect> Hub::windowFrame(platform::WindowId window) {
   return toQRect(*frame);
 }
 
+platform::WindowId Hub::personWindowAt(QPoint pos) {
+  for (platform::WindowId window : platform::topLevelWindows(display_)) {
+    const auto placement = platform::windowPlacement(display_, window);
+    if (!placement || !placement->viewable) continue;
+    const std::optional<QRect> frame = windowFrame(window);
+    if (!frame || !frame->contains(pos) || isOwnWindow(window)) continue;
+    return isDesktopForeground(window) ? platform::kNoWindow : window;
+  }
+  return platform::kNoWindow;
+}
+
 void Hub::restartForegroundCheck() { clickForegroundTimer_.start(); }
 
 QRect Hub::panelRect() {
@@ -79,6 +90,10 @@ bool Hub::isDesktopForeground(platform::WindowId window) {
   if (window == platform::kNoWindow) return true;
   const auto type = platform::windowTypeOf(display_, window);
   if (type == platform::WindowType::Desktop || type == platform::WindowType::Dock) return true;
+  return isOwnWindow(window);
+}
+
+bool Hub::isOwnWindow(platform::WindowId window) {
   const auto pid = platform::processIdOfWindow(display_, window);
   return pid && *pid == getpid();
 }

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <QSettings>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +24,7 @@
 #include "HubTesting.h"
 #include "RavixKeyStrokeWidget.h"
 #include "ScrollWidget.h"
+#include "SmoothScroll.h"
 #include "ToolbarPassState.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowCommands.h"
@@ -173,6 +175,56 @@ TEST_F(HubWindowCommandsTest, GazeScrollingTargetsTheProgramInFrontAndParksTheCu
       << "waited for the cursor to be parked in the window's middle; it is at "
       << QCursor::pos().x() << ", " << QCursor::pos().y();
   overlay.setVerticalScrolling(false);
+}
+
+// The wheel turns the window under the cursor: it rests on the person's window, never on the
+// front end's own, nor at a target kept from an earlier run off that window.
+TEST_F(HubWindowCommandsTest, ScrollingStaysOnThePersonsWindowWhateverTheFrontEndShowsOrKept) {
+  ChildProcess client(platform::testing::besideThisProgram("platform_x11_foreground_client_one"),
+                      {});
+  const auto line = client.readLine(seconds(10));
+  ASSERT_TRUE(line) << "the client showed no window";
+  const auto window = static_cast<platform::WindowId>(std::stoul(*line));
+  ASSERT_TRUE(bringToFront(window)) << "the client's window never became active";
+  const QRect clientFrame = frame(window);
+  ASSERT_TRUE(clientFrame.isValid());
+  const QPoint middle((clientFrame.left() + clientFrame.right()) / 2,
+                      (clientFrame.top() + clientFrame.bottom()) / 2);
+  hub_->updateToolbar();  // the foreground watch sees the client
+
+  // Scrolling/parking_space of an earlier run, on the desktop beside the client.
+  const QPoint kept = clientFrame.right() + 40 < hub_->desktopRect().right()
+                          ? QPoint(clientFrame.right() + 40, clientFrame.center().y())
+                          : QPoint(clientFrame.left() - 40, clientFrame.center().y());
+  ASSERT_FALSE(clientFrame.contains(kept));
+  QSettings().setValue("Scrolling/parking_space", kept);
+  // A button scroll turns the wheel where it puts the cursor.
+  const auto buttonScrollParksAt = [&](QPoint expected) {
+    hooks().doMouseMove(hub_->desktopRect().topLeft() + QPoint(5, 5));
+    hub_->doScrollDown();
+    const bool parked = processEventsUntil([&] { return QCursor::pos() == expected; }, kWaitMs);
+    processEventsUntil([&] { return !hub_->smoothScroll()->isRunning(); }, kWaitMs);
+    return parked;
+  };
+  EXPECT_TRUE(buttonScrollParksAt(middle))
+      << "the button scroll turns another window: the cursor is at " << QCursor::pos().x() << ", "
+      << QCursor::pos().y();
+
+  // The Hub's own window in front takes neither gaze nor button scrolling.
+  hub_->show();
+  ASSERT_TRUE(bringToFront(static_cast<platform::WindowId>(hub_->winId())))
+      << "the Hub's window never became active";
+  hub_->updateToolbar();
+  EXPECT_TRUE(buttonScrollParksAt(middle))
+      << "the button scroll turns the front end's window: the cursor is at " << QCursor::pos().x()
+      << ", " << QCursor::pos().y();
+  ScrollWidget& overlay = *hub_->scrollWidget();
+  overlay.setVerticalScrolling(true);
+  hub_->updateToolbar();
+  EXPECT_EQ(overlay.targetRect(), clientFrame) << "gaze scrolling scrolls the front end's window";
+  EXPECT_EQ(overlay.parkingPlace(), middle);
+  overlay.setVerticalScrolling(false);
+  hub_->hide();
 }
 
 TEST_F(HubWindowCommandsTest, TheFrontEndsOwnWindowIsNeverClosed) {

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <array>
 
+#include "WheelLines.h"
+
 class QPropertyAnimation;
 class QSequentialAnimationGroup;
 
@@ -27,9 +29,6 @@ class SmoothScroll : public QObject {
 
  public:
   static constexpr int kDurationMs = 1000;
-  static constexpr int kWheelUnitsPerNotch = 120;
-  // The wheel lines a notch when the system gives none (or nonsense): Qt's and X's default.
-  static constexpr int kDefaultWheelLines = 3;
 
   explicit SmoothScroll(QObject* parent = nullptr);
   ~SmoothScroll() override;

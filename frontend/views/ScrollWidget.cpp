@@ -25,6 +25,9 @@ namespace ravix {
 namespace {
 
 constexpr int kArrowSize = 64;
+// A tick the event loop held back longer counts this long: the scroll slows on a busy machine
+// rather than jumping.
+constexpr qint64 kLongestTickNs = 100'000'000;
 
 // An arrow pointing up, drawn when the picture file is missing.
 QPixmap drawnArrow(int quarterTurns) {
@@ -246,6 +249,7 @@ void ScrollWidget::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType
     return;
   }
   if (source != HAKMAR_SOURCE_EYE) {
+    accumulateTurn();
     verticalSpeed_ = 0;
     horizontalSpeed_ = 0;
     if (!feedbackHidden_) {
@@ -258,6 +262,7 @@ void ScrollWidget::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType
 }
 
 void ScrollWidget::handleEyeGaze(QPoint pos) {
+  if (scrollingPaused_) return;
   gazePoint_ = pos;
   // The pixel under the gaze is never covered.
   feedbackHidden_ = false;
@@ -267,6 +272,8 @@ void ScrollWidget::handleEyeGaze(QPoint pos) {
     update();
   }
 
+  // The time since the last tick scrolls at the speeds it had.
+  accumulateTurn();
   const ScrollGaze gaze = scrollGazeAt(pos, zones_);
   if (gaze.still) {
     verticalSpeed_ = 0;
@@ -304,8 +311,7 @@ void ScrollWidget::timerEvent(QTimerEvent* event) {
     QWidget::timerEvent(event);
     return;
   }
-  verticalAccumulator_ += verticalSpeed_;
-  horizontalAccumulator_ += horizontalSpeed_;
+  accumulateTurn();
   if (std::abs(verticalAccumulator_) > 1) {
     emit doMouseScroll(verticalAccumulator_);
     verticalAccumulator_ = 0;
@@ -314,6 +320,15 @@ void ScrollWidget::timerEvent(QTimerEvent* event) {
     emit doMouseHScroll(horizontalAccumulator_);
     horizontalAccumulator_ = 0;
   }
+}
+
+void ScrollWidget::accumulateTurn() {
+  if (!tickClock_.isValid()) return;
+  const double seconds = double(std::min(tickClock_.nsecsElapsed(), kLongestTickNs)) / 1e9;
+  tickClock_.restart();
+  const double unitsPerLine = double(kWheelUnitsPerNotch) / wheelLines_;
+  verticalAccumulator_ += verticalSpeed_ * seconds * unitsPerLine;
+  horizontalAccumulator_ += horizontalSpeed_ * seconds * unitsPerLine;
 }
 
 void ScrollWidget::showEvent(QShowEvent* event) {
@@ -326,6 +341,8 @@ void ScrollWidget::showEvent(QShowEvent* event) {
   emit pauseEyeMoves();
   emit pauseKeyboardClicks();
   fadeAnimation_->start();
+  wheelLines_ = wheelLinesPerNotch();
+  tickClock_.start();
   scrollTimer_.start(scrollIntervalMs_, this);
   if (autoStart_) emit doMouseMove(parkingPlace());
 }
@@ -342,8 +359,28 @@ void ScrollWidget::hideEvent(QHideEvent* event) {
   horizontalSpeed_ = 0;
   verticalAccumulator_ = 0;
   horizontalAccumulator_ = 0;
+  scrollingPaused_ = false;
   emit resumeEyeMoves();
   emit resumeKeyboardClicks();
+}
+
+void ScrollWidget::pauseScrolling() {
+  scrollingPaused_ = true;
+  returnToParkingTimer_.stop();
+  verticalSpeed_ = 0;
+  horizontalSpeed_ = 0;
+  verticalAccumulator_ = 0;
+  horizontalAccumulator_ = 0;
+  feedbackHidden_ = true;
+  reshape();
+  update();
+}
+
+void ScrollWidget::resumeScrolling() {
+  if (!scrollingPaused_) return;
+  scrollingPaused_ = false;
+  deadZoneClock_.restart();
+  if (isVisible()) returnToParkingSpace();
 }
 
 void ScrollWidget::handleAnimationStateChange(QAbstractAnimation::State newState,
@@ -363,7 +400,10 @@ void ScrollWidget::setFadeProgress(qreal progress) {
 void ScrollWidget::setParkingSpace(int x, int y) { parkingSpace_ = QPoint(x, y); }
 
 QPoint ScrollWidget::parkingPlace() const {
-  if (parkingSpace_ != QPoint(-1, -1)) return parkingSpace_;
+  // The wheel turns the window under the cursor: a parking space off the target (kept from an
+  // earlier run, or chosen on another window) would scroll another window than the one the
+  // arrows are drawn on.
+  if (parkingSpace_ != QPoint(-1, -1) && targetRect_.contains(parkingSpace_)) return parkingSpace_;
   return QPoint((targetRect_.left() + targetRect_.right()) / 2,
                 (targetRect_.top() + targetRect_.bottom()) / 2);
 }

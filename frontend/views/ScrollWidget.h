@@ -8,6 +8,13 @@
 // doMouseHScroll). It draws the arrows of the active directions and a cursor at the gaze, and
 // parks the real cursor at the parking place.
 //
+// A speed (a formula's value times Scrolling/speed) is in lines a second: with the defaults the
+// gaze at the outer edge scrolls 30 lines a second and just past the dead zone a line or two, a
+// pace a person can read. The wheel is fed on the scroll timer (Scrolling/max_frequency) with the
+// units the time since the last tick makes at the system's lines a notch (wheelLinesPerNotch), so
+// the interval sets only how smoothly it turns, and a busy machine that delays a tick neither
+// speeds nor jumps the scroll.
+//
 // Modes: 0 off, 1 vertical, 2 horizontal, 3 both; the overlay is shown whenever the mode is not 0.
 // While shown, the hook thread neither moves the cursor by gaze nor performs keyboard clicks
 // (pauseEyeMoves, pauseKeyboardClicks; the overlay performs keyboard clicks at the gaze itself);
@@ -41,6 +48,7 @@
 #include "ScrollSpeedFormula.h"
 #include "ScrollZones.h"
 #include "ShapedPicture.h"
+#include "WheelLines.h"
 #include "hakmar/HakmarVocabulary.h"
 
 class QMessageBox;
@@ -84,13 +92,14 @@ class ScrollWidget : public QWidget {
 
   // The parking space chosen by a scrolling-target click (-1, -1: none).
   void setParkingSpace(int x, int y);
-  // Where the cursor rests while scrolling: the parking space, or the target's centre.
+  // Where the cursor rests while scrolling: the parking space when it lies on the target, else
+  // the target's centre.
   QPoint parkingPlace() const;
 
   QRect screenRect() const { return screenRect_; }
   QRect targetRect() const { return targetRect_; }
   const ScrollZones& zones() const { return zones_; }
-  // The speeds of the last eye event, in wheel units per scroll tick (up and right positive).
+  // The speeds of the last eye event, in lines a second (up and right positive).
   double verticalSpeed() const { return verticalSpeed_; }
   double horizontalSpeed() const { return horizontalSpeed_; }
   int scrollIntervalMs() const { return scrollIntervalMs_; }
@@ -139,8 +148,12 @@ class ScrollWidget : public QWidget {
   // its frame (setFrameSource) becomes the target rectangle; a window whose frame cannot be read
   // (logged) and no window give the whole screen.
   void setHWND(quint32 window);
-  void pauseScrolling() {}
-  void resumeScrolling() {}
+  // While the gaze is on one of the front end's own windows (a toolbar brought out during
+  // scrolling, say) the Hub lends it the cursor: the overlay holds still, turning no wheel and
+  // drawing nothing, until resumeScrolling parks the cursor again.
+  void pauseScrolling();
+  void resumeScrolling();
+  bool isScrollingPaused() const { return scrollingPaused_; }
   // Moves the cursor back to the parking place.
   void returnToParkingSpace();
 
@@ -157,6 +170,8 @@ class ScrollWidget : public QWidget {
   double speedOf(ScrollSpeedFormula& formula, double x, double y, double t);
   void reportFormulaErrors(const QStringList& texts);
   void handleEyeGaze(QPoint pos);
+  // Adds to the accumulators the wheel units the speeds make in the time since the last call.
+  void accumulateTurn();
   void showOrHideForMode();
   // A picture the overlay draws now, where (window coordinates) and how opaque.
   struct Drawing {
@@ -202,8 +217,11 @@ class ScrollWidget : public QWidget {
   double verticalAccumulator_ = 0;
   double horizontalAccumulator_ = 0;
   bool feedbackHidden_ = false;
+  bool scrollingPaused_ = false;
   int fakeCursorDrawings_ = 0;
 
+  int wheelLines_ = kDefaultWheelLines;  // lines a notch
+  QElapsedTimer tickClock_;              // time since the last scroll tick
   QElapsedTimer repaintClock_;
   QElapsedTimer deadZoneClock_;  // t counts from here
   QBasicTimer scrollTimer_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 #include "EventLoopWaits.h"
 #include "SettingsTestFolder.h"
 #include "TestApplication.h"
+#include "WheelLines.h"
 
 namespace ravix {
 namespace {
@@ -125,17 +127,58 @@ TEST_F(ScrollWidgetTest, TheTargetWindowsFrameIsTheTargetAndAWindowWithoutOneGiv
   EXPECT_EQ(overlay().targetRect(), overlay().screenRect());
 }
 
+// The wheel turns the window under the cursor: the cursor rests on the window the arrows are
+// drawn on, whatever parking space an earlier run or another window left.
+TEST_F(ScrollWidgetTest, TheCursorRestsOnTheTargetWindowWhereverTheParkingSpaceLies) {
+  const QRect frame(2000, 100, 801, 601);
+  overlay().setFrameSource([&](quint32) -> std::optional<QRect> { return frame; });
+  const struct {
+    const char* name;
+    QPoint space;
+    QPoint parked;
+  } cases[] = {
+      {"a space on the window", QPoint(2100, 650), QPoint(2100, 650)},
+      {"a space off the window", QPoint(3500, 900), QPoint(2400, 400)},
+      {"no space", QPoint(-1, -1), QPoint(2400, 400)},
+  };
+  overlay().setVerticalScrolling(true);
+  overlay().setHWND(7);
+  for (const auto& c : cases) {
+    overlay().setParkingSpace(c.space.x(), c.space.y());
+    QSignalSpy moves(&overlay(), &ScrollWidget::doMouseMove);
+    overlay().returnToParkingSpace();
+    ASSERT_EQ(moves.count(), 1) << c.name;
+    EXPECT_EQ(moves.at(0).at(0).toPoint(), c.parked) << c.name;
+  }
+}
+
 TEST_F(ScrollWidgetTest, TheGazeBelowTheDeadZoneScrollsDownAndTheWindowWorksInItsOwnCoordinates) {
   QSignalSpy wheel(&overlay(), &ScrollWidget::doMouseScroll);
   QSignalSpy hWheel(&overlay(), &ScrollWidget::doMouseHScroll);
   overlay().setVerticalScrolling(true);
 
+  QElapsedTimer looked;
+  looked.start();
   gazeAt(QPoint(2879, 1259));  // the outer bottom edge: y = 1, speed 3 × 10
   EXPECT_DOUBLE_EQ(overlay().verticalSpeed(), -30);
   EXPECT_DOUBLE_EQ(overlay().horizontalSpeed(), 0) << "horizontal scrolling is off";
-  ASSERT_TRUE(processEventsUntil([&] { return wheel.count() >= 3; }, 10'000))
-      << "the scroll timer never turned the wheel";
-  for (const QList<QVariant>& delta : wheel) EXPECT_DOUBLE_EQ(delta.at(0).toDouble(), -30);
+  // 30 lines a second, whatever the tick: three lines' worth of wheel units take 0.1 s at least
+  // (a busy machine may only make it slower).
+  const double unitsPerLine = double(kWheelUnitsPerNotch) / wheelLinesPerNotch();
+  double turned = 0;
+  ASSERT_TRUE(processEventsUntil(
+      [&] {
+        turned = 0;
+        for (const QList<QVariant>& delta : wheel) turned += delta.at(0).toDouble();
+        return turned <= -3 * unitsPerLine;
+      },
+      10'000))
+      << "the scroll timer turned the wheel only " << turned << " units";
+  const double seconds = looked.nsecsElapsed() / 1e9;
+  EXPECT_GE(-turned / unitsPerLine, 2.9) << "down, not up";
+  EXPECT_LE(-turned / unitsPerLine, 30 * seconds + 0.1)
+      << "faster than 30 lines a second: " << -turned / unitsPerLine << " lines in " << seconds
+      << " s";
   EXPECT_EQ(hWheel.count(), 0);
 
   // The window is shaped, in its own coordinates, to what it draws (here the arrows of its
