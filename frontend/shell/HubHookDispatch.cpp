@@ -20,6 +20,15 @@ bool onZoomClickButton(const ToolbarManager* toolbars, QPoint pos) {
   return toolbars && Toolbar::pointOnWidgets(pos, *toolbars->getZoomWidgets());
 }
 
+// Whether `pos` lies on a toolbar that is out.
+bool onShownToolbar(const ToolbarManager* toolbars, QPoint pos) {
+  if (!toolbars) return false;
+  for (const Toolbar* toolbar : toolbars->getToolbars()) {
+    if (toolbar->isVisible() && toolbar->frameGeometry().contains(pos)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void Hub::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
@@ -37,9 +46,11 @@ void Hub::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCod
   } else if (action != HAKMAR_NO_ACTION && progress != kHakmarProgressNone) {
     showClickIndicator(pos, eventType, action, source, flags, indicatorSuppressed);
   }
+  // The cursor stays on a toolbar the gaze is on (Hub::forwardHook).
   if (action != HAKMAR_NO_ACTION && scrollWidget_ && scrollWidget_->isVisible() &&
-      source != HAKMAR_SOURCE_KEYBOARD && source != HAKMAR_SOURCE_MOUSE && action != DO_SLD_A &&
-      action != DO_SLD_B && action != DO_CUSTOM_ACTION_2) {
+      !scrollWidget_->isScrollingPaused() && source != HAKMAR_SOURCE_KEYBOARD &&
+      source != HAKMAR_SOURCE_MOUSE && action != DO_SLD_A && action != DO_SLD_B &&
+      action != DO_CUSTOM_ACTION_2) {
     moveCursorToParkingPosition();
   }
   if (source == HAKMAR_SOURCE_MOUSE && action != HAKMAR_NO_ACTION &&
@@ -150,10 +161,10 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
     if (zoomWidget_ && zoomWidget_->isCursorInside()) pos = QCursor::pos();
   }
   if (scrollWidget_ && scrollWidget_->isVisible()) {
-    if (source == HAKMAR_SOURCE_EYE && onThisProcess(flags)) {
-      // The gaze on one of the front end's own windows (a toolbar brought out while scrolling):
-      // its buttons act only under the pointer, so the cursor follows the gaze there, and the
-      // overlay holds still meanwhile, so no wheel turns the front end's window.
+    if (source == HAKMAR_SOURCE_EYE && onShownToolbar(toolbars_.get(), pos)) {
+      // The gaze on a toolbar brought out while scrolling: its buttons act only under the
+      // pointer, so the cursor follows the gaze there, and the overlay holds still meanwhile, so
+      // no wheel turns the front end's window.
       scrollWidget_->pauseScrolling();
       if (QCursor::pos() != pos) hooks_->doMouseMove(pos);
     } else {

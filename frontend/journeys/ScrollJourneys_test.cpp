@@ -1,0 +1,145 @@
+// A person who can move only their eyes scrolls a long text in their own program: with the
+// toolbar's scroll buttons, a few lines a dwell, and with gaze scrolling, switched on and off
+// with the Toggle Scrolling button, at a pace they can read, on their own program's window. The
+// text moves 3 lines a wheel notch; the checks count the lines its first visible line moved.
+#include <QPoint>
+#include <chrono>
+#include <cstdio>
+
+#include "GazeJourney.h"
+
+namespace ravix::journeys {
+namespace {
+
+using namespace std::chrono_literals;
+using eyesim::journey::Clock;
+using eyesim::journey::kindIs;
+using eyesim::journey::pollUntil;
+
+// The left toolbar: the settings button every journey needs, gaze scrolling's toggle and the two
+// scroll buttons, 9 lines each (3 notches of the client's 3 lines).
+constexpr char kScrollLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Toolbar>
+    <TAB>
+        <COLOR>blue</COLOR>
+        <HOTSPOT>
+            <COLOR>blue</COLOR>
+            <EDGE>LEFT</EDGE>
+            <POS_PERCENT>0.3</POS_PERCENT>
+            <EDGE_PERCENT>0.4</EDGE_PERCENT>
+            <ON_SCREEN_PERCENT>0.05</ON_SCREEN_PERCENT>
+            <OFF_SCREEN_PERCENT>0.10</OFF_SCREEN_PERCENT>
+            <OPACITY>0.7</OPACITY>
+        </HOTSPOT>
+        <ROW>
+            <ID>SETTINGS</ID>
+            <BUTTON>
+                <ID>SHOW_SETTINGS</ID>
+            </BUTTON>
+            <BUTTON>
+                <ID>TOGGLE_SCROLLING</ID>
+            </BUTTON>
+        </ROW>
+        <ROW>
+            <ID>MOUSE</ID>
+            <BUTTON>
+                <ID>SCROLL_UP</ID>
+                <LINES>9</LINES>
+            </BUTTON>
+            <BUTTON>
+                <ID>SCROLL_DOWN</ID>
+                <LINES>9</LINES>
+            </BUTTON>
+        </ROW>
+    </TAB>
+</Toolbar>
+)";
+
+constexpr int kButtonLines = 9;
+// One notch of the client's wheel.
+constexpr int kNotchLines = 3;
+// Gaze scrolling's fastest pace with the default speed: at the outer edge of the zones.
+constexpr double kFastestLinesPerSecond = 30.0;
+
+JourneySetup scrollSetup(const char* name) {
+  JourneySetup setup;
+  setup.ravix.layoutName = QStringLiteral("scroll-%1.xml").arg(QLatin1String(name));
+  setup.ravix.layoutText = QByteArray(kScrollLayout);
+  setup.ravix.profile.insert(QStringLiteral("Scrolling/enabled"), true);
+  return setup;
+}
+
+// The text's first visible line as the client last recorded it (1 before any scroll).
+int firstLine(const RecordingClient& client) {
+  const auto moves = client.matchingSince(0, kindIs("first-line"));
+  return moves.empty() ? 1 : moves.back().number("line");
+}
+
+// Waits until the text has stood still for a second (a button scroll lasts 1.2 s); false when it
+// still moved after `limit`.
+bool textSettles(const RecordingClient& client, std::chrono::seconds limit) {
+  int seen = firstLine(client);
+  auto since = Clock::now();
+  return pollUntil(
+      [&] {
+        const int now = firstLine(client);
+        if (now != seen) {
+          seen = now;
+          since = Clock::now();
+        }
+        return Clock::now() - since >= 1s;
+      },
+      limit);
+}
+
+TEST_F(GazeJourney, ThePersonScrollsALongTextDownAndBackUpWithTheScrollButtons) {
+  ASSERT_NO_FATAL_FAILURE(begin("scroll-buttons", scrollSetup("buttons")));
+  const struct {
+    const char* button;
+    int lines;  // down is positive: the first visible line grows
+  } steps[] = {
+      {"SCROLL_DOWN", kButtonLines}, {"SCROLL_DOWN", kButtonLines}, {"SCROLL_UP", -kButtonLines}};
+  for (const auto& step : steps) {
+    const int before = firstLine(client());
+    const std::size_t mark = client().mark();
+    ASSERT_STEP(person().selectButton(step.button));
+    // The person rests their eyes while the text moves: the gaze away from the text must not
+    // scroll it too.
+    person().rest();
+    ASSERT_TRUE(textSettles(client(), 20s)) << "the text kept moving:\n"
+                                            << client().linesSince(mark) << journal();
+    const int moved = firstLine(client()) - before;
+    EXPECT_NEAR(moved, step.lines, kNotchLines)
+        << step.button << " moved the text " << moved << " lines:\n"
+        << client().linesSince(mark) << journal();
+  }
+}
+
+TEST_F(GazeJourney, ThePersonScrollsTheirProgramByGazeAtAReadablePace) {
+  JourneySetup setup = scrollSetup("gaze");
+  // A scrolling target kept from an earlier run, on the desktop far from the person's program.
+  setup.ravix.profile.insert(QStringLiteral("Scrolling/parking_space"), QPoint(60, 980));
+  ASSERT_NO_FATAL_FAILURE(begin("scroll-gaze", setup));
+
+  ASSERT_STEP(person().selectButton("TOGGLE_SCROLLING"));
+  // Below the still middle of the program's window, inside it: a moderate pace down.
+  const TargetSpot below = client().screenPoint(300, 420);
+  const int before = firstLine(client());
+  const std::size_t mark = client().mark();
+  const auto started = Clock::now();
+  person().lookAt(below);
+  person().keepLooking(4s);
+  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  const int moved = firstLine(client()) - before;
+  std::printf("gaze scrolling moved the text %d lines in %.1f s\n", moved, seconds);
+  EXPECT_GE(moved, kNotchLines) << "a look below the middle did not scroll the text down:\n"
+                                << client().linesSince(mark) << journal();
+  EXPECT_LE(moved, kFastestLinesPerSecond * seconds + kNotchLines)
+      << "faster than a person can read: " << moved << " lines in " << seconds << " s" << journal();
+
+  // The way back by gaze (the same toggle, reached while the text scrolls) is shown on the
+  // running Hub by HubGazeScrolling_test: the simulated person cannot yet find a marked button.
+}
+
+}  // namespace
+}  // namespace ravix::journeys
