@@ -58,6 +58,15 @@ class HubWindowCommandsTest : public HubPlayingHookEventsTest {
         },
         kWaitMs);
   }
+  // Waits for the client's window, brings it to the front and gives its frame.
+  void bringClientToFront(ChildProcess& client, QRect& clientFrame) {
+    const auto line = client.readLine(seconds(10));
+    ASSERT_TRUE(line) << "the client showed no window";
+    const auto window = static_cast<platform::WindowId>(std::stoul(*line));
+    ASSERT_TRUE(bringToFront(window)) << "the client's window never became active";
+    clientFrame = frame(window);
+    ASSERT_TRUE(clientFrame.isValid());
+  }
   std::optional<platform::WindowState> state(platform::WindowId window) {
     return platform::windowStateOf(display_, window);
   }
@@ -140,12 +149,8 @@ TEST_F(HubWindowCommandsTest, AProgramsWindowIsMaximisedArrangedMinimisedAndClos
 TEST_F(HubWindowCommandsTest, GazeScrollingTargetsTheProgramInFrontAndParksTheCursorInItsMiddle) {
   ChildProcess client(platform::testing::besideThisProgram("platform_x11_foreground_client_one"),
                       {});
-  const auto line = client.readLine(seconds(10));
-  ASSERT_TRUE(line) << "the client showed no window";
-  const auto window = static_cast<platform::WindowId>(std::stoul(*line));
-  ASSERT_TRUE(bringToFront(window)) << "the client's window never became active";
-  const QRect clientFrame = frame(window);
-  ASSERT_TRUE(clientFrame.isValid());
+  QRect clientFrame;
+  ASSERT_NO_FATAL_FAILURE(bringClientToFront(client, clientFrame));
 
   ScrollWidget& overlay = *hub_->scrollWidget();
   overlay.setVerticalScrolling(true);
@@ -182,12 +187,8 @@ TEST_F(HubWindowCommandsTest, GazeScrollingTargetsTheProgramInFrontAndParksTheCu
 TEST_F(HubWindowCommandsTest, ScrollingStaysOnThePersonsWindowWhateverTheFrontEndShowsOrKept) {
   ChildProcess client(platform::testing::besideThisProgram("platform_x11_foreground_client_one"),
                       {});
-  const auto line = client.readLine(seconds(10));
-  ASSERT_TRUE(line) << "the client showed no window";
-  const auto window = static_cast<platform::WindowId>(std::stoul(*line));
-  ASSERT_TRUE(bringToFront(window)) << "the client's window never became active";
-  const QRect clientFrame = frame(window);
-  ASSERT_TRUE(clientFrame.isValid());
+  QRect clientFrame;
+  ASSERT_NO_FATAL_FAILURE(bringClientToFront(client, clientFrame));
   const QPoint middle((clientFrame.left() + clientFrame.right()) / 2,
                       (clientFrame.top() + clientFrame.bottom()) / 2);
   hub_->updateToolbar();  // the foreground watch sees the client

@@ -355,22 +355,23 @@ void ScrollWidget::hideEvent(QHideEvent* event) {
   fadeAnimation_->stop();
   scrollTimer_.stop();
   returnToParkingTimer_.stop();
-  verticalSpeed_ = 0;
-  horizontalSpeed_ = 0;
-  verticalAccumulator_ = 0;
-  horizontalAccumulator_ = 0;
+  stopTheWheel();
   scrollingPaused_ = false;
   emit resumeEyeMoves();
   emit resumeKeyboardClicks();
 }
 
-void ScrollWidget::pauseScrolling() {
-  scrollingPaused_ = true;
-  returnToParkingTimer_.stop();
+void ScrollWidget::stopTheWheel() {
   verticalSpeed_ = 0;
   horizontalSpeed_ = 0;
   verticalAccumulator_ = 0;
   horizontalAccumulator_ = 0;
+}
+
+void ScrollWidget::pauseScrolling() {
+  scrollingPaused_ = true;
+  returnToParkingTimer_.stop();
+  stopTheWheel();
   feedbackHidden_ = true;
   reshape();
   update();

@@ -172,6 +172,8 @@ class ScrollWidget : public QWidget {
   void handleEyeGaze(QPoint pos);
   // Adds to the accumulators the wheel units the speeds make in the time since the last call.
   void accumulateTurn();
+  // Both speeds and both accumulators to 0: no wheel turns until the next gaze.
+  void stopTheWheel();
   void showOrHideForMode();
   // A picture the overlay draws now, where (window coordinates) and how opaque.
   struct Drawing {
