@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -247,6 +249,20 @@ TEST_F(RavixExitInProcessTest, ARestartShowsTheStepsOnItsSplashAndStartsANewPass
   EXPECT_EQ(exitSteps(log), expected + kExitSteps);
 }
 
+// The profile's settings folder replaced by a plain file, so no settings file can be written in
+// it, and put back.
+void blockProfileFolder(const OwnWorld& world) {
+  const QString folder = QFileInfo(world.profileSettingsFile()).absolutePath();
+  QDir(folder).removeRecursively();
+  QFile blocker(folder);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << folder.toStdString();
+}
+void restoreProfileFolder(const OwnWorld& world) {
+  const QString folder = QFileInfo(world.profileSettingsFile()).absolutePath();
+  QFile::remove(folder);
+  QDir().mkpath(folder);
+}
+
 // A Hub whose toolbar buttons cannot be found while it closes.
 class HubFailingWhileClosing : public Hub {
  protected:
@@ -284,7 +300,7 @@ TEST_F(RavixExitInProcessTest,
           ++passes;
           if (c.throwing && passes == 1) return std::make_unique<HubFailingWhileClosing>();
           // The restarted pass can write its profile again.
-          if (passes > 1) QDir().rmdir(world.profileSettingsFile());
+          if (passes > 1) restoreProfileFolder(world);
           return ownHub();
         },
         [&](Hub& hub) {
@@ -295,9 +311,9 @@ TEST_F(RavixExitInProcessTest,
           }
           if (!c.throwing) {
             chooseScrollingTargetAndScroll(hub);
-            // A folder where the profile's file was: every write of it fails.
-            QFile::remove(world.profileSettingsFile());
-            QDir().mkdir(world.profileSettingsFile());
+            // A file where the profile's folder was: every write of its settings file fails (a
+            // folder in the file's place would only be moved aside).
+            blockProfileFolder(world);
           }
           if (c.restart) {
             hub.doRestart();
