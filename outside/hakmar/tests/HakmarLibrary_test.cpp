@@ -66,6 +66,8 @@ struct Api {
       get<Hakmar_Start_Sondrel2_Hook_t>("Hakmar_Start_Sondrel2_Hook");
   Hakmar_Stop_Sondrel2_Hook_t* stopDeviceHook =
       get<Hakmar_Stop_Sondrel2_Hook_t>("Hakmar_Stop_Sondrel2_Hook");
+  Hakmar_Start_Zoom_t* startZoom = get<Hakmar_Start_Zoom_t>("Hakmar_Start_Zoom");
+  Hakmar_Switch_t* endZoom = get<Hakmar_Switch_t>("Hakmar_End_Zoom");
   Hakmar_Switch_t* updateEyesToUse = get<Hakmar_Switch_t>("Hakmar_Update_EyesToUse");
   decltype(&HakmarTest_Inject_Gaze) injectGaze =
       get<std::remove_pointer_t<decltype(&HakmarTest_Inject_Gaze)>>("HakmarTest_Inject_Gaze");
@@ -203,6 +205,43 @@ TEST_F(HakmarLibraryTest, GesturesOnThisProcessWindowsClickOnlyWhenAllowed) {
   look(1000, 250, 1600.0);
   EXPECT_EQ(window.waitForInput(2, 3s).size(), 2u);
   api.setClicksOnThisProcess(false);
+}
+
+// While zooming, a dwell in the magnified picture clicks the matching point of the real screen,
+// through the program's own overlays there: the magnified picture (the zoom window) and a dwell
+// ring over the target, both shown without taking input.
+TEST_F(HakmarLibraryTest, AZoomClickLandsOnTheWindowBelowTheProgramsInputlessOverlays) {
+  TestWindow target(300, 600, 200, 150);
+  TestWindow zoomWindow(0, 0, 1280, 1024);
+  TestWindow ring(330, 605, 40, 40);
+  for (TestWindow* overlay : {&zoomWindow, &ring}) {
+    overlay->claimForThisProcess();
+    overlay->takeNoInput();
+    overlay->raise();
+  }
+  api.setEventQueue(HAKMAR_EVENT_DWELL, 1);
+  // Origin 100 x 75 at (300, 600), shown four times as large at (600, 300).
+  const int origin[4] = {300, 600, 399, 674};
+  const int zoom[4] = {600, 300, 999, 599};
+  ASSERT_EQ(api.startZoom(&origin[0], &origin[1], &origin[2], &origin[3], &zoom[0], &zoom[1],
+                          &zoom[2], &zoom[3], zoomWindow.id()),
+            HAKMAR_OK);
+  look(800, 400, 1600.0);  // (350, 625) of the real screen: (50, 25) in the target
+
+  const auto input = target.waitForInput(2, 3s);
+  api.endZoom();
+  ASSERT_EQ(input.size(), 2u) << "the zoom click did not reach the window under the ring";
+  EXPECT_EQ(input[0].type, ButtonPress);
+  EXPECT_EQ(input[1].type, ButtonRelease);
+  EXPECT_NEAR(input[0].xPix, 50, 1);
+  EXPECT_NEAR(input[0].yPix, 25, 1);
+  bool flagged = false;
+  for (const HakmarEventRecord& e : events(200ms)) {
+    if (e.event == HAKMAR_EVENT_DWELL && e.progress == 100.0) {
+      flagged |= (e.flags & HAKMAR_FLAG_ON_THIS_PROCESS) != 0;
+    }
+  }
+  EXPECT_FALSE(flagged) << "the click was reported as one on the program's own window";
 }
 
 TEST_F(HakmarLibraryTest, KeysAndWheelTurnsArriveInTheWindow) {

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -77,6 +78,11 @@ void TestWindow::claimForThisProcess() {
   const long pid = getpid();
   XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+  XSync(display_, False);
+}
+
+void TestWindow::takeNoInput() {
+  XShapeCombineRectangles(display_, window_, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
   XSync(display_, False);
 }
 

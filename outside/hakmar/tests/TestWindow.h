@@ -40,6 +40,9 @@ class TestWindow {
   bool focus();
   // Marks the window as a window of this process (_NET_WM_PID).
   void claimForThisProcess();
+  // Gives the window an empty input shape: it is still shown, but the pointer's input goes
+  // through it to the window below, as for an overlay that only shows something.
+  void takeNoInput();
 
   // The input received within the time-out, waiting until count items arrived.
   std::vector<ReceivedInput> waitForInput(std::size_t count, std::chrono::milliseconds timeout);

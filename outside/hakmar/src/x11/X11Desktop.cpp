@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shape.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,6 +103,20 @@ std::optional<platform::MouseButton> platformButton(MouseButton button) {
   return std::nullopt;
 }
 
+// Whether one of a window's shape rectangles (relative to its origin) holds the point.
+bool shapeHolds(Display* display, Window window, int kind, int x, int y) {
+  int count = 0;
+  int ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(display, window, kind, &count, &ordering);
+  bool holds = false;
+  for (int i = 0; i < count && !holds; ++i) {
+    holds = x >= rects[i].x && y >= rects[i].y && x < rects[i].x + rects[i].width &&
+            y < rects[i].y + rects[i].height;
+  }
+  if (rects != nullptr) XFree(rects);
+  return holds;
+}
+
 }  // namespace
 
 std::shared_ptr<X11Desktop> X11Desktop::open() {
@@ -119,6 +134,9 @@ X11Desktop::X11Desktop(platform::X11Display display)
       input_(x11_),
       display_(x11_.native()),
       root_(DefaultRootWindow(display_)) {
+  int eventBase = 0;
+  int errorBase = 0;
+  hasShapes_ = XShapeQueryExtension(display_, &eventBase, &errorBase) != 0;
   // The library's input goes through also while another client grabs the server.
   XTestGrabControl(display_, True);
 }
@@ -251,7 +269,9 @@ Window X11Desktop::topLevelAt(PointPix point, std::uintptr_t ignoredWindow) {
     }
     return child;
   }
-  // Top to bottom through the stack, looking through the ignored window (or its frame).
+  // Top to bottom through the stack, looking through the ignored window (or its frame) and, as
+  // the server does for the pointer, through every window whose shape takes no input there (an
+  // overlay that only shows something, such as the front end's dwell ring).
   std::vector<Window> stack = childrenOf(display_, root_);
   for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
     XWindowAttributes attributes;
@@ -261,12 +281,21 @@ Window X11Desktop::topLevelAt(PointPix point, std::uintptr_t ignoredWindow) {
     }
     const RectPix area{attributes.x, attributes.y, attributes.x + attributes.width - 1,
                        attributes.y + attributes.height - 1};
-    if (!area.contains(point)) continue;
+    if (!area.contains(point) || !takesInputAt(*it, attributes, point)) continue;
     const CachedOwner described = describe(*it);
     if (*it == ignoredWindow || described.client == ignoredWindow) continue;
     return *it;
   }
   return None;
+}
+
+bool X11Desktop::takesInputAt(Window window, const XWindowAttributes& attributes, PointPix point) {
+  if (!hasShapes_) return true;
+  // Shapes are relative to the window's origin, inside its border.
+  const int x = point.x - attributes.x - attributes.border_width;
+  const int y = point.y - attributes.y - attributes.border_width;
+  return shapeHolds(display_, window, ShapeInput, x, y) &&
+         shapeHolds(display_, window, ShapeBounding, x, y);
 }
 
 X11Desktop::CachedOwner X11Desktop::describe(Window topLevel) {

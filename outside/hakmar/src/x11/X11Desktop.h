@@ -74,12 +74,15 @@ class X11Desktop final : public Desktop {
   };
   CachedOwner describe(Window topLevel);
   Window topLevelAt(PointPix point, std::uintptr_t ignoredWindow);
+  // Whether the window's input and bounding shapes hold the point (true without the extension).
+  bool takesInputAt(Window window, const XWindowAttributes& attributes, PointPix point);
 
   mutable std::mutex mutex_;
   platform::X11Display x11_;
   platform::SyntheticInput input_;  // the moves, clicks, wheel turns and keys
   Display* display_;
   Window root_;
+  bool hasShapes_ = false;
   bool cursorHidden_ = false;
   bool ownInputRecognition_ = true;
   std::deque<Echo> echoes_;
