@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kDroppedOwner = -2;  // chords of a dropped candidate stay taken
 
+static_assert(PupilScanGeometry::kEntryStride == kPupilSlopeLanes &&
+                  PupilScanGeometry::kSlopeCount == kPupilVoteSlopes,
+              "the vote of all slopes at once reads a line's entries as one row of lanes");
+
 }  // namespace
 
 ImageProcError CPupilProc2::BuildRadiusTables(const PupilParameters& params) {
@@ -163,6 +167,15 @@ CPupilProc2::Vote CPupilProc2::VoteSymmetryLine(const PupilScanGeometry& g) {
   voteBins_.resize(freeCount + kPupilBinPadding);
   // Fewer chords than a candidate needs: whatever won, the caller would stop at its few members.
   if (static_cast<int>(freeCount) < g.leastChordCount) return best;
+  // The first slope with the largest sum wins, as in the slope by slope vote below.
+  std::array<PupilBinPair, PupilScanGeometry::kSlopeCount> pairs;
+  if (PupilBestBinPairsOfAllSlopes(g.SlopeEntries(0), freeLines_.data(), freePositions_.data(),
+                                   freeCount, binMin, binCount, pairs.data())) {
+    for (int k = 0; k < PupilScanGeometry::kSlopeCount; ++k) {
+      if (pairs[k].sum > best.sum) best = {pairs[k].sum, k, pairs[k].bin + binMin};
+    }
+    return best;
+  }
   for (int k = 0; k < PupilScanGeometry::kSlopeCount; ++k) {
     // Table entries and positions are bounded by the tables' few thousand steps, so the
     // nearest integer needs no range checks.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -132,6 +133,112 @@ __attribute__((target("avx2,popcnt"))) PupilBinPair BestPairOfFewBinsAvx2(int* b
   return BestPairOf(lo, hi, [&counts, lo](int b) { return counts[b - lo]; });
 }
 
+// The vote bins of one chord for eight slopes: its line's entries e[0..7] less its position, to
+// the nearest integer, less binMin; the same operations as VoteBinsAvx2 lane for lane.
+__attribute__((target("avx2"))) inline __m256i EightSlopeBins(const float* e, __m256d position,
+                                                              __m128i binMin) {
+  const __m256d half = _mm256_set1_pd(0.5);
+  const __m256d signBit = _mm256_set1_pd(-0.0);
+  const __m128 entries = _mm_loadu_ps(e);
+  const __m128 nextEntries = _mm_loadu_ps(e + 4);
+  const __m256d v = _mm256_sub_pd(_mm256_cvtps_pd(entries), position);
+  const __m256d w = _mm256_sub_pd(_mm256_cvtps_pd(nextEntries), position);
+  const __m128i b =
+      _mm256_cvttpd_epi32(_mm256_add_pd(v, _mm256_or_pd(_mm256_and_pd(v, signBit), half)));
+  const __m128i c =
+      _mm256_cvttpd_epi32(_mm256_add_pd(w, _mm256_or_pd(_mm256_and_pd(w, signBit), half)));
+  return _mm256_set_m128i(_mm_sub_epi32(c, binMin), _mm_sub_epi32(b, binMin));
+}
+
+// Four vectors of eight int32 lanes (slopes 0..31) as 32 int8 lanes in the same order; values
+// outside -128..127 saturate.
+__attribute__((target("avx2"))) inline __m256i PackSlopeLanes(const __m256i* v) {
+  const __m256i packed =
+      _mm256_packs_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
+  // The packs work within each half: put the four-lane groups back in slope order.
+  return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+__attribute__((target("avx2"))) bool BestPairsOfAllSlopesAvx2(const float* entries,
+                                                              const int* lines,
+                                                              const double* positions,
+                                                              std::size_t n, int binMin,
+                                                              int binCount, PupilBinPair* pairs) {
+  constexpr int kVectors = kPupilSlopeLanes / 8;
+  // Each chord's bins less the first chord's, one byte a slope: within the spread taken here
+  // they never saturate.
+  __m256i relative[kPupilAllSlopesMaxChords];
+  const __m128i offset = _mm_set1_epi32(binMin);
+  __m256i first[kVectors];
+  __m256i lowest[kVectors];
+  __m256i highest[kVectors];
+  for (std::size_t i = 0; i < n; ++i) {
+    const float* e = entries + static_cast<std::ptrdiff_t>(lines[i]) * kPupilSlopeLanes;
+    const __m256d position = _mm256_set1_pd(positions[i]);
+    __m256i r[kVectors];
+    for (int q = 0; q < kVectors; ++q) {
+      const __m256i bins = EightSlopeBins(e + 8 * q, position, offset);
+      if (i == 0) {
+        first[q] = bins;
+        lowest[q] = highest[q] = _mm256_setzero_si256();
+      }
+      r[q] = _mm256_sub_epi32(bins, first[q]);
+      lowest[q] = _mm256_min_epi32(lowest[q], r[q]);
+      highest[q] = _mm256_max_epi32(highest[q], r[q]);
+    }
+    relative[i] = PackSlopeLanes(r);
+  }
+  alignas(32) std::array<int, kPupilSlopeLanes> base{};
+  alignas(32) std::array<int, kPupilSlopeLanes> low{};
+  alignas(32) std::array<int, kPupilSlopeLanes> high{};
+  for (int q = 0; q < kVectors; ++q) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(base.data() + 8 * q), first[q]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(low.data() + 8 * q), lowest[q]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(high.data() + 8 * q), highest[q]);
+  }
+  int widest = 0;
+  for (int k = 0; k < kPupilVoteSlopes; ++k) {
+    const int spread = high[k] - low[k];
+    // Bins beyond a byte, or bins that take no vote: the slope by slope vote sorts them out.
+    if (spread > kPupilAllSlopesMaxSpread || base[k] + low[k] < 1 ||
+        base[k] + high[k] > binCount - 1) {
+      return false;
+    }
+    widest = std::max(widest, spread);
+  }
+  // Slot s of slope k is bin base + low + s. The pair (b, b + 1) for b = base + low + s - 1 sums
+  // slots s - 1 and s; from s = 0 (the lowest bin alone) to widest + 1 (the highest alone), the
+  // first largest sum is kept, so the lowest bin wins a tie. Counts and sums fit a byte: a
+  // chord votes for one bin a slope, and there are at most 255 chords.
+  const __m256i lowSlot = PackSlopeLanes(lowest);
+  __m256i below = _mm256_setzero_si256();
+  __m256i bestSum = _mm256_setzero_si256();
+  __m256i bestSlot = _mm256_setzero_si256();
+  for (int s = 0; s <= widest + 1; ++s) {
+    __m256i count = _mm256_setzero_si256();
+    if (s <= widest) {
+      const __m256i slot = _mm256_add_epi8(lowSlot, _mm256_set1_epi8(static_cast<char>(s)));
+      for (std::size_t i = 0; i < n; ++i) {
+        count = _mm256_sub_epi8(count, _mm256_cmpeq_epi8(relative[i], slot));
+      }
+    }
+    const __m256i sum = _mm256_add_epi8(below, count);
+    const __m256i notAbove = _mm256_cmpeq_epi8(_mm256_max_epu8(sum, bestSum), bestSum);
+    bestSum = _mm256_blendv_epi8(sum, bestSum, notAbove);
+    bestSlot = _mm256_blendv_epi8(_mm256_set1_epi8(static_cast<char>(s)), bestSlot, notAbove);
+    below = count;
+  }
+  alignas(32) std::array<std::uint8_t, kPupilSlopeLanes> sums{};
+  alignas(32) std::array<std::uint8_t, kPupilSlopeLanes> slots{};
+  _mm256_store_si256(reinterpret_cast<__m256i*>(sums.data()), bestSum);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(slots.data()), bestSlot);
+  for (int k = 0; k < kPupilVoteSlopes; ++k) {
+    pairs[k] =
+        sums[k] == 0 ? PupilBinPair{} : PupilBinPair{sums[k], base[k] + low[k] + slots[k] - 1};
+  }
+  return true;
+}
+
 __attribute__((target("avx2"))) inline int SumLanes(__m256i v) {
   alignas(32) std::array<long long, 4> lanes{};
   _mm256_store_si256(reinterpret_cast<__m256i*>(lanes.data()), v);
@@ -221,6 +328,17 @@ PupilBinPair PupilBestBinPair(int* bins, std::size_t n, int binCount, int* count
   if (avx2 && hi - lo < kFewBins) return BestPairOfFewBinsAvx2(bins, n, lo, hi);
 #endif
   return BestPairCountedOneByOne(bins, n, lo, hi, counts);
+}
+
+bool PupilBestBinPairsOfAllSlopes(const float* entries, const int* lines, const double* positions,
+                                  std::size_t n, int binMin, int binCount, PupilBinPair* pairs) {
+#if defined(__SSE2__)
+  if (UseAvx2() && n >= 1 && n <= kPupilAllSlopesMaxChords) {
+    return BestPairsOfAllSlopesAvx2(entries, lines, positions, n, binMin, binCount, pairs);
+  }
+#endif
+  (void)entries, (void)lines, (void)positions, (void)n, (void)binMin, (void)binCount, (void)pairs;
+  return false;
 }
 
 void GatherFitPoints(const PupilChordStore& chords, const int* members, std::size_t n,

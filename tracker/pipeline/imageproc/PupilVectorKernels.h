@@ -29,6 +29,21 @@ struct PupilBinPair {
 inline constexpr std::size_t kPupilBinPadding = 32;
 PupilBinPair PupilBestBinPair(int* bins, std::size_t n, int binCount, int* counts);
 
+// Every slope's best pair at once, from the free chords' lines and vote positions: pairs[k] is
+// what PupilBestBinPair gives for slope k's bins (PupilVoteBins of slope k, less binMin), for k in
+// 0..kPupilVoteSlopes - 1. `entries` holds kPupilSlopeLanes entries a line, slope 0 first (the
+// entries of slope kPupilVoteSlopes and beyond are read and not used). The chords are taken one
+// at a time, every slope in the lanes of one vector: no gathered loads, and one count of each
+// slope's few bins. Returns false, with pairs unset, where it cannot take the vote: no AVX2, more
+// than kPupilAllSlopesMaxChords chords, or a slope whose bins spread over more than
+// kPupilAllSlopesMaxSpread bins or reach bin 0 or binCount; the vote is then taken slope by slope.
+inline constexpr int kPupilVoteSlopes = 31;
+inline constexpr int kPupilSlopeLanes = 32;
+inline constexpr std::size_t kPupilAllSlopesMaxChords = 255;
+inline constexpr int kPupilAllSlopesMaxSpread = 31;
+bool PupilBestBinPairsOfAllSlopes(const float* entries, const int* lines, const double* positions,
+                                  std::size_t n, int binMin, int binCount, PupilBinPair* pairs);
+
 // The member chords of a circle fit, laid out for its many trial centres: their starts, ends
 // and lines side by side, padded to a multiple of four chords with NaN lines (no distance of a
 // pad lies within any annulus).

@@ -1,8 +1,9 @@
 // The pupil finder's chord loops against plain reference loops, with the AVX2 and the portable
 // code: the best pair of vote bins (ties, the bins that take no votes, far outliers, many
-// chords, few bins and many), which must pick exactly what a histogram of every bin would, and
-// the chord ends counted within each annulus of a circle fit (bounds included, any number of
-// chords and radii).
+// chords, few bins and many), which must pick exactly what a histogram of every bin would; the
+// vote of every slope at once, which must give each slope's pair or leave the vote to the slope
+// by slope code; and the chord ends counted within each annulus of a circle fit (bounds
+// included, any number of chords and radii).
 #include "PupilVectorKernels.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,124 @@ TEST_P(PupilVectorKernelsTest, TheBestPairOfBinsMatchesTheHistogramOnRandomVotes
     ASSERT_EQ(got.bin, expected.bin);
   }
   EXPECT_EQ(std::count(counts.begin(), counts.end(), 0), kBinCount + 1);
+}
+
+// Chords for the vote of all slopes at once: one table line of kPupilSlopeLanes entries a
+// chord, and each chord's vote position.
+struct SlopeVote {
+  std::vector<float> entries;
+  std::vector<int> lines;
+  std::vector<double> positions;
+
+  // Chord i's bin at slope k is bins[i][k] (binMin + bin as the entry, position 0); the unused
+  // lane holds a value far beyond every bin.
+  static SlopeVote OfBins(const std::vector<std::vector<int>>& bins, int binMin) {
+    SlopeVote v;
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+      for (int k = 0; k < kPupilSlopeLanes; ++k) {
+        v.entries.push_back(k < kPupilVoteSlopes ? static_cast<float>(bins[i][k] + binMin) : 1e6f);
+      }
+      v.lines.push_back(static_cast<int>(i));
+      v.positions.push_back(0.0);
+    }
+    return v;
+  }
+  // What the slope by slope vote gives for slope k.
+  PupilBinPair OneSlope(int k, int binMin, int binCount) const {
+    std::vector<int> bins(lines.size() + kPupilBinPadding);
+    PupilVoteBins(entries.data() + k, kPupilSlopeLanes, lines.data(), positions.data(),
+                  lines.size(), binMin, bins.data());
+    std::vector<int> counts(binCount + 1, 0);
+    return PupilBestBinPair(bins.data(), lines.size(), binCount, counts.data());
+  }
+  // Whether the vote of all slopes took the chords; when it did, every slope's pair must be the
+  // slope by slope vote's.
+  bool AllSlopesAgree(int binMin, int binCount) const {
+    PupilBinPair pairs[kPupilVoteSlopes];
+    if (!PupilBestBinPairsOfAllSlopes(entries.data(), lines.data(), positions.data(), lines.size(),
+                                      binMin, binCount, pairs)) {
+      return false;
+    }
+    for (int k = 0; k < kPupilVoteSlopes; ++k) {
+      const PupilBinPair want = OneSlope(k, binMin, binCount);
+      EXPECT_EQ(pairs[k].sum, want.sum) << "slope " << k;
+      EXPECT_EQ(pairs[k].bin, want.bin) << "slope " << k;
+    }
+    return true;
+  }
+};
+
+TEST_P(PupilVectorKernelsTest, TheVoteOfAllSlopesAtOnceGivesEachSlopesPairOrDeclines) {
+  constexpr int kBinMin = -40;
+  constexpr int kBinCount = 600;
+  // Chord i's bins: slope k's spread grows with k, from `low` on.
+  auto spreadBins = [](int n, int low, int widest) {
+    std::vector<std::vector<int>> bins(n, std::vector<int>(kPupilSlopeLanes));
+    for (int i = 0; i < n; ++i) {
+      for (int k = 0; k < kPupilSlopeLanes; ++k) {
+        const int spread = widest * k / (kPupilVoteSlopes - 1);
+        bins[i][k] = low + (spread == 0 ? 0 : (i * 7 + k) % (spread + 1));
+      }
+      bins[i][kPupilVoteSlopes - 1] = low + (i % 2) * widest;  // the widest spread, both ends
+    }
+    return bins;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> bins;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"one chord", spreadBins(1, 300, 0), true},
+      {"few bins at every slope", spreadBins(40, 300, 12), true},
+      {"a spread of 31 bins", spreadBins(40, 300, 31), true},
+      {"a spread of 32 bins", spreadBins(40, 300, 32), false},
+      {"down to bin 1", spreadBins(40, 1, 20), true},
+      {"down to bin 0, which takes no votes", spreadBins(40, 0, 20), false},
+      {"up to the last bin", spreadBins(40, kBinCount - 21, 20), true},
+      {"up to binCount, which takes no votes", spreadBins(40, kBinCount - 20, 20), false},
+      {"255 chords", spreadBins(255, 300, 25), true},
+      {"256 chords", spreadBins(256, 300, 25), false},
+  };
+  const bool avx2 = GetParam() == SimdLevel::kAvx2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SlopeVote::OfBins(c.bins, kBinMin).AllSlopesAgree(kBinMin, kBinCount),
+              c.taken && avx2);
+  }
+
+  // Table entries and positions as the geometry makes them (fractions, halves that round away
+  // from zero), a pupil's chords near one symmetry line among scattered ones.
+  std::mt19937 random(8);
+  int taken = 0;
+  for (int trial = 0; trial < 2000; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const int n = 1 + static_cast<int>(random() % 255);
+    const int lines = 1 + static_cast<int>(random() % 60);
+    const double centre = 100.0 + random() % 300;
+    const double lean = (static_cast<int>(random() % 200) - 100) / 400.0;
+    const int scatter = static_cast<int>(random() % 3) == 0 ? 40 : 0;
+    SlopeVote v;
+    for (int line = 0; line < lines; ++line) {
+      for (int k = 0; k < kPupilSlopeLanes; ++k) {
+        const double slope = (k - 15) / 60.0;
+        v.entries.push_back(static_cast<float>(centre + (line - lines / 2) * (slope - lean) +
+                                               (random() % 4) * 0.125));
+      }
+    }
+    for (int i = 0; i < n; ++i) {
+      v.lines.push_back(static_cast<int>(random() % lines));
+      v.positions.push_back((random() % 9) * 0.25 +
+                            (scatter != 0 && random() % 5 == 0 ? random() % scatter : 0));
+    }
+    taken += v.AllSlopesAgree(kBinMin, kBinCount);
+    if (HasFailure()) return;
+  }
+  if (avx2) {
+    EXPECT_GT(taken, 500) << "the vote of all slopes should take most of these";
+  } else {
+    EXPECT_EQ(taken, 0) << "the portable code votes slope by slope";
+  }
 }
 
 TEST_P(PupilVectorKernelsTest, ChordEndsAreCountedInEveryAnnulusTheirSquaredDistanceFallsIn) {
