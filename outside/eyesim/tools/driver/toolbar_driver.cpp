@@ -15,6 +15,11 @@
 //                             until its toolbar slides in, finds the button and dwells on it
 //                             until the toolbar slides out again (it hides once a button was
 //                             selected). Prints "selected <id> at (<x>, <y>)".
+//       --open <BUTTON_ID>    looks beyond the screen edge at the hot spot of the button's tab
+//                             until its toolbar slides in and stands still, and keeps looking
+//                             there. Prints "toolbar open at (<x>, <y>) <w> x <h>".
+//       --picture <file>      saves what the screen shows now as a PNG file (the README's
+//                             picture of a toolbar). Prints "saved <file>".
 //       --hold-target         keeps looking at the blue window until the driver is ended
 //                             (SIGTERM or SIGINT): the simulated user's dwell clicks then land
 //                             in that window only. Prints "holding the gaze on the window".
@@ -49,6 +54,8 @@
 
 #include "DwellWindow.h"
 #include "HotKey.h"
+#include "ScreenGrab.h"
+#include "ScreenPng.h"
 #include "SimulatedPerson.h"
 
 namespace {
@@ -61,8 +68,8 @@ volatile std::sig_atomic_t endRequested = 0;
 void requestEnd(int) { endRequested = 1; }
 
 struct Step {
-  enum class Kind { Select, ClickTarget, HoldTarget } kind;
-  std::string buttonId;
+  enum class Kind { Select, Open, Picture, ClickTarget, HoldTarget } kind;
+  std::string buttonId;  // or the picture's file
   double seconds = 0.0;
 };
 
@@ -72,13 +79,36 @@ bool fail(const std::string& what) {
   return false;
 }
 
-bool selectButton(SimulatedPerson& person, const std::string& id) {
-  const eyesim::journey::Step selected = person.selectButton(id);
-  if (!selected) return fail(selected.report() + person.journal());
+void printOpenToolbar(const SimulatedPerson& person) {
   if (const auto toolbar = person.openToolbar()) {
     std::printf("toolbar open at (%d, %d) %d x %d\n", toolbar->xPix, toolbar->yPix,
                 toolbar->widthPix, toolbar->heightPix);
   }
+}
+
+bool openToolbar(SimulatedPerson& person, const std::string& id) {
+  const eyesim::journey::Step opened = person.openToolbarOf(id);
+  if (!opened) return fail(opened.report() + person.journal());
+  printOpenToolbar(person);
+  std::fflush(stdout);
+  return true;
+}
+
+bool savePicture(const SimulatedPerson& person, const std::string& path) {
+  const auto grab = eyesim::driver::ScreenGrab::take(person.display());
+  std::string whyNot = "the screen cannot be read as 32-bit pixels";
+  if (!grab || !eyesim::driver::SaveScreenPng(grab->picture(), path, &whyNot)) {
+    return fail("the screen's picture: " + whyNot);
+  }
+  std::printf("saved %s\n", path.c_str());
+  std::fflush(stdout);
+  return true;
+}
+
+bool selectButton(SimulatedPerson& person, const std::string& id) {
+  const eyesim::journey::Step selected = person.selectButton(id);
+  if (!selected) return fail(selected.report() + person.journal());
+  printOpenToolbar(person);
   const auto look = *person.lastButtonLook();
   std::printf("selected %s at (%.0f, %.0f)\n", id.c_str(), look.xPix, look.yPix);
   std::fflush(stdout);
@@ -128,7 +158,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: eyesim-toolbar-driver --hot-key <keys>\n"
                "       eyesim-toolbar-driver --layout <file> (--select <BUTTON_ID> | "
-               "--click-target <seconds> | --hold-target)...\n");
+               "--open <BUTTON_ID> | --picture <file.png> | --click-target <seconds> | "
+               "--hold-target)...\n");
   return 2;
 }
 
@@ -147,6 +178,10 @@ int main(int argc, char** argv) {
       layoutPath = args[++i];
     } else if (args[i] == "--select" && hasValue) {
       steps.push_back({Step::Kind::Select, args[++i], 0.0});
+    } else if (args[i] == "--open" && hasValue) {
+      steps.push_back({Step::Kind::Open, args[++i], 0.0});
+    } else if (args[i] == "--picture" && hasValue) {
+      steps.push_back({Step::Kind::Picture, args[++i], 0.0});
     } else if (args[i] == "--hold-target") {
       steps.push_back({Step::Kind::HoldTarget, {}, 0.0});
     } else if (args[i] == "--click-target" && hasValue) {
@@ -172,8 +207,9 @@ int main(int argc, char** argv) {
   }
 
   eyesim::journey::PersonOptions options;
-  options.withRestWindow = std::any_of(
-      steps.begin(), steps.end(), [](const Step& step) { return step.kind != Step::Kind::Select; });
+  options.withRestWindow = std::any_of(steps.begin(), steps.end(), [](const Step& step) {
+    return step.kind == Step::Kind::ClickTarget || step.kind == Step::Kind::HoldTarget;
+  });
   std::string whyNot;
   auto person = SimulatedPerson::start(layoutPath, &whyNot, options);
   if (!person) {
@@ -185,6 +221,12 @@ int main(int argc, char** argv) {
     switch (step.kind) {
       case Step::Kind::Select:
         ok = selectButton(*person, step.buttonId);
+        break;
+      case Step::Kind::Open:
+        ok = openToolbar(*person, step.buttonId);
+        break;
+      case Step::Kind::Picture:
+        ok = savePicture(*person, step.buttonId);
         break;
       case Step::Kind::ClickTarget:
         ok = clickTarget(*person, step.seconds);
