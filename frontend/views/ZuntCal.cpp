@@ -91,7 +91,10 @@ ZuntCal::ZuntCal(QRect calibrationArea, std::unique_ptr<ZuntCalDevice> device)
   });
   connect(&collectEnd_, &QTimer::timeout, this, [this] {
     collectGroup_->stop();
-    if (collectFinished_ != nullptr) (this->*collectFinished_)();
+    // Read once: the sanitizer build's compiler takes a member pointer tested and called in one
+    // expression for one that may be uninitialised.
+    const auto finished = collectFinished_;
+    if (finished != nullptr) (this->*finished)();
   });
   connect(&shakeEnd_, &QTimer::timeout, this, [this] {
     shakeGroup_->stop();
