@@ -195,14 +195,14 @@ class LineScan {
     // No pixel below the threshold, or every pixel: no pixel starts or ends a run.
     if (from > to || t < 1 || t > 255) return;
     const auto level = static_cast<std::uint8_t>(t);
-    // Most lines of a window hold no pixel of the pupil's darkness: they are passed over at
-    // the cost of finding their darkest pixel.
-    if (!AnyBelow(line_ + from, to - from + 1, level)) return;
     // Bit k is pixel base + k. A start at the line's first pixel has no pixel before it and is
     // never tried: the missing pixel counts as dark.
     const int base = from > 0 ? from - 1 : 0;
     const int n = to - base + 1;
-    DarkBits(line_ + base, n, level, bits);
+    // A line without a dark pixel holds no edge. The callers pass over most such lines before
+    // (a group of rows, a column, at a time), so the bits themselves tell the rest; a dark pixel
+    // before `from` alone makes neither a start nor an end below.
+    if (!DarkBits(line_ + base, n, level, bits)) return;
     const int startLo = from - base;  // 0 or 1, in the first word
     const int words = (n + 31) / 32;
     std::uint32_t carry = from > 0 ? 0 : 1;
