@@ -136,9 +136,70 @@ TEST_F(GazeJourney, ThePersonScrollsTheirProgramByGazeAtAReadablePace) {
                                 << client().linesSince(mark) << journal();
   EXPECT_LE(moved, kFastestLinesPerSecond * seconds + kNotchLines)
       << "faster than a person can read: " << moved << " lines in " << seconds << " s" << journal();
+}
 
-  // The way back by gaze (the same toggle, reached while the text scrolls) is shown on the
-  // running Hub by HubGazeScrolling_test: the simulated person cannot yet find a marked button.
+// The toggle alone in a row shorter than the one above it: the person finds a button in a row that
+// does not fill its strip, and finds the toggle again while it is marked on.
+constexpr char kToggleLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Toolbar>
+    <TAB>
+        <COLOR>blue</COLOR>
+        <HOTSPOT>
+            <COLOR>blue</COLOR>
+            <EDGE>LEFT</EDGE>
+            <POS_PERCENT>0.3</POS_PERCENT>
+            <EDGE_PERCENT>0.4</EDGE_PERCENT>
+            <ON_SCREEN_PERCENT>0.05</ON_SCREEN_PERCENT>
+            <OFF_SCREEN_PERCENT>0.10</OFF_SCREEN_PERCENT>
+            <OPACITY>0.7</OPACITY>
+        </HOTSPOT>
+        <ROW>
+            <ID>SETTINGS</ID>
+            <BUTTON>
+                <ID>SHOW_SETTINGS</ID>
+            </BUTTON>
+            <BUTTON>
+                <ID>SCROLL_UP</ID>
+            </BUTTON>
+            <BUTTON>
+                <ID>SCROLL_DOWN</ID>
+            </BUTTON>
+        </ROW>
+        <ROW>
+            <ID>SCROLLING</ID>
+            <BUTTON>
+                <ID>TOGGLE_SCROLLING</ID>
+            </BUTTON>
+        </ROW>
+    </TAB>
+</Toolbar>
+)";
+
+TEST_F(GazeJourney, ThePersonSwitchesGazeScrollingOffByGazeAndTheTextStaysPut) {
+  JourneySetup setup = scrollSetup("toggle");
+  setup.ravix.layoutText = QByteArray(kToggleLayout);
+  ASSERT_NO_FATAL_FAILURE(begin("scroll-toggle", setup));
+  const TargetSpot below = client().screenPoint(300, 420);
+
+  ASSERT_STEP(person().selectButton("TOGGLE_SCROLLING"));
+  const int before = firstLine(client());
+  ASSERT_STEP(person().lookUntil(
+      below, {"the text to scroll down by gaze", [&] { return firstLine(client()) > before; }},
+      10s));
+
+  // The way back: the same toggle, reached while the text scrolls, now marked on.
+  ASSERT_STEP(person().selectButton("TOGGLE_SCROLLING"));
+  ASSERT_TRUE(textSettles(client(), 10s)) << "the text kept moving after gaze scrolling was "
+                                             "switched off:\n"
+                                          << client().linesSince(0) << journal();
+  const int stopped = firstLine(client());
+  const std::size_t mark = client().mark();
+  // Where the gaze scrolled before, it now only rests (a dwell there clicks, as it would on any
+  // text); the lines stay where they are.
+  person().lookAt(below);
+  person().keepLooking(4s);
+  EXPECT_EQ(firstLine(client()), stopped) << "the text moved with gaze scrolling switched off:\n"
+                                          << client().linesSince(mark) << journal();
 }
 
 }  // namespace

@@ -3,24 +3,17 @@
 // Each call takes a new picture of the screen. One thread at a time per display connection.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <optional>
 
-#include "ToolbarButtonFinder.h"
+#include "ColourPatches.h"
 
 // Xlib's display, declared as Xlib does, so that this header brings none of Xlib's macros.
 typedef struct _XDisplay Display;
 
 namespace eyesim::journey {
 
-// A kind of colour: true for the 0x00RRGGBB pixels that are of it.
-using ColourKind = std::function<bool(std::uint32_t rgb)>;
-
-struct ColourPatch {
-  driver::PixelRect box;  // the patch's bounding box on the screen
-  int pixels = 0;         // how many pixels it has
-};
+using driver::ColourKind;
+using driver::ColourPatch;
 
 // The largest patch of `kind` (pixels joined by their sides) within `area` of the screen; nothing
 // when the area holds none or the screen cannot be read.

@@ -282,15 +282,17 @@ Step SimulatedPerson::findButton(const std::string& id, const driver::ButtonQuer
   lookAt(look);
   std::optional<PixelRect> frame;
   // The frame once it has stayed the same for two looks at the screen in a row: buttons the gaze
-  // crossed on its way have let go of their hover by then. A frame that fits no arrangement of the
-  // row's buttons is one still being drawn, or partly covered (by the dwell ring, say): looked at
-  // again.
+  // crossed on its way have let go of their hover by then. Without a green frame, the red rim of
+  // a marked button in the row (which hides its hover frame) is the frame. A frame that fits no
+  // arrangement of the row's buttons is one still being drawn, or partly covered (by the dwell
+  // ring, say): looked at again.
   const auto hoverFrame = [&] {
     std::optional<PixelRect> last;
     for (int same = 0; same < 2;) {
       std::this_thread::sleep_for(milliseconds(100));
       const auto grab = driver::ScreenGrab::take(display_);
       frame = grab ? driver::findHoverFrame(grab->picture(), query) : std::nullopt;
+      if (grab && !frame) frame = driver::findMarkFrame(grab->picture(), query);
       if (!frame || !driver::buttonCentreFrom(*frame, query)) return false;
       same = last && sameRect(*last, *frame) ? same + 1 : 1;
       last = frame;
@@ -306,11 +308,13 @@ Step SimulatedPerson::findButton(const std::string& id, const driver::ButtonQuer
                     ? " (it kept changing)"
                     : ", which fits no arrangement of the row's buttons");
       }
-      return fail(step, "waited " + std::to_string(move == 0 ? 5 : 8) +
-                            " s for a button of the toolbar's row to show its hover frame under "
-                            "the gaze at " +
-                            pointText(look.xPix, look.yPix) + seen + "; on top there is " +
-                            topWindowAt(display_, look.xPix, look.yPix));
+      return fail(step,
+                  "waited " + std::to_string(move == 0 ? 5 : 8) +
+                      " s for a button of the toolbar's row to show its hover frame (or a marked "
+                      "one its rim) under "
+                      "the gaze at " +
+                      pointText(look.xPix, look.yPix) + seen + "; on top there is " +
+                      topWindowAt(display_, look.xPix, look.yPix));
     }
     note(step, "hover frame at " + rectText(*frame) + " under the look at " +
                    pointText(look.xPix, look.yPix));
@@ -339,12 +343,15 @@ Step SimulatedPerson::selectButton(const std::string& buttonId, const Sign& sele
   if (Step opened = openToolbarOf(buttonId); !opened) return fail(step, opened.report());
   const auto place = layout_.find(buttonId);
   const driver::LayoutTab& tab = layout_.tabs[place->tab];
+  std::size_t longestRow = 0;
+  for (const auto& row : tab.rows) longestRow = std::max(longestRow, row.buttonIds.size());
   const driver::ButtonQuery query{tab.hotSpot->edge,
                                   *toolbar_,
                                   static_cast<int>(tab.rows.size()),
                                   place->row,
                                   static_cast<int>(tab.rows[place->row].buttonIds.size()),
-                                  place->button};
+                                  place->button,
+                                  static_cast<int>(longestRow)};
   if (Step found = findButton(buttonId, query); !found) return fail(step, found.report());
   Sign sign = selected;
   if (!sign.seen) {

@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ColourPatches.h"
+
 namespace eyesim::driver {
 namespace {
+
+// How many cells the strip holds: those of the tab's longest row.
+int cellCount(const ButtonQuery& query) { return std::max(query.buttonCount, query.longestRow); }
 
 bool stripsAreColumns(ScreenEdge edge) {
   return edge == ScreenEdge::Left || edge == ScreenEdge::Right;
@@ -17,6 +22,14 @@ bool isHoverGreen(std::uint32_t pixel) {
   const int g = static_cast<int>((pixel >> 8) & 0xFF);
   const int b = static_cast<int>(pixel & 0xFF);
   return g >= 150 && g - r >= 90 && g - b >= 70;
+}
+
+// The marked button's red rim (RGB 209, 59, 47 as drawn), with room for blending at its edges.
+bool isMarkRed(std::uint32_t pixel) {
+  const int r = static_cast<int>((pixel >> 16) & 0xFF);
+  const int g = static_cast<int>((pixel >> 8) & 0xFF);
+  const int b = static_cast<int>(pixel & 0xFF);
+  return r >= 150 && r - g >= 90 && r - b >= 90;
 }
 
 }  // namespace
@@ -34,7 +47,7 @@ PixelRect rowStrip(const ButtonQuery& query) {
 
 TargetSpot firstGuess(const ButtonQuery& query) {
   const PixelRect strip = rowStrip(query);
-  const double cells = query.buttonCount + 1.0;
+  const double cells = cellCount(query) + 1.0;
   const double along = (query.button + 1.5) / cells;
   if (stripsAreColumns(query.edge)) {
     return {strip.xPix + strip.widthPix / 2.0, strip.yPix + along * strip.heightPix};
@@ -67,10 +80,23 @@ std::optional<PixelRect> findHoverFrame(const ScreenPicture& picture, const Butt
   return PixelRect{left, top, right - left + 1, bottom - top + 1};
 }
 
+std::optional<PixelRect> findMarkFrame(const ScreenPicture& picture, const ButtonQuery& query,
+                                       int minPixels) {
+  const PixelRect strip = rowStrip(query);
+  const auto rim = largestPatchIn(picture, strip, isMarkRed);
+  if (!rim || rim->pixels < minPixels) return std::nullopt;
+  // A rim goes round a button, which fills its strip across; a red detail of an icon does not.
+  const bool columns = stripsAreColumns(query.edge);
+  const int across = columns ? rim->box.widthPix : rim->box.heightPix;
+  if (2 * across < (columns ? strip.widthPix : strip.heightPix)) return std::nullopt;
+  return rim->box;
+}
+
 std::optional<TargetSpot> buttonCentreFrom(const PixelRect& hoverFrame, const ButtonQuery& query) {
   const PixelRect strip = rowStrip(query);
   const bool columns = stripsAreColumns(query.edge);
   const int count = query.buttonCount;
+  const int cells = cellCount(query);
   const double frameLength = columns ? hoverFrame.heightPix : hoverFrame.widthPix;
   const double frameStart = columns ? hoverFrame.yPix : hoverFrame.xPix;
   const double stripStart = columns ? strip.yPix : strip.xPix;
@@ -81,17 +107,18 @@ std::optional<TargetSpot> buttonCentreFrom(const PixelRect& hoverFrame, const Bu
   constexpr double kSlackPix = 3.0;
 
   // The frame starts where the topmost hovered button starts. For each button it could be, the
-  // pitch follows from the cells packed against the strip's far end; the frame holds that button
+  // pitch follows from the longest row's cells packed against the strip's far end (a shorter row's
+  // buttons stand in its first cells); the frame holds that button
   // alone, or it and the next when it is longer than one and a half pitches. Kept: the reading
   // whose row icon is no larger than a button and whose button is closest to one pitch.
   double pitch = 0.0;
   double side = 0.0;
   int hovered = -1;
   for (int i = 0; i < count; ++i) {
-    const double p = (stripEnd - frameStart) / (count - i);
+    const double p = (stripEnd - frameStart) / (cells - i);
     const bool two = frameLength > 1.5 * p && i + 1 < count;
     const double s = two ? frameLength - p : frameLength;
-    const double icon = stripLength - count * p;
+    const double icon = stripLength - cells * p;
     const bool fits = p <= s + kSlackPix && icon >= -kSlackPix && icon <= s + kSlackPix;
     if (fits && (hovered < 0 || std::abs(s - p) < std::abs(side - pitch))) {
       pitch = p;

@@ -84,6 +84,7 @@ TEST(ToolbarLayoutTest, AFileThatIsNotWellFormedOrNotAFileGivesNothing) {
 struct ToolbarPicture {
   static constexpr std::uint32_t kGrey = 0x505050;
   static constexpr std::uint32_t kGreen = 0x2EB84B;
+  static constexpr std::uint32_t kMarkRed = 0xD13B2F;
   static constexpr int kColumnPix = 160;
   static constexpr int kButtons = 5;
   static constexpr int kTopPix = 100;
@@ -92,19 +93,29 @@ struct ToolbarPicture {
       : widthPix(3 * kColumnPix + 40),
         heightPix(kTopPix + iconPix + kButtons * pitchPix + 100),
         pixels(static_cast<std::size_t>(widthPix) * heightPix, kGrey),
-        side(sidePix) {
+        side(sidePix),
+        pitch(pitchPix) {
     toolbar = {0, kTopPix, 3 * kColumnPix, iconPix + kButtons * pitchPix};
+    for (const int button : hovered) drawFrame(row, button, kGreen);
+  }
+  // A frame four pixels thick around a button, as the hover stroke and the red rim are, cut off
+  // where the toolbar ends.
+  void drawFrame(int row, int button, std::uint32_t colour) {
     const int toolbarEnd = toolbar.yPix + toolbar.heightPix;
-    for (const int button : hovered) {
-      const int left = row * kColumnPix + 2;
-      const int top = kTopPix + iconPix + button * pitchPix;
-      // A frame four pixels thick, as the hover stroke is, cut off where the toolbar ends.
-      for (int y = top; y < std::min(top + sidePix, toolbarEnd); ++y) {
-        for (int x = left; x < left + sidePix; ++x) {
-          const bool edge =
-              y < top + 4 || y >= top + sidePix - 4 || x < left + 4 || x >= left + sidePix - 4;
-          if (edge) pixels[static_cast<std::size_t>(y) * widthPix + x] = kGreen;
-        }
+    const int left = row * kColumnPix + 2;
+    const int top = toolbar.yPix + (toolbar.heightPix - kButtons * pitch) + button * pitch;
+    for (int y = top; y < std::min(top + side, toolbarEnd); ++y) {
+      for (int x = left; x < left + side; ++x) {
+        const bool edge =
+            y < top + 4 || y >= top + side - 4 || x < left + 4 || x >= left + side - 4;
+        if (edge) pixels[static_cast<std::size_t>(y) * widthPix + x] = colour;
+      }
+    }
+  }
+  void fill(const PixelRect& r, std::uint32_t colour) {
+    for (int y = r.yPix; y < r.yPix + r.heightPix; ++y) {
+      for (int x = r.xPix; x < r.xPix + r.widthPix; ++x) {
+        pixels[static_cast<std::size_t>(y) * widthPix + x] = colour;
       }
     }
   }
@@ -114,6 +125,7 @@ struct ToolbarPicture {
   int heightPix;
   std::vector<std::uint32_t> pixels;
   int side;
+  int pitch;
   PixelRect toolbar;
 };
 
@@ -153,6 +165,60 @@ TEST(ToolbarButtonFinderTest, TheHoverFrameLeadsToTheUncoveredMiddleOfTheWantedB
     EXPECT_LT(centre->yPix, shot.toolbar.yPix + c.wantedToPix - 15) << c.name;
     EXPECT_NEAR(centre->xPix, kRow * ToolbarPicture::kColumnPix + 2 + c.sidePix / 2.0, 1.0)
         << c.name;
+  }
+}
+
+// A row with fewer buttons than the tab's longest has them in its first cells: the first look
+// lands on the wanted button, and its frame leads to its middle.
+TEST(ToolbarButtonFinderTest, AShortRowsButtonsStandInItsFirstCells) {
+  constexpr int kRow = 0;
+  for (const int buttons : {1, 2}) {
+    for (int wanted = 0; wanted < buttons; ++wanted) {
+      const ToolbarPicture shot(102, 116, 153, kRow, /*hovered=*/{wanted});
+      const ButtonQuery query{ScreenEdge::Left,        shot.toolbar, 3, kRow, buttons, wanted,
+                              ToolbarPicture::kButtons};
+      const double cellStart = shot.toolbar.yPix + 102 + wanted * 116;
+      const TargetSpot guess = firstGuess(query);
+      EXPECT_GT(guess.yPix, cellStart) << buttons << " buttons, #" << wanted;
+      EXPECT_LT(guess.yPix, cellStart + 116) << buttons << " buttons, #" << wanted;
+      const auto frame = findHoverFrame(shot.picture(), query);
+      ASSERT_TRUE(frame);
+      const auto centre = buttonCentreFrom(*frame, query);
+      ASSERT_TRUE(centre) << buttons << " buttons, #" << wanted;
+      EXPECT_GT(centre->yPix, cellStart + 15) << buttons << " buttons, #" << wanted;
+      EXPECT_LT(centre->yPix, cellStart + 153 - 15) << buttons << " buttons, #" << wanted;
+    }
+  }
+}
+
+// A marked button hides its hover frame under its red rim: the rim is read as the frame, and red
+// details of icons (here one in the first button) are not taken for a rim.
+TEST(ToolbarButtonFinderTest, AMarkedButtonsRimServesAsItsFrame) {
+  constexpr int kRow = 1;
+  ToolbarPicture shot(102, 116, 153, kRow, /*hovered=*/{});
+  const PixelRect iconDetail{kRow * ToolbarPicture::kColumnPix + 60, shot.toolbar.yPix + 140, 20,
+                             20};
+  shot.fill(iconDetail, ToolbarPicture::kMarkRed);
+  const ButtonQuery first{ScreenEdge::Left, shot.toolbar, 3, kRow, ToolbarPicture::kButtons, 0};
+  EXPECT_FALSE(findMarkFrame(shot.picture(), first)) << "an icon's red detail is no rim";
+
+  shot.drawFrame(kRow, 2, ToolbarPicture::kMarkRed);
+  EXPECT_FALSE(findHoverFrame(shot.picture(), first)) << "no green under the red rim";
+  struct Case {
+    int wanted;
+    int fromPix;  // the wanted button's uncovered part, from the toolbar's top
+    int toPix;
+  };
+  for (const Case& c : {Case{2, 371, 450}, Case{0, 102, 218}}) {
+    const ButtonQuery query{ScreenEdge::Left,         shot.toolbar, 3, kRow,
+                            ToolbarPicture::kButtons, c.wanted};
+    const auto rim = findMarkFrame(shot.picture(), query);
+    ASSERT_TRUE(rim) << c.wanted;
+    EXPECT_EQ(rim->heightPix, 153);
+    const auto centre = buttonCentreFrom(*rim, query);
+    ASSERT_TRUE(centre) << c.wanted;
+    EXPECT_GT(centre->yPix, shot.toolbar.yPix + c.fromPix + 15) << c.wanted;
+    EXPECT_LT(centre->yPix, shot.toolbar.yPix + c.toPix - 15) << c.wanted;
   }
 }
 
