@@ -164,8 +164,11 @@ void Sondrel2Thread::setSondrel2Setting(int index, int option) {
         setSettingByName("BandwidthMode", "Auto", false);
         qDebug() << "SondrelSettings_SetValue() skipped for" << setting.name;
       } else {
-        qDebug() << "invalid integer read for variable" << setting.name
-                 << "... using the default value instead.";
+        // A key the profile does not have yet takes its default without a word.
+        if (!value.trimmed().isEmpty()) {
+          qDebug() << "invalid integer read for variable" << setting.name
+                   << "... using the default value instead.";
+        }
         std::int32_t fallback = setting.defaultOption().toInt();
         sendValue(setting, Sondrel_TYPE_INT32, &fallback);
         writeBack(setting.defaultOption());
@@ -177,8 +180,10 @@ void Sondrel2Thread::setSondrel2Setting(int index, int option) {
       const double number = value.trimmed().toDouble(&isNumber);
       QString used = value.trimmed();
       if (!isNumber) {
-        qDebug() << "  setSondrel2Setting() error: invalid integer read for variable"
-                 << setting.name << "... using the default value instead.";
+        if (!used.isEmpty()) {
+          qDebug() << "  setSondrel2Setting(): invalid number read for variable" << setting.name
+                   << "... using the default value instead.";
+        }
         used = setting.defaultOption();
       } else if (number < setting.options.first().toDouble()) {
         qDebug() << "  setSondrel2Setting() error: double less than normal range!";

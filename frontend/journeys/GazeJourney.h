@@ -116,6 +116,8 @@ class GazeJourney : public ::testing::Test {
     const Found seen = client_->waitUntilSeen(std::chrono::seconds(10));
     ASSERT_TRUE(seen) << "after putting Ravix's settings window away: " << seen.report()
                       << journal();
+    ASSERT_FALSE(ravix_->settingsWindowShown())
+        << "Ravix's settings window stayed over the person's program" << journal();
     // The person's program is the active one, as it is when a person starts using Ravix on it.
     const auto focus = client_->matchingSince(0, RecordMatch{"focus", [](const ClientRecord& r) {
                                                                return r.kind == "focus-in" ||

@@ -32,28 +32,38 @@ constexpr const char* kCalibrationHotKey = "Ctrl+Alt+K";
 int journeysInThisProcess = 0;
 constexpr int kCalibrationAttempts = 3;
 
-bool viewableWindowTitled(const char* title) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
+// Whether `window` or a window below it (a window manager's frame holds the program's window)
+// is viewable and titled `title`.
+bool viewableBelow(Display* display, Window window, const char* title, int depth) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+      attributes.map_state != IsViewable) {
+    return false;
+  }
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+    const bool titled = std::string(name) == title;
+    XFree(name);
+    if (titled) return true;
+  }
+  if (depth == 0) return false;
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   bool found = false;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+  if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
     for (unsigned int i = 0; i < count && !found; ++i) {
-      XWindowAttributes attributes{};
-      if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
-          attributes.map_state != IsViewable) {
-        continue;
-      }
-      char* name = nullptr;
-      if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-        found = std::string(name) == title;
-        XFree(name);
-      }
+      found = viewableBelow(display, children[i], title, depth - 1);
     }
   }
   if (children) XFree(children);
+  return found;
+}
+
+bool viewableWindowTitled(const char* title) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const bool found = viewableBelow(display, DefaultRootWindow(display), title, 3);
   XCloseDisplay(display);
   return found;
 }
@@ -215,6 +225,10 @@ bool JourneyRavix::start(const RavixSetup& setup, std::string* whyNot) {
     return false;
   }
   return true;
+}
+
+bool JourneyRavix::windowShown(const std::string& title) const {
+  return viewableWindowTitled(title.c_str());
 }
 
 bool JourneyRavix::isRunning() const { return process_.state() != QProcess::NotRunning; }

@@ -58,6 +58,11 @@ class JourneyRavix {
   // Ends Ravix by SIGTERM and waits up to 60 s; its exit code, or -1 when it did not end.
   int end();
   bool isRunning() const;
+  // Whether a window titled "Ravix" is on the screen: the settings window (a box of Ravix's
+  // carries the same title).
+  bool settingsWindowShown() const { return windowShown("Ravix"); }
+  // Whether a window of this title is on the screen (viewable).
+  bool windowShown(const std::string& title) const;
 
   // The full path of the layout file Ravix reads (for the simulated person).
   QString layoutPath() const;

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "GazeJourney.h"
+#include "JourneyStep.h"
 
 namespace ravix::journeys {
 namespace {
@@ -11,9 +12,11 @@ namespace {
 using namespace std::chrono_literals;
 using eyesim::journey::buttonPress;
 using eyesim::journey::buttonRelease;
+using eyesim::journey::pollUntil;
 
 // The profile's dwell time (the default): a look of three of them would click three times.
 constexpr auto kDwell = 1500ms;
+constexpr const char* kPausedNotice = "Ravix - Eye tracking paused";
 
 Sign cursorNear(SimulatedPerson& person, TargetSpot point) {
   return {"the cursor to follow the gaze there (within " +
@@ -31,6 +34,9 @@ TEST_F(GazeJourney, ThePersonPausesEyeTrackingAndResumesItByGaze) {
 
   ASSERT_STEP(person().selectButton("PAUSE_EYE_TRACKING"));
   const std::size_t paused = client().mark();
+  // The paused state is on the screen, tray or not (these displays have none).
+  EXPECT_TRUE(pollUntil([&] { return ravix().windowShown(kPausedNotice); }, 10s, 100ms))
+      << "nothing on the screen says that eye tracking is paused" << journal();
   const TargetSpot reading = client().screenPoint(450, 330);
   person().lookAt(reading);
   person().keepLooking(3 * kDwell);
@@ -48,6 +54,8 @@ TEST_F(GazeJourney, ThePersonPausesEyeTrackingAndResumesItByGaze) {
   // toolbar out.
   ASSERT_STEP(person().openToolbarOf("PAUSE_EYE_TRACKING"));
   const std::size_t resumed = client().mark();
+  EXPECT_TRUE(pollUntil([&] { return !ravix().windowShown(kPausedNotice); }, 10s, 100ms))
+      << "the notice of the pause stayed after resuming" << journal();
   ASSERT_STEP(person().lookUntil(reading, cursorNear(person(), reading), 15s));
   const Found click = client().waitForSequence({buttonPress(1), buttonRelease(1)}, resumed, 20s);
   ASSERT_TRUE(click) << "after resuming: " << click.report() << journal();

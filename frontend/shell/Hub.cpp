@@ -22,8 +22,10 @@
 #include "Elevation.h"
 #include "IniEditor.h"
 #include "LiveViewWidget.h"
+#include "PausedNotice.h"
 #include "ProgramSettings.h"
 #include "ProgramSound.h"
+#include "RavixHideHubWidget.h"
 #include "RavixMessageWidget.h"
 #include "RavixExitCodes.h"
 #include "ScreenChoice.h"
@@ -333,6 +335,9 @@ void Hub::readSettings() {
   dwellClickEnabled_ = settings_.dwellClickEnabled;
   dwellAnimation_ = settings_.dwellAnimation;
   doubleClickSound_ = settings_.playDoubleClickSound;
+  // Space-bar clicking is the hook library's to perform: the profile's choice reaches it at
+  // every read, the first one at start included.
+  if (hooks_) doSetVKey(settings_.spacebarClick);
   if (visualIndicator_)
     visualIndicator_->setSide(static_cast<int>(settings_.visualIndicatorSize) - 1);
   if (toolbars_) {
@@ -374,7 +379,10 @@ void Hub::refreshAfterSettingsChange(bool screenChanged) {
     }
   }
   if (liveView_) liveView_->readSettings();
+  if (tipsPanel_) tipsPanel_->readButtonSettings();
+  if (overviewPanel_) overviewPanel_->readButtonSettings();
   if (!settingsWindowBuilt) return;
+  if (hideHubButton_) hideHubButton_->readSettings();
   doShowHiddenSettings(readBoolSetting(QSettings(), QStringLiteral("Hub/show_hidden_settings")));
   if (screenChanged) layOutSettingsWindow();
 }

@@ -85,6 +85,7 @@ class RavixMessageWidget;
 class ScrollWidget;
 class SmoothScroll;
 class TipWidget;
+class PausedNotice;
 class VisualIndicator;
 class ZoomWidget;
 class ZuntCal;
@@ -147,6 +148,7 @@ class Hub : public QMainWindow {
   // The tips and overview panels (null when the Hub ended its construction before them).
   TipWidget* tipsPanel() const { return tipsPanel_.get(); }
   TipWidget* overviewPanel() const { return overviewPanel_.get(); }
+  PausedNotice* pausedNotice() const { return pausedNotice_.get(); }
   // The calibration screen (null when the Hub ended its construction before it).
   ZuntCal* calibrationScreen() const { return zuntCal_.get(); }
   // The toolbars (null when the Hub ended its construction before them).
@@ -861,6 +863,8 @@ class Hub : public QMainWindow {
   std::unique_ptr<ZoomWidget> zoomWidget_;
   // The message banner (a window of its own, hidden until a message).
   std::unique_ptr<RavixMessageWidget> messageBanner_;
+  // On the screen while the person has eye tracking paused, tray or no tray.
+  std::unique_ptr<PausedNotice> pausedNotice_;
   QRect zoomOrigin_;
   // The screen under a dwell that is to open a zoom, taken as the dwell began, before its ring
   // was drawn there: the zoom magnifies this picture, not the ring over the point looked at.

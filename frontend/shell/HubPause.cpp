@@ -7,6 +7,8 @@
 
 #include "HotSpot.h"
 #include "Hub.h"
+#include "PausedNotice.h"
+#include "TrayMenu.h"
 #include "TipWidget.h"
 #include "ZuntCal.h"
 
@@ -33,6 +35,15 @@ void Hub::showEyeTrackingState() {
   const bool paused = hooks_->isEyeTrackingPaused();
   if (toolbars_) toolbars_->showEyeTrackingPaused(paused);
   setTrayPicture(paused ? TrayPicture::Paused : TrayPicture::Tracking);
+  if (!paused) {
+    if (pausedNotice_) pausedNotice_->hide();
+    return;
+  }
+  if (!pausedNotice_) {
+    pausedNotice_ = std::make_unique<PausedNotice>(trayPicture(TrayPicture::Paused));
+  }
+  const HotSpot* spot = toolbars_ ? toolbars_->getHotSpotWithPlayPauseWidget() : nullptr;
+  pausedNotice_->showBeside(spot ? spot->geometry() : QRect(), desktopRect_);
 }
 
 void Hub::doTogglePausePlay() {

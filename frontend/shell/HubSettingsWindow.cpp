@@ -27,6 +27,7 @@
 #include "Hub.h"
 #include "HubCap.h"
 #include "HubMainTab.h"
+#include "ProfileButtonSettings.h"
 #include "ProgramFiles.h"
 #include "RavixHideHubWidget.h"
 #include "SettingDefaults.h"
@@ -213,6 +214,8 @@ void Hub::createCapStrip() {
   }
   hideHubButton_ = new RavixHideHubWidget(imagePath("Icon_Hide.png"), capRow_);
   hideHubButton_->setBorderless(true);
+  hideHubButton_->setSettingsSource(&profileButtonSettings());
+  hideHubButton_->readSettings();
 }
 
 void Hub::layOutCapStrip(int tabSize) {

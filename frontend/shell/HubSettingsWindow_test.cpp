@@ -23,6 +23,7 @@
 #include "RavixHideHubWidget.h"
 #include "SettingOptions.h"
 #include "SettingsWidget.h"
+#include "TipWidget.h"
 #include "hakmar/HakmarTesting.h"
 #include "platform/Clock.h"
 
@@ -270,6 +271,30 @@ TEST_F(HubSettingsWindowTest, AGazeOnTheCloseButtonHidesTheWindow) {
   ASSERT_TRUE(lookUntil(close->mapToGlobal(close->rect().center()), [&] {
     return !hub.isVisible();
   })) << "looked at the close button for 10 s waiting for the window to hide";
+  hub.close();
+}
+
+// Toolbar/enable_dwell is the buttons' dwell selection wherever they stand: the settings window's
+// close button and the tips panels' buttons follow it as the toolbars' do, at start and after a
+// change.
+TEST_F(HubSettingsWindowTest, TheButtonsDwellSettingReachesTheCloseButtonAndTheTipsButtons) {
+  QSettings().setValue("Toolbar/enable_dwell", true);
+  Hub hub;
+  const auto dwellOf = [&] {
+    QList<bool> dwell{hub.hideHubButton()->dwellEnabled()};
+    for (const TipWidget* panel : {hub.tipsPanel(), hub.overviewPanel()}) {
+      if (panel == nullptr) continue;
+      for (const RavixWidget* button : panel->buttons()) dwell.append(button->dwellEnabled());
+    }
+    return dwell;
+  };
+  ASSERT_NE(hub.tipsPanel(), nullptr);
+  const QList<bool> on = dwellOf();
+  EXPECT_EQ(on, QList<bool>(on.size(), true));
+  QSettings().setValue("Toolbar/enable_dwell", false);
+  hub.readSettings();
+  const QList<bool> off = dwellOf();
+  EXPECT_EQ(off, QList<bool>(off.size(), false));
   hub.close();
 }
 

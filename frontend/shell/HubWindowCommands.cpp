@@ -100,10 +100,8 @@ bool Hub::isOwnWindow(platform::WindowId window) {
 
 QPixmap Hub::windowIcon(platform::WindowId window) {
   const auto icon = platform::windowIconOf(display_, window);
-  if (!icon) {
-    qDebug() << "  couldn't icon using WM_GETICON method either";
-    return QPixmap();
-  }
+  // Many windows carry no icon of their own: nothing to tell.
+  if (!icon) return QPixmap();
   const QImage image(reinterpret_cast<const uchar*>(icon->argb.data()), icon->size.widthPix,
                      icon->size.heightPix, icon->size.widthPix * 4, QImage::Format_ARGB32);
   // The copy owns its pixels: the icon's buffer ends with this function.

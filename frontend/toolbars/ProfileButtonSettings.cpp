@@ -16,7 +16,14 @@ ButtonSettings ProfileButtonSettings::read() const {
   settings.enableDwell = readSettingWritingBack(profile, dwellKey).toBool();
   settings.hideOnClick = readBoolSetting(profile, QStringLiteral("Toolbar/hide_on_click"));
   settings.enableAutoClick = readBoolSetting(profile, QStringLiteral("enable_auto_click"));
+  settings.enableBlinkClick = readBoolSetting(profile, QStringLiteral("Blink/enable_blink_click"));
+  settings.enableSpacebarClick = readBoolSetting(profile, QStringLiteral("enable_spacebar_click"));
   if (missing) commitSettings(profile);
+  return settings;
+}
+
+const ProfileButtonSettings& profileButtonSettings() {
+  static const ProfileButtonSettings settings;
   return settings;
 }
 

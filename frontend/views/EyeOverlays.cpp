@@ -36,7 +36,7 @@ EyeFrameResult EyeOverlays::showFrame(SondrelFrameData record, const EyeFrameVie
     result.newViewRect = viewRect;
   }
   if (scaleChanged) {
-    qDebug() << "Error ! Scale factor changed!" << record.scaleFactor << frame.width()
+    qDebug() << "  The frames' scale factor is now" << record.scaleFactor << frame.width()
              << frame.height();
     memory_.lastFrameScale = record.scaleFactor;
   }

@@ -31,12 +31,6 @@ namespace {
 
 QString image(const char* file) { return QStringLiteral("./images/") + QLatin1String(file); }
 
-// The buttons read the profile's dwell setting as the toolbars' buttons do.
-const ProfileButtonSettings& buttonSettings() {
-  static const ProfileButtonSettings settings;
-  return settings;
-}
-
 }  // namespace
 
 LiveViewWidget::LiveViewWidget(Sondrel2Thread* thread, bool calibrationFailureMode, QWidget* parent)
@@ -120,7 +114,7 @@ RavixWidget* LiveViewWidget::makeButton(LiveViewButton which, const QString& ico
                                         const QString& name) {
   auto* created = new RavixWidget(iconPath, this);
   created->setObjectName(name);
-  created->setSettingsSource(&buttonSettings());
+  created->setSettingsSource(&profileButtonSettings());
   created->readSettings();
   buttons_[static_cast<std::size_t>(which)] = created;
   return created;

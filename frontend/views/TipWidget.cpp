@@ -12,6 +12,7 @@
 #include <QSpacerItem>
 
 #include "ActionWidgets.h"
+#include "ProfileButtonSettings.h"
 #include "ProgramSettings.h"
 #include "ScreenChoice.h"
 #include "SettingsCommit.h"
@@ -128,9 +129,15 @@ void TipWidget::buildButtons() {
               new RavixCalibrateActionWidget(image("Icon_Calibration.png"), this),
               new RavixSingleCalibrateActionWidget(image("Icon_CalibrationUpdate.png"), this),
               new RavixLiveViewActionWidget(image("Icon_LiveImage.png"), this)};
+  for (RavixWidget* each : buttons_) each->setSettingsSource(&profileButtonSettings());
+  readButtonSettings();
   separator_ = new QFrame(this);
   separator_->setFrameShape(QFrame::VLine);
   separator_->setFrameShadow(QFrame::Raised);
+}
+
+void TipWidget::readButtonSettings() {
+  for (RavixWidget* each : buttons_) each->readSettings();
 }
 
 void TipWidget::connectButtons() {

@@ -73,6 +73,8 @@ class TipWidget : public QWidget {
   bool hasTips() const { return !pages_.isEmpty(); }
   // Sets the three spacers of the button column to no size.
   void collapseSpacers();
+  // The buttons read the profile's button settings again (dwell selection on or off).
+  void readButtonSettings();
 
   // For the panel's users and tests.
   int pageIndex() const { return index_; }
