@@ -43,9 +43,6 @@ using eyesim::journey::Sign;
 using eyesim::journey::SimulatedPerson;
 using eyesim::journey::Step;
 
-// The button that shows and hides Ravix's settings window; every journey's layout has it.
-inline constexpr const char* kSettingsWindowButton = "SHOW_SETTINGS";
-
 // How far a click may land from the point looked at: about one degree of the simulated user's
 // view at 55 cm (the accuracy the calibration is held to), in pixels of the test displays.
 inline constexpr double kClickTolerancePix = 40.0;
@@ -95,8 +92,7 @@ inline std::string rectText(const PixelRect& r) {
 class GazeJourney : public ::testing::Test {
  protected:
   // Starts Ravix, the client and the person for the journey `name`; a failure ends the test.
-  // Ravix shows its settings window at start, over the person's program: the person puts it away
-  // with the layout's SHOW_SETTINGS button, as a person does before using their program.
+  // Ravix opens no settings window at start: the person's program has the screen and the focus.
   void begin(const std::string& name, const JourneySetup& setup) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs $DISPLAY";
     const auto started = std::chrono::steady_clock::now();
@@ -111,21 +107,18 @@ class GazeJourney : public ::testing::Test {
     ASSERT_TRUE(client_) << whyNot;
     person_ = SimulatedPerson::start(ravix_->layoutPath().toStdString(), &whyNot, setup.person);
     ASSERT_TRUE(person_) << whyNot;
-    ASSERT_STEP(person_->selectButton(kSettingsWindowButton));
     person_->rest();
     const Found seen = client_->waitUntilSeen(std::chrono::seconds(10));
-    ASSERT_TRUE(seen) << "after putting Ravix's settings window away: " << seen.report()
-                      << journal();
+    ASSERT_TRUE(seen) << "after Ravix started: " << seen.report() << journal();
     ASSERT_FALSE(ravix_->settingsWindowShown())
-        << "Ravix's settings window stayed over the person's program" << journal();
+        << "Ravix opened its settings window at start, over the person's program" << journal();
     // The person's program is the active one, as it is when a person starts using Ravix on it.
     const auto focus = client_->matchingSince(0, RecordMatch{"focus", [](const ClientRecord& r) {
                                                                return r.kind == "focus-in" ||
                                                                       r.kind == "focus-out";
                                                              }});
     ASSERT_TRUE(!focus.empty() && focus.back().kind == "focus-in")
-        << "the person's program does not have the keyboard focus once the settings window went "
-           "away:\n"
+        << "the person's program does not have the keyboard focus once Ravix started:\n"
         << client_->linesSince(0) << journal();
     std::printf("journey %s: Ravix, the client and the person ready after %.1f s\n", name.c_str(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());

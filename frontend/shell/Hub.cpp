@@ -20,20 +20,20 @@
 #include "CursorRestoreProgram.h"
 #include "DesktopGeometry.h"
 #include "Elevation.h"
+#include "HubCap.h"
+#include "HubMainTab.h"
 #include "IniEditor.h"
 #include "LiveViewWidget.h"
 #include "PausedNotice.h"
 #include "ProgramSettings.h"
 #include "ProgramSound.h"
+#include "RavixExitCodes.h"
 #include "RavixHideHubWidget.h"
 #include "RavixMessageWidget.h"
-#include "RavixExitCodes.h"
 #include "ScreenChoice.h"
 #include "ScrollWidget.h"
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
-#include "HubCap.h"
-#include "HubMainTab.h"
 #include "SettingsWidget.h"
 #include "ShellGlobals.h"
 #include "TipPages.h"
@@ -116,11 +116,11 @@ Hub::Hub() : QMainWindow(nullptr) {
     exitRequested_ = true;
     return;
   }
-  tipsPanel_ = std::make_unique<TipWidget>(kTipPageFilters, false, kTipIndexKey, nullptr,
-                                           docFolder_);
+  tipsPanel_ =
+      std::make_unique<TipWidget>(kTipPageFilters, false, kTipIndexKey, nullptr, docFolder_);
   tipsPanel_->collapseSpacers();
-  overviewPanel_ = std::make_unique<TipWidget>(kOverviewPageFilters, true, kTipIndexKey, nullptr,
-                                               docFolder_);
+  overviewPanel_ =
+      std::make_unique<TipWidget>(kOverviewPageFilters, true, kTipIndexKey, nullptr, docFolder_);
   overviewPages_ = overviewPanel_->getTipList(kOverviewPageFilters);
 
   startupDebug(tr("Reading Settings"));
@@ -248,8 +248,10 @@ bool Hub::showToolbar() {
   hubTimerId_ = startTimer(kHubTimerMs);
   startupSplash_.reset();
   restartSplash_.reset();
+  // The settings window opens only when the person asks for it: at start, where the resting
+  // gaze may be, only what the start panel setting names comes up.
   showStartPanel();
-  show();
+  started_ = true;
   if (deviceThread()) deviceThread()->setSkipSettingsReload(false);
   connect(&calibrationForegroundTimer_, &QTimer::timeout, this, &Hub::updateToolbar);
   connect(&clickForegroundTimer_, &QTimer::timeout, this, &Hub::updateToolbar);
@@ -329,15 +331,16 @@ void Hub::readSettings() {
   qDebug() << "  Settings filename for hub" << profile.fileName();
   // The movement method is checked once the settings window's Eye Tracker tab exists.
   std::function<void()> afterDwellArea;
-  if (settingsTab(SettingsTab::EyeTracker)) afterDwellArea = [this] { checkMovementMethodSetting(); };
+  if (settingsTab(SettingsTab::EyeTracker))
+    afterDwellArea = [this] { checkMovementMethodSetting(); };
   settings_ = readHubSettings(profile, afterDwellArea);
   commitSettings(profile);
   dwellClickEnabled_ = settings_.dwellClickEnabled;
   dwellAnimation_ = settings_.dwellAnimation;
   doubleClickSound_ = settings_.playDoubleClickSound;
   // Space-bar clicking is the hook library's to perform: the profile's choice reaches it at
-  // every read, the first one at start included.
-  if (hooks_) doSetVKey(settings_.spacebarClick);
+  // every read, the first one at start included (a read writes nothing back).
+  if (hooks_) applySpacebarClick(settings_.spacebarClick);
   if (visualIndicator_)
     visualIndicator_->setSide(static_cast<int>(settings_.visualIndicatorSize) - 1);
   if (toolbars_) {
@@ -373,8 +376,8 @@ void Hub::refreshAfterSettingsChange(bool screenChanged) {
   const bool settingsWindowBuilt = settingsView_ != nullptr;
   if (settingsWindowBuilt) {
     for (SettingsWidget* editor : std::as_const(settingsWidgets_)) editor->readSettings();
-    for (const SettingsTab tab : {SettingsTab::Toolbar, SettingsTab::EyeTracker,
-                                  SettingsTab::Mouse, SettingsTab::Calibration}) {
+    for (const SettingsTab tab : {SettingsTab::Toolbar, SettingsTab::EyeTracker, SettingsTab::Mouse,
+                                  SettingsTab::Calibration}) {
       tabCap(tab)->readSettings();
     }
   }

@@ -21,9 +21,9 @@
 // the device thread's methods directly.
 #pragma once
 
-#include <QMainWindow>
 #include <QList>
 #include <QLocalServer>
+#include <QMainWindow>
 #include <QMap>
 #include <QMenu>
 #include <QPixmap>
@@ -47,6 +47,7 @@
 #include "HotKeyResolver.h"
 #include "HubNotices.h"
 #include "HubSettings.h"
+#include "MenuGazeHold.h"
 #include "ProfileFolders.h"
 #include "ProfilesDialog.h"
 #include "RestartSplashScreen.h"
@@ -129,6 +130,8 @@ class Hub : public QMainWindow {
   bool restartRequested() const { return restart_; }
   // The Hub has been closed: the pass ends with closeExitCode().
   bool isClosing() const { return closing_; }
+  // showToolbar has run to its end: the toolbars and hot spots are out, the pass is running.
+  bool isStarted() const { return started_; }
   // How the close ended (HubExit.cpp): 12 (restart) when a restart was asked for and the close
   // finished in order, ExitIncomplete when a step failed (the hook thread did not stop in time,
   // the settings were not written, an exception), else 0. Before the close: 12 or 0 as asked.
@@ -388,6 +391,8 @@ class Hub : public QMainWindow {
   // Binds the space bar (or `key`) to queue 1, or unbinds it; written to the profile.
   void doSetVKey(bool enabled);
   void doSetVKey(bool enabled, VKeyCode key);
+  // Binds the space bar to queue 1 or unbinds it as the profile already says: nothing written.
+  void applySpacebarClick(bool enabled);
   // Press the toolbar button of that name, as a dwell on it would (hot keys).
   void enqueueRightClick();
   void enqueueFreeDragClick();
@@ -682,8 +687,7 @@ class Hub : public QMainWindow {
   // A SettingsWidget with the window's decoration (icon, tool tip, help), connected to `tab`.
   SettingsWidget* addSettingsEditor(HubMainTab* tab, const QStringList& options, int currentIndex,
                                     int defaultIndex, const char* title, const QString& iniKey,
-                                    const QString& unitSuffix, const char* icon,
-                                    const char* help);
+                                    const QString& unitSuffix, const char* icon, const char* help);
   // The hidden-settings step: hides the listed editors and reports names that matched none.
   void hideListedSettings();
   // The tabs' places in the scene for the tab size M: side by side from (-M, 0).
@@ -813,6 +817,7 @@ class Hub : public QMainWindow {
 
   bool exitRequested_ = false;
   bool closing_ = false;
+  bool started_ = false;
   bool restart_ = false;
   // Set at the end of the close (closeExitCode).
   std::optional<int> exitCode_;
@@ -944,6 +949,7 @@ class Hub : public QMainWindow {
   // The tray: the menu (a window of its own), then the icon that shows it, so the icon goes
   // first; the actions are children of the Hub.
   std::unique_ptr<QMenu> trayMenu_;
+  MenuGazeHold menuClickHold_;
   std::unique_ptr<QSystemTrayIcon> trayIcon_;
   TrayActions trayActions_;
   // Single instance and relaunch: the local server (closed first when the Hub goes, which removes

@@ -69,10 +69,14 @@ void Hub::handleRestorePrimaryAction() {
 void Hub::doSetVKey(bool enabled) {
   qDebug() << "void __thiscall Hub::doSetVKey(bool)"
            << "with 'enabled' set to" << enabled;
+  applySpacebarClick(enabled);
+  writeProfileValue(QStringLiteral("enable_spacebar_click"), enabled);
+}
+
+void Hub::applySpacebarClick(bool enabled) {
   qDebug() << (enabled ? "  Setting vKey spacebar (0x20) to Queue 1 (primary click)"
                        : "  Setting vKey spacebar (0x20) to Queue to 0  (nothing)");
   hooks_->setVKeyQueue(kSpaceBar, enabled ? kHakmarPrimaryQueue : kNoQueue);
-  writeProfileValue(QStringLiteral("enable_spacebar_click"), enabled);
 }
 
 void Hub::doSetVKey(bool enabled, VKeyCode key) {

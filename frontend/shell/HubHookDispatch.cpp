@@ -173,9 +173,14 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
     }
   }
   // An event inside a shown tray menu belongs to the menu: a completed gesture triggers the entry
-  // under it, and nothing else sees the event.
-  if (handleTrayMenuHook(pos, progress, action)) return false;
-  if (handleProfilesMenuHook(pos, progress, action)) return false;
+  // under it, and nothing else sees the event. A menu that came up by itself under the resting
+  // gaze takes a dwell or blink there only as a look, until the gaze has moved on; a key or
+  // switch the person presses acts at once.
+  const bool gazeGesture = source == HAKMAR_SOURCE_EYE;
+  const Hakmar_Action menuAction =
+      gazeGesture && !menuClickHold_.letsClickThrough(pos) ? HAKMAR_NO_ACTION : action;
+  if (handleTrayMenuHook(pos, progress, menuAction)) return false;
+  if (handleProfilesMenuHook(pos, progress, menuAction)) return false;
   // The calibration screen, while shown, has the gaze to itself: no toolbar or hot spot opens
   // over it.
   if (!calibrationScreenShown()) {

@@ -86,7 +86,12 @@ void Hub::handleProgramLaunch() {
     handleHook(centre, 0, HAKMAR_EVENT_MOVE, 0, HAKMAR_NO_ACTION, HAKMAR_SOURCE_SYNTHETIC,
                HAKMAR_FLAG_NONE);
   }
-  if (settings_.showSysTrayMenuOnRelaunch) showTrayPopUp();
+  if (settings_.showSysTrayMenuOnRelaunch) {
+    showTrayPopUp();
+    // The menu comes up by itself, maybe where the person rests their gaze: the entry there is
+    // not chosen until the gaze has left it.
+    if (trayMenu_ && trayMenu_->isVisible()) menuClickHold_.holdAtNextGaze(*trayMenu_);
+  }
 }
 
 }  // namespace ravix

@@ -9,7 +9,10 @@
 // GUI thread only.
 #include <QAction>
 #include <QDebug>
+#include <QList>
+#include <QMenu>
 #include <QSettings>
+#include <algorithm>
 
 #include "Hub.h"
 #include "ProgramSettings.h"
@@ -114,6 +117,8 @@ bool Hub::handleTrayMenuHook(QPoint pos, qreal progress, Hakmar_Action action) {
   } else if (name == QLatin1String("Profiles")) {
     updateProfilesMenu();
     profilesMenu_->popup(besideEntry);
+    // Kept on the screen, it may come up over the entry the gaze rests on.
+    menuClickHold_.holdAtNextGaze(*profilesMenu_);
   } else {
     entry->trigger();
   }

@@ -381,6 +381,60 @@ TEST_F(HubTrayByGazeTest, ADwellOnTheMenusSettingsEntryShowsTheSettingsWindowOnc
   hub.close();
 }
 
+// A second start pops the tray menu up by itself where the person may be resting their gaze: the
+// dwell running there when it came up chooses nothing; an entry the person then looks at is
+// chosen as ever.
+TEST_F(HubTrayByGazeTest, TheMenuASecondStartPopsUpChoosesNothingUnderTheRestingGaze) {
+  {
+    QSettings profile;
+    profile.setValue("Eye_Dwell/eye_dwell_time", 1.0);
+    profile.setValue("Hub/show_sys_tray_menu_on_relaunch", true);
+  }
+  Hub hub;
+  hub.setUrlOpener([](const QUrl&) { return true; });
+  ASSERT_TRUE(hub.showToolbar());
+  for (QWidget* widget : QApplication::topLevelWidgets()) widget->hide();
+  ASSERT_TRUE(
+      processEventsUntil([] { return (hakmarState() & HAKMAR_STATE_MOUSE_HOOK) != 0; }, kWaitMs))
+      << "the hook thread never started its mouse hook";
+  auto* inject =
+      hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
+  ASSERT_NE(inject, nullptr);
+  // Where the menu comes up (no tray: always the same place), and its entries there.
+  ASSERT_TRUE(popUpTrayMenu(hub));
+  QMenu& menu = *hub.trayMenu();
+  QAction* feedback = entryNamed(menu, "Feedback");
+  ASSERT_NE(feedback, nullptr);
+  const QPoint resting = entryCentre(menu, feedback);
+  const QPoint settings = entryCentre(menu, entryNamed(menu, "Settings"));
+  menu.hide();
+  int feedbackChosen = 0;
+  QObject::connect(feedback, &QAction::triggered, [&] { ++feedbackChosen; });
+
+  QPoint gaze = resting;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout,
+                   [&] { inject(platform::nowMs(), gaze.x(), gaze.y(), true, true, true); });
+  look.start(20);
+  // The gaze comes to rest there, and the second start comes while its dwell runs.
+  processEventsFor(100);
+  hub.handleProgramLaunch();
+  ASSERT_TRUE(processEventsUntil([&] { return isExposed(menu); }, kWaitMs))
+      << "waited 10 s for the second start to pop the menu up";
+  // Three dwell times of resting there.
+  processEventsFor(3000);
+  EXPECT_EQ(feedbackChosen, 0) << "the entry under the resting gaze was chosen unasked";
+  EXPECT_TRUE(menu.isVisible()) << "the menu went without a choice of the person's";
+
+  gaze = settings;
+  const bool chosen = processEventsUntil([&] { return !menu.isVisible(); }, kWaitMs);
+  look.stop();
+  EXPECT_TRUE(chosen) << "looked at the Settings entry for 10 s waiting for a dwell to choose it";
+  EXPECT_TRUE(hub.isVisible()) << "the settings window is not shown after the dwell";
+  EXPECT_EQ(feedbackChosen, 0);
+  hub.close();
+}
+
 // Without a tray no balloon can be seen: a warning is shown on the message banner (the person
 // must learn that a profile name was refused), while news such as a changed click method only
 // goes to the log and leaves the screen free.

@@ -2,9 +2,10 @@
 // cursor as the person set it up: a program in hide_cursor_on_exes comes to the front and the
 // cursor goes. Closed by its window or by SIGTERM, Ravix shows the cursor again as the first step
 // of its exit, long before the exit ends (the cursor would come back anyway once the Hub's
-// hiding goes with it, so only a cursor seen before the exit's end counts). Killed by SIGKILL, it cannot:
-// the cursor is seen again while Quellor, the restore program Ravix started, tells what it found
-// and ends, also when Ravix is killed the moment the cursor has gone, before Quellor watched it.
+// hiding goes with it, so only a cursor seen before the exit's end counts). Killed by SIGKILL, it
+// cannot: the cursor is seen again while Quellor, the restore program Ravix started, tells what it
+// found and ends, also when Ravix is killed the moment the cursor has gone, before Quellor watched
+// it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -69,16 +70,23 @@ class RavixCursorRestoreTest : public ::testing::Test {
     ASSERT_TRUE(writeFile(scenario_, "head 400 0 0\nfixate 50% 50% 10000\n"));
   }
 
-  // Starts Ravix in `world` (with `extra` in its environment), brings the program listed in
-  // hide_cursor_on_exes to the front and waits until the cursor has gone; the test has failed
-  // (HasFatalFailure) when it has not.
+  // Starts Ravix in `world` (with `extra` in its environment), opens its settings window when
+  // `withSettingsWindow` (by its hot key), brings the program listed in hide_cursor_on_exes to
+  // the front and waits until the cursor has gone; the test has failed (HasFatalFailure) when
+  // it has not.
   void startRavixAndHideTheCursor(const OwnWorld& world, ProgramProcess& ravix,
-                                  QProcessEnvironment extra = {}) {
+                                  QProcessEnvironment extra, bool withSettingsWindow) {
     ASSERT_TRUE(writeFile(world.profileSettingsFile(),
                           "hide_cursor_on_exes=platform_x11_foreground_client_one.exe\n"));
+    if (withSettingsWindow) testing::bindSettingsHotKey(world);
     extra.insert(QStringLiteral("EYESIM_SCENARIO"), scenario_);
     testing::startRavixAndWaitForTheHub(ravix, world, extra);
     if (::testing::Test::HasFatalFailure()) return;
+    if (withSettingsWindow) {
+      platform::X11Display display(screen_.name());
+      testing::openSettingsWindowByHotKey(display);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
 
     listed_ = std::make_unique<ChildProcess>(
         platform::testing::besideThisProgram("platform_x11_foreground_client_one"),
@@ -114,7 +122,7 @@ TEST_F(RavixCursorRestoreTest, ClosingRavixShowsTheHiddenCursorBeforeTheExitEnds
     // well after its first step.
     QProcessEnvironment slowDevice;
     slowDevice.insert(QStringLiteral("SONDREL2_SIM_STOP_DELAY_MS"), QStringLiteral("5000"));
-    startRavixAndHideTheCursor(world, ravix, slowDevice);
+    startRavixAndHideTheCursor(world, ravix, slowDevice, ending == Ending::Window);
     if (HasFatalFailure()) return;
 
     if (ending == Ending::Window) {
@@ -147,7 +155,7 @@ TEST_F(RavixCursorRestoreTest, ClosingRavixShowsTheHiddenCursorBeforeTheExitEnds
 TEST_F(RavixCursorRestoreTest, TheCursorComesBackWhenRavixIsKilledWhileAListedProgramHidesIt) {
   OwnWorld world;
   ProgramProcess ravix;
-  startRavixAndHideTheCursor(world, ravix);
+  startRavixAndHideTheCursor(world, ravix, {}, false);
   if (HasFatalFailure()) return;
   // At once: Ravix starts Quellor right before it first hides the cursor, so Quellor may not
   // have begun to watch it yet.

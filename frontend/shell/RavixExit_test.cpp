@@ -56,14 +56,18 @@ TEST(RavixExitTest, ClosingTheWindowSigtermAndSigintRunTheSameStepsInOrderAndEnd
                  : ending == Ending::Sigterm ? "ended by SIGTERM"
                                              : "ended by SIGINT");
     OwnWorld world;
+    // The person opens the settings window (by a hot key here), then it is closed.
+    if (ending == Ending::Window) testing::bindSettingsHotKey(world);
     ProgramProcess ravix;
     testing::startRavixAndWaitForTheHub(ravix, world);
     if (HasFatalFailure()) return;
     platform::X11Display display;
     if (ending == Ending::Window) {
+      testing::openSettingsWindowByHotKey(display);
+      if (HasFatalFailure()) return;
       // The close is asked of every window with the program's title, as a desktop asks at logout.
       const std::vector<platform::WindowId> windows = testing::viewableWindows(display, "Ravix");
-      ASSERT_FALSE(windows.empty()) << "the Hub's window went away";
+      ASSERT_FALSE(windows.empty()) << "the settings window went away";
       for (const platform::WindowId window : windows) platform::requestWindowClose(display, window);
     } else {
       kill(static_cast<pid_t>(ravix.pid()), ending == Ending::Sigterm ? SIGTERM : SIGINT);

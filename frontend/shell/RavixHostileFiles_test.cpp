@@ -21,6 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::OwnWorld;
+using testing::ProgramFolder;
 using testing::ProgramProcess;
 
 QByteArray contentsOf(const QString& path) {
@@ -36,33 +37,6 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 bool makeFifo(const QString& path) {
   return QDir().mkpath(QFileInfo(path).absolutePath()) && ::mkfifo(qPrintable(path), 0644) == 0;
 }
-
-// A program folder of its own: a copy of Ravix beside links to everything else the build put
-// beside it, and a layout folder of its own (Ravix reads its layouts beside the program).
-class ProgramFolder {
- public:
-  bool make(const QMap<QString, QByteArray>& layouts) {
-    if (!folder_.isValid()) return false;
-    const QDir bin(QStringLiteral(BIN_DIR));
-    for (const QString& name : bin.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-      if (name == QLatin1String("Ravix") || name == QLatin1String("xml")) continue;
-      if (!QFile::link(bin.filePath(name), folder_.filePath(name))) return false;
-    }
-    if (!QFile::copy(bin.filePath(QStringLiteral("Ravix")), program())) return false;
-    if (!QDir().mkpath(folder_.filePath(QStringLiteral("xml")))) return false;
-    for (auto layout = layouts.cbegin(); layout != layouts.cend(); ++layout) {
-      if (!writeFile(folder_.filePath(QStringLiteral("xml/") + layout.key()), layout.value())) {
-        return false;
-      }
-    }
-    return true;
-  }
-  QString program() const { return folder_.filePath(QStringLiteral("Ravix")); }
-  QString filePath(const QString& relative) const { return folder_.filePath(relative); }
-
- private:
-  QTemporaryDir folder_;
-};
 
 TEST(RavixHostileFilesTest, FifosLinksAndNumbersOffTheScreenNeitherHangNorBreakRavix) {
   OwnWorld world;

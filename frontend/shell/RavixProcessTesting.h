@@ -1,5 +1,5 @@
 // Test support for the front end as a real process: its own data folder and shared-object prefix,
-// the program started with them (and Ravix up to its shown Hub), its viewable windows found by
+// the program started with them (and Ravix up to its hot spots), its viewable windows found by
 // title, its log read, and every wait bounded. The process is killed when the object goes, also
 // when a test fails half-way. The same folder and prefix serve a test that runs the program's
 // passes in its own process (runProgramInThisProcess).
@@ -9,9 +9,13 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -147,6 +151,53 @@ class ProgramProcess {
   QProcess process_;
 };
 
+// A copy of folder `from` at `to`, its sub-folders included; false when a part could not be made.
+inline bool copyFolder(const QString& from, const QString& to) {
+  if (!QDir().mkpath(to)) return false;
+  const QDir source(from);
+  for (const QFileInfo& entry :
+       source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    const QString target = QDir(to).filePath(entry.fileName());
+    const bool copied = entry.isDir() ? copyFolder(entry.filePath(), target)
+                                      : QFile::copy(entry.filePath(), target);
+    if (!copied) return false;
+  }
+  return true;
+}
+
+// A program folder of its own: a copy of Ravix beside links to everything else the build put
+// beside it, a layout folder of its own (Ravix reads its layouts beside the program) with
+// `layouts` (file name to contents), and copies of the `copied` folders, which the program may
+// write into without touching the build's.
+class ProgramFolder {
+ public:
+  bool make(const QMap<QString, QByteArray>& layouts, const QStringList& copied = {}) {
+    if (!folder_.isValid()) return false;
+    const QDir bin(QStringLiteral(BIN_DIR));
+    for (const QString& name : bin.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+      if (name == QLatin1String("Ravix") || name == QLatin1String("xml")) continue;
+      const bool made = copied.contains(name)
+                            ? copyFolder(bin.filePath(name), folder_.filePath(name))
+                            : QFile::link(bin.filePath(name), folder_.filePath(name));
+      if (!made) return false;
+    }
+    if (!QFile::copy(bin.filePath(QStringLiteral("Ravix")), program())) return false;
+    if (!QDir().mkpath(folder_.filePath(QStringLiteral("xml")))) return false;
+    for (auto layout = layouts.cbegin(); layout != layouts.cend(); ++layout) {
+      QFile file(folder_.filePath(QStringLiteral("xml/") + layout.key()));
+      if (!file.open(QIODevice::WriteOnly) || file.write(layout.value()) != layout.value().size()) {
+        return false;
+      }
+    }
+    return true;
+  }
+  QString program() const { return folder_.filePath(QStringLiteral("Ravix")); }
+  QString filePath(const QString& relative) const { return folder_.filePath(relative); }
+
+ private:
+  QTemporaryDir folder_;
+};
+
 // The viewable top-level windows of process `pid`.
 inline std::set<platform::WindowId> viewableWindowsOf(platform::X11Display& display, qint64 pid) {
   std::set<platform::WindowId> found;
@@ -178,8 +229,8 @@ inline std::set<platform::WindowId> waitForWindowsToSettle(platform::X11Display&
 }
 
 // Starts Ravix (`program`: BIN_DIR's, or a path) with `arguments` in `world` and waits until its
-// Hub is shown; with the test failed (check HasFatalFailure) when it was not. The display is
-// $DISPLAY. The wait reads the log that "-v" makes verbose.
+// Hub has started and its hot spots are out; with the test failed (check HasFatalFailure) when it
+// was not. The display is $DISPLAY. The wait reads the log that "-v" makes verbose.
 inline void startRavixAndWaitForTheHub(ProgramProcess& ravix, const OwnWorld& world,
                                        const QProcessEnvironment& extra = {},
                                        const QStringList& arguments = {QStringLiteral("-v")},
@@ -191,15 +242,51 @@ inline void startRavixAndWaitForTheHub(ProgramProcess& ravix, const OwnWorld& wo
   ASSERT_TRUE(
       pollUntil([&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 90s))
       << "waited 90 s for the Hub to be built";
-  ASSERT_NE(waitForWindow(display, "Ravix", 30s), platform::kNoWindow)
-      << "waited 30 s for the Hub's window";
-  // The first window titled Ravix may have been the splash, which goes as the Hub shows.
+  // The Hub shows no window of its own at start (the settings window opens when asked for):
+  // its hot spots at the screen's edges are what comes out.
+  ASSERT_NE(waitForWindow(display, "Ravix hot spot", 30s), platform::kNoWindow)
+      << "waited 30 s for the hot spots";
+  // The splash goes as the Hub starts.
   ASSERT_FALSE(waitForWindowsToSettle(display, ravix.pid(), 30s).empty())
       << "waited 30 s for the program's start-up windows to settle";
   ASSERT_TRUE(ravix.isRunning()) << "the program ended by itself";
 }
 
-// Runs the program's passes in this process with `buildHub`'s Hub; when a pass's Hub is shown,
+// Binds the key combination `keys` to the front-end function `function` (a hot-key name such as
+// "settings") in `world`'s profile; before Ravix starts.
+inline void bindHotKey(const OwnWorld& world, const QString& function, const char* keys) {
+  QSettings profile(world.profileSettingsFile(), QSettings::IniFormat);
+  profile.setValue(QStringLiteral("HotKeys/") + function, QLatin1String(keys));
+}
+
+// Presses `keys` on $DISPLAY as a switch would (eyesim-toolbar-driver, which a test that calls
+// this depends on); with the test failed (check HasFatalFailure) when they could not be pressed.
+inline void pressHotKey(const char* keys) {
+  using namespace std::chrono_literals;
+  ProgramProcess press;
+  ASSERT_TRUE(press.start(QStringLiteral("eyesim-toolbar-driver"),
+                          {QStringLiteral("--hot-key"), QLatin1String(keys)}));
+  ASSERT_EQ(press.waitForExit(10s), 0) << "the hot key " << keys << " could not be pressed";
+}
+
+// The combination process tests bind to the settings window, which Ravix opens only when asked.
+inline constexpr const char* kSettingsHotKey = "Ctrl+Alt+S";
+
+inline void bindSettingsHotKey(const OwnWorld& world) {
+  bindHotKey(world, QStringLiteral("settings"), kSettingsHotKey);
+}
+
+// Presses kSettingsHotKey and waits for the settings window; with the test failed (check
+// HasFatalFailure) when it did not come.
+inline void openSettingsWindowByHotKey(platform::X11Display& display) {
+  using namespace std::chrono_literals;
+  pressHotKey(kSettingsHotKey);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_NE(waitForWindow(display, "Ravix", 30s), platform::kNoWindow)
+      << "waited 30 s for the settings window, asked for by its hot key";
+}
+
+// Runs the program's passes in this process with `buildHub`'s Hub; when a pass's Hub has started,
 // `whenShown` runs once on the GUI thread. A pass that has not ended after 90 s ends with 99.
 inline int runProgramInThisProcess(const std::function<std::unique_ptr<Hub>()>& buildHub,
                                    const std::function<void(Hub&)>& whenShown) {
@@ -209,7 +296,7 @@ inline int runProgramInThisProcess(const std::function<std::unique_ptr<Hub>()>& 
     Hub* built = hub.get();
     auto* poll = new QTimer(built);
     QObject::connect(poll, &QTimer::timeout, built, [built, poll, &whenShown] {
-      if (!built->isVisible() || built->isClosing()) return;
+      if (!built->isStarted() || built->isClosing()) return;
       poll->stop();
       whenShown(*built);
     });

@@ -34,19 +34,24 @@ using namespace std::chrono_literals;
 using testing::OwnWorld;
 using testing::ProgramProcess;
 
-TEST(RavixProgramTest, WithTheSimulatedDeviceTheHubShowsAndTheProgramRunsUntilClosedOrEnded) {
+TEST(RavixProgramTest,
+     WithTheSimulatedDeviceTheHubStartsWithoutItsWindowAndRunsUntilClosedOrEnded) {
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
   for (const bool byWindow : {true, false}) {
     SCOPED_TRACE(byWindow ? "closed by its window" : "ended by SIGTERM");
     OwnWorld world;
+    if (byWindow) testing::bindSettingsHotKey(world);
     ProgramProcess ravix;
     testing::startRavixAndWaitForTheHub(ravix, world);
     if (HasFatalFailure()) return;
-    // Looked for again: the first window with the title may have been the splash.
-    const platform::WindowId hub = testing::waitForWindow(display, "Ravix", 30s);
-    ASSERT_NE(hub, platform::kNoWindow) << "the Hub's window went away";
+    // Ravix opens no window of its own at start; the person opens the settings window.
+    EXPECT_TRUE(testing::viewableWindows(display, "Ravix").empty())
+        << "the settings window opened at start, where the resting gaze may dwell on it";
     if (byWindow) {
+      testing::openSettingsWindowByHotKey(display);
+      if (HasFatalFailure()) return;
+      const platform::WindowId hub = testing::waitForWindow(display, "Ravix", 30s);
       ASSERT_EQ(platform::requestWindowClose(display, hub), platform::X11Result::Ok);
     } else {
       kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
