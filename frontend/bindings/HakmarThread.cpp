@@ -267,7 +267,7 @@ bool HakmarThread::startInputHooks(bool firstRun) {
   return eyeTrackerStarted() || setup_.partialIntegration;
 }
 
-void HakmarThread::stopAllHooks() {
+void HakmarThread::stopAllHooks(int frameLoopWaitMs) {
   if (device_) call(api_.Hakmar_Stop_Sondrel2_Hook, device_->deviceId());
   QThread::yieldCurrentThread();
   call(api_.Hakmar_Stop_Keyboard_Hook);
@@ -276,7 +276,15 @@ void HakmarThread::stopAllHooks() {
   if (!device_) return;
   if (device_->isRunning()) {
     device_->stop();
-    while (!device_->wait(1000)) qDebug() << "waiting for the device thread to stop";
+    if (frameLoopWaitMs >= 0) {
+      // The caller cannot wait long (the computer is going to sleep): the loop ends by itself.
+      if (!device_->wait(frameLoopWaitMs)) {
+        qWarning() << "  the device thread did not stop within" << frameLoopWaitMs
+                   << "ms; going on without it";
+      }
+    } else {
+      while (!device_->wait(1000)) qDebug() << "waiting for the device thread to stop";
+    }
   }
   device_->stopEyeTracker();
 }

@@ -101,8 +101,9 @@ class HakmarThread : public QThread, public HookLibraryControls, public GlobalHo
   // thread.
   bool startInputHooks(bool firstRun);
   // Stops the device hook and the input hooks, then the device thread's frame loop (waiting for
-  // it) and the device. The hook loop goes on. Either thread.
-  void stopAllHooks();
+  // it until it ends, or at most `frameLoopWaitMs` when that is 0 or more) and the device. The
+  // hook loop goes on. Either thread.
+  void stopAllHooks(int frameLoopWaitMs = -1);
 
   // The last key-up flag sent for each modifier (true: released); the hub releases the ones
   // still down.

@@ -451,7 +451,14 @@ QString Hub::localeName() {
       profile.contains(QStringLiteral("locale"))
           ? profile.value(QStringLiteral("locale"), QStringLiteral("en")).toString()
           : QLocale::system().name();
-  return name.left(2);
+  const QString language = name.left(2);
+  // A locale that names no language ("C", "POSIX", a value that is not letters) reads as
+  // English, the language the help pages and the program's texts are written in.
+  const bool letters =
+      language.size() == 2 && std::all_of(language.cbegin(), language.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+      });
+  return letters ? language : QStringLiteral("en");
 }
 
 }  // namespace ravix

@@ -274,7 +274,8 @@ class Hub : public QMainWindow {
   static double linearMap(double lower, double value, double upper, double outLower,
                           double outUpper);
 
-  // The locale's two-letter name: the profile's `locale` when present, else the system's.
+  // The locale's two-letter name: the profile's `locale` when present, else the system's; "en"
+  // for a locale that names no language (C, POSIX).
   static QString localeName();
 
   // ---- Windows, dialogs and start-up messages (HubWindows.cpp) ----

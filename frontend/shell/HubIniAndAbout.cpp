@@ -14,7 +14,9 @@
 namespace ravix {
 
 void Hub::createAboutBox() {
-  about_ = std::make_unique<About>();
+  // Help opens the pages of the person's language, as the tray's Help does.
+  about_ = std::make_unique<About>(nullptr, About::defaultProgramFolder(), About::defaultHelpRoot(),
+                                   docFolder_);
   // The device's texts are its own: escaped before they become the box's rich text.
   const Sondrel2Thread* device = deviceThread();
   about_->append(QStringLiteral("Model: ") +

@@ -1,10 +1,17 @@
 // The Hub's live view over the simulated device: built with the started device, shown with the
 // camera image at start, fed by the hook thread's events (which reach its buttons), toggled by
-// doLiveViewShow, and its Settings button shows the Hub.
+// doLiveViewShow, and its Settings button shows the Hub; with its tips it fits the smallest screen
+// it is made for.
+#include <QScreen>
 #include <QSettings>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
+#include "CursorScreen.h"
 #include "HubTesting.h"
 #include "LiveViewWidget.h"
+#include "TipWidget.h"
 #include "UnderPointer.h"
 
 namespace ravix {
@@ -53,6 +60,44 @@ TEST_F(HubLiveViewTest, TheLiveViewShowsAtStartHearsTheHookThreadAndIsToggledByT
   hub.hide();
   emit view.on_settingsButton();
   EXPECT_TRUE(hub.isVisible()) << "the view's Settings button shows the Hub";
+  hub.close();
+}
+
+// A screen of the smallest size the live view is made for, with a window manager.
+class HubLiveViewOnASmallScreenTest : public HubTestBase {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(screen_.name().empty()) << "the private Xvfb did not start";
+    const char* display = std::getenv("DISPLAY");
+    if (display) outerDisplay_ = display;
+    setenv("DISPLAY", screen_.name().c_str(), 1);
+    HubTestBase::SetUp();
+  }
+  void TearDown() override {
+    HubTestBase::TearDown();
+    if (outerDisplay_) setenv("DISPLAY", outerDisplay_->c_str(), 1);
+  }
+
+  platform::x11test::CursorScreen screen_{1024, 768, true};
+  std::optional<std::string> outerDisplay_;
+};
+
+TEST_F(HubLiveViewOnASmallScreenTest, TheLiveViewWithItsTipsFitsA1024By768Screen) {
+  QSettings().setValue(QStringLiteral("LiveView/show_tips"), true);
+  HubWithItsLiveView hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted());
+  ASSERT_NE(hub.view(), nullptr);
+  ASSERT_TRUE(hub.showToolbar());
+  LiveViewWidget& view = *hub.view();
+  ASSERT_TRUE(processEventsUntil([&] { return view.isVisible(); }, 5000))
+      << "waited for the live view to show at start";
+  ASSERT_TRUE(view.tipsPanelVisible());
+  EXPECT_GT(view.tipsPanel()->pageCount(), 0) << "no live-view tip pictures were found";
+  const QRect screen = view.screen()->geometry();
+  ASSERT_EQ(screen.size(), QSize(1024, 768));
+  const QRect frame = view.frameGeometry();
+  EXPECT_TRUE(screen.contains(frame)) << "the view stands at " << frame.x() << "," << frame.y()
+                                      << " " << frame.width() << "x" << frame.height();
   hub.close();
 }
 

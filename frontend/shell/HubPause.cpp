@@ -8,8 +8,8 @@
 #include "HotSpot.h"
 #include "Hub.h"
 #include "PausedNotice.h"
-#include "TrayMenu.h"
 #include "TipWidget.h"
+#include "TrayMenu.h"
 #include "ZuntCal.h"
 
 namespace ravix {
@@ -18,6 +18,8 @@ namespace {
 // The width of the device's images while the calibration screen needs them (none after:
 // kNoImageWidth).
 constexpr int kCalibrationImageWidth = 300;
+// How long the front end waits for the device thread as the computer goes to sleep.
+constexpr int kSleepFrameLoopWaitMs = 1000;
 
 }  // namespace
 
@@ -148,9 +150,10 @@ void Hub::handlePowerSleep() {
     return;
   }
   asleep_ = true;
-  // The device hook and the input hooks stop, then the device thread (waited for) and the
+  // The device hook and the input hooks stop, then the device thread (waited for at most
+  // kSleepFrameLoopWaitMs, so the front end never hangs as the computer goes to sleep) and the
   // device; the hook loop goes on.
-  if (hooks_) hooks_->stopAllHooks();
+  if (hooks_) hooks_->stopAllHooks(kSleepFrameLoopWaitMs);
 }
 
 void Hub::handlePowerResume() {

@@ -5,17 +5,23 @@
 // the gaze-filter mode in force in its cell of the Eye Tracker tab.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QSettings>
+#include <QToolTip>
 #include <QWindow>
 
 #include "ClickSettingsWidget.h"
 #include "EditorTargets.h"
+#include "HotSpot.h"
 #include "HubCap.h"
 #include "HubMainTab.h"
 #include "HubTesting.h"
+#include "ScrollWidget.h"
 #include "SettingsReader.h"
 #include "SettingsWidget.h"
+#include "ToolbarManager.h"
 #include "platform/Library.h"
 #include "sondrel2/Sondrel2.h"
 
@@ -38,6 +44,53 @@ SettingsWidget* editorTitled(Hub& hub, const QString& title) {
 }
 
 using HubTabEditorsTest = HubTestBase;
+
+// The text an editor shows: its option in force.
+QString shown(Hub& hub, const QString& title) {
+  SettingsWidget* editor = editorTitled(hub, title);
+  return editor ? editor->options().value(editor->currentIndex()) : QStringLiteral("(no editor)");
+}
+
+TEST_F(HubTabEditorsTest, ActivationOffsetAndNoScrollAreaShowWhatTheHotSpotsAndTheOverlayUse) {
+  const struct {
+    const char* name;
+    QVariant offset;
+    QVariant deadZone;
+  } cases[] = {
+      {"a new profile: the defaults", {}, {}},
+      {"values between the editors' fixed options", 7, 1.75},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      QSettings profile;
+      profile.clear();
+      if (c.offset.isValid()) profile.setValue("Toolbar/activation_offset", c.offset);
+      if (c.deadZone.isValid()) profile.setValue("Scrolling/dead_zone_size", c.deadZone);
+    }
+    Hub hub;
+    ASSERT_NE(hub.toolbarManager(), nullptr);
+    const HotSpot* spot = hub.toolbarManager()->getHotSpotWithPlayPauseWidget();
+    ASSERT_NE(spot, nullptr) << "the layout has no pause button";
+    ASSERT_NE(hub.scrollWidget(), nullptr);
+    EXPECT_EQ(shown(hub, "Activation Offset"), QString::number(spot->activationOffset()));
+    EXPECT_EQ(shown(hub, "No Scroll Area Size").toDouble(), hub.scrollWidget()->deadZoneSize());
+  }
+}
+
+TEST_F(HubTabEditorsTest, NoToolTipComesUpOverAnEditorsOptionWheel) {
+  Hub hub;
+  hub.showHub();
+  SettingsWidget* editor = editorTitled(hub, "Activation Offset");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_FALSE(editor->toolTip().isEmpty()) << "the editor paints its title from its tool tip";
+  const QPoint middle = editor->rect().center();
+  QHelpEvent ask(QEvent::ToolTip, middle, editor->mapToGlobal(middle));
+  QApplication::sendEvent(editor, &ask);
+  QApplication::processEvents();
+  EXPECT_FALSE(QToolTip::isVisible()) << qPrintable(QToolTip::text());
+  hub.hide();
+}
 
 TEST_F(HubTabEditorsTest, TheEditorsOfTheMouseCalibrationAndEyeTrackerTabsAreInGridOrder) {
   QSettings().setValue("Blink/blink_long_time", 9.0);  // beyond the library's 5 s
@@ -65,8 +118,7 @@ TEST_F(HubTabEditorsTest, TheEditorsOfTheMouseCalibrationAndEyeTrackerTabsAreInG
   EXPECT_EQ(titlesOf(hub.settingsTab(SettingsTab::Calibration)->settingsWidgets()),
             QStringList({"Calibration Type", "Calibration Target Time", "Calibration Distance",
                          "Scrolling Speed", "Scrolling Amount", "Scrolling Visual Cursor",
-                         "Scrolling Auto Start", "Scrolling Acceleration",
-                         "No Scroll Area Size"}));
+                         "Scrolling Auto Start", "Scrolling Acceleration", "No Scroll Area Size"}));
   EXPECT_EQ(titlesOf(hub.settingsTab(SettingsTab::EyeTracker)->settingsWidgets()),
             QStringList({"Eyes To Process", "Cursor Movement", "Smart Stability", "Gain",
                          "Field of View Height", "Field of View Width", "Exposure",

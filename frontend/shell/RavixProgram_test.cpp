@@ -62,6 +62,29 @@ TEST(RavixProgramTest,
   }
 }
 
+// The computer goes to sleep (here by the hot key that does the same) while the device's frames
+// come late: the front end waits for the device thread at most a second, then goes on.
+TEST(RavixProgramTest, GoingToSleepWaitsForASlowDeviceThreadAtMostASecond) {
+  constexpr const char* kSleepHotKey = "Ctrl+Alt+Z";
+  OwnWorld world;
+  testing::bindHotKey(world, QStringLiteral("sleep_ravix"), kSleepHotKey);
+  QProcessEnvironment lateFrames;
+  lateFrames.insert(QStringLiteral("SONDREL2_SIM_FRAME_DELAY_MS"), QStringLiteral("4000"));
+  ProgramProcess ravix;
+  testing::startRavixAndWaitForTheHub(ravix, world, lateFrames);
+  if (HasFatalFailure()) return;
+  testing::pressHotKey(kSleepHotKey);
+  if (HasFatalFailure()) return;
+  const QString gaveUp = QStringLiteral("the device thread did not stop within 1000 ms");
+  EXPECT_TRUE(testing::pollUntil([&] { return world.logText().contains(gaveUp); }, 30s))
+      << "waited 30 s for the sleep to give up waiting for the device thread\n"
+      << world.logText().toStdString();
+  EXPECT_FALSE(world.logText().contains(QStringLiteral("waiting for the device thread to stop")))
+      << "the sleep waited for the device thread beyond a second";
+  kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
+  EXPECT_EQ(ravix.waitForExit(60s), 0) << "waited 60 s for the program to end";
+}
+
 TEST(RavixProgramTest, WithoutADeviceAndWithoutTheTrackerTheProgramSaysSoAndEnds) {
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";

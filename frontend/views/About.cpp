@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "FeedbackPage.h"
+#include "HelpIndex.h"
 #include "IniFileText.h"
 #include "ProgramFiles.h"
 #include "SettingsCommit.h"
@@ -62,8 +63,9 @@ QString About::versionText(const QString& folder) {
   return text->split(QLatin1Char('\n')).join(QString()).trimmed().remove(QStringLiteral("Ravix_"));
 }
 
-About::About(QWidget* parent, const QString& programFolder, const QString& helpRoot)
-    : QMessageBox(parent), helpRoot_(helpRoot) {
+About::About(QWidget* parent, const QString& programFolder, const QString& helpRoot,
+             const QString& helpLanguage)
+    : QMessageBox(parent), helpRoot_(helpRoot), helpLanguage_(helpLanguage) {
   setObjectName(QStringLiteral("About"));
   setModal(false);
   setWindowFlags(Qt::CustomizeWindowHint);
@@ -141,12 +143,13 @@ void About::toggleAdditionalSettings() {
 }
 
 void About::openHelp() {
-  const QFileInfo index(QDir(helpRoot_).filePath(QStringLiteral("index.html")));
-  if (!index.isFile()) {
-    qCritical() << "  no index.html in the help folder" << QDir(helpRoot_).absolutePath();
+  const std::optional<QString> index = findHelpIndex(helpRoot_, helpLanguage_);
+  if (!index) {
+    qCritical() << "  no index.html in the help folder" << QDir(helpRoot_).absolutePath()
+                << "nor in its language folder" << helpLanguage_;
     return;
   }
-  emit urlRequested(QUrl::fromLocalFile(index.absoluteFilePath()));
+  emit urlRequested(QUrl::fromLocalFile(*index));
 }
 
 void About::openFeedback() { emit urlRequested(feedbackPageAddress(QSettings())); }

@@ -39,10 +39,16 @@ class About : public QMessageBox {
   static constexpr const char* kMoreMarker = "<!--more-->";
 
   // Hidden and not modal, without title-bar buttons. The version comes from "version.txt" in
-  // `programFolder` (else "release/version.txt" there); Help looks for "index.html" in
-  // `helpRoot`.
+  // `programFolder` (else "release/version.txt" there); Help opens "index.html" of the
+  // `helpLanguage` sub-folder of `helpRoot`, where the help pages are written per language, or
+  // of `helpRoot` itself (findHelpIndex).
   explicit About(QWidget* parent = nullptr, const QString& programFolder = defaultProgramFolder(),
-                 const QString& helpRoot = defaultHelpRoot());
+                 const QString& helpRoot = defaultHelpRoot(),
+                 const QString& helpLanguage = QString());
+
+  // The program's folder and its help folder ("doc" beside the program).
+  static QString defaultProgramFolder();
+  static QString defaultHelpRoot();
 
   // The version text in `folder`'s version file: its lines joined, trimmed, without "Ravix_";
   // empty when there is no readable file.
@@ -70,8 +76,6 @@ class About : public QMessageBox {
   void showEvent(QShowEvent* event) override;
 
  private:
-  static QString defaultProgramFolder();
-  static QString defaultHelpRoot();
   // The button is shown and `pos` (global) lies on it.
   static bool isOn(const QPushButton* button, QPoint pos);
   void toggleAdditionalSettings();
@@ -80,6 +84,7 @@ class About : public QMessageBox {
   void readToggleState();
 
   QString helpRoot_;
+  QString helpLanguage_;
   QPushButton* feedbackButton_ = nullptr;  // children of the box
   QPushButton* helpButton_ = nullptr;
   QPushButton* okButton_ = nullptr;

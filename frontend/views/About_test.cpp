@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -145,20 +146,32 @@ TEST_F(AboutTest, TheToggleSwitchesTheAdditionalSettingsAndTheBoxStays) {
   }
 }
 
-TEST_F(AboutTest, HelpOpensTheHelpIndexOrNothingWhenThereIsNone) {
-  for (const bool withIndex : {false, true}) {
-    if (withIndex) {
-      ASSERT_TRUE(writeFile(help_ + QStringLiteral("/index.html"), "<html/>"));
+TEST_F(AboutTest, HelpOpensTheHelpIndexOfTheLanguageOrTheFolderOrNothingWhenThereIsNone) {
+  const struct {
+    const char* what;
+    const char* written;  // the index page written before the box opens; null: none
+    const char* opened;   // null: nothing opened
+  } cases[] = {
+      {"no help pages", nullptr, nullptr},
+      {"the help folder's own page", "index.html", "index.html"},
+      // Where the program writes its help pages: one folder per language.
+      {"the language's page first", "en/index.html", "en/index.html"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.written) {
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(help_ + QLatin1Char('/') + c.written).absolutePath()));
+      ASSERT_TRUE(writeFile(help_ + QLatin1Char('/') + QLatin1String(c.written), "<html/>"));
     }
-    About box(nullptr, folder_.path(), help_);
+    About box(nullptr, folder_.path(), help_, QStringLiteral("en"));
     QSignalSpy opened(&box, &About::urlRequested);
     box.show();
     clickAt(box, centreOf(*box.helpButton()));
     EXPECT_FALSE(box.isVisible());
-    if (withIndex) {
+    if (c.opened) {
       ASSERT_EQ(opened.count(), 1);
       EXPECT_EQ(opened.at(0).at(0).toUrl(),
-                QUrl::fromLocalFile(QDir(help_).absoluteFilePath(QStringLiteral("index.html"))));
+                QUrl::fromLocalFile(QDir(help_).absoluteFilePath(QLatin1String(c.opened))));
     } else {
       EXPECT_EQ(opened.count(), 0);
       EXPECT_GE(loggedCount(QDir(help_).absolutePath()), 1) << "the missing help was not logged";

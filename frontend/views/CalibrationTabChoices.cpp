@@ -64,8 +64,8 @@ EditorChoice targetTimeChoice(double storedS, double defaultS) {
   for (int tenths = tenthsOf(kFirstTargetTimeS); tenths <= tenthsOf(kLastTargetTimeS); ++tenths) {
     options << QString::number(tenths / 10.0, 'f', 1) + QStringLiteral(" s");
   }
-  const int defaultIndex = indexInside(options, targetTimeIndex(defaultS),
-                                       targetTimeIndex(kFixedDefaultTargetTimeS));
+  const int defaultIndex =
+      indexInside(options, targetTimeIndex(defaultS), targetTimeIndex(kFixedDefaultTargetTimeS));
   return finish(std::move(options), targetTimeIndex(storedS), defaultIndex);
 }
 
@@ -107,10 +107,17 @@ EditorChoice scrollingAccelerationChoice(double stored, double defaultValue) {
 }
 
 EditorChoice deadZoneSizeChoice(double stored, double defaultValue) {
-  return numberChoice({QStringLiteral("0.2"), QStringLiteral("0.4"), QStringLiteral("0.6"),
-                       QStringLiteral("0.8"), QStringLiteral("0.9"), QStringLiteral("1.0"),
-                       QStringLiteral("1.1")},
-                      stored, defaultValue, 1);
+  // The scroll overlay uses any size the profile holds: the editor offers it (at two decimals)
+  // and the default.
+  QStringList options{QStringLiteral("0.2"), QStringLiteral("0.4"), QStringLiteral("0.6"),
+                      QStringLiteral("0.8"), QStringLiteral("0.9"), QStringLiteral("1.0"),
+                      QStringLiteral("1.1")};
+  options = withNumberAmong(withNumberAmong(options, defaultValue, 2), stored, 2);
+  const int fixedDefault = lastOptionWithNumber(options, 0.4, 2);
+  const int defaultIndex =
+      indexInside(options, lastOptionWithNumber(options, defaultValue, 2), fixedDefault);
+  const int current = lastOptionWithNumber(options, stored, 2);
+  return finish(std::move(options), current, defaultIndex);
 }
 
 }  // namespace ravix

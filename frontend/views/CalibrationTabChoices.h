@@ -35,8 +35,9 @@ EditorChoice scrollingAmountChoice(const QString& stored, const QString& default
 // "0.0", ".5", "1.0", "1.5", "2.0", by number at one decimal. Fixed default ".5".
 EditorChoice scrollingAccelerationChoice(double stored, double defaultValue);
 
-// "0.2", "0.4", "0.6", "0.8", "0.9", "1.0", "1.1", by number at one decimal. Fixed default
-// "0.4".
+// "0.2", "0.4", "0.6", "0.8", "0.9", "1.0", "1.1", with the default and the stored value put
+// among them when they are not (at two decimals, as the overlay uses them), by number at two
+// decimals. Fixed default "0.4".
 EditorChoice deadZoneSizeChoice(double stored, double defaultValue);
 
 }  // namespace ravix

@@ -1,6 +1,7 @@
 // The live camera view's sizes and conversions.
 #include "LiveViewGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ravix {
@@ -34,8 +35,9 @@ int buttonSideFor(bool calibrationFailureMode, QSize monitor) {
 int smallButtonSideFor(int buttonSide) { return static_cast<int>(std::lround(buttonSide / 2.0)); }
 
 QPoint centredTopLeft(const QRect& monitor, QSize window) {
-  return {monitor.x() + monitor.width() / 2 - window.width() / 2,
-          monitor.y() + monitor.height() / 2 - window.height() / 2};
+  // A window larger than the monitor keeps its top-left corner (its first buttons) on it.
+  return {std::max(monitor.x(), monitor.x() + monitor.width() / 2 - window.width() / 2),
+          std::max(monitor.y(), monitor.y() + monitor.height() / 2 - window.height() / 2)};
 }
 
 QRectF viewRectFor(QSize frame, double displayScale) {

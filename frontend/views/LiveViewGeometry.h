@@ -39,7 +39,8 @@ int buttonSideFor(bool calibrationFailureMode, QSize monitor);
 // The small buttons (statistics, Extras, Exit, Settings): half a button, rounded.
 int smallButtonSideFor(int buttonSide);
 
-// The window's top-left that puts its centre on the monitor's centre (each half truncated).
+// The window's top-left that puts its centre on the monitor's centre (each half truncated); a
+// window wider or taller than the monitor starts at the monitor's left or top edge.
 QPoint centredTopLeft(const QRect& monitor, QSize window);
 
 // The scene rectangle that shows a frame of `frame` size at the device's display scale (frame

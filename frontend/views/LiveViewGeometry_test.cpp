@@ -51,6 +51,8 @@ TEST(LiveViewGeometry, SizesAndConversionsSurviveAnEmptySensorViewOrScale) {
   EXPECT_DOUBLE_EQ(avatarScaleFor(320, 0), 1.0) << "a missing avatar picture";
 
   EXPECT_EQ(centredTopLeft({1920, 0, 1280, 1024}, {400, 300}), QPoint(1920 + 640 - 200, 362));
+  EXPECT_EQ(centredTopLeft({1920, 0, 1280, 1024}, {1690, 1100}), QPoint(1920, 0))
+      << "a view larger than the monitor kept its left buttons off it";
   EXPECT_TRUE(stillImageIsEnlarged({1200, 100}, {1280, 1024}));
   EXPECT_FALSE(stillImageIsEnlarged({1100, 900}, {1280, 1024}));
 }

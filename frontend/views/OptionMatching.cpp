@@ -30,6 +30,20 @@ int lastOptionWithNumber(const QStringList& options, double value, int decimals,
   return found;
 }
 
+QStringList withNumberAmong(QStringList options, double value, int decimals) {
+  if (!std::isfinite(value) || lastOptionWithNumber(options, value, decimals) >= 0) return options;
+  const double scale = std::pow(10.0, decimals);
+  const double rounded = static_cast<double>(std::llround(value * scale)) / scale;
+  qsizetype at = 0;
+  for (; at < options.size(); ++at) {
+    double number = 0.0;
+    if (optionNumber(options[at], number) && number > rounded) break;
+  }
+  // Fifteen digits: the rounded number as written ("0.25", "3"), without a binary tail.
+  options.insert(at, QString::number(rounded, 'g', 15));
+  return options;
+}
+
 int indexInside(const QStringList& options, int index, int fallback) {
   if (index >= 0 && index < options.size()) return index;
   if (fallback >= 0 && fallback < options.size()) return fallback;

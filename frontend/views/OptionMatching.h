@@ -17,6 +17,12 @@ bool optionNumber(const QString& option, double& number, const QString& suffix =
 int lastOptionWithNumber(const QStringList& options, double value, int decimals,
                          const QString& suffix = QString());
 
+// `options` (number texts in rising order) with `value`, written with at most `decimals`
+// decimals, put in its place when no option has its number: an editor then shows the value in
+// force (a default or a stored value between two options) rather than another one. Unchanged for
+// a value that is not finite.
+QStringList withNumberAmong(QStringList options, double value, int decimals);
+
 // `index` when it lies inside `options`, else `fallback` when that does, else 0.
 int indexInside(const QStringList& options, int index, int fallback);
 

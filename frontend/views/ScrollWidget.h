@@ -141,6 +141,8 @@ class ScrollWidget : public QWidget {
   // One hook event, while the overlay is shown.
   void handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
                   Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags);
+  // The size of the area around the target's middle that does not scroll (a share of it).
+  double deadZoneSize() const { return deadZoneSize_; }
   // Re-reads the screen and the group Scrolling, recompiles the formulas, writes back the keys
   // that are missing.
   void readSettings();

@@ -150,6 +150,9 @@ class SettingsWidget : public QWidget {
 
  public slots:
   void on_clicked(QPoint pos);
+  // A tool tip would come up at the pointer, which follows the gaze, over the option wheel; the
+  // editor paints its title itself, so none is shown.
+  bool event(QEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -52,6 +52,14 @@ void SettingsWidget::mouseMoveEvent(QMouseEvent* event) {
   QWidget::mouseMoveEvent(event);
 }
 
+bool SettingsWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 void SettingsWidget::enterEvent(QEnterEvent* event) {
   qDebug() << "void __thiscall SettingsWidget::enterEvent(class QEvent *)";
   QWidget::enterEvent(event);

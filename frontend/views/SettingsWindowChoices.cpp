@@ -7,6 +7,8 @@
 #include <cmath>
 #include <optional>
 
+#include "OptionMatching.h"
+
 namespace ravix {
 namespace {
 
@@ -144,12 +146,13 @@ EditorChoice monitorChoice(const QList<QRect>& screens, const QRect& primary, in
 }
 
 EditorChoice activationOffsetChoice(int value, int defaultValue) {
-  const int fixedDefault = static_cast<int>(kActivationOffsets.indexOf(QStringLiteral("5")));
-  const int defaultIndex =
-      static_cast<int>(kActivationOffsets.indexOf(QString::number(defaultValue)));
-  return choice(kActivationOffsets,
-                static_cast<int>(kActivationOffsets.indexOf(QString::number(value))),
-                insideList(defaultIndex, fixedDefault, kActivationOffsets.size()));
+  // The hot spots use any offset the profile holds: the editor offers it and the default.
+  const QStringList options =
+      withNumberAmong(withNumberAmong(kActivationOffsets, defaultValue, 0), value, 0);
+  const int fixedDefault = static_cast<int>(options.indexOf(QStringLiteral("5")));
+  const int defaultIndex = static_cast<int>(options.indexOf(QString::number(defaultValue)));
+  return choice(options, static_cast<int>(options.indexOf(QString::number(value))),
+                insideList(defaultIndex, fixedDefault, options.size()));
 }
 
 EditorChoice opacityChoice(int value, int defaultValue) {

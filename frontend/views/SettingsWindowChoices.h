@@ -48,8 +48,9 @@ EditorChoice autoHideTimeChoice(double value, double defaultValue);
 // screen has the primary's geometry).
 EditorChoice monitorChoice(const QList<QRect>& screens, const QRect& primary, int screenIndex);
 
-// "-10", "-5", "0" ... "30" (`Toolbar/activation_offset`); default the default's option, else
-// "5".
+// "-10", "-5", "0" ... "30" (`Toolbar/activation_offset`), with the default and the value put
+// among them when they are not (the hot spots use any offset); default the default's option,
+// else "5".
 EditorChoice activationOffsetChoice(int value, int defaultValue);
 
 // "0", "20" ... "100" (`Toolbar/opacity_percent`); default the default's option, else "80".

@@ -57,9 +57,10 @@ TEST(SettingsWindowChoicesTest, AStoredValueStartsTheEditorOnItsOption) {
        "medium"},
       {"dwell area in any case", [] { return dwellAreaChoice("Very Large", "medium"); },
        "very large", "medium"},
-      {"activation offset default not offered", [] { return activationOffsetChoice(3, 3); }, "5",
-       "5"},
-      {"activation offset -5", [] { return activationOffsetChoice(-5, 3); }, "-5", "5"},
+      // The hot spots' offset is shown, whether or not it is one of the fixed options.
+      {"activation offset default 3", [] { return activationOffsetChoice(3, 3); }, "3", "3"},
+      {"activation offset -5", [] { return activationOffsetChoice(-5, 3); }, "-5", "3"},
+      {"activation offset 7 stored", [] { return activationOffsetChoice(7, 3); }, "7", "3"},
       {"opacity by number", [] { return opacityChoice(60, 40); }, "60", "40"},
       {"opacity not offered", [] { return opacityChoice(85, 40); }, "40", "40"},
       {"layout in another case",

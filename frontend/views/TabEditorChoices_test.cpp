@@ -98,9 +98,11 @@ TEST(CalibrationTabChoices, ScrollingNumbersAreMatchedByNumber) {
       {"acceleration 2", scrollingAccelerationChoice(2, 1), "2.0", "1.0"},
       {"acceleration 3", scrollingAccelerationChoice(3, 1), "1.0", "1.0"},
       {"acceleration NaN, default NaN", scrollingAccelerationChoice(kNaN, kNaN), ".5", ".5"},
-      {"dead zone 0.9", deadZoneSizeChoice(0.9, 0.25), "0.9", "0.4"},
-      {"dead zone 1", deadZoneSizeChoice(1, 0.25), "1.0", "0.4"},
-      {"dead zone 0.25", deadZoneSizeChoice(0.25, 0.25), "0.4", "0.4"},
+      {"dead zone 0.9", deadZoneSizeChoice(0.9, 0.25), "0.9", "0.25"},
+      {"dead zone 1", deadZoneSizeChoice(1, 0.25), "1.0", "0.25"},
+      // The overlay's size is shown, whether or not it is one of the fixed options.
+      {"dead zone 0.25", deadZoneSizeChoice(0.25, 0.25), "0.25", "0.25"},
+      {"dead zone 1.75 stored", deadZoneSizeChoice(1.75, 0.25), "1.75", "0.25"},
   });
 }
 
@@ -111,8 +113,8 @@ TEST(EyeTrackerTabChoices, EyesToProcessByItsText) {
       {"right", eyesToProcessChoice("Right Eye", both), "Right Eye", "Left Eye and/or Right Eye"},
       {"both", eyesToProcessChoice("Left and Right Eyes", both), "Left and Right Eyes",
        "Left Eye and/or Right Eye"},
-      {"other case", eyesToProcessChoice("Left And Right Eyes", both),
-       "Left Eye and/or Right Eye", "Left Eye and/or Right Eye"},
+      {"other case", eyesToProcessChoice("Left And Right Eyes", both), "Left Eye and/or Right Eye",
+       "Left Eye and/or Right Eye"},
       {"no default", eyesToProcessChoice("", ""), "Left Eye and/or Right Eye",
        "Left Eye and/or Right Eye"},
   });

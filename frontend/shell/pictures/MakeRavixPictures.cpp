@@ -1,6 +1,6 @@
 // Draws the front end's own pictures at build time: the start-up splash picture (930 x 660, the
 // size the splash's layout is drawn for) and the restart splash picture (compiled into the
-// program as resources) and the tip and overview pages of the help folder
+// program as resources) and the tip, overview and live-view tip pages of the help folder
 // ("doc" beside the program), which the Hub needs to start, with the files the help pages share
 // there (HelpPageFiles.h). Simple pictures of plain shapes and text, made for this program.
 //
@@ -117,7 +117,21 @@ int main(int argc, char** argv) {
        {"The settings window holds profiles,", "click methods and the eye tracker's",
         "options. The tips show again from the tray."}},
   };
+  // The live view's tips: small, beside the camera picture, so the view fits a 1024 x 768 screen.
+  const QSize liveViewTip(240, 150);
+  const Page liveViewPages[] = {
+      {"LiveViewTip01_Position.jpg",
+       "Sit in view",
+       {"Both eyes in the middle", "of the camera's picture."}},
+      {"LiveViewTip02_Distance.jpg", "Distance", {"About an arm's length", "from the screen."}},
+      {"LiveViewTip03_Light.jpg", "Light", {"No bright light behind", "you or into the camera."}},
+  };
   bool ok = save(drawSplash(), resources, QStringLiteral("splash.png"));
+  for (const Page& p : liveViewPages) {
+    ok = save(drawPage(liveViewTip, QString::fromLatin1(p.title), p.lines), help,
+              QString::fromLatin1(p.file)) &&
+         ok;
+  }
   ok = save(drawPage(restartSplash, QStringLiteral("Ravix"), {QStringLiteral("Restarting...")}),
             resources, QStringLiteral("restart_splash.png")) &&
        ok;

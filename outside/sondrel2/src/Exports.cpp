@@ -262,6 +262,8 @@ int SondrelDevice_GetFrame(int device, int timeoutMs, SondrelFrameData* frame) {
     auto found = library().device(device);
     if (!found) return int(Sondrel_ERROR_INVALID_DEVICE_ID);
     if (!frame) return int(Sondrel_ERROR_INVALID_POINTER);
+    const int delayMs = library().simConfig().frameDelayMs;
+    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     return found->getFrame(timeoutMs, frame);
   });
 }

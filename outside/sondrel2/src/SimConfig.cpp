@@ -11,9 +11,9 @@ namespace sondrel2 {
 namespace {
 
 constexpr const char* kPrefix = "SONDREL2_SIM_";
-constexpr const char* kNames[] = {"DEVICES",          "MODEL",        "FPS",
-                                  "START_DELAY_MS",   "START_RESULT", "REGISTERS",
-                                  "CALIBRATE_ERRORS", "NOISE",        "STOP_DELAY_MS"};
+constexpr const char* kNames[] = {
+    "DEVICES",          "MODEL", "FPS",           "START_DELAY_MS", "START_RESULT", "REGISTERS",
+    "CALIBRATE_ERRORS", "NOISE", "STOP_DELAY_MS", "FRAME_DELAY_MS"};
 
 std::optional<long long> parseInteger(const std::string& text, long long low, long long high) {
   long long value = 0;
@@ -109,6 +109,10 @@ bool SimConfig::set(const std::string& name, const std::string& value) {
     auto delay = parseInteger(value, 0, 600000);
     if (!delay) return false;
     stopDelayMs = static_cast<int>(*delay);
+  } else if (name == "FRAME_DELAY_MS") {
+    auto delay = parseInteger(value, 0, 600000);
+    if (!delay) return false;
+    frameDelayMs = static_cast<int>(*delay);
   } else if (name == "START_RESULT") {
     auto result = parseInteger(value, 0, 1000);
     if (!result) return false;

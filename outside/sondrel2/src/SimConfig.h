@@ -20,6 +20,9 @@ struct SimConfig {
   // How long SondrelDevice_Stop holds its caller before the device stops (a device slow to let
   // go), ms.
   int stopDelayMs = 0;
+  // How long SondrelDevice_GetFrame holds its caller before it looks for a frame (a device whose
+  // frames come late), ms.
+  int frameDelayMs = 0;
   std::map<std::uint32_t, std::uint32_t> registers;  // bus 0 presets
   int calibrateErrors = 0;
   double noiseFactor = 1;

@@ -40,6 +40,8 @@
 //   SONDREL2_SIM_START_DELAY_MS    how long SondrelDevice_Start takes (default 50)
 //   SONDREL2_SIM_START_RESULT      what SondrelDevice_Start returns after that (default 0)
 //   SONDREL2_SIM_STOP_DELAY_MS     how long SondrelDevice_Stop holds its caller first (default 0)
+//   SONDREL2_SIM_FRAME_DELAY_MS    how long SondrelDevice_GetFrame holds its caller first
+//                                  (default 0)
 //   SONDREL2_SIM_REGISTERS         preset registers of bus 0, "address=value,..."; a value with a
 //                                  '.' is a float stored as its bits ("0xFCF80018=1.6")
 //   SONDREL2_SIM_CALIBRATE_ERRORS  number of SondrelCalibration_Calibrate calls that fail with 10
