@@ -11,15 +11,6 @@ namespace {
 using namespace std::chrono_literals;
 using eyesim::journey::buttonPress;
 
-Sign cursorNear(SimulatedPerson& person, TargetSpot point) {
-  return {"the cursor to follow the gaze there (within " +
-              std::to_string(static_cast<int>(kClickTolerancePix)) + " px)",
-          [&person, point] {
-            const TargetSpot at = person.cursor();
-            return std::hypot(at.xPix - point.xPix, at.yPix - point.yPix) <= kClickTolerancePix;
-          }};
-}
-
 // The person presses the space bar (a switch that sends it, or a key they can reach).
 bool pressSpaceBar() {
   QProcess driver;

@@ -67,6 +67,16 @@ struct JourneySetup {
 };
 
 // The distance of a recorded press or release (its root-x, root-y) from a screen point.
+// The sign that the cursor follows the gaze to `point` (within kClickTolerancePix).
+inline Sign cursorNear(SimulatedPerson& person, TargetSpot point) {
+  return {"the cursor to follow the gaze there (within " +
+              std::to_string(static_cast<int>(kClickTolerancePix)) + " px)",
+          [&person, point] {
+            const TargetSpot at = person.cursor();
+            return std::hypot(at.xPix - point.xPix, at.yPix - point.yPix) <= kClickTolerancePix;
+          }};
+}
+
 inline double distanceFrom(const ClientRecord& record, const TargetSpot& point) {
   return std::hypot(record.number("root-x") - point.xPix, record.number("root-y") - point.yPix);
 }

@@ -18,15 +18,6 @@ using eyesim::journey::pollUntil;
 constexpr auto kDwell = 1500ms;
 constexpr const char* kPausedNotice = "Ravix - Eye tracking paused";
 
-Sign cursorNear(SimulatedPerson& person, TargetSpot point) {
-  return {"the cursor to follow the gaze there (within " +
-              std::to_string(static_cast<int>(kClickTolerancePix)) + " px)",
-          [&person, point] {
-            const TargetSpot at = person.cursor();
-            return std::hypot(at.xPix - point.xPix, at.yPix - point.yPix) <= kClickTolerancePix;
-          }};
-}
-
 TEST_F(GazeJourney, ThePersonPausesEyeTrackingAndResumesItByGaze) {
   ASSERT_NO_FATAL_FAILURE(begin("pause", JourneySetup{}));
   const TargetSpot before = client().screenPoint(120, 100);

@@ -349,18 +349,28 @@ class HubTrayByGazeTest : public HubTrayTest {
     HubTrayTest::SetUp();
     clickOnlyByFedGazeDwell();
   }
+
+  // Starts `hub` with nothing shown, waits for its mouse hook and gives the library's entry
+  // that takes the fed gaze; the test has failed (HasFatalFailure) when either is missing.
+  decltype(&HakmarTest_Inject_Gaze) startForFedGaze(Hub& hub) {
+    EXPECT_TRUE(hub.showToolbar());
+    for (QWidget* widget : QApplication::topLevelWidgets()) widget->hide();
+    if (!processEventsUntil([] { return (hakmarState() & HAKMAR_STATE_MOUSE_HOOK) != 0; },
+                            kWaitMs)) {
+      ADD_FAILURE() << "the hook thread never started its mouse hook";
+      return nullptr;
+    }
+    auto* inject =
+        hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
+    EXPECT_NE(inject, nullptr);
+    return inject;
+  }
 };
 
 TEST_F(HubTrayByGazeTest, ADwellOnTheMenusSettingsEntryShowsTheSettingsWindowOnce) {
   Hub hub;
-  ASSERT_TRUE(hub.showToolbar());
-  for (QWidget* widget : QApplication::topLevelWidgets()) widget->hide();
-  ASSERT_TRUE(
-      processEventsUntil([] { return (hakmarState() & HAKMAR_STATE_MOUSE_HOOK) != 0; }, kWaitMs))
-      << "the hook thread never started its mouse hook";
-  auto* inject =
-      hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
-  ASSERT_NE(inject, nullptr);
+  auto* inject = startForFedGaze(hub);
+  if (HasFailure()) return;
   int shows = 0;
   QObject::connect(&hub, &Hub::updateGuiSettings, [&] { ++shows; });
   ASSERT_TRUE(popUpTrayMenu(hub));
@@ -392,14 +402,8 @@ TEST_F(HubTrayByGazeTest, TheMenuASecondStartPopsUpChoosesNothingUnderTheResting
   }
   Hub hub;
   hub.setUrlOpener([](const QUrl&) { return true; });
-  ASSERT_TRUE(hub.showToolbar());
-  for (QWidget* widget : QApplication::topLevelWidgets()) widget->hide();
-  ASSERT_TRUE(
-      processEventsUntil([] { return (hakmarState() & HAKMAR_STATE_MOUSE_HOOK) != 0; }, kWaitMs))
-      << "the hook thread never started its mouse hook";
-  auto* inject =
-      hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
-  ASSERT_NE(inject, nullptr);
+  auto* inject = startForFedGaze(hub);
+  if (HasFailure()) return;
   // Where the menu comes up (no tray: always the same place), and its entries there.
   ASSERT_TRUE(popUpTrayMenu(hub));
   QMenu& menu = *hub.trayMenu();
