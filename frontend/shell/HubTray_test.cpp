@@ -420,13 +420,19 @@ TEST_F(HubTrayByGazeTest, TheMenuASecondStartPopsUpChoosesNothingUnderTheResting
   QObject::connect(&look, &QTimer::timeout,
                    [&] { inject(platform::nowMs(), gaze.x(), gaze.y(), true, true, true); });
   look.start(20);
-  // The gaze comes to rest there, and the second start comes while its dwell runs.
-  processEventsFor(100);
+  // The gaze rests there (its dwell clicks the empty desktop) when the second start comes.
+  // Without the pause button's toolbar, the start only pops the menu up.
+  hub.toolbarManager()->clear();
+  processEventsFor(1600);
   hub.handleProgramLaunch();
-  ASSERT_TRUE(processEventsUntil([&] { return isExposed(menu); }, kWaitMs))
+  ASSERT_TRUE(processEventsUntil([&] { return menu.isVisible(); }, kWaitMs))
       << "waited 10 s for the second start to pop the menu up";
-  // Three dwell times of resting there.
-  processEventsFor(3000);
+  // The resting gaze drifts along the entry, out of each dwell's box, so dwells run again and
+  // again there: three of them.
+  for (const int drift : {30, -30, 30}) {
+    gaze = resting + QPoint(drift, 0);
+    processEventsFor(1500);
+  }
   EXPECT_EQ(feedbackChosen, 0) << "the entry under the resting gaze was chosen unasked";
   EXPECT_TRUE(menu.isVisible()) << "the menu went without a choice of the person's";
 
