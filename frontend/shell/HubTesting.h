@@ -27,12 +27,16 @@
 
 namespace ravix {
 
-// The hook library stays loaded from test to test and keeps its pauses (as its Hakmar_CleanUp
-// says): what a test paused is running again for the next one.
-inline void resumeEveryHookSource() {
+// The hook library stays loaded from test to test (in the program it is unloaded with each
+// pass's hook thread) and keeps its pauses and queued one-shot actions across Hakmar_CleanUp:
+// what a test paused runs again and what it queued is gone for the next one.
+inline void resetHookLibraryForNextTest() {
   static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
   if (auto* resume = hakmar.function<decltype(Hakmar_Resume)>("Hakmar_Resume")) {
     resume(static_cast<Hakmar_Source>(0), 0);
+  }
+  if (auto* flush = hakmar.function<Hakmar_Flush_Queue_t>("Hakmar_Flush_Queue")) {
+    for (int queue = 1; queue <= kHakmarQueueCount; ++queue) flush(queue);
   }
 }
 
@@ -50,7 +54,7 @@ class HubTestBase : public ::testing::Test {
     // What the test's windows left posted runs before the application goes, so the next test's
     // application animates (ApplicationLoop.h).
     finishPostedWork();
-    resumeEveryHookSource();
+    resetHookLibraryForNextTest();
     application_.reset();
     unsetenv("MORVANE_IPC_PREFIX");
     unsetenv("MORVANE_DATA_DIR");
