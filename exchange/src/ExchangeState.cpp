@@ -98,6 +98,8 @@ void ExchangeState::unload() {
 
 bool ExchangeState::becomeTracker() {
   std::lock_guard<std::mutex> lock(trackerLock_);
+  // This process is the tracker already: asked again, it still is (the mark is its own).
+  if (trackerMutex_.isValid()) return true;
   platform::NamedMutex tracker = platform::NamedMutex::createOrOpen(kTrackerMutexName);
   logIfRefused(tracker, "The tracker mark");
   if (tracker.status() != platform::OpenStatus::Created) return false;

@@ -180,7 +180,8 @@ TEST_F(SharedBlockProcessesTest, TrackerStartKeepsRecordsAndFlagAndClearsTheRest
   EXPECT_EQ(client.call("GetFocusAndDistance"), "1 0 1000");
 }
 
-TEST_F(SharedBlockProcessesTest, ASecondTrackerIsRefusedAndLeavesTheBlockAsItWas) {
+TEST_F(SharedBlockProcessesTest,
+       ASecondTrackerIsRefusedTheTrackerAskingAgainIsNotAndTheBlockStaysAsItWas) {
   PeerProcess tracker;
   PeerProcess client;
   ASSERT_TRUE(tracker.started() && client.started());
@@ -197,6 +198,9 @@ TEST_F(SharedBlockProcessesTest, ASecondTrackerIsRefusedAndLeavesTheBlockAsItWas
     // The refused process is no tracker: ending it must not tell clients the tracker closed.
     ASSERT_TRUE(secondTracker.exit());
   }
+  // The tracker asking again is still the tracker, and the block stays as it was.
+  EXPECT_EQ(tracker.call("CreateNamedMutex"), "1");
+  EXPECT_EQ(client.call("GetDoubleValue 0"), "1.5");
   EXPECT_EQ(client.call("PopDllMessage"), "1 16 0 0");
   EXPECT_EQ(client.call("PopDllMessage"), "0 0 0 0");
   EXPECT_EQ(client.call("GetVistrelOnFlag"), "1");

@@ -78,7 +78,6 @@ class HubScrollingTest : public HubPlayingHookEventsTest {
     return processEventsUntil(
         [this] { return hub_->smoothScroll() && !hub_->smoothScroll()->isRunning(); }, 15'000);
   }
-
 };
 
 TEST_F(HubScrollingTest, TheScrollingSlotsSwitchTheOverlaysDirections) {
