@@ -26,6 +26,8 @@ class SimulatedLibrary : public ::testing::Test {
     ::setenv("MORVANE_IPC_PREFIX", ("t" + std::to_string(::getpid()) + "_" + name + "_").c_str(),
              1);
     for (const char* variable : kVariables) ::unsetenv(variable);
+    // A scenario an earlier test of this program chose lies in that test's removed folder.
+    ::unsetenv("EYESIM_SCENARIO");
     ::setenv("SONDREL2_SIM_START_DELAY_MS", "0", 1);
     SondrelSim_Reset();
   }
