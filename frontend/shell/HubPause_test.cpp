@@ -47,9 +47,11 @@ class HubPauseTest : public ::testing::Test {
     setSettingsPaths();
     partialIntegration = false;
     resetToolbarPassState();
+    ASSERT_TRUE(putPointerInTheMiddle()) << "the pointer never came to the middle of the screen";
   }
   void TearDown() override {
     stopHub();
+    resetHookLibraryForNextTest();
     application_.reset();
     resetToolbarPassState();
     unsetenv("EYESIM_SCENARIO");

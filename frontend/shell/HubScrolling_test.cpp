@@ -195,11 +195,8 @@ TEST_F(HubScrollingTest, AButtonScrollTurnsTheWheelOfTheWindowAndRestoresEyeTrac
     ASSERT_TRUE(waitForButtonScrollEnd()) << "the button scroll never ended";
     QObject::disconnect(sum);
     EXPECT_DOUBLE_EQ(turned, 400) << "paused " << personPaused;
-    // The hook library keeps the fraction of a notch that earlier turns in this process left
-    // (Hakmar_Do_Mouse_Scroll), so 400 units turn the window by 3 notches, one more or fewer.
-    ASSERT_TRUE(processEventsUntil([&] { return recorder.up - upBefore >= 240; }, 10'000))
-        << "the window was turned up by " << recorder.up - upBefore << " of 2 to 4 notches";
-    EXPECT_LE(recorder.up - upBefore, 480);
+    ASSERT_TRUE(processEventsUntil([&] { return recorder.up - upBefore >= 360; }, 10'000))
+        << "the window was turned up by " << recorder.up - upBefore << " of 3 notches";
     EXPECT_EQ(recorder.down, 0);
     EXPECT_EQ(hooks().isEyeTrackingPaused(), personPaused)
         << "the person had eye tracking " << (personPaused ? "paused" : "running");

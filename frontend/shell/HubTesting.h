@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMap>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <functional>
@@ -22,14 +25,16 @@
 #include "ShellGlobals.h"
 #include "ToolbarPassState.h"
 #include "hakmar/Hakmar.h"
+#include "hakmar/HakmarTesting.h"
 #include "platform/Library.h"
 #include "sondrel2/Sondrel2.h"
 
 namespace ravix {
 
 // The hook library stays loaded from test to test (in the program it is unloaded with each
-// pass's hook thread) and keeps its pauses and queued one-shot actions across Hakmar_CleanUp:
-// what a test paused runs again and what it queued is gone for the next one.
+// pass's hook thread) and keeps its pauses, queued one-shot actions, spent dwell and wheel
+// fractions across Hakmar_CleanUp: what a test paused runs again, and what it queued or left is
+// gone for the next one.
 inline void resetHookLibraryForNextTest() {
   static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
   if (auto* resume = hakmar.function<decltype(Hakmar_Resume)>("Hakmar_Resume")) {
@@ -38,6 +43,18 @@ inline void resetHookLibraryForNextTest() {
   if (auto* flush = hakmar.function<Hakmar_Flush_Queue_t>("Hakmar_Flush_Queue")) {
     for (int queue = 1; queue <= kHakmarQueueCount; ++queue) flush(queue);
   }
+  if (auto* forget =
+          hakmar.function<decltype(HakmarTest_Forget_Gestures)>("HakmarTest_Forget_Gestures")) {
+    forget();
+  }
+}
+
+// The pointer in the middle of the primary screen, as on a fresh display, not on a hot spot or
+// button where an earlier test's gaze left it; false when it never got there within 10 s.
+inline bool putPointerInTheMiddle() {
+  const QPoint middle = QGuiApplication::primaryScreen()->geometry().center();
+  QCursor::setPos(middle);
+  return processEventsUntil([&] { return QCursor::pos() == middle; }, 10'000);
 }
 
 class HubTestBase : public ::testing::Test {
@@ -49,6 +66,7 @@ class HubTestBase : public ::testing::Test {
     application_ = std::make_unique<QApplication>(argc_, argv_);
     setSettingsPaths();
     partialIntegration = false;
+    ASSERT_TRUE(putPointerInTheMiddle()) << "the pointer never came to the middle of the screen";
   }
   void TearDown() override {
     // What the test's windows left posted runs before the application goes, so the next test's

@@ -26,6 +26,7 @@ class ActionPerformer {
   // Turns the wheel by delta units (120 a notch); fractions are kept for the next call. False,
   // turning nothing, for a delta that is not finite or beyond kMaxWheelDelta either way.
   bool scroll(Desktop& desktop, bool horizontal, double delta);
+  void forgetFractions() { remainder_[0] = remainder_[1] = 0.0; }
 
  private:
   double remainder_[2] = {0.0, 0.0};

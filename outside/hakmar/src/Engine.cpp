@@ -623,4 +623,12 @@ int Engine::doScroll(bool horizontal, double delta) {
   return performer_.scroll(*desktop_, horizontal, delta) ? HAKMAR_OK : HAKMAR_FAILED;
 }
 
+void Engine::forgetGestures() {
+  std::lock_guard lock(mutex_);
+  dwell_.reset();
+  blink_.reset();
+  invalidSinceMs_.reset();
+  performer_.forgetFractions();
+}
+
 }  // namespace hakmar

@@ -83,6 +83,9 @@ class Engine {
   int doMouseMove(double x, double y);
   int doScroll(bool horizontal, double delta);
 
+  // Forgets running and spent gestures and the wheel's fractions (HakmarTest_Forget_Gestures).
+  void forgetGestures();
+
  private:
   struct EventSpec {
     Hakmar_Event kind;

@@ -72,6 +72,13 @@ HAKMAR_API int HakmarTest_Inject_Key(VKeyCode keyCode, bool keyUp) {
   });
 }
 
+HAKMAR_API int HakmarTest_Forget_Gestures() {
+  return guarded([] {
+    engine().forgetGestures();
+    return int(HAKMAR_OK);
+  });
+}
+
 HAKMAR_API int HakmarTest_Set_Sound_Sink(HakmarTestSoundCallback callback, void* user) {
   return guarded([&] {
     engine().sounds().setSink(callback ? std::make_unique<CallbackSoundSink>(callback, user)

@@ -30,6 +30,11 @@ HAKMAR_API int HakmarTest_Inject_Key(VKeyCode keyCode, bool keyUp);
 // Where progress sounds go instead of the silent sink; null restores it. The callback runs on
 // the thread that fed the gesture, with the library's state locked: it must not call back into
 // the library.
+// Forgets the gestures under way and what the last ones left, as a fresh load of the library has
+// none: a dwell or blink in progress, a spent dwell whose box the gaze has not left yet, and the
+// wheel's fractions of a notch. For test programs that keep the library loaded from test to test.
+HAKMAR_API int HakmarTest_Forget_Gestures();
+
 using HakmarTestSoundCallback = void (*)(const char* wavPath, int event, double threshold,
                                          void* user);
 HAKMAR_API int HakmarTest_Set_Sound_Sink(HakmarTestSoundCallback callback, void* user);
