@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +58,14 @@ class VistrelTest : public ::testing::Test {
     ::unsetenv("EYESIM_CAMERAS");
     ::unsetenv("LD_PRELOAD");
   }
+  // A test that moved to a display of its own leaves the next test the program's display.
+  ~VistrelTest() override {
+    if (display_) {
+      ::setenv("DISPLAY", display_->c_str(), 1);
+    } else {
+      ::unsetenv("DISPLAY");
+    }
+  }
 
   std::filesystem::path DataFolder() const { return folder_ / "Morvane" / "Vistrel"; }
   std::string Log() const { return ReadFileBytes(DataFolder() / "Log.txt"); }
@@ -77,6 +86,8 @@ class VistrelTest : public ::testing::Test {
   }
 
   TempDataFolder folder_;
+  const std::optional<std::string> display_ =
+      std::getenv("DISPLAY") ? std::optional<std::string>(std::getenv("DISPLAY")) : std::nullopt;
 };
 
 TEST_F(VistrelTest, StartsOnTheSimulatedCameraAndConnectsIt) {

@@ -97,6 +97,19 @@ std::vector<T> AnonymousArray(TIFF* file, std::uint32_t tag) {
   return std::vector<T>(values, values + count);
 }
 
+// A count tag as this process's libtiff reads it: an anonymous array of one value while it never
+// learnt the private tags, a single value once an earlier test of this program wrote through
+// TiffClass and so taught it them.
+std::vector<std::uint32_t> CountTag(TIFF* file, std::uint32_t tag) {
+  const TIFFField* field = TIFFFieldWithTag(file, tag);
+  if (field == nullptr || TIFFFieldIsAnonymous(field)) {
+    return AnonymousArray<std::uint32_t>(file, tag);
+  }
+  std::uint32_t value = 0;
+  if (TIFFGetField(file, tag, &value) != 1) return {};
+  return {value};
+}
+
 TEST_F(TiffClassTest, AnImageOf640x482IsWrittenIn121StripsWithTheTagsAndPrivateValues) {
   const auto pixels = Pattern(640, 482);
   const std::string file = Path("round.tif");
@@ -140,10 +153,10 @@ TEST_F(TiffClassTest, AnImageOf640x482IsWrittenIn121StripsWithTheTagsAndPrivateV
   }
   EXPECT_EQ(read, pixels);
 
-  EXPECT_THAT(AnonymousArray<std::uint32_t>(in.get(), kTiffTagDoublesCount), ElementsAre(5u));
+  EXPECT_THAT(CountTag(in.get(), kTiffTagDoublesCount), ElementsAre(5u));
   EXPECT_THAT(AnonymousArray<double>(in.get(), kTiffTagDoubles),
               ElementsAre(77.57575, 77.6, 123.25, 7.5, 98765.125));
-  EXPECT_THAT(AnonymousArray<std::uint32_t>(in.get(), kTiffTagIntsCount), ElementsAre(7u));
+  EXPECT_THAT(CountTag(in.get(), kTiffTagIntsCount), ElementsAre(7u));
   EXPECT_THAT(AnonymousArray<std::int32_t>(in.get(), kTiffTagInts),
               ElementsAre(2000, 640, 482, 16, 24, 320, 240));
 
