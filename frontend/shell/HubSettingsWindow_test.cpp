@@ -5,13 +5,19 @@
 // byte for byte as it was).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
+#include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 
 #include "About.h"
@@ -169,6 +175,99 @@ TEST_F(HubSettingsWindowTest, TheAboutBoxShowsAndHidesTheHiddenSettings) {
   EXPECT_TRUE(hub.hiddenSettingsShown());
   emit hub.aboutBox()->showHiddenSettings(false);
   EXPECT_FALSE(hub.hiddenSettingsShown());
+  hub.close();
+}
+
+// The hidden-settings list is a file of the program's layout folder, beside the program. The test
+// program copies itself into a folder of its own (the rest of its folder linked in) with such a
+// list and runs this test there, so the build's folder, shared by tests running side by side,
+// is never written.
+constexpr char kInCopyVariable[] = "RAVIX_TEST_IN_COPY_WITH_HIDDEN_SETTINGS";
+const QStringList kListedEditors = {QStringLiteral("Dwell Area"),
+                                    QStringLiteral("Calibration Distance")};
+
+bool makeCopyWithHiddenList(const QString& folder, QString& copy) {
+  const QDir program(programFolder());
+  const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  for (const QFileInfo& entry : program.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    const QString target = folder + '/' + entry.fileName();
+    if (entry.fileName() == self) {
+      if (!QFile::copy(entry.absoluteFilePath(), target)) return false;
+      copy = target;
+    } else if (entry.fileName() == QStringLiteral("xml")) {
+      if (!QDir().mkpath(target)) return false;
+      for (const QFileInfo& layout : QDir(entry.absoluteFilePath()).entryInfoList(QDir::Files)) {
+        if (!QFile::link(layout.absoluteFilePath(), target + '/' + layout.fileName())) return false;
+      }
+      QFile list(target + QStringLiteral("/hidden_settings.txt"));
+      if (!list.open(QIODevice::WriteOnly)) return false;
+      list.write(kListedEditors.join('\n').toUtf8() + '\n');
+    } else if (!QFile::link(entry.absoluteFilePath(), target)) {
+      return false;
+    }
+  }
+  return !copy.isEmpty();
+}
+
+// The settings window's editors named `name`; they live in the window's scene, not as its
+// children.
+QList<SettingsWidget*> editorsNamed(const QString& name) {
+  QList<SettingsWidget*> found;
+  for (QWidget* widget : QApplication::allWidgets()) {
+    auto* editor = qobject_cast<SettingsWidget*>(widget);
+    if (editor && (editor->objectName() == name || editor->toolTip() == name)) found << editor;
+  }
+  return found;
+}
+
+TEST_F(HubSettingsWindowTest, TheEditorsTheListBesideTheProgramHidesShowOnlyWhenAskedFor) {
+  if (!qEnvironmentVariableIsSet(kInCopyVariable)) {
+    QTemporaryDir folder;
+    QString copy;
+    ASSERT_TRUE(makeCopyWithHiddenList(folder.path(), copy))
+        << "could not copy the program with its hidden-settings list into "
+        << qPrintable(folder.path());
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kInCopyVariable, QStringLiteral("1"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    run.start(copy,
+              {QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name())});
+    ASSERT_TRUE(run.waitForFinished(120'000)) << "the copy of the program did not end in 120 s";
+    // The copy's failures, without the Hub's log around them.
+    QByteArray failures;
+    const QList<QByteArray> lines = run.readAll().split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (!lines[i].contains("Failure")) continue;
+      for (qsizetype j = i; j < std::min(i + 6, lines.size()); ++j) failures += lines[j] + '\n';
+    }
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << failures.constData();
+    return;
+  }
+  Hub hub;
+  EXPECT_EQ(hub.hiddenSettingNames(), kListedEditors);
+  for (const QString& name : kListedEditors) {
+    ASSERT_FALSE(editorsNamed(name).isEmpty()) << "no editor " << qPrintable(name);
+  }
+  const QList<SettingsWidget*> others = editorsNamed(QStringLiteral("Click Method"));
+  ASSERT_FALSE(others.isEmpty()) << "no Click Method editor";
+  const auto listedHidden = [&](bool hidden) {
+    for (const QString& name : kListedEditors) {
+      for (SettingsWidget* editor : editorsNamed(name)) {
+        if (editor->isHidden() != hidden) return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_TRUE(listedHidden(true)) << "a listed editor is shown at the start";
+  emit hub.aboutBox()->showHiddenSettings(true);
+  EXPECT_TRUE(listedHidden(false)) << "showing hidden settings left a listed editor hidden";
+  emit hub.aboutBox()->showHiddenSettings(false);
+  EXPECT_TRUE(listedHidden(true)) << "hiding them again left a listed editor shown";
+  for (SettingsWidget* editor : others) EXPECT_FALSE(editor->isHidden()) << "an unlisted editor";
   hub.close();
 }
 
