@@ -60,7 +60,11 @@ inline bool putPointerInTheMiddle() {
 class HubTestBase : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string prefix = "ravix-hub-" + std::to_string(getpid());
+    // Named objects of a test's own: what an earlier test of this program left in its objects
+    // (a relaunch message, say) never reaches this test's Hub.
+    static int testsSoFar = 0;
+    const std::string prefix =
+        "ravix-hub-" + std::to_string(getpid()) + "-" + std::to_string(++testsSoFar) + "-";
     setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
     setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
     application_ = std::make_unique<QApplication>(argc_, argv_);
