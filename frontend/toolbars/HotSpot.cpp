@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QtDebug>
 
+#include "GazeWindow.h"
 #include "HotSpotPainting.h"
 #include "HotSpotSettings.h"
 
@@ -27,6 +28,7 @@ HotSpot::HotSpot(QWidget* parent)
   setAttribute(Qt::WA_Hover);
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  keepKeyboardFocusAway(*this);
   // Its own title, so that the program's windows are told apart from the hot spots around them.
   setWindowTitle(QStringLiteral("Ravix hot spot"));
   opacityAnimation_->setDuration(kFadeMs);

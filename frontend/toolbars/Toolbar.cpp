@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "ActionWidgets.h"
+#include "GazeWindow.h"
 #include "HotSpot.h"
 #include "RavixToolbarRow.h"
 #include "RavixToolbarTab.h"
@@ -49,6 +50,8 @@ Toolbar::Toolbar(QWidget* parent)
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_AlwaysShowToolTips);
   setMouseTracking(true);
+  // A toolbar that slid in and took the focus would take the key strokes its buttons send.
+  keepKeyboardFocusAway(*this);
 
   hoverTimer_ = new QTimer(this);
   hoverTimer_->setSingleShot(true);

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <cmath>
 
+#include "GazeWindow.h"
 #include "ScreenChoice.h"
 #include "SettingsReader.h"
 
@@ -50,6 +51,8 @@ StatWidget::StatWidget(QWidget* parent)
   setRowCount(kRows);
   setColumnCount(kColumns);
   setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+  // It follows the gaze over the person's program, which keeps the keyboard.
+  keepKeyboardFocusAway(*this);
   horizontalHeader()->hide();
   verticalHeader()->hide();
   for (int row = 0; row < kRows; ++row) {

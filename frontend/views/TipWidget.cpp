@@ -12,6 +12,7 @@
 #include <QSpacerItem>
 
 #include "ActionWidgets.h"
+#include "GazeWindow.h"
 #include "ProfileButtonSettings.h"
 #include "ProgramSettings.h"
 #include "ScreenChoice.h"
@@ -57,6 +58,9 @@ TipWidget::TipWidget(const QStringList& fileFilters, bool overview, const QStrin
   connectButtons();
   setAttribute(Qt::WA_Hover);
   setWindowFlags(windowFlags() | Qt::CustomizeWindowHint);
+  // Paged by gaze or mouse, it needs no keys: shown from a toolbar over the person's program, it
+  // leaves the keyboard with that program.
+  keepKeyboardFocusAway(*this);
   setWindowTitle(QStringLiteral("Ravix - Tips"));
   buildLayouts();
   readSettings();
@@ -467,7 +471,7 @@ void TipWidget::showEvent(QShowEvent* event) {
       updatePageLabel();
     }
   }
-  if (isWindow()) activateWindow();
+  if (isWindow()) raise();
   QWidget::showEvent(event);
 }
 
