@@ -324,6 +324,9 @@ void Toolbar::finishHide() {
 }
 
 void Toolbar::slideIn() {
+  // A slide-out that turns back has already brought the hot spot out (hideNow), and the hot spot
+  // stands above the toolbar: left there, it would cover the row the gaze is on.
+  if (HotSpot* spot = hotSpot_.data()) spot->hide();
   if (!animationEnabled_) {
     QWidget::move(shownPos_);
     return;

@@ -235,6 +235,22 @@ TEST_F(ToolbarTest, ALockThatComesDuringTheSlideOutBringsTheToolbarBack) {
   EXPECT_TRUE(waitGoneFromScreen()) << "animateHide(true) did not hide the locked toolbar";
 }
 
+TEST_F(ToolbarTest, LookedAtAgainWhileSlidingOutItComesBackWithoutItsHotSpotOverIt) {
+  ASSERT_TRUE(display_.isOpen()) << "no X display";
+  linkAndPlace();
+  const std::string shown = openAndWaitShown();
+  ASSERT_TRUE(shown.empty()) << shown;
+  toolbar_->animateHide();
+  ASSERT_TRUE(toolbar_->isAnimating()) << "the toolbar did not start to slide out";
+  ASSERT_TRUE(spot_->isVisible()) << "the slide-out did not bring the hot spot out";
+  toolbar_->handleHotSpotHover(spot_.get());
+  EXPECT_TRUE(processEventsUntil(
+      [&] { return !toolbar_->isAnimating() && toolbar_->pos() == toolbar_->shownPosition(); },
+      kWaitMs))
+      << "the toolbar did not slide back in";
+  EXPECT_FALSE(spot_->isVisible()) << "the hot spot stayed out over the toolbar";
+}
+
 TEST_F(ToolbarTest, WithoutAnimationItShowsAndHidesAtOnce) {
   toolbar_->setAnimation(false);
   linkAndPlace();
