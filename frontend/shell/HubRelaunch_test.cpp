@@ -85,15 +85,14 @@ TEST_F(HubRelaunchTest, TheToolbarComesOutTheCursorGoesToItsHotSpotAndTheHideTim
       << "waited for the cursor to reach the hot spot's centre " << expected.x() << ", "
       << expected.y() << "; it is at " << QCursor::pos().x() << ", " << QCursor::pos().y();
 
-  // The toolbar hides while the cursor stays on the hot spot, which therefore still counts as
-  // hovered; a second relaunch brings the toolbar out all the same and starts the same timer
-  // again, which fires once and reverts every toolbar.
+  // The toolbar hides while the cursor stays on the hot spot; a second relaunch brings the
+  // toolbar out all the same and starts the same timer again, which fires once and reverts every
+  // toolbar.
   ASSERT_TRUE(processEventsUntil([&] { return !toolbar->isAnimating(); }, kWaitMs))
       << "waited for the toolbar to finish sliding in";
   toolbar->animateHide(true);
   ASSERT_TRUE(processEventsUntil([&] { return !toolbar->isVisible(); }, kWaitMs))
       << "waited for the toolbar to hide";
-  ASSERT_TRUE(spot->stateFlag());
   hub_->handleProgramLaunch();
   EXPECT_TRUE(toolbar->isVisible()) << "a second relaunch did not bring out the toolbar";
   EXPECT_EQ(hub_->relaunchRevertTimer(), revert);

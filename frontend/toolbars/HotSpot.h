@@ -82,8 +82,12 @@ class HotSpot : public QWidget {
   void setActive(bool active);
   bool isActive() const { return active_; }
   // The hovered flag: set by a position beyond the edge or artificialHover, cleared when a
-  // position leaves the hot spot.
+  // position leaves the hot spot or by forgetHover.
   bool stateFlag() const { return hovered_; }
+  // Clears the hovered flag, so that the next position beyond the edge hovers the hot spot anew.
+  // Its toolbar calls it once gone: a gaze that went from beyond the edge straight onto the
+  // toolbar's first row, over the hot spot's own place on the screen, never left the hot spot.
+  void forgetHover() { clearMaskAndPoint(); }
   // The calibration screen (not owned; tracked, so a deleted one reads as none).
   void setCalibrationWidget(QWidget* calibrationScreen) { calibrationScreen_ = calibrationScreen; }
   // True when a calibration screen is set and hidden.

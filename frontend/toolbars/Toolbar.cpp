@@ -321,6 +321,8 @@ void Toolbar::finishHide() {
   }
   hide();
   hidingPastLock_ = false;
+  // The next look beyond the edge opens the toolbar again, wherever the gaze went meanwhile.
+  if (HotSpot* spot = hotSpot_.data()) spot->forgetHover();
 }
 
 void Toolbar::slideIn() {

@@ -251,6 +251,24 @@ TEST_F(ToolbarTest, LookedAtAgainWhileSlidingOutItComesBackWithoutItsHotSpotOver
   EXPECT_FALSE(spot_->isVisible()) << "the hot spot stayed out over the toolbar";
 }
 
+TEST_F(ToolbarTest, OnceGoneItOpensAgainOnTheNextLookBeyondTheEdge) {
+  ASSERT_TRUE(display_.isOpen()) << "no X display";
+  linkAndPlace();
+  QObject::connect(spot_.get(), &HotSpot::hotSpotHover, toolbar_.get(),
+                   [this](HotSpot* spot) { toolbar_->handleHotSpotHover(spot); });
+  // The look beyond the edge opens the toolbar; the gaze then goes straight to the first row,
+  // which covers the hot spot's place on the screen, so no position off the hot spot comes.
+  spot_->artificialHover();
+  ASSERT_TRUE(processEventsUntil([&] { return toolbar_->isVisible() && !toolbar_->isAnimating(); },
+                                 kWaitMs))
+      << "the look beyond the edge did not open the toolbar";
+  toolbar_->animateHide();  // a button of it was selected
+  ASSERT_TRUE(waitGoneFromScreen()) << "the toolbar did not go after the selection";
+  spot_->artificialHover();
+  EXPECT_TRUE(processEventsUntil([&] { return toolbar_->isVisible(); }, kWaitMs))
+      << "the next look beyond the edge did not open the toolbar again";
+}
+
 TEST_F(ToolbarTest, WithoutAnimationItShowsAndHidesAtOnce) {
   toolbar_->setAnimation(false);
   linkAndPlace();
