@@ -60,10 +60,17 @@ bool viewableBelow(Display* display, Window window, const char* title, int depth
   return found;
 }
 
+// A window that goes between the listing and the question about it (one of the last journey's
+// programs, ending on this display) is no error of the journey's.
+int ignoreXErrors(Display* /*display*/, XErrorEvent* /*event*/) { return 0; }
+
 bool viewableWindowTitled(const char* title) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
+  const XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
   const bool found = viewableBelow(display, DefaultRootWindow(display), title, 3);
+  XSync(display, False);
+  XSetErrorHandler(previous);
   XCloseDisplay(display);
   return found;
 }
