@@ -44,7 +44,10 @@ bool hasWorkingButton(const RavixToolbarRow& row, bool eyeTrackerPresent) {
 }  // namespace
 
 Toolbar::Toolbar(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    // Out of the window manager's hands, like its hot spot: a managed window that takes no focus
+    // stays hidden while the desktop is shown, and the toolbar must come over the desktop too.
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::X11BypassWindowManagerHint) {
   qDebug() << "__thiscall Toolbar::Toolbar(class QWidget *)";
   setAttribute(Qt::WA_Hover);
   setAttribute(Qt::WA_TranslucentBackground);
