@@ -710,6 +710,8 @@ class Hub : public QMainWindow {
                    Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags);
   void showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType, Hakmar_Action action,
                           Hakmar_Flags flags);
+  // The dwell ring goes: the gaze moved on or the dwell ended without a click.
+  void endDwellIndicator();
   void showClickIndicator(QPoint pos, Hakmar_Event eventType, Hakmar_Action action,
                           Hakmar_Source source, Hakmar_Flags flags, bool indicatorSuppressed);
   void playDoubleClickSound();

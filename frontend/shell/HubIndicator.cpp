@@ -32,6 +32,20 @@ void Hub::showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType,
   // The calibration screen, while shown, shows no dwell ring: its dwells are the person's look at
   // its target. A ring begun before it showed still goes when the gaze moves.
   if (eventType == HAKMAR_EVENT_DWELL && !calibrationScreenShown()) {
+    // The dwell ended without a click (the gaze went away): its ring goes, and an end never
+    // starts one. Otherwise the next dwell's begin would be taken for a click and that dwell's
+    // ring started late, without the screen taken for a zoom.
+    if (progress == kHakmarProgressEnded) {
+      if (indicatorShowing_) endDwellIndicator();
+      return;
+    }
+    // A dwell begins: a new one at another point restarts the ring there; its begin heard again
+    // at the same point leaves the ring, and the screen taken before it, as they are.
+    const bool begins = progress == kHakmarProgressNone && action != HAKMAR_NO_ACTION;
+    if (begins && indicatorShowing_) {
+      if (pos == dwellPoint_) return;
+      indicatorShowing_ = false;
+    }
     if (!indicatorShowing_) {
       indicatorShowing_ = true;
       qDebug() << "  DWELL START" << progress;
@@ -56,14 +70,16 @@ void Hub::showDwellIndicator(QPoint pos, qreal progress, Hakmar_Event eventType,
     }
     return;
   }
-  if (indicatorShowing_ && pos != dwellPoint_) {
-    indicatorShowing_ = false;
-    zoomBackdrop_ = {};
-    qDebug() << "  DWELL END";
-    if (visualIndicator_) {
-      visualIndicator_->setDwell(0);
-      visualIndicator_->hide();
-    }
+  if (indicatorShowing_ && pos != dwellPoint_) endDwellIndicator();
+}
+
+void Hub::endDwellIndicator() {
+  indicatorShowing_ = false;
+  zoomBackdrop_ = {};
+  qDebug() << "  DWELL END";
+  if (visualIndicator_) {
+    visualIndicator_->setDwell(0);
+    visualIndicator_->hide();
   }
 }
 

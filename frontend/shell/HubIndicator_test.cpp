@@ -163,6 +163,7 @@ TEST_F(HubIndicatorTest, AZoomMagnifiesThePointLookedAtWithoutTheDwellRingOverIt
   useSettings(true, 5);
   // A white window with an 8 x 8 blue target where the person looks.
   const QPoint gaze(400, 350);
+  const QPoint elsewhere(520, 420);
   const QRect target(gaze - QPoint(4, 4), QSize(8, 8));
   PressRecorder below;
   below.setGeometry(200, 200, 400, 300);
@@ -178,10 +179,27 @@ TEST_F(HubIndicatorTest, AZoomMagnifiesThePointLookedAtWithoutTheDwellRingOverIt
       [&] { return below.windowHandle() && below.windowHandle()->isExposed(); }, 10'000))
       << "the window below was never shown";
 
-  // The dwell that is to open the zoom: its ring stands on the screen over the target.
-  play(gaze, kHakmarProgressNone, HAKMAR_EVENT_DWELL, DO_CUSTOM_ACTION_2);
-  ASSERT_TRUE(standsOnScreenAt(gaze)) << "the ring never stood at the dwell";
-  const QRect square = indicator().geometry();
+  struct Event {
+    QPoint pos;
+    qreal progress;
+    Hakmar_Action action;
+  };
+  // What the hook library reported before the dwell that opens the zoom: whatever came before,
+  // that dwell's begin is no click and its ring starts at its begin, after the screen is taken.
+  const struct {
+    const char* name;
+    std::vector<Event> before;
+  } histories[] = {
+      {"nothing", {}},
+      {"a dwell elsewhere broken off",
+       {{elsewhere, kHakmarProgressNone, DO_CUSTOM_ACTION_2},
+        {elsewhere, 40, HAKMAR_NO_ACTION},
+        {elsewhere, kHakmarProgressEnded, HAKMAR_NO_ACTION}}},
+      {"the end of a dwell whose ring had already gone",
+       {{elsewhere, kHakmarProgressEnded, HAKMAR_NO_ACTION}}},
+      {"the zoom dwell's begin heard twice", {{gaze, kHakmarProgressNone, DO_CUSTOM_ACTION_2}}},
+  };
+  const QRect square(gaze - QPoint(20, 20), QSize(40, 40));
   const auto onlyThePage = [&](const QImage& image, QPoint imageOrigin) {
     for (int y = square.top(); y <= square.bottom(); ++y) {
       for (int x = square.left(); x <= square.right(); ++x) {
@@ -191,22 +209,43 @@ TEST_F(HubIndicatorTest, AZoomMagnifiesThePointLookedAtWithoutTheDwellRingOverIt
     }
     return true;
   };
-  ASSERT_TRUE(processEventsUntil(
-      [&] {
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        return !onlyThePage(screen, QPoint(0, 0));
-      },
-      10'000))
-      << "the ring was never drawn on the screen";
+  for (const auto& history : histories) {
+    SCOPED_TRACE(history.name);
+    for (const Event& event : history.before) {
+      play(event.pos, event.progress, HAKMAR_EVENT_DWELL, event.action);
+    }
+    // The dwell that is to open the zoom: its ring stands on the screen over the target.
+    play(gaze, kHakmarProgressNone, HAKMAR_EVENT_DWELL, DO_CUSTOM_ACTION_2);
+    play(gaze, 30, HAKMAR_EVENT_DWELL, HAKMAR_NO_ACTION);
+    ASSERT_TRUE(standsOnScreenAt(gaze)) << "the ring never stood at the dwell";
+    EXPECT_FALSE(indicator().isClicked()) << "the dwell's begin was taken for a click";
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+          const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+          return !onlyThePage(screen, QPoint(0, 0));
+        },
+        10'000))
+        << "the ring was never drawn on the screen";
 
-  play(gaze, 100, HAKMAR_EVENT_DWELL, DO_CUSTOM_ACTION_2);
-  ASSERT_TRUE(hub_->isZoomActive());
-  ASSERT_NE(hub_->zoomWidget()->picture(), nullptr);
-  const QImage picture = hub_->zoomWidget()->picture()->toImage();
-  EXPECT_TRUE(onlyThePage(picture, hub_->zoomOriginRect().topLeft()))
-      << "the magnified picture shows more than the window's white page and its blue target "
-         "around the point looked at";
-  hub_->escapeZoomClick();
+    play(gaze, 100, HAKMAR_EVENT_DWELL, DO_CUSTOM_ACTION_2);
+    ASSERT_TRUE(hub_->isZoomActive());
+    ASSERT_NE(hub_->zoomWidget()->picture(), nullptr);
+    const QImage picture = hub_->zoomWidget()->picture()->toImage();
+    EXPECT_TRUE(onlyThePage(picture, hub_->zoomOriginRect().topLeft()))
+        << "the magnified picture shows more than the window's white page and its blue target "
+           "around the point looked at";
+    hub_->escapeZoomClick();
+    // The gaze moves on, the ring goes and the magnifier closes before the next history.
+    play(QPoint(100, 100), kHakmarProgressNone, HAKMAR_EVENT_MOVE, HAKMAR_NO_ACTION);
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+          return !hub_->zoomWidget()->isVisible() && !indicator().isVisible() &&
+                 onlyThePage(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                             QPoint(0, 0));
+        },
+        10'000))
+        << "the page did not show again after the zoom was escaped and the gaze moved on";
+  }
 }
 
 TEST_F(HubIndicatorTest, WhileTheCalibrationScreenIsShownNeitherTheRingNorAFlashAppears) {
