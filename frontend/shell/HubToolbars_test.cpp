@@ -5,6 +5,8 @@
 // toolbar opens over the calibration screen while it is shown.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <functional>
 
@@ -50,7 +52,8 @@ TEST_F(HubToolbarsTest, AGazeBeyondTheScreenEdgeOpensTheToolbarAndALookAwayPutsI
       << "the hot spot reaches beyond the left edge";
   ASSERT_FALSE(left->isVisible());
 
-  EXPECT_TRUE(gaze.lookAtUntil(beyondEdge.center(), [&] { return left->isVisible(); }, 10'000))
+  EXPECT_TRUE(gaze.lookAtUntil(
+      beyondEdge.center(), [&] { return left->isVisible(); }, 10'000))
       << "a gaze beyond the edge never brought out the toolbar";
   ASSERT_TRUE(processEventsUntil([&] { return !left->isAnimating(); }, 10'000))
       << "the toolbar never finished sliding in";
@@ -58,7 +61,8 @@ TEST_F(HubToolbarsTest, AGazeBeyondTheScreenEdgeOpensTheToolbarAndALookAwayPutsI
 
   const QPoint away = hub.desktopRect().center();
   ASSERT_FALSE(left->frameGeometry().contains(away));
-  EXPECT_TRUE(gaze.lookAtUntil(away, [&] { return !left->isVisible(); }, 10'000))
+  EXPECT_TRUE(gaze.lookAtUntil(
+      away, [&] { return !left->isVisible(); }, 10'000))
       << "the toolbar stayed out though the gaze looked away";
 }
 
@@ -167,7 +171,8 @@ TEST_F(HubToolbarsTest, WithToolbarsOffNoGazeBringsOneOutUntilTheyAreOnAgain) {
   }
   hub.readSettings();
   gaze.lookAtFor(hub.desktopRect().center(), 300);
-  EXPECT_TRUE(gaze.lookAtUntil(beyondEdge, [&] { return left->isVisible(); }, 10'000))
+  EXPECT_TRUE(gaze.lookAtUntil(
+      beyondEdge, [&] { return left->isVisible(); }, 10'000))
       << "with the toolbars on again, a gaze beyond the edge never brought one out";
 }
 
@@ -231,9 +236,15 @@ TEST_F(HubToolbarsTest, ADwellOnARowIconFoldsItsRow) {
   };
   Toolbar* left = leftToolbar(hub);
   ASSERT_NE(left, nullptr) << "the default layout has a left-edge toolbar";
+  // A look beyond the edge until the toolbar comes, then away while it slides in: a gaze kept at
+  // the edge would dwell on the first button that slides in under it.
   ASSERT_TRUE(lookAtUntil(left->hotSpot()->outsideRect().center(), [&] {
-    return left->isVisible() && !left->isAnimating();
+    return left->isVisible();
   })) << "a gaze beyond the edge never brought out the toolbar";
+  const QPoint away = QGuiApplication::primaryScreen()->geometry().center();
+  ASSERT_TRUE(lookAtUntil(away, [&] { return !left->isAnimating(); }))
+      << "the toolbar never ended its slide";
+  ASSERT_TRUE(left->isVisible()) << "the toolbar went again while it slid in";
   auto* tab = qobject_cast<RavixToolbarTab*>(left->link());
   ASSERT_NE(tab, nullptr);
   RavixToolbarRow* row = nullptr;

@@ -93,9 +93,9 @@ class RavixCalibrationTest : public ::testing::Test {
     QFile log(data_.filePath(QStringLiteral("run/Ravix_log.txt")));
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
   }
-  // Starts Ravix and waits until its Hub shows (the log says so from its first pass on), its
-  // hook thread runs and its start-up windows have settled; those windows are kept in
-  // startWindows_.
+  // Starts Ravix and waits until its Hub is up (the log says so from its first pass on), its hot
+  // spots show, its hook thread runs and its start-up windows have settled; those windows are kept
+  // in startWindows_.
   void startRavix(ProgramProcess& ravix) {
     const auto count = [&](const char* text) {
       return static_cast<int>(logText().count(QLatin1String(text)));
@@ -105,8 +105,8 @@ class RavixCalibrationTest : public ::testing::Test {
     ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
     ASSERT_TRUE(testing::pollUntil([&] { return count(kHubShown) > shownBefore; }, 90s))
         << "waited 90 s for Ravix's Hub";
-    ASSERT_NE(testing::waitForWindow(display_, "Ravix", 30s), platform::kNoWindow)
-        << "waited 30 s for the Hub's window";
+    ASSERT_NE(testing::waitForWindow(display_, "Ravix hot spot", 30s), platform::kNoWindow)
+        << "waited 30 s for the toolbars' hot spots";
     ASSERT_TRUE(testing::pollUntil([&] { return count(kHookLoopRuns) > loopsBefore; }, 30s))
         << "waited 30 s for Ravix's hook thread to run";
     startWindows_ = testing::waitForWindowsToSettle(display_, ravix.pid(), 30s);

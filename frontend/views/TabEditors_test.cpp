@@ -63,7 +63,7 @@ TEST_F(TabEditorsTest, TheCalibrationTabStartsEachEditorOnItsStoredValue) {
       {"Scrolling Visual Cursor", "Scrolling/fake_cursor", "false", "true", true, true},
       {"Scrolling Auto Start", "Scrolling/auto_start", "true", "true", false, false},
       {"Scrolling Acceleration", "Scrolling/acceleration", "1.0", "1.0", true, false},
-      {"No Scroll Area Size", "Scrolling/dead_zone_size", "0.9", "0.4", true, false},
+      {"No Scroll Area Size", "Scrolling/dead_zone_size", "0.9", "0.25", true, false},
   };
   ASSERT_EQ(editors.size(), std::size(expected));
   for (std::size_t i = 0; i < editors.size(); ++i) {
@@ -93,7 +93,8 @@ TEST_F(TabEditorsTest, TheCalibrationTabsOutOfRangeValuesStartOnTheDefaults) {
   EXPECT_EQ(byDefault(editors[2]), "70 cm") << "the eye tracker's distance of the table";
   EXPECT_EQ(current(editors[4]), "Auto");
   EXPECT_EQ(current(editors[7]), ".5");
-  EXPECT_EQ(current(editors[8]), "0.4");
+  EXPECT_EQ(current(editors[8]), "0.25")
+      << "a size between the options is the one the overlay uses, so it is offered as it is";
   cleanUp(editors);
 }
 

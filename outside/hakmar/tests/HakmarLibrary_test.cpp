@@ -20,6 +20,12 @@
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11ErrorTrap.h"
 
+// Under AddressSanitizer, LeakSanitizer's own tracer thread crashes at this program's exit while
+// it walks the dynamic linker's allocations (the program loads the hook library and the X
+// libraries it needs, and closes them again); those allocations are left out of its roots here,
+// and every leak of the program and the library is still reported.
+extern "C" const char* __lsan_default_options() { return "use_ld_allocations=0"; }
+
 namespace hakmar {
 namespace {
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -152,10 +153,13 @@ std::vector<TestFrame> Frames() {
   return frames;
 }
 
+// The exact value as a hexadecimal float, "0x1.8p+1", whatever the process's locale (printf's %a
+// writes a decimal comma under de_DE).
 std::string Hex(double v) {
   char text[40];
-  std::snprintf(text, sizeof text, "%a", v);
-  return text;
+  const auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::hex);
+  if (error != std::errc()) return "?";
+  return (v < 0 ? "-0x" + std::string(text + 1, end) : "0x" + std::string(text, end));
 }
 
 void WriteCircles(std::ostream& out, const std::string& what, const PupilCircle* circles,
