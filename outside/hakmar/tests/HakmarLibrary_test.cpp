@@ -21,10 +21,10 @@
 #include "platform/x11/X11ErrorTrap.h"
 
 // Under AddressSanitizer, LeakSanitizer's own tracer thread crashes at this program's exit while
-// it walks the dynamic linker's allocations (the program loads the hook library and the X
-// libraries it needs, and closes them again); those allocations are left out of its roots here,
-// and every leak of the program and the library is still reported.
-extern "C" const char* __lsan_default_options() { return "use_ld_allocations=0"; }
+// it walks the threads' thread-local storage (the program loads the hook library and the X
+// libraries it needs, and closes them again). Thread-local storage is left out of its roots here:
+// a block held only from there would be reported as a leak, never hidden.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 
 namespace hakmar {
 namespace {
