@@ -151,10 +151,16 @@ TEST_F(BulkCaptureTest, TheQueueCanBeReadWhileTheCaptureWaitsForAnImage) {
 TEST_F(BulkCaptureTest, DestroyingTheCaptureEndsItsThreadBeforeTheSourceGoes) {
   capture->start(-1);
   ASSERT_TRUE(capture->running());
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (feed.takes() == 0 && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(milliseconds(2));
+  }
+  ASSERT_GT(feed.takes(), 0) << "waited 20 s for the capture thread's first take";
   capture.reset();  // joins: the feed below is still alive, and no take comes after this
   const int takes = feed.takes();
-  std::this_thread::sleep_for(milliseconds(100));
-  EXPECT_EQ(feed.takes(), takes);
+  constexpr milliseconds kNoTakeAfterTheEnd(100);
+  std::this_thread::sleep_for(kNoTakeAfterTheEnd);
+  EXPECT_EQ(feed.takes(), takes) << "a take came after the capture was destroyed";
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ class FrameThread {
     thread_ = std::thread([this] { run(); });
   }
 
+  // How many frames this process has handed to the library since it started.
+  long sent() const { return sent_.load(); }
+
   void stop() {
     running_ = false;
     if (thread_.joinable()) thread_.join();
@@ -58,6 +61,7 @@ class FrameThread {
       const std::int32_t hidden = GetLongValue(2);
       Calibrate_SendImageData({eyeLookingAt(x, y, 1000, hidden != 1 && hidden != 2),
                                eyeLookingAt(x, y, 900, hidden != 2 && hidden != 3)});
+      ++sent_;
       MsgTemplate message{};
       while (TakeDllMessage(DllMsg_CalibrationApplied, DllMsg_OpenCalibration, message)) {
         if (message.id == DllMsg_CalibrationApplied) {
@@ -73,6 +77,7 @@ class FrameThread {
 
   std::string file_;
   std::atomic<bool> running_{false};
+  std::atomic<long> sent_{0};
   std::thread thread_;
 };
 
@@ -95,6 +100,7 @@ std::map<std::string, Command> commands() {
     frames.start(file);
     return std::string("ok");
   };
+  c["Frames"] = [](Args&) { return std::to_string(frames.sent()); };
   c["Pause"] = [](Args&) {
     frames.stop();
     return std::string("ok");

@@ -49,6 +49,18 @@ class CalibrationRequestProcessesTest : public IpcPrefixTest {
     return answer;
   }
 
+  // Waits (20 s at most) until `tracker` has handed `count` more frames to the library than
+  // when asked; whether it did.
+  static bool framesPass(PeerProcess& tracker, long count) {
+    const long until = std::stol("0" + tracker.call("Frames")) + count;
+    const auto giveUp = Clock::now() + std::chrono::seconds(20);
+    while (std::stol("0" + tracker.call("Frames")) < until) {
+      if (Clock::now() >= giveUp) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
   fs::path folder;
 };
 
@@ -94,7 +106,8 @@ TEST_F(CalibrationRequestProcessesTest, ARequestWhoseClientGaveUpIsNeverCarriedO
 
   EXPECT_EQ(client.call("CalibrateEx 0"), "10") << "the tracker processes no frames";
   tracker.call("Serve " + (folder / "Calibration_User.cal").string());
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // The tracker looks into the box at every frame: a request left there would have started.
+  ASSERT_TRUE(framesPass(tracker, 20)) << "waited 20 s for the tracker's first 20 frames";
   EXPECT_EQ(tracker.call("Status"), "0 4") << "no target was started for the client";
   EXPECT_EQ(client.call("GetNewTargetPositionEx"), "0 100 200 0");
 }
@@ -170,13 +183,15 @@ TEST_F(CalibrationRequestProcessesTest, ATargetTheTrackerEndsLateIsStillAnswered
   const auto asked = Clock::now();
   auto answer = std::async(std::launch::async, [&] { return client.call("CalibrateEx 0"); });
   ASSERT_EQ(answerOnceItIs(tracker, "Status", "0 2"), "0 2") << "the target did not start";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // some samples
-  ASSERT_EQ(tracker.call("Pause"), "ok");                       // no frames: the target cannot end
-  std::this_thread::sleep_until(asked + std::chrono::milliseconds(2500));
+  ASSERT_TRUE(framesPass(tracker, 60)) << "waited 20 s for 60 frames of samples on the target";
+  ASSERT_EQ(tracker.call("Pause"), "ok");  // no frames: the target cannot end
+  // The end comes a second after the client's own wait of one and a half target times.
+  constexpr auto kLateEnd = std::chrono::milliseconds(2500);
+  std::this_thread::sleep_until(asked + kLateEnd);
   ASSERT_EQ(tracker.call("Serve " + (folder / "Calibration_User.cal").string()), "ok");
 
   EXPECT_EQ(answer.get(), "0") << "the late end of a started target is the client's answer";
-  EXPECT_GE(Clock::now() - asked, std::chrono::milliseconds(2500));
+  EXPECT_GE(Clock::now() - asked, kLateEnd);
   EXPECT_EQ(client.call("GetNewTargetPositionEx"), "0 300 400 1") << "target 0 is done";
 }
 

@@ -173,12 +173,14 @@ TEST_F(ImageExchangeProcessesTest, AReaderKilledWhileWaitingLeavesTheNextReaderW
 
   auto waiting =
       std::async(std::launch::async, [&] { return doomed.call("GetImageDataEx 60000"); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(doomed.waitUntilWaitingInTheLibrary(20000))
+      << "waited 20 s for the doomed reader to wait for an image";
   doomed.kill();
   EXPECT_EQ(waiting.get(), "") << "the reader died without an answer";
 
   auto next = std::async(std::launch::async, [&] { return reader.call("GetImageDataEx 20000"); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(reader.waitUntilWaitingInTheLibrary(20000))
+      << "waited 20 s for the next reader to wait for an image";
   writer.call("Write 7 2 2");
   EXPECT_EQ(next.get().substr(0, 4), "1 7 ");
   writer.call("Write 8 2 2");

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "OtherUserProcess.h"
+#include "ThreadSleep.h"
 
 extern char** environ;
 
@@ -115,6 +116,11 @@ void PeerProcess::kill() {
   int status = 0;
   waitpid(pid_, &status, 0);
   pid_ = -1;
+}
+
+bool PeerProcess::waitUntilWaitingInTheLibrary(int timeoutMs) {
+  return pid_ > 0 &&
+         platform::testing::waitUntilInFutexWait(pid_, pid_, std::chrono::milliseconds(timeoutMs));
 }
 
 bool PeerProcess::waitForExit(int timeoutMs, int* status) {

@@ -41,6 +41,11 @@ class PeerProcess {
   // Kills the peer with SIGKILL (nothing unloads) and reaps it.
   void kill();
 
+  // Waits until the peer sleeps in a futex wait, as it does inside a library call that waits
+  // (for an image, a mutex or an answer) and never while it waits for its next command; false
+  // when it did not within `timeoutMs`.
+  bool waitUntilWaitingInTheLibrary(int timeoutMs);
+
  private:
   std::string readLine(int timeoutMs);
   // Reaps the peer once it has ended; false when it still runs after `timeoutMs`.
