@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "IpcTest.h"
+#include "ThreadSleep.h"
 #include "platform/IpcTypes.h"
 
 namespace platform::testing {
@@ -71,9 +73,16 @@ TEST_F(FileLockTest, AWaitGetsTheLockOnceItsHolderIsKilledDuringTheWait) {
     SCOPED_TRACE(c.name);
     auto holder = startHelper();
     ASSERT_EQ(holder->ask("file-lock " + lockFile.string()), "Held");
-    std::future<FileLock> waiting =
-        std::async(std::launch::async, [&] { return FileLock::acquire(lockFile, c.timeout); });
-    std::this_thread::sleep_for(300ms);  // the wait is under way; the lock is still held
+    std::promise<pid_t> waiter;
+    std::future<pid_t> waiterId = waiter.get_future();
+    std::future<FileLock> waiting = std::async(std::launch::async, [&] {
+      waiter.set_value(gettid());
+      return FileLock::acquire(lockFile, c.timeout);
+    });
+    // The wait is under way: blocked on the lock, or pausing between tries.
+    EXPECT_TRUE(waitUntilInSystemCall(getpid(), waiterId.get(),
+                                      {SYS_flock, SYS_clock_nanosleep, SYS_nanosleep}, 30s))
+        << "waited 30 s for the acquire to wait for the held lock";
     holder->kill();
     ASSERT_EQ(waiting.wait_for(30s), std::future_status::ready)
         << "waited 30 s for the acquire to return after the holder was killed";

@@ -1,12 +1,14 @@
 // Tests that hold for every kind of named object (section, mutex, semaphore, event): names,
 // missing objects, prefixes, kinds that share a name, and wait time-outs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <set>
 #include <thread>
 
 #include "IpcTest.h"
+#include "ThreadSleep.h"
 #include "platform/Clock.h"
 #include "platform/IpcName.h"
 #include "platform/NamedEvent.h"
@@ -151,8 +153,10 @@ TEST_F(IpcObjectsTest, WaitsOnUnsignalledObjectsTimeOutAfterTheirTimeOut) {
 // A time-out that is not forever but too long to add to the clock must still wait.
 TEST_F(IpcObjectsTest, AHugeTimeOutWaitsUntilSignalled) {
   NamedEvent event = NamedEvent::createOrOpen("late", EventReset::Auto, false);
-  std::thread setter([] {
-    std::this_thread::sleep_for(100ms);
+  const pid_t waiter = gettid();
+  std::thread setter([waiter] {
+    EXPECT_TRUE(waitUntilInFutexWait(getpid(), waiter, 30s))
+        << "waited 30 s for the wait to be under way";
     NamedEvent::openExisting("late").set();
   });
   EXPECT_STREQ(toString(event.wait(kWaitForever - 1ms)), "Acquired");

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "ChildExit.h"
@@ -37,6 +39,21 @@ class SleepingChild {
     }
   }
   pid_t pid() const { return pid_; }
+  // Waits (10 s at most) until the child ignores SIGTERM (the SigIgn mask of its status, where
+  // bit n - 1 stands for signal n); whether it did.
+  bool waitUntilIgnoringTerm() const {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < giveUp) {
+      std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+      for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigIgn:", 0) != 0) continue;
+        const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+        if ((ignored >> (SIGTERM - 1)) & 1U) return true;
+      }
+      std::this_thread::sleep_for(milliseconds(2));
+    }
+    return false;
+  }
   // The wait status once the child has ended (it is reaped then); nothing after the limit.
   std::optional<int> reap() {
     const std::optional<int> status = testing::waitForChildExit(pid_, std::chrono::seconds(10));
@@ -72,8 +89,7 @@ TEST(ProcessHandleTest, AProcessThatIgnoresTheRequestOutlastsABoundedWaitUntilIt
   ASSERT_GT(child.pid(), 0);
   std::optional<ProcessHandle> handle = ProcessHandle::open(child.pid());
   ASSERT_TRUE(handle.has_value());
-  // Give the child time to ignore SIGTERM before it is sent.
-  std::this_thread::sleep_for(milliseconds(200));
+  ASSERT_TRUE(child.waitUntilIgnoringTerm()) << "waited 10 s for the child to ignore SIGTERM";
   ASSERT_EQ(handle->requestEnd(), ProcessResult::Ok);
 
   const auto start = std::chrono::steady_clock::now();
