@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -14,6 +15,7 @@
 
 #include "FakeDesktop.h"
 #include "HostileFiles.h"
+#include "ThreadSleep.h"
 #include "hakmar/Hakmar.h"
 #include "platform/Clock.h"
 
@@ -422,11 +424,13 @@ TEST_F(EngineTest, OrdinaryKeysAreReportedAndAnsweredByNextKeyPress) {
 
   VKeyCode key = 0;
   EXPECT_EQ(engine.nextKeyPress(key, 10), HAKMAR_NOTHING_NEW);
+  const pid_t asker = gettid();
   std::thread presser([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(platform::testing::waitUntilInFutexWait(getpid(), asker, std::chrono::seconds(20)))
+        << "waited 20 s for the ask to wait for a key";
     engine.onKey(66, true, t);
   });
-  EXPECT_EQ(engine.nextKeyPress(key, 5000), HAKMAR_OK);
+  EXPECT_EQ(engine.nextKeyPress(key, 30000), HAKMAR_OK);
   presser.join();
   EXPECT_EQ(key, 66u);
 }

@@ -371,8 +371,9 @@ TEST_F(HakmarLibraryTest, TheDeviceHookMovesTheCursorWithTheDevicesGazeAndDwells
   EXPECT_EQ(api.stopDeviceHook(8), HAKMAR_INVALID_ARGUMENT);  // not the device read
   ASSERT_EQ(api.stopDeviceHook(7), HAKMAR_OK);
   const int frames = framesRead();
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(framesRead(), frames);
+  constexpr auto kStoppedWatch = 200ms;  // how long the stopped hook is watched for a read
+  std::this_thread::sleep_for(kStoppedWatch);
+  EXPECT_EQ(framesRead(), frames) << "the stopped device hook still reads frames";
 }
 
 // The library has its own copy of the platform layer's error trap; when it installed its handler

@@ -26,6 +26,11 @@ constexpr const char* kUser =
     "fixate 50% 50% 600000\n";
 constexpr int kCollectMs = 700;
 
+// The simulated user moves in real time: a saccade across the screen and the eye's settling
+// after it take this long, whatever the machine's load; so does a closing of the lids.
+constexpr std::chrono::milliseconds kGazeSettles(400);
+constexpr std::chrono::milliseconds kLidsClose(100);
+
 class SondrelCalibrations : public SimulatedLibrary {
  protected:
   void SetUp() override {
@@ -84,7 +89,7 @@ class SondrelCalibrations : public SimulatedLibrary {
   };
   Gaze gazeAt(double xPercent, double yPercent) {
     lookAt(xPercent, yPercent);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(kGazeSettles);
     Gaze gaze;
     SondrelFrameData frame{};
     SondrelDevice_GetFrame(device_, 1000, &frame);  // drop the frame that waited meanwhile
@@ -178,7 +183,7 @@ TEST_F(SondrelCalibrations, TheStatusTellsWhichEyeWasMissingWhileCollecting) {
               0);
     ASSERT_EQ(SondrelDevice_ImportSettings(device_, settings), 0);
     if (c.closeEyes) control_->closeEyes(kCollectMs + 600);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(kLidsClose);
     ASSERT_EQ(SondrelCalibration_Calibrate(calibration, 2, kCollectMs, false), 0);
     int status = -1;
     ASSERT_EQ(SondrelCalibration_GetStatus(calibration, 2, &status), 0);
@@ -469,7 +474,7 @@ TEST_F(SondrelCalibrations, BadCalibrationCallsGiveTheirDocumentedCodes) {
 
 TEST_F(SondrelCalibrations, TheEyeRadiusIsMeasuredFromTheGlintsAtTheDistanceGiven) {
   lookAt(50, 50);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(kGazeSettles);
   float left = 0, right = 0;
   ASSERT_EQ(SondrelDevice_CalibrateEyeRadius(device_, 65.0f, &left, &right), 0);
   // The simulated cornea has a 7.8 mm radius; the user sits at the 65 cm given.

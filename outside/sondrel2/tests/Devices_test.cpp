@@ -3,7 +3,9 @@
 // two devices side by side, settings that shape the frames, registers and indicators, and the
 // codes for bad arguments.
 #include <pthread.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "SimulatedLibrary.h"
+#include "ThreadSleep.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -125,14 +128,19 @@ TEST_F(SondrelDevices, AReaderWaitingForAFrameReturnsWhenTheDeviceStops) {
     ++taken;
   }
   EXPECT_EQ(poll, Sondrel_ERROR_TIMEOUT_ELAPSED) << "a poll once every frame is taken";
-  auto reader = std::async(std::launch::async, [device] {
+  std::promise<pid_t> readerId;
+  std::future<pid_t> readerIdKnown = readerId.get_future();
+  auto reader = std::async(std::launch::async, [device, &readerId] {
+    readerId.set_value(gettid());
     SondrelFrameData waited{};
     int result = 0;
     while ((result = SondrelDevice_GetFrame(device, 10000, &waited)) == 0) {
     }
     return result;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(platform::testing::waitUntilInFutexWait(getpid(), readerIdKnown.get(),
+                                                      std::chrono::seconds(20)))
+      << "waited 20 s for the reader to wait for a frame";
   ASSERT_EQ(SondrelDevice_Stop(device), 0);
   ASSERT_EQ(reader.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_EQ(reader.get(), Sondrel_ERROR_DEVICE_NOT_STARTED);
@@ -199,16 +207,23 @@ TEST_F(SondrelDevices, AStartWhoseThreadIsCancelledLeavesTheDeviceStoppedAndStar
 #endif
   simulate("START_DELAY_MS", "60000");
   int device = devices().at(0);
+  static std::atomic<pid_t> starterId{0};
+  starterId = 0;
   pthread_t starter;
   ASSERT_EQ(pthread_create(
                 &starter, nullptr,
                 [](void* id) -> void* {
+                  starterId = gettid();
                   SondrelDevice_Start(*static_cast<int*>(id));
                   return nullptr;
                 },
                 &device),
             0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (starterId == 0 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+  EXPECT_TRUE(
+      platform::testing::waitUntilInFutexWait(getpid(), starterId, std::chrono::seconds(20)))
+      << "waited 20 s for the start to wait out its delay";
   ASSERT_EQ(pthread_cancel(starter), 0);
   void* result = nullptr;
   ASSERT_EQ(pthread_join(starter, &result), 0);
