@@ -149,6 +149,12 @@ class FakeRecords : public SharedOptionRecords {
   bool Set(const CameraOptions& r) override { return Write(camera, r); }
   bool Set(const ToolbarOptions& r) override { return Write(toolbar, r); }
 
+  // How often the flag was read, by any thread.
+  int FlagReads() {
+    std::lock_guard lock(mutex_);
+    return flagReads;
+  }
+
   // A client's change: the record and the flag.
   void ClientSets(const ClickingOptions& r) { Write(clicking, r); }
   void ClientSets(const ToolbarOptions& r) { Write(toolbar, r); }

@@ -25,6 +25,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long a parked or stopped thread is watched for a frame it must not grab.
+constexpr auto kNoFrameWindow = 50ms;
+
 // The top window of a test: keeps a copy of every image handed over, and handles nothing.
 class ImageKeepingTarget : public FrameTarget {
  public:
@@ -62,6 +65,17 @@ class FrameThreadCameraTest : public CameraFixture {
     return *thread_;
   }
 
+  // Waits (20 s at most) until the thread has run `passes` more passes (each reads the
+  // options-changed flag); whether it did.
+  bool PassesRun(int passes) {
+    const int until = records_.FlagReads() + passes;
+    for (int i = 0; i < 4000; ++i) {
+      if (records_.FlagReads() >= until) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+
   static bool FramesGrow(const CVideoCap& camera) {
     const std::int32_t before = camera.frameCounter();
     for (int i = 0; i < 400; ++i) {
@@ -92,8 +106,8 @@ TEST_F(FrameThreadCameraTest, AParkedThreadGrabsNothingAndShutdownStopsTheCamera
 
   thread.Park();
   const std::int32_t parkedAt = camera.frameCounter();
-  std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(camera.frameCounter(), parkedAt);
+  std::this_thread::sleep_for(kNoFrameWindow);
+  EXPECT_EQ(camera.frameCounter(), parkedAt) << "a parked thread grabbed";
 
   thread.Resume();
   EXPECT_TRUE(FramesGrow(camera));
@@ -107,8 +121,8 @@ TEST_F(FrameThreadCameraTest, AParkedThreadGrabsNothingAndShutdownStopsTheCamera
   EXPECT_FALSE(thread.running());
   EXPECT_TRUE(events_.IsSet(FrameThreadEvents::kIdle));
   EXPECT_EQ(camera.frameCounter(), framesAtStop) << "no frame after the camera stopped";
-  std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(camera.frameCounter(), framesAtStop);
+  std::this_thread::sleep_for(kNoFrameWindow);
+  EXPECT_EQ(camera.frameCounter(), framesAtStop) << "a frame after the shutdown";
 }
 
 TEST_F(FrameThreadCameraTest, WithCaptureOffNothingIsGrabbed) {
@@ -116,7 +130,7 @@ TEST_F(FrameThreadCameraTest, WithCaptureOffNothingIsGrabbed) {
   options_.processing.Processing_EnableCapture = false;
   FrameThread& thread = Make(camera);
   thread.Start();
-  std::this_thread::sleep_for(30ms);
+  ASSERT_TRUE(PassesRun(5)) << "waited 20 s for five passes of the thread";
   EXPECT_EQ(camera.frameCounter(), 0);
   thread.Shutdown(nullptr);
 }
@@ -135,7 +149,7 @@ TEST_F(FrameThreadCameraTest, AParkForOneReadLeavesAThreadParkedFurtherUpParked)
   thread.Park();  // as a page does around a copy of the image and its state
   { const FrameThreadPark parked(&thread); }
   const std::int32_t parkedAt = camera.frameCounter();
-  std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(kNoFrameWindow);
   EXPECT_EQ(camera.frameCounter(), parkedAt) << "the read resumed a thread parked further up";
   EXPECT_TRUE(thread.parkRequested());
   thread.Resume();

@@ -1,17 +1,21 @@
 // The bounded hand-over of a frame: a handler that begins in time runs to its end, one that
-// has not begun when the wait ends is withdrawn and never runs late, and a release ends the
-// wait at once.
+// has not begun when the wait ends is withdrawn and never runs late, and a release or a discard
+// ends a wait under way at once.
 #include "FrameHandOver.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
+
+#include "ThreadSleep.h"
 
 namespace vistrel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 using Outcome = FrameHandOver::Outcome;
 
 TEST(FrameHandOverTest, AHandlerThatRunsWithinTheWaitIsReportedHandled) {
@@ -41,14 +45,17 @@ TEST(FrameHandOverTest, AHandOverNotBegunWithinTheWaitIsWithdrawnAndNeverHandled
 TEST(FrameHandOverTest, AReleaseEndsTheWaitAtOnceAndWithdrawsTheHandOver) {
   FrameHandOver handOver;
   handOver.Arm();
+  const pid_t sender = gettid();
+  bool senderWaited = false;
   std::thread releaser([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    senderWaited = platform::testing::waitUntilInFutexWait(getpid(), sender, 20s);
     handOver.Release();
   });
   const auto start = Clock::now();
   EXPECT_EQ(handOver.WaitHandled(60'000), Outcome::kWithdrawn);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
   releaser.join();
+  EXPECT_TRUE(senderWaited) << "waited 20 s for the sender to wait for its hand-over";
   EXPECT_FALSE(handOver.BeginHandling());
 }
 
@@ -67,12 +74,17 @@ TEST(FrameHandOverTest, AWaitThatEndsDuringTheHandlerLeavesTheRecordToTheHandler
 TEST(FrameHandOverTest, ARecordWhoseEventWasDiscardedWakesItsSender) {
   FrameHandOver handOver;
   handOver.Arm();
+  const pid_t sender = gettid();
+  bool senderWaited = false;
   std::thread discarder([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    senderWaited = platform::testing::waitUntilInFutexWait(getpid(), sender, 20s);
     handOver.Retire();
   });
+  const auto start = Clock::now();
   EXPECT_EQ(handOver.WaitHandled(60'000), Outcome::kWithdrawn);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30)) << "the discard woke no one";
   discarder.join();
+  EXPECT_TRUE(senderWaited) << "waited 20 s for the sender to wait for its hand-over";
   EXPECT_TRUE(handOver.IsFree());
 }
 

@@ -370,7 +370,8 @@ TEST_F(FrameThreadTest, AParkedThreadMarksItsBlinkStateSoAClosureInProgressNever
   thread.Park();
   EXPECT_EQ(thread.blinkState(), kBlinkPaused);
   const int grabsWhileParked = camera_.grabs;
-  std::this_thread::sleep_for(20ms);
+  constexpr auto kParkedWatch = 20ms;  // how long the parked thread is watched for a grab
+  std::this_thread::sleep_for(kParkedWatch);
   EXPECT_EQ(camera_.grabs, grabsWhileParked) << "a parked thread grabs nothing";
 
   clicks_.Script({0});
