@@ -237,6 +237,21 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
     hi2[r - radiusFrom] = hi * hi;
   }
   GatherFitPoints(chords_, members_.data(), members_.size(), fitPoints_);
+  // An end whose line alone lies farther from a centre than the widest annulus reaches counts
+  // for no radius there (its squared distance is at least its line's term). The members are in
+  // line order, so the ends within reach of a centre's line are one run of members, which
+  // moves on as the centres do; a centre whose run holds fewer ends than the best count so far
+  // cannot replace it, and is passed over.
+  const std::size_t n = members_.size();
+  const std::vector<double>& lines = fitPoints_.lines;
+  const bool inLineOrder = std::is_sorted(lines.begin(), lines.begin() + n);
+  const double reach2 = *std::max_element(hi2.begin(), hi2.begin() + radii);
+  auto outOfReach = [&](std::size_t i, double across) {
+    const double dl = (lines[i] - across) * ic;
+    return dl * dl > reach2;
+  };
+  std::size_t first = 0;  // the run of members within reach: first..last-1
+  std::size_t last = inLineOrder ? 0 : n;
   std::array<int, kMaxRadii> counts{};
   int bestCount = -1;
   int bestRadius = radiusFrom;
@@ -244,9 +259,16 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
   double bestAlong = 0.0;
   for (int j = -k; j <= k; ++j) {
     const double across = midLine + j * step;
+    if (inLineOrder) {
+      while (first < n && lines[first] <= across && outOfReach(first, across)) ++first;
+      last = std::max(last, first);
+      while (last < n && !(lines[last] > across && outOfReach(last, across))) ++last;
+      if (static_cast<int>(2 * (last - first)) < bestCount) continue;
+    }
     const double along = g.SymmetryLineAt(vote.slope, vote.bin, across);
-    CountEndsInAnnuli(fitPoints_, along, across, ia, ic, lo2.data(), hi2.data(), radii,
-                      counts.data());
+    // The run widened to whole groups of four: the ends added are out of reach as well.
+    CountEndsInAnnuli(fitPoints_, first / 4 * 4, (last + 3) / 4 * 4, along, across, ia, ic,
+                      lo2.data(), hi2.data(), radii, counts.data());
     for (int r = radiusFrom; r <= radiusTo; ++r) {
       if (counts[r - radiusFrom] >= bestCount) {
         bestCount = counts[r - radiusFrom];

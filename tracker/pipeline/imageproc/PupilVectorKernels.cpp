@@ -248,10 +248,11 @@ __attribute__((target("avx2"))) inline int SumLanes(__m256i v) {
 // M radii at once: each end's squared distance computed once and compared with each annulus;
 // the counts are kept in the lanes (a comparison that holds is -1).
 template <int M>
-__attribute__((target("avx2"))) void CountEndsInAnnuliAvx2(const PupilFitPoints& p, double along,
-                                                           double across, double ia, double ic,
-                                                           const double* lo2, const double* hi2,
-                                                           int* counts) {
+__attribute__((target("avx2"))) void CountEndsInAnnuliAvx2(const PupilFitPoints& p,
+                                                           std::size_t first, std::size_t last,
+                                                           double along, double across, double ia,
+                                                           double ic, const double* lo2,
+                                                           const double* hi2, int* counts) {
   const __m256d alongV = _mm256_set1_pd(along);
   const __m256d acrossV = _mm256_set1_pd(across);
   const __m256d iaV = _mm256_set1_pd(ia);
@@ -264,8 +265,7 @@ __attribute__((target("avx2"))) void CountEndsInAnnuliAvx2(const PupilFitPoints&
     hi[r] = _mm256_set1_pd(hi2[r]);
     inside[r] = _mm256_setzero_si256();
   }
-  const std::size_t padded = p.lines.size();
-  for (std::size_t i = 0; i < padded; i += 4) {
+  for (std::size_t i = first; i < last; i += 4) {
     const __m256d dl = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(&p.lines[i]), acrossV), icV);
     const __m256d dl2 = _mm256_mul_pd(dl, dl);
     const __m256d ds = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(&p.starts[i]), alongV), iaV);
@@ -360,24 +360,30 @@ void GatherFitPoints(const PupilChordStore& chords, const int* members, std::siz
   }
 }
 
-void CountEndsInAnnuli(const PupilFitPoints& points, double along, double across, double ia,
-                       double ic, const double* lo2, const double* hi2, int radii, int* counts) {
+void CountEndsInAnnuli(const PupilFitPoints& points, std::size_t first, std::size_t last,
+                       double along, double across, double ia, double ic, const double* lo2,
+                       const double* hi2, int radii, int* counts) {
+  last = std::min(last, points.lines.size());
 #if defined(__SSE2__)
   if (UseAvx2()) {
     // Up to four annuli a pass over the ends.
     for (int r = 0; r < radii; r += 4) {
       switch (std::min(radii - r, 4)) {
         case 1:
-          CountEndsInAnnuliAvx2<1>(points, along, across, ia, ic, lo2 + r, hi2 + r, counts + r);
+          CountEndsInAnnuliAvx2<1>(points, first, last, along, across, ia, ic, lo2 + r, hi2 + r,
+                                   counts + r);
           break;
         case 2:
-          CountEndsInAnnuliAvx2<2>(points, along, across, ia, ic, lo2 + r, hi2 + r, counts + r);
+          CountEndsInAnnuliAvx2<2>(points, first, last, along, across, ia, ic, lo2 + r, hi2 + r,
+                                   counts + r);
           break;
         case 3:
-          CountEndsInAnnuliAvx2<3>(points, along, across, ia, ic, lo2 + r, hi2 + r, counts + r);
+          CountEndsInAnnuliAvx2<3>(points, first, last, along, across, ia, ic, lo2 + r, hi2 + r,
+                                   counts + r);
           break;
         default:
-          CountEndsInAnnuliAvx2<4>(points, along, across, ia, ic, lo2 + r, hi2 + r, counts + r);
+          CountEndsInAnnuliAvx2<4>(points, first, last, along, across, ia, ic, lo2 + r, hi2 + r,
+                                   counts + r);
           break;
       }
     }
@@ -385,8 +391,7 @@ void CountEndsInAnnuli(const PupilFitPoints& points, double along, double across
   }
 #endif
   std::fill(counts, counts + radii, 0);
-  const std::size_t n = points.lines.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = first; i < last; ++i) {
     const double dl = (points.lines[i] - across) * ic;
     const double ds = (points.starts[i] - along) * ia;
     const double de = (points.ends[i] - along) * ia;

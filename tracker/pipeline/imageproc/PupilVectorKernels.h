@@ -56,11 +56,13 @@ struct PupilFitPoints {
 void GatherFitPoints(const PupilChordStore& chords, const int* members, std::size_t n,
                      PupilFitPoints& out);
 
-// counts[r] := how many chord ends lie at a squared distance (mm^2) within [lo2[r], hi2[r]]
-// from the centre (along, across), for r in 0..radii-1; ia and ic are mm per pixel along and
-// across the lines. A squared distance is ((end - along) x ia)^2 + ((line - across) x ic)^2,
-// computed in that order for every end.
-void CountEndsInAnnuli(const PupilFitPoints& points, double along, double across, double ia,
-                       double ic, const double* lo2, const double* hi2, int radii, int* counts);
+// counts[r] := how many ends of the chords first..last-1 of `points` lie at a squared distance
+// (mm^2) within [lo2[r], hi2[r]] from the centre (along, across), for r in 0..radii-1; ia and
+// ic are mm per pixel along and across the lines. A squared distance is ((end - along) x ia)^2
+// + ((line - across) x ic)^2, computed in that order for every end. `first` is a multiple of
+// four, and `last` one too or the padded count of chords.
+void CountEndsInAnnuli(const PupilFitPoints& points, std::size_t first, std::size_t last,
+                       double along, double across, double ia, double ic, const double* lo2,
+                       const double* hi2, int radii, int* counts);
 
 }  // namespace vistrel

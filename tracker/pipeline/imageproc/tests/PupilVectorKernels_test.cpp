@@ -264,18 +264,23 @@ TEST_P(PupilVectorKernelsTest, ChordEndsAreCountedInEveryAnnulusTheirSquaredDist
       // Ends exactly on a bound count.
       lo2[radii / 2] = squared(chords[0].startPix, chords[0].line);
       hi2[radii - 1] = squared(chords[n - 1].endPix, chords[n - 1].line);
-      std::vector<int> expected(radii, 0);
-      for (int m : members) {
-        for (const double end : {chords[m].startPix, chords[m].endPix}) {
-          const double q = squared(end, chords[m].line);
-          for (int r = 0; r < radii; ++r) expected[r] += q >= lo2[r] && q <= hi2[r];
+      // All the members, and those from the fifth on (a run that starts at a group of four).
+      for (const std::size_t first : {0, 4}) {
+        if (first >= members.size()) continue;
+        std::vector<int> expected(radii, 0);
+        for (std::size_t i = first; i < members.size(); ++i) {
+          const PupilChord& c = chords[members[i]];
+          for (const double end : {c.startPix, c.endPix}) {
+            const double q = squared(end, c.line);
+            for (int r = 0; r < radii; ++r) expected[r] += q >= lo2[r] && q <= hi2[r];
+          }
         }
+        GatherFitPoints(chords, members.data(), members.size(), points);
+        std::vector<int> counts(radii, -1);
+        CountEndsInAnnuli(points, first, points.lines.size(), kAlong, kAcross, kIa, kIc, lo2.data(),
+                          hi2.data(), radii, counts.data());
+        EXPECT_EQ(counts, expected) << "from member " << first;
       }
-      GatherFitPoints(chords, members.data(), members.size(), points);
-      std::vector<int> counts(radii, -1);
-      CountEndsInAnnuli(points, kAlong, kAcross, kIa, kIc, lo2.data(), hi2.data(), radii,
-                        counts.data());
-      EXPECT_EQ(counts, expected);
     }
   }
 }
