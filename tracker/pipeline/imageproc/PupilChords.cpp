@@ -210,6 +210,9 @@ class LineScan {
     Stretch endStretch;
     for (int w = 0; w < words; ++w) {
       const std::uint32_t dark = bits[w];
+      // A word all light after a light pixel, or all dark after a dark one, changes nothing
+      // (most words of a line: the light beside the pupil and the dark inside it).
+      if (dark == 0u - carry) continue;
       const std::uint32_t before = (dark << 1) | carry;
       carry = dark >> 31;
       // A start where a dark pixel follows a light one, an end where a light one follows a dark.
