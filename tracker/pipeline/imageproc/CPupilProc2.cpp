@@ -240,8 +240,10 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
   // An end whose line alone lies farther from a centre than the widest annulus reaches counts
   // for no radius there (its squared distance is at least its line's term). The members are in
   // line order, so the ends within reach of a centre's line are one run of members, which
-  // moves on as the centres do; a centre whose run holds fewer ends than the best count so far
-  // cannot replace it, and is passed over.
+  // moves on as the centres do. The circle kept is the last one tried with the most ends of
+  // all; a centre whose run holds fewer ends than some circle has cannot be it, and is passed
+  // over. The middle centre, where the pupil's centre mostly lies, is counted first to set
+  // that bar.
   const std::size_t n = members_.size();
   const std::vector<double>& lines = fitPoints_.lines;
   const bool inLineOrder = std::is_sorted(lines.begin(), lines.begin() + n);
@@ -250,6 +252,29 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
     const double dl = (lines[i] - across) * ic;
     return dl * dl > reach2;
   };
+  // Moves the run first..last-1 on to the members within reach of a centre's line, for centres
+  // taken in rising order.
+  auto advance = [&](double across, std::size_t& first, std::size_t& last) {
+    while (first < n && lines[first] <= across && outOfReach(first, across)) ++first;
+    last = std::max(last, first);
+    while (last < n && !(lines[last] > across && outOfReach(last, across))) ++last;
+  };
+  auto count = [&](double across, double along, std::size_t first, std::size_t last, int* counts) {
+    // The run widened to whole groups of four: the ends added are out of reach as well.
+    CountEndsInAnnuli(fitPoints_, first / 4 * 4, (last + 3) / 4 * 4, along, across, ia, ic,
+                      lo2.data(), hi2.data(), radii, counts);
+  };
+  const double middleAcross = midLine + 0 * step;
+  const double middleAlong = g.SymmetryLineAt(vote.slope, vote.bin, middleAcross);
+  std::array<int, kMaxRadii> middleCounts{};
+  int bar = -1;  // some circle has this many ends
+  if (inLineOrder) {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    advance(middleAcross, first, last);
+    count(middleAcross, middleAlong, first, last, middleCounts.data());
+    bar = *std::max_element(middleCounts.begin(), middleCounts.begin() + radii);
+  }
   std::size_t first = 0;  // the run of members within reach: first..last-1
   std::size_t last = inLineOrder ? 0 : n;
   std::array<int, kMaxRadii> counts{};
@@ -259,16 +284,18 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
   double bestAlong = 0.0;
   for (int j = -k; j <= k; ++j) {
     const double across = midLine + j * step;
+    double along = 0.0;
     if (inLineOrder) {
-      while (first < n && lines[first] <= across && outOfReach(first, across)) ++first;
-      last = std::max(last, first);
-      while (last < n && !(lines[last] > across && outOfReach(last, across))) ++last;
-      if (static_cast<int>(2 * (last - first)) < bestCount) continue;
+      advance(across, first, last);
+      if (static_cast<int>(2 * (last - first)) < std::max(bestCount, bar)) continue;
     }
-    const double along = g.SymmetryLineAt(vote.slope, vote.bin, across);
-    // The run widened to whole groups of four: the ends added are out of reach as well.
-    CountEndsInAnnuli(fitPoints_, first / 4 * 4, (last + 3) / 4 * 4, along, across, ia, ic,
-                      lo2.data(), hi2.data(), radii, counts.data());
+    if (inLineOrder && j == 0) {
+      along = middleAlong;
+      counts = middleCounts;
+    } else {
+      along = g.SymmetryLineAt(vote.slope, vote.bin, across);
+      count(across, along, first, last, counts.data());
+    }
     for (int r = radiusFrom; r <= radiusTo; ++r) {
       if (counts[r - radiusFrom] >= bestCount) {
         bestCount = counts[r - radiusFrom];
