@@ -7,6 +7,7 @@
 #include "LiveViewWidget.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include "DeviceThreadFixture.h"
 #include "ProgramFiles.h"
@@ -156,13 +157,18 @@ TEST_F(LiveViewTest, ModesChangeByButtonsAndByClicksOnTheImage) {
   LiveViewWidget& view = makeView(false);
   view.setImageType(CameraImage);
   view.show();
-  ASSERT_TRUE(waitFor([&] { return view.isVisible(); }, 5000, "the view to show"));
+  // The window manager's answer to the mapping comes first, so it cannot undo the full screen.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 10'000))
+      << "waited 10 s for the view to be mapped and exposed";
   const QRect monitor = view.monitorRect();
 
   clickOn(view, view.button(LiveViewButton::FullScreen));
   EXPECT_EQ(view.displayMode(), DisplayMode::FullScreen);
   EXPECT_EQ(view.requestedLiveViewWidth(), 480);
-  EXPECT_EQ(view.geometry(), monitor);
+  EXPECT_TRUE(waitFor([&] { return view.geometry() == monitor; }, 5000,
+                      "the full-screen view to cover its monitor"))
+      << "the view stays at " << view.geometry().x() << "," << view.geometry().y() << " "
+      << view.geometry().width() << " x " << view.geometry().height();
   EXPECT_TRUE(view.leds().first()->isHidden());
   EXPECT_TRUE(view.button(LiveViewButton::OneToOne)->isVisible());
 

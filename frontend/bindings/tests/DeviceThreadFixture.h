@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 
+#include "ApplicationLoop.h"
 #include "Sondrel2Library.h"
 #include "Sondrel2Thread.h"
 #include "UserNotices.h"
@@ -85,6 +86,9 @@ class DeviceThreadTest : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     qInstallMessageHandler(nullptr);
+    // Qt's queued stop of its animation timer runs before the application goes, or no animation
+    // of the next suite's application moves (ApplicationLoop.h).
+    finishPostedWork();
     application_.reset();
   }
 
