@@ -34,6 +34,8 @@ constexpr char kCommonStyle[] =
     "{height:40;} QCheckBox {height:40;} QComboBox QAbstractItemView { height:50; }"
     "QComboBox::drop-down {width:80; height:50;}";
 constexpr char kMessageBoxButtonStyle[] = "QPushButton {width:80; height:50}";
+// How many of the dialog's own last sizes a resize of the window system may still answer.
+constexpr qsizetype kOwnSizesKept = 8;
 
 QString dialogStyle() {
   const QSettings profile;
@@ -259,7 +261,13 @@ void CalibrationExtrasDialog::closeEvent(QCloseEvent* event) {
 }
 
 void CalibrationExtrasDialog::resizeEvent(QResizeEvent* event) {
-  if (event->spontaneous() && isVisible() && event->oldSize().isValid()) personResized_ = true;
+  if (!event->spontaneous()) {
+    ownSizes_.removeAll(event->size());
+    ownSizes_.append(event->size());
+    if (ownSizes_.size() > kOwnSizesKept) ownSizes_.removeFirst();
+  } else if (isVisible() && event->oldSize().isValid() && !ownSizes_.contains(event->size())) {
+    personResized_ = true;
+  }
   QDialog::resizeEvent(event);
 }
 

@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPair>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -139,6 +140,10 @@ class CalibrationExtrasDialog : public QDialog {
   QList<QPair<QString, QVariant>> shownValues_;
   bool autostartShown_ = false;
   bool personResized_ = false;
+  // The last sizes the dialog gave itself (layout, restored geometry). The window system
+  // answers each of them, late and in order, with a resize of its own: one to such a size is
+  // that answer, not the person's.
+  QList<QSize> ownSizes_;
   bool imageListConnected_ = false;
   bool clicksAllowed_ = false;
 };

@@ -5,6 +5,7 @@
 // the test, each within a deadline.
 #include "CalibrationExtrasDialog.h"
 
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -153,6 +155,42 @@ TEST_F(CalibrationExtrasDialogTest, OnlyTheControlsThePersonChangedAreWritten) {
   EXPECT_EQ(file.value("Calibration/type").toString(), "9 Point");
   EXPECT_FALSE(file.value("Hub/show_live_view_on_start").toBool())
       << "the box showed the start's default, true";
+  EXPECT_EQ(reads.count(), 1);
+}
+
+// A resize the window system reports: a spontaneous resize event, as an X display's answer to
+// a size the program asked for, or a person's drag of the window frame, gives.
+void resizeByWindowSystem(QWidget& dialog, QSize size, QSize old) {
+  QResizeEvent event(size, old);
+  QSpontaneKeyEvent::setSpontaneous(&event);
+  QCoreApplication::instance()->notify(&dialog, &event);
+}
+
+// The window system answers each size the dialog gives itself, late and in order (on a busy
+// display after the dialog already took its next size); the person resizes through the window
+// system too, to a size of their own. Only the person's resize is kept.
+TEST_F(CalibrationExtrasDialogTest, OnlyAResizeByThePersonIsKept) {
+  const QByteArray text = "[Calibration]\ntargetTime=1.3\n";
+  writeProfile(text);
+  auto dialog = makeDialog();
+  QSignalSpy reads(dialog.get(), &CalibrationExtrasDialog::doReadSettings);
+  dialog->resize(QSize(700, 900));
+  const QSize firstSize = dialog->size();
+  dialog->show();
+  const QSize laidOut = dialog->size();
+  ASSERT_NE(firstSize, laidOut) << "the shown dialog took no size of its own";
+  resizeByWindowSystem(*dialog, firstSize, laidOut);
+  resizeByWindowSystem(*dialog, laidOut, firstSize);
+  press(*dialog, QDialogButtonBox::Ok);
+  EXPECT_EQ(profileBytes().toStdString(), text.toStdString())
+      << "the window system's answers were kept as the person's size";
+  EXPECT_EQ(reads.count(), 0);
+
+  dialog->show();
+  resizeByWindowSystem(*dialog, dialog->size() + QSize(60, 40), dialog->size());
+  press(*dialog, QDialogButtonBox::Ok);
+  EXPECT_FALSE(stored("Calibration/extras_geometry").toByteArray().isEmpty())
+      << "the person's resize was not kept";
   EXPECT_EQ(reads.count(), 1);
 }
 
