@@ -93,16 +93,28 @@ EditorChoice withAutoStored(EditorChoice choice, bool automatic) {
 }
 
 // The stored gaze-filter mode; one that is not a mode is replaced in the file by the default.
+// The device's own default mode, which the device thread writes for a profile that lacks one
+// (a new profile), is no mode of the settings window's either: it is replaced the same way, but
+// without a warning, as nothing went wrong.
 QString checkedGazeFilterMode(QSettings& profile, const QStringList& modes, int defaultMode) {
   const QString key = QStringLiteral("EyeTracker/GazePointFilterMode");
   const QString fallback = modes.value(defaultMode, modes.value(0));
   const QString mode = profile.value(key, fallback).toString();
   if (isGazeFilterMode(mode, modes)) return mode;
-  qWarning() << "  Unable to read the movementMethod properly.";
+  const bool devicesDefault = mode == settingDefaultValue(key).toString();
+  if (devicesDefault) {
+    qDebug() << "  The device's default movementMethod" << mode << "is not offered";
+  } else {
+    qWarning() << "  Unable to read the movementMethod properly.";
+  }
   profile.setValue(key, fallback);
   commitSettings(profile);
   const QString written = profile.value(key).toString();
-  qWarning() << "  Setting movementMethod to" << written;
+  if (devicesDefault) {
+    qDebug() << "  Setting movementMethod to" << written;
+  } else {
+    qWarning() << "  Setting movementMethod to" << written;
+  }
   return written;
 }
 

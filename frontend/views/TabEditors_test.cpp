@@ -185,5 +185,16 @@ TEST_F(TabEditorsTest, AZelt2KeepsItsBandwidthsApartAndAnUnknownModeIsReplaced) 
   for (TabEditor& editor : tab.editors) editor.editor->cleanUp();
 }
 
+// A new profile holds the device's own default mode, which the device thread wrote for it: the
+// settings window's default replaces it, and the log warns of nothing.
+TEST_F(TabEditorsTest, TheDevicesDefaultModeOfANewProfileIsReplacedWithoutAWarning) {
+  store("EyeTracker/GazePointFilterMode", "Method 1");
+  EyeTrackerTabEditors tab = makeEyeTrackerTabEditors(kModes, 0, false);
+  EXPECT_EQ(current(tab.editors[1]), "Smart");
+  EXPECT_EQ(QSettings().value("EyeTracker/GazePointFilterMode").toString(), "Smart");
+  EXPECT_EQ(loggedCount("Unable to read the movementMethod properly."), 0);
+  for (TabEditor& editor : tab.editors) editor.editor->cleanUp();
+}
+
 }  // namespace
 }  // namespace ravix
