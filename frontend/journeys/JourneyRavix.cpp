@@ -11,8 +11,11 @@
 #include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QSettings>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "JourneyStep.h"
 
@@ -60,6 +63,86 @@ bool viewableBelow(Display* display, Window window, const char* title, int depth
   return found;
 }
 
+// The viewable windows at `window` and below it (to `depth`) for which `wanted` holds, with their
+// place on the screen.
+void collectViewable(Display* display, Window window, int depth,
+                     const std::function<bool(Display*, Window)>& wanted,
+                     std::vector<eyesim::driver::PixelRect>& found) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+      attributes.map_state != IsViewable) {
+    return;
+  }
+  if (wanted(display, window)) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    found.push_back({x, y, attributes.width, attributes.height});
+  }
+  if (depth == 0) return;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count; ++i) {
+      collectViewable(display, children[i], depth - 1, wanted, found);
+    }
+  }
+  if (children) XFree(children);
+}
+
+bool titled(Display* display, Window window, const std::string& title) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) == 0 || name == nullptr) return false;
+  const bool same = title == name;
+  XFree(name);
+  return same;
+}
+
+// Whether the window says it is a utility window or a tool tip (_NET_WM_WINDOW_TYPE), as toolbars,
+// hot spots and tool tips do.
+bool isUtilityOrToolTip(Display* display, Window window) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), 0, 16,
+                         False, AnyPropertyType, &actual, &format, &count, &after,
+                         &data) != Success ||
+      data == nullptr) {
+    return false;
+  }
+  const Atom utility = XInternAtom(display, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+  const Atom toolTip = XInternAtom(display, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+  bool found = false;
+  const auto* atoms = reinterpret_cast<const Atom*>(data);
+  for (unsigned long i = 0; i < count && format == 32; ++i) {
+    found = found || atoms[i] == utility || atoms[i] == toolTip;
+  }
+  XFree(data);
+  return found;
+}
+
+// Whether the window is a pop-up of Ravix's, a menu: outside the window manager
+// (override-redirect), of Ravix's window class, untitled, and neither a utility window (as its
+// toolbars and hot spots are) nor a tool tip.
+bool isRavixPopUp(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || !attributes.override_redirect) {
+    return false;
+  }
+  XClassHint hint{};
+  if (XGetClassHint(display, window, &hint) == 0) return false;
+  const bool ravix = hint.res_class != nullptr && std::string(hint.res_class) == "Ravix";
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  if (!ravix) return false;
+  char* name = nullptr;
+  const bool hasName = XFetchName(display, window, &name) != 0 && name != nullptr && *name != 0;
+  if (name) XFree(name);
+  return !hasName && !isUtilityOrToolTip(display, window);
+}
+
 // A window that goes between the listing and the question about it (one of the last journey's
 // programs, ending on this display) is no error of the journey's.
 int ignoreXErrors(Display* /*display*/, XErrorEvent* /*event*/) { return 0; }
@@ -69,6 +152,19 @@ bool viewableWindowTitled(const char* title) {
   if (!display) return false;
   const XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
   const bool found = viewableBelow(display, DefaultRootWindow(display), title, 3);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return found;
+}
+
+std::vector<eyesim::driver::PixelRect> viewableWindows(
+    const std::function<bool(Display*, Window)>& wanted) {
+  std::vector<eyesim::driver::PixelRect> found;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return found;
+  const XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
+  collectViewable(display, DefaultRootWindow(display), 3, wanted, found);
   XSync(display, False);
   XSetErrorHandler(previous);
   XCloseDisplay(display);
@@ -108,7 +204,19 @@ bool calibrateOnce(double maxErrorDeg, std::string* whyNot, std::string* report,
 
 }  // namespace
 
+bool displayHasTray() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
+  const bool owned = XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
+  XCloseDisplay(display);
+  return owned;
+}
+
 QString journeyCalibrationFile() { return QStringLiteral(JOURNEY_CALIBRATION_FILE); }
+QString journeyCalibrationLog() {
+  return QFileInfo(journeyCalibrationFile()).path() + QStringLiteral("/Ravix_log.txt");
+}
 QString binFolder() { return QStringLiteral(BIN_DIR); }
 
 JourneyRavix::JourneyRavix(const std::string& name) {
@@ -213,16 +321,19 @@ bool JourneyRavix::start(const RavixSetup& setup, std::string* whyNot) {
   process_.setProcessChannelMode(QProcess::MergedChannels);
   process_.setStandardOutputFile(data_.filePath(QStringLiteral("ravix-output.txt")));
   process_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-  process_.start(binFolder() + QStringLiteral("/Ravix"), {QStringLiteral("-v")});
+  process_.start(binFolder() + QStringLiteral("/Ravix"),
+                 setup.verbose ? QStringList{QStringLiteral("-v")} : QStringList{});
   if (!process_.waitForStarted(10'000)) {
     *whyNot = "Ravix did not start: " + process_.errorString().toStdString();
     return false;
   }
-  // The Hub has shown once its toolbars are asked to show; the hot spots then stand at the edges.
+  // The Hub has shown once its toolbars are asked to show (a verbose log says so); the hot spots
+  // then stand at the edges.
   const bool up = pollUntil(
       [&] {
-        return !isRunning() || (logText().contains(QStringLiteral("Hub::showToolbar")) &&
-                                viewableWindowTitled("Ravix hot spot"));
+        return !isRunning() ||
+               ((!setup.verbose || logText().contains(QStringLiteral("Hub::showToolbar"))) &&
+                viewableWindowTitled("Ravix hot spot"));
       },
       120s, 100ms);
   if (!up || !isRunning()) {
@@ -236,6 +347,31 @@ bool JourneyRavix::start(const RavixSetup& setup, std::string* whyNot) {
 
 bool JourneyRavix::windowShown(const std::string& title) const {
   return viewableWindowTitled(title.c_str());
+}
+
+std::optional<eyesim::driver::PixelRect> JourneyRavix::windowRect(const std::string& title) const {
+  const auto found = viewableWindows(
+      [&](Display* display, Window window) { return titled(display, window, title); });
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+std::optional<eyesim::driver::PixelRect> JourneyRavix::menuRect() const {
+  const auto found = viewableWindows(isRavixPopUp);
+  if (found.empty()) return std::nullopt;
+  return *std::max_element(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.widthPix * a.heightPix < b.widthPix * b.heightPix;
+  });
+}
+
+bool JourneyRavix::hasEnded() {
+  if (isRunning()) process_.waitForFinished(0);
+  return !isRunning();
+}
+
+int JourneyRavix::waitForExit(std::chrono::milliseconds limit) {
+  if (isRunning() && !process_.waitForFinished(static_cast<int>(limit.count()))) return -1;
+  return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
 bool JourneyRavix::isRunning() const { return process_.state() != QProcess::NotRunning; }
@@ -351,8 +487,10 @@ bool calibrateOnce(double maxErrorDeg, std::string* whyNot, std::string* report,
     *whyNot = "Ravix did not end by SIGTERM after the calibration; see " + ravix.keepForReading();
     return false;
   }
-  if (!copyFile(saved, journeyCalibrationFile())) {
-    *whyNot = "cannot copy the calibration to " + journeyCalibrationFile().toStdString();
+  if (!copyFile(saved, journeyCalibrationFile()) ||
+      !copyFile(ravix.logPath(), journeyCalibrationLog())) {
+    *whyNot = "cannot copy the calibration and Ravix's log to " +
+              QFileInfo(journeyCalibrationFile()).path().toStdString();
     return false;
   }
   return true;

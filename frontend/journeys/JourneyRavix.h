@@ -22,12 +22,21 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <chrono>
+#include <optional>
 #include <string>
+
+#include "ToolbarButtonFinder.h"
 
 namespace ravix::journeys {
 
+// Whether the display ($DISPLAY) has a system tray (an owner of its tray selection).
+bool displayHasTray();
+
 // The shared calibration of the journeys, and where the programs are.
 QString journeyCalibrationFile();
+// The log of the Ravix that made it (written without -v: only warnings and errors), from its start
+// through the calibration to its end by SIGTERM; kept beside the calibration.
+QString journeyCalibrationLog();
 QString binFolder();
 
 // What a journey gives Ravix.
@@ -42,6 +51,9 @@ struct RavixSetup {
   QMap<QString, QVariant> profile;
   // Whether the profile gets the journeys' calibration (a calibration run starts without one).
   bool calibrated = true;
+  // Whether Ravix logs verbosely (-v). Without it the log holds only Ravix's warnings and errors,
+  // as a person's log does.
+  bool verbose = true;
 };
 
 class JourneyRavix {
@@ -58,11 +70,21 @@ class JourneyRavix {
   // Ends Ravix by SIGTERM and waits up to 60 s; its exit code, or -1 when it did not end.
   int end();
   bool isRunning() const;
+  // Whether Ravix has ended (by itself, or crashed): asks the process now, where isRunning() only
+  // knows what an event loop or a wait has seen.
+  bool hasEnded();
+  // Waits up to `limit` for Ravix to end by itself; its exit code, or -1 when it did not end
+  // (or crashed).
+  int waitForExit(std::chrono::milliseconds limit);
   // Whether a window titled "Ravix" is on the screen: the settings window (a box of Ravix's
   // carries the same title).
   bool settingsWindowShown() const { return windowShown("Ravix"); }
   // Whether a window of this title is on the screen (viewable).
   bool windowShown(const std::string& title) const;
+  // Where the viewable window of this title is on the screen (without its frame), or nothing.
+  std::optional<eyesim::driver::PixelRect> windowRect(const std::string& title) const;
+  // Where a menu of Ravix's is on the screen (the largest untitled pop-up of Ravix's), or nothing.
+  std::optional<eyesim::driver::PixelRect> menuRect() const;
 
   // The full path of the layout file Ravix reads (for the simulated person).
   QString layoutPath() const;

@@ -30,6 +30,7 @@
 #include "RavixExitCodes.h"
 #include "RavixHideHubWidget.h"
 #include "RavixMessageWidget.h"
+#include "RavixShowMenuWidget.h"
 #include "ScreenChoice.h"
 #include "ScrollWidget.h"
 #include "SettingsCommit.h"
@@ -386,6 +387,7 @@ void Hub::refreshAfterSettingsChange(bool screenChanged) {
   if (overviewPanel_) overviewPanel_->readButtonSettings();
   if (!settingsWindowBuilt) return;
   if (hideHubButton_) hideHubButton_->readSettings();
+  if (showMenuButton_) showMenuButton_->readSettings();
   doShowHiddenSettings(readBoolSetting(QSettings(), QStringLiteral("Hub/show_hidden_settings")));
   if (screenChanged) layOutSettingsWindow();
 }

@@ -78,6 +78,7 @@ class IniEditor;
 class HubCap;
 class HubMainTab;
 class RavixHideHubWidget;
+class RavixShowMenuWidget;
 class SettingsWidget;
 class ProgramSound;
 class RavixWidget;
@@ -231,6 +232,8 @@ class Hub : public QMainWindow {
   QGraphicsView* settingsView() const { return settingsView_; }
   QDockWidget* capStrip() const { return capStrip_; }
   RavixHideHubWidget* hideHubButton() const { return hideHubButton_; }
+  // The menu button beside the close button: only where the desktop has no tray (null else).
+  RavixShowMenuWidget* showMenuButton() const { return showMenuButton_; }
   // Every setting editor, in the order it was connected.
   const QList<SettingsWidget*>& settingsWidgets() const { return settingsWidgets_; }
   // The names of the editors the settings window hides until hidden settings are shown.
@@ -553,6 +556,10 @@ class Hub : public QMainWindow {
   // Asks the person whether to end the front end (OK closes the Hub, Cancel leaves it running).
   void promptExitRavix();
   void showTrayPopUp();
+  // The settings window's menu button: hides the settings window and pops the tray menu up, its
+  // entry under the gaze held until the gaze has left it (the menu's Settings brings the window
+  // back).
+  void showMenuInsteadOfHub();
   // A click or double click on the tray icon pops its menu up.
   void handleSystemTray(QSystemTrayIcon::ActivationReason reason);
   // The folder that holds the profile folders.
@@ -924,6 +931,7 @@ class Hub : public QMainWindow {
   QDockWidget* capStrip_ = nullptr;
   QWidget* capRow_ = nullptr;  // the strip's content
   RavixHideHubWidget* hideHubButton_ = nullptr;
+  RavixShowMenuWidget* showMenuButton_ = nullptr;
   QList<SettingsWidget*> settingsWidgets_;
   QStringList hiddenSettings_;
   bool hiddenSettingsShown_ = false;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSettings>
+#include <QSystemTrayIcon>
 
 #include "ClickSettingsWidget.h"
 #include "HiddenSettingsReport.h"
@@ -30,11 +31,13 @@
 #include "ProfileButtonSettings.h"
 #include "ProgramFiles.h"
 #include "RavixHideHubWidget.h"
+#include "RavixShowMenuWidget.h"
 #include "SettingDefaults.h"
 #include "SettingsReader.h"
 #include "SettingsWidget.h"
 #include "SettingsWindowChoices.h"
 #include "ShellGlobals.h"
+#include "TrayMenu.h"
 
 namespace ravix {
 namespace {
@@ -128,6 +131,10 @@ void Hub::init_settingsGUI() {
   startupDebug(tr("Hub Connections"));
   connect(this, &Hub::passOnHookUnMapped, hideHubButton_, &RavixWidget::handleHook);
   connect(hideHubButton_, &RavixHideHubWidget::hideHub, this, &QWidget::hide);
+  if (showMenuButton_) {
+    connect(this, &Hub::passOnHookUnMapped, showMenuButton_, &RavixWidget::handleHook);
+    connect(showMenuButton_, &RavixShowMenuWidget::showMenu, this, &Hub::showMenuInsteadOfHub);
+  }
   for (HubCap* cap : tabCaps_) connect(this, &Hub::passOnHookFromHub, cap, &HubCap::handleHook);
 
   const auto makeTab = [this](SettingsTab which) {
@@ -195,6 +202,7 @@ void Hub::init_settingsGUI() {
   row->setSpacing(0);
   row->setContentsMargins(0, 0, 0, 0);
   for (HubCap* cap : tabCaps_) row->addWidget(cap);
+  if (showMenuButton_) row->addWidget(showMenuButton_);
   row->addWidget(hideHubButton_);
   capStrip_->setWidget(capRow_);
   addDockWidget(Qt::TopDockWidgetArea, capStrip_);
@@ -216,18 +224,31 @@ void Hub::createCapStrip() {
   hideHubButton_->setBorderless(true);
   hideHubButton_->setSettingsSource(&profileButtonSettings());
   hideHubButton_->readSettings();
+  // Without a tray the tray icon's menu has no place of its own to be opened from by gaze.
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    showMenuButton_ = new RavixShowMenuWidget(trayPicturePath(TrayPicture::Tracking), capRow_);
+    showMenuButton_->setBorderless(true);
+    showMenuButton_->setSettingsSource(&profileButtonSettings());
+    showMenuButton_->readSettings();
+  }
 }
 
 void Hub::layOutCapStrip(int tabSize) {
   // The strip is a fifth of a tab high; caps and the close button are squares of that side, so
-  // the four caps and the button fill the tab's width.
+  // the four caps and the button fill the tab's width. A menu button shares the close button's
+  // square with it, each half as wide.
   const int side = tabSize / 5;
   capStrip_->setMinimumHeight(side);
   capStrip_->setMaximumHeight(side);
   capRow_->setMinimumHeight(side);
   capRow_->setMaximumHeight(side);
   for (HubCap* cap : tabCaps_) cap->resizeToParent();
-  hideHubButton_->setFixedSize(side, side);
+  if (showMenuButton_) {
+    showMenuButton_->setFixedSize(side / 2, side);
+    hideHubButton_->setFixedSize(side - side / 2, side);
+  } else {
+    hideHubButton_->setFixedSize(side, side);
+  }
   capStrip_->update();
 }
 

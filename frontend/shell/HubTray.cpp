@@ -2,9 +2,10 @@
 // its balloons and its picture, which shows whether eye tracking runs or is paused.
 //
 // Where the desktop has no tray (QSystemTrayIcon::isSystemTrayAvailable() is false, as under a
-// bare X server) the menu is still built and pops up by showTrayPopUp and by a relaunch, at the
-// bottom right of the Hub's screen. A balloon then cannot be shown: it goes to the log, and a
-// warning or a critical one also to the message banner, so that what went wrong is not lost.
+// bare X server) the menu is still built and pops up by showTrayPopUp, by a relaunch and by the
+// settings window's menu button (which only then exists), at the bottom right of the Hub's
+// screen. A balloon then cannot be shown: it goes to the log, and a warning or a critical one also
+// to the message banner, so that what went wrong is not lost.
 //
 // GUI thread only.
 #include <QAction>
@@ -96,6 +97,13 @@ void Hub::showTrayPopUp() {
                                              QPoint(trayMenu_->sizeHint().width(), menuHeight)
                                        : QPoint(iconRect.right(), iconRect.top() - menuHeight);
   trayMenu_->popup(at);
+}
+
+void Hub::showMenuInsteadOfHub() {
+  qDebug() << "void __thiscall Hub::showMenuInsteadOfHub(void)";
+  hide();
+  showTrayPopUp();
+  if (trayMenu_ && trayMenu_->isVisible()) menuClickHold_.holdAtNextGaze(*trayMenu_);
 }
 
 bool Hub::handleTrayMenuHook(QPoint pos, qreal progress, Hakmar_Action action) {
