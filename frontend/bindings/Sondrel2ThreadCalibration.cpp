@@ -43,9 +43,12 @@ void Sondrel2Thread::initializeCalibration(int targetCount) {
   if (!libraryLoaded_) return;
   targetCount_ = targetCount;
   const int kind = calibrationKind(targetCount);
-  int result = logged("SondrelCalibration_Initialize",
-                      api_.SondrelCalibration_Initialize(device_, workingCalibration_, kind));
-  if (result == Sondrel_ERROR_INVALID_CALIBRATION_ID) {
+  // Before the first calibration of a run there is no working calibration: the library says so,
+  // and one is made. Only a failure after that is a fault.
+  int result = api_.SondrelCalibration_Initialize(device_, workingCalibration_, kind);
+  if (result != Sondrel_ERROR_INVALID_CALIBRATION_ID) {
+    logged("SondrelCalibration_Initialize", result);
+  } else {
     int created = 0;
     if (logged("SondrelCalibration_Create", api_.SondrelCalibration_Create(0, &created)) == 0) {
       workingCalibration_ = created;
@@ -241,10 +244,12 @@ void Sondrel2Thread::loadCalibrationFile(const QString& folder) {
     }
   }
   calibrated_ = false;
+  bool noneYet = false;
   if (libraryLoaded_ && dir.exists()) {
     // Newest first; a file that does not load gives way to the next older one of the folder, so
     // a damaged newest calibration never hides the person's own older ones.
     const QFileInfoList files = dir.entryInfoList({"*.cal"}, QDir::Files, QDir::Time);
+    noneYet = files.isEmpty();
     bool loadedOne = false;
     for (const QFileInfo& file : files) {
       const QString path = file.absoluteFilePath();
@@ -273,7 +278,13 @@ void Sondrel2Thread::loadCalibrationFile(const QString& folder) {
       if (api_.SondrelCalibration_Create(0, &empty) == 0) appliedCalibration_ = empty;
     }
   }
-  if (!calibrated_) qCritical() << "Failed to Load a Calibration File!";
+  // A profile the person has not calibrated yet holds no calibration file: no fault, but worth
+  // the log's telling.
+  if (noneYet) {
+    qWarning().noquote() << "  No calibration yet in" << dir.absolutePath();
+  } else if (!calibrated_) {
+    qCritical() << "Failed to Load a Calibration File!";
+  }
 }
 
 QString Sondrel2Thread::keepDamagedFileAside(const QString& path) {
