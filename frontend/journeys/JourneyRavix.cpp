@@ -171,6 +171,27 @@ std::vector<eyesim::driver::PixelRect> viewableWindows(
   return found;
 }
 
+// Whether a window of Ravix's covers the whole screen: its calibration screen.
+bool ravixCoversTheScreen() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const int width = DisplayWidth(display, DefaultScreen(display));
+  const int height = DisplayHeight(display, DefaultScreen(display));
+  XCloseDisplay(display);
+  const auto found = viewableWindows([](Display* d, Window window) {
+    XClassHint hint{};
+    if (XGetClassHint(d, window, &hint) == 0) return false;
+    const bool ravix = hint.res_class != nullptr && std::string(hint.res_class) == "Ravix";
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return ravix;
+  });
+  return std::any_of(found.begin(), found.end(), [&](const eyesim::driver::PixelRect& r) {
+    return r.xPix <= 0 && r.yPix <= 0 && r.xPix + r.widthPix >= width &&
+           r.yPix + r.heightPix >= height;
+  });
+}
+
 // Runs a program of build/bin to its end (at most `limit`); its output, or nothing when it did
 // not end with exit code 0.
 std::optional<QString> runToEnd(const QString& program, const QStringList& arguments,
@@ -417,6 +438,8 @@ bool calibrateOnce(double maxErrorDeg, std::string* whyNot, std::string* report,
   JourneyRavix ravix("calibration");
   RavixSetup setup;
   setup.calibrated = false;
+  // The log of this run is kept for the clean-log test: written as a person's is, without -v.
+  setup.verbose = false;
   if (!ravix.start(setup, whyNot)) return false;
   QProcess driver;
   driver.setProcessChannelMode(QProcess::MergedChannels);
@@ -436,8 +459,7 @@ bool calibrateOnce(double maxErrorDeg, std::string* whyNot, std::string* report,
   for (int press = 0; press < 6 && !launched; ++press) {
     runToEnd(QStringLiteral("eyesim-toolbar-driver"),
              {QStringLiteral("--hot-key"), QLatin1String(kCalibrationHotKey)}, 10s);
-    launched = pollUntil([&] { return ravix.logText().contains(QStringLiteral("Hub::doZuntCal")); },
-                         10s, 100ms);
+    launched = pollUntil([&] { return ravixCoversTheScreen(); }, 10s, 100ms);
   }
   if (!launched) {
     endDriver();

@@ -12,10 +12,12 @@ const QRegularExpression kFault(
                    "corrupt|refus|wrong|lost|not used|not written|not read|could not|did not"),
     QRegularExpression::CaseInsensitiveOption);
 
-// Faults that are real where the tests run: Xvfb without a desktop session.
+// Faults that are real where the tests run: Xvfb without a desktop session, nor a sound server.
 const QRegularExpression kRealHere(QStringLiteral(
     // No D-Bus system bus in the test machine's session.
-    "^No system bus: Ravix will not hear when the computer sleeps\\.$"));
+    "^No system bus: Ravix will not hear when the computer sleeps\\.$"
+    // Nor a sound server.
+    "|^PulseAudioService: pa_context_connect\\(\\) failed$"));
 
 }  // namespace
 
