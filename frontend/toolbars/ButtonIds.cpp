@@ -1,11 +1,13 @@
 // The button-id vocabulary of the layout files and the factory that makes buttons from it.
 #include "ButtonIds.h"
 
+#include <QFileInfo>
 #include <QtDebug>
 #include <cmath>
 
 #include "ActionWidgets.h"
 #include "ClickTriggerWidgets.h"
+#include "ProgramFiles.h"
 #include "RavixKeyStrokeWidget.h"
 #include "RavixSetScrollingTargetWidget.h"
 #include "RavixZoomClickWidget.h"
@@ -226,6 +228,14 @@ QString keyStrokeIconPath(const QString& id) {
   return imagePath(QStringLiteral("kIcon_") + id.toLower() + QStringLiteral(".png"));
 }
 
+QString keyStrokePicture(const QString& id) {
+  const QString own = keyStrokeIconPath(id);
+  if (QFileInfo(programFile(own)).isFile()) return own;
+  qDebug().noquote() << "No picture" << own << "for the key-stroke button" << id
+                     << "ships: it shows the keyboard's";
+  return imagePath(QStringLiteral("keyboardRowIcon.png"));
+}
+
 ParsedAlignment parseAlignment(const QString& alignText) {
   ParsedAlignment parsed{alignText.toLower().trimmed(), {}};
   const QString& t = parsed.text;
@@ -267,10 +277,10 @@ std::unique_ptr<RavixWidget> createButton(const QString& idText, const ButtonArg
   const QString title = titleFromId(idText);
   if (const KeyStrokeId* keyStroke = findKeyStrokeId(upperId)) {
     return std::make_unique<RavixKeyStrokeWidget>(QLatin1String(keyStroke->keys), title,
-                                                  keyStrokeIconPath(idText), nullptr);
+                                                  keyStrokePicture(idText), nullptr);
   }
   qDebug().noquote() << "Custom Action " + title;
-  return std::make_unique<RavixKeyStrokeWidget>(QString(), title, keyStrokeIconPath(idText),
+  return std::make_unique<RavixKeyStrokeWidget>(QString(), title, keyStrokePicture(idText),
                                                 nullptr);
 }
 

@@ -65,6 +65,10 @@ QString titleFromId(const QString& id);
 
 // The icon path of a key-stroke id: "./images/kIcon_" + the id in lower case + ".png".
 QString keyStrokeIconPath(const QString& id);
+// The picture a key-stroke button of `id` shows: keyStrokeIconPath(id) where that file is beside
+// the program, else the keyboard row's picture (a custom key's own picture seldom ships, and a
+// button must never be blank).
+QString keyStrokePicture(const QString& id);
 
 // Makes the button for `idText` (as written in the layout), without parent. Never null.
 std::unique_ptr<RavixWidget> createButton(const QString& idText, const ButtonArguments& arguments,

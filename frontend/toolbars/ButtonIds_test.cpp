@@ -106,7 +106,7 @@ TEST_F(ButtonIdsTest, IdsAreComparedUpperCasedButNotTrimmed) {
     EXPECT_EQ(button->objectName(), QLatin1String(c.objectName)) << c.id;
   }
   // A custom id keeps its blanks in the icon name, as the layout format says.
-  EXPECT_EQ(createButton(QStringLiteral(" LEFT_CLICK "), {}, everythingAvailable)->getIconPath(),
+  EXPECT_EQ(keyStrokeIconPath(QStringLiteral(" LEFT_CLICK ")),
             QStringLiteral("./images/kIcon_ left_click .png"));
 }
 

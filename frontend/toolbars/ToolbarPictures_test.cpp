@@ -124,6 +124,35 @@ int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
   return count;
 }
 
+// A key-stroke button shows its own picture where one ships beside the program, and a custom
+// key, whose picture seldom ships, the keyboard's: no key button is ever blank.
+TEST_F(ToolbarPicturesTest, EveryKeyStrokeButtonShowsAPictureACustomKeyTheKeyboards) {
+  const struct {
+    const char* id;
+    const char* picture;
+  } cases[] = {
+      {"find", "./images/kIcon_find.png"},
+      {"KEY_H", "./images/keyboardRowIcon.png"},
+      {" LEFT_CLICK ", "./images/keyboardRowIcon.png"},
+  };
+  constexpr int kSide = 128;
+  RavixWidget frameOnly(QString(), nullptr);
+  frameOnly.setFixedSize(kSide, kSide);
+  const QImage frame = frameOnly.grab().toImage();
+  const int inset = static_cast<int>(kSide / 4.5);
+  const QRect iconArea = QRect(0, 0, kSide, kSide).adjusted(inset, inset, -inset, -inset);
+  for (const auto& c : cases) {
+    const auto button = createButton(QLatin1String(c.id), {}, ButtonConditions{});
+    ASSERT_NE(qobject_cast<RavixKeyStrokeWidget*>(button.get()), nullptr) << c.id;
+    EXPECT_EQ(button->getIconPath(), QLatin1String(c.picture)) << c.id;
+    EXPECT_EQ(problemWith(button->getIconPath()), "") << c.id;
+    button->setFixedSize(kSide, kSide);
+    EXPECT_GT(differingPixels(button->grab().toImage(), frame, iconArea),
+              iconArea.width() * iconArea.height() / 20)
+        << c.id << " shows no picture";
+  }
+}
+
 QImage transparentLike(const QImage& image) {
   QImage empty(image.size(), image.format());
   empty.fill(Qt::transparent);

@@ -167,14 +167,15 @@ TEST_F(ToolbarXmlReaderTest, HandEditedOdditiesGiveWorkingButtonsAndNoRowIconWit
                                                        << log.lines.join('\n').toStdString();
   }
   // A bad number reads as 0; a row without an ID has no icon and no name; an unknown id is a
-  // key-stroke button whose keys CUSTOM_ACTION gives (and no other kind takes them); a BUTTON
-  // without an ID adds nothing; a second ID replaces the first; an address keeps its case (the
-  // name's tail is as long as the text before its first "/": here nothing).
+  // key-stroke button whose keys CUSTOM_ACTION gives (and no other kind takes them), showing the
+  // keyboard's picture where its own does not ship; a BUTTON without an ID adds nothing; a
+  // second ID replaces the first; an address keeps its case (the name's tail is as long as the
+  // text before its first "/": here nothing).
   const QString expected = QString::fromUtf8(R"(tab color=#000080 weight=0
   row "" icon=none collapsible=1 active=0 shown-for=[] not-for=[]
   row "" icon=none collapsible=1 active=1 shown-for=[] not-for=[]
-    ravix::RavixKeyStrokeWidget "my macro" icon=./images/kIcon_my_macro.png keys="Ctrl+Alt+M"
-    ravix::RavixKeyStrokeWidget "switch language" icon=./images/kIcon_switch_language.png keys=""
+    ravix::RavixKeyStrokeWidget "my macro" icon=./images/keyboardRowIcon.png keys="Ctrl+Alt+M"
+    ravix::RavixKeyStrokeWidget "switch language" icon=./images/keyboardRowIcon.png keys=""
     ravix::RavixMinimizeActionWidget "Minimize Active Window" icon=./images/Icon_Minimize.png
   row "größe ändern_3_0" icon=./images/größe_ändernRowIcon.png collapsible=1 active=0 shown-for=[] not-for=[]
     ravix::RavixSingleShotScrollWidget "Scroll Down 0" icon=./images/kIcon_scroll_down.png value=0 vertical=1
@@ -183,7 +184,7 @@ TEST_F(ToolbarXmlReaderTest, HandEditedOdditiesGiveWorkingButtonsAndNoRowIconWit
     ravix::RavixOpenUrlWidget "Open_Url " icon=./images/kIcon_open_url.png url="/opt/Tools/MyApp" is64=1
     ravix::RavixResizeActionWidget "Resize to left tall" icon=./images/kIcon_resize_left tall.png alignment=0xe0
     ravix::RavixDummyWidget "toggle scrolling" icon=./images/Icon_Scroll.png message="The toggle scrolling button is coming soon."
-    ravix::RavixKeyStrokeWidget "über alles" icon=./images/kIcon_über_alles.png keys="")");
+    ravix::RavixKeyStrokeWidget "über alles" icon=./images/keyboardRowIcon.png keys="")");
   EXPECT_EQ(dump(layout).toStdString(), expected.toStdString());
 }
 
