@@ -4,18 +4,27 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <chrono>
 #include <mutex>
 
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11ErrorTrap.h"
 
 namespace platform {
+namespace {
+
+// How long a kept size is used before the connection is read again. Reading it costs a system
+// call even when no event waits, and the size is asked several times for each camera frame.
+constexpr std::chrono::milliseconds kReadInterval{100};
+
+}  // namespace
 
 struct ScreenSizeWatch::Connection {
   std::mutex lock;
   X11Display display;
   std::optional<PixelSize> size;
   int randrEventBase = -1;  // -1: the server has no RandR
+  std::chrono::steady_clock::time_point nextReadAt{};
 
   explicit Connection(const std::string& name) : display(name) {}
 
@@ -23,6 +32,9 @@ struct ScreenSizeWatch::Connection {
   // size the newest of them gives: the root window's new geometry, or a RandR screen change
   // (whose size is the unrotated one).
   void takeEvents() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextReadAt) return;
+    nextReadAt = now + kReadInterval;
     Display* d = display.native();
     const Window root = DefaultRootWindow(d);
     while (XEventsQueued(d, QueuedAfterReading) > 0) {

@@ -30,7 +30,8 @@ class ScreenSizeWatch {
 
   // The screen's size as the server last told it: the events the server has sent so far are
   // read from the connection (no request, no wait) and the newest size among them is taken.
-  // A change reaches this call as soon as the server's event has arrived. Empty when
+  // The connection is read at most every 100 ms, so most calls make no system call at all; a
+  // change reaches this call at most 100 ms after the server's event has arrived. Empty when
   // unconnected.
   std::optional<PixelSize> size();
 
