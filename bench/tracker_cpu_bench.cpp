@@ -1,10 +1,13 @@
 // The whole running tracker: Vistrel started on the simulated camera (its own image processing,
 // eyesim's default user and camera), its main window shown (BM_TrackerWindowShown) or minimised
 // (BM_TrackerWindowMinimised). One iteration is a measuring stretch of 5 s after 3 s of settling;
-// the counters are the share of one core its process took (all threads, from /proc), the frames
-// a second it ran (its frame thread's own rate over its last second of the stretch, as its log
-// shows it in the FPS column of the lines it writes as it ends), and the share of a core per 100
-// frames a second. Run it with a display:
+// the counters are the frames a second it ran (its frame thread's own rate over its last second
+// of the stretch, as its log shows it in the FPS column of the lines it writes as it ends) and
+// shares of one core (from /proc): its whole process's (all threads), the simulated camera's
+// (its threads named "eyesim-camera", which render each frame as a real camera's hardware would
+// make it), and the tracker's own (the process's without the camera's), which is what the
+// tracker costs with a real camera; the process's and the tracker's also per 100 frames a
+// second. Run it with a display:
 //   tools/with-x11 build/bin/tracker_cpu_bench --benchmark_repetitions=3
 // Pinning the tracker to cores is the caller's (taskset on this program passes to Vistrel).
 #include <benchmark/benchmark.h>
@@ -62,9 +65,9 @@ bool WaitForExit(pid_t pid, std::chrono::seconds limit) {
   return false;
 }
 
-// User and system time of the process, all its threads, in seconds.
-double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// User and system time in seconds from a /proc stat file (a process's: all its threads).
+double CpuSecondsOfStat(const fs::path& statFile) {
+  std::ifstream in(statFile);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::size_t close = text.rfind(')');
   if (close == std::string::npos) return 0.0;
@@ -77,6 +80,29 @@ double CpuSeconds(pid_t pid) {
     if (i == 15) stime = std::stoull(field);
   }
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The CPU time of the process and, of it, that of the simulated camera's threads.
+struct CpuTimes {
+  double processSeconds = 0.0;
+  double cameraSeconds = 0.0;
+};
+
+// The simulated camera renders its frames on threads of this name (the FlyCapture stand-in's).
+constexpr const char* kCameraThreadName = "eyesim-camera";
+
+CpuTimes ReadCpuTimes(pid_t pid) {
+  const fs::path process = fs::path("/proc") / std::to_string(pid);
+  CpuTimes times;
+  times.processSeconds = CpuSecondsOfStat(process / "stat");
+  std::error_code error;
+  for (const fs::directory_entry& task : fs::directory_iterator(process / "task", error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == kCameraThreadName) times.cameraSeconds += CpuSecondsOfStat(task.path() / "stat");
+  }
+  return times;
 }
 
 // A running Vistrel in a data folder and shared-block prefix of its own; ended by the remote end
@@ -154,21 +180,30 @@ void MeasureTracker(benchmark::State& state, bool minimised) {
     return;
   }
   std::this_thread::sleep_for(kSettle);
-  double cpuShare = 0.0;
-  double fps = 0.0;
+  double processShare = 0.0;
+  double cameraShare = 0.0;
   for (auto _ : state) {
-    const double cpuBefore = CpuSeconds(tracker.pid());
+    const CpuTimes before = ReadCpuTimes(tracker.pid());
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(kStretch);
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpuShare = (CpuSeconds(tracker.pid()) - cpuBefore) / wallSeconds;
+    const CpuTimes after = ReadCpuTimes(tracker.pid());
+    processShare = (after.processSeconds - before.processSeconds) / wallSeconds;
+    cameraShare = (after.cameraSeconds - before.cameraSeconds) / wallSeconds;
     state.SetIterationTime(wallSeconds);
   }
-  fps = tracker.End();
-  state.counters["cpu_percent"] = cpuShare * 100.0;
+  const double fps = tracker.End();
+  const double trackerShare = processShare - cameraShare;
+  const auto per100Fps = [fps](double share) {
+    return fps > 0.0 ? share * 100.0 / (fps / 100.0) : 0.0;
+  };
   state.counters["fps"] = fps;
-  state.counters["cpu_percent_per_100fps"] = fps > 0.0 ? cpuShare * 100.0 / (fps / 100.0) : 0.0;
+  state.counters["process_cpu_percent"] = processShare * 100.0;
+  state.counters["camera_cpu_percent"] = cameraShare * 100.0;
+  state.counters["tracker_cpu_percent"] = trackerShare * 100.0;
+  state.counters["process_cpu_percent_per_100fps"] = per100Fps(processShare);
+  state.counters["tracker_cpu_percent_per_100fps"] = per100Fps(trackerShare);
 }
 
 void BM_TrackerWindowShown(benchmark::State& state) { MeasureTracker(state, false); }

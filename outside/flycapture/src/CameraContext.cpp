@@ -256,8 +256,12 @@ FlyCaptureError CameraContext::grab(FlyCaptureImage* image) {
   }
   eyesim::SimulatedSensor::Frame frame;
   const eyesim::PixelRect rect{window_.left, window_.top, window_.width, window_.height};
-  if (!sensor_->grab(static_cast<double>(timeoutMs_), 1, rect, hardware_->brightness(),
-                     buffer_.data(), window_.width, &frame)) {
+  if (sensorThread_ == nullptr) sensorThread_ = std::make_unique<SensorThread>();
+  const bool grabbed = sensorThread_->run([&] {
+    return sensor_->grab(static_cast<double>(timeoutMs_), 1, rect, hardware_->brightness(),
+                         buffer_.data(), window_.width, &frame);
+  });
+  if (!grabbed) {
     return FLYCAPTURE_TIMEOUT;
   }
   embedInformation(buffer_.data(), frame);

@@ -11,6 +11,7 @@
 
 #include "CameraHardware.h"
 #include "PGRFlyCapture.h"
+#include "SensorThread.h"
 #include "eyesim/SimulatedSensor.h"
 
 namespace flycapture {
@@ -57,6 +58,7 @@ class CameraContext {
 
   std::shared_ptr<CameraHardware> hardware_;
   std::unique_ptr<eyesim::SimulatedSensor> sensor_;
+  std::unique_ptr<SensorThread> sensorThread_;  // made at the first grab
   unsigned long timeoutMs_ = 5000;
   bool started_ = false;
   Window window_;
