@@ -69,7 +69,7 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
       this);
 
   // Frames go to this window from now on.
-  stack_.PushWindow(this);
+  stack_.PushWindow(this, &imageShown_);
   g_mainWindow = this;
   GetTimeMs(false);
 
@@ -202,6 +202,11 @@ void CEyeTrackerDlg::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool CEyeTrackerDlg::event(QEvent* event) {
+  if (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+      event->type() == QEvent::WindowStateChange) {
+    // The frame thread copies each frame's image for this window only while it can show it.
+    imageShown_.store(isVisible() && !isMinimized(), std::memory_order_relaxed);
+  }
   if (FrameEvent::Handle(event, [this](const FrameHandOver& frame) { OnFrame(frame); })) {
     return true;
   }

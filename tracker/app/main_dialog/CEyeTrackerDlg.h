@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QDialog>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -279,6 +280,9 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   bool restartRequested_ = false;
   bool shutDown_ = false;
   bool ending_ = false;
+  // Shown and not minimised, so the live image is drawn; read by the frame thread through the
+  // window stack.
+  std::atomic<bool> imageShown_{true};
   bool eyeControlOn_ = false;
   View currentView_ = View::kMain;
   View previousView_ = View::kMain;

@@ -15,8 +15,8 @@ void WindowStack::PushWindowStack(const WindowStackEntry& entry) {
   entries_.push_back(entry);
 }
 
-void WindowStack::PushWindow(QObject* window) {
-  PushWindowStack({window, display_.drawImage(), display_.overlay()});
+void WindowStack::PushWindow(QObject* window, const std::atomic<bool>* showsImage) {
+  PushWindowStack({window, display_.drawImage(), display_.overlay(), showsImage});
 }
 
 WindowStackEntry WindowStack::TopWindowStack() const {
@@ -54,6 +54,13 @@ bool WindowStack::PostToTop(FrameWindowMessage message) {
   if (entries_.empty() || entries_.back().window == nullptr) return false;
   QCoreApplication::postEvent(entries_.back().window, new WindowMessageEvent(message));
   return true;
+}
+
+bool WindowStack::WantsImage() {
+  std::lock_guard lock(mutex_);
+  if (entries_.empty()) return false;
+  const std::atomic<bool>* shows = entries_.back().showsImage;
+  return shows == nullptr || shows->load(std::memory_order_relaxed);
 }
 
 }  // namespace vistrel

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -29,6 +30,9 @@ struct WindowStackEntry {
   QObject* window = nullptr;
   std::uint8_t drawImage = 1;  // the display's draw-image switch when the window opened
   std::int32_t overlay = 1;    // the display's overlay switch when the window opened
+  // Set by the window while it shows the frame's image; null: the window always wants it. Not
+  // owned; lives as long as the window.
+  const std::atomic<bool>* showsImage = nullptr;
 };
 
 class WindowStack : public FrameTarget {
@@ -40,8 +44,9 @@ class WindowStack : public FrameTarget {
 
   // Appends the entry (user-interface thread).
   void PushWindowStack(const WindowStackEntry& entry);
-  // Pushes the window with the display's switches as they are now.
-  void PushWindow(QObject* window);
+  // Pushes the window with the display's switches as they are now; showsImage as in
+  // WindowStackEntry.
+  void PushWindow(QObject* window, const std::atomic<bool>* showsImage = nullptr);
   // The back entry; an empty entry when the stack is empty.
   WindowStackEntry TopWindowStack() const;
   // Restores the back entry's switches into the display and removes it; nothing when empty
@@ -53,6 +58,7 @@ class WindowStack : public FrameTarget {
   // FrameTarget (frame thread).
   bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override;
   bool PostToTop(FrameWindowMessage message) override;
+  bool WantsImage() override;
 
  private:
   CImageDraw& display_;

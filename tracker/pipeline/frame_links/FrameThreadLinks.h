@@ -92,6 +92,9 @@ class FrameTarget {
   virtual bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) = 0;
   // Posts the message to the top window without waiting; false when the stack is empty.
   virtual bool PostToTop(FrameWindowMessage message) = 0;
+  // False when the top window will neither draw nor keep the frame's image (a minimised main
+  // window): the frame thread then hands the frame over without copying its image.
+  virtual bool WantsImage() { return true; }
 };
 
 }  // namespace vistrel

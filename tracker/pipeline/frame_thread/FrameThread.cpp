@@ -282,6 +282,7 @@ void FrameThread::FillImage(FrameImage& image) {
   image.widthPix = 0;
   image.heightPix = 0;
   if (!imageReady_ || !options_.processing.Processing_EnableDisplay) return;
+  if (!links_.target->WantsImage()) return;
   std::int32_t widthPix = 0;
   std::int32_t heightPix = 0;
   const std::uint8_t* pixels = links_.camera->Image(widthPix, heightPix);

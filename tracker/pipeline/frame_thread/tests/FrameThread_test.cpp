@@ -47,7 +47,9 @@ class ThreadTarget : public FrameTarget {
     return true;
   }
   bool PostToTop(FrameWindowMessage) override { return true; }
+  bool WantsImage() override { return wantsImage.load(); }
   int handled() const { return handled_.load(); }
+  std::atomic<bool> wantsImage{true};  // false: the window shows no image (minimised)
 
  private:
   void Loop() {
@@ -445,7 +447,7 @@ TEST_F(FrameThreadTest, AHungWindowNeitherStopsTheThreadNorCollectsFramesWithout
   EXPECT_FALSE(thread.running());
 }
 
-TEST_F(FrameThreadTest, TheHandOverCarriesACopyOfTheImageOnlyWhileTheDisplayIsOn) {
+TEST_F(FrameThreadTest, TheHandOverCarriesACopyOfTheImageOnlyWhileTheWindowCanShowIt) {
   std::mutex mutex;
   std::vector<std::uint8_t> seen;
   std::int32_t seenWidth = -1;
@@ -462,11 +464,29 @@ TEST_F(FrameThreadTest, TheHandOverCarriesACopyOfTheImageOnlyWhileTheDisplayIsOn
     EXPECT_EQ(seenWidth, 8);
     EXPECT_EQ(seen, camera_.pixels());
   }
-  live_.processing.Processing_EnableDisplay = false;
-  thread.RunPass();
-  ASSERT_TRUE(Eventually([&] { return window.handled() == 2; }));
-  std::lock_guard lock(mutex);
-  EXPECT_EQ(seenWidth, 0);
+  struct Case {
+    const char* name;
+    bool display, windowShowsImage;
+    std::int32_t width;
+  };
+  const Case cases[] = {
+      {"display off", false, true, 0},
+      {"window minimised", true, false, 0},
+      {"window restored", true, true, 8},
+  };
+  int passes = 1;
+  for (const Case& c : cases) {
+    live_.processing.Processing_EnableDisplay = c.display;
+    window.wantsImage = c.windowShowsImage;
+    thread.RunPass();
+    ASSERT_TRUE(Eventually([&] { return window.handled() == passes + 1; })) << c.name;
+    ++passes;
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(seenWidth, c.width) << c.name;
+    if (c.width > 0) {
+      EXPECT_EQ(seen, camera_.pixels()) << c.name;
+    }
+  }
 }
 
 }  // namespace
