@@ -236,15 +236,9 @@ TEST_F(HubToolbarsTest, ADwellOnARowIconFoldsItsRow) {
   };
   Toolbar* left = leftToolbar(hub);
   ASSERT_NE(left, nullptr) << "the default layout has a left-edge toolbar";
-  // A look beyond the edge until the toolbar comes, then away while it slides in: a gaze kept at
-  // the edge would dwell on the first button that slides in under it.
   ASSERT_TRUE(lookAtUntil(left->hotSpot()->outsideRect().center(), [&] {
-    return left->isVisible();
+    return left->isVisible() && !left->isAnimating();
   })) << "a gaze beyond the edge never brought out the toolbar";
-  const QPoint away = QGuiApplication::primaryScreen()->geometry().center();
-  ASSERT_TRUE(lookAtUntil(away, [&] { return !left->isAnimating(); }))
-      << "the toolbar never ended its slide";
-  ASSERT_TRUE(left->isVisible()) << "the toolbar went again while it slid in";
   auto* tab = qobject_cast<RavixToolbarTab*>(left->link());
   ASSERT_NE(tab, nullptr);
   RavixToolbarRow* row = nullptr;

@@ -4,16 +4,19 @@
 // preview, so nothing is done for it here.
 #include "Toolbar.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QEnterEvent>
 #include <QHideEvent>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTimer>
 #include <QtDebug>
+#include <algorithm>
 #include <cmath>
 
 #include "ActionWidgets.h"
@@ -285,9 +288,10 @@ void Toolbar::handleHotSpotHover(HotSpot* spot) {
   if (spot && spot == hotSpot_) {
     if (!isEnabled()) return;
     if (hideAnimation_->state() == QAbstractAnimation::Running) {
-      // Looked at again while sliding out: slide back in.
+      // Looked at again while sliding out: slide back in, under a gaze resting beyond the edge.
       hideAnimation_->stop();
       animating_ = false;
+      holdClicksWhereTheGazeRests();
       slideIn();
       return;
     }
@@ -344,6 +348,19 @@ void Toolbar::slideIn() {
 
 void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
                          Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags) {
+  const bool gaze = source == HAKMAR_SOURCE_EYE && !leaving_;
+  if (gaze) {
+    lastGaze_ = pos;
+    // The gaze point beyond the edge that brought the toolbar out reaches the hot spot before
+    // this window: the hold moves there. A first gaze on the screen (the toolbar was opened
+    // another way) leaves the hold where it was.
+    if (holdAtNextGaze_ && screenRect_.isValid() && !screenRect_.contains(pos)) {
+      holdClicksAt(pos, slideInHoldDistancePix());
+    }
+    holdAtNextGaze_ = false;
+    // A gaze that leaves the held place while the toolbar slides in ends the hold as well.
+    if (clickHold_.isHolding()) clickHoldLetsThrough(pos);
+  }
   if (animating_) return;
   if (HotSpot* spot = hotSpot_.data()) spotFlag_ = spot->stateFlag();
   const bool onThisProcess = (flags & HAKMAR_FLAG_ON_THIS_PROCESS) != 0;
@@ -353,7 +370,9 @@ void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
     emit gotClickEvent();
   }
   if (!isVisible()) return;
-  const bool clickThrough = leaving_ || clickHold_.letsClickThrough(pos);
+  // A key or switch the person presses acts at once; the pointer and the gaze wait.
+  const bool heldSource = source == HAKMAR_SOURCE_EYE || source == HAKMAR_SOURCE_MOUSE;
+  const bool clickThrough = leaving_ || clickHoldLetsThrough(pos) || !heldSource;
   if (geometry().contains(pos) || spotFlag_) {
     if (!leaving_) lastLook_ = pos;
     emit hoverTimerStop();
@@ -370,8 +389,56 @@ void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
   }
 }
 
-void Toolbar::holdClicksUntilGazeMoves(int distancePix) {
-  clickHold_.holdAt(lastLook_, distancePix);
+void Toolbar::holdClicksUntilGazeMoves(int distancePix) { holdClicksAt(lastLook_, distancePix); }
+
+int Toolbar::slideInHoldDistancePix() const {
+  int side = 0;
+  if (const RavixToolbarTab* shown = tab()) {
+    for (const RavixToolbarRow* row : shown->getRows()) {
+      for (const RavixWidget* button : row->getWidgets()) {
+        side = std::max({side, button->width(), button->height()});
+      }
+    }
+  }
+  return std::max(1, side / 2);
+}
+
+void Toolbar::holdClicksWhereTheGazeRests() {
+  if (lastGaze_) holdClicksAt(*lastGaze_, slideInHoldDistancePix());
+  holdAtNextGaze_ = true;
+}
+
+void Toolbar::holdClicksAt(QPoint point, int distancePix) {
+  clickHold_.holdAt(onScreen(point), distancePix);
+  qApp->installEventFilter(this);
+}
+
+bool Toolbar::clickHoldLetsThrough(QPoint pos) {
+  return clickHold_.letsClickThrough(onScreen(pos));
+}
+
+QPoint Toolbar::onScreen(QPoint pos) const {
+  if (!screenRect_.isValid()) return pos;
+  return {std::clamp(pos.x(), screenRect_.left(), screenRect_.right()),
+          std::clamp(pos.y(), screenRect_.top(), screenRect_.bottom())};
+}
+
+bool Toolbar::eventFilter(QObject* watched, QEvent* event) {
+  if (!clickHold_.isHolding()) {
+    qApp->removeEventFilter(this);
+    return false;
+  }
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+      type != QEvent::MouseButtonDblClick) {
+    return false;
+  }
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+  if (clickHoldLetsThrough(at)) return false;
+  qDebug() << "  a click where the gaze rested as the toolbar came only looks" << at;
+  return true;
 }
 
 void Toolbar::finishedToolbarAnimation() { animating_ = false; }
@@ -469,6 +536,8 @@ void Toolbar::showEvent(QShowEvent* event) {
     event->ignore();
     return;
   }
+  // The gaze that opened the toolbar rests beyond the edge, where its first buttons come.
+  holdClicksWhereTheGazeRests();
   if (animationEnabled_) {
     showAnimation_->setStartValue(hiddenPos_);
     showAnimation_->setEndValue(shownPos_);
@@ -496,6 +565,7 @@ void Toolbar::hideEvent(QHideEvent* event) {
   }
   event->accept();
   clickHold_.release();
+  holdAtNextGaze_ = false;
   HotSpot* spot = hotSpot_.data();
   if (spot && spot->isCalibrationHidden()) spot->show();
 }

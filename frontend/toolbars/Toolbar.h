@@ -12,7 +12,12 @@
 //
 // After its tab changed shape under the gaze (a row folded or unfolded by a dwell on its icon), a
 // gesture near where the gaze rests only looks until the person has looked elsewhere: a button
-// the change put there is never selected unasked (GazeClickHold).
+// the change put there is never selected unasked (GazeClickHold). So it is when the toolbar
+// slides in: the person's gaze still rests beyond the edge, where the hook library's dwell
+// clicks the screen's edge, and the first button slides in under it. Points are taken on the
+// screen (a gaze beyond the edge counts as the edge, as its cursor and clicks do). While such a
+// hold is on, a dwell or blink there, and a pointer click there (the hook library's click of a
+// dwell that began before the toolbar came), only look; a key or switch gesture still acts.
 //
 // A locked toolbar stays shown: every way the toolbar hides itself (auto-hide, the delay after a
 // button's click, another hot spot looked at, animateHide) asks for the lock first, also at the
@@ -31,6 +36,7 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 #include "GazeClickHold.h"
 #include "hakmar/HakmarVocabulary.h"
@@ -117,6 +123,10 @@ class Toolbar : public QWidget {
   // where the gaze last was on the toolbar only look, until the gaze has been `distancePix` away
   // from there or the toolbar hides (GazeClickHold).
   void holdClicksUntilGazeMoves(int distancePix);
+  // The distance a gaze that rested where the toolbar slid in must go before a dwell there acts:
+  // half the side of its largest button (at least 1), so a look at the middle of the button at
+  // the edge is a look elsewhere, while a gaze resting beyond the edge is held.
+  int slideInHoldDistancePix() const;
   bool isHoldingClicks() const { return clickHold_.isHolding(); }
 
   // Whether `point` (global) lies on one of `widgets` that is visible.
@@ -182,6 +192,8 @@ class Toolbar : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // While clicks are held, the pointer clicks on this window near the held point only look.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   RavixToolbarTab* tab() const;
@@ -196,6 +208,15 @@ class Toolbar : public QWidget {
   void slideIn();
   void placeRowIconColumn();
   void recentre();
+  // Holds clicks around the last gaze point and, once it comes, the next one (the gaze that
+  // brought the toolbar out may reach this window only after it showed), when that is beyond
+  // the edge.
+  void holdClicksWhereTheGazeRests();
+  // Holds clicks around `point` (kept on the screen) until the gaze is `distancePix` away.
+  void holdClicksAt(QPoint point, int distancePix);
+  // Whether a gesture or pointer click at `pos` may act now (see GazeClickHold).
+  bool clickHoldLetsThrough(QPoint pos);
+  QPoint onScreen(QPoint pos) const;
 
   QColor baseColor_{200, 200, 200, 255};
   QRect shownRect_;
@@ -223,7 +244,9 @@ class Toolbar : public QWidget {
   QSize rowIconSize_;
   bool spotFlag_ = false;
   GazeClickHold clickHold_;
-  QPoint lastLook_;       // the last gaze point on the toolbar
+  QPoint lastLook_;                 // the last gaze point on the toolbar
+  std::optional<QPoint> lastGaze_;  // the last gaze point anywhere, while shown or not
+  bool holdAtNextGaze_ = false;
   bool leaving_ = false;  // the pointer-left event is passed on, which is no gaze point
 };
 

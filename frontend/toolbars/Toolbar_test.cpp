@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -24,6 +25,7 @@
 #include "ToolbarRowIcon.h"
 #include "ToolbarXmlReader.h"
 #include "WindowUnderPoint.h"
+#include "platform/x11/SyntheticInput.h"
 #include "platform/x11/X11Display.h"
 
 namespace ravix {
@@ -249,6 +251,96 @@ TEST_F(ToolbarTest, LookedAtAgainWhileSlidingOutItComesBackWithoutItsHotSpotOver
       kWaitMs))
       << "the toolbar did not slide back in";
   EXPECT_FALSE(spot_->isVisible()) << "the hot spot stayed out over the toolbar";
+}
+
+// Counts the pointer releases that reach any widget of `window`, ahead of the filters installed
+// before it.
+class ReleasesOn : public QObject {
+ public:
+  explicit ReleasesOn(const QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::MouseButtonRelease && widget && widget->window() == &window_) {
+      ++count;
+    }
+    return false;
+  }
+  int count = 0;
+
+ private:
+  const QWidget& window_;
+};
+
+// The person looks beyond the edge to bring the toolbar out and keeps resting their gaze there:
+// the button at the edge slides in under it (the hook library keeps the cursor and its clicks on
+// the screen, at the edge). Neither a dwell that drifts onto that button nor the hook library's
+// click of a dwell begun before the toolbar came selects it; a key still does, and so does a
+// dwell or click once the person has looked elsewhere and comes back to the button.
+TEST_F(ToolbarTest, AButtonThatSlidesInUnderTheRestingGazeActsOnlyOnceTheGazeHasLeftIt) {
+  ASSERT_TRUE(display_.isOpen()) << "no X display";
+  platform::SyntheticInput input(display_);
+  ASSERT_TRUE(input.isAvailable()) << "no XTest on the display";
+  linkAndPlace();
+  // Where the buttons stand: opened once and put away again.
+  std::string shown = openAndWaitShown();
+  ASSERT_TRUE(shown.empty()) << shown;
+  RavixWidget* first = nullptr;
+  for (RavixToolbarRow* each : tab_->getRows()) {
+    for (RavixWidget* button : each->getWidgets()) {
+      const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+      if (!first && button->isVisible() && at.left() < screen_.left() + button->width() / 2) {
+        first = button;
+      }
+    }
+  }
+  ASSERT_NE(first, nullptr) << "no button stands at the edge";
+  const QRect firstAt(first->mapToGlobal(QPoint(0, 0)), first->size());
+  toolbar_->animateHide();
+  ASSERT_TRUE(waitGoneFromScreen()) << "the toolbar did not go";
+
+  const auto look = [&](QPoint at, qreal progress, Hakmar_Action action, Hakmar_Source source) {
+    toolbar_->handleHook(at, progress, HAKMAR_EVENT_DWELL, VKeyCode{}, action, source,
+                         HAKMAR_FLAG_ON_THIS_PROCESS);
+  };
+  QSignalSpy passed(toolbar_.get(), &Toolbar::passOnHook);
+  // The action the buttons were handed with the completion of a dwell (or key) at `at`.
+  const auto completedAt = [&](QPoint at, Hakmar_Source source) {
+    passed.clear();
+    look(at, -100.0, DO_LEFT_CLICK, source);
+    look(at, 100.0, DO_LEFT_CLICK, source);
+    return passed.isEmpty() ? HAKMAR_NO_ACTION : passed.last().at(4).value<Hakmar_Action>();
+  };
+  const QPoint beyondEdge(screen_.left() - 10, firstAt.center().y());
+  look(beyondEdge, 0.0, HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE);
+  shown = openAndWaitShown();
+  ASSERT_TRUE(shown.empty()) << shown;
+
+  const QPoint driftedOn(firstAt.left() + 2, firstAt.center().y());
+  EXPECT_EQ(completedAt(driftedOn, HAKMAR_SOURCE_EYE), HAKMAR_NO_ACTION)
+      << "a dwell of the resting gaze selected the button that slid in under it";
+  EXPECT_EQ(completedAt(beyondEdge, HAKMAR_SOURCE_EYE), HAKMAR_NO_ACTION)
+      << "a dwell beyond the edge selected the button that slid in under it";
+  EXPECT_EQ(completedAt(driftedOn, HAKMAR_SOURCE_KEYBOARD), DO_LEFT_CLICK)
+      << "a key the person pressed did not act";
+
+  QSignalSpy selected(first, &RavixWidget::gotSelected);
+  const platform::PixelPoint edgePixel{firstAt.left(), firstAt.center().y()};
+  const platform::ButtonStep click[] = {{platform::MouseButton::Left, true},
+                                        {platform::MouseButton::Left, false}};
+  ReleasesOn releases(*toolbar_);
+  ASSERT_EQ(input.sendButtons(edgePixel, click), platform::X11Result::Ok);
+  ASSERT_TRUE(processEventsUntil([&] { return releases.count > 0; }, kWaitMs))
+      << "the click at the edge never reached the toolbar";
+  EXPECT_TRUE(selected.isEmpty())
+      << "the hook library's click where the gaze rested as the toolbar came selected the button";
+
+  // Elsewhere and back: the button is the person's to choose.
+  look(screen_.center(), 0.0, HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE);
+  EXPECT_EQ(completedAt(driftedOn, HAKMAR_SOURCE_EYE), DO_LEFT_CLICK)
+      << "a dwell on the button after looking elsewhere did not act";
+  ASSERT_EQ(input.sendButtons(edgePixel, click), platform::X11Result::Ok);
+  EXPECT_TRUE(processEventsUntil([&] { return !selected.isEmpty(); }, kWaitMs))
+      << "a click on the button after the gaze had left it did not select it";
 }
 
 TEST_F(ToolbarTest, OnceGoneItOpensAgainOnTheNextLookBeyondTheEdge) {
