@@ -155,7 +155,19 @@ class HubEyeTrackerTabTest : public HubTabEditorsTest {
     ASSERT_NE(tab_, nullptr);
     // The tab's cap takes the focus, as a look at it gives it: the tab follows the gaze.
     hub.tabCap(SettingsTab::EyeTracker)->getFocus();
-    processEventsFor(50);  // the layout places the editors
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+          for (const SettingsWidget* editor : tab_->settingsWidgets()) {
+            const bool inTheGrid = tab_->grid()->indexOf(editor) >= 0;
+            if (inTheGrid && !editor->isHidden() &&
+                !editor_targets::placedInItsCell(*tab_->grid(), *editor)) {
+              return false;
+            }
+          }
+          return true;
+        },
+        kWaitMs))
+        << "waited for the layout to place the editors in their cells";
   }
   // A gaze selection (a dwell's click) on `editor` at `local` (the editor's coordinates).
   void selectOn(SettingsWidget* editor, QPoint local) {
@@ -231,7 +243,9 @@ TEST_F(HubEyeTrackerTabTest, TheStabilityEditorOfTheModeInForceHoldsItsCellAndFo
       << "the device was not given the chosen mode's stability";
 
   // The editor shown follows the gaze; the one that left does not.
-  processEventsFor(50);  // the layout places it
+  ASSERT_TRUE(processEventsUntil(
+      [&] { return editor_targets::placedInItsCell(*tab_->grid(), *smart); }, kWaitMs))
+      << "waited for the layout to place the editor shown in its cell";
   EXPECT_EQ(applyStep(smart, +1), "45");
   EXPECT_EQ(QSettings().value("Stability/Smart").toString(), "45");
   EXPECT_EQ(QSettings().value("EyeTracker/GazePointFilterValue").toInt(), 45);

@@ -52,6 +52,11 @@ class SmoothScrollTest : public ::testing::Test {
   bool waitForEnd(const Recording& recording) {
     return processEventsUntil([&] { return recording.finished > 0; }, 15'000);
   }
+  // Waits (15 s at most) until the scroll of `axis` has turned the wheel: past its pause, into
+  // the animation.
+  bool waitForTurning(Recording& recording, Qt::Orientation axis) {
+    return processEventsUntil([&] { return recording.deltas[axis] > 0; }, 15'000);
+  }
 };
 
 TEST_F(SmoothScrollTest, TheWheelUnitsOfARequestNeverDivideByZeroLines) {
@@ -89,7 +94,7 @@ TEST_F(SmoothScrollTest, ASecondRequestDuringTheScrollRaisesItsEndTo800) {
   SmoothScroll scroll;
   Recording recording(scroll);
   scroll.scroll(Qt::Vertical, -10, 3, 200);
-  processEventsFor(400);  // into the animation
+  ASSERT_TRUE(waitForTurning(recording, Qt::Vertical)) << "the wheel never began to turn";
   ASSERT_TRUE(scroll.isRunning(Qt::Vertical));
   scroll.scroll(Qt::Vertical, -10, 3, 200);
   ASSERT_TRUE(waitForEnd(recording)) << "the scroll never ended";
@@ -102,7 +107,7 @@ TEST_F(SmoothScrollTest, AHorizontalRequestDuringAVerticalScrollScrollsItsOwnAxi
   SmoothScroll scroll;
   Recording recording(scroll);
   scroll.scroll(Qt::Vertical, 10, 3, 200);
-  processEventsFor(300);
+  ASSERT_TRUE(waitForTurning(recording, Qt::Vertical)) << "the wheel never began to turn";
   scroll.scroll(Qt::Horizontal, 10, 3, 200);
   EXPECT_TRUE(scroll.isRunning(Qt::Horizontal));
   ASSERT_TRUE(waitForEnd(recording)) << "the scrolls never ended";

@@ -1,8 +1,9 @@
 // The toolbar manager over real layout files: a layout that cannot be read is reported, replaced
 // by the default layout and left as it was; every button's request comes out of the manager under
 // the manager's own name; one toolbar window per hot spot of a tab; settings reach every toolbar;
-// rows that need the eye tracker, folded rows (and what a fold puts under the resting gaze), a rebuild that leaves no window on a deleted tab,
-// and a calibration that puts even a locked toolbar away.
+// rows that need the eye tracker, folded rows (and what a fold puts under the resting gaze), a
+// rebuild that leaves no window on a deleted tab, and a calibration that puts even a locked toolbar
+// away.
 #include "ToolbarManager.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +46,10 @@ QByteArray contentOf(const QString& path) {
 // A layout of one tab with a left hot spot; each entry of `rows` is one row: its id, then the
 // button ids.
 QByteArray layoutWithRows(const QList<QStringList>& rows) {
-  QByteArray text = "<Toolbar>\n<TAB>\n<HOTSPOT><EDGE>LEFT</EDGE><POS_PERCENT>0.3</POS_PERCENT>"
-                    "<EDGE_PERCENT>0.4</EDGE_PERCENT><ON_SCREEN_PERCENT>0.05</ON_SCREEN_PERCENT>"
-                    "<OFF_SCREEN_PERCENT>0.1</OFF_SCREEN_PERCENT></HOTSPOT>\n";
+  QByteArray text =
+      "<Toolbar>\n<TAB>\n<HOTSPOT><EDGE>LEFT</EDGE><POS_PERCENT>0.3</POS_PERCENT>"
+      "<EDGE_PERCENT>0.4</EDGE_PERCENT><ON_SCREEN_PERCENT>0.05</ON_SCREEN_PERCENT>"
+      "<OFF_SCREEN_PERCENT>0.1</OFF_SCREEN_PERCENT></HOTSPOT>\n";
   for (const QStringList& row : rows) {
     text += "<ROW><ID>" + row.first().toUtf8() + "</ID>\n";
     for (const QString& id : row.mid(1)) text += "<BUTTON><ID>" + id.toUtf8() + "</ID></BUTTON>\n";
@@ -332,9 +334,14 @@ TEST_F(ToolbarManagerTest,
   lookAt(atIcon);
   dwellAt(*manager, atIcon);
   ASSERT_TRUE(settings->isFolded()) << "a dwell on the row icon folds its row";
-  processEventsFor(200);
   const ToolbarRowIcon& folded = *settings->getRowIcon();
-  const QRect foldedIcon(folded.mapToGlobal(QPoint(0, 0)), folded.size());
+  const auto foldedIconRect = [&] {
+    return QRect(folded.mapToGlobal(QPoint(0, 0)), folded.size());
+  };
+  // The toolbar lays the folded row out on the event loop: give it the time to settle.
+  processEventsUntil(
+      [&] { return folded.isVisible() && toolbar.geometry().contains(foldedIconRect()); }, 10'000);
+  const QRect foldedIcon = foldedIconRect();
   ASSERT_TRUE(folded.isVisible() && toolbar.geometry().contains(foldedIcon))
       << "the folded row's icon, the way back, is cut off: it stands at "
       << qPrintable(QStringLiteral("%1,%2 %3x%4")

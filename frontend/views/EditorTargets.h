@@ -3,9 +3,11 @@
 // and buttons), in the editor's own coordinates. For the tests of the settings tab and window.
 #pragma once
 
+#include <QGridLayout>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QWidget>
 
 namespace ravix::editor_targets {
 
@@ -56,6 +58,19 @@ inline QPoint cancelButton(QSize size) {
   return QRect(b.x(), b.y() + static_cast<int>(0.5 * b.height()), b.width(),
                static_cast<int>(0.3 * b.height()))
       .center();
+}
+
+// Whether the grid has laid `editor` out in its cell yet (its centre lies in the cell): until
+// then a look at one of its parts would land elsewhere.
+inline bool placedInItsCell(const QGridLayout& grid, const QWidget& editor) {
+  const int index = grid.indexOf(&editor);
+  if (index < 0) return false;
+  int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+  grid.getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+  const QRect first = grid.cellRect(row, column);
+  const QRect last = grid.cellRect(row + rowSpan - 1, column + columnSpan - 1);
+  return first.isValid() && last.isValid() &&
+         first.united(last).contains(editor.geometry().center());
 }
 
 }  // namespace ravix::editor_targets

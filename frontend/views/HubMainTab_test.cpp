@@ -224,7 +224,9 @@ TEST_F(HubMainTabTest, AnEditorPlacedInACellTakesItsPlaceAndTheGazeAndTheOtherLe
   ASSERT_FALSE(placed->isHidden()) << "the placed editor was not shown";
   emit tab_->setSettingsActiveTrue();
   placed->setActiveTrue();
-  processEventsFor(50);  // the layout places the editor
+  ASSERT_TRUE(processEventsUntil(
+      [&] { return editor_targets::placedInItsCell(*tab_->grid(), *placed); }, 10'000))
+      << "waited 10 s for the layout to place the editor in its cell";
   selectOn(placed, editor_targets::tile(placed->size()));
   ASSERT_TRUE(tab_->isAnimating()) << "the placed editor did not get the tab's gaze";
   ASSERT_TRUE(zoomEnds());

@@ -206,7 +206,9 @@ TEST_F(TipWidgetTest, SlidesEndWithThePageAtRestAndTheOldOneGone) {
   }
   // Steps faster than the slide: the last page still comes to rest, fully shown.
   tips->advance();
-  processEventsFor(100);
+  ASSERT_TRUE(processEventsUntil(
+      [&] { return tips->currentPicture()->pos() != TipWidget::kEntryPos; }, 10'000))
+      << "waited 10 s for the slide to move the page";
   tips->advance();
   tips->previous();
   ASSERT_TRUE(slidesEnd(*tips)) << "quick steps: the slides did not end";

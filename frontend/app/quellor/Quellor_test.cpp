@@ -21,6 +21,7 @@
 #include "ChildProcess.h"
 #include "CursorScreen.h"
 #include "QuellorArguments.h"
+#include "TestWindow.h"
 #include "platform/x11/CursorHiding.h"
 
 namespace quellor {
@@ -135,6 +136,11 @@ class QuellorProgramTest : public ::testing::Test {
     text << file.rdbuf();
     return text.str();
   }
+  // Whether Quellor logged that it watches `pid`.
+  bool watching(pid_t pid) const {
+    return log().find("watching the front end (pid " + std::to_string(pid) + ")") !=
+           std::string::npos;
+  }
   fs::path data_;
 };
 
@@ -179,8 +185,11 @@ TEST_F(QuellorProgramTest, TheFrontEndReleasesTheWatchOrItsEndIsSeenWithTheCurso
     ASSERT_TRUE(quellor.send(said));
     if (c.killed) {
       // Still watching a process that lives on, however long.
-      std::this_thread::sleep_for(300ms);
-      EXPECT_TRUE(quellor.isRunning());
+      ASSERT_TRUE(platform::x11test::eventually([&] { return watching(watched); }, 10s))
+          << "waited 10 s for Quellor to start its watch";
+      constexpr auto kStillWatching = 300ms;
+      std::this_thread::sleep_for(kStillWatching);
+      EXPECT_TRUE(quellor.isRunning()) << "Quellor left a process that still lives";
       kill(watched, SIGKILL);
       platform::testing::waitForChildExit(watched);
     }
@@ -216,7 +225,8 @@ TEST_F(QuellorProgramTest, AFrontEndKilledTheMomentItStartedQuellorIsJudgedByWha
       const pid_t quellor = startQuellorAndDieAtOnce(c.said);
       ASSERT_GT(quellor, 0) << "Quellor was not started";
       EXPECT_EQ(platform::testing::childExitCode(quellor, 15s), 0)
-          << "waited 15 s for Quellor to end with 0\n" << log();
+          << "waited 15 s for Quellor to end with 0\n"
+          << log();
       EXPECT_NE(log().find(c.logged), std::string::npos) << log();
       if (std::string(c.said) == "hidden\n") {
         EXPECT_NE(log().find("connection"), std::string::npos)
@@ -260,7 +270,8 @@ TEST_F(QuellorProgramTest, AConnectionOfTheDeadFrontEndThatAnotherProcessKeptIsC
   setenv("DISPLAY", screen.name().c_str(), 1);
   platform::testing::ChildProcess quellor(kQuellor, {std::to_string(frontEnd)});
   ASSERT_TRUE(quellor.send("hidden"));
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(platform::x11test::eventually([&] { return watching(frontEnd); }, 10s))
+      << "waited 10 s for Quellor to start its watch";
   kill(frontEnd, SIGKILL);
   platform::testing::waitForChildExit(frontEnd);
 

@@ -248,7 +248,8 @@ TEST_F(HookThread, AnUncalibratedDeviceStaysClickPausedAfterTheStartUpGuard) {
           "the device hook to run");
   EXPECT_FALSE(hooks_->noClickGuardOver()) << "the device was found during the guard";
   waitFor([this] { return hooks_->noClickGuardOver(); }, 10000, "the no-click guard to end");
-  QThread::msleep(100);
+  constexpr unsigned long kAfterTheGuardMs = 100;  // how long it is watched for a resume
+  QThread::msleep(kAfterTheGuardMs);
   EXPECT_TRUE(state() & HAKMAR_STATE_EYE_PAUSED)
       << "eye movement and eye clicks stay paused without a calibration";
 
