@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ProgramRun.h"
 #include "platform/x11/WindowMessage.h"
@@ -49,6 +50,35 @@ inline platform::WindowId StartVistrel(QProcess& vistrel, platform::X11Display& 
       },
       std::chrono::seconds(30));
   return window;
+}
+
+// The viewable top-level windows of the size.
+inline std::vector<platform::WindowId> ViewableWindowsOfSize(platform::X11Display& display,
+                                                             int widthPix, int heightPix) {
+  std::vector<platform::WindowId> found;
+  for (const platform::WindowId window : platform::topLevelWindows(display)) {
+    const auto placement = platform::windowPlacement(display, window);
+    if (placement && placement->viewable && placement->size.widthPix == widthPix &&
+        placement->size.heightPix == heightPix) {
+      found.push_back(window);
+    }
+  }
+  return found;
+}
+
+// Waits until Vistrel has handled the remote messages posted to its main window so far: they are
+// handled in order, so once the third zoom box (200 x 150, shown only by remote messages) that a
+// later message shows is on the screen, the earlier ones were handled; it is hidden again. True
+// when it came within 15 s.
+inline bool AwaitRemoteMessagesHandled(platform::X11Display& display, platform::WindowId window) {
+  const auto post = [&](std::uint32_t n) {
+    return platform::postWindowMessage(display, window, {platform::kAppMessageBase + n, 0, 0}) ==
+           platform::X11Result::Ok;
+  };
+  if (!post(16)) return false;
+  const bool shown = PollUntil([&] { return !ViewableWindowsOfSize(display, 200, 150).empty(); },
+                               std::chrono::seconds(15));
+  return post(17) && shown;
 }
 
 // Ends Vistrel by the remote end message; true when it ended within 30 s (else it is killed).

@@ -184,7 +184,10 @@ TEST_F(CConfigVSTest, OtherDistanceMakesTheDialogTallerUntilAnotherIsChosen) {
   auto* otherLens = Control<QLineEdit>(*dialog, "IDC_txtOtherLensMM");
   Choose(*dialog, "IDC_lstLens", "Other");
   EXPECT_TRUE(otherLens->isVisible());
-  QTest::qWait(100);  // what a resize would take
+  // The layout fixes the dialog's size when it handles its pending request; the window manager
+  // then follows that size.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  EXPECT_EQ(dialog->minimumSize(), before) << "the layout asked for another size";
   EXPECT_EQ(dialog->size(), before);
 }
 

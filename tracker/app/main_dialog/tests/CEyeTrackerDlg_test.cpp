@@ -100,6 +100,9 @@ class TestProgram : public MainWindowProgram {
   const Languages& exitLanguages_;
 };
 
+// The camera is tried again this often after a power resume in these tests.
+constexpr int kResumeRetryMs = 20;
+
 QRect ToQRect(const PixRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
 
 // The screen point at the centre of a widget (the panel's own rounding: half the size on).
@@ -193,7 +196,7 @@ class CEyeTrackerDlgTest : public ::testing::Test {
     links.languages = &languages_;
     links.exitPauseBeforeMs = 0;
     links.exitPauseAfterMs = 0;
-    links.resumeRetryMs = 20;
+    links.resumeRetryMs = kResumeRetryMs;
     if (adjust) adjust(links);
     dialog_ = std::make_unique<CEyeTrackerDlg>(std::move(links));
     QObject::connect(dialog_.get(), &QDialog::finished, [this](int code) { endCode_ = code; });
@@ -354,7 +357,8 @@ TEST_F(CEyeTrackerDlgTest, SuspendAndResumeRetryAFailingCameraWhileTheWindowStay
     dialog.power().OnSuspend();
     EXPECT_EQ(cameraControl_.stops, c.stopsOnSuspend) << c.name;
     const int grabs = camera_.grabs;
-    QTest::qWait(50);
+    constexpr int kParkedWatchMs = 50;  // how long the parked frame thread is watched for a grab
+    QTest::qWait(kParkedWatchMs);
     EXPECT_EQ(camera_.grabs, grabs) << c.name << ": the frame thread is parked";
 
     dialog.power().OnResume();
@@ -388,7 +392,8 @@ TEST_F(CEyeTrackerDlgTest, TheProgramCanEndWhileTheCameraIsStillMissingAfterARes
   EXPECT_FALSE(thread_->running()) << "the parked frame thread ended too";
   EXPECT_FALSE(dialog.power().resumePending());
   const int attempts = cameraControl_.initializations;
-  QTest::qWait(100);
+  // Five retry times, in which a retry timer left running would have tried again.
+  QTest::qWait(5 * kResumeRetryMs);
   EXPECT_EQ(cameraControl_.initializations, attempts) << "no retry after the end";
 }
 

@@ -137,15 +137,8 @@ TEST_F(VistrelCalibrationMessagesTest,
 
 // The viewable top-level windows that cover the whole screen (the calibration screen).
 int FullScreenWindows(platform::X11Display& display) {
-  int found = 0;
-  for (const platform::WindowId window : platform::topLevelWindows(display)) {
-    const auto placement = platform::windowPlacement(display, window);
-    if (placement && placement->viewable && placement->size.widthPix == Display_GetSizeXPix() &&
-        placement->size.heightPix == Display_GetSizeYPix()) {
-      ++found;
-    }
-  }
-  return found;
+  return static_cast<int>(
+      test::ViewableWindowsOfSize(display, Display_GetSizeXPix(), Display_GetSizeYPix()).size());
 }
 
 // The value of the setting line "[key] = value" in the settings file, or "" when it has none.
@@ -172,13 +165,23 @@ TEST_F(VistrelCalibrationMessagesTest,
   // A change the running tracker takes over from the option records (as from its settings
   // sheet): it must be in the user's settings file after the end.
   ASSERT_TRUE(SetCalibrationOptions(37, 0));
-  std::this_thread::sleep_for(std::chrono::seconds(1));  // the frame thread pulls it meanwhile
+  // A client reads the options-changed flag without taking it; the tracker's frame thread takes
+  // it when it pulls the records.
+  bool pulled = false;
+  ASSERT_TRUE(test::PollUntil(
+      [&] {
+        pulled = pulled || !GetOptionsChangedFlag();
+        return pulled;
+      },
+      std::chrono::seconds(30)))
+      << "waited 30 s for the tracker to pull the changed options";
 
   for (int i = 0; i < 10; ++i) ASSERT_EQ(post(6), platform::X11Result::Ok);
   ASSERT_TRUE(
       test::PollUntil([&] { return FullScreenWindows(display_) >= 1; }, std::chrono::seconds(15)))
       << "the remote calibrate opened no calibration screen";
-  std::this_thread::sleep_for(std::chrono::seconds(1));  // the other nine requests arrive
+  ASSERT_TRUE(test::AwaitRemoteMessagesHandled(display_, window_))
+      << "waited 15 s for Vistrel to handle the other nine calibrate requests";
   EXPECT_EQ(FullScreenWindows(display_), 1) << "more than one calibration screen opened";
 
   ASSERT_EQ(post(9), platform::X11Result::Ok);

@@ -24,20 +24,6 @@ namespace {
 
 using test::PollUntil;
 
-// The viewable top-level windows of the size.
-std::vector<platform::WindowId> WindowsOfSize(platform::X11Display& display, int widthPix,
-                                              int heightPix) {
-  std::vector<platform::WindowId> found;
-  for (const platform::WindowId window : platform::topLevelWindows(display)) {
-    const auto placement = platform::windowPlacement(display, window);
-    if (placement && placement->viewable && placement->size.widthPix == widthPix &&
-        placement->size.heightPix == heightPix) {
-      found.push_back(window);
-    }
-  }
-  return found;
-}
-
 TEST(VistrelFullSizeImageTest, RemoteMessagesOpenAndCloseTheFullSizeImageWindow) {
   test::TempDataFolder data;
   setenv("SONDREL2_SIM_DEVICES", "0", 1);
@@ -53,7 +39,7 @@ TEST(VistrelFullSizeImageTest, RemoteMessagesOpenAndCloseTheFullSizeImageWindow)
   };
 
   // The 1280 x 960 camera image fits the 1280 x 1024 screen: the window shows it 1:1.
-  const auto fullSizeWindows = [&] { return WindowsOfSize(display, 1280, 960); };
+  const auto fullSizeWindows = [&] { return test::ViewableWindowsOfSize(display, 1280, 960); };
   ASSERT_TRUE(fullSizeWindows().empty()) << "something of that size is there already";
   for (const std::uint32_t open : {3u, 4u}) {
     // A request that arrives while the window before is still closing counts as one while it
@@ -67,7 +53,8 @@ TEST(VistrelFullSizeImageTest, RemoteMessagesOpenAndCloseTheFullSizeImageWindow)
     const platform::WindowId fullSize = fullSizeWindows().front();
     // A second request while it is open is ignored.
     ASSERT_EQ(post(main, 3), platform::X11Result::Ok);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(test::AwaitRemoteMessagesHandled(display, main))
+        << "waited 15 s for Vistrel to handle the second request";
     EXPECT_EQ(fullSizeWindows().size(), 1u);
 
     const std::uint32_t close = open == 3 ? 3 : 5;

@@ -20,6 +20,7 @@
 #include "OptionsMutex.h"
 #include "SettingsPagesFixture.h"
 #include "Sondrel2Binding.h"
+#include "ThreadSleep.h"
 
 namespace vistrel {
 namespace {
@@ -125,19 +126,29 @@ TEST_F(ProcessingPageTest, TheLiveViewChangesTheDisplayTypeOnlyUnderTheOptionsMu
   };
   // Another thread copies the options block: while it holds the mutex, the page must neither
   // change the block nor draw with a changed one.
+  // It holds the mutex until the page's update waits for it.
+  const pid_t pageThread = gettid();
+  std::atomic<bool> updating{false};
   std::promise<void> holding;
   std::future<void> holds = holding.get_future();
   std::jthread holder([&] {
     std::lock_guard lock(OptionsMutex());
     held = true;
     holding.set_value();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!updating && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(
+        platform::testing::waitUntilInFutexWait(getpid(), pageThread, std::chrono::seconds(20)))
+        << "waited 20 s for the page's update to wait for the options mutex";
     held = false;
   });
   ASSERT_EQ(holds.wait_for(std::chrono::seconds(20)), std::future_status::ready)
       << "the other thread never took the options mutex";
   FrameState frame;
   frame.imageReady = true;
+  updating = true;
   page.OnTrackerUpdate(frame);
   holder.join();
   EXPECT_FALSE(drawnWhileHeld) << "the display type was changed while another thread held the "
