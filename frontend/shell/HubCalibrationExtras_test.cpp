@@ -163,14 +163,17 @@ TEST_F(HubCalibrationExtrasTest, ApplyAndCalibrateStartsACalibrationOfTheChosenT
 
 TEST_F(HubCalibrationExtrasTest, OkWithoutChangesLeavesTheProfileFileAsItWas) {
   CalibrationExtrasDialog& dialog = showDialog();
-  processEventsFor(300);
+  // Whatever the profile holds in memory, changed or not, is written out by a sync.
+  QSettings().sync();
   QFile file(QSettings().fileName());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray before = file.readAll();
   file.close();
 
   dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-  processEventsFor(300);
+  ASSERT_TRUE(processEventsUntil([&] { return !dialog.isVisible(); }, 10'000))
+      << "waited 10 s for Ok to close the dialog";
+  QSettings().sync();
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(file.readAll()), QString::fromUtf8(before));
 }

@@ -19,6 +19,9 @@
 #include "SmoothScroll.h"
 #include "ToolbarManager.h"
 #include "ToolbarPassState.h"
+#include "WindowUnderPoint.h"
+#include "platform/x11/QtWindowId.h"
+#include "platform/x11/X11Display.h"
 
 namespace ravix {
 namespace {
@@ -72,7 +75,19 @@ class HubScrollingTest : public HubPlayingHookEventsTest {
     ASSERT_TRUE(processEventsUntil(
         [&] { return QApplication::widgetAt(recorder.geometry().center()) == &recorder; }, 10'000))
         << "the recording window never came out on top";
-    processEventsFor(200);
+    // The X server, which routes the wheel, must have it on top there too.
+    platform::X11Display display;
+    const QPoint middle = recorder.geometry().center();
+    std::string covered;
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+          covered = platform::x11test::waitUntilOnTopAt(display, platform::windowIdOf(recorder),
+                                                        {middle.x(), middle.y()},
+                                                        std::chrono::milliseconds(0));
+          return covered.empty();
+        },
+        10'000))
+        << "waited 10 s for the recording window on top of the screen: " << covered;
   }
   bool waitForButtonScrollEnd() {
     return processEventsUntil(

@@ -92,7 +92,9 @@ TEST_F(TrackerCheckTest, BesideARunningTrackerRavixTellsThePersonAndRunsWithPart
       << ravixLog().toStdString();
   EXPECT_TRUE(waitForLog(QStringLiteral("Hub::showToolbar"), 60s)) << "the Hub did not start";
   EXPECT_TRUE(ravixLog().contains(QStringLiteral("Vistrel is open."))) << "the device was opened";
-  std::this_thread::sleep_for(1s);
+  // Both must still run a while after the Hub started: nothing ends either of them late.
+  constexpr auto kBothStillRun = 1s;
+  std::this_thread::sleep_for(kBothStillRun);
   EXPECT_TRUE(ravix.isRunning());
   EXPECT_TRUE(vistrel_.isRunning()) << "Vistrel was ended without -no_vistrel";
 
