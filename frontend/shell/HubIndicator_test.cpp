@@ -140,8 +140,20 @@ TEST_F(HubIndicatorTest, TheRingLeavesTheWindowBelowItVisibleAndClickable) {
   // its square show the window below, with or without a compositing manager.
   const QRect square = indicator().geometry();
   const QPoint visible[] = {gaze, square.topLeft(), square.bottomRight()};
-  processEventsFor(100);
-  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  // The ring is on the screen once a pixel of its square is not the window below's white.
+  QImage screen;
+  ASSERT_TRUE(processEventsUntil(
+      [&] {
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        for (int y = square.top(); y <= square.bottom(); ++y) {
+          for (int x = square.left(); x <= square.right(); ++x) {
+            if (screen.pixelColor(x, y) != QColor(Qt::white)) return true;
+          }
+        }
+        return false;
+      },
+      10'000))
+      << "waited 10 s for the ring to be drawn on the screen";
   for (const QPoint& point : visible) {
     EXPECT_EQ(screen.pixelColor(point), QColor(Qt::white))
         << "the indicator covers " << point.x() << ", " << point.y();
