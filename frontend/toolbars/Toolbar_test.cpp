@@ -120,6 +120,13 @@ class ToolbarTest : public SettingsTestFolder {
     return onTop ? std::string() : seen;
   }
 
+  // Waits until the toolbar has stopped at its shown position.
+  bool waitStoppedShown() {
+    return processEventsUntil(
+        [&] { return !toolbar_->isAnimating() && toolbar_->pos() == toolbar_->shownPosition(); },
+        kWaitMs);
+  }
+
   bool waitGoneFromScreen() {
     return processEventsUntil(
         [&] {
@@ -226,10 +233,7 @@ TEST_F(ToolbarTest, ALockThatComesDuringTheSlideOutBringsTheToolbarBack) {
   toolbar_->animateHide();
   ASSERT_TRUE(toolbar_->isAnimating()) << "the toolbar did not start to slide out";
   toolbar_->setLock(true);
-  EXPECT_TRUE(processEventsUntil(
-      [&] { return !toolbar_->isAnimating() && toolbar_->pos() == toolbar_->shownPosition(); },
-      kWaitMs))
-      << "the toolbar did not slide back in";
+  EXPECT_TRUE(waitStoppedShown()) << "the toolbar did not slide back in";
   processEventsFor(Toolbar::kHideAnimationMs + 100);
   EXPECT_TRUE(toolbar_->isVisible());
   // Putting every toolbar away (a calibration starts) passes the lock.
@@ -246,10 +250,7 @@ TEST_F(ToolbarTest, LookedAtAgainWhileSlidingOutItComesBackWithoutItsHotSpotOver
   ASSERT_TRUE(toolbar_->isAnimating()) << "the toolbar did not start to slide out";
   ASSERT_TRUE(spot_->isVisible()) << "the slide-out did not bring the hot spot out";
   toolbar_->handleHotSpotHover(spot_.get());
-  EXPECT_TRUE(processEventsUntil(
-      [&] { return !toolbar_->isAnimating() && toolbar_->pos() == toolbar_->shownPosition(); },
-      kWaitMs))
-      << "the toolbar did not slide back in";
+  EXPECT_TRUE(waitStoppedShown()) << "the toolbar did not slide back in";
   EXPECT_FALSE(spot_->isVisible()) << "the hot spot stayed out over the toolbar";
 }
 
