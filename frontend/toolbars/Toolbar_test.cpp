@@ -281,6 +281,9 @@ TEST_F(ToolbarTest, AButtonThatSlidesInUnderTheRestingGazeActsOnlyOnceTheGazeHas
   ASSERT_TRUE(display_.isOpen()) << "no X display";
   platform::SyntheticInput input(display_);
   ASSERT_TRUE(input.isAvailable()) << "no XTest on the display";
+  // The pointer starts away from the edge, wherever an earlier test in this process left it.
+  ASSERT_EQ(input.moveCursorTo({screen_.center().x(), screen_.center().y()}),
+            platform::X11Result::Ok);
   linkAndPlace();
   // Where the buttons stand: opened once and put away again.
   std::string shown = openAndWaitShown();
