@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "JourneyStep.h"
@@ -171,6 +170,37 @@ std::vector<eyesim::driver::PixelRect> viewableWindows(
   return found;
 }
 
+bool isRavixWindow(Display* display, Window window) {
+  XClassHint hint{};
+  if (XGetClassHint(display, window, &hint) == 0) return false;
+  const bool ravix = hint.res_class != nullptr && std::string(hint.res_class) == "Ravix";
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return ravix;
+}
+
+// Where Ravix's viewable windows other than its hot spots are on the screen: the calibration
+// screen, a toolbar, the splash.
+std::vector<eyesim::driver::PixelRect> ravixWindowsBesideTheHotSpots() {
+  return viewableWindows([](Display* display, Window window) {
+    return isRavixWindow(display, window) && !titled(display, window, "Ravix hot spot");
+  });
+}
+
+// Whether Ravix shows its hot spots and nothing else: how it rests when nobody looks at it.
+bool ravixShowsOnlyItsHotSpots() {
+  return ravixWindowsBesideTheHotSpots().empty() && viewableWindowTitled("Ravix hot spot");
+}
+
+std::string describeWindows(const std::vector<eyesim::driver::PixelRect>& windows) {
+  std::string text;
+  for (const auto& r : windows) {
+    text += " " + std::to_string(r.widthPix) + "x" + std::to_string(r.heightPix) + "+" +
+            std::to_string(r.xPix) + "+" + std::to_string(r.yPix);
+  }
+  return text.empty() ? " none" : text;
+}
+
 // Whether a window of Ravix's covers the whole screen: its calibration screen.
 bool ravixCoversTheScreen() {
   Display* display = XOpenDisplay(nullptr);
@@ -178,14 +208,7 @@ bool ravixCoversTheScreen() {
   const int width = DisplayWidth(display, DefaultScreen(display));
   const int height = DisplayHeight(display, DefaultScreen(display));
   XCloseDisplay(display);
-  const auto found = viewableWindows([](Display* d, Window window) {
-    XClassHint hint{};
-    if (XGetClassHint(d, window, &hint) == 0) return false;
-    const bool ravix = hint.res_class != nullptr && std::string(hint.res_class) == "Ravix";
-    if (hint.res_name) XFree(hint.res_name);
-    if (hint.res_class) XFree(hint.res_class);
-    return ravix;
-  });
+  const auto found = viewableWindows(isRavixWindow);
   return std::any_of(found.begin(), found.end(), [&](const eyesim::driver::PixelRect& r) {
     return r.xPix <= 0 && r.yPix <= 0 && r.xPix + r.widthPix >= width &&
            r.yPix + r.heightPix >= height;
@@ -422,10 +445,9 @@ bool calibrateForJourneys(double maxErrorDeg, std::string* whyNot, std::string* 
   for (int attempt = 1; attempt <= kCalibrationAttempts; ++attempt) {
     bool poor = false;
     std::string attemptReport;
-    if (calibrateOnce(maxErrorDeg, whyNot, &attemptReport, &poor)) {
-      *report += attemptReport;
-      return true;
-    }
+    const bool calibrated = calibrateOnce(maxErrorDeg, whyNot, &attemptReport, &poor);
+    *report += attemptReport;
+    if (calibrated) return true;
     *report += "calibration " + std::to_string(attempt) + ": " + *whyNot + "\n";
     if (!poor) return false;
   }
@@ -433,6 +455,35 @@ bool calibrateForJourneys(double maxErrorDeg, std::string* whyNot, std::string* 
 }
 
 namespace {
+
+// The driver's measure between the nine targets; the worst distance in degrees, or nothing, with
+// `whyNot` said, when it measured nothing. `report` gets what it printed, headed by `when`.
+std::optional<double> worstBetweenTargetsDeg(const char* when, std::string* whyNot,
+                                             std::string* report) {
+  const auto measured = runToEnd(QStringLiteral("eyesim-calibration-driver"),
+                                 {QStringLiteral("--measure-between")}, 120s);
+  if (!measured) {
+    *whyNot = std::string("the calibration driver measured nothing ") + when;
+    return std::nullopt;
+  }
+  *report += std::string(when) + ":\n" + measured->toStdString();
+  double pix = 0.0, worstDeg = 99.0;
+  const int at = measured->indexOf(QStringLiteral("worst between targets "));
+  if (at < 0 || std::sscanf(qPrintable(measured->mid(at)), "worst between targets %lf px %lf deg",
+                            &pix, &worstDeg) != 2) {
+    *whyNot = std::string("the calibration driver printed no accuracy ") + when + ":\n" +
+              measured->toStdString();
+    return std::nullopt;
+  }
+  return worstDeg;
+}
+
+// What a measure above the limit says (the driver's report is printed beside it).
+std::string strays(double worstDeg, double maxErrorDeg, const char* when) {
+  return "the cursor strays " + std::to_string(worstDeg) +
+         " deg from the gaze between the calibration targets " + when + " (at most " +
+         std::to_string(maxErrorDeg) + ")";
+}
 
 bool calibrateOnce(double maxErrorDeg, std::string* whyNot, std::string* report, bool* poor) {
   JourneyRavix ravix("calibration");
@@ -482,37 +533,60 @@ bool calibrateOnce(double maxErrorDeg, std::string* whyNot, std::string* report,
   }
   // The calibration screen closes and the first toolbar, out after it, goes back while the
   // simulated user looks at the middle.
-  std::this_thread::sleep_for(5s);
-  const auto measured =
-      runToEnd(QStringLiteral("eyesim-calibration-driver"), {QStringLiteral("--measure")}, 120s);
-  if (!measured) {
-    *whyNot = "the calibration driver measured nothing; see " + ravix.keepForReading();
+  if (!pollUntil(ravixShowsOnlyItsHotSpots, 60s, 100ms)) {
+    *whyNot =
+        "waited 60 s for the calibration screen and the toolbar out after it to go; "
+        "Ravix's windows beside its hot spots:" +
+        describeWindows(ravixWindowsBesideTheHotSpots()) + "; see " + ravix.keepForReading();
     return false;
   }
-  *report = measured->toStdString();
-  double pix = 0.0, worstDeg = 99.0;
-  const int at = measured->indexOf(QStringLiteral("worst between targets "));
-  if (at < 0 || std::sscanf(qPrintable(measured->mid(at)), "worst between targets %lf px %lf deg",
-                            &pix, &worstDeg) != 2) {
-    *whyNot = "the calibration driver printed no accuracy:\n" + *report;
-    return false;
-  }
-  if (worstDeg >= maxErrorDeg) {
+  const auto calibratedDeg = worstBetweenTargetsDeg("after the calibration", whyNot, report);
+  if (!calibratedDeg) return false;
+  if (*calibratedDeg >= maxErrorDeg) {
     *poor = true;
-    *whyNot = "the cursor strays " + std::to_string(worstDeg) +
-              " deg from the gaze between the "
-              "calibration targets (at most " +
-              std::to_string(maxErrorDeg) + "):\n" + *report;
+    *whyNot = strays(*calibratedDeg, maxErrorDeg, "after the calibration");
     return false;
   }
   if (ravix.end() != 0) {
     *whyNot = "Ravix did not end by SIGTERM after the calibration; see " + ravix.keepForReading();
     return false;
   }
-  if (!copyFile(saved, journeyCalibrationFile()) ||
-      !copyFile(ravix.logPath(), journeyCalibrationLog())) {
-    *whyNot = "cannot copy the calibration and Ravix's log to " +
-              QFileInfo(journeyCalibrationFile()).path().toStdString();
+  // The log of a start, a calibration and an exit, before the next start adds to it.
+  if (!copyFile(ravix.logPath(), journeyCalibrationLog())) {
+    *whyNot = "cannot copy Ravix's log to " + journeyCalibrationLog().toStdString();
+    return false;
+  }
+
+  // Started anew on the same data folder, Ravix takes the calibration it saved: the cursor
+  // follows the gaze as closely as before (a calibration that only lived in the ended process
+  // is lost here).
+  setup.verbose = true;  // its hook thread says when it runs
+  if (!ravix.start(setup, whyNot)) return false;
+  const bool hookRuns = pollUntil(
+      [&] { return ravix.logText().contains(QStringLiteral("About to Loop in HakmarThread")); },
+      30s, 100ms);
+  if (!hookRuns || !pollUntil(ravixShowsOnlyItsHotSpots, 30s, 100ms)) {
+    *whyNot = std::string(hookRuns ? "waited 30 s for Ravix's splash to go"
+                                   : "waited 30 s for Ravix's hook thread to run") +
+              " after the restart; Ravix's windows beside its hot spots:" +
+              describeWindows(ravixWindowsBesideTheHotSpots()) + "; see " + ravix.keepForReading();
+    return false;
+  }
+  const auto restartedDeg = worstBetweenTargetsDeg("after Ravix started again", whyNot, report);
+  if (!restartedDeg) return false;
+  if (*restartedDeg >= maxErrorDeg) {
+    // A calibration that came out at the limit may stray a little more on the next measure; one
+    // that was not kept strays every time, so calibrating again finds nothing to cover.
+    *poor = true;
+    *whyNot = strays(*restartedDeg, maxErrorDeg, "after Ravix started again");
+    return false;
+  }
+  if (ravix.end() != 0) {
+    *whyNot = "Ravix did not end by SIGTERM after the restart; see " + ravix.keepForReading();
+    return false;
+  }
+  if (!copyFile(saved, journeyCalibrationFile())) {
+    *whyNot = "cannot copy the calibration to " + journeyCalibrationFile().toStdString();
     return false;
   }
   return true;

@@ -106,9 +106,13 @@ class JourneyRavix {
 };
 
 // The simulated user calibrates Ravix through its calibration screen (opened by the person's
-// calibration hot key) and the calibration is copied to `journeyCalibrationFile()`; the cursor
-// must then follow the gaze within `maxErrorDeg` between the targets. False, with `whyNot` said,
-// when a step failed; `report` gets the accuracy measured.
+// calibration hot key); the cursor must then follow the gaze within `maxErrorDeg` between the
+// targets, and so again after Ravix was ended by SIGTERM and started anew on the same data
+// folder (a calibration that strays is made again, at most three times, as a person whose busy
+// machine made their looks come late would). The calibration is then copied to
+// `journeyCalibrationFile()`, and the log of the session that made it (without the restart) to
+// `journeyCalibrationLog()`. False, with `whyNot` said, when a step failed; `report` gets the
+// accuracy measured.
 bool calibrateForJourneys(double maxErrorDeg, std::string* whyNot, std::string* report);
 
 }  // namespace ravix::journeys

@@ -19,6 +19,10 @@
 // largest distance at one point between the targets, "worst between targets <px> px <deg> deg",
 // then gives the gaze back to the scenario.
 //
+// eyesim-calibration-driver --measure-between: the same for the six points between the targets
+// alone (the two "between targets" lines), for a check that asks only how the cursor follows a
+// gaze the calibration never sampled.
+//
 // eyesim-calibration-driver --dwell-click N: shows the simulated user's dwell click. It opens a
 // small blue window in the screen's lower right quarter (the window manager does not place it)
 // and makes the simulated user look at its centre until a mouse button is pressed and released
@@ -132,7 +136,7 @@ Accuracy MeasureAt(Display* display, eyesim::ControlChannel& channel, const eyes
   return {sum.meanPix / count, sum.meanDeg / count, sum.worstPix, sum.worstDeg};
 }
 
-int Measure(Display* display, eyesim::ControlChannel& channel) {
+int Measure(Display* display, eyesim::ControlChannel& channel, bool atTargetsToo) {
   const auto cameras = eyesim::camerasFromEnvironment();
   if (!cameras.ok() || cameras.cameras.empty()) return 1;
   const eyesim::Rig rig =
@@ -144,10 +148,12 @@ int Measure(Display* display, eyesim::ControlChannel& channel) {
   // Halfway between neighbouring targets and off both of the targets' rows and columns.
   const std::vector<std::pair<double, double>> betweenTargets = {
       {0.3, 0.3}, {0.7, 0.3}, {0.3, 0.7}, {0.7, 0.7}, {0.2, 0.6}, {0.8, 0.4}};
-  const Accuracy atTargets = MeasureAt(display, channel, rig, targets);
+  if (atTargetsToo) {
+    const Accuracy atTargets = MeasureAt(display, channel, rig, targets);
+    std::printf("accuracy %.1f px %.2f deg\n", atTargets.meanPix, atTargets.meanDeg);
+  }
   const Accuracy between = MeasureAt(display, channel, rig, betweenTargets);
   channel.followScenario();
-  std::printf("accuracy %.1f px %.2f deg\n", atTargets.meanPix, atTargets.meanDeg);
   std::printf("accuracy between targets %.1f px %.2f deg\n", between.meanPix, between.meanDeg);
   std::printf("worst between targets %.1f px %.2f deg\n", between.worstPix, between.worstDeg);
   return 0;
@@ -175,6 +181,7 @@ int DwellClick(Display* display, eyesim::ControlChannel& channel, double seconds
 int main(int argc, char** argv) {
   double seconds = -1.0;
   bool measure = false;
+  bool measureAtTargets = true;
   bool dwellClick = false;
   if (argc == 3 && std::strcmp(argv[1], "--seconds") == 0) {
     seconds = std::atof(argv[2]);
@@ -183,9 +190,13 @@ int main(int argc, char** argv) {
     dwellClick = true;
   } else if (argc == 2 && std::strcmp(argv[1], "--measure") == 0) {
     measure = true;
+  } else if (argc == 2 && std::strcmp(argv[1], "--measure-between") == 0) {
+    measure = true;
+    measureAtTargets = false;
   } else if (argc != 1) {
     std::fprintf(stderr,
-                 "usage: eyesim-calibration-driver [--seconds N | --measure | --dwell-click N]\n");
+                 "usage: eyesim-calibration-driver [--seconds N | --measure | --measure-between | "
+                 "--dwell-click N]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -201,8 +212,8 @@ int main(int argc, char** argv) {
   }
 
   if (measure || dwellClick) {
-    const int result =
-        measure ? Measure(display, *channel) : DwellClick(display, *channel, seconds);
+    const int result = measure ? Measure(display, *channel, measureAtTargets)
+                               : DwellClick(display, *channel, seconds);
     XCloseDisplay(display);
     return result;
   }
