@@ -1,10 +1,15 @@
 // Synthetic mouse and keyboard input through XTest.
 #include "platform/x11/SyntheticInput.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <sys/uio.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/x11/VirtualKeyMap.h"
@@ -49,6 +54,50 @@ bool hasXTest(X11Display& display) {
   return XTestQueryExtension(display.native(), &eventBase, &errorBase, &major, &minor) != 0;
 }
 
+// The XTEST extension as XCB knows it; XCB fills in its opcode on first use.
+xcb_extension_t xtestExtension = {"XTEST", 0};
+
+constexpr std::uint8_t kFakeInputRequest = 2;  // XTEST's FakeInput
+constexpr std::uint8_t kMotionNotify = 6;
+
+// FakeInput's wire layout; XCB writes the opcodes and the length into the first four bytes.
+struct FakeInputRequest {
+  std::uint8_t majorOpcode = 0;
+  std::uint8_t minorOpcode = 0;
+  std::uint16_t length = 0;
+  std::uint8_t type = 0;
+  std::uint8_t detail = 0;  // for a motion: 0 absolute, 1 relative
+  std::uint8_t pad0[2] = {};
+  std::uint32_t time = 0;  // 0: CurrentTime
+  std::uint32_t root = 0;
+  std::uint8_t pad1[8] = {};
+  std::int16_t rootX = 0;
+  std::int16_t rootY = 0;
+  std::uint8_t pad2[7] = {};
+  std::uint8_t deviceId = 0;
+};
+static_assert(sizeof(FakeInputRequest) == 36, "FakeInput is 36 bytes on the wire");
+
+// Sends an absolute motion to the root window as one request and writes it out at once, without
+// reading the connection: Xlib's XFlush reads whatever the server sent after it writes, which
+// the per-frame move does not need. The request travels on the display's own connection, after
+// any request Xlib has buffered, so the server takes it in order with the display's others.
+bool sendMotion(X11Display& display, PixelPoint target) {
+  xcb_connection_t* connection = XGetXCBConnection(display.native());
+  FakeInputRequest request;
+  request.type = kMotionNotify;
+  request.root = static_cast<std::uint32_t>(display.rootWindow());
+  request.rootX = static_cast<std::int16_t>(target.xPix);
+  request.rootY = static_cast<std::int16_t>(target.yPix);
+  // XCB uses the two entries before the request's own for its length and padding.
+  iovec parts[4] = {};
+  parts[2].iov_base = &request;
+  parts[2].iov_len = sizeof(request);
+  const xcb_protocol_request_t kind{2, &xtestExtension, kFakeInputRequest, 1};
+  if (xcb_send_request(connection, 0, parts + 2, &kind) == 0) return false;
+  return xcb_flush(connection) > 0;
+}
+
 X11Result finish(X11ErrorTrap& trap, bool sent) {
   // The round trip makes the server process the input before the call returns.
   return trap.sync() == 0 && sent ? X11Result::Ok : X11Result::Failed;
@@ -57,7 +106,10 @@ X11Result finish(X11ErrorTrap& trap, bool sent) {
 }  // namespace
 
 SyntheticInput::SyntheticInput(X11Display& display)
-    : display_(display), available_(hasXTest(display)) {}
+    : display_(display), available_(hasXTest(display)) {
+  // XCB asks for the extension's opcode here, so the first move needs no round trip.
+  if (available_) xcb_get_extension_data(XGetXCBConnection(display_.native()), &xtestExtension);
+}
 
 X11Result SyntheticInput::readiness() const {
   if (!display_.isOpen()) return X11Result::NoDisplay;
@@ -86,10 +138,7 @@ X11Result SyntheticInput::sendCursorMove(PixelPoint point, std::optional<PixelSi
   // No trap: an error for this request arrives after the call, and the installed handler
   // ignores an error that no trap waits for.
   X11ErrorTrap::installHandler();
-  const bool sent = XTestFakeMotionEvent(display_.native(), DefaultScreen(display_.native()),
-                                         target->xPix, target->yPix, CurrentTime) != 0;
-  XFlush(display_.native());
-  return sent ? X11Result::Ok : X11Result::Failed;
+  return sendMotion(display_, *target) ? X11Result::Ok : X11Result::Failed;
 }
 
 X11Result SyntheticInput::sendButtons(std::optional<PixelPoint> at,

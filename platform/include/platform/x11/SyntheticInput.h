@@ -39,8 +39,9 @@ class SyntheticInput {
   X11Result moveCursorTo(PixelPoint point);
 
   // Moves the cursor to the screen pixel of a screen of the given size (a ScreenSizeWatch's),
-  // clamped as moveCursorTo does, as one request sent at once without waiting for the server:
-  // the per-frame cursor move of the gaze user. Later requests on this display are processed
+  // clamped as moveCursorTo does, as one request sent at once without waiting for the server
+  // and without reading what it sent (two system calls): the per-frame cursor move of the gaze
+  // user. Later requests on this display are processed
   // after it, but another client may still see the old position for a moment. Failed when the
   // size is empty; an error of the server for the move is ignored.
   X11Result sendCursorMove(PixelPoint point, std::optional<PixelSize> screen);
