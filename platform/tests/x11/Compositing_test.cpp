@@ -1,0 +1,41 @@
+// The compositing manager's presence on a private server of the test's own: none at first, one
+// while a client holds the screen's compositing selection, none again once that client is gone.
+#include "platform/x11/Compositing.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "CompositingSelectionHolder.h"
+#include "PrivateXServer.h"
+#include "platform/x11/X11Display.h"
+
+namespace platform {
+namespace {
+
+TEST(CompositingTest, RunsOnlyWhileAClientHoldsTheScreensCompositingSelection) {
+  x11test::PrivateXServer server(320, 240);
+  ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start";
+  X11Display asking(server.name());
+  ASSERT_TRUE(asking.isOpen());
+  EXPECT_EQ(compositingManagerRunning(asking), std::optional(false))
+      << "a bare server has no compositor";
+
+  {
+    x11test::CompositingSelectionHolder manager(server.name());
+    ASSERT_TRUE(manager.held()) << "the stand-in could not take the compositing selection";
+    EXPECT_EQ(compositingManagerRunning(asking), std::optional(true))
+        << "the compositing selection is held, yet no compositor was seen";
+  }
+  EXPECT_EQ(compositingManagerRunning(asking), std::optional(false))
+      << "the client holding the selection is gone, yet a compositor was seen";
+}
+
+TEST(CompositingTest, NoDisplayGivesNoAnswer) {
+  X11Display nowhere(":65000");
+  ASSERT_FALSE(nowhere.isOpen());
+  EXPECT_FALSE(compositingManagerRunning(nowhere).has_value());
+}
+
+}  // namespace
+}  // namespace platform
