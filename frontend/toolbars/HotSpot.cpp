@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QtDebug>
 
+#include "DesktopBlending.h"
 #include "GazeWindow.h"
 #include "HotSpotPainting.h"
 #include "HotSpotSettings.h"
@@ -46,6 +47,7 @@ void HotSpot::setOnScreenPercent(double percent) {
 
 void HotSpot::setOpacity(qreal opacity) {
   opacity_ = opacity;
+  refreshShape();
   update();
 }
 
@@ -93,6 +95,7 @@ void HotSpot::readSettings() {
   setOnScreenPercent(
       onScreenPercentFromSetting(settings.onScreenDepth, layoutPercent, onScreenPercent_));
   activationOffsetPix_ = settings.activationOffsetPix;
+  toolbarColor_ = settings.toolbarColor;
   place(settings.screen);
   referenceRect_ = activationRect(settings.screen, activationOffsetPix_);
   update();
@@ -108,6 +111,7 @@ void HotSpot::place(const QRect& reference) {
   if (!placement) return;
   setGeometry(placement->geometry);
   onScreenFraction_ = placement->onScreenFraction;
+  refreshShape();
 }
 
 HotSpotShape HotSpot::shape() const {
@@ -128,6 +132,8 @@ void HotSpot::fadeIn() {
   if (isHidden() && !calibrationActive_) {
     update();
     show();
+  } else if (isVisible()) {
+    chooseForm();
   }
 }
 
@@ -152,8 +158,9 @@ bool HotSpot::connectToHub(QObject* hub) {
   // calibration screen has closed.
   if (hub->metaObject()->indexOfSignal("calibrationActive(bool)") < 0 ||
       !connect(hub, SIGNAL(calibrationActive(bool)), this, SLOT(handleCalibrationActive(bool)))) {
-    qWarning() << objectName() << "stays shown during calibrations: the hub has no "
-                                  "calibrationActive(bool)";
+    qWarning() << objectName()
+               << "stays shown during calibrations: the hub has no "
+                  "calibrationActive(bool)";
   }
   return hooked;
 }
@@ -198,20 +205,72 @@ void HotSpot::on_positionAndSource(QPoint pos, Hakmar_Source source) {
 void HotSpot::cutTraceHole(QPoint local) {
   if (local == maskPoint_) return;
   maskPoint_ = local;
-  const int half = kTraceHolePix / 2;
-  const QRegion hole(QRect(local.x() - half, local.y() - half, kTraceHolePix, kTraceHolePix),
-                     QRegion::Ellipse);
-  setMask(QRegion(rect()).subtracted(hole));
+  holeCut_ = true;
+  refreshShape();
   update();
 }
 
 void HotSpot::clearMaskAndPoint() {
   if (maskPoint_ != QPoint(-1, -1)) {
     maskPoint_ = QPoint(-1, -1);
-    clearMask();
+    holeCut_ = false;
+    refreshShape();
     update();
   }
   hovered_ = false;
+}
+
+HotSpotLook HotSpot::currentLook() const {
+  HotSpotLook look;
+  look.rect = rect();
+  look.edge = edge_;
+  look.color = color_;
+  look.opacity = opacity_;
+  look.rounded = rounded_;
+  look.onScreenFraction = onScreenFraction_;
+  return look;
+}
+
+void HotSpot::chooseForm() {
+  const bool translucent = desktopBlendsWindows();
+  if (translucent != translucent_) {
+    qDebug() << objectName()
+             << (translucent ? "is drawn translucent: the desktop blends windows"
+                             : "is drawn opaque in its shape: the desktop does not blend windows");
+    translucent_ = translucent;
+  }
+  refreshShape();
+  update();
+}
+
+// Translucent, the window is masked only around the trace hole. Opaque, it is masked to the
+// visible shape, less the hole, and to nothing while disabled (it paints nothing then). A mask that would be empty lies outside the window instead:
+// an empty mask means none, which would show the whole window.
+void HotSpot::refreshShape() {
+  QRegion wanted;
+  if (!translucent_) {
+    const HotSpotLook look = currentLook();
+    if (!opaqueLook_ || *opaqueLook_ != look || opaqueOver_ != toolbarColor_) {
+      opaque_ = opaqueHotSpot(look, toolbarColor_);
+      opaqueLook_ = look;
+      opaqueOver_ = toolbarColor_;
+    }
+    if (isEnabled()) wanted = opaque_.shape;
+  } else if (holeCut_) {
+    wanted = QRegion(rect());
+  }
+  if (holeCut_) {
+    const int half = kTraceHolePix / 2;
+    wanted -=
+        QRegion(QRect(maskPoint_.x() - half, maskPoint_.y() - half, kTraceHolePix, kTraceHolePix),
+                QRegion::Ellipse);
+  }
+  if (translucent_ && !holeCut_) {
+    if (!mask().isEmpty()) clearMask();
+    return;
+  }
+  if (wanted.isEmpty()) wanted = QRegion(-1, -1, 1, 1);
+  if (wanted != mask()) setMask(wanted);
 }
 
 void HotSpot::mouseMoveEvent(QMouseEvent* event) {
@@ -240,16 +299,25 @@ void HotSpot::leaveEvent(QEvent* event) {
 void HotSpot::paintEvent(QPaintEvent*) {
   if (!isEnabled()) return;
   QPainter painter(this);
-  HotSpotLook look;
-  look.rect = rect();
-  look.edge = edge_;
-  look.color = color_;
-  look.opacity = opacity_;
-  look.rounded = rounded_;
-  look.onScreenFraction = onScreenFraction_;
-  paintHotSpot(painter, look);
+  if (translucent_) {
+    paintHotSpot(painter, currentLook());
+    return;
+  }
+  refreshShape();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(0, 0, opaque_.picture);
 }
 
-void HotSpot::showEvent(QShowEvent*) {}
+void HotSpot::resizeEvent(QResizeEvent* event) {
+  refreshShape();
+  QWidget::resizeEvent(event);
+}
+
+void HotSpot::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::EnabledChange) refreshShape();
+  QWidget::changeEvent(event);
+}
+
+void HotSpot::showEvent(QShowEvent*) { chooseForm(); }
 
 }  // namespace ravix

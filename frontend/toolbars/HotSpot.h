@@ -14,6 +14,11 @@
 // hovered (a position beyond the edge or artificialHover sets it, a position off the hot spot
 // clears it). Hidden while a calibration runs (handleCalibrationActive), and no position opens
 // it then. GUI thread only.
+//
+// Drawn translucent where the desktop blends windows; where it does not (X11 without a
+// compositing manager, asked each time the hot spot shows or fades in), the window is shaped to
+// the hot spot's visible shape and drawn opaque over the toolbars' colour (HotSpotPainting), so
+// it never covers the desktop with a black block.
 #pragma once
 
 #include <QColor>
@@ -23,8 +28,10 @@
 #include <QRect>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "HotSpotGeometry.h"
+#include "HotSpotPainting.h"
 #include "hakmar/HakmarVocabulary.h"
 
 class QPropertyAnimation;
@@ -106,6 +113,8 @@ class HotSpot : public QWidget {
   double onScreenFraction() const { return onScreenFraction_; }
   // Where the trace hole was last cut, in local coordinates; (-1, -1) when none.
   QPoint maskPoint() const { return maskPoint_; }
+  // True while drawn translucent; false while drawn opaque in its shape.
+  bool isTranslucent() const { return translucent_; }
 
  signals:
   // The hot spot was looked at beyond the edge (eyeHover: the position came from the eye
@@ -146,6 +155,8 @@ class HotSpot : public QWidget {
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -157,6 +168,12 @@ class HotSpot : public QWidget {
   void place(const QRect& reference);
   void animateOpacity(qreal to, QEasingCurve::Type easing);
   HotSpotShape shape() const;
+  HotSpotLook currentLook() const;
+  // Asks the desktop whether it blends windows and redraws in the form that fits.
+  void chooseForm();
+  // Brings the opaque picture and the window's mask up to date with the look, the form and the
+  // trace hole.
+  void refreshShape();
 
   // Layout values.
   QPointer<QWidget> link_;
@@ -181,6 +198,16 @@ class HotSpot : public QWidget {
   bool hovered_ = false;
   bool rounded_ = true;
   bool active_ = true;
+
+  // The form it is drawn in, and in the opaque form the picture and shape of the look it was
+  // made for.
+  bool translucent_ = true;
+  QColor toolbarColor_{200, 200, 200};
+  OpaqueHotSpot opaque_;
+  std::optional<HotSpotLook> opaqueLook_;
+  QColor opaqueOver_;
+  // Whether the trace hole is cut now (the mask point alone does not say: it starts at (0, 0)).
+  bool holeCut_ = false;
 };
 
 }  // namespace ravix

@@ -1,10 +1,12 @@
 // Drawing a hot spot's shape.
 #include "HotSpotPainting.h"
 
+#include <QBitmap>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <cmath>
 
 #include "HotSpotGeometry.h"
 
@@ -111,6 +113,41 @@ void paintHotSpot(QPainter& painter, const HotSpotLook& look) {
     paintPlain(painter, look);
   }
   painter.restore();
+}
+
+OpaqueHotSpot opaqueHotSpot(const HotSpotLook& look, const QColor& backdrop) {
+  OpaqueHotSpot opaque;
+  if (look.rect.isEmpty()) return opaque;
+  HotSpotLook local = look;
+  local.rect = QRect(QPoint(0, 0), look.rect.size());
+  QImage translucent(local.rect.size(), QImage::Format_ARGB32_Premultiplied);
+  translucent.fill(Qt::transparent);
+  {
+    QPainter painter(&translucent);
+    paintHotSpot(painter, local);
+  }
+  const int leastAlpha = static_cast<int>(std::ceil(kOpaqueShapeAlpha * 255));
+  QImage mask(local.rect.size(), QImage::Format_MonoLSB);
+  mask.setColorCount(2);
+  mask.setColor(0, qRgb(255, 255, 255));  // not part of the shape
+  mask.setColor(1, qRgb(0, 0, 0));        // part of it
+  mask.fill(0);
+  for (int y = 0; y < translucent.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(translucent.constScanLine(y));
+    for (int x = 0; x < translucent.width(); ++x) {
+      if (qAlpha(line[x]) >= leastAlpha) mask.setPixel(x, y, 1);
+    }
+  }
+  opaque.shape = QRegion(QBitmap::fromImage(mask));
+  opaque.shape.translate(look.rect.topLeft());
+
+  QColor under = backdrop.isValid() ? backdrop : QColor(Qt::lightGray);
+  under.setAlpha(255);
+  opaque.picture = QImage(local.rect.size(), QImage::Format_RGB32);
+  opaque.picture.fill(under);
+  QPainter painter(&opaque.picture);
+  painter.drawImage(0, 0, translucent);
+  return opaque;
 }
 
 }  // namespace ravix

@@ -16,6 +16,8 @@ HotSpotSettings readHotSpotSettings() {
   settings.screen = screenIdGeometry(readIntSetting(profile, QStringLiteral("ScreenId")));
   settings.onScreenDepth =
       readTextSetting(profile, QStringLiteral("Toolbar/hot_spot_on_screen_depth_percent"));
+  const QColor toolbarColor(readTextSetting(profile, QStringLiteral("Toolbar/color")));
+  if (toolbarColor.isValid()) settings.toolbarColor = toolbarColor;
   const QString offsetKey = QStringLiteral("Toolbar/activation_offset");
   const bool offsetMissing = !profile.contains(offsetKey);
   settings.activationOffsetPix = readSettingWritingBack(profile, offsetKey).toInt();
