@@ -233,19 +233,21 @@ HotSpotLook HotSpot::currentLook() const {
 
 void HotSpot::chooseForm() {
   const bool translucent = desktopBlendsWindows();
-  if (translucent != translucent_) {
+  if (!formChosen_ || translucent != translucent_) {
     qDebug() << objectName()
              << (translucent ? "is drawn translucent: the desktop blends windows"
                              : "is drawn opaque in its shape: the desktop does not blend windows");
     translucent_ = translucent;
+    formChosen_ = true;
   }
   refreshShape();
   update();
 }
 
 // Translucent, the window is masked only around the trace hole. Opaque, it is masked to the
-// visible shape, less the hole, and to nothing while disabled (it paints nothing then). A mask that would be empty lies outside the window instead:
-// an empty mask means none, which would show the whole window.
+// visible shape, less the hole, and to nothing while disabled (it paints nothing then). A mask that
+// would be empty lies outside the window instead: an empty mask means none, which would show the
+// whole window.
 void HotSpot::refreshShape() {
   QRegion wanted;
   if (!translucent_) {

@@ -202,6 +202,7 @@ class HotSpot : public QWidget {
   // The form it is drawn in, and in the opaque form the picture and shape of the look it was
   // made for.
   bool translucent_ = true;
+  bool formChosen_ = false;
   QColor toolbarColor_{200, 200, 200};
   OpaqueHotSpot opaque_;
   std::optional<HotSpotLook> opaqueLook_;

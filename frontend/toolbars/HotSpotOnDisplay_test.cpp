@@ -1,14 +1,22 @@
 // A hot spot shown on the real X display (Xvfb with a window manager) stands where its placement
 // says, partly beyond the screen edge, on every edge, and draws its shape on the screen side.
+// The display has no compositing manager, as many desktops have none: the hot spot shows only
+// its shape, opaque, and the desktop around it; while a client holds the compositing selection
+// it is drawn translucent.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QWidget>
+#include <cstdio>
 #include <memory>
+#include <string>
 
+#include "CompositingSelectionHolder.h"
 #include "EventLoopWaits.h"
 #include "HotSpot.h"
 #include "HotSpotGeometry.h"
@@ -99,6 +107,112 @@ TEST_F(HotSpotOnDisplayTest, TheShapeIsDrawnOnTheScreenJustInsideTheEdge) {
       5000);
   EXPECT_TRUE(drawn) << "waited for the hot spot's blue at (" << probe.x() << ", " << probe.y()
                      << "); the screen shows #" << std::hex << seen;
+}
+
+// The screen's pixels in `area` (screen coordinates), as a person sees them.
+QImage screenPixels(const QRect& area) {
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+bool isGreen(QRgb pixel) { return qGreen(pixel) > 200 && qRed(pixel) < 60 && qBlue(pixel) < 60; }
+bool isBlack(QRgb pixel) { return qRed(pixel) < 40 && qGreen(pixel) < 40 && qBlue(pixel) < 40; }
+
+std::string hex(QRgb pixel) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06x", pixel & 0xffffffu);
+  return text;
+}
+
+// A plain green window under the left part of the screen: what the desktop shows there.
+class GreenDesktop : public QWidget {
+ public:
+  explicit GreenDesktop(const QRect& area)
+      : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint) {
+    setGeometry(area);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 255, 0)); }
+};
+
+TEST_F(HotSpotOnDisplayTest, WithoutACompositorOnlyTheShapeCoversTheDesktopAndNothingIsBlack) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  GreenDesktop desktop(QRect(0, 0, screen.width() / 3, screen.height()));
+  desktop.show();
+  const QPoint desktopProbe(screen.width() / 6, screen.height() / 2);
+  ASSERT_TRUE(processEventsUntil(
+      [&] { return isGreen(screenPixels(QRect(desktopProbe, QSize(1, 1))).pixel(0, 0)); }, 5000))
+      << "waited for the green desktop window";
+
+  HotSpot spot;
+  spot.setEdge(HotSpot::kLeft);
+  spot.setOffScreenPercent(0.05);
+  spot.setOnScreenPercent(0.10);
+  spot.setEdgePercent(0.5);
+  spot.setPosPercent(0.25);
+  spot.setColor(Qt::blue);
+  spot.updateUsingOnScreenPercent();
+  spot.show();
+  // The part of the hot spot on the screen; the middle of its flat side; an inner corner.
+  const QRect onScreen = spot.geometry().intersected(screen);
+  const QPoint middle(2, onScreen.center().y());
+  const QPoint corner(onScreen.right() - 2, onScreen.top() + 2);
+  QImage seen;
+  const bool drawn = processEventsUntil(
+      [&] {
+        seen = screenPixels(onScreen);
+        const QRgb atMiddle = seen.pixel(middle - onScreen.topLeft());
+        return qBlue(atMiddle) > 150 && qRed(atMiddle) < 100;
+      },
+      5000);
+  ASSERT_FALSE(seen.isNull()) << "the screen could not be read";
+  ASSERT_TRUE(drawn) << "waited for the hot spot's blue at the middle of the screen edge; it is "
+                     << hex(seen.pixel(middle - onScreen.topLeft()));
+  EXPECT_FALSE(spot.isTranslucent());
+  EXPECT_TRUE(isGreen(seen.pixel(corner - onScreen.topLeft())))
+      << "the desktop is hidden at the hot spot's inner corner, outside its shape: "
+      << hex(seen.pixel(corner - onScreen.topLeft()));
+  int green = 0;
+  for (int y = 0; y < seen.height(); ++y) {
+    for (int x = 0; x < seen.width(); ++x) {
+      ASSERT_FALSE(isBlack(seen.pixel(x, y)))
+          << "a black pixel at (" << x + onScreen.x() << ", " << y + onScreen.y() << ") over the "
+          << onScreen.width() << " x " << onScreen.height() << " hot spot";
+      if (isGreen(seen.pixel(x, y))) ++green;
+    }
+  }
+  EXPECT_GT(green, seen.width() * seen.height() / 4)
+      << "the desktop shows around the half ellipse (its inner corners and ends)";
+
+  // A gaze on the screen side cuts the small trace hole into the shape, not into the whole window.
+  const QPoint gaze = middle + QPoint(6, 0);
+  spot.handleHook(gaze, -100, HAKMAR_EVENT_MOVE, 0, HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE);
+  const QPoint origin = spot.geometry().topLeft();
+  EXPECT_FALSE(spot.mask().contains(gaze - origin)) << "no hole under the gaze";
+  EXPECT_TRUE(spot.mask().contains(gaze - origin + QPoint(0, 20))) << "the shape around it";
+  EXPECT_FALSE(spot.mask().contains(corner - origin)) << "the hole opened the whole window";
+  spot.handleHook(QPoint(screen.width() / 2, screen.height() / 2), -100, HAKMAR_EVENT_MOVE, 0,
+                  HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE);
+  EXPECT_TRUE(spot.mask().contains(gaze - origin)) << "the hole closes once the gaze has left";
+  EXPECT_FALSE(spot.mask().contains(corner - origin));
+
+  // A compositing manager starts: the hot spot is drawn translucent from its next fade in, and
+  // opaque in its shape again once the compositing manager has gone.
+  {
+    platform::x11test::CompositingSelectionHolder compositor;
+    ASSERT_TRUE(compositor.held()) << "the compositing selection could not be taken";
+    spot.fadeIn();
+    EXPECT_TRUE(spot.isTranslucent()) << "a compositing manager runs";
+    EXPECT_TRUE(spot.mask().isEmpty()) << "translucent, the whole window is drawn";
+  }
+  spot.fadeIn();
+  EXPECT_FALSE(spot.isTranslucent()) << "the compositing manager has gone";
+  EXPECT_TRUE(processEventsUntil(
+      [&] { return isGreen(screenPixels(QRect(corner, QSize(1, 1))).pixel(0, 0)); }, 5000))
+      << "waited for the desktop at the hot spot's inner corner once the compositor had gone";
 }
 
 }  // namespace

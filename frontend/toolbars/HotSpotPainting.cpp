@@ -1,12 +1,12 @@
 // Drawing a hot spot's shape.
 #include "HotSpotPainting.h"
 
-#include <QBitmap>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
+#include <vector>
 
 #include "HotSpotGeometry.h"
 
@@ -126,19 +126,24 @@ OpaqueHotSpot opaqueHotSpot(const HotSpotLook& look, const QColor& backdrop) {
     QPainter painter(&translucent);
     paintHotSpot(painter, local);
   }
+  // One rectangle per run of shown pixels in a row: rows in order, runs left to right, as
+  // QRegion::setRects takes them.
   const int leastAlpha = static_cast<int>(std::ceil(kOpaqueShapeAlpha * 255));
-  QImage mask(local.rect.size(), QImage::Format_MonoLSB);
-  mask.setColorCount(2);
-  mask.setColor(0, qRgb(255, 255, 255));  // not part of the shape
-  mask.setColor(1, qRgb(0, 0, 0));        // part of it
-  mask.fill(0);
+  std::vector<QRect> runs;
   for (int y = 0; y < translucent.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(translucent.constScanLine(y));
-    for (int x = 0; x < translucent.width(); ++x) {
-      if (qAlpha(line[x]) >= leastAlpha) mask.setPixel(x, y, 1);
+    int x = 0;
+    while (x < translucent.width()) {
+      if (qAlpha(line[x]) < leastAlpha) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < translucent.width() && qAlpha(line[x]) >= leastAlpha) ++x;
+      runs.emplace_back(start, y, x - start, 1);
     }
   }
-  opaque.shape = QRegion(QBitmap::fromImage(mask));
+  opaque.shape.setRects(runs.data(), static_cast<int>(runs.size()));
   opaque.shape.translate(look.rect.topLeft());
 
   QColor under = backdrop.isValid() ? backdrop : QColor(Qt::lightGray);
