@@ -126,7 +126,7 @@ std::string hex(QRgb pixel) {
   return text;
 }
 
-// A plain green window under the left part of the screen: what the desktop shows there.
+// A plain green window: what the desktop shows.
 class GreenDesktop : public QWidget {
  public:
   explicit GreenDesktop(const QRect& area)
@@ -138,56 +138,107 @@ class GreenDesktop : public QWidget {
   void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 255, 0)); }
 };
 
-TEST_F(HotSpotOnDisplayTest, WithoutACompositorOnlyTheShapeCoversTheDesktopAndNothingIsBlack) {
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  GreenDesktop desktop(QRect(0, 0, screen.width() / 3, screen.height()));
-  desktop.show();
-  const QPoint desktopProbe(screen.width() / 6, screen.height() / 2);
-  ASSERT_TRUE(processEventsUntil(
-      [&] { return isGreen(screenPixels(QRect(desktopProbe, QSize(1, 1))).pixel(0, 0)); }, 5000))
-      << "waited for the green desktop window";
+// The middle of the flat side of a hot spot's part on the screen (2 pixels in from the edge), and
+// an inner corner of it, outside the half ellipse.
+QPoint flatSideMiddle(int edge, const QRect& r) {
+  switch (edge) {
+    case kLeftEdge:
+      return {r.left() + 2, r.center().y()};
+    case kRightEdge:
+      return {r.right() - 2, r.center().y()};
+    case kTopEdge:
+      return {r.center().x(), r.top() + 2};
+    default:
+      return {r.center().x(), r.bottom() - 2};
+  }
+}
+QPoint innerCorner(int edge, const QRect& r) {
+  switch (edge) {
+    case kLeftEdge:
+      return {r.right() - 2, r.top() + 2};
+    case kRightEdge:
+      return {r.left() + 2, r.top() + 2};
+    case kTopEdge:
+      return {r.left() + 2, r.bottom() - 2};
+    default:
+      return {r.left() + 2, r.top() + 2};
+  }
+}
 
-  HotSpot spot;
-  spot.setEdge(HotSpot::kLeft);
-  spot.setOffScreenPercent(0.05);
-  spot.setOnScreenPercent(0.10);
-  spot.setEdgePercent(0.5);
-  spot.setPosPercent(0.25);
+void placeOn(HotSpot& spot, int edge) {
+  const HotSpotShape shape = shapeOn(edge);
+  spot.setEdge(edge);
+  spot.setOffScreenPercent(shape.offScreenPercent);
+  spot.setOnScreenPercent(shape.onScreenPercent);
+  spot.setEdgePercent(shape.edgePercent);
+  spot.setPosPercent(shape.posPercent);
   spot.setColor(Qt::blue);
   spot.updateUsingOnScreenPercent();
-  spot.show();
-  // The part of the hot spot on the screen; the middle of its flat side; an inner corner.
-  const QRect onScreen = spot.geometry().intersected(screen);
-  const QPoint middle(2, onScreen.center().y());
-  const QPoint corner(onScreen.right() - 2, onScreen.top() + 2);
-  QImage seen;
-  const bool drawn = processEventsUntil(
-      [&] {
-        seen = screenPixels(onScreen);
-        const QRgb atMiddle = seen.pixel(middle - onScreen.topLeft());
-        return qBlue(atMiddle) > 150 && qRed(atMiddle) < 100;
-      },
-      5000);
-  ASSERT_FALSE(seen.isNull()) << "the screen could not be read";
-  ASSERT_TRUE(drawn) << "waited for the hot spot's blue at the middle of the screen edge; it is "
-                     << hex(seen.pixel(middle - onScreen.topLeft()));
-  EXPECT_FALSE(spot.isTranslucent());
-  EXPECT_TRUE(isGreen(seen.pixel(corner - onScreen.topLeft())))
-      << "the desktop is hidden at the hot spot's inner corner, outside its shape: "
-      << hex(seen.pixel(corner - onScreen.topLeft()));
-  int green = 0;
-  for (int y = 0; y < seen.height(); ++y) {
-    for (int x = 0; x < seen.width(); ++x) {
-      ASSERT_FALSE(isBlack(seen.pixel(x, y)))
-          << "a black pixel at (" << x + onScreen.x() << ", " << y + onScreen.y() << ") over the "
-          << onScreen.width() << " x " << onScreen.height() << " hot spot";
-      if (isGreen(seen.pixel(x, y))) ++green;
-    }
-  }
-  EXPECT_GT(green, seen.width() * seen.height() / 4)
-      << "the desktop shows around the half ellipse (its inner corners and ends)";
+}
 
-  // A gaze on the screen side cuts the small trace hole into the shape, not into the whole window.
+// Each edge's hot spot over a green desktop: its blue at the middle of the screen edge, the
+// desktop at its inner corners and ends, and not one black pixel.
+TEST_F(HotSpotOnDisplayTest, WithoutACompositorOnlyTheShapeCoversTheDesktopAndNothingIsBlack) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  GreenDesktop desktop(screen);
+  desktop.show();
+  ASSERT_TRUE(processEventsUntil(
+      [&] { return isGreen(screenPixels(QRect(screen.center(), QSize(1, 1))).pixel(0, 0)); }, 5000))
+      << "waited for the green desktop window";
+
+  for (int edge : {kLeftEdge, kRightEdge, kTopEdge, kBottomEdge}) {
+    HotSpot spot;
+    placeOn(spot, edge);
+    spot.show();
+    const QRect onScreen = spot.geometry().intersected(screen);
+    const QPoint middle = flatSideMiddle(edge, onScreen) - onScreen.topLeft();
+    QImage seen;
+    const bool drawn = processEventsUntil(
+        [&] {
+          seen = screenPixels(onScreen);
+          return !seen.isNull() && qBlue(seen.pixel(middle)) > 150 &&
+                 qRed(seen.pixel(middle)) < 100;
+        },
+        5000);
+    ASSERT_FALSE(seen.isNull()) << "the screen could not be read";
+    ASSERT_TRUE(drawn) << "edge " << edge << ": waited for the hot spot's blue at the middle of "
+                       << "the screen edge; it is " << hex(seen.pixel(middle));
+    EXPECT_FALSE(spot.isTranslucent()) << "edge " << edge;
+    const QPoint corner = innerCorner(edge, onScreen) - onScreen.topLeft();
+    EXPECT_TRUE(isGreen(seen.pixel(corner)))
+        << "edge " << edge << ": the desktop is hidden at the inner corner, outside the shape: "
+        << hex(seen.pixel(corner));
+    int green = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+      for (int x = 0; x < seen.width(); ++x) {
+        ASSERT_FALSE(isBlack(seen.pixel(x, y)))
+            << "edge " << edge << ": a black pixel at (" << x + onScreen.x() << ", "
+            << y + onScreen.y() << ") over the " << onScreen.width() << " x " << onScreen.height()
+            << " hot spot";
+        if (isGreen(seen.pixel(x, y))) ++green;
+      }
+    }
+    EXPECT_GT(green, seen.width() * seen.height() / 4)
+        << "edge " << edge << ": the desktop shows around the half ellipse";
+  }
+}
+
+// The trace hole cuts into the shape only, and a compositing manager that starts or stops is
+// seen when the hot spot next fades in.
+TEST_F(HotSpotOnDisplayTest, TheTraceHoleStaysInTheShapeAndACompositorIsSeenAtTheNextFadeIn) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  HotSpot spot;
+  placeOn(spot, kLeftEdge);
+  spot.show();
+  ASSERT_TRUE(processEventsUntil([&] { return !spot.mask().isEmpty(); }, 5000))
+      << "waited for the hot spot's shape";
+  EXPECT_FALSE(spot.isTranslucent());
+  const QRect onScreen = spot.geometry().intersected(screen);
+  const QPoint middle = flatSideMiddle(kLeftEdge, onScreen);
+  const QPoint corner = innerCorner(kLeftEdge, onScreen);
+
+  // A gaze on the screen side cuts the small trace hole into the shape, not into the whole
+  // window.
   const QPoint gaze = middle + QPoint(6, 0);
   spot.handleHook(gaze, -100, HAKMAR_EVENT_MOVE, 0, HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE);
   const QPoint origin = spot.geometry().topLeft();
@@ -210,9 +261,7 @@ TEST_F(HotSpotOnDisplayTest, WithoutACompositorOnlyTheShapeCoversTheDesktopAndNo
   }
   spot.fadeIn();
   EXPECT_FALSE(spot.isTranslucent()) << "the compositing manager has gone";
-  EXPECT_TRUE(processEventsUntil(
-      [&] { return isGreen(screenPixels(QRect(corner, QSize(1, 1))).pixel(0, 0)); }, 5000))
-      << "waited for the desktop at the hot spot's inner corner once the compositor had gone";
+  EXPECT_FALSE(spot.mask().contains(corner - origin)) << "opaque, in its shape again";
 }
 
 }  // namespace

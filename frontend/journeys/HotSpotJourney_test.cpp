@@ -1,0 +1,119 @@
+// The left hot spot over the person's program on a desktop without a compositing manager (these
+// displays have none, nor have many real desktops): the person sees its shape and their program
+// around it, never a black block over both, before and after they open its toolbar by looking
+// beyond the screen's edge.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "GazeJourney.h"
+#include "ScreenColours.h"
+#include "platform/x11/WindowSearch.h"
+#include "platform/x11/X11Display.h"
+
+namespace ravix::journeys {
+namespace {
+
+using namespace std::chrono_literals;
+using eyesim::driver::ScreenEdge;
+
+constexpr auto kLookLimit = 10s;
+// Where the person's program starts; the hot spot is looked at from a little further in.
+constexpr int kClientXPix = 24;
+constexpr int kSeenFromXPix = kClientXPix + 4;
+// The program's text is black on white: a letter of it is a small black patch.
+constexpr int kLetterPix = 24;
+
+bool isBlack(std::uint32_t rgb) {
+  return ((rgb >> 16) & 0xff) < 40 && ((rgb >> 8) & 0xff) < 40 && (rgb & 0xff) < 40;
+}
+bool isWhite(std::uint32_t rgb) {
+  return ((rgb >> 16) & 0xff) > 230 && ((rgb >> 8) & 0xff) > 230 && (rgb & 0xff) > 230;
+}
+// The shipped layout's blue hot spot, also where it is laid over the toolbars' grey.
+bool isHotSpotBlue(std::uint32_t rgb) {
+  return (rgb & 0xff) > 180 && ((rgb >> 16) & 0xff) < 170 && ((rgb >> 8) & 0xff) < 170;
+}
+
+// The part over the person's program of the viewable hot spot that stands beyond the left edge.
+std::optional<PixelRect> leftHotSpotOnScreen() {
+  platform::X11Display display;
+  for (const platform::WindowId window : platform::topLevelWindows(display)) {
+    if (platform::windowTitle(display, window) != "Ravix hot spot") continue;
+    const auto placement = platform::windowPlacement(display, window);
+    if (!placement || !placement->viewable || placement->topLeft.xPix >= 0) continue;
+    if (placement->size.heightPix <= placement->size.widthPix) continue;  // the top one
+    return PixelRect{kSeenFromXPix, placement->topLeft.yPix,
+                     placement->topLeft.xPix + placement->size.widthPix - kSeenFromXPix,
+                     placement->size.heightPix};
+  }
+  return std::nullopt;
+}
+
+// What the person sees over the hot spot's place: empty when it is its blue shape with their
+// program's white around it and no black patch larger than a letter; otherwise what is wrong.
+std::string wrongWithTheLook(Display* display, const PixelRect& area) {
+  std::ostringstream wrong;
+  const int all = area.widthPix * area.heightPix;
+  const int blue = eyesim::journey::countPixels(display, area, isHotSpotBlue);
+  const int white = eyesim::journey::countPixels(display, area, isWhite);
+  const auto black = eyesim::journey::largestPatch(display, area, isBlack);
+  if (blue <= 0) wrong << "no pixel of the hot spot's blue; ";
+  if (white < all / 4) {
+    wrong << "the program shows in " << white << " of its " << all << " pixels (wanted a quarter "
+          << "at least, around the half ellipse); ";
+  }
+  if (black && (black->box.widthPix > kLetterPix || black->box.heightPix > kLetterPix)) {
+    wrong << "a black patch of " << black->pixels << " pixels over " << rectText(black->box)
+          << "; ";
+  }
+  return wrong.str();
+}
+
+TEST_F(GazeJourney, WithoutACompositorTheLeftHotSpotShowsOnlyItsShapeOverTheProgram) {
+  JourneySetup setup;
+  // The person's program under the left hot spot (the shipped layout's, 30 % to 70 % of the left
+  // edge), clear of the rest window in the lower right quarter. It stands a little off the edge,
+  // where the person would take it for a toolbar; what lies between is not looked at.
+  setup.client.xPix = kClientXPix;
+  setup.client.yPix = 160;
+  setup.client.widthPix = 520;
+  setup.client.heightPix = 760;
+  ASSERT_NO_FATAL_FAILURE(begin("hot-spot-look", setup));
+  const auto place = person().layout().find("RIGHT_CLICK");
+  ASSERT_TRUE(place);
+  ASSERT_EQ(person().layout().tabs[place->tab].hotSpot->edge, ScreenEdge::Left)
+      << "the shipped layout's mouse row is on the left";
+
+  const auto seenRight = [&](const std::string& when) {
+    std::optional<PixelRect> area;
+    std::string wrong = "the hot spot is not on the screen";
+    const auto giveUp = std::chrono::steady_clock::now() + kLookLimit;
+    while (std::chrono::steady_clock::now() < giveUp) {
+      area = leftHotSpotOnScreen();
+      if (area) {
+        wrong = wrongWithTheLook(person().display(), *area);
+        if (wrong.empty()) return;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    ADD_FAILURE() << when << ": waited " << kLookLimit.count() << " s for the left hot spot "
+                  << (area ? "at " + rectText(*area) : std::string()) << " to show its shape "
+                  << "over the program; " << wrong << journal();
+  };
+  seenRight("after Ravix started");
+
+  // The hot spot still opens its toolbar by gaze, and shows the same way once it has gone.
+  ASSERT_STEP(person().openToolbarOf("RIGHT_CLICK"));
+  ASSERT_STEP(person().lookUntil(
+      person().restingPlace(),
+      {"the left toolbar to slide out", [&] { return !person().toolbarNowOf("RIGHT_CLICK"); }},
+      15s));
+  seenRight("after its toolbar slid out");
+}
+
+}  // namespace
+}  // namespace ravix::journeys
