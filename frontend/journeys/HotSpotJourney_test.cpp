@@ -7,9 +7,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "GazeJourney.h"
+#include "JourneyStep.h"
 #include "ScreenColours.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
@@ -91,15 +91,14 @@ TEST_F(GazeJourney, WithoutACompositorTheLeftHotSpotShowsOnlyItsShapeOverTheProg
   const auto seenRight = [&](const std::string& when) {
     std::optional<PixelRect> area;
     std::string wrong = "the hot spot is not on the screen";
-    const auto giveUp = std::chrono::steady_clock::now() + kLookLimit;
-    while (std::chrono::steady_clock::now() < giveUp) {
-      area = leftHotSpotOnScreen();
-      if (area) {
-        wrong = wrongWithTheLook(person().display(), *area);
-        if (wrong.empty()) return;
-      }
-      std::this_thread::sleep_for(100ms);
-    }
+    const bool seen = eyesim::journey::pollUntil(
+        [&] {
+          area = leftHotSpotOnScreen();
+          if (area) wrong = wrongWithTheLook(person().display(), *area);
+          return area && wrong.empty();
+        },
+        kLookLimit, 100ms);
+    if (seen) return;
     ADD_FAILURE() << when << ": waited " << kLookLimit.count() << " s for the left hot spot "
                   << (area ? "at " + rectText(*area) : std::string()) << " to show its shape "
                   << "over the program; " << wrong << journal();

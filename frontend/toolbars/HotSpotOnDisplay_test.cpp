@@ -47,6 +47,18 @@ class HotSpotOnDisplayTest : public SettingsTestFolder {
   platform::X11Display display_;
 };
 
+// A hot spot of shapeOn(edge) in blue.
+void placeOn(HotSpot& spot, int edge) {
+  const HotSpotShape shape = shapeOn(edge);
+  spot.setEdge(edge);
+  spot.setOffScreenPercent(shape.offScreenPercent);
+  spot.setOnScreenPercent(shape.onScreenPercent);
+  spot.setEdgePercent(shape.edgePercent);
+  spot.setPosPercent(shape.posPercent);
+  spot.setColor(Qt::blue);
+  spot.updateUsingOnScreenPercent();
+}
+
 TEST_F(HotSpotOnDisplayTest, AShownHotSpotStandsWhereItsPlacementSaysOnEveryEdge) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   for (int edge : {kLeftEdge, kRightEdge, kTopEdge, kBottomEdge}) {
@@ -54,13 +66,7 @@ TEST_F(HotSpotOnDisplayTest, AShownHotSpotStandsWhereItsPlacementSaysOnEveryEdge
     const QRect expected = placeHotSpot(activationRect(screen, 3), shape)->geometry;
 
     HotSpot spot;
-    spot.setEdge(edge);
-    spot.setOffScreenPercent(shape.offScreenPercent);
-    spot.setOnScreenPercent(shape.onScreenPercent);
-    spot.setEdgePercent(shape.edgePercent);
-    spot.setPosPercent(shape.posPercent);
-    spot.setColor(Qt::blue);
-    spot.updateUsingOnScreenPercent();
+    placeOn(spot, edge);
     spot.show();
     const platform::WindowId window = platform::windowIdOf(spot);
     std::optional<platform::WindowPlacement> placement;
@@ -84,14 +90,8 @@ TEST_F(HotSpotOnDisplayTest, AShownHotSpotStandsWhereItsPlacementSaysOnEveryEdge
 
 TEST_F(HotSpotOnDisplayTest, TheShapeIsDrawnOnTheScreenJustInsideTheEdge) {
   HotSpot spot;
-  spot.setEdge(HotSpot::kLeft);
-  spot.setOffScreenPercent(0.05);
-  spot.setOnScreenPercent(0.10);
-  spot.setEdgePercent(0.5);
-  spot.setPosPercent(0.25);
-  spot.setColor(Qt::blue);
+  placeOn(spot, kLeftEdge);
   spot.setOpacity(1.0);
-  spot.updateUsingOnScreenPercent();
   spot.show();
   // Mid-length, a few pixels inside the screen edge.
   const QPoint probe(4, spot.geometry().center().y());
@@ -163,17 +163,6 @@ QPoint innerCorner(int edge, const QRect& r) {
     default:
       return {r.left() + 2, r.top() + 2};
   }
-}
-
-void placeOn(HotSpot& spot, int edge) {
-  const HotSpotShape shape = shapeOn(edge);
-  spot.setEdge(edge);
-  spot.setOffScreenPercent(shape.offScreenPercent);
-  spot.setOnScreenPercent(shape.onScreenPercent);
-  spot.setEdgePercent(shape.edgePercent);
-  spot.setPosPercent(shape.posPercent);
-  spot.setColor(Qt::blue);
-  spot.updateUsingOnScreenPercent();
 }
 
 // Each edge's hot spot over a green desktop: its blue at the middle of the screen edge, the
