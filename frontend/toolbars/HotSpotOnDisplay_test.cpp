@@ -2,7 +2,8 @@
 // says, partly beyond the screen edge, on every edge, and draws its shape on the screen side.
 // The display has no compositing manager, as many desktops have none: the hot spot shows only
 // its shape, opaque, and the desktop around it; while a client holds the compositing selection
-// it is drawn translucent.
+// it is drawn translucent, and under a real compositing manager (xcompmgr) the desktop shows
+// through it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "HotSpotGeometry.h"
 #include "HotSpotTestShape.h"
 #include "SettingsTestFolder.h"
+#include "platform/x11/Compositing.h"
 #include "platform/x11/QtWindowId.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
@@ -251,6 +254,54 @@ TEST_F(HotSpotOnDisplayTest, TheTraceHoleStaysInTheShapeAndACompositorIsSeenAtTh
   spot.fadeIn();
   EXPECT_FALSE(spot.isTranslucent()) << "the compositing manager has gone";
   EXPECT_FALSE(spot.mask().contains(corner - origin)) << "opaque, in its shape again";
+}
+
+TEST_F(HotSpotOnDisplayTest, UnderACompositingManagerTheDesktopShowsThroughTheHotSpot) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  GreenDesktop desktop(screen);
+  desktop.show();
+  ASSERT_TRUE(processEventsUntil(
+      [&] { return isGreen(screenPixels(QRect(screen.center(), QSize(1, 1))).pixel(0, 0)); }, 5000))
+      << "waited for the green desktop window";
+
+  QProcess compositor;
+  compositor.setProcessChannelMode(QProcess::ForwardedChannels);
+  compositor.start(QStringLiteral("xcompmgr"), {QStringLiteral("-n")});
+  ASSERT_TRUE(compositor.waitForStarted(10000))
+      << "xcompmgr did not start (tools/install-deps installs it)";
+  const bool running = processEventsUntil(
+      [&] { return platform::compositingManagerRunning(display_) == std::optional(true); }, 10000);
+  ASSERT_TRUE(running) << "waited for xcompmgr to take the compositing selection";
+
+  HotSpot spot;
+  placeOn(spot, kLeftEdge);
+  spot.show();
+  EXPECT_TRUE(spot.isTranslucent());
+  const QRect onScreen = spot.geometry().intersected(screen);
+  const QPoint middle = flatSideMiddle(kLeftEdge, onScreen);
+  const QPoint corner = innerCorner(kLeftEdge, onScreen);
+  QRgb atMiddle = 0;
+  const bool blended = processEventsUntil(
+      [&] {
+        atMiddle = screenPixels(QRect(middle, QSize(1, 1))).pixel(0, 0);
+        return qBlue(atMiddle) > 150 && qGreen(atMiddle) > 20 && qRed(atMiddle) < 20;
+      },
+      10000);
+  EXPECT_TRUE(blended) << "waited for the hot spot's blue with the green desktop through it at "
+                       << "the middle of the screen edge; it is " << hex(atMiddle);
+  const QRgb atCorner = screenPixels(QRect(corner, QSize(1, 1))).pixel(0, 0);
+  EXPECT_TRUE(isGreen(atCorner)) << "the transparent inner corner shows " << hex(atCorner);
+
+  compositor.kill();
+  ASSERT_TRUE(compositor.waitForFinished(10000)) << "xcompmgr did not end";
+  ASSERT_TRUE(processEventsUntil(
+      [&] { return platform::compositingManagerRunning(display_) == std::optional(false); }, 10000))
+      << "waited for the compositing selection to be free once xcompmgr had ended";
+  spot.fadeIn();
+  EXPECT_FALSE(spot.isTranslucent()) << "the compositing manager has gone";
+  EXPECT_TRUE(processEventsUntil(
+      [&] { return isGreen(screenPixels(QRect(corner, QSize(1, 1))).pixel(0, 0)); }, 5000))
+      << "waited for the desktop at the inner corner once the compositing manager had gone";
 }
 
 }  // namespace
