@@ -1,12 +1,12 @@
 // The whole calibration for real: Vistrel runs its own image processing on the simulated
 // camera, and the driver plays the user, looking at each target it finds on the screen through
 // eyesim's control channel. Tarnwell, the animated calibration, calibrates a running Vistrel
-// through the request box, and Vistrel keeps that calibration for its next start. The remote
-// zoom-box and end messages of another program reach the running Vistrel. Each test has its own
-// shared block (its process id as prefix, which Vistrel and the helpers inherit). The calibration
-// that another program asks for with the remote calibrate message, the file it writes and the
-// accuracy of the cursor afterwards are tested with the restarts that must keep them
-// (CalibrationAfterRestart_test.cpp).
+// through the request box, and Vistrel keeps that calibration for its next start. The test has
+// its own shared block (its process id as prefix, which Vistrel and the helpers inherit). The
+// calibration that another program asks for with the remote calibrate message, the file it writes
+// and the accuracy of the cursor afterwards are tested with the restarts that must keep them
+// (CalibrationAfterRestart_test.cpp); another program's zoom-box and end messages, which need no
+// user, in RemoteZoomBoxMessages_test.cpp.
 #include <SondrelAPI.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -18,14 +18,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "TempDataFolder.h"
 #include "VistrelProcess.h"
-#include "platform/x11/WindowMessage.h"
-#include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
 
 namespace vistrel {
@@ -45,57 +42,6 @@ constexpr double kTarnwellScoreLimitMm = 20.0;
 // so it looks at each target before the sampling starts, as a person does.
 void FavourTheSimulatedUser(const QProcess& driver) {
   setpriority(PRIO_PROCESS, static_cast<id_t>(driver.processId()), -10);
-}
-
-// The viewable top-level window centred on the point, if any.
-std::optional<platform::WindowPlacement> WindowCentredOn(platform::X11Display& display,
-                                                         platform::PixelPoint centre) {
-  for (const platform::WindowId window : platform::topLevelWindows(display)) {
-    const auto placement = platform::windowPlacement(display, window);
-    if (!placement || !placement->viewable) continue;
-    if (placement->topLeft.xPix + placement->size.widthPix / 2 == centre.xPix &&
-        placement->topLeft.yPix + placement->size.heightPix / 2 == centre.yPix) {
-      return placement;
-    }
-  }
-  return std::nullopt;
-}
-
-TEST(FullCalibrationTest, RemoteZoomBoxAndEndMessagesOfAnotherProgramReachTheRunningVistrel) {
-  test::TempDataFolder data;
-  setenv("SONDREL2_SIM_DEVICES", "0", 1);
-  ASSERT_TRUE(test::PrepareSimulatedCameraData());
-  platform::X11Display display;
-  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
-  QProcess vistrel;
-  const platform::WindowId window = StartVistrel(vistrel, display);
-  ASSERT_NE(window, platform::kNoWindow) << "Vistrel's main window did not appear";
-  const platform::PixelPoint centre{500, 300};
-  ASSERT_FALSE(WindowCentredOn(display, centre).has_value()) << "something is there already";
-
-  auto post = [&](std::uint32_t n, std::uint32_t wParam, std::uint32_t lParam) {
-    return platform::postWindowMessage(display, window,
-                                       {platform::kAppMessageBase + n, wParam, lParam});
-  };
-  // Zoom box 1 shown (framed), then centred on (500, 300).
-  ASSERT_EQ(post(10, 7, 0), platform::X11Result::Ok);
-  ASSERT_EQ(post(12, 500, 300), platform::X11Result::Ok);
-  EXPECT_TRUE(test::PollUntil([&] { return WindowCentredOn(display, centre).has_value(); },
-                              std::chrono::seconds(10)))
-      << "zoom box 1 is not centred on (500, 300)";
-  // Hidden again.
-  ASSERT_EQ(post(11, 0, 0), platform::X11Result::Ok);
-  EXPECT_TRUE(test::PollUntil([&] { return !WindowCentredOn(display, centre).has_value(); },
-                              std::chrono::seconds(10)))
-      << "zoom box 1 was not hidden";
-
-  ASSERT_EQ(post(9, 0, 0), platform::X11Result::Ok);
-  EXPECT_TRUE(vistrel.waitForFinished(30000)) << "Vistrel did not end on the end message";
-  EXPECT_EQ(vistrel.exitStatus(), QProcess::NormalExit);
-  if (vistrel.state() != QProcess::NotRunning) {
-    vistrel.kill();
-    vistrel.waitForFinished(5000);
-  }
 }
 
 TEST(FullCalibrationTest,
