@@ -9,7 +9,7 @@ namespace ravix {
 
 bool IsElevated() {
   const uid_t effectiveUser = geteuid();
-  qCritical() << "IsElevated" << effectiveUser;
+  qDebug() << "IsElevated" << effectiveUser;
   return effectiveUser == 0;
 }
 

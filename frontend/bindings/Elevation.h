@@ -6,7 +6,7 @@
 namespace ravix {
 
 // True when the process's effective user is root. Logs "IsElevated" with the effective user id
-// at critical level, as the start-up log expects. Any thread.
+// as a debug line (a verbose log's record; it reports nothing wrong). Any thread.
 bool IsElevated();
 
 }  // namespace ravix

@@ -257,7 +257,7 @@ void HakmarThread::timerEvent(QTimerEvent* event) {
 }
 
 void HakmarThread::setClicksOnThisProcess(bool allowed) {
-  qCritical() << Q_FUNC_INFO << allowed;
+  qDebug() << Q_FUNC_INFO << allowed;
   call(api_.Hakmar_Set_Clicks_On_This_Process, allowed);
   clicksOnThisProcess_ = allowed;
 }

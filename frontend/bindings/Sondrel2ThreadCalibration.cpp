@@ -104,7 +104,7 @@ int Sondrel2Thread::getTargetStatus(int targetId) {
   }
   switch (status) {
     case Sondrel_TARGET_DONE:
-      qCritical() << "Stat OK";
+      qDebug() << "Stat OK";
       break;
     case Sondrel_TARGET_LEFT_EYE_MISSING:
       qCritical() << "No left";

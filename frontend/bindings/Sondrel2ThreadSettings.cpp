@@ -57,7 +57,7 @@ bool Sondrel2Thread::applySettingsFromIniFile() {
   if (!createSettingsContainer()) return false;
   for (int index = 0; index < static_cast<int>(catalogue_.size()); ++index) {
     setSondrel2Setting(index, -1);
-    qCritical().noquote() << "Sondrel2SettingsVec-" << index;
+    qDebug().noquote() << "Sondrel2SettingsVec-" << index;
     flushLog();
   }
   if (!importSettings()) qCritical() << "Error setting the settings from the INI file!";

@@ -1,7 +1,8 @@
 // The log of a person's first session as the journeys' calibration made it: Ravix started on a new
 // profile, calibrated by the simulated user through its calibration screen, and ended by SIGTERM,
 // logging without -v as a person's Ravix does. Nothing went wrong in that session, so the log may
-// report no fault that is not real on the test machine; the test names every line that does.
+// hold only the milestones Ravix always logs and the faults real on the test machine; the test
+// names every other line.
 #include <gtest/gtest.h>
 
 #include <QFile>

@@ -95,27 +95,27 @@ void Hub::pressToolbarButton(const QString& name, const char* label) {
 }
 
 void Hub::enqueueRightClick() {
-  qCritical() << "void __thiscall Hub::enqueueRightClick(void)";
+  qDebug() << "void __thiscall Hub::enqueueRightClick(void)";
   pressToolbarButton(QStringLiteral("Right Click"), "Right Click button found?");
 }
 
 void Hub::enqueueFreeDragClick() {
-  qCritical() << "void __thiscall Hub::enqueueFreeDragClick(void)";
+  qDebug() << "void __thiscall Hub::enqueueFreeDragClick(void)";
   pressToolbarButton(QStringLiteral("Free Drag"), "Free Drag button found?");
 }
 
 void Hub::enqueueStraightDragClick() {
-  qCritical() << "void __thiscall Hub::enqueueStraightDragClick(void)";
+  qDebug() << "void __thiscall Hub::enqueueStraightDragClick(void)";
   pressToolbarButton(QStringLiteral("Straight Drag"), "Straight Drag button found?");
 }
 
 void Hub::toggleShift() {
-  qCritical() << "void __thiscall Hub::toggleShift(void)";
+  qDebug() << "void __thiscall Hub::toggleShift(void)";
   pressToolbarButton(QStringLiteral("Toggle Shift Key Lock"), "Toggle Shift button found?");
 }
 
 void Hub::toggleCtrl() {
-  qCritical() << "void __thiscall Hub::toggleCtrl(void)";
+  qDebug() << "void __thiscall Hub::toggleCtrl(void)";
   pressToolbarButton(QStringLiteral("Toggle Ctrl Key Lock"), "Toggle Ctrl button found?");
 }
 

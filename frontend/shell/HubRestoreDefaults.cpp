@@ -40,8 +40,10 @@ void Hub::defaultsAtStart() {
   QSettings profile;
   const ProfileDefaultsResult result =
       restoreProfileDefaults(profile, systemSettings(), ProfileDefaultsMode::FillMissing);
-  qWarning() << "  the profile" << profile.fileName() << "took the site-wide defaults it lacked"
-             << result.copied << "and kept its own values";
+  // A profile that lacked nothing is left as it was: only a verbose log says so.
+  (result.copied.isEmpty() ? qDebug() : qWarning())
+      << "  the profile" << profile.fileName() << "took the site-wide defaults it lacked"
+      << result.copied << "and kept its own values";
 }
 
 }  // namespace ravix

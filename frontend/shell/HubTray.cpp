@@ -78,10 +78,14 @@ void Hub::showTrayMessage(const QString& title, const QString& text,
     trayIcon_->showMessage(title, text, icon, kBalloonMs);
     return;
   }
-  qWarning().noquote() << "  Tray message" << title << ":" << text;
-  if (icon == QSystemTrayIcon::Warning || icon == QSystemTrayIcon::Critical) {
-    if (messageBanner_) messageBanner_->showMessage(title + QStringLiteral(": ") + text);
+  // Without a tray a warning is told on the banner and kept in the log; a note that reports
+  // nothing wrong only in a verbose log.
+  if (icon != QSystemTrayIcon::Warning && icon != QSystemTrayIcon::Critical) {
+    qDebug().noquote() << "  Tray message" << title << ":" << text;
+    return;
   }
+  qWarning().noquote() << "  Tray message" << title << ":" << text;
+  if (messageBanner_) messageBanner_->showMessage(title + QStringLiteral(": ") + text);
 }
 
 void Hub::showTrayPopUp() {

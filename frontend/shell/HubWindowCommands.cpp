@@ -273,7 +273,7 @@ void Hub::doOSExplore() {
 // ---- Programs ----
 
 void Hub::launchExe(bool is64, QString url) {
-  qCritical() << "void __thiscall Hub::launchExe(bool,class QString)" << is64 << url;
+  qDebug() << "void __thiscall Hub::launchExe(bool,class QString)" << is64 << url;
   if (hooks_) hooks_->setClicksOnThisProcess(true);
   ProgramLauncher launcher(notices_);
   launcher.launch(url);

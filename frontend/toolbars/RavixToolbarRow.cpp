@@ -32,9 +32,9 @@ RavixToolbarRow::RavixToolbarRow(QWidget* parent) : QFrame(parent) {
 RavixToolbarRow::~RavixToolbarRow() {
   while (QLayoutItem* item = layout_->takeAt(0)) {
     if (QWidget* widget = item->widget()) {
-      qCritical() << "ravixwidget deleted" << widget->objectName();
+      qDebug() << "ravixwidget deleted" << widget->objectName();
     } else {
-      qCritical() << "ravixwidget deleted";
+      qDebug() << "ravixwidget deleted";
     }
     delete item;
   }

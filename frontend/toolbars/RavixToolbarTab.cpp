@@ -28,10 +28,10 @@ RavixToolbarTab::RavixToolbarTab(QWidget* parent) : QWidget(parent) {
 RavixToolbarTab::~RavixToolbarTab() {
   while (QLayoutItem* item = mainLayout_->takeAt(0)) {
     if (QWidget* widget = item->widget()) {
-      qCritical() << "row deleted" << widget->objectName();
+      qDebug() << "row deleted" << widget->objectName();
       delete widget;
     } else {
-      qCritical() << "row deleted";
+      qDebug() << "row deleted";
     }
     delete item;
   }

@@ -45,7 +45,7 @@ RavixWidget::RavixWidget(const QString& iconPath, QWidget* parent)
 }
 
 RavixWidget::~RavixWidget() {
-  qCritical() << "Deleted!" << objectName();
+  qDebug() << "Deleted!" << objectName();
   markedTimer_->stop();
   hoverMachine_->stop();
 }

@@ -31,7 +31,7 @@ ToolbarRowIcon::ToolbarRowIcon(const QPixmap& icon, QWidget* parent)
 }
 
 ToolbarRowIcon::~ToolbarRowIcon() {
-  qCritical() << "Row deletion:" << objectName();
+  qDebug() << "Row deletion:" << objectName();
   emit stopHoverTimer();
 }
 

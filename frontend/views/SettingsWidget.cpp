@@ -212,7 +212,7 @@ void SettingsWidget::on_cancel() {
 }
 
 void SettingsWidget::cleanUp() {
-  qCritical() << "void __thiscall SettingsWidget::cleanUp(void)";
+  qDebug() << "void __thiscall SettingsWidget::cleanUp(void)";
   cleanedUp_ = true;
   pictures_.reset();
   spinTimer_.stop();

@@ -144,7 +144,7 @@ void SettingsWidget::moveOnOpenEditor(const QPoint& q, const SettingsWidgetLayou
   if (layout.wheel.contains(q) && !editAllowed_) {
     for (int k = 0; k < 5; ++k) rowHover_[k] = rowRects_[k].contains(q);
     if (!noDelay_ && delayedEditTimer_ && !delayedEditTimer_->isActive()) {
-      qCritical() << "Starting Delayed Edit Timer";
+      qDebug() << "Starting Delayed Edit Timer";
       delayedEditTimer_->start();
     }
     update();

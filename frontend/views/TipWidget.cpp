@@ -94,7 +94,7 @@ TipWidget::TipWidget(const QStringList& fileFilters, bool overview, const QStrin
   chooseShortcutButtons();
 }
 
-TipWidget::~TipWidget() { qCritical() << "__thiscall TipWidget::~TipWidget(void)"; }
+TipWidget::~TipWidget() { qDebug() << "__thiscall TipWidget::~TipWidget(void)"; }
 
 QStringList TipWidget::getTipList(const QStringList& filters) {
   qDebug() << "class QStringList __thiscall TipWidget::getTipList(class QStringList)";
