@@ -23,9 +23,11 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "JourneyRavix.h"
+#include "JourneyStep.h"
 #include "RecordingClient.h"
 #include "SimulatedPerson.h"
 
@@ -145,6 +147,40 @@ class GazeJourney : public ::testing::Test {
       EXPECT_EQ(ravix_->end(), 0) << "Ravix did not end by SIGTERM within 60 s";
     }
     ravix_.reset();
+  }
+
+  // Opens Ravix's menu as a person without a tray does: the toolbar's Settings button, then the
+  // menu button of the settings window's top row (a row of five squares: the four tabs' caps
+  // and, in the last, the menu button's left half beside the close button). The settings window
+  // goes as the menu pops up. The menu's place, or nothing with the test failed.
+  std::optional<PixelRect> openMenuBySettingsWindow() {
+    constexpr int kSettingsSquares = 5;
+    constexpr double kMenuButtonAt = 4.25;  // squares from the left to the menu button's middle
+    using namespace std::chrono_literals;
+    const Step opened = person().selectButton(
+        "SHOW_SETTINGS",
+        {"the settings window to open", [&] { return ravix().settingsWindowShown(); }});
+    EXPECT_TRUE(opened) << opened.report() << journal();
+    if (!opened) return std::nullopt;
+    std::optional<PixelRect> settings;
+    if (!eyesim::journey::pollUntil(
+            [&] { return (settings = ravix().windowRect("Ravix")).has_value(); }, 10s, 100ms)) {
+      ADD_FAILURE() << "the settings window went again" << journal();
+      return std::nullopt;
+    }
+    const double side = double(settings->widthPix) / kSettingsSquares;
+    const TargetSpot menuButton{settings->xPix + kMenuButtonAt * side, settings->yPix + side / 2};
+    std::optional<PixelRect> menu;
+    const Step popped = person().lookUntil(
+        menuButton, {"the menu to pop up", [&] { return (menu = ravix().menuRect()).has_value(); }},
+        20s);
+    EXPECT_TRUE(popped) << popped.report() << journal();
+    if (!popped) return std::nullopt;
+    if (!eyesim::journey::pollUntil([&] { return !ravix().settingsWindowShown(); }, 10s, 100ms)) {
+      ADD_FAILURE() << "the settings window stayed beside the menu" << journal();
+      return std::nullopt;
+    }
+    return menu;
   }
 
   JourneyRavix& ravix() { return *ravix_; }

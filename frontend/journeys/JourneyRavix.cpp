@@ -142,6 +142,26 @@ bool isRavixPopUp(Display* display, Window window) {
   return !hasName && !isUtilityOrToolTip(display, window);
 }
 
+// Whether the window is a box of Ravix's without a title of its own (the About box): managed by
+// the window manager, of Ravix's window class, untitled, and neither a utility window nor a tool
+// tip.
+bool isUntitledRavixBox(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.override_redirect) {
+    return false;
+  }
+  XClassHint hint{};
+  if (XGetClassHint(display, window, &hint) == 0) return false;
+  const bool ravix = hint.res_class != nullptr && std::string(hint.res_class) == "Ravix";
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  if (!ravix) return false;
+  char* name = nullptr;
+  const bool hasName = XFetchName(display, window, &name) != 0 && name != nullptr && *name != 0;
+  if (name) XFree(name);
+  return !hasName && !isUtilityOrToolTip(display, window);
+}
+
 // A window that goes between the listing and the question about it (one of the last journey's
 // programs, ending on this display) is no error of the journey's.
 int ignoreXErrors(Display* /*display*/, XErrorEvent* /*event*/) { return 0; }
@@ -284,6 +304,30 @@ QString JourneyRavix::profileFolder() const {
       QStringLiteral("Morvane/Ravix/%1/Morvane").arg(QLatin1String(kProfileName)));
 }
 
+QString JourneyRavix::programFolder() const {
+  return ownProgramFolder_ ? data_.filePath(QStringLiteral("program")) : binFolder();
+}
+
+bool JourneyRavix::makeProgramFolder(std::string* whyNot) {
+  // Ravix finds its files beside its own executable, so the program is a copy, not a link. Of the
+  // help folder only the files are copied: the language folders are what "-html" writes.
+  const QDir bin(binFolder());
+  const QDir folder(programFolder());
+  const QDir doc(bin.filePath(QStringLiteral("doc")));
+  bool made = QDir().mkpath(folder.filePath(QStringLiteral("doc")));
+  for (const QString& name : bin.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+    if (name == QLatin1String("Ravix") || name == QLatin1String("doc")) continue;
+    made = made && QFile::link(bin.filePath(name), folder.filePath(name));
+  }
+  for (const QString& name : doc.entryList(QDir::Files)) {
+    made = made && QFile::copy(doc.filePath(name), folder.filePath(QStringLiteral("doc/") + name));
+  }
+  made = made && QFile::copy(bin.filePath(QStringLiteral("Ravix")),
+                             folder.filePath(QStringLiteral("Ravix")));
+  if (!made) *whyNot = "cannot make the program folder " + folder.path().toStdString();
+  return made;
+}
+
 QString JourneyRavix::layoutPath() const {
   return binFolder() + QStringLiteral("/xml/") + layoutName_;
 }
@@ -361,12 +405,19 @@ bool JourneyRavix::writeProfile(const RavixSetup& setup, std::string* whyNot) {
 
 bool JourneyRavix::start(const RavixSetup& setup, std::string* whyNot) {
   if (!writeProfile(setup, whyNot)) return false;
-  process_.setWorkingDirectory(binFolder());
+  ownProgramFolder_ = setup.ownProgramFolder;
+  if (ownProgramFolder_ && !makeProgramFolder(whyNot)) return false;
+  process_.setWorkingDirectory(programFolder());
   process_.setProcessChannelMode(QProcess::MergedChannels);
   process_.setStandardOutputFile(data_.filePath(QStringLiteral("ravix-output.txt")));
-  process_.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-  process_.start(binFolder() + QStringLiteral("/Ravix"),
-                 setup.verbose ? QStringList{QStringLiteral("-v")} : QStringList{});
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (auto it = setup.environment.begin(); it != setup.environment.end(); ++it) {
+    environment.insert(it.key(), it.value());
+  }
+  process_.setProcessEnvironment(environment);
+  QStringList arguments = setup.arguments;
+  if (setup.verbose) arguments.prepend(QStringLiteral("-v"));
+  process_.start(programFolder() + QStringLiteral("/Ravix"), arguments);
   if (!process_.waitForStarted(10'000)) {
     *whyNot = "Ravix did not start: " + process_.errorString().toStdString();
     return false;
@@ -402,6 +453,14 @@ std::optional<eyesim::driver::PixelRect> JourneyRavix::windowRect(const std::str
 
 std::optional<eyesim::driver::PixelRect> JourneyRavix::menuRect() const {
   const auto found = viewableWindows(isRavixPopUp);
+  if (found.empty()) return std::nullopt;
+  return *std::max_element(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.widthPix * a.heightPix < b.widthPix * b.heightPix;
+  });
+}
+
+std::optional<eyesim::driver::PixelRect> JourneyRavix::untitledBoxRect() const {
+  const auto found = viewableWindows(isUntitledRavixBox);
   if (found.empty()) return std::nullopt;
   return *std::max_element(found.begin(), found.end(), [](const auto& a, const auto& b) {
     return a.widthPix * a.heightPix < b.widthPix * b.heightPix;

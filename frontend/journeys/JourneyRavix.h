@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <chrono>
@@ -54,6 +55,14 @@ struct RavixSetup {
   // Whether Ravix logs verbosely (-v). Without it the log holds only Ravix's warnings and errors,
   // as a person's log does.
   bool verbose = true;
+  // More of Ravix's command-line options ("-html").
+  QStringList arguments;
+  // More of Ravix's environment (a locale, a PATH with a program of the journey's own).
+  QMap<QString, QString> environment;
+  // Whether Ravix runs from a program folder of the journey's own (in its data folder): a copy of
+  // the program beside links to the build's files, and a copy of the help folder's files, so
+  // what Ravix writes there ("-html" writes its help pages) is the journey's alone.
+  bool ownProgramFolder = false;
 };
 
 class JourneyRavix {
@@ -83,6 +92,9 @@ class JourneyRavix {
   bool windowShown(const std::string& title) const;
   // Where the viewable window of this title is on the screen (without its frame), or nothing.
   std::optional<eyesim::driver::PixelRect> windowRect(const std::string& title) const;
+  // Where a box of Ravix's without a title of its own (the About box) is on the screen, or
+  // nothing.
+  std::optional<eyesim::driver::PixelRect> untitledBoxRect() const;
   // Where a menu of Ravix's is on the screen (the largest untitled pop-up of Ravix's), or nothing.
   std::optional<eyesim::driver::PixelRect> menuRect() const;
 
@@ -93,16 +105,20 @@ class JourneyRavix {
   QString logText() const;
   // The profile's folder ("Morvane/Ravix/Journey/Morvane" below the data folder).
   QString profileFolder() const;
+  // The folder of the program that runs: the build's (binFolder()) or the journey's own.
+  QString programFolder() const;
   // Keeps the data folder (Ravix's log, its output) after a failure, and says where.
   std::string keepForReading();
 
  private:
   bool writeProfile(const RavixSetup& setup, std::string* whyNot);
+  bool makeProgramFolder(std::string* whyNot);
 
   QTemporaryDir data_;
   QProcess process_;
   QString layoutName_ = QStringLiteral("Basic.xml");
   QString writtenLayout_;
+  bool ownProgramFolder_ = false;
 };
 
 // The simulated user calibrates Ravix through its calibration screen (opened by the person's

@@ -16,12 +16,8 @@ using eyesim::journey::pollUntil;
 
 // The profile's dwell time (the default).
 constexpr auto kDwell = 1500ms;
-// What the person sees of the settings window: a row of five squares across its top, the four
-// tabs' caps and, in the last, the menu button (its left half) beside the close button; and of the
-// menu: entries one below the other, Exit the last, each about 76 px high within the menu's
-// margin of 10 px.
-constexpr int kSettingsSquares = 5;
-constexpr double kMenuButtonAt = 4.25;  // squares from the left to the menu button's middle
+// What the person sees of the menu: entries one below the other, Exit the last, each about 76 px
+// high within the menu's margin of 10 px.
 constexpr int kLastEntryFromBottomPix = 48;
 // The question's buttons, OK then Cancel, stand at its lower right corner (about 90 x 56 px each,
 // 11 px from the box's edges, 6 px apart).
@@ -40,21 +36,8 @@ TEST_F(GazeJourney, WithoutATrayThePersonEndsRavixByGazeAndIsAskedFirst) {
   setup.ravix.verbose = false;
   ASSERT_NO_FATAL_FAILURE(begin("no-tray-exit", setup));
 
-  ASSERT_STEP(person().selectButton("SHOW_SETTINGS", {"the settings window to open", [&] {
-                                                        return ravix().settingsWindowShown();
-                                                      }}));
-  std::optional<PixelRect> settings;
-  ASSERT_TRUE(
-      pollUntil([&] { return (settings = ravix().windowRect("Ravix")).has_value(); }, 10s, 100ms))
-      << "the settings window went again" << journal();
-  const double side = double(settings->widthPix) / kSettingsSquares;
-  const TargetSpot menuButton{settings->xPix + kMenuButtonAt * side, settings->yPix + side / 2};
-  std::optional<PixelRect> menu;
-  ASSERT_STEP(person().lookUntil(
-      menuButton, {"the menu to pop up", [&] { return (menu = ravix().menuRect()).has_value(); }},
-      20s));
-  ASSERT_TRUE(pollUntil([&] { return !ravix().settingsWindowShown(); }, 10s, 100ms))
-      << "the settings window stayed beside the menu" << journal();
+  const std::optional<PixelRect> menu = openMenuBySettingsWindow();
+  ASSERT_TRUE(menu) << "Ravix's menu did not open";
 
   const TargetSpot exitEntry{centreOf(*menu).xPix,
                              double(menu->yPix + menu->heightPix - kLastEntryFromBottomPix)};

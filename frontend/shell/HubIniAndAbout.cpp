@@ -14,9 +14,10 @@
 namespace ravix {
 
 void Hub::createAboutBox() {
-  // Help opens the pages of the person's language, as the tray's Help does.
+  // Help opens the pages of the person's language, as the tray's Help does: looked for when
+  // asked, so pages written after the start ("-html") are found too.
   about_ = std::make_unique<About>(nullptr, About::defaultProgramFolder(), About::defaultHelpRoot(),
-                                   docFolder_);
+                                   localeName());
   // The device's texts are its own: escaped before they become the box's rich text.
   const Sondrel2Thread* device = deviceThread();
   about_->append(QStringLiteral("Model: ") +

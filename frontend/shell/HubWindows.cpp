@@ -112,7 +112,8 @@ void Hub::doOpenLogAction() {
 
 void Hub::doShowDocsAction() {
   qDebug() << "void __thiscall Hub::doShowDocsAction(void)";
-  openHelpIndex(helpFolder(), docFolder_, [this](const QUrl& url) { return openUrl(url); });
+  // The language's folder is looked for now: "-html" writes it after the start.
+  openHelpIndex(helpFolder(), localeName(), [this](const QUrl& url) { return openUrl(url); });
 }
 
 // ---- Tips and live view ----
@@ -141,9 +142,7 @@ void Hub::doLiveViewShow() {
   }
 }
 
-QWidget* Hub::liveView() const {
-  return liveView_.get();
-}
+QWidget* Hub::liveView() const { return liveView_.get(); }
 
 void Hub::showStartPanel() {
   if (readBoolSetting(QSettings(), QStringLiteral("Hub/show_live_view_on_start"))) {
@@ -189,13 +188,15 @@ void Hub::handleRevertAutoHideSetting() {
   stopScrolling();
   if (closing_ || !toolbars_ || !toolbars_->getHotSpotWithPlayPauseWidget()) return;
   qWarning() << "REVERTING Autohidetime.";
-  toolbars_->setAutoHideTime(readDoubleSetting(QSettings(), QStringLiteral("Toolbar/autoHideTime")));
+  toolbars_->setAutoHideTime(
+      readDoubleSetting(QSettings(), QStringLiteral("Toolbar/autoHideTime")));
 }
 
 // ---- Start and exit ----
 
 void Hub::exitProgress(const QString& text) {
-  if (restart_ && restartSplash_) restartSplash_->setProgressMessage(text, Qt::AlignLeft, Qt::black);
+  if (restart_ && restartSplash_)
+    restartSplash_->setProgressMessage(text, Qt::AlignLeft, Qt::black);
   qWarning() << "  Exit progress:" << text;
 }
 
