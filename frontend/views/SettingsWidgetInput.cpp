@@ -57,6 +57,10 @@ bool SettingsWidget::event(QEvent* event) {
     event->accept();
     return true;
   }
+  if (event->type() == QEvent::Show) {
+    // A verbose log says what each editor shows the person as it comes on the screen.
+    qDebug().noquote() << "  " << settingName_ << "shows" << optionDisplayText(currentIndex_);
+  }
   return QWidget::event(event);
 }
 
