@@ -106,7 +106,11 @@ class AboutHelpJourney : public GazeJourney {
         help, {"the desktop to be asked to open a page", [&] { return !opener_.opened().empty(); }},
         30s);
     ASSERT_TRUE(asked) << asked.report() << "\nthe About box is "
-                       << (ravix().untitledBoxRect() ? "still shown" : "gone") << journal();
+                       << (ravix().untitledBoxRect() ? "still shown" : "gone") << "; Ravix's log "
+                       << (ravix().logText().contains(QStringLiteral("  opening"))
+                               ? "says it asked the desktop to open a page"
+                               : "says nothing of opening a page")
+                       << journal();
     EXPECT_EQ(opener_.opened(), QStringList{QUrl::fromLocalFile(page).toString()})
         << "the About box's Help asked for another page than the help pages of the locale";
   }

@@ -122,12 +122,13 @@ bool isUtilityOrToolTip(Display* display, Window window) {
   return found;
 }
 
-// Whether the window is a pop-up of Ravix's, a menu: outside the window manager
-// (override-redirect), of Ravix's window class, untitled, and neither a utility window (as its
-// toolbars and hot spots are) nor a tool tip.
-bool isRavixPopUp(Display* display, Window window) {
+// Whether the window is Ravix's (its window class), untitled, neither a utility window (as its
+// toolbars and hot spots are) nor a tool tip, and outside the window manager (override-redirect)
+// or managed by it, as `overrideRedirect` says.
+bool isUntitledRavixWindow(Display* display, Window window, bool overrideRedirect) {
   XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display, window, &attributes) == 0 || !attributes.override_redirect) {
+  if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+      bool(attributes.override_redirect) != overrideRedirect) {
     return false;
   }
   XClassHint hint{};
@@ -142,24 +143,14 @@ bool isRavixPopUp(Display* display, Window window) {
   return !hasName && !isUtilityOrToolTip(display, window);
 }
 
-// Whether the window is a box of Ravix's without a title of its own (the About box): managed by
-// the window manager, of Ravix's window class, untitled, and neither a utility window nor a tool
-// tip.
+// A pop-up of Ravix's, a menu: untitled and outside the window manager.
+bool isRavixPopUp(Display* display, Window window) {
+  return isUntitledRavixWindow(display, window, true);
+}
+
+// A box of Ravix's without a title of its own (the About box): untitled, managed.
 bool isUntitledRavixBox(Display* display, Window window) {
-  XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.override_redirect) {
-    return false;
-  }
-  XClassHint hint{};
-  if (XGetClassHint(display, window, &hint) == 0) return false;
-  const bool ravix = hint.res_class != nullptr && std::string(hint.res_class) == "Ravix";
-  if (hint.res_name) XFree(hint.res_name);
-  if (hint.res_class) XFree(hint.res_class);
-  if (!ravix) return false;
-  char* name = nullptr;
-  const bool hasName = XFetchName(display, window, &name) != 0 && name != nullptr && *name != 0;
-  if (name) XFree(name);
-  return !hasName && !isUtilityOrToolTip(display, window);
+  return isUntitledRavixWindow(display, window, false);
 }
 
 // A window that goes between the listing and the question about it (one of the last journey's

@@ -38,6 +38,7 @@ void Hub::connectAboutBox() {
   if (!about_) return;
   connect(this, &Hub::passOnHookToAboutWidget, about_.get(), &About::handleHook);
   connect(about_.get(), &About::urlRequested, this, [this](const QUrl& url) {
+    qDebug() << "  opening" << url;
     if (!openUrl(url)) qWarning() << "  cannot open" << url;
   });
   connect(about_.get(), &About::showHiddenSettings, this, &Hub::doShowHiddenSettings);
