@@ -4,15 +4,14 @@
 #include <QGuiApplication>
 
 #include "platform/x11/Compositing.h"
-#include "platform/x11/X11Display.h"
 
 namespace ravix {
 
 bool desktopBlendsWindows() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
   // One connection of its own for the program's life, used on the GUI thread only.
-  static platform::X11Display display;
-  return platform::compositingManagerRunning(display).value_or(false);
+  static platform::CompositingWatch watch;
+  return watch.running().value_or(false);
 }
 
 }  // namespace ravix

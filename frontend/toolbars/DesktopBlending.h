@@ -5,8 +5,8 @@
 
 namespace ravix {
 
-// Asks the X server each time (one round trip): a compositing manager can start or stop while
-// the program runs. False when the X server cannot be asked.
+// Kept up to date from the X server's events as a compositing manager starts or stops, so asking
+// often costs no round trip. False when the X server cannot be asked.
 bool desktopBlendsWindows();
 
 }  // namespace ravix

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QRegion>
+#include <QTimer>
 #include <QtDebug>
 
 #include "DesktopBlending.h"
@@ -24,7 +25,8 @@ namespace ravix {
 HotSpot::HotSpot(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::X11BypassWindowManagerHint),
-      opacityAnimation_(std::make_unique<QPropertyAnimation>(this, "opacity")) {
+      opacityAnimation_(std::make_unique<QPropertyAnimation>(this, "opacity")),
+      formCheck_(std::make_unique<QTimer>()) {
   setAttribute(Qt::WA_MouseTracking);
   setAttribute(Qt::WA_Hover);
   setAttribute(Qt::WA_TranslucentBackground);
@@ -33,6 +35,10 @@ HotSpot::HotSpot(QWidget* parent)
   // Its own title, so that the program's windows are told apart from the hot spots around them.
   setWindowTitle(QStringLiteral("Ravix hot spot"));
   opacityAnimation_->setDuration(kFadeMs);
+  formCheck_->setInterval(kFormCheckMs);
+  connect(formCheck_.get(), &QTimer::timeout, this, [this] {
+    if (desktopBlendsWindows() != translucent_) chooseForm();
+  });
 }
 
 HotSpot::~HotSpot() {
@@ -320,6 +326,11 @@ void HotSpot::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void HotSpot::showEvent(QShowEvent*) { chooseForm(); }
+void HotSpot::showEvent(QShowEvent*) {
+  chooseForm();
+  formCheck_->start();
+}
+
+void HotSpot::hideEvent(QHideEvent*) { formCheck_->stop(); }
 
 }  // namespace ravix

@@ -16,9 +16,10 @@
 // it then. GUI thread only.
 //
 // Drawn translucent where the desktop blends windows; where it does not (X11 without a
-// compositing manager, asked each time the hot spot shows or fades in), the window is shaped to
-// the hot spot's visible shape and drawn opaque over the toolbars' colour (HotSpotPainting), so
-// it never covers the desktop with a black block.
+// compositing manager), the window is shaped to the hot spot's visible shape and drawn opaque
+// over the toolbars' colour (HotSpotPainting), so it never covers the desktop with a black
+// block. The form is chosen when the hot spot shows or fades in, and while it is shown again
+// every kFormCheckMs, so a compositing manager that starts or stops meanwhile is followed.
 #pragma once
 
 #include <QColor>
@@ -35,6 +36,7 @@
 #include "hakmar/HakmarVocabulary.h"
 
 class QPropertyAnimation;
+class QTimer;
 
 namespace ravix {
 
@@ -51,6 +53,8 @@ class HotSpot : public QWidget {
   static constexpr int kFadeMs = 500;
   // The hole cut under a position on the screen side of the hot spot.
   static constexpr int kTraceHolePix = 8;
+  // How often a shown hot spot looks whether the desktop still blends windows as it did.
+  static constexpr int kFormCheckMs = 1000;
 
   // A frameless, stay-on-top tool window that mouse events pass through.
   explicit HotSpot(QWidget* parent = nullptr);
@@ -158,6 +162,7 @@ class HotSpot : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   static constexpr double kUnset = -1000.0;
@@ -193,6 +198,7 @@ class HotSpot : public QWidget {
   bool calibrationActive_ = false;
   double onScreenFraction_ = 0.5;
   std::unique_ptr<QPropertyAnimation> opacityAnimation_;
+  std::unique_ptr<QTimer> formCheck_;
   QRect referenceRect_;
   int activationOffsetPix_ = 3;
   bool hovered_ = false;

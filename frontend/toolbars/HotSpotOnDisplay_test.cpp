@@ -215,9 +215,9 @@ TEST_F(HotSpotOnDisplayTest, WithoutACompositorOnlyTheShapeCoversTheDesktopAndNo
   }
 }
 
-// The trace hole cuts into the shape only, and a compositing manager that starts or stops is
-// seen when the hot spot next fades in.
-TEST_F(HotSpotOnDisplayTest, TheTraceHoleStaysInTheShapeAndACompositorIsSeenAtTheNextFadeIn) {
+// The trace hole cuts into the shape only, and a shown hot spot follows a compositing manager
+// that starts or stops.
+TEST_F(HotSpotOnDisplayTest, TheTraceHoleStaysInTheShapeAndAShownHotSpotFollowsTheCompositor) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   HotSpot spot;
   placeOn(spot, kLeftEdge);
@@ -242,17 +242,18 @@ TEST_F(HotSpotOnDisplayTest, TheTraceHoleStaysInTheShapeAndACompositorIsSeenAtTh
   EXPECT_TRUE(spot.mask().contains(gaze - origin)) << "the hole closes once the gaze has left";
   EXPECT_FALSE(spot.mask().contains(corner - origin));
 
-  // A compositing manager starts: the hot spot is drawn translucent from its next fade in, and
-  // opaque in its shape again once the compositing manager has gone.
+  // A compositing manager starts: the shown hot spot is drawn translucent, and opaque in its
+  // shape again once the compositing manager has gone.
+  const int limitMs = 5 * HotSpot::kFormCheckMs;
   {
     platform::x11test::CompositingSelectionHolder compositor;
     ASSERT_TRUE(compositor.held()) << "the compositing selection could not be taken";
-    spot.fadeIn();
-    EXPECT_TRUE(spot.isTranslucent()) << "a compositing manager runs";
+    EXPECT_TRUE(processEventsUntil([&] { return spot.isTranslucent(); }, limitMs))
+        << "waited for the hot spot to be drawn translucent under a compositing manager";
     EXPECT_TRUE(spot.mask().isEmpty()) << "translucent, the whole window is drawn";
   }
-  spot.fadeIn();
-  EXPECT_FALSE(spot.isTranslucent()) << "the compositing manager has gone";
+  EXPECT_TRUE(processEventsUntil([&] { return !spot.isTranslucent(); }, limitMs))
+      << "waited for the hot spot to be drawn opaque once the compositing manager had gone";
   EXPECT_FALSE(spot.mask().contains(corner - origin)) << "opaque, in its shape again";
 }
 
@@ -297,8 +298,10 @@ TEST_F(HotSpotOnDisplayTest, UnderACompositingManagerTheDesktopShowsThroughTheHo
   ASSERT_TRUE(processEventsUntil(
       [&] { return platform::compositingManagerRunning(display_) == std::optional(false); }, 10000))
       << "waited for the compositing selection to be free once xcompmgr had ended";
-  spot.fadeIn();
-  EXPECT_FALSE(spot.isTranslucent()) << "the compositing manager has gone";
+  // Without the compositing manager, translucent pixels would show black: the shown hot spot
+  // turns opaque in its shape.
+  EXPECT_TRUE(processEventsUntil([&] { return !spot.isTranslucent(); }, 5 * HotSpot::kFormCheckMs))
+      << "waited for the hot spot to be drawn opaque once the compositing manager had gone";
   EXPECT_TRUE(processEventsUntil(
       [&] { return isGreen(screenPixels(QRect(corner, QSize(1, 1))).pixel(0, 0)); }, 5000))
       << "waited for the desktop at the inner corner once the compositing manager had gone";
