@@ -136,6 +136,13 @@ class GreenDesktop : public QWidget {
       : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint) {
     setGeometry(area);
   }
+  // Shows it; true once its green is on the screen.
+  bool showAndWait() {
+    show();
+    const QPoint middle = geometry().center();
+    return processEventsUntil(
+        [&] { return isGreen(screenPixels(QRect(middle, QSize(1, 1))).pixel(0, 0)); }, 5000);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 255, 0)); }
@@ -173,10 +180,7 @@ QPoint innerCorner(int edge, const QRect& r) {
 TEST_F(HotSpotOnDisplayTest, WithoutACompositorOnlyTheShapeCoversTheDesktopAndNothingIsBlack) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   GreenDesktop desktop(screen);
-  desktop.show();
-  ASSERT_TRUE(processEventsUntil(
-      [&] { return isGreen(screenPixels(QRect(screen.center(), QSize(1, 1))).pixel(0, 0)); }, 5000))
-      << "waited for the green desktop window";
+  ASSERT_TRUE(desktop.showAndWait()) << "waited for the green desktop window";
 
   for (int edge : {kLeftEdge, kRightEdge, kTopEdge, kBottomEdge}) {
     HotSpot spot;
@@ -260,10 +264,7 @@ TEST_F(HotSpotOnDisplayTest, TheTraceHoleStaysInTheShapeAndAShownHotSpotFollowsT
 TEST_F(HotSpotOnDisplayTest, UnderACompositingManagerTheDesktopShowsThroughTheHotSpot) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   GreenDesktop desktop(screen);
-  desktop.show();
-  ASSERT_TRUE(processEventsUntil(
-      [&] { return isGreen(screenPixels(QRect(screen.center(), QSize(1, 1))).pixel(0, 0)); }, 5000))
-      << "waited for the green desktop window";
+  ASSERT_TRUE(desktop.showAndWait()) << "waited for the green desktop window";
 
   QProcess compositor;
   compositor.setProcessChannelMode(QProcess::ForwardedChannels);
