@@ -1,11 +1,22 @@
 // The found-rate rings of the image processor.
 #include "FoundRates.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vistrel {
 
 void FoundRateRings::Advance(double frameTimeMs) {
+  const double previousMs = timesMs_[position_];
   position_ = (position_ + 1) % kSize;
   timesMs_[position_] = frameTimeMs;
+  if (!std::isfinite(frameTimeMs)) {
+    orderedSlots_ = 0;
+  } else if (written_ > 0 && frameTimeMs >= previousMs) {
+    orderedSlots_ = std::min(orderedSlots_ + 1, kSize);
+  } else {
+    orderedSlots_ = 1;
+  }
   if (written_ < kSize) ++written_;
   left_[position_] = 0;
   right_[position_] = 0;
@@ -24,24 +35,42 @@ void FoundRateRings::MarkRight() {
 void FoundRateRings::SetAllLeft() { left_.fill(1); }
 void FoundRateRings::SetAllRight() { right_.fill(1); }
 
-FoundRateRings::Rates FoundRateRings::Compute(double nowMs, double windowMs) const {
-  // Walk back from the slot before the current one to the newest slot old enough; a slot never
-  // written holds time 0 and so counts as old. Slots are stepped without a division: this runs
-  // every frame over up to 499 slots.
-  const auto previous = [](int slot) { return slot == 0 ? kSize - 1 : slot - 1; };
-  int oldest = position_;  // the first slot after the old one
-  int back = 1;
-  for (int i = previous(position_); i != position_; i = previous(i), ++back) {
-    if (back >= written_ || nowMs - timesMs_[i] >= windowMs) break;
-    oldest = i;
+int FoundRateRings::RecentSlots(double nowMs, double windowMs) const {
+  // The slots back from the current one are taken while they are younger than the window, up
+  // to the oldest written (at most the 499 before the current one).
+  const int candidates = written_ - 1;
+  if (candidates <= 0) return 0;
+  const auto old = [&](int back) {
+    return nowMs - timesMs_[(position_ - back + kSize) % kSize] >= windowMs;
+  };
+  if (orderedSlots_ > candidates && std::isfinite(nowMs)) {
+    // Finite times that never rise going back: nowMs less each is as large or larger the
+    // further back it lies, so once a slot is old every slot before it is too, and the first
+    // old one is found by halving (a few of the ring's cache lines, not all of them).
+    int lo = 1;
+    int hi = candidates + 1;  // the first old slot lies in lo..hi, hi meaning none
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (old(mid)) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo - 1;
   }
-  // When the walk came round to the current slot, all 499 earlier slots lie within the window;
-  // oldest is then the slot after the current one, and they are all used.
-  const int count = back - 1;
+  int back = 1;
+  while (back <= candidates && !old(back)) ++back;
+  return back - 1;
+}
+
+FoundRateRings::Rates FoundRateRings::Compute(double nowMs, double windowMs) const {
+  const int count = RecentSlots(nowMs, windowMs);
   if (count == 0) return {};
   // The slots oldest..position_ - 1, in at most two stretches of the ring.
-  auto sum = [&](const std::array<std::int32_t, kSize>& flags) {
-    long total = 0;
+  const int oldest = (position_ - count + kSize) % kSize;
+  auto sum = [&](const std::array<std::uint8_t, kSize>& flags) {
+    int total = 0;
     if (oldest < position_) {
       for (int j = oldest; j < position_; ++j) total += flags[j];
     } else {

@@ -42,11 +42,19 @@ class FoundRateRings {
   void MarkRightCount() { ++rightCount_; }
 
  private:
+  // The slots back from the current one (excluded) that Compute takes at nowMs.
+  int RecentSlots(double nowMs, double windowMs) const;
+
+  // Found flags are 0 or 1, one byte a slot: the rings are read every frame, after the camera's
+  // frame copy has pushed them out of the cache, so the fewer lines they take, the better.
   std::array<double, kSize> timesMs_{};
-  std::array<std::int32_t, kSize> left_{};
-  std::array<std::int32_t, kSize> right_{};
+  std::array<std::uint8_t, kSize> left_{};
+  std::array<std::uint8_t, kSize> right_{};
   int position_ = 0;
   int written_ = 0;  // slots written so far (at most kSize)
+  // How many slots back to and including the current one hold times (none NaN) that never
+  // fall from an older slot to a newer one; at most kSize.
+  int orderedSlots_ = 0;
   std::int32_t leftCount_ = 0;
   std::int32_t rightCount_ = 0;
 };

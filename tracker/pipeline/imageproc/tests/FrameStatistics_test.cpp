@@ -2,6 +2,11 @@
 // band of the whole-image search, the focus rings and the distance estimate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "BandScan.h"
 #include "DistanceEstimator.h"
 #include "EyeChannel.h"
@@ -68,6 +73,64 @@ TEST(FoundRatesTest, MarkingEverySlotFoundGivesRateOne) {
   rings.SetAllRight();
   EXPECT_DOUBLE_EQ(rings.Compute(kStartMs + 40, 2000.0).right, 1.0);
   EXPECT_DOUBLE_EQ(rings.Compute(kStartMs + 40, 2000.0).left, 0.0);
+}
+
+TEST(FoundRatesTest, RatesFollowTheFramesTimesWhateverTheClockDoes) {
+  // The rates of each frame against the frames' own history, walked back one by one: while the
+  // clock runs forward the ring finds the window's edge by halving, and a clock that stands
+  // still, steps back, jumps or gives no time (NaN, infinity) must give the same rates.
+  struct Case {
+    const char* clock;
+    std::vector<double> stepsMs;  // one frame's step after another, repeated
+    double windowMs;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Case> cases = {
+      {"steady 2 ms", {2.0}, 2000.0},
+      {"steady 7 ms, a short window", {7.0}, 100.0},
+      {"uneven steps", {1.0, 0.25, 9.0, 3.5, 0.0}, 30.0},
+      {"a step back now and then", {3.0, 3.0, -5.0, 3.0, 3.0, 3.0, 3.0}, 20.0},
+      {"a jump far ahead", {2.0, 2.0, 2.0, 5000.0, 2.0, 2.0}, 2000.0},
+      {"a NaN time now and then", {2.0, nan, 2.0, 2.0, 2.0}, 40.0},
+      {"an infinite time now and then", {2.0, 2.0, inf, 2.0, -inf, 2.0}, 40.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    FoundRateRings rings;
+    struct Frame {
+      double timeMs;
+      bool left, right;
+    };
+    std::vector<Frame> history;
+    double nowMs = kStartMs;
+    for (int i = 0; i < 1300; ++i) {
+      const double step = c.stepsMs[i % c.stepsMs.size()];
+      const double timeMs = std::isfinite(step) ? (nowMs += step) : step;
+      rings.Advance(timeMs);
+      const Frame f{timeMs, i % 3 != 0, i % 7 < 2};
+      if (f.left) rings.MarkLeft();
+      if (f.right) rings.MarkRight();
+      history.push_back(f);
+      // The frames before the current one, newest first, while younger than the window; at
+      // most the 499 the ring holds besides the current one.
+      for (const double atMs : {nowMs, timeMs}) {
+        int count = 0;
+        int left = 0;
+        int right = 0;
+        for (int back = 1; back <= std::min<int>(i, FoundRateRings::kSize - 1); ++back) {
+          const Frame& earlier = history[history.size() - 1 - back];
+          if (atMs - earlier.timeMs >= c.windowMs) break;
+          ++count;
+          left += earlier.left;
+          right += earlier.right;
+        }
+        const FoundRateRings::Rates r = rings.Compute(atMs, c.windowMs);
+        ASSERT_EQ(r.left, count == 0 ? 0.0 : static_cast<double>(left) / count) << "frame " << i;
+        ASSERT_EQ(r.right, count == 0 ? 0.0 : static_cast<double>(right) / count) << "frame " << i;
+      }
+    }
+  }
 }
 
 TEST(BandScanTest, PassesDownTheImageRestartAlternatelyOffsetByHalfAStep) {
