@@ -317,23 +317,30 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
   const double loOutside = lo * lo * (1.0 - kMargin);
   const double hiInside = hi * hi * (1.0 - kMargin);
   const double hiOutside = hi * hi * (1.0 + kMargin);
+  // Whether a point is on the circle is as good as a coin toss for the branch predictor: both
+  // tests are made, and a point's line is written and kept or overwritten by the next.
   auto onCircle = [&](double da, double dl) {
     const double q = da * da + dl * dl;
-    if (q > loInside && q < hiInside) return true;
-    if (q < loOutside || q > hiOutside) return false;
+    const bool inside = (q > loInside) & (q < hiInside);
+    const bool outside = (q < loOutside) | (q > hiOutside);
+    if (inside | outside) [[likely]]
+      return inside;
     const double d = std::hypot(da, dl);
     return d >= lo && d <= hi;
   };
-  pointLines_.clear();
+  pointLines_.resize(2 * members_.size());
+  std::size_t points = 0;
   double midSum = 0.0;
   for (int m : members_) {
     const PupilChord& c = chords_[m];
     midSum += c.midpointPix;
     const double dl = (c.line - bestAcross) * ic;
     for (double p : {c.startPix, c.endPix}) {
-      if (onCircle((p - bestAlong) * ia, dl)) pointLines_.push_back(c.line);
+      pointLines_[points] = c.line;
+      points += onCircle((p - bestAlong) * ia, dl) ? 1 : 0;
     }
   }
+  pointLines_.resize(points);
   const double diameterPix = 2.0 * radiiMm_[bestRadius] * g.acrossDensity;
   circle.radiusIndex = bestRadius;
   circle.acrossPix = bestAcross;
