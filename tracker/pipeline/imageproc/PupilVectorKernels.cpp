@@ -159,6 +159,17 @@ __attribute__((target("avx2"))) inline __m256i PackSlopeLanes(const __m256i* v) 
   return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
+// Slot s's counts in every lane, after slot s - 1's (below): the pair of the two is kept where
+// its sum is larger than the best so far.
+__attribute__((target("avx2"))) inline void TakeSlot(int s, __m256i count, __m256i& below,
+                                                     __m256i& bestSum, __m256i& bestSlot) {
+  const __m256i sum = _mm256_add_epi8(below, count);
+  const __m256i notAbove = _mm256_cmpeq_epi8(_mm256_max_epu8(sum, bestSum), bestSum);
+  bestSum = _mm256_blendv_epi8(sum, bestSum, notAbove);
+  bestSlot = _mm256_blendv_epi8(_mm256_set1_epi8(static_cast<char>(s)), bestSlot, notAbove);
+  below = count;
+}
+
 __attribute__((target("avx2"))) bool BestPairsOfAllSlopesAvx2(const float* entries,
                                                               const int* lines,
                                                               const double* positions,
@@ -214,19 +225,19 @@ __attribute__((target("avx2"))) bool BestPairsOfAllSlopesAvx2(const float* entri
   __m256i below = _mm256_setzero_si256();
   __m256i bestSum = _mm256_setzero_si256();
   __m256i bestSlot = _mm256_setzero_si256();
-  for (int s = 0; s <= widest + 1; ++s) {
+  // Two slots counted in one pass over the chords. Slot widest + 1 holds no chord in any lane
+  // (a slope's chords lie in its slots 0..spread), so its count is 0 as well.
+  for (int s = 0; s <= widest + 1; s += 2) {
+    const __m256i slot = _mm256_add_epi8(lowSlot, _mm256_set1_epi8(static_cast<char>(s)));
+    const __m256i nextSlot = _mm256_add_epi8(slot, _mm256_set1_epi8(1));
     __m256i count = _mm256_setzero_si256();
-    if (s <= widest) {
-      const __m256i slot = _mm256_add_epi8(lowSlot, _mm256_set1_epi8(static_cast<char>(s)));
-      for (std::size_t i = 0; i < n; ++i) {
-        count = _mm256_sub_epi8(count, _mm256_cmpeq_epi8(relative[i], slot));
-      }
+    __m256i nextCount = _mm256_setzero_si256();
+    for (std::size_t i = 0; i < n; ++i) {
+      count = _mm256_sub_epi8(count, _mm256_cmpeq_epi8(relative[i], slot));
+      nextCount = _mm256_sub_epi8(nextCount, _mm256_cmpeq_epi8(relative[i], nextSlot));
     }
-    const __m256i sum = _mm256_add_epi8(below, count);
-    const __m256i notAbove = _mm256_cmpeq_epi8(_mm256_max_epu8(sum, bestSum), bestSum);
-    bestSum = _mm256_blendv_epi8(sum, bestSum, notAbove);
-    bestSlot = _mm256_blendv_epi8(_mm256_set1_epi8(static_cast<char>(s)), bestSlot, notAbove);
-    below = count;
+    TakeSlot(s, count, below, bestSum, bestSlot);
+    if (s + 1 <= widest + 1) TakeSlot(s + 1, nextCount, below, bestSum, bestSlot);
   }
   alignas(32) std::array<std::uint8_t, kPupilSlopeLanes> sums{};
   alignas(32) std::array<std::uint8_t, kPupilSlopeLanes> slots{};
