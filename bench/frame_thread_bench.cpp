@@ -6,7 +6,11 @@
 // pass ends when the window has handled the frame (the frame thread waits for it), so one
 // iteration is the frame's whole way from the camera to the drawn picture. The pacing sleep is
 // left out, so the figure is what the two threads could do, not what the thread is allowed to do
-// (500 a second). items_per_second is frames per second.
+// (500 a second). items_per_second is frames per second; to_handler_us is the mean time from the
+// pass's start to the window's handler beginning, where the main window moves the cursor. Passes
+// in a row find the window still painting the frame before; the paced rows (range(3) 1) let it
+// finish first, untimed, as a camera's frame period does, so their to_handler_us is the frame's
+// way to the cursor move in the running tracker.
 //
 // The benchmark runs on a thread of its own, which plays the frame thread, while the main
 // thread runs the user-interface event loop; without a display Qt's offscreen platform is used.
@@ -14,6 +18,8 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -83,6 +89,8 @@ class Window : public QWidget {
     resize(360, 270);
   }
   int framesDrawn() const { return framesDrawn_; }
+  // When the handler of the latest frame began (steady clock, ns).
+  std::int64_t handlerBeganNs() const { return handlerBeganNs_.load(); }
 
  protected:
   bool event(QEvent* event) override {
@@ -94,17 +102,19 @@ class Window : public QWidget {
 
  private:
   void Draw(const FrameHandOver& frame) {
+    handlerBeganNs_.store(std::chrono::steady_clock::now().time_since_epoch().count());
     const DisplayOptions options{true, 2, 0};
     const QRect area = image_->rect();
-    display_.DrawCameraImage(frame.image, frame.results, options, *image_, *this, false, area);
-    display_.DrawOverlays(frame.results, frame.image.widthPix, frame.image.heightPix, options,
-                          *image_, area);
+    const FrameImage& image = frame.Image();
+    display_.DrawCameraImage(image, frame.results, options, *image_, *this, false, area);
+    display_.DrawOverlays(frame.results, image.widthPix, image.heightPix, options, *image_, area);
     ++framesDrawn_;
   }
 
   CImageDraw& display_;
   ImageControl* image_;  // owned by the window
   int framesDrawn_ = 0;
+  std::atomic<std::int64_t> handlerBeganNs_{0};
 };
 
 Window* g_window = nullptr;
@@ -112,11 +122,12 @@ CImageDraw* g_display = nullptr;
 
 // One pass, its hand-over and the window's drawing; range(0) x range(1) is the image size (0 x 0:
 // the display is off, no image is copied or drawn); range(2) 0 runs without a window on the
-// stack (no hand-over).
+// stack (no hand-over); range(3) 1 paces the passes (see above).
 void BM_FramePassWithHandOver(benchmark::State& state) {
   const auto w = static_cast<std::int32_t>(state.range(0));
   const auto h = static_cast<std::int32_t>(state.range(1));
   const bool withWindow = state.range(2) != 0;
+  const bool paced = state.range(3) != 0;
   LiveOptions live{};
   live.processing.Processing_EnableCapture = true;
   live.processing.Processing_EnableProcessing = false;
@@ -143,8 +154,24 @@ void BM_FramePassWithHandOver(benchmark::State& state) {
       g_window, [&] { stack.PushWindow(g_window); }, Qt::BlockingQueuedConnection);
   const int drawnBefore = g_window->framesDrawn();
 
-  for (auto _ : state) thread.RunPass();
+  double toHandlerNs = 0.0;
+  for (auto _ : state) {
+    if (paced) {
+      state.PauseTiming();
+      // Posted after the previous frame's repaint request: returns once the window is idle.
+      QMetaObject::invokeMethod(
+          g_window, [] {}, Qt::BlockingQueuedConnection);
+      state.ResumeTiming();
+    }
+    const std::int64_t startNs = std::chrono::steady_clock::now().time_since_epoch().count();
+    thread.RunPass();
+    if (withWindow) toHandlerNs += static_cast<double>(g_window->handlerBeganNs() - startNs);
+  }
   state.SetItemsProcessed(state.iterations());
+  if (withWindow) {
+    state.counters["to_handler_us"] =
+        benchmark::Counter(toHandlerNs / 1000.0, benchmark::Counter::kAvgIterations);
+  }
 
   QMetaObject::invokeMethod(
       g_window, [&] { stack.PopWindowStack(); }, Qt::BlockingQueuedConnection);
@@ -156,10 +183,11 @@ void BM_FramePassWithHandOver(benchmark::State& state) {
   state.counters["drawn"] = benchmark::Counter(drawn, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FramePassWithHandOver)
-    ->Args({0, 0, 0})
-    ->Args({0, 0, 1})
-    ->Args({640, 480, 1})
-    ->Args({1280, 960, 1})
+    ->Args({0, 0, 0, 0})
+    ->Args({0, 0, 1, 0})
+    ->Args({640, 480, 1, 0})
+    ->Args({1280, 960, 1, 0})
+    ->Args({1280, 960, 1, 1})
     ->UseRealTime();
 
 }  // namespace

@@ -142,12 +142,13 @@ bool CCalError::event(QEvent* event) {
 
 void CCalError::OnFrame(const FrameHandOver& frame) {
   if (!frame.results.frame.imageReady) return;
-  if (!frame.image.empty()) {
+  const FrameImage& image = frame.Image();
+  if (!image.empty()) {
     const QRect area = liveControl_->rect();
-    display().DrawCameraImage(frame.image, frame.results, links_.displayOptions, *liveControl_,
-                              *this, false, area);
-    display().DrawOverlays(frame.results, frame.image.widthPix, frame.image.heightPix,
-                           links_.displayOptions, *liveControl_, area);
+    display().DrawCameraImage(image, frame.results, links_.displayOptions, *liveControl_, *this,
+                              false, area);
+    display().DrawOverlays(frame.results, image.widthPix, image.heightPix, links_.displayOptions,
+                           *liveControl_, area);
     ++liveFramesShown_;
   }
   if (links_.actions != nullptr) RunFrameActions(*links_.actions, frame.results.frame);

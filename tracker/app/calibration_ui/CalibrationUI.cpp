@@ -77,8 +77,9 @@ void CalibrationUI::ScreenShown(bool shown) {
 bool CalibrationUI::event(QEvent* event) {
   // The engine takes its samples on the frame thread; the screen keeps the image only.
   if (FrameEvent::Handle(event, [this](const FrameHandOver& frame) {
-        if (frame.image.empty()) return;
-        latestImage_ = frame.image;
+        const FrameImage& image = frame.Image();
+        if (image.empty()) return;
+        latestImage_ = image;
         latestReport_ = frame.results;
       })) {
     return true;

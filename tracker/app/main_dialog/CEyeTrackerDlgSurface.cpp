@@ -180,9 +180,9 @@ void CEyeTrackerDlg::DrawCameraImage() {
                                frameOptions_.processing.Processing_EyesToProcess,
                                frameOptions_.toolbar.Toolbar_ImageDisplayType};
   const QRect area = image_->rect();
-  display_.DrawCameraImage(currentFrame_->image, report, display, *image_, *this, true, area);
-  display_.DrawOverlays(report, currentFrame_->image.widthPix, currentFrame_->image.heightPix,
-                        display, *image_, area);
+  const FrameImage& image = currentFrame_->Image();
+  display_.DrawCameraImage(image, report, display, *image_, *this, true, area);
+  display_.DrawOverlays(report, image.widthPix, image.heightPix, display, *image_, area);
   ++framesShown_;
 }
 

@@ -59,6 +59,8 @@ class WindowStack : public FrameTarget {
   bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override;
   bool PostToTop(FrameWindowMessage message) override;
   bool WantsImage() override;
+  // The windows' handlers read the image through FrameHandOver::Image.
+  bool ImageMayFollow() override { return true; }
 
  private:
   CImageDraw& display_;

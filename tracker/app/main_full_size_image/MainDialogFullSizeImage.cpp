@@ -97,8 +97,8 @@ bool MainDialogFullSizeImage::FrameReceiver::event(QEvent* event) {
 
 void MainDialogFullSizeImage::OnFrame(const FrameHandOver& handOver) {
   if (window_ == nullptr) return;
-  if (!handOver.image.empty()) {
-    latestImage_ = handOver.image;
+  if (const FrameImage& image = handOver.Image(); !image.empty()) {
+    latestImage_ = image;
     latestResults_ = handOver.results;
     // The frame thread waits in its hand-over: the device library's record is still this frame's.
     latestDeviceFrame_ = links_.binding->frame();
@@ -116,15 +116,17 @@ DisplayOptions MainDialogFullSizeImage::Display() const {
 }
 
 void MainDialogFullSizeImage::DrawLiveImage(ImageControl& target) {
-  if (inHand_ == nullptr || inHand_->image.empty()) return;
+  if (inHand_ == nullptr) return;
+  const FrameImage& image = inHand_->Image();
+  if (image.empty()) return;
   const DisplayOptions display = Display();
   const QRect area = target.rect();
   // The device library's display scale is the window's own (its digit keys): no scaling to the
   // area here.
-  links_.display->DrawCameraImage(inHand_->image, inHand_->results, display, target,
-                                  *target.window(), false, area);
-  links_.display->DrawOverlays(inHand_->results, inHand_->image.widthPix, inHand_->image.heightPix,
-                               display, target, area);
+  links_.display->DrawCameraImage(image, inHand_->results, display, target, *target.window(), false,
+                                  area);
+  links_.display->DrawOverlays(inHand_->results, image.widthPix, image.heightPix, display, target,
+                               area);
 }
 
 void MainDialogFullSizeImage::FreezeLiveImage() {

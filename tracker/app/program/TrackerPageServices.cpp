@@ -65,10 +65,10 @@ void TrackerPageServices::DrawLiveImage(ImageControl& view) {
                                options.processing.Processing_EyesToProcess,
                                options.toolbar.Toolbar_ImageDisplayType};
   const QRect area = view.rect();
-  links_.display->DrawCameraImage(frame->image, frame->results, display, view, *view.window(), true,
-                                  area);
-  links_.display->DrawOverlays(frame->results, frame->image.widthPix, frame->image.heightPix,
-                               display, view, area);
+  const FrameImage& image = frame->Image();
+  links_.display->DrawCameraImage(image, frame->results, display, view, *view.window(), true, area);
+  links_.display->DrawOverlays(frame->results, image.widthPix, image.heightPix, display, view,
+                               area);
 }
 
 void TrackerPageServices::ShowFullSizeImage(QWidget& parent) {

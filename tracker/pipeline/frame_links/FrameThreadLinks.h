@@ -95,6 +95,10 @@ class FrameTarget {
   // False when the top window will neither draw nor keep the frame's image (a minimised main
   // window): the frame thread then hands the frame over without copying its image.
   virtual bool WantsImage() { return true; }
+  // True when the delivery hands the frame to another thread whose handler reads the image
+  // through FrameHandOver::Image: the frame thread then copies the image after the delivery,
+  // while the handler moves the cursor, instead of before it.
+  virtual bool ImageMayFollow() { return false; }
 };
 
 }  // namespace vistrel

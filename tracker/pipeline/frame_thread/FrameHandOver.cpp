@@ -1,6 +1,7 @@
 // The hand-over record's states under one lock.
 #include "FrameHandOver.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace vistrel {
@@ -46,6 +47,27 @@ FrameHandOver::Outcome FrameHandOver::WaitHandled(int timeoutMs) {
     default:
       return Outcome::kWithdrawn;
   }
+}
+
+void FrameHandOver::ImageFollows() {
+  std::lock_guard lock(mutex_);
+  imagePending_ = true;
+}
+
+void FrameHandOver::ImageFilled() {
+  {
+    std::lock_guard lock(mutex_);
+    imagePending_ = false;
+  }
+  changed_.notify_all();
+}
+
+const FrameImage& FrameHandOver::Image(int timeoutMs) const {
+  static const FrameImage kNoImage;
+  std::unique_lock lock(mutex_);
+  const bool filled = changed_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
+                                        [this] { return !imagePending_; });
+  return filled ? image : kNoImage;
 }
 
 void FrameHandOver::Release() {

@@ -5,6 +5,10 @@
 // finds it withdrawn and skips it, so a frame is never handled late. A handler that has begun
 // goes on with its own copy of the frame (FrameReport) while the thread carries on.
 //
+// The image may follow the delivery: the frame thread then copies it while the handler already
+// runs (it moves the cursor first), and the handler reads it through Image(), which waits for
+// the copy to be complete.
+//
 // Threads: the frame thread calls Arm, WaitHandled and IsFree and writes results and image only
 // while the record is free (not armed, or retired after its delivery); the receiving thread
 // calls BeginHandling and FinishHandling and reads results and image between them; Release and
@@ -55,18 +59,32 @@ class FrameHandOver {
   // record is free again; one that was never handled is withdrawn and its sender woken.
   void Retire();
 
-  // Written by the frame thread while the record is free; read by the handler.
+  // Frame thread, on a free record: the image is filled after the delivery, and ImageFilled
+  // follows.
+  void ImageFollows();
+  // Frame thread: the image is complete.
+  void ImageFilled();
+  // Receiving thread, between BeginHandling and FinishHandling: the image, once it is complete;
+  // an empty image if it is not complete within timeoutMs.
+  const FrameImage& Image(int timeoutMs = kImageWaitMs) const;
+
+  // Written by the frame thread while the record is free; read by the handler. The image is
+  // written after the delivery when ImageFollows was called: handlers read it through Image().
   FrameReport results;
   FrameImage image;
+
+  // The longest a handler waits for the image: the frame thread's own wait for the handler.
+  static constexpr int kImageWaitMs = 500;
 
  private:
   enum class State { kFree, kPending, kHandling, kHandled, kWithdrawn };
 
   mutable std::mutex mutex_;
-  std::condition_variable changed_;
+  mutable std::condition_variable changed_;
   State state_ = State::kFree;
   bool inFlight_ = false;
   bool released_ = false;
+  bool imagePending_ = false;
 };
 
 }  // namespace vistrel

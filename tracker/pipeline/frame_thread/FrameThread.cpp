@@ -249,7 +249,14 @@ void FrameThread::HandOver() {
   std::shared_ptr<FrameHandOver> record = FreeRecord();
   if (!record) return;
   record->results = results_;
-  FillImage(record->image);
+  // A window on another thread moves the cursor as soon as it has the frame; the image's copy
+  // follows the delivery then, and the window waits for it only where it draws the image.
+  const bool imageFollows = links_.target->ImageMayFollow();
+  if (imageFollows) {
+    record->ImageFollows();
+  } else {
+    FillImage(record->image);
+  }
   record->Arm();
   {
     std::lock_guard lock(currentMutex_);
@@ -258,7 +265,12 @@ void FrameThread::HandOver() {
   // A park that began before current_ was set finds the run event reset here; one that begins
   // later releases current_ itself.
   if (ParkOrStopRequested()) record->Release();
-  if (links_.target->DeliverFrame(record)) {
+  const bool delivered = links_.target->DeliverFrame(record);
+  if (imageFollows) {
+    if (delivered) FillImage(record->image);
+    record->ImageFilled();
+  }
+  if (delivered) {
     if (record->WaitHandled(kHandOverTimeoutMs) == FrameHandOver::Outcome::kWithdrawn &&
         !ParkOrStopRequested()) {
       carriedClick_ = pendingClick_;

@@ -31,6 +31,31 @@ TEST(FrameHandOverTest, AHandlerThatRunsWithinTheWaitIsReportedHandled) {
   receiver.join();
 }
 
+// The frame thread copies the image after the delivery: the handler reads it only once the copy
+// is complete, and a copy that never completes costs the handler a bounded wait, not a hang.
+TEST(FrameHandOverTest, AnImageThatFollowsTheDeliveryIsReadOnlyOnceComplete) {
+  FrameHandOver handOver;
+  handOver.ImageFollows();
+  handOver.Arm();
+  ASSERT_TRUE(handOver.BeginHandling());
+  const auto before = Clock::now();
+  EXPECT_TRUE(handOver.Image(20).empty()) << "an image still being copied was read";
+  EXPECT_LT(Clock::now() - before, 5s) << "the wait for the image outlasted its time-out";
+
+  std::thread sender([&] {
+    handOver.image.widthPix = 3;
+    handOver.image.heightPix = 1;
+    handOver.image.pixels = {1, 2, 3};
+    handOver.ImageFilled();
+  });
+  const FrameImage& image = handOver.Image(10'000);
+  EXPECT_EQ(image.widthPix, 3);
+  EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{1, 2, 3}));
+  sender.join();
+  handOver.FinishHandling();
+  EXPECT_EQ(handOver.WaitHandled(10'000), Outcome::kHandled);
+}
+
 TEST(FrameHandOverTest, AHandOverNotBegunWithinTheWaitIsWithdrawnAndNeverHandled) {
   FrameHandOver handOver;
   handOver.Arm();

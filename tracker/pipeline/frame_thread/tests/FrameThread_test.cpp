@@ -48,8 +48,10 @@ class ThreadTarget : public FrameTarget {
   }
   bool PostToTop(FrameWindowMessage) override { return true; }
   bool WantsImage() override { return wantsImage.load(); }
+  bool ImageMayFollow() override { return imageMayFollow; }
   int handled() const { return handled_.load(); }
   std::atomic<bool> wantsImage{true};  // false: the window shows no image (minimised)
+  bool imageMayFollow = false;         // true: the handler reads the image through Image()
 
  private:
   void Loop() {
@@ -486,6 +488,48 @@ TEST_F(FrameThreadTest, TheHandOverCarriesACopyOfTheImageOnlyWhileTheWindowCanSh
     if (c.width > 0) {
       EXPECT_EQ(seen, camera_.pixels()) << c.name;
     }
+  }
+}
+
+// A window that lets the image follow gets each frame before its image is copied (so it can move
+// the cursor at once) and then reads the frame's whole image, never the one before it.
+TEST_F(FrameThreadTest, AWindowThatLetsTheImageFollowGetsTheFrameFirstThenItsWholeImage) {
+  std::mutex mutex;
+  std::vector<std::vector<std::uint8_t>> seen;
+  std::vector<std::vector<std::uint8_t>> sent;
+  std::vector<bool> copiedBeforeDelivery;
+  class FollowingTarget : public ThreadTarget {
+   public:
+    using ThreadTarget::ThreadTarget;
+    bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override {
+      if (onDelivery) onDelivery(*handOver);
+      return ThreadTarget::DeliverFrame(handOver);
+    }
+    std::function<void(const FrameHandOver&)> onDelivery;
+  } window([&](const FrameHandOver& frame) {
+    const FrameImage& image = frame.Image();
+    std::lock_guard lock(mutex);
+    seen.push_back(image.pixels);
+  });
+  window.imageMayFollow = true;
+  window.onDelivery = [&](const FrameHandOver& frame) {
+    std::lock_guard lock(mutex);
+    copiedBeforeDelivery.push_back(frame.image.pixels == camera_.pixels());
+  };
+  FrameThread& thread = Make(&window);
+  constexpr int kPasses = 4;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    camera_.pixels()[0] = static_cast<std::uint8_t>(100 + pass);  // each frame its own image
+    sent.push_back(camera_.pixels());
+    thread.RunPass();
+    ASSERT_TRUE(Eventually([&] { return window.handled() == pass + 1; }))
+        << "waited for the window to handle pass " << pass;
+  }
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(kPasses));
+  for (int pass = 0; pass < kPasses; ++pass) {
+    EXPECT_FALSE(copiedBeforeDelivery[pass]) << "pass " << pass << ": copied before delivery";
+    EXPECT_EQ(seen[pass], sent[pass]) << "pass " << pass << ": not the frame's own image";
   }
 }
 
