@@ -63,6 +63,9 @@ Sondrel2Thread::Sondrel2Thread(UserNotices& notices, Sondrel2ThreadSetup setup, 
   qRegisterMetaType<SondrelFrameData>("SondrelFrameData");
 
   loopThread_ = std::make_unique<QThread>();
+  // The system shows the frame loop's thread by this name (a name given once it runs is Qt's
+  // alone).
+  loopThread_->setObjectName(QStringLiteral("Sondrel2_Thread"));
   loop_ = std::make_unique<FrameLoop>(api_, loopState_);
   loop_->moveToThread(loopThread_.get());
   connect(loopThread_.get(), &QThread::started, loop_.get(), [loop = loop_.get()] {
@@ -468,8 +471,8 @@ bool Sondrel2Thread::detachViewer(const void* viewer) {
     std::lock_guard lock(needsMutex_);
     if (!viewers_.remove(viewer)) return false;
     const FrameNeeds plain = plainNeeds_;
-    lastOne = viewers_.empty() && !plain.images && !plain.eyeData && !plain.gazePoints &&
-              !plain.stats;
+    lastOne =
+        viewers_.empty() && !plain.images && !plain.eyeData && !plain.gazePoints && !plain.stats;
   }
   applyNeeds(Width::Command);
   if (!lastOne || !isRunning()) return false;

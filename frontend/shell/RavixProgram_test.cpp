@@ -62,22 +62,35 @@ TEST(RavixProgramTest,
   }
 }
 
-// The computer goes to sleep (here by the hot key that does the same) while the device's frames
-// come late: the front end waits for the device thread at most a second, then goes on.
+// The computer goes to sleep (here by the hot key that does the same) while the device thread
+// is stuck in a frame call that ends only when the device is stopped: the front end waits for
+// the thread at most a second, then goes on and stops the device, which lets the thread end.
 TEST(RavixProgramTest, GoingToSleepWaitsForASlowDeviceThreadAtMostASecond) {
   constexpr const char* kSleepHotKey = "Ctrl+Alt+Z";
   OwnWorld world;
   testing::bindHotKey(world, QStringLiteral("sleep_ravix"), kSleepHotKey);
-  QProcessEnvironment lateFrames;
-  lateFrames.insert(QStringLiteral("SONDREL2_SIM_FRAME_DELAY_MS"), QStringLiteral("4000"));
+  QProcessEnvironment stuckFrames;
+  stuckFrames.insert(QStringLiteral("SONDREL2_SIM_FRAME_HOLD_MS"), QStringLiteral("600000"));
+  // Only the front end's device thread: the hook library reads frames too.
+  stuckFrames.insert(QStringLiteral("SONDREL2_SIM_FRAME_HOLD_THREAD"),
+                     QStringLiteral("Sondrel2_Thread"));
   ProgramProcess ravix;
-  testing::startRavixAndWaitForTheHub(ravix, world, lateFrames);
+  testing::startRavixAndWaitForTheHub(ravix, world, stuckFrames);
   if (HasFatalFailure()) return;
   testing::pressHotKey(kSleepHotKey);
   if (HasFatalFailure()) return;
   const QString gaveUp = QStringLiteral("the device thread did not stop within 1000 ms");
   EXPECT_TRUE(testing::pollUntil([&] { return world.logText().contains(gaveUp); }, 30s))
       << "waited 30 s for the sleep to give up waiting for the device thread\n"
+      << world.logText().toStdString();
+  // It goes on: the device is stopped, which is what lets the stuck frame call end.
+  const auto stoppedAfterGivingUp = [&] {
+    const QString log = world.logText();
+    const qsizetype gaveUpAt = log.indexOf(gaveUp);
+    return gaveUpAt >= 0 && log.indexOf(QStringLiteral("SondrelDevice_Stop"), gaveUpAt) > gaveUpAt;
+  };
+  EXPECT_TRUE(testing::pollUntil(stoppedAfterGivingUp, 30s))
+      << "waited 30 s for the device to be stopped once the sleep gave up waiting\n"
       << world.logText().toStdString();
   EXPECT_FALSE(world.logText().contains(QStringLiteral("waiting for the device thread to stop")))
       << "the sleep waited for the device thread beyond a second";

@@ -370,12 +370,16 @@ void Device::feedCollectors(double timeMs, const EyeMeasurement& left,
   });
 }
 
-int Device::getFrame(int timeoutMs, SondrelFrameData* frame) {
+int Device::getFrame(int timeoutMs, SondrelFrameData* frame, int holdMs) {
   if (timeoutMs < 0) return Sondrel_ERROR_INVALID_DURATION;
   ReaderSlot& slot = readerSlots()[serial_];
   std::shared_ptr<const DeviceFrame> next;
   {
     std::unique_lock lock(mutex_);
+    if (holdMs > 0) {
+      changed_.wait_for(lock, std::chrono::milliseconds(holdMs),
+                        [this] { return state_ != State::kRunning; });
+    }
     auto ready = [&] {
       return state_ != State::kRunning ||
              (latest_ && latest_->record().frameNumber > slot.lastFrameNumber);

@@ -60,7 +60,9 @@ class Device {
   // the start's delay and result.
   int start(const SimConfig& config);
   int stop();
-  int getFrame(int timeoutMs, SondrelFrameData* frame);
+  // Waits up to `timeoutMs` for a frame this thread has not read; `holdMs` first holds the caller
+  // that long unless the device stops meanwhile (then it returns at once, not started).
+  int getFrame(int timeoutMs, SondrelFrameData* frame, int holdMs = 0);
 
   int importSettings(const SettingsContainer::Values& values);
   SettingsContainer::Values exportSettings() const;

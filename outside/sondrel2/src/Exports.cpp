@@ -2,6 +2,7 @@
 // No exception leaves an entry point (an unexpected one becomes 10); a thread cancellation's
 // unwinding passes through untouched, as it must.
 #include <cxxabi.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +40,13 @@ int guarded(Body body) {
 }
 
 Library& library() { return Library::instance(); }
+
+// The name the system keeps for the calling thread (empty when it cannot be read).
+std::string currentThreadName() {
+  char name[16] = {};
+  if (pthread_getname_np(pthread_self(), name, sizeof name) != 0) return {};
+  return name;
+}
 
 int getDeviceRegister(int device, int bus, std::uint32_t address, std::uint32_t* value) {
   return guarded([&] {
@@ -262,9 +270,13 @@ int SondrelDevice_GetFrame(int device, int timeoutMs, SondrelFrameData* frame) {
     auto found = library().device(device);
     if (!found) return int(Sondrel_ERROR_INVALID_DEVICE_ID);
     if (!frame) return int(Sondrel_ERROR_INVALID_POINTER);
-    const int delayMs = library().simConfig().frameDelayMs;
-    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    return found->getFrame(timeoutMs, frame);
+    const sondrel2::SimConfig config = library().simConfig();
+    if (config.frameDelayMs > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(config.frameDelayMs));
+    }
+    const bool held = config.frameHoldMs > 0 && (config.frameHoldThread.empty() ||
+                                                 currentThreadName() == config.frameHoldThread);
+    return found->getFrame(timeoutMs, frame, held ? config.frameHoldMs : 0);
   });
 }
 

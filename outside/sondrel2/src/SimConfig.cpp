@@ -11,9 +11,10 @@ namespace sondrel2 {
 namespace {
 
 constexpr const char* kPrefix = "SONDREL2_SIM_";
-constexpr const char* kNames[] = {
-    "DEVICES",          "MODEL", "FPS",           "START_DELAY_MS", "START_RESULT", "REGISTERS",
-    "CALIBRATE_ERRORS", "NOISE", "STOP_DELAY_MS", "FRAME_DELAY_MS"};
+constexpr const char* kNames[] = {"DEVICES",          "MODEL",         "FPS",
+                                  "START_DELAY_MS",   "START_RESULT",  "REGISTERS",
+                                  "CALIBRATE_ERRORS", "NOISE",         "STOP_DELAY_MS",
+                                  "FRAME_DELAY_MS",   "FRAME_HOLD_MS", "FRAME_HOLD_THREAD"};
 
 std::optional<long long> parseInteger(const std::string& text, long long low, long long high) {
   long long value = 0;
@@ -113,6 +114,13 @@ bool SimConfig::set(const std::string& name, const std::string& value) {
     auto delay = parseInteger(value, 0, 600000);
     if (!delay) return false;
     frameDelayMs = static_cast<int>(*delay);
+  } else if (name == "FRAME_HOLD_MS") {
+    auto hold = parseInteger(value, 0, 600000);
+    if (!hold) return false;
+    frameHoldMs = static_cast<int>(*hold);
+  } else if (name == "FRAME_HOLD_THREAD") {
+    if (value.size() > 15) return false;
+    frameHoldThread = value;
   } else if (name == "START_RESULT") {
     auto result = parseInteger(value, 0, 1000);
     if (!result) return false;

@@ -1,7 +1,8 @@
 // The test-control settings of the simulated devices: how many there are, their model names,
-// frame rate, how their start and stop behave, preset register values, runs of calibration errors
-// and the measurement noise. Taken from the SONDREL2_SIM_* environment variables, changed at run
-// time through SondrelSim_Configure. A plain value; the library keeps one under its lock.
+// frame rate, how their start, stop and frame calls behave, preset register values, runs of
+// calibration errors and the measurement noise. Taken from the SONDREL2_SIM_* environment
+// variables, changed at run time through SondrelSim_Configure. A plain value; the library keeps one
+// under its lock.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,12 @@ struct SimConfig {
   // How long SondrelDevice_GetFrame holds its caller before it looks for a frame (a device whose
   // frames come late), ms.
   int frameDelayMs = 0;
+  // How long SondrelDevice_GetFrame holds its caller, after that delay, unless the device stops
+  // meanwhile (a device thread that stays in its frame call until the device is stopped), ms.
+  int frameHoldMs = 0;
+  // The system's name of the one thread whose frame calls are held (at most 15 characters, as
+  // the system keeps them); empty: every reader's.
+  std::string frameHoldThread;
   std::map<std::uint32_t, std::uint32_t> registers;  // bus 0 presets
   int calibrateErrors = 0;
   double noiseFactor = 1;

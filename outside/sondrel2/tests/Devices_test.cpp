@@ -146,6 +146,49 @@ TEST_F(SondrelDevices, AReaderWaitingForAFrameReturnsWhenTheDeviceStops) {
   EXPECT_EQ(reader.get(), Sondrel_ERROR_DEVICE_NOT_STARTED);
 }
 
+// A device thread that does not come back from its frame call until the device is stopped, as the
+// front end's tests need it: the hold outlasts the frames that come meanwhile and ends with the
+// stop, other threads read frames meanwhile, and a hold that runs out gives the frame.
+TEST_F(SondrelDevices, AHeldFrameCallReturnsOnlyWhenTheDeviceStopsOrTheHoldEnds) {
+  simulate("FRAME_HOLD_MS", "600000");
+  simulate("FRAME_HOLD_THREAD", "held reader");
+  int device = devices().at(0);
+  ASSERT_EQ(SondrelDevice_Start(device), 0);
+  SondrelFrameData frame{};
+  std::promise<pid_t> readerId;
+  std::future<pid_t> readerIdKnown = readerId.get_future();
+  std::atomic<bool> returned{false};
+  auto reader = std::async(std::launch::async, [device, &readerId, &returned] {
+    pthread_setname_np(pthread_self(), "held reader");
+    readerId.set_value(gettid());
+    SondrelFrameData held{};
+    const int result = SondrelDevice_GetFrame(device, 100, &held);
+    returned = true;
+    return result;
+  });
+  const pid_t readerThread = readerIdKnown.get();
+  ASSERT_TRUE(
+      platform::testing::waitUntilInFutexWait(getpid(), readerThread, std::chrono::seconds(20)))
+      << "waited 20 s for the reader to be held in its frame call";
+  EXPECT_EQ(SondrelDevice_GetFrame(device, 2000, &frame), 0) << "a thread of another name";
+  // Frames come every 17 ms and the call's own timeout is 100 ms: a reader that was not held
+  // would be back long before this watch ends.
+  const auto watchEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (!returned && std::chrono::steady_clock::now() < watchEnd) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(returned) << "the frame call came back within 500 ms while the device ran";
+  ASSERT_EQ(SondrelDevice_Stop(device), 0);
+  ASSERT_EQ(reader.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+      << "waited 20 s for the held frame call to end once the device stopped";
+  EXPECT_EQ(reader.get(), Sondrel_ERROR_DEVICE_NOT_STARTED);
+
+  ASSERT_EQ(SondrelSim_Configure("FRAME_HOLD_MS", "50"), 0);
+  ASSERT_EQ(SondrelSim_Configure("FRAME_HOLD_THREAD", ""), 0);
+  ASSERT_EQ(SondrelDevice_Start(device), 0);
+  EXPECT_EQ(SondrelDevice_GetFrame(device, 2000, &frame), 0) << "a hold that ran out";
+}
+
 TEST_F(SondrelDevices, TwoDevicesRunSideBySideWithTheirOwnModelsAndFrames) {
   simulate("DEVICES", "2");
   simulate("MODEL", "Orrin, rev 2;Tessik Sim");

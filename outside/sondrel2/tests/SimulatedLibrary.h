@@ -59,10 +59,18 @@ class SimulatedLibrary : public ::testing::Test {
 
   std::string path(const std::string& file) const { return (folder_ / file).string(); }
 
-  static constexpr const char* kVariables[] = {
-      "SONDREL2_SIM_DEVICES",          "SONDREL2_SIM_MODEL",        "SONDREL2_SIM_FPS",
-      "SONDREL2_SIM_START_DELAY_MS",   "SONDREL2_SIM_START_RESULT", "SONDREL2_SIM_REGISTERS",
-      "SONDREL2_SIM_CALIBRATE_ERRORS", "SONDREL2_SIM_NOISE"};
+  static constexpr const char* kVariables[] = {"SONDREL2_SIM_DEVICES",
+                                               "SONDREL2_SIM_MODEL",
+                                               "SONDREL2_SIM_FPS",
+                                               "SONDREL2_SIM_START_DELAY_MS",
+                                               "SONDREL2_SIM_START_RESULT",
+                                               "SONDREL2_SIM_REGISTERS",
+                                               "SONDREL2_SIM_CALIBRATE_ERRORS",
+                                               "SONDREL2_SIM_NOISE",
+                                               "SONDREL2_SIM_STOP_DELAY_MS",
+                                               "SONDREL2_SIM_FRAME_DELAY_MS",
+                                               "SONDREL2_SIM_FRAME_HOLD_MS",
+                                               "SONDREL2_SIM_FRAME_HOLD_THREAD"};
 
   std::filesystem::path folder_;
 };

@@ -42,6 +42,11 @@
 //   SONDREL2_SIM_STOP_DELAY_MS     how long SondrelDevice_Stop holds its caller first (default 0)
 //   SONDREL2_SIM_FRAME_DELAY_MS    how long SondrelDevice_GetFrame holds its caller first
 //                                  (default 0)
+//   SONDREL2_SIM_FRAME_HOLD_MS     how long SondrelDevice_GetFrame then holds its caller unless
+//                                  the device is stopped meanwhile, which ends the call at once
+//                                  (default 0)
+//   SONDREL2_SIM_FRAME_HOLD_THREAD the system's name of the one thread that hold applies to
+//                                  (at most 15 characters; default empty: every thread)
 //   SONDREL2_SIM_REGISTERS         preset registers of bus 0, "address=value,..."; a value with a
 //                                  '.' is a float stored as its bits ("0xFCF80018=1.6")
 //   SONDREL2_SIM_CALIBRATE_ERRORS  number of SondrelCalibration_Calibrate calls that fail with 10
