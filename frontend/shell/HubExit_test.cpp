@@ -88,7 +88,6 @@ TEST_F(HubExitTest, TheScrollingTargetIsKeptOnlyAfterAButtonScrollAndWhenItDiffe
           [&] { return hub->smoothScroll() && !hub->smoothScroll()->isRunning(); }, 15'000))
           << "waited 15 s for the button scroll to end";
     }
-    processEventsFor(200);
     const std::optional<FileIdentity> before = fileIdentity(file);
     ASSERT_TRUE(before.has_value()) << "the profile's file is missing";
 

@@ -22,6 +22,7 @@
 #include <QResizeEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -125,7 +126,9 @@ TEST_F(CalibrationExtrasDialogTest, OkWithoutChangesLeavesTheFileByteIdentical) 
   auto dialog = makeDialog();
   QSignalSpy reads(dialog.get(), &CalibrationExtrasDialog::doReadSettings);
   dialog->show();
-  processEventsFor(100);
+  // The window system has answered the sizes the dialog gave itself as it showed.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), 10'000))
+      << "waited 10 s for the dialog to show";
   press(*dialog, QDialogButtonBox::Ok);
 
   EXPECT_FALSE(dialog->isVisible());
