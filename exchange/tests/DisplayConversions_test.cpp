@@ -55,7 +55,7 @@ TEST_F(DisplayConversionsTest, TheSizeFollowsTheScreenWhenItIsResized) {
   expectAnswers(client, {{"Display_GetSizeXPix", 640}, {"Display_GetSizeYPix", 480}});
 
   ASSERT_TRUE(server.resize(512, 384)) << "RandR did not resize the private screen";
-  EXPECT_TRUE(platform::x11test::eventually(
+  EXPECT_TRUE(platform::testing::pollUntil(
       [&] {
         return client.call("Display_GetSizeXPix") == "512" &&
                client.call("Display_GetSizeYPix") == "384";

@@ -185,7 +185,7 @@ TEST_F(QuellorProgramTest, TheFrontEndReleasesTheWatchOrItsEndIsSeenWithTheCurso
     ASSERT_TRUE(quellor.send(said));
     if (c.killed) {
       // Still watching a process that lives on, however long.
-      ASSERT_TRUE(platform::x11test::eventually([&] { return watching(watched); }, 10s))
+      ASSERT_TRUE(platform::testing::pollUntil([&] { return watching(watched); }, 10s))
           << "waited 10 s for Quellor to start its watch";
       constexpr auto kStillWatching = 300ms;
       std::this_thread::sleep_for(kStillWatching);
@@ -270,7 +270,7 @@ TEST_F(QuellorProgramTest, AConnectionOfTheDeadFrontEndThatAnotherProcessKeptIsC
   setenv("DISPLAY", screen.name().c_str(), 1);
   platform::testing::ChildProcess quellor(kQuellor, {std::to_string(frontEnd)});
   ASSERT_TRUE(quellor.send("hidden"));
-  ASSERT_TRUE(platform::x11test::eventually([&] { return watching(frontEnd); }, 10s))
+  ASSERT_TRUE(platform::testing::pollUntil([&] { return watching(frontEnd); }, 10s))
       << "waited 10 s for Quellor to start its watch";
   kill(frontEnd, SIGKILL);
   platform::testing::waitForChildExit(frontEnd);

@@ -18,7 +18,7 @@ using std::chrono::milliseconds;
 // repeated until the window is seen active.
 bool becomesActive(X11Display& display, WindowId window) {
   int attempts = 0;
-  return x11test::eventually(
+  return platform::testing::pollUntil(
       [&] {
         if (attempts++ % 50 == 0) {
           EXPECT_EQ(activateWindow(display, window), X11Result::Ok);

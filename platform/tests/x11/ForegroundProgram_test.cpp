@@ -35,7 +35,7 @@ std::string nameWhileActive(X11Display& display, WindowId window) {
   std::string seen = "<never active>";
   std::optional<std::string> previous;
   int attempts = 0;
-  x11test::eventually(
+  platform::testing::pollUntil(
       [&] {
         if (attempts++ % 50 == 0) activateWindow(display, window);
         if (activeWindow(display) != window) {

@@ -33,7 +33,8 @@ TEST(ScreenSizeWatchTest, FollowsEachRandRResizeWithoutSendingARequest) {
   for (const PixelSize next : {PixelSize{320, 240}, PixelSize{600, 200}, PixelSize{640, 480}}) {
     ASSERT_TRUE(server.resize(next.widthPix, next.heightPix))
         << "RandR did not resize the screen to " << next.widthPix << " x " << next.heightPix;
-    EXPECT_TRUE(x11test::eventually([&] { return watch.size() == next; }, std::chrono::seconds(10)))
+    EXPECT_TRUE(platform::testing::pollUntil([&] { return watch.size() == next; },
+                                             std::chrono::seconds(10)))
         << "waited for the watch to see " << next.widthPix << " x " << next.heightPix << ", it has "
         << watch.size()->widthPix << " x " << watch.size()->heightPix;
   }

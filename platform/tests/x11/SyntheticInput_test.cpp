@@ -32,11 +32,13 @@ class SyntheticInputTest : public ::testing::Test {
   // Directs every pointer and key event to the (mapped) window, wherever the pointer is and
   // whatever covers the window; runs inside a server grab.
   void grabInputFor(x11test::TestWindow& window) {
-    grabbed_ = x11test::eventually([&] {
-      return XGrabPointer(display_.native(), window.id(), False,
-                          ButtonPressMask | ButtonReleaseMask, GrabModeAsync, GrabModeAsync, None,
-                          None, CurrentTime) == GrabSuccess;
-    });
+    grabbed_ = platform::testing::pollUntil(
+        [&] {
+          return XGrabPointer(display_.native(), window.id(), False,
+                              ButtonPressMask | ButtonReleaseMask, GrabModeAsync, GrabModeAsync,
+                              None, None, CurrentTime) == GrabSuccess;
+        },
+        std::chrono::seconds(5));
     ASSERT_TRUE(grabbed_) << "pointer grab refused";
     ASSERT_EQ(XGrabKeyboard(display_.native(), window.id(), False, GrabModeAsync, GrabModeAsync,
                             CurrentTime),

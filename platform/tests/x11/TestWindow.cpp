@@ -126,15 +126,6 @@ ServerGrab::~ServerGrab() {
   XSync(display_, False);
 }
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
 std::string uniqueTitle(const std::string& label) {
   static std::atomic<int> counter{0};
   return "morvane test " + label + " " + std::to_string(getpid()) + "-" + std::to_string(counter++);

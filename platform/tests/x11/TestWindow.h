@@ -1,12 +1,14 @@
 // Test fixtures for the X11 platform tests: a plain Xlib window that a test creates, labels and
 // destroys itself, a server grab that keeps other clients (tests running in parallel on the
-// same display) from moving the pointer or changing focus mid-check, and polling helpers.
+// same display) from moving the pointer or changing focus mid-check (its waits: PollUntil.h).
 // Tests include Xlib through this header only: Xlib defines macros such as None, Bool and
 // Status that break GoogleTest's headers when they come first.
 #pragma once
 
 // clang-format off
 #include <gtest/gtest.h>
+
+#include "PollUntil.h"
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -66,10 +68,6 @@ class ServerGrab {
  private:
   Display* display_;
 };
-
-// Polls the condition every 10 ms until it holds or the time-out passes.
-bool eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 // A window title that no other test, running at the same time, uses.
 std::string uniqueTitle(const std::string& label);

@@ -30,10 +30,13 @@ class WindowCommandsTest : public ::testing::Test {
     ASSERT_TRUE(display_.isOpen()) << "needs $DISPLAY";
     ASSERT_TRUE(window_.mapAndWait()) << "the test window was never shown";
     // Under openbox the window gets a frame; the test needs a window manager.
-    ASSERT_TRUE(x11test::eventually([&] {
-      const auto extents = frameExtentsOf(display_, window_.id());
-      return extents && extents->topPix > 0;
-    })) << "waited 5 s for the window manager to frame the window";
+    ASSERT_TRUE(platform::testing::pollUntil(
+        [&] {
+          const auto extents = frameExtentsOf(display_, window_.id());
+          return extents && extents->topPix > 0;
+        },
+        std::chrono::seconds(5)))
+        << "waited 5 s for the window manager to frame the window";
   }
   std::optional<WindowState> state() { return windowStateOf(display_, window_.id()); }
 
@@ -45,10 +48,11 @@ TEST_F(WindowCommandsTest, AMaximisedWindowCoversTheScreenAndRestoresToItsSize) 
   const auto before = windowFrameRect(display_, window_.id());
   ASSERT_TRUE(before);
   ASSERT_EQ(maximiseWindow(display_, window_.id()), X11Result::Ok);
-  ASSERT_TRUE(x11test::eventually([&] { return state() && state()->maximised; }, seconds(10)))
+  ASSERT_TRUE(
+      platform::testing::pollUntil([&] { return state() && state()->maximised; }, seconds(10)))
       << "waited 10 s for the window to be maximised";
   const PixelSize screen = *display_.screenSize();
-  ASSERT_TRUE(x11test::eventually(
+  ASSERT_TRUE(platform::testing::pollUntil(
       [&] {
         const auto frame = windowFrameRect(display_, window_.id());
         return frame && frame->size == screen;
@@ -58,7 +62,7 @@ TEST_F(WindowCommandsTest, AMaximisedWindowCoversTheScreenAndRestoresToItsSize) 
       << text(windowFrameRect(display_, window_.id()));
 
   ASSERT_EQ(restoreWindow(display_, window_.id()), X11Result::Ok);
-  EXPECT_TRUE(x11test::eventually(
+  EXPECT_TRUE(platform::testing::pollUntil(
       [&] {
         return state() && !state()->maximised && windowFrameRect(display_, window_.id()) == before;
       },
@@ -69,7 +73,7 @@ TEST_F(WindowCommandsTest, AMaximisedWindowCoversTheScreenAndRestoresToItsSize) 
 
 TEST_F(WindowCommandsTest, AMinimisedWindowIsShownAgainByARestore) {
   ASSERT_EQ(minimiseWindow(display_, window_.id()), X11Result::Ok);
-  ASSERT_TRUE(x11test::eventually(
+  ASSERT_TRUE(platform::testing::pollUntil(
       [&] {
         const auto placement = windowPlacement(display_, window_.id());
         return state() && state()->minimised && placement && !placement->viewable;
@@ -77,7 +81,7 @@ TEST_F(WindowCommandsTest, AMinimisedWindowIsShownAgainByARestore) {
       seconds(10)))
       << "waited 10 s for the window to be minimised";
   ASSERT_EQ(restoreWindow(display_, window_.id()), X11Result::Ok);
-  EXPECT_TRUE(x11test::eventually(
+  EXPECT_TRUE(platform::testing::pollUntil(
       [&] {
         const auto placement = windowPlacement(display_, window_.id());
         return state() && !state()->minimised && placement && placement->viewable;
@@ -89,8 +93,8 @@ TEST_F(WindowCommandsTest, AMinimisedWindowIsShownAgainByARestore) {
 TEST_F(WindowCommandsTest, AWindowIsMovedAndSizedByItsFrame) {
   const PixelRect wanted{{40, 60}, {500, 320}};
   ASSERT_EQ(moveResizeWindowFrame(display_, window_.id(), wanted), X11Result::Ok);
-  EXPECT_TRUE(x11test::eventually([&] { return windowFrameRect(display_, window_.id()) == wanted; },
-                                  seconds(10)))
+  EXPECT_TRUE(platform::testing::pollUntil(
+      [&] { return windowFrameRect(display_, window_.id()) == wanted; }, seconds(10)))
       << "waited 10 s for the frame at " << text(wanted) << "; it is "
       << text(windowFrameRect(display_, window_.id()));
   const auto extents = frameExtentsOf(display_, window_.id());
@@ -110,10 +114,13 @@ TEST_F(WindowCommandsTest, OnlyAWindowOfVariableSizeCountsAsResizable) {
   hints.min_height = hints.max_height = 150;
   XSetWMNormalHints(fixed.display(), fixed.id(), &hints);
   ASSERT_TRUE(fixed.mapAndWait());
-  EXPECT_TRUE(x11test::eventually([&] {
-    const auto fixedState = windowStateOf(display_, fixed.id());
-    return fixedState && !fixedState->resizable;
-  })) << "waited 5 s for a fixed-size window to count as not resizable";
+  EXPECT_TRUE(platform::testing::pollUntil(
+      [&] {
+        const auto fixedState = windowStateOf(display_, fixed.id());
+        return fixedState && !fixedState->resizable;
+      },
+      std::chrono::seconds(5)))
+      << "waited 5 s for a fixed-size window to count as not resizable";
 }
 
 TEST_F(WindowCommandsTest, TheDesktopAPanelAndTheRootAreNeverAskedToClose) {

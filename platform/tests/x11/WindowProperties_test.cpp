@@ -85,9 +85,11 @@ TEST_F(WindowPropertiesTest, AShownWindowIsKeptOnTopByTheWindowManager) {
   ASSERT_EQ(isKeptAbove(display_, window.id()), false);
 
   ASSERT_EQ(setKeptAbove(display_, window.id(), true), X11Result::Ok);
-  EXPECT_TRUE(x11test::eventually([&] { return isKeptAbove(display_, window.id()) == true; }));
+  EXPECT_TRUE(platform::testing::pollUntil(
+      [&] { return isKeptAbove(display_, window.id()) == true; }, std::chrono::seconds(5)));
   ASSERT_EQ(setKeptAbove(display_, window.id(), false), X11Result::Ok);
-  EXPECT_TRUE(x11test::eventually([&] { return isKeptAbove(display_, window.id()) == false; }));
+  EXPECT_TRUE(platform::testing::pollUntil(
+      [&] { return isKeptAbove(display_, window.id()) == false; }, std::chrono::seconds(5)));
 }
 
 std::vector<std::string> stateNames(Display* display, Window window) {
@@ -124,7 +126,8 @@ TEST_F(WindowPropertiesTest, AWindowMarkedBeforeItIsShownKeepsItsOtherStatesAndS
   ASSERT_EQ(setKeptAbove(display_, window.id(), true), X11Result::Ok);
   ASSERT_TRUE(window.mapAndWait());
   // The window manager rewrites the state when it takes the window; above must survive.
-  EXPECT_TRUE(x11test::eventually([&] { return isKeptAbove(display_, window.id()) == true; }))
+  EXPECT_TRUE(platform::testing::pollUntil(
+      [&] { return isKeptAbove(display_, window.id()) == true; }, std::chrono::seconds(5)))
       << ::testing::PrintToString(stateNames(display_.native(), window.id()));
 }
 
