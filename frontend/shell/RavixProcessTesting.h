@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "Hub.h"
+#include "PollUntil.h"
 #include "RavixProgram.h"
 #include "platform/FileContents.h"
 #include "platform/x11/WindowProcess.h"
@@ -76,16 +77,7 @@ class OwnWorld {
   std::string prefix_;
 };
 
-// Polls every 100 ms until done or the limit has passed; done's last answer. done is not asked
-// again once it said yes: what it found (a window, say) may be gone a moment later.
-inline bool pollUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto giveUp = std::chrono::steady_clock::now() + limit;
-  while (true) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-}
+using ::platform::testing::pollUntil;
 
 // The viewable top-level windows titled `title`.
 inline std::vector<platform::WindowId> viewableWindows(platform::X11Display& display,
