@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "PollUntil.h"
 #include "ProgramRun.h"
 #include "platform/x11/WindowMessage.h"
 #include "platform/x11/WindowSearch.h"
@@ -19,14 +20,7 @@
 
 namespace vistrel::test {
 
-// Polls every 100 ms until done or the limit has passed; done's last answer.
-inline bool PollUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto giveUp = std::chrono::steady_clock::now() + limit;
-  while (!done() && std::chrono::steady_clock::now() < giveUp) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return done();
-}
+using ::platform::testing::pollUntil;
 
 // Writes the start-up file for user Ann on the simulated Dragonfly camera (16 mm lens, 55 cm),
 // with the extra arguments of vistrel-prepare-data; true when it succeeded.
@@ -43,7 +37,7 @@ inline platform::WindowId StartVistrel(QProcess& vistrel, platform::X11Display& 
   vistrel.start(QString::fromStdString(std::string(BIN_DIR) + "/Vistrel"), {});
   if (!vistrel.waitForStarted(10000)) return platform::kNoWindow;
   platform::WindowId window = platform::kNoWindow;
-  PollUntil(
+  pollUntil(
       [&] {
         window = platform::findTopLevelWindowByTitle(display, "Vistrel");
         return window != platform::kNoWindow;
@@ -76,7 +70,7 @@ inline bool AwaitRemoteMessagesHandled(platform::X11Display& display, platform::
            platform::X11Result::Ok;
   };
   if (!post(16)) return false;
-  const bool shown = PollUntil([&] { return !ViewableWindowsOfSize(display, 200, 150).empty(); },
+  const bool shown = pollUntil([&] { return !ViewableWindowsOfSize(display, 200, 150).empty(); },
                                std::chrono::seconds(15));
   return post(17) && shown;
 }

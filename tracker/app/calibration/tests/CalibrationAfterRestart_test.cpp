@@ -1,8 +1,8 @@
 // A calibrated user's next day, for real: Vistrel runs its own image processing on the simulated
 // camera, another program asks it to calibrate (the remote calibrate message), the driver plays
 // the user through the calibration, which is written to the user's file, and the accuracy is
-// measured at the targets' positions and between them. Then Vistrel is ended as a user ends it (the Exit
-// confirmation answered Yes, and SIGTERM as a session's end sends it), in order each time, and
+// measured at the targets' positions and between them. Then Vistrel is ended as a user ends it (the
+// Exit confirmation answered Yes, and SIGTERM as a session's end sends it), in order each time, and
 // started again on the same data folder: the cursor follows the gaze as soon as the tracker is
 // up, with the accuracy of the calibration run.
 //
@@ -36,7 +36,7 @@ namespace vistrel {
 namespace {
 
 using namespace std::chrono_literals;
-using test::PollUntil;
+using test::pollUntil;
 using test::StartVistrel;
 
 // Mean distance between the cursor and the simulated user's gaze after the calibration, in
@@ -115,7 +115,7 @@ class CalibrationAfterRestartTest : public ::testing::Test {
       return cursor &&
              std::hypot(cursor->xPix - look.xPix, cursor->yPix - look.yPix) < kFollowRadiusPix;
     };
-    EXPECT_TRUE(PollUntil(nearLook, kFollowAfterStart))
+    EXPECT_TRUE(pollUntil(nearLook, kFollowAfterStart))
         << "waited " << kFollowAfterStart.count() << " s after the start for the cursor to come "
         << "within " << kFollowRadiusPix << " px of the gaze at (" << look.xPix << ", " << look.yPix
         << ")";
@@ -127,7 +127,7 @@ class CalibrationAfterRestartTest : public ::testing::Test {
     platform::WindowId confirmation = platform::kNoWindow;
     ASSERT_NO_FATAL_FAILURE(confirmation = AskToClose());
     ASSERT_EQ(platform::activateWindow(display_, confirmation), platform::X11Result::Ok);
-    ASSERT_TRUE(PollUntil([&] { return platform::activeWindow(display_) == confirmation; }, 10s))
+    ASSERT_TRUE(pollUntil([&] { return platform::activeWindow(display_) == confirmation; }, 10s))
         << "waited 10 s for the exit confirmation to become active";
     ASSERT_EQ(input_.pressKey(kVirtualKeyReturn), platform::X11Result::Ok);
     ASSERT_EQ(input_.releaseKey(kVirtualKeyReturn), platform::X11Result::Ok);
@@ -138,7 +138,7 @@ class CalibrationAfterRestartTest : public ::testing::Test {
   platform::WindowId AskToClose() {
     platform::WindowId confirmation = platform::kNoWindow;
     EXPECT_EQ(platform::requestWindowClose(display_, window_), platform::X11Result::Ok);
-    EXPECT_TRUE(PollUntil(
+    EXPECT_TRUE(pollUntil(
         [&] {
           confirmation = platform::findTopLevelWindowByTitle(display_, "Exit?");
           return confirmation != platform::kNoWindow;
@@ -208,7 +208,7 @@ TEST_F(CalibrationAfterRestartTest, TheSavedCalibrationGivesTheSameAccuracyAfter
     ASSERT_TRUE(driver.waitForStarted(10'000));
     ASSERT_EQ(platform::postWindowMessage(display_, window_, {platform::kAppMessageBase + 6, 0, 0}),
               platform::X11Result::Ok);
-    EXPECT_TRUE(PollUntil([&] { return std::filesystem::exists(file); }, 120s))
+    EXPECT_TRUE(pollUntil([&] { return std::filesystem::exists(file); }, 120s))
         << "waited 120 s for the calibration to be written";
     driver.kill();
     driver.waitForFinished(5000);

@@ -68,7 +68,7 @@ TEST(FullCalibrationTest,
     EXPECT_EQ(tarnwell.exitCode(), 0) << tarnwell.readAllStandardError().toStdString();
     std::printf("%s", tarnwell.readAllStandardOutput().constData());  // its scores
     EXPECT_TRUE(
-        test::PollUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(10)))
+        test::pollUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(10)))
         << "Vistrel did not keep the calibration Tarnwell applied";
     driver.kill();
     driver.waitForFinished(5000);

@@ -51,12 +51,12 @@ TEST(RemoteZoomBoxMessagesTest, ZoomBoxAndEndMessagesOfAnotherProgramReachTheRun
   // Zoom box 1 shown (framed), then centred on (500, 300).
   ASSERT_EQ(post(10, 7, 0), platform::X11Result::Ok);
   ASSERT_EQ(post(12, 500, 300), platform::X11Result::Ok);
-  EXPECT_TRUE(test::PollUntil([&] { return WindowCentredOn(display, centre).has_value(); },
+  EXPECT_TRUE(test::pollUntil([&] { return WindowCentredOn(display, centre).has_value(); },
                               std::chrono::seconds(10)))
       << "zoom box 1 is not centred on (500, 300)";
   // Hidden again.
   ASSERT_EQ(post(11, 0, 0), platform::X11Result::Ok);
-  EXPECT_TRUE(test::PollUntil([&] { return !WindowCentredOn(display, centre).has_value(); },
+  EXPECT_TRUE(test::pollUntil([&] { return !WindowCentredOn(display, centre).has_value(); },
                               std::chrono::seconds(10)))
       << "zoom box 1 was not hidden";
 

@@ -108,7 +108,7 @@ TEST_F(VistrelCalibrationMessagesTest,
   const double leftMm = Calibrate_CurrentLeftScore();
   const double rightMm = Calibrate_CurrentRightScore();
   EXPECT_TRUE(
-      test::PollUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(10)))
+      test::pollUntil([&] { return std::filesystem::exists(file); }, std::chrono::seconds(10)))
       << "message 14 did not have the calibration saved in the user's file";
 
   // Another id is not in the file: not found, and no valid calibration is left applied.
@@ -168,7 +168,7 @@ TEST_F(VistrelCalibrationMessagesTest,
   // A client reads the options-changed flag without taking it; the tracker's frame thread takes
   // it when it pulls the records.
   bool pulled = false;
-  ASSERT_TRUE(test::PollUntil(
+  ASSERT_TRUE(test::pollUntil(
       [&] {
         pulled = pulled || !GetOptionsChangedFlag();
         return pulled;
@@ -178,7 +178,7 @@ TEST_F(VistrelCalibrationMessagesTest,
 
   for (int i = 0; i < 10; ++i) ASSERT_EQ(post(6), platform::X11Result::Ok);
   ASSERT_TRUE(
-      test::PollUntil([&] { return FullScreenWindows(display_) >= 1; }, std::chrono::seconds(15)))
+      test::pollUntil([&] { return FullScreenWindows(display_) >= 1; }, std::chrono::seconds(15)))
       << "the remote calibrate opened no calibration screen";
   ASSERT_TRUE(test::AwaitRemoteMessagesHandled(display_, window_))
       << "waited 15 s for Vistrel to handle the other nine calibrate requests";

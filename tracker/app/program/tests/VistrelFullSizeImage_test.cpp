@@ -22,7 +22,7 @@
 namespace vistrel {
 namespace {
 
-using test::PollUntil;
+using test::pollUntil;
 
 TEST(VistrelFullSizeImageTest, RemoteMessagesOpenAndCloseTheFullSizeImageWindow) {
   test::TempDataFolder data;
@@ -47,7 +47,7 @@ TEST(VistrelFullSizeImageTest, RemoteMessagesOpenAndCloseTheFullSizeImageWindow)
     bool opened = false;
     for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
       ASSERT_EQ(post(main, open), platform::X11Result::Ok);
-      opened = PollUntil([&] { return fullSizeWindows().size() == 1; }, std::chrono::seconds(5));
+      opened = pollUntil([&] { return fullSizeWindows().size() == 1; }, std::chrono::seconds(5));
     }
     ASSERT_TRUE(opened) << "WM_APP+" << open << " did not open the full-size image window";
     const platform::WindowId fullSize = fullSizeWindows().front();
@@ -59,7 +59,7 @@ TEST(VistrelFullSizeImageTest, RemoteMessagesOpenAndCloseTheFullSizeImageWindow)
 
     const std::uint32_t close = open == 3 ? 3 : 5;
     ASSERT_EQ(post(fullSize, close), platform::X11Result::Ok);
-    EXPECT_TRUE(PollUntil([&] { return fullSizeWindows().empty(); }, std::chrono::seconds(15)))
+    EXPECT_TRUE(pollUntil([&] { return fullSizeWindows().empty(); }, std::chrono::seconds(15)))
         << "WM_APP+" << close << " to the window did not close it";
   }
 
