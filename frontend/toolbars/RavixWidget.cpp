@@ -15,6 +15,7 @@
 #include <QtDebug>
 #include <algorithm>
 
+#include "HookProgress.h"
 #include "ProgramFiles.h"
 #include "ToolbarPassState.h"
 #include "UnderPointer.h"
@@ -23,7 +24,6 @@ namespace ravix {
 namespace {
 
 constexpr qreal kProgressLeave = -999.0;
-constexpr qreal kProgressGestureStart = -100.0;
 constexpr qreal kProgressGestureEnd = -200.0;
 constexpr qreal kProgressMouseClick = -300.0;
 constexpr int kMarkedTimerMs = 250;

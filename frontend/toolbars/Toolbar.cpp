@@ -21,6 +21,7 @@
 
 #include "ActionWidgets.h"
 #include "GazeWindow.h"
+#include "HookProgress.h"
 #include "HotSpot.h"
 #include "RavixToolbarRow.h"
 #include "RavixToolbarTab.h"
@@ -31,7 +32,6 @@
 namespace ravix {
 namespace {
 
-constexpr qreal kProgressGestureStart = -100.0;
 constexpr qreal kProgressGazeLeft = -999.0;
 // Without a slide, how long after it appears a toolbar's place is given again: a window manager
 // may place a window as it maps it, where a slide would have carried it on afterwards.

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include "HookProgress.h"
 #include "ProgramFiles.h"
 #include "UnderPointer.h"
 
@@ -12,7 +13,6 @@ namespace ravix {
 namespace {
 
 constexpr int kHoverSignMs = 500;
-constexpr qreal kProgressGestureStart = -100.0;
 
 }  // namespace
 

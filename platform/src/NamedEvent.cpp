@@ -40,7 +40,7 @@ bool initialiseEvent(std::byte* data, std::size_t, const void* context) {
   return true;
 }
 
-EventState& stateIn(const SharedSection& section) {
+EventState& eventStateIn(const SharedSection& section) {
   return *reinterpret_cast<EventState*>(section.data());
 }
 
@@ -74,7 +74,7 @@ NamedEvent NamedEvent::openExisting(std::string_view name) {
 
 bool NamedEvent::set() {
   if (!isValid()) return false;
-  EventState& state = stateIn(section_);
+  EventState& state = eventStateIn(section_);
   std::uint32_t word = state.word.load();
   do {
     if ((word & kSetBit) != 0) return true;
@@ -87,13 +87,13 @@ bool NamedEvent::set() {
 
 bool NamedEvent::reset() {
   if (!isValid()) return false;
-  stateIn(section_).word.fetch_and(~kSetBit);
+  eventStateIn(section_).word.fetch_and(~kSetBit);
   return true;
 }
 
 WaitResult NamedEvent::wait(std::chrono::milliseconds timeout) {
   if (!isValid()) return WaitResult::Failed;
-  EventState& state = stateIn(section_);
+  EventState& state = eventStateIn(section_);
   const detail::Deadline deadline(timeout);
   std::uint32_t word = 0;
   if (tryPass(state, word)) return WaitResult::Acquired;

@@ -34,7 +34,7 @@ bool initialiseSemaphore(std::byte* data, std::size_t, const void* context) {
   return true;
 }
 
-SemaphoreState& stateIn(const SharedSection& section) {
+SemaphoreState& semaphoreStateIn(const SharedSection& section) {
   return *reinterpret_cast<SemaphoreState*>(section.data());
 }
 
@@ -73,7 +73,7 @@ NamedSemaphore NamedSemaphore::openExisting(std::string_view name) {
 
 WaitResult NamedSemaphore::wait(std::chrono::milliseconds timeout) {
   if (!isValid()) return WaitResult::Failed;
-  SemaphoreState& state = stateIn(section_);
+  SemaphoreState& state = semaphoreStateIn(section_);
   const detail::Deadline deadline(timeout);
   for (;;) {
     if (tryTake(state)) return WaitResult::Acquired;
@@ -89,7 +89,7 @@ WaitResult NamedSemaphore::wait(std::chrono::milliseconds timeout) {
 
 bool NamedSemaphore::release(std::int32_t count) {
   if (!isValid() || count < 1) return false;
-  SemaphoreState& state = stateIn(section_);
+  SemaphoreState& state = semaphoreStateIn(section_);
   const auto added = static_cast<std::uint32_t>(count);
   std::uint32_t current = state.count.load();
   do {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ExportGuard.h"
 #include "HakmarLibrary.h"
 #include "hakmar/Hakmar.h"
 #include "platform/Clock.h"
@@ -12,16 +13,8 @@ using hakmar::RectPix;
 
 namespace {
 
-template <class F>
-int guarded(F&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return HAKMAR_INTERNAL_ERROR;
-  }
-}
-
-hakmar::Engine& engine() { return HakmarLibrary::instance().engine(); }
+using hakmar::exports::engine;
+using hakmar::exports::guarded;
 HakmarLibrary& library() { return HakmarLibrary::instance(); }
 
 // After a route, a pause or the keyboard hook changed: the grabbed click keys follow.

@@ -3,22 +3,15 @@
 #include <cmath>
 #include <memory>
 
+#include "ExportGuard.h"
 #include "HakmarLibrary.h"
 #include "hakmar/HakmarTesting.h"
 #include "platform/Clock.h"
 
 namespace {
 
-template <class F>
-int guarded(F&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return HAKMAR_INTERNAL_ERROR;
-  }
-}
-
-hakmar::Engine& engine() { return hakmar::HakmarLibrary::instance().engine(); }
+using hakmar::exports::engine;
+using hakmar::exports::guarded;
 
 class CallbackSoundSink final : public hakmar::SoundSink {
  public:

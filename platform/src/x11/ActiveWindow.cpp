@@ -4,18 +4,14 @@
 
 #include <X11/Xatom.h>
 
-#include "platform/x11/X11ErrorTrap.h"
 #include "X11Property.h"
 #include "X11WindowTree.h"
 #include "platform/x11/WindowType.h"
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11ErrorTrap.h"
 
 namespace platform {
 namespace {
-
-// EWMH source indication of a request made on the user's behalf (pagers, assistive tools);
-// window managers do not apply focus-stealing prevention to it.
-constexpr unsigned long kSourceUser = 2;
 
 WindowId focusedTopLevel(X11Display& display) {
   X11ErrorTrap trap(display.native());

@@ -5,17 +5,13 @@
 
 #include <algorithm>
 
-#include "platform/x11/X11ErrorTrap.h"
 #include "X11Property.h"
 #include "X11WindowTree.h"
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11ErrorTrap.h"
 
 namespace platform {
 namespace {
-
-constexpr unsigned long kStateRemove = 0;
-constexpr unsigned long kStateAdd = 1;
-constexpr unsigned long kSourceUser = 2;
 
 // Whether the window exists and, if so, whether it is mapped.
 std::optional<bool> isMapped(X11Display& display, WindowId window) {

@@ -17,10 +17,6 @@
 namespace platform {
 namespace {
 
-constexpr unsigned long kStateRemove = 0;
-constexpr unsigned long kStateAdd = 1;
-// EWMH source indication of a request made on the person's behalf.
-constexpr unsigned long kSourceUser = 2;
 // ICCCM WM_STATE value of an iconified window.
 constexpr unsigned long kIconicState = 3;
 

@@ -20,7 +20,7 @@ constexpr unsigned long kMaxFrameSidePix = 4096;
 // made on the person's behalf.
 constexpr unsigned long kNorthWestGravity = 1;
 constexpr unsigned long kAllFourGiven = (1UL << 8) | (1UL << 9) | (1UL << 10) | (1UL << 11);
-constexpr unsigned long kSourceUser = 2UL << 12;
+constexpr unsigned long kSourceUserFlag = 2UL << 12;
 
 // A signed pixel value as a format-32 data word.
 unsigned long asWord(int value) { return static_cast<unsigned long>(static_cast<long>(value)); }
@@ -62,7 +62,7 @@ X11Result moveResizeWindowFrame(X11Display& display, WindowId window, const Pixe
   if (windowManagerSupports(display, moveResize)) {
     const bool sent = sendToWindowManager(
         display, window, moveResize,
-        {kNorthWestGravity | kAllFourGiven | kSourceUser, asWord(frame.topLeft.xPix),
+        {kNorthWestGravity | kAllFourGiven | kSourceUserFlag, asWord(frame.topLeft.xPix),
          asWord(frame.topLeft.yPix), asWord(width), asWord(height)});
     return sent ? X11Result::Ok : X11Result::NoSuchWindow;
   }

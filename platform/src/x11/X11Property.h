@@ -29,6 +29,12 @@ std::optional<std::string> readTextProperty(X11Display& display, Window window, 
 bool writeLongProperty(X11Display& display, Window window, Atom property, Atom type,
                        const std::vector<unsigned long>& items);
 
+// _NET_WM_STATE actions, and the EWMH source indication of a request made on the person's behalf
+// (pagers, assistive tools), to which window managers apply no focus-stealing prevention.
+constexpr unsigned long kStateRemove = 0;
+constexpr unsigned long kStateAdd = 1;
+constexpr unsigned long kSourceUser = 2;
+
 // Sends a format-32 client message about the window to the root window, as EWMH asks clients
 // to talk to the window manager. False when the window is gone.
 bool sendToWindowManager(X11Display& display, Window window, Atom messageType,

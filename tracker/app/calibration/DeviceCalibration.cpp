@@ -7,7 +7,6 @@ namespace vistrel {
 namespace {
 
 constexpr int kMaxDeviceTargets = 16;
-constexpr int kDeviceOk = 0;
 
 }  // namespace
 

@@ -7,11 +7,6 @@
 #include "Sondrel2Binding.h"
 
 namespace vistrel {
-namespace {
-
-constexpr int kDeviceOk = 0;
-
-}  // namespace
 
 void Sondrel2CalibrationFiles::Load(const std::filesystem::path& file) {
   if (!binding_.isBound() || binding_.device() == 0) return;

@@ -7,14 +7,11 @@
 #include "ClassicLocale.h"
 #include "Cp1252.h"
 #include "Log.h"
+#include "SettingsLine.h"
 #include "platform/FileContents.h"
 
 namespace vistrel {
 namespace {
-
-bool IsWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsWhiteSpace(text.front())) text.remove_prefix(1);

@@ -4,10 +4,6 @@
 namespace vistrel {
 namespace {
 
-bool IsWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // Trims the end first, so a slot of white space only collapses to its start (where a new value
 // belongs), not past a line break.
 void Trim(std::string_view text, std::size_t& begin, std::size_t& end) {

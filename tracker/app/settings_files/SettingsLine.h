@@ -11,6 +11,11 @@
 
 namespace vistrel {
 
+// The white space of the settings and language files: the C locale's, whatever the process's.
+inline bool IsWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 // A setting line: its key (normalised, still 8-bit) and where its value lies in the line.
 struct SettingsLine {
   std::string key;

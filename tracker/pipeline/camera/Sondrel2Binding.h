@@ -19,6 +19,8 @@
 
 namespace vistrel {
 
+// What a wrapper returns when the library did what was asked.
+inline constexpr int kDeviceOk = 0;
 // What every wrapper returns when the library is not loaded or the entry point is missing.
 inline constexpr int kDeviceLibMissing = 10;
 

@@ -30,7 +30,7 @@ bool CopyEye(const SondrelEyeData& e, EyeSide side, int screenW, int screenH, Ey
 }
 
 // The eye vector of a found eye, when its glints give one.
-CalibrationEyeSample EyeVector(EyeChannel& c) {
+CalibrationEyeSample CalibrationSampleOf(EyeChannel& c) {
   CalibrationEyeSample s{};
   if (c.track.state != kEyeFound) return s;
   EyeFrameResult& r = c.result;
@@ -76,8 +76,8 @@ void CImageProc::CopyDeviceFrameResults() {
     outputs_->DeviceGaze(*this, x, y, trackingState_ == kTrackingFound);
   }
   CalibrationImageData data{};
-  data.left = EyeVector(first_);
-  data.right = EyeVector(second_);
+  data.left = CalibrationSampleOf(first_);
+  data.right = CalibrationSampleOf(second_);
   calibration_.SendImageData(data);
   deviceEyeDistancePix_ = f->eyeDistancePix;
   deviceEyeRadiusLeftMm_ = f->eyeRadiusLeftMm;
