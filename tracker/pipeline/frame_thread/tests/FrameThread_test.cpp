@@ -15,6 +15,7 @@
 
 #include "FrameThreadFakes.h"
 #include "FrameThreadLog.h"
+#include "PollUntil.h"
 #include "TempDataFolder.h"
 
 namespace vistrel {
@@ -23,6 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::DefaultOptions;
 using Clock = std::chrono::steady_clock;
+using ::platform::testing::pollUntil;
 
 // A window on its own thread: handles each delivered hand-over with `handler`, then lets the
 // record go as a window's event would.
@@ -118,16 +120,6 @@ class WithdrawingTarget : public FrameTarget {
   std::function<void()> onWithdraw;  // runs before a frame is let go
   std::vector<std::int32_t> handled;
 };
-
-// Waits up to 20 s for the condition.
-bool Eventually(const std::function<bool()>& condition) {
-  const auto end = Clock::now() + 20s;
-  while (Clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return condition();
-}
 
 OptionExchangeLinks RecordsOnly(SharedOptionRecords* records) {
   OptionExchangeLinks links;
@@ -370,7 +362,7 @@ TEST_F(FrameThreadTest, AParkedThreadMarksItsBlinkStateSoAClosureInProgressNever
   clicks_.Script({1, 2});  // eyes closed long enough for a primary click
   FrameThread& thread = Make(nullptr);
   thread.Start();
-  ASSERT_TRUE(Eventually([&] { return camera_.grabs.load() > 3; }));
+  ASSERT_TRUE(pollUntil([&] { return camera_.grabs.load() > 3; }, 20s, 1ms));
   thread.Park();
   EXPECT_EQ(thread.blinkState(), kBlinkPaused);
   const int grabsWhileParked = camera_.grabs;
@@ -380,7 +372,7 @@ TEST_F(FrameThreadTest, AParkedThreadMarksItsBlinkStateSoAClosureInProgressNever
 
   clicks_.Script({0});
   thread.Resume();
-  ASSERT_TRUE(Eventually([&] { return camera_.grabs.load() > grabsWhileParked + 2; }));
+  ASSERT_TRUE(pollUntil([&] { return camera_.grabs.load() > grabsWhileParked + 2; }, 20s, 1ms));
   thread.Park();
   // The engine was handed the parked state, and the eyes reopening after it clicked nothing.
   EXPECT_NE(std::find(clicks_.seen.begin(), clicks_.seen.end(), kBlinkPaused), clicks_.seen.end());
@@ -403,7 +395,7 @@ TEST_F(FrameThreadTest, ParkingFromInsideTheWindowsHandlerReturnsBeforeTheHandOv
   FrameThread& thread = Make(&window);
   frameThread = &thread;
   thread.Start();
-  ASSERT_TRUE(Eventually([&] { return window.handled() > 3; }));
+  ASSERT_TRUE(pollUntil([&] { return window.handled() > 3; }, 20s, 1ms));
   thread.Shutdown(nullptr);
   EXPECT_LT(parkTook, std::chrono::milliseconds(FrameThread::kHandOverTimeoutMs));
 }
@@ -413,7 +405,7 @@ TEST_F(FrameThreadTest, AParkRightAfterAResumeFindsTheThreadParkedAndItGrabsNoth
   // key), often before the frame thread woke from its last park.
   FrameThread& thread = Make();
   thread.Start();
-  ASSERT_TRUE(Eventually([&] { return camera_.grabs.load() > 0; }));
+  ASSERT_TRUE(pollUntil([&] { return camera_.grabs.load() > 0; }, 20s, 1ms));
   for (int round = 0; round < 2000; ++round) {
     thread.Park();
     const auto grabs = camera_.grabs.load();
@@ -427,7 +419,7 @@ TEST_F(FrameThreadTest, AParkRightAfterAResumeFindsTheThreadParkedAndItGrabsNoth
 TEST_F(FrameThreadTest, ShutdownEndsAParkedThreadAndStopsTheCameraOnce) {
   FrameThread& thread = Make();
   thread.Start();
-  ASSERT_TRUE(Eventually([&] { return camera_.grabs.load() > 0; }));
+  ASSERT_TRUE(pollUntil([&] { return camera_.grabs.load() > 0; }, 20s, 1ms));
   thread.Park();
   int stops = 0;
   thread.Shutdown([&] { ++stops; });
@@ -440,9 +432,10 @@ TEST_F(FrameThreadTest, AHungWindowNeitherStopsTheThreadNorCollectsFramesWithout
   HungTarget window;
   FrameThread& thread = Make(&window);
   thread.Start();
-  ASSERT_TRUE(Eventually([&] { return window.delivered() == FrameThread::kHandOverRecords; }));
+  ASSERT_TRUE(
+      pollUntil([&] { return window.delivered() == FrameThread::kHandOverRecords; }, 20s, 1ms));
   const int grabs = camera_.grabs;
-  ASSERT_TRUE(Eventually([&] { return camera_.grabs.load() > grabs + 10; }));
+  ASSERT_TRUE(pollUntil([&] { return camera_.grabs.load() > grabs + 10; }, 20s, 1ms));
   EXPECT_EQ(window.delivered(), static_cast<std::size_t>(FrameThread::kHandOverRecords));
   // Shutdown does not wait for the hung window either.
   thread.Shutdown(nullptr);
@@ -460,7 +453,7 @@ TEST_F(FrameThreadTest, TheHandOverCarriesACopyOfTheImageOnlyWhileTheWindowCanSh
   });
   FrameThread& thread = Make(&window);
   thread.RunPass();
-  ASSERT_TRUE(Eventually([&] { return window.handled() == 1; }));
+  ASSERT_TRUE(pollUntil([&] { return window.handled() == 1; }, 20s, 1ms));
   {
     std::lock_guard lock(mutex);
     EXPECT_EQ(seenWidth, 8);
@@ -481,7 +474,7 @@ TEST_F(FrameThreadTest, TheHandOverCarriesACopyOfTheImageOnlyWhileTheWindowCanSh
     live_.processing.Processing_EnableDisplay = c.display;
     window.wantsImage = c.windowShowsImage;
     thread.RunPass();
-    ASSERT_TRUE(Eventually([&] { return window.handled() == passes + 1; })) << c.name;
+    ASSERT_TRUE(pollUntil([&] { return window.handled() == passes + 1; }, 20s, 1ms)) << c.name;
     ++passes;
     std::lock_guard lock(mutex);
     EXPECT_EQ(seenWidth, c.width) << c.name;
@@ -522,7 +515,7 @@ TEST_F(FrameThreadTest, AWindowThatLetsTheImageFollowGetsTheFrameFirstThenItsWho
     camera_.pixels()[0] = static_cast<std::uint8_t>(100 + pass);  // each frame its own image
     sent.push_back(camera_.pixels());
     thread.RunPass();
-    ASSERT_TRUE(Eventually([&] { return window.handled() == pass + 1; }))
+    ASSERT_TRUE(pollUntil([&] { return window.handled() == pass + 1; }, 20s, 1ms))
         << "waited for the window to handle pass " << pass;
   }
   std::lock_guard lock(mutex);
