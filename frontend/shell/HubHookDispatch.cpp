@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include "Hub.h"
+#include "ScreenRect.h"
 #include "ScrollWidget.h"
 #include "Toolbar.h"
 #include "VocabularyNames.h"
@@ -24,7 +25,7 @@ bool onZoomClickButton(const ToolbarManager* toolbars, QPoint pos) {
 bool onShownToolbar(const ToolbarManager* toolbars, QPoint pos) {
   if (!toolbars) return false;
   for (const Toolbar* toolbar : toolbars->getToolbars()) {
-    if (toolbar->isVisible() && toolbar->frameGeometry().contains(pos)) return true;
+    if (toolbar->isVisible() && screenRectOf(*toolbar).contains(pos)) return true;
   }
   return false;
 }
@@ -188,7 +189,7 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
   }
   // Inside the shown settings window: the tabs take the point on the screen (each maps it into
   // its own coordinates for its editors), the caps take it in the window's coordinates.
-  if (settingsView_ && isVisible() && frameGeometry().contains(pos) &&
+  if (settingsView_ && isVisible() && screenRectOf(*this).contains(pos) &&
       testAttribute(Qt::WA_UnderMouse)) {
     emit passOnHook(pos, progress, eventType, keyCode, action, source);
     emit passOnHookFromHub(mapFromGlobal(pos), progress, eventType, keyCode, action, source);

@@ -10,6 +10,7 @@
 #include "About.h"
 #include "Hub.h"
 #include "IniEditor.h"
+#include "ScreenRect.h"
 
 namespace ravix {
 
@@ -56,7 +57,7 @@ void Hub::hideAboutBox() {
 
 void Hub::forwardHookToAboutBox(QPoint pos, qreal progress, Hakmar_Event eventType,
                                 VKeyCode keyCode, Hakmar_Action action, Hakmar_Source source) {
-  if (!about_ || !about_->isVisible() || !about_->frameGeometry().contains(pos)) return;
+  if (!about_ || !about_->isVisible() || !screenRectOf(*about_).contains(pos)) return;
   emit passOnHookToAboutWidget(pos, progress, eventType, keyCode, action, source);
 }
 

@@ -26,6 +26,7 @@
 #include "RavixToolbarRow.h"
 #include "RavixToolbarTab.h"
 #include "RavixWidget.h"
+#include "ScreenRect.h"
 #include "ToolbarPlacement.h"
 #include "ToolbarRowIcon.h"
 
@@ -240,8 +241,7 @@ bool Toolbar::updateRowVisibility() {
 bool Toolbar::pointOnWidgets(QPoint point, const QList<RavixWidget*>& widgets) {
   for (const RavixWidget* widget : widgets) {
     if (!widget || !widget->isVisible()) continue;
-    const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    if (global.contains(point)) return true;
+    if (screenRectOf(*widget).contains(point)) return true;
   }
   return false;
 }

@@ -13,6 +13,7 @@
 #include "HelpIndex.h"
 #include "IniFileText.h"
 #include "ProgramFiles.h"
+#include "ScreenRect.h"
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
 #include "TipPages.h"
@@ -109,8 +110,7 @@ void About::showEvent(QShowEvent* event) {
 }
 
 bool About::isOn(const QPushButton* button, QPoint pos) {
-  return button->isVisible() &&
-         QRect(button->mapToGlobal(QPoint(0, 0)), button->size()).contains(pos);
+  return button->isVisible() && screenRectOf(*button).contains(pos);
 }
 
 void About::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
@@ -129,6 +129,10 @@ void About::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyC
   } else if (isOn(feedbackButton_, pos)) {
     hide();
     openFeedback();
+  } else {
+    qDebug() << "  a click on the About box beside its buttons" << pos << "the box"
+             << screenRectOf(*this) << "Help" << screenRectOf(*helpButton_) << "OK"
+             << screenRectOf(*okButton_);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "BannerText.h"
+#include "ScreenRect.h"
 
 namespace ravix {
 
@@ -36,7 +37,7 @@ void RavixMessageWidget::showMessage(const QString& text) {
 void RavixMessageWidget::handleHook(QPoint pos, qreal progress, Hakmar_Event, VKeyCode,
                                     Hakmar_Action action, Hakmar_Source source, Hakmar_Flags) {
   if (!isVisible() || action == HAKMAR_NO_ACTION) return;
-  const bool onBanner = frameGeometry().contains(pos);
+  const bool onBanner = screenRectOf(*this).contains(pos);
   if (progress == kHakmarProgressNone) {
     // A gesture begins: only one begun on the shown banner may dismiss it when it completes.
     clickBegunOnBanner_ = onBanner;

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "ProgramFiles.h"
+#include "ScreenRect.h"
 
 namespace ravix {
 namespace {
@@ -202,8 +203,7 @@ void ZoomWidget::handleHook(QPoint pos, qreal progress, Hakmar_Event /*eventType
 bool ZoomWidget::isOnIgnoredWidget(QPoint globalPos) const {
   for (const QPointer<QWidget>& widget : ignoreList_) {
     if (!widget || !widget->isVisible()) continue;
-    const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    if (global.contains(globalPos)) return true;
+    if (screenRectOf(*widget).contains(globalPos)) return true;
   }
   return false;
 }

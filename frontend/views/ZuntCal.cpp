@@ -26,6 +26,7 @@
 #include "ProgramFiles.h"
 #include "ProgramSounds.h"
 #include "ScreenChoice.h"
+#include "ScreenRect.h"
 #include "SettingsReader.h"
 #include "Sondrel2Thread.h"
 #include "ZuntCalDevice.h"
@@ -585,7 +586,7 @@ void ZuntCal::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
   }
   emit hookAction(action);
   if (!isVisible()) return;
-  if (action == DO_LEFT_CLICK && frameGeometry().contains(pos) &&
+  if (action == DO_LEFT_CLICK && screenRectOf(*this).contains(pos) &&
       (source == HAKMAR_SOURCE_MOUSE || eyeClicksEnabled_)) {
     if (completed) close();
     return;
