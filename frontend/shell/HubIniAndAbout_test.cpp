@@ -1,9 +1,9 @@
 // The Hub's INI editor and About box on a real Hub and hook library: the About box used by real
 // dwell clicks (the additional-settings toggle, Submit Feedback and Help through the Hub's opener;
-// a dwell click beside its buttons does nothing), the INI editor opened from the Hub with the
-// other dialogs closed, its Apply making the Hub read the person's text and its Restore Defaults
-// restoring the profile's defaults, and the feedback command through the opener. No test starts
-// a browser.
+// a dwell click beside its buttons does nothing; a dwell on Help acts while Qt holds a wrong frame
+// for the box), the INI editor opened from the Hub with the other dialogs closed, its Apply
+// making the Hub read the person's text and its Restore Defaults restoring the profile's
+// defaults, and the feedback command through the opener. No test starts a browser.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,10 +19,12 @@
 #include "FeedbackPage.h"
 #include "HubTesting.h"
 #include "IniEditor.h"
+#include "ManagerFrameExtents.h"
 #include "ProgramSettings.h"
 #include "TipPages.h"
 #include "hakmar/HakmarTesting.h"
 #include "platform/Clock.h"
+#include "platform/x11/QtWindowId.h"
 
 namespace ravix {
 namespace {
@@ -172,6 +174,36 @@ TEST_F(HubIniAndAboutTest, HelpAndFeedbackOpenThroughTheHubsOpener) {
   profile.sync();
   hub.doFeedback();
   EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://feedback.example.org/Ravix-feedback")});
+  hub.close();
+}
+
+// Qt takes a window's frame from the window manager's report, and keeps what it took until the
+// window next moves or changes size. A box that Qt met while openbox was still framing it (the
+// frame 1 x 1 at the box's corner) kept a 1 x 1 frame rectangle, and every dwell on the box was
+// dropped. Here the manager's report of such a frame is written in its place.
+TEST_F(HubIniAndAboutTest, TheAboutBoxAnswersADwellWhileQtHoldsAOnePixelFrameForIt) {
+  Hub hub;
+  std::vector<QUrl> opened;
+  recordOpens(hub, opened);
+  About* box = hub.aboutBox();
+  ASSERT_NE(box, nullptr);
+  hub.doAbout();
+  ASSERT_TRUE(processEventsUntil([&] { return isExposed(*box); }, kWaitMs))
+      << "the About box never showed";
+  const QSize size = box->size();
+  ASSERT_TRUE(platform::x11test::writeManagerFrameExtents(
+      platform::windowIdOf(*box), {0, 1 - size.width(), 0, 1 - size.height()}))
+      << "could not write the box's frame extents";
+  box->move(box->pos() + QPoint(10, 10));
+  ASSERT_TRUE(
+      processEventsUntil([&] { return box->frameGeometry().size() == QSize(1, 1); }, kWaitMs))
+      << "Qt did not take the 1 x 1 frame within 10 s; its frame is "
+      << box->frameGeometry().width() << " x " << box->frameGeometry().height();
+
+  QPushButton& help = *box->helpButton();
+  hub.handleHook(help.mapToGlobal(help.rect().center()), 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
+                 HAKMAR_SOURCE_EYE, HAKMAR_FLAG_ON_THIS_PROCESS);
+  EXPECT_FALSE(box->isVisible()) << "a dwell on Help left the About box up";
   hub.close();
 }
 
