@@ -1,9 +1,9 @@
 // The message banner and the start-up splash on the real display with the real hook library: the
 // Hub shows the banner over its screen with a message (handleDisplayMessage), a real click on it
-// (XTest, through the hook library's mouse hook) or a dwell of the gaze on it dismisses it, and a
-// click away from it does not. Once dismissed it is gone from the screen (a grab shows the window
-// below) and the next click reaches the window below. The splash stands in the middle of the
-// Hub's screen and counts the start-up steps.
+// (XTest, through the hook library's mouse hook) or a dwell of the gaze on it dismisses it (also
+// while Qt holds a wrong frame for the banner), and a click away from it does not. Once dismissed
+// it is gone from the screen (a grab shows the window below) and the next click reaches the
+// window below. The splash stands in the middle of the Hub's screen and counts the start-up steps.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "HubTesting.h"
+#include "ManagerFrameExtents.h"
 #include "RavixMessageWidget.h"
 #include "hakmar/HakmarTesting.h"
 #include "platform/Clock.h"
@@ -239,6 +240,36 @@ TEST_F(HubBannerTest, ADwellOfTheGazeOnTheBannerDismissesItWhateverClickIsNext) 
     expectGoneFromTheScreen();
     if (c.chosen) hub_->handleEnqueueAction(1, DO_LEFT_CLICK, true);
   }
+}
+
+// Qt keeps the frame it took from the window manager's report until the window next moves. A
+// banner met while openbox was still framing it (the frame 1 x 1 at its corner) still takes a
+// dwell: the report of such a frame is written here in the manager's place.
+TEST_F(HubBannerTest, ADwellDismissesTheBannerWhileQtHoldsAOnePixelFrameForIt) {
+  auto* inject =
+      hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
+  ASSERT_NE(inject, nullptr);
+  ASSERT_TRUE(showBanner(QStringLiteral("Look here to go on")));
+  const QSize size = banner().size();
+  ASSERT_TRUE(platform::x11test::writeManagerFrameExtents(
+      platform::windowIdOf(banner()), {0, 1 - size.width(), 0, 1 - size.height()}))
+      << "could not write the banner's frame extents";
+  banner().move(banner().pos() + QPoint(10, 10));
+  ASSERT_TRUE(
+      processEventsUntil([&] { return banner().frameGeometry().size() == QSize(1, 1); }, kWaitMs))
+      << "Qt did not take the 1 x 1 frame within 10 s; its frame is "
+      << banner().frameGeometry().width() << " x " << banner().frameGeometry().height();
+
+  const QPoint gaze = below().geometry().center();
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout,
+                   [&] { inject(platform::nowMs(), gaze.x(), gaze.y(), true, true, true); });
+  look.start(20);
+  const bool dismissed = processEventsUntil([&] { return !banner().isVisible(); }, kWaitMs);
+  look.stop();
+  EXPECT_TRUE(dismissed) << "looked at the banner for 10 s waiting for a dwell to dismiss it; "
+                            "clicks reported: "
+                         << actionsSeen();
 }
 
 // The start-up splash of a Hub built on the display: the program's own picture scaled into two
