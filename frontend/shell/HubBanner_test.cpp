@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "HubTesting.h"
-#include "ManagerFrameExtents.h"
+#include "OnePixelFrame.h"
 #include "RavixMessageWidget.h"
 #include "hakmar/HakmarTesting.h"
 #include "platform/Clock.h"
@@ -145,6 +145,20 @@ class HubBannerTest : public HubTestBase {
     EXPECT_FALSE(banner().isVisible());
   }
 
+  // Feeds the hook library a gaze at `gaze` until the banner goes; false after 10 s.
+  bool dwellUntilDismissed(QPoint gaze) {
+    auto* inject =
+        hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
+    if (inject == nullptr) return false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout,
+                     [&] { inject(platform::nowMs(), gaze.x(), gaze.y(), true, true, true); });
+    look.start(20);
+    const bool dismissed = processEventsUntil([&] { return !banner().isVisible(); }, kWaitMs);
+    look.stop();
+    return dismissed;
+  }
+
   std::string actionsSeen() const {
     std::string seen;
     for (Hakmar_Action action : actions_) seen += std::to_string(action) + " ";
@@ -208,9 +222,6 @@ TEST_F(HubBannerTest, AClickBegunBeforeTheBannerCameUpLeavesItShown) {
 // library reports the action next in queue 1, which is a left click only when the person chose
 // no other. Whichever it is, the dwell dismisses the banner.
 TEST_F(HubBannerTest, ADwellOfTheGazeOnTheBannerDismissesItWhateverClickIsNext) {
-  auto* inject =
-      hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
-  ASSERT_NE(inject, nullptr);
   struct Case {
     const char* name;
     std::optional<Hakmar_Action> chosen;
@@ -227,49 +238,23 @@ TEST_F(HubBannerTest, ADwellOfTheGazeOnTheBannerDismissesItWhateverClickIsNext) 
     if (c.chosen) hub_->handleEnqueueAction(1, *c.chosen, true);
     ASSERT_TRUE(showBanner(QStringLiteral("Look here to go on")));
     actions_.clear();
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout,
-                     [&] { inject(platform::nowMs(), gaze.x(), gaze.y(), true, true, true); });
-    look.start(20);
-    const bool dismissed = processEventsUntil([&] { return !banner().isVisible(); }, kWaitMs);
-    look.stop();
-    EXPECT_TRUE(dismissed) << "looked at the banner for 10 s waiting for a dwell to dismiss it; "
-                              "clicks reported: "
-                           << actionsSeen();
+    EXPECT_TRUE(dwellUntilDismissed(gaze))
+        << "looked at the banner for 10 s waiting for a dwell to dismiss it; "
+           "clicks reported: "
+        << actionsSeen();
     EXPECT_TRUE(below().presses.empty()) << "the dwell on the banner clicked the window below";
     expectGoneFromTheScreen();
     if (c.chosen) hub_->handleEnqueueAction(1, DO_LEFT_CLICK, true);
   }
 }
 
-// Qt keeps the frame it took from the window manager's report until the window next moves. A
-// banner met while openbox was still framing it (the frame 1 x 1 at its corner) still takes a
-// dwell: the report of such a frame is written here in the manager's place.
+// A banner that Qt met while openbox was still framing it keeps a 1 x 1 frame rectangle.
 TEST_F(HubBannerTest, ADwellDismissesTheBannerWhileQtHoldsAOnePixelFrameForIt) {
-  auto* inject =
-      hakmarLibrary().function<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze");
-  ASSERT_NE(inject, nullptr);
   ASSERT_TRUE(showBanner(QStringLiteral("Look here to go on")));
-  const QSize size = banner().size();
-  ASSERT_TRUE(platform::x11test::writeManagerFrameExtents(
-      platform::windowIdOf(banner()), {0, 1 - size.width(), 0, 1 - size.height()}))
-      << "could not write the banner's frame extents";
-  banner().move(banner().pos() + QPoint(10, 10));
-  ASSERT_TRUE(
-      processEventsUntil([&] { return banner().frameGeometry().size() == QSize(1, 1); }, kWaitMs))
-      << "Qt did not take the 1 x 1 frame within 10 s; its frame is "
-      << banner().frameGeometry().width() << " x " << banner().frameGeometry().height();
-
-  const QPoint gaze = below().geometry().center();
-  QTimer look;
-  QObject::connect(&look, &QTimer::timeout,
-                   [&] { inject(platform::nowMs(), gaze.x(), gaze.y(), true, true, true); });
-  look.start(20);
-  const bool dismissed = processEventsUntil([&] { return !banner().isVisible(); }, kWaitMs);
-  look.stop();
-  EXPECT_TRUE(dismissed) << "looked at the banner for 10 s waiting for a dwell to dismiss it; "
-                            "clicks reported: "
-                         << actionsSeen();
+  ASSERT_TRUE(holdOnePixelFrame(banner()));
+  EXPECT_TRUE(dwellUntilDismissed(below().geometry().center()))
+      << "looked at the banner for 10 s waiting for a dwell to dismiss it; clicks reported: "
+      << actionsSeen();
 }
 
 // The start-up splash of a Hub built on the display: the program's own picture scaled into two

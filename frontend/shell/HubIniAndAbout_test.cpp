@@ -19,12 +19,11 @@
 #include "FeedbackPage.h"
 #include "HubTesting.h"
 #include "IniEditor.h"
-#include "ManagerFrameExtents.h"
+#include "OnePixelFrame.h"
 #include "ProgramSettings.h"
 #include "TipPages.h"
 #include "hakmar/HakmarTesting.h"
 #include "platform/Clock.h"
-#include "platform/x11/QtWindowId.h"
 
 namespace ravix {
 namespace {
@@ -177,29 +176,16 @@ TEST_F(HubIniAndAboutTest, HelpAndFeedbackOpenThroughTheHubsOpener) {
   hub.close();
 }
 
-// Qt takes a window's frame from the window manager's report, and keeps what it took until the
-// window next moves or changes size. A box that Qt met while openbox was still framing it (the
-// frame 1 x 1 at the box's corner) kept a 1 x 1 frame rectangle, and every dwell on the box was
-// dropped. Here the manager's report of such a frame is written in its place.
+// A box that Qt met while openbox was still framing it kept a 1 x 1 frame rectangle, and every
+// dwell on the box was dropped.
 TEST_F(HubIniAndAboutTest, TheAboutBoxAnswersADwellWhileQtHoldsAOnePixelFrameForIt) {
   Hub hub;
-  std::vector<QUrl> opened;
-  recordOpens(hub, opened);
   About* box = hub.aboutBox();
   ASSERT_NE(box, nullptr);
   hub.doAbout();
   ASSERT_TRUE(processEventsUntil([&] { return isExposed(*box); }, kWaitMs))
       << "the About box never showed";
-  const QSize size = box->size();
-  ASSERT_TRUE(platform::x11test::writeManagerFrameExtents(
-      platform::windowIdOf(*box), {0, 1 - size.width(), 0, 1 - size.height()}))
-      << "could not write the box's frame extents";
-  box->move(box->pos() + QPoint(10, 10));
-  ASSERT_TRUE(
-      processEventsUntil([&] { return box->frameGeometry().size() == QSize(1, 1); }, kWaitMs))
-      << "Qt did not take the 1 x 1 frame within 10 s; its frame is "
-      << box->frameGeometry().width() << " x " << box->frameGeometry().height();
-
+  ASSERT_TRUE(holdOnePixelFrame(*box));
   QPushButton& help = *box->helpButton();
   hub.handleHook(help.mapToGlobal(help.rect().center()), 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
                  HAKMAR_SOURCE_EYE, HAKMAR_FLAG_ON_THIS_PROCESS);
