@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,6 +21,7 @@
 #include "CCalUpdate.h"
 #include "CImageDraw.h"
 #include "CalibrationUI.h"
+#include "EventLoopPollUntil.h"
 #include "FakeCalibrationEngine.h"
 #include "FrameHandOver.h"
 #include "ModalDeadline.h"
@@ -35,12 +35,8 @@ namespace {
 
 using test::FakeCalibrationEngine;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
+using namespace std::chrono_literals;
+using platform::testing::processEventsUntil;
 
 // The main dialog's per-frame operations, recorded; with an input, they move the real pointer
 // to the gaze point and click there as the main dialog does.
@@ -98,13 +94,16 @@ class CalibrationWindowStackTest : public ::testing::Test {
 
   // Hands the frame to the window on top, as the frame thread does, and waits until the window
   // is done with it.
-  bool HandOver(const FrameReport& report, const FrameImage& image = {}) {
+  ::testing::AssertionResult HandOver(const FrameReport& report, const FrameImage& image = {}) {
     auto handOver = std::make_shared<FrameHandOver>();
     handOver->results = report;
     handOver->image = image;
     handOver->Arm();
-    if (!stack_.DeliverFrame(handOver)) return false;
-    return WaitFor([&] { return handOver->IsFree(); });
+    if (!stack_.DeliverFrame(handOver)) {
+      return ::testing::AssertionFailure() << "no window of the stack took the frame";
+    }
+    return processEventsUntil(
+        "the window on top done with the frame", [&] { return handOver->IsFree(); }, 10s);
   }
   bool HandOver(const FrameState& frame, const FrameImage& image = {}) {
     FrameReport report;
@@ -279,7 +278,9 @@ TEST_F(CalibrationWindowStackTest, TheUpdateDialogIsClickedByGazeAndMovesTheDevi
   dialog.SetFrameLinks(links);
   dialog.SetDeviceCalibration(std::make_unique<RecordedDevice>(deviceBiases));
   dialog.show();
-  ASSERT_TRUE(WaitFor([&] { return dialog.isVisible() && dialog.isActiveWindow(); }));
+  ASSERT_TRUE(processEventsUntil(
+      "the update dialog shown and active",
+      [&] { return dialog.isVisible() && dialog.isActiveWindow(); }, 10s));
   QApplication::processEvents(QEventLoop::AllEvents, 200);
   EXPECT_EQ(stack_.size(), 1u);
   const QPoint centre = dialog.targetCentre();
@@ -295,7 +296,8 @@ TEST_F(CalibrationWindowStackTest, TheUpdateDialogIsClickedByGazeAndMovesTheDevi
   report.channels[1].state = kEyeLost;
   report.channels[1].side = kRightEye;
   ASSERT_TRUE(HandOver(report));
-  ASSERT_TRUE(WaitFor([&] { return !engine.biases.empty(); }, 2000)) << "no click reached it";
+  ASSERT_TRUE(processEventsUntil(
+      "the gaze click's bias at the engine", [&] { return !engine.biases.empty(); }, 2s));
 
   using Bias = std::pair<std::int32_t, std::int32_t>;
   EXPECT_EQ(engine.biases, (std::vector<Bias>{{12, 5}}));

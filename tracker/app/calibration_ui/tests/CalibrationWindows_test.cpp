@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "CCalUpdate.h"
 #include "CalibrationScreenState.h"
 #include "CalibrationUI.h"
+#include "EventLoopPollUntil.h"
 #include "FakeCalibrationEngine.h"
 #include "ModalDeadline.h"
 #include "platform/x11/SyntheticInput.h"
@@ -30,12 +30,9 @@ using test::FakeCalibrationEngine;
 // How long a calibration window may stay open before the test gives up on it.
 constexpr std::chrono::seconds kModalLimit{60};
 
-bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
+using namespace std::chrono_literals;
+using platform::testing::processEventsFor;
+using platform::testing::processEventsUntil;
 
 // Answers the next modal dialog of type T that opens over the screen: `answer` is called with
 // it once it is shown.
@@ -141,13 +138,15 @@ TEST(CalibrationWindowsTest, PointerClicksNearTheUpdateTargetBecomeBiasesAndRewr
   const UserCalibrations calibrations("/data", engine, deviceFiles);
   CCalUpdate dialog(engine, calibrations, "Ann");
   dialog.show();
-  ASSERT_TRUE(WaitFor([&] { return dialog.isVisible() && dialog.isActiveWindow(); }));
+  ASSERT_TRUE(processEventsUntil(
+      "the update dialog shown and active",
+      [&] { return dialog.isVisible() && dialog.isActiveWindow(); }, 20s));
   // The window manager may still place the dialog after it became active: each click aims at
   // the target where the dialog is once its place has held for 100 ms.
   auto settledCentre = [&] {
     QPoint centre = dialog.targetCentre();
     for (int i = 0; i < 30; ++i) {
-      WaitFor([] { return false; }, 100);
+      processEventsFor(100ms);
       const QPoint now = dialog.targetCentre();
       if (now == centre) break;
       centre = now;
@@ -159,10 +158,10 @@ TEST(CalibrationWindowsTest, PointerClicksNearTheUpdateTargetBecomeBiasesAndRewr
     const std::size_t before = engine.biases.size();
     const QPoint centre = settledCentre();
     input.moveCursorTo({centre.x() + dx, centre.y() + dy});
-    WaitFor([] { return false; }, 100);
     input.pressButton(platform::MouseButton::Left);
     input.releaseButton(platform::MouseButton::Left);
-    WaitFor([&] { return engine.biases.size() > before; }, 1000);
+    // A click beyond the target brings no bias: the comparison below tells the two apart.
+    processEventsUntil([&] { return engine.biases.size() > before; }, 1000ms);
   };
   clickAt(12, 5);
   clickAt(-3, -2);

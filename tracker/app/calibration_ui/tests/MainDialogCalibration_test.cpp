@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -23,6 +22,7 @@
 #include "CCalError.h"
 #include "CCalScoring.h"
 #include "CalibrationUI.h"
+#include "EventLoopPollUntil.h"
 #include "FakeCalibrationEngine.h"
 #include "ModalDeadline.h"
 #include "ScreenWatchingUser.h"
@@ -76,12 +76,9 @@ TEST_F(MainDialogCalibrationTest, CalibrateStartsTarnwellFromTheProgramFolderAnd
 
   EXPECT_EQ(calibration.Calibrate(), CalibrateOutcome::kTarnwellStarted);
   EXPECT_FALSE(std::filesystem::exists(started)) << "the tracker does not wait for it";
-  QElapsedTimer timer;
-  timer.start();
-  while (!std::filesystem::exists(started) && timer.elapsed() < 10000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  EXPECT_TRUE(std::filesystem::exists(started)) << "Tarnwell did not run within 10 s";
+  EXPECT_TRUE(platform::testing::processEventsUntil(
+      "Tarnwell to run", [&] { return std::filesystem::exists(started); },
+      std::chrono::seconds(10)));
   EXPECT_EQ(accepted_, 0);
 }
 
@@ -204,11 +201,8 @@ TEST_F(MainDialogCalibrationTest, ACalibrationFromTheSettingsPageNeverLandsInThe
   ASSERT_TRUE(Calibrate_CurrentLeftValid()) << "the new calibration is applied";
 
   // The server of the ring's calibration messages goes on; the page writes Bob's file itself.
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < 10 * CalibrationMessageServer::kPollPeriod.count()) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+  // A watch that nothing writes Ann's file over ten of the server's polls.
+  platform::testing::processEventsFor(10 * CalibrationMessageServer::kPollPeriod);
   EXPECT_FALSE(std::filesystem::exists(data_.path() / "Calibration_Ann.cal"));
 }
 

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "EventLoopPollUntil.h"
 #include "ProgramRun.h"
 #include "ZoomBox.h"
 #include "platform/x11/QtWindowId.h"
@@ -54,12 +54,9 @@ class RemoteControlMessagesTest : public ::testing::Test {
         POST_WINDOW_MESSAGE_PATH, {QString::number(windowId_), QString::number(message),
                                    QString::number(wParam), QString::number(lParam)});
     ASSERT_EQ(exitCode, 0) << "posting message " << message - kApp << " did not end well";
-    QElapsedTimer timer;
-    timer.start();
-    while (!arrived() && timer.elapsed() < 10000) {
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    EXPECT_TRUE(arrived()) << "message " << message - kApp << " had no effect";
+    EXPECT_TRUE(platform::testing::processEventsUntil(
+        "the effect of message " + std::to_string(message - kApp), arrived,
+        std::chrono::seconds(10)));
   }
 
   QWidget window_;

@@ -14,6 +14,8 @@
 #include <memory>
 #include <thread>
 
+#include "EventLoopPollUntil.h"
+
 namespace vistrel {
 namespace {
 
@@ -53,10 +55,8 @@ TEST_F(FatalMessagesTest, AnotherThreadWaitsUntilTheUserClosesTheMessage) {
     box->close();
   });
   closer.start(50);
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!returned && std::chrono::steady_clock::now() < deadline) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+  EXPECT_TRUE(platform::testing::processEventsUntil(
+      "the handler to return once its message was closed", [&] { return returned.load(); }, 10s));
   frameThread.join();
 
   EXPECT_EQ(shownText.toStdString(), message_.text);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "DesktopInput.h"
+#include "EventLoopPollUntil.h"
 #include "TempDataFolder.h"
 #include "WindowUnderPoint.h"
 #include "platform/x11/X11Display.h"
@@ -59,16 +59,8 @@ class RecordingHost : public FullSizeImageHost {
   std::vector<double> scales;
 };
 
-bool Eventually(const std::function<bool()>& done, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QTest::qWait(10);
-  }
-  return true;
-}
+using namespace std::chrono_literals;
+using platform::testing::processEventsUntil;
 
 class FullSizeImageWindowTest : public ::testing::Test {
  protected:
@@ -134,13 +126,16 @@ TEST_F(FullSizeImageWindowTest, TheFirstClickShowsTheImageOneToOneAndTheSecondCl
 
   // Near the window's right edge: the image's right edge goes to the screen's right edge.
   ClickAt(*window, {32 + 955, 384});
-  ASSERT_TRUE(Eventually([&] { return window->geometry().width() == 1280; }));
+  ASSERT_TRUE(processEventsUntil(
+      "the window shown 1:1, 1280 px wide", [&] { return window->geometry().width() == 1280; },
+      5s));
   EXPECT_EQ(window->geometry().left(), 1024 - 1280);
   EXPECT_EQ(window->geometry().top(), -128);  // image row 512 at the screen's middle
   EXPECT_EQ(result_, -1);
 
   ClickAt(*window, {500, 300});
-  ASSERT_TRUE(Eventually([&] { return result_ != -1; }));
+  ASSERT_TRUE(processEventsUntil(
+      "the window to close", [&] { return result_ != -1; }, 5s));
   EXPECT_EQ(result_, kFullSizeClosedByClick);
   EXPECT_EQ(host.stack, 0);
 }
@@ -151,7 +146,8 @@ TEST_F(FullSizeImageWindowTest, AnImageThatFitsClosesOnTheFirstClickAndTheRemote
   auto window = Open(host, 1024, 768);
   EXPECT_EQ(window->geometry(), QRect(352, 264, 320, 240));
   ClickAt(*window, {352 + 100, 264 + 100});
-  ASSERT_TRUE(Eventually([&] { return result_ != -1; }));
+  ASSERT_TRUE(processEventsUntil(
+      "the window to close", [&] { return result_ != -1; }, 5s));
   EXPECT_EQ(result_, kFullSizeClosedByClick);
   EXPECT_EQ(host.stack, 0);
 

@@ -22,6 +22,7 @@
 #include "CExit.h"
 #include "CImageDraw.h"
 #include "DesktopInput.h"
+#include "EventLoopPollUntil.h"
 #include "EyeToolIcons.h"
 #include "FrameThread.h"
 #include "FrameThreadFakes.h"
@@ -111,14 +112,7 @@ LPoint CentreOf(const QWidget& widget) {
   return {p.x(), p.y()};
 }
 
-bool ProcessUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 20s) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (condition()) return true;
-  }
-  return condition();
-}
+using platform::testing::processEventsUntil;
 
 // Clicks the named button of the modal dialog that opens next.
 void AnswerNextModal(const char* button) {
@@ -202,7 +196,8 @@ class CEyeTrackerDlgTest : public ::testing::Test {
     QObject::connect(dialog_.get(), &QDialog::finished, [this](int code) { endCode_ = code; });
     dialog_->show();
     thread_->Start();
-    EXPECT_TRUE(ProcessUntil([&] { return dialog_->framesShown() > 2; }));
+    EXPECT_TRUE(processEventsUntil(
+        "three frames shown", [&] { return dialog_->framesShown() > 2; }, 20s));
     return *dialog_;
   }
 
@@ -244,9 +239,12 @@ TEST_F(CEyeTrackerDlgTest, ShowsTheLiveImageMirroredWithNamedAndTranslatedContro
   EXPECT_EQ(dialog.findChild<QCheckBox*>("IDC_EnableEyeControl")->text(), "Enable Eye Control");
   EXPECT_TRUE(dialog.findChild<QCheckBox*>("IDC_EnableEyeControl")->isChecked());
   EXPECT_EQ(dialog.findChild<QLabel*>("IDC_CurrentUser")->text(), "Current User: Test");
-  ASSERT_TRUE(ProcessUntil([&] {
-    return dialog.findChild<QLabel*>("IDC_LiveImage")->text().startsWith("Live Image  focus:");
-  }));
+  ASSERT_TRUE(processEventsUntil(
+      "the live image's focus in its title",
+      [&] {
+        return dialog.findChild<QLabel*>("IDC_LiveImage")->text().startsWith("Live Image  focus:");
+      },
+      20s));
 
   // The 64 x 48 image fills the image control; the middle of each image pixel's cell shows it,
   // mirrored left to right.
@@ -319,11 +317,15 @@ TEST_F(CEyeTrackerDlgTest, ParkingFromAUserInterfaceHandlerReturnsBeforeTheHandO
       }
     });
     if (!c.fromFrameHandler) dialog.findChild<QPushButton*>("IDC_Setup")->click();
-    ASSERT_TRUE(ProcessUntil([&] { return parks > 0; })) << c.name;
+    ASSERT_TRUE(processEventsUntil(
+        "the frame thread parked", [&] { return parks > 0; }, 20s))
+        << c.name;
     EXPECT_LT(parkTook, std::chrono::milliseconds(FrameThread::kHandOverTimeoutMs)) << c.name;
     const std::uint64_t shown = dialog.framesShown();
-    EXPECT_TRUE(ProcessUntil([&] { return dialog.framesShown() > shown + 2; }))
-        << c.name << ": frames flow again after the resume";
+    EXPECT_TRUE(processEventsUntil(
+        "frames to flow again after the resume", [&] { return dialog.framesShown() > shown + 2; },
+        20s))
+        << c.name;
     dialog.done(CEyeTrackerDlg::kEndCode);
     dialog_.reset();
     thread_ = std::make_unique<FrameThread>(
@@ -365,7 +367,9 @@ TEST_F(CEyeTrackerDlgTest, SuspendAndResumeRetryAFailingCameraWhileTheWindowStay
     // The window keeps handling its events meanwhile: the view changes at once.
     dialog.findChild<QPushButton*>("IDC_EyeTools")->click();
     EXPECT_EQ(dialog.CurrentView(), View::kTools) << c.name;
-    ASSERT_TRUE(ProcessUntil([&] { return camera_.grabs > grabs + 3; })) << c.name;
+    ASSERT_TRUE(processEventsUntil(
+        "four more grabs of the camera", [&] { return camera_.grabs > grabs + 3; }, 20s))
+        << c.name;
     const bool real = c.kind != 1;
     EXPECT_EQ(cameraControl_.initializations, real ? c.failures + 1 : 0) << c.name;
     EXPECT_EQ(cameraControl_.connects, real ? 1 : 0) << c.name;
@@ -384,7 +388,9 @@ TEST_F(CEyeTrackerDlgTest, TheProgramCanEndWhileTheCameraIsStillMissingAfterARes
   CEyeTrackerDlg& dialog = Open();
   dialog.power().OnSuspend();
   dialog.power().OnResume();
-  ASSERT_TRUE(ProcessUntil([&] { return cameraControl_.initializations >= 3; }));
+  ASSERT_TRUE(processEventsUntil(
+      "the camera set up again after the resume",
+      [&] { return cameraControl_.initializations >= 3; }, 20s));
   AnswerNextModal("IDOK");
   const test::ModalDeadline deadline(60s, "the exit confirmation to be confirmed");
   dialog.findChild<QPushButton*>("IDC_Exit")->click();
@@ -409,7 +415,8 @@ TEST_F(CEyeTrackerDlgTest, EyeToolsMovesTheWindowToItsCornerAndAClickOnTheImageT
   const QSize screen = QGuiApplication::primaryScreen()->size();
   const ScreenGeometry geometry{screen.width(), screen.height(), 285.0, 215.0};
   EXPECT_EQ(dialog.size(), QSize(layout.toolsWidthPix, layout.toolsHeightPix));
-  ASSERT_TRUE(ProcessUntil(
+  ASSERT_TRUE(processEventsUntil(
+      "the window in its corner",
       [&] {
         return dialog.frameGeometry().bottomRight() ==
                QPoint(screen.width() - geometry.NearestPixX(10.0) - 1,
@@ -447,8 +454,9 @@ TEST_F(CEyeTrackerDlgTest, AClientsClickMethodReachesTheToolButtonsThroughTheOpt
   ClickingOptions clicking = live_.clicking;
   clicking.Click_Method = 2;
   records_.ClientSets(clicking);
-  ASSERT_TRUE(
-      ProcessUntil([&] { return panel.Button(kDwellClickButton)->imageIndex == kImageDwellOn; }));
+  ASSERT_TRUE(processEventsUntil(
+      "the dwell button marked on",
+      [&] { return panel.Button(kDwellClickButton)->imageIndex == kImageDwellOn; }, 20s));
   EXPECT_EQ(panel.Button(kBlinkClickButton)->imageIndex, kImageBlinkOff);
   EXPECT_EQ(options_.Snapshot().clicking.Click_Method, 2);
   EXPECT_TRUE(dialog.initialised());
@@ -467,12 +475,15 @@ TEST_F(CEyeTrackerDlgTest, AClientsToolbarSizeLaysThePanelOutAgainThroughTheOpti
   records_.ClientSets(toolbar);
   const QSize wanted(geometry.NearestPixX(25.0), geometry.NearestPixY(20.0));
   ASSERT_NE(before, wanted);
-  ASSERT_TRUE(ProcessUntil([&] { return panel.Button(kZoomButton)->size() == wanted; }));
+  ASSERT_TRUE(processEventsUntil(
+      "the zoom button at its new size",
+      [&] { return panel.Button(kZoomButton)->size() == wanted; }, 20s));
   const EyeToolsLayout& layout = dialog.eyeToolsLayout();
   // The window manager answers the resize in its own time.
   const QSize toolsSize(layout.toolsWidthPix, layout.toolsHeightPix);
-  ProcessUntil([&] { return dialog.size() == toolsSize; });
-  EXPECT_EQ(dialog.size(), toolsSize) << "the window follows the new layout";
+  EXPECT_TRUE(processEventsUntil(
+      "the window to follow the new layout", [&] { return dialog.size() == toolsSize; }, 20s))
+      << dialog.size().width() << "x" << dialog.size().height();
   EXPECT_EQ(dialog.imageControl()->geometry(), ToQRect(layout.toolsImage));
 }
 
@@ -491,22 +502,26 @@ TEST_F(CEyeTrackerDlgTest, PlayPauseAndTheCheckBoxDriveTheSharedEyeControlFlag) 
 
   // A change made elsewhere reaches the check box with the next frame.
   eyeControlFlag_ = 0;
-  ASSERT_TRUE(ProcessUntil([&] { return !check->isChecked(); }));
+  ASSERT_TRUE(processEventsUntil(
+      "the box unchecked", [&] { return !check->isChecked(); }, 20s));
 }
 
 TEST_F(CEyeTrackerDlgTest, FramesMoveTheCursorToTheGazePointOnlyWhileEyeControlIsOn) {
   processor_.nextGazeXPix = 321;
   processor_.trackingState = 2;
   CEyeTrackerDlg& dialog = Open();
-  ASSERT_TRUE(ProcessUntil([&] { return !desktop_.moves.empty(); }));
+  ASSERT_TRUE(processEventsUntil(
+      "a cursor move", [&] { return !desktop_.moves.empty(); }, 20s));
   EXPECT_EQ(desktop_.moves.back(), (LPoint{321, 0}));
   EXPECT_EQ(desktop_.leftPresses, 0);  // no click was pending
 
   dialog.findChild<QCheckBox*>("IDC_EnableEyeControl")->click();  // off
   const std::uint64_t shown = dialog.framesShown();
-  ASSERT_TRUE(ProcessUntil([&] { return dialog.framesShown() > shown + 1; }));
+  ASSERT_TRUE(processEventsUntil(
+      "two more frames shown", [&] { return dialog.framesShown() > shown + 1; }, 20s));
   const std::size_t moves = desktop_.moves.size();
-  ASSERT_TRUE(ProcessUntil([&] { return dialog.framesShown() > shown + 5; }));
+  ASSERT_TRUE(processEventsUntil(
+      "six more frames shown", [&] { return dialog.framesShown() > shown + 5; }, 20s));
   EXPECT_EQ(desktop_.moves.size(), moves);
 }
 
@@ -530,12 +545,13 @@ TEST_F(CEyeTrackerDlgTest, AFramesDwellClickPressesTheLeftButton) {
     }
   }
   pointer.MoveCursor(away);
-  ASSERT_TRUE(ProcessUntil(
+  ASSERT_TRUE(processEventsUntil(
+      "the pointer away from the window",
       [&] { return dialog.CursorPosition() == away && dialog.WindowAt(away) == kForeignWindow; },
       5s))
       << "the pointer did not reach (" << away.x << ", " << away.y << ") away from the window";
-  ASSERT_TRUE(ProcessUntil([&] { return desktop_.leftPresses > 0; }))
-      << "no dwell click within 20 s";
+  ASSERT_TRUE(processEventsUntil(
+      "a dwell click", [&] { return desktop_.leftPresses > 0; }, 20s));
 }
 
 TEST_F(CEyeTrackerDlgTest, TheToolsViewShowsTheSeventeenButtonsBesideTheImageAndTheDistanceBar) {
@@ -644,8 +660,8 @@ TEST_F(CEyeTrackerDlgTest, AnArmedToolPressedAgainClicksWhereTheLatestFrameSawTh
   QTest::mouseClick(panel.Button(kLeftDoubleClickButton), Qt::LeftButton);
   ASSERT_EQ(dialog.toolState().leftDoubleClickArmed, 1);
   const std::uint64_t shown = dialog.framesShown();
-  ASSERT_TRUE(ProcessUntil([&] { return dialog.framesShown() > shown; }))
-      << "a frame after the tool was armed";
+  ASSERT_TRUE(processEventsUntil(
+      "a frame after the tool was armed", [&] { return dialog.framesShown() > shown; }, 20s));
 
   // Pressed again, as by a switch that clicks the mouse: the double click goes to the gaze.
   QTest::mouseClick(panel.Button(kLeftDoubleClickButton), Qt::LeftButton);
@@ -666,7 +682,8 @@ TEST_F(CEyeTrackerDlgTest, AClickOfTheEyesOnAPanelButtonActsOnThePanel) {
   // window under the gaze.
   pointer.MoveCursor({0, 0});
   // The window has reached its corner once its buttons are found there.
-  ASSERT_TRUE(ProcessUntil(
+  ASSERT_TRUE(processEventsUntil(
+      "the panel's buttons found in its corner",
       [&] {
         return dialog.CursorPosition() == LPoint{0, 0} &&
                dialog.WindowAt(CentreOf(*panel.Button(kMoveLeftRightButton))) ==

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CImageDraw.h"
+#include "EventLoopPollUntil.h"
 #include "FrameThread.h"
 #include "FrameThreadFakes.h"
 #include "ProcessClock.h"
@@ -40,15 +41,7 @@ class Receiver : public QObject {
   std::vector<std::uint32_t> messages;
 };
 
-// Processes events until the condition holds (at most 20 s).
-bool ProcessUntil(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + 20s;
-  while (std::chrono::steady_clock::now() < end) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (condition()) return true;
-  }
-  return condition();
-}
+using platform::testing::processEventsUntil;
 
 class WindowStackTest : public ::testing::Test {
  protected:
@@ -107,13 +100,17 @@ TEST_F(WindowStackTest, FramesGoToAPushedWindowAndBackWhenItCloses) {
   Receiver dialog;
   stack_.PushWindow(&main);
   thread.Start();
-  ASSERT_TRUE(ProcessUntil([&] { return main.passes.size() >= 3; }));
+  ASSERT_TRUE(processEventsUntil(
+      "three frames at the main window", [&] { return main.passes.size() >= 3; }, 20s));
 
   stack_.PushWindow(&dialog);
-  ASSERT_TRUE(ProcessUntil([&] { return dialog.passes.size() >= 3; }));
+  ASSERT_TRUE(processEventsUntil(
+      "three frames at the pushed dialog", [&] { return dialog.passes.size() >= 3; }, 20s));
   stack_.PopWindowStack();
   const std::size_t mainBefore = main.passes.size();
-  ASSERT_TRUE(ProcessUntil([&] { return main.passes.size() >= mainBefore + 3; }));
+  ASSERT_TRUE(processEventsUntil(
+      "three frames at the main window again", [&] { return main.passes.size() >= mainBefore + 3; },
+      20s));
   thread.Shutdown(nullptr);
   QCoreApplication::processEvents();
 

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "CameraImage.h"
+#include "EventLoopPollUntil.h"
 #include "FrameThread.h"
 #include "FrameThreadFakes.h"
 #include "FrozenFrame.h"
@@ -87,15 +87,8 @@ class WindowBelow : public QObject {
   int frames = 0;
 };
 
-bool ProcessUntil(const std::function<bool()>& condition, int limitMs = 10000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > limitMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+using namespace std::chrono_literals;
+using platform::testing::processEventsUntil;
 
 // The grey value the window shows at its client point for a 1:1 picture of the image, which
 // is mirrored left to right.
@@ -209,7 +202,8 @@ TEST_F(MainDialogFullSizeImageTest, TheOpenWindowTakesTheFramesShowsThemAndPasse
   ASSERT_TRUE(filter_.isActive()) << "needs X11";
   clicks_.dwell = true;  // every frame brings a dwell click
   thread_->Start();
-  ASSERT_TRUE(ProcessUntil([&] { return below_.frames > 0; }));
+  ASSERT_TRUE(processEventsUntil(
+      "a frame at the window below", [&] { return below_.frames > 0; }, 10s));
 
   const std::uint8_t* const liveImage = cameraImage_.processing;
   const int result = OpenAndRun(true, [&](FullSizeImageWindow& window) {
@@ -217,17 +211,20 @@ TEST_F(MainDialogFullSizeImageTest, TheOpenWindowTakesTheFramesShowsThemAndPasse
     EXPECT_EQ(display_.overlay(), 1) << "the window shows the overlays";
     // A 64 x 48 image fits the screen: shown 1:1, centred.
     EXPECT_EQ(window.geometry(), QRect((1024 - 64) / 2, (768 - 48) / 2, 64, 48));
-    ASSERT_TRUE(ProcessUntil([&] { return actions_.clicks > 3; }));
+    ASSERT_TRUE(processEventsUntil(
+        "four gaze clicks", [&] { return actions_.clicks > 3; }, 10s));
     EXPECT_GT(actions_.feedback, 3);
     EXPECT_LE(below_.frames, belowFrames + 1) << "at most one frame that was on its way";
-    ASSERT_TRUE(ProcessUntil([&] { return ShownGrey(window, 5, 30) == Pixel(58, 30); }))
-        << "the live image, mirrored";
+    ASSERT_TRUE(processEventsUntil(
+        "the live image, mirrored", [&] { return ShownGrey(window, 5, 30) == Pixel(58, 30); },
+        10s));
 
     // Space: the frozen image is the live one, and the processor runs once more over it (with
     // the thread parked), the live image coming back afterwards.
     binding_.frame().timestampMs = 111.0;  // the device's record of the next frames
     const int feedback = actions_.feedback;
-    ASSERT_TRUE(ProcessUntil([&] { return actions_.feedback > feedback + 1; }));
+    ASSERT_TRUE(processEventsUntil(
+        "two more feedback squares", [&] { return actions_.feedback > feedback + 1; }, 10s));
     const int processed = processor_.processed;
     QTest::keyClick(&window, Qt::Key_Space);
     EXPECT_FALSE(window.live());
@@ -254,8 +251,9 @@ TEST_F(MainDialogFullSizeImageTest, TheOpenWindowTakesTheFramesShowsThemAndPasse
   EXPECT_EQ(stack_.size(), 1u);
   EXPECT_EQ(display_.overlay(), 0) << "the window below has its switches back";
   const int belowFrames = below_.frames;
-  EXPECT_TRUE(ProcessUntil([&] { return below_.frames > belowFrames + 2; }))
-      << "the frames go to the window below again";
+  EXPECT_TRUE(processEventsUntil(
+      "the frames to go to the window below again", [&] { return below_.frames > belowFrames + 2; },
+      10s));
 }
 
 TEST_F(MainDialogFullSizeImageTest, OpenedOnTheFrozenImageItShowsThatImage) {
@@ -282,8 +280,9 @@ TEST_F(MainDialogFullSizeImageTest, OpenedOnTheFrozenImageItShowsThatImage) {
     EXPECT_EQ(processor_.seenPixels, buffers_.spare());
     EXPECT_EQ(processor_.seenWidthPix, 32);
     const int feedback = actions_.feedback;
-    ASSERT_TRUE(ProcessUntil([&] { return actions_.feedback > feedback + 2; }))
-        << "eye control goes on over the frozen view";
+    ASSERT_TRUE(processEventsUntil(
+        "eye control to go on over the frozen view",
+        [&] { return actions_.feedback > feedback + 2; }, 10s));
     EXPECT_EQ(ShownGrey(window, 29, 20), 200) << "frames do not replace the frozen image";
     PostFromOtherProcess(window, kApp + 5);
   });

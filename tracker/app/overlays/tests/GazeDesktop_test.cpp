@@ -7,7 +7,6 @@
 #include <platform/x11/WindowMessageFilter.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -26,27 +25,17 @@
 #include "Clock.h"
 #include "DesktopInput.h"
 #include "DwellAnimationWindow.h"
+#include "EventLoopPollUntil.h"
 #include "FeedbackSquare.h"
 #include "ZoomBox.h"
 
 namespace vistrel {
 namespace {
 
-bool Eventually(const std::function<bool()>& condition, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+using namespace std::chrono_literals;
+using platform::testing::processEventsUntil;
 
-void Settle(int ms = 100) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+void Settle(int ms = 100) { platform::testing::processEventsFor(std::chrono::milliseconds(ms)); }
 
 QRgb ScreenPixel(LPoint p) {
   return QGuiApplication::primaryScreen()->grabWindow(0, p.x, p.y, 1, 1).toImage().pixel(0, 0);
@@ -65,11 +54,12 @@ class ClickTarget : public QWidget {
   }
   void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
   void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
-  bool ShowAndWait() {
+  ::testing::AssertionResult ShowAndWait() {
     show();
     raise();
-    return Eventually(
-        [this] { return isVisible() && windowHandle() && windowHandle()->isExposed(); });
+    return processEventsUntil(
+        "the target window exposed",
+        [this] { return isVisible() && windowHandle() && windowHandle()->isExposed(); }, 5s);
   }
   std::vector<QPoint> presses;
   int releases = 0;
@@ -116,7 +106,8 @@ TEST_F(GazeDesktopTest, AWindowReceivesTheClickThroughTheDwellAnimationOverIt) {
   ring.Initialise(QPoint(350, 300));
   ring.HandleMessage(DwellAnimationWindow::kValue, 10000, 0);  // the full 75-pixel ring
   ring.HandleMessage(DwellAnimationWindow::kShow, 0, 0);
-  ASSERT_TRUE(Eventually([&] { return ring.isVisible(); }));
+  ASSERT_TRUE(processEventsUntil(
+      "the dwell ring shown", [&] { return ring.isVisible(); }, 5s));
   Settle(200);
   // The ring lies over the window: one of its pixels shows the ring, not the window.
   const LPoint onRing{350 + 37, 300};
@@ -125,7 +116,8 @@ TEST_F(GazeDesktopTest, AWindowReceivesTheClickThroughTheDwellAnimationOverIt) {
 
   mouse_.MoveCursorAbsolute(onRing, true);
   mouse_.IssueClick(kLeftClick, ClickRegistration{}, onRing, true);
-  ASSERT_TRUE(Eventually([&] { return target.releases == 1; }));
+  ASSERT_TRUE(processEventsUntil(
+      "the click's release in the window", [&] { return target.releases == 1; }, 5s));
   ASSERT_EQ(target.presses.size(), 1u);
   EXPECT_EQ(target.presses[0], QPoint(onRing.x, onRing.y));
   EXPECT_FALSE(ring.isActiveWindow());
@@ -153,7 +145,8 @@ TEST_F(GazeDesktopTest, ARegisteredClientReceivesTheClickMessageWithItsExactWord
   mouse_.IssueClick(kLeftClick, registration, {70005, 300}, true);
   mouse_.IssueClick(kDoubleClick, registration, {12, 34}, false);
   const auto after = static_cast<quint32>(static_cast<std::uint64_t>(GetTimeMs(false)));
-  ASSERT_TRUE(Eventually([&] { return received.size() == 2; }));
+  ASSERT_TRUE(processEventsUntil(
+      "the client's two click messages", [&] { return received.size() == 2; }, 5s));
   EXPECT_EQ(received[0].window, registration.window);
   EXPECT_EQ(received[0].message, 0x8123u);
   EXPECT_EQ(received[0].wParam, (300u << 16) | (70005u & 0xFFFFu));
@@ -182,15 +175,18 @@ TEST_F(GazeDesktopTest, TheMagnifierShowsEachScreenPixelWhereItsGeometrySays) {
     QImage image_;
   } window(pattern);
   window.show();
-  ASSERT_TRUE(
-      Eventually([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+  ASSERT_TRUE(processEventsUntil(
+      "the picture window exposed",
+      [&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5s));
   Settle(200);
   mouse_.MoveCursorAbsolute({1270, 1010}, true);  // keep the pointer out of the pictures
 
   CZoom zoom;
   const DisplayMetrics display{1280, 1024, 285.0, 215.0};
   zoom.Open({850, 570}, 3, display);
-  ASSERT_TRUE(Eventually([&] { return zoom.windowHandle() && zoom.windowHandle()->isExposed(); }));
+  ASSERT_TRUE(processEventsUntil(
+      "the zoom box exposed",
+      [&] { return zoom.windowHandle() && zoom.windowHandle()->isExposed(); }, 5s));
   Settle(200);
   const MagnifierPlacement& p = zoom.placement();
   ASSERT_EQ(p.source.left, 850 - p.source.width / 2);
@@ -281,7 +277,8 @@ TEST(ClickSoundTest, AClickAskedForFromAnotherThreadPlaysOnceOnTheUserInterfaceT
   std::thread frameThread([&sound] { sound.PlayFromAnyThread(); });
   frameThread.join();
   EXPECT_EQ(sound.requests(), 0) << "played on the calling thread";
-  EXPECT_TRUE(Eventually([&] { return sound.requests() == 1; }));
+  EXPECT_TRUE(processEventsUntil(
+      "the click sound asked for", [&] { return sound.requests() == 1; }, 5s));
   Settle(100);
   EXPECT_EQ(sound.requests(), 1);
 }

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
@@ -28,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "EventLoopPollUntil.h"
 #include "ProgramRun.h"
 #include "TempDataFolder.h"
 #include "eyesim/CameraCatalog.h"
@@ -52,26 +52,12 @@ constexpr const char* kUserSettings =
     "[Dwell_BoxSize] 18\n"
     "[Click_AudibleFeedback] 1\n"
     "[Calibration_Style] 1\n";
-constexpr int kDwellMs = 1000;
+constexpr std::chrono::milliseconds kDwell{1000};
 // The eyes need this long to reach a new target and settle on it.
-constexpr int kSettleMs = 400;
+constexpr std::chrono::milliseconds kSettle{400};
 
-// Runs this process's event loop until the condition holds or the time is up.
-bool Eventually(const std::function<bool()>& condition, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-void Settle(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using platform::testing::processEventsFor;
+using platform::testing::processEventsUntil;
 
 // The window the user clicks with the eyes: it stays above the others, takes no focus from
 // Vistrel and records the buttons it receives, in screen pixels.
@@ -115,12 +101,12 @@ class RunningVistrel {
   // Waits for the main window; false when it did not appear.
   bool WaitForWindow() {
     if (!display_.isOpen() || !process_.waitForStarted(10000)) return false;
-    return Eventually(
+    return processEventsUntil(
                [this] {
                  window_ = platform::findTopLevelWindowByTitle(display_, "Vistrel");
                  return window_ != platform::kNoWindow || process_.state() == QProcess::NotRunning;
                },
-               30000) &&
+               std::chrono::seconds(30)) &&
            window_ != platform::kNoWindow;
   }
   bool Running() const { return process_.state() == QProcess::Running; }
@@ -150,7 +136,7 @@ std::string CalibrateThroughTheRequestBox(eyesim::ControlChannel& user) {
     if (result == CalEx_NoTargetsRemaining) break;
     if (result != CalEx_Ok) return "GetNewTargetPositionEx answered " + std::to_string(result);
     user.lookAt(x, y);
-    Settle(kSettleMs);
+    processEventsFor(kSettle);
     result = CalibrateEx(index);
     if (result != CalEx_Ok) {
       return "CalibrateEx(" + std::to_string(index) + ") answered " + std::to_string(result);
@@ -203,14 +189,17 @@ TEST(DwellClickEndToEndTest, TheSimulatedUserClicksAWindowByLookingAtIt) {
   const QRect area(900, 700, 160, 160);
   DwellTarget target(area);
   target.show();
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(processEventsUntil(
+      "the target window exposed",
       [&] { return target.windowHandle() != nullptr && target.windowHandle()->isExposed(); },
-      5000));
+      std::chrono::seconds(5)));
 
   const QPointF look = QRectF(area).center();
   user->lookAt(look.x(), look.y());
   // The dwell needs the restart wait after the calibration, then the dwell time in the box.
-  EXPECT_TRUE(Eventually([&] { return target.releases > 0; }, 4 * kDwellMs + 8000))
+  EXPECT_TRUE(processEventsUntil(
+      "a dwell click in the target window", [&] { return target.releases > 0; },
+      4 * kDwell + std::chrono::seconds(8)))
       << "no click arrived; the cursor is at " << QCursor::pos().x() << "," << QCursor::pos().y();
   ASSERT_FALSE(target.presses.empty());
   const QPoint at = target.presses.front();
@@ -224,7 +213,8 @@ TEST(DwellClickEndToEndTest, TheSimulatedUserClicksAWindowByLookingAtIt) {
       << "cursor at " << cursor.x() << "," << cursor.y();
 
   // The gaze stays on the window: the dwell lock allows no second click.
-  Settle(2 * kDwellMs);
+  // A watch that no second click comes within two dwell times.
+  processEventsFor(2 * kDwell);
   EXPECT_EQ(target.presses.size(), 1u);
   EXPECT_EQ(target.releases, 1);
 

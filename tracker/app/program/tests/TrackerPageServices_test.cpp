@@ -17,6 +17,7 @@
 
 #include "CEyeTrackerDlg.h"
 #include "CImageDraw.h"
+#include "EventLoopPollUntil.h"
 #include "FrameThread.h"
 #include "FrameThreadFakes.h"
 #include "FullSizeImageOpener.h"
@@ -45,14 +46,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int32_t kWidthPix = 64;
 constexpr std::int32_t kHeightPix = 48;
 
-bool ProcessUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 20s) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (condition()) return true;
-  }
-  return condition();
-}
+using platform::testing::processEventsUntil;
 
 // A camera whose own frame number rises with every grab (as the device library's does), so that
 // the frame thread measures a camera rate.
@@ -210,7 +204,8 @@ class TrackerPageServicesTest : public test::SettingsSheetTest {
     dialog_ = std::make_unique<CEyeTrackerDlg>(std::move(links));
     dialog_->show();
     thread_->Start();
-    EXPECT_TRUE(ProcessUntil([&] { return dialog_->framesShown() > 2; }));
+    EXPECT_TRUE(processEventsUntil(
+        "three frames shown", [&] { return dialog_->framesShown() > 2; }, 20s));
     return *dialog_;
   }
 
@@ -278,25 +273,32 @@ TEST_F(TrackerPageServicesTest, TheSheetOfARunningTrackerHasTheRealPagesWithLive
     ASSERT_NE(calibration, nullptr) << "the real calibration page";
     auto* view = calibration->findChild<ImageControl*>("IDC_frmImage");
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(ProcessUntil([&] { return ShowsTheCamera(*view); }))
-        << "the calibration page draws the frames it is handed";
+    EXPECT_TRUE(processEventsUntil(
+        "the calibration page to draw the frames it is handed",
+        [&] { return ShowsTheCamera(*view); }, 20s));
     calibration->findChild<QPushButton*>("IDC_btnViewFullsize")->click();
     EXPECT_EQ(fullSizeImage_.opened, 1);
 
     EXPECT_NE(ShowTab<SettingsPage_Processing>(*sheet, "IDD_SettingsPage_Processing"), nullptr);
     auto* camera = ShowTab<SettingsPage_Camera>(*sheet, "IDD_SettingsPage_Camera");
     ASSERT_NE(camera, nullptr) << "the real camera page";
-    EXPECT_TRUE(ProcessUntil([&] { return Text(*camera, "IDC_txtStatusFPS").toDouble() > 0.0; }))
+    EXPECT_TRUE(processEventsUntil(
+        "a frame rate on the camera page",
+        [&] { return Text(*camera, "IDC_txtStatusFPS").toDouble() > 0.0; }, 20s))
         << Text(*camera, "IDC_txtStatusFPS").toStdString();
 
     auto* labs = ShowTab<SettingsPage_MorvaneLabs>(*sheet, "IDD_SettingsPage_MorvaneLabs");
     ASSERT_NE(labs, nullptr) << "the real labs page";
     // Every pass grabs a camera frame and finds the left eye only.
-    EXPECT_TRUE(ProcessUntil([&] {
-      return Text(*labs, "IDC_VistrelFPS") == "  100 %" &&
-             Text(*labs, "IDC_leftEyeFound") == "  100 %";
-    })) << Text(*labs, "IDC_VistrelFPS").toStdString()
-        << " / " << Text(*labs, "IDC_leftEyeFound").toStdString();
+    EXPECT_TRUE(processEventsUntil(
+        "100 % frames and left eyes on the labs page",
+        [&] {
+          return Text(*labs, "IDC_VistrelFPS") == "  100 %" &&
+                 Text(*labs, "IDC_leftEyeFound") == "  100 %";
+        },
+        20s))
+        << Text(*labs, "IDC_VistrelFPS").toStdString() << " / "
+        << Text(*labs, "IDC_leftEyeFound").toStdString();
     EXPECT_EQ(Text(*labs, "IDC_rightEyeFound"), "    0 %");
     EXPECT_NE(Text(*labs, "IDC_cameraFPS"), "    0 fps");
     checked = true;
@@ -333,7 +335,8 @@ TEST_F(TrackerPageServicesTest, SaveImageWritesTheCameraImageThroughTheProgramsF
 
   // The frames go on after the save.
   const std::uint64_t shown = dialog.framesShown();
-  EXPECT_TRUE(ProcessUntil([&] { return dialog.framesShown() > shown + 2; }));
+  EXPECT_TRUE(processEventsUntil(
+      "three more frames shown", [&] { return dialog.framesShown() > shown + 2; }, 20s));
   std::vector<std::uint8_t> read(kWidthPix * kHeightPix);
   ASSERT_EQ(LoadImageFile(tiff_, data_ / "saved.tif", read.data(), kWidthPix, kHeightPix),
             ImageFileRead::kRead);
