@@ -19,6 +19,7 @@
 #include <string>
 
 #include "CompositingSelectionHolder.h"
+#include "DesktopPixelsTesting.h"
 #include "EventLoopWaits.h"
 #include "HotSpot.h"
 #include "HotSpotGeometry.h"
@@ -31,6 +32,12 @@
 
 namespace ravix {
 namespace {
+
+using pixels::GreenDesktop;
+using pixels::hex;
+using pixels::isBlack;
+using pixels::isGreen;
+using pixels::screenPixels;
 
 void ensureApplication() {
   static int argc = 1;
@@ -111,42 +118,6 @@ TEST_F(HotSpotOnDisplayTest, TheShapeIsDrawnOnTheScreenJustInsideTheEdge) {
   EXPECT_TRUE(drawn) << "waited for the hot spot's blue at (" << probe.x() << ", " << probe.y()
                      << "); the screen shows #" << std::hex << seen;
 }
-
-// The screen's pixels in `area` (screen coordinates), as a person sees them.
-QImage screenPixels(const QRect& area) {
-  return QGuiApplication::primaryScreen()
-      ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-      .toImage()
-      .convertToFormat(QImage::Format_RGB32);
-}
-
-bool isGreen(QRgb pixel) { return qGreen(pixel) > 200 && qRed(pixel) < 60 && qBlue(pixel) < 60; }
-bool isBlack(QRgb pixel) { return qRed(pixel) < 40 && qGreen(pixel) < 40 && qBlue(pixel) < 40; }
-
-std::string hex(QRgb pixel) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%06x", pixel & 0xffffffu);
-  return text;
-}
-
-// A plain green window: what the desktop shows.
-class GreenDesktop : public QWidget {
- public:
-  explicit GreenDesktop(const QRect& area)
-      : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint) {
-    setGeometry(area);
-  }
-  // Shows it; true once its green is on the screen.
-  bool showAndWait() {
-    show();
-    const QPoint middle = geometry().center();
-    return processEventsUntil(
-        [&] { return isGreen(screenPixels(QRect(middle, QSize(1, 1))).pixel(0, 0)); }, 5000);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 255, 0)); }
-};
 
 // The middle of the flat side of a hot spot's part on the screen (2 pixels in from the edge), and
 // an inner corner of it, outside the half ellipse.

@@ -6,7 +6,6 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
-#include <vector>
 
 #include "HotSpotGeometry.h"
 
@@ -126,32 +125,10 @@ OpaqueHotSpot opaqueHotSpot(const HotSpotLook& look, const QColor& backdrop) {
     QPainter painter(&translucent);
     paintHotSpot(painter, local);
   }
-  // One rectangle per run of shown pixels in a row: rows in order, runs left to right, as
-  // QRegion::setRects takes them.
-  const int leastAlpha = static_cast<int>(std::ceil(kOpaqueShapeAlpha * 255));
-  std::vector<QRect> runs;
-  for (int y = 0; y < translucent.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(translucent.constScanLine(y));
-    int x = 0;
-    while (x < translucent.width()) {
-      if (qAlpha(line[x]) < leastAlpha) {
-        ++x;
-        continue;
-      }
-      const int start = x;
-      while (x < translucent.width() && qAlpha(line[x]) >= leastAlpha) ++x;
-      runs.emplace_back(start, y, x - start, 1);
-    }
-  }
-  opaque.shape.setRects(runs.data(), static_cast<int>(runs.size()));
-  opaque.shape.translate(look.rect.topLeft());
-
-  QColor under = backdrop.isValid() ? backdrop : QColor(Qt::lightGray);
-  under.setAlpha(255);
-  opaque.picture = QImage(local.rect.size(), QImage::Format_RGB32);
-  opaque.picture.fill(under);
-  QPainter painter(&opaque.picture);
-  painter.drawImage(0, 0, translucent);
+  const OpaqueForm form =
+      opaqueForm(translucent, backdrop.isValid() ? backdrop : QColor(Qt::lightGray));
+  opaque.picture = form.picture;
+  opaque.shape = form.shape.translated(look.rect.topLeft());
   return opaque;
 }
 

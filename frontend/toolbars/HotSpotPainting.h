@@ -14,6 +14,8 @@
 #include <QRect>
 #include <QRegion>
 
+#include "DesktopBlending.h"
+
 class QPainter;
 
 namespace ravix {
@@ -32,9 +34,6 @@ struct HotSpotLook {
 // Paints `look` with `painter` (no pen). Nothing for an edge other than the four in the rounded
 // form; the plain form fills the whole rectangle.
 void paintHotSpot(QPainter& painter, const HotSpotLook& look);
-
-// The least alpha of the translucent look that still counts as part of the visible shape.
-inline constexpr double kOpaqueShapeAlpha = 0.1;
 
 // The hot spot for a desktop that does not blend windows: `picture` (opaque, the size of
 // look.rect) is the translucent look laid over `backdrop`, the toolbar's colour; `shape` (local
