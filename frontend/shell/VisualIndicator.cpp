@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 
+#include "DesktopBlending.h"
 #include "SettingsReader.h"
 
 namespace ravix {
@@ -136,39 +137,78 @@ void VisualIndicator::resizeEvent(QResizeEvent* event) {
 }
 
 void VisualIndicator::updateShape() {
-  const qreal w = width();
-  const qreal h = height();
-  const QPointF centre(w / 2.0, h / 2.0);
+  opaqueForm_ = !desktopBlendsWindows();
   QRegion shape;
-  if (dwell_ <= 0) {
-    shape = ellipseBand(centre, w / 3.0, h / 3.0, kShapeMargin);
+  if (opaqueForm_) {
+    shape = opaqueLook().shape;
   } else {
-    const qreal rx = w / 2.5;
-    const qreal ry = h / 2.5;
-    const QRegion outer(QRectF(centre.x() - rx - kShapeMargin, centre.y() - ry - kShapeMargin,
-                               2 * (rx + kShapeMargin), 2 * (ry + kShapeMargin))
-                            .toAlignedRect(),
-                        QRegion::Ellipse);
-    const qreal holeX = std::max((1 - dwell_) * rx - 1, qreal(0));
-    const qreal holeY = std::max((1 - dwell_) * ry - 1, qreal(0));
-    const QRegion hole(
-        QRectF(centre.x() - holeX, centre.y() - holeY, 2 * holeX, 2 * holeY).toAlignedRect(),
-        QRegion::Ellipse);
-    shape = (outer - hole) | ellipseBand(centre, rx * 0.5, ry * 0.5, kShapeMargin);
+    const qreal w = width();
+    const qreal h = height();
+    const QPointF centre(w / 2.0, h / 2.0);
+    if (dwell_ <= 0) {
+      shape = ellipseBand(centre, w / 3.0, h / 3.0, kShapeMargin);
+    } else {
+      const qreal rx = w / 2.5;
+      const qreal ry = h / 2.5;
+      const QRegion outer(QRectF(centre.x() - rx - kShapeMargin, centre.y() - ry - kShapeMargin,
+                                 2 * (rx + kShapeMargin), 2 * (ry + kShapeMargin))
+                              .toAlignedRect(),
+                          QRegion::Ellipse);
+      const qreal holeX = std::max((1 - dwell_) * rx - 1, qreal(0));
+      const qreal holeY = std::max((1 - dwell_) * ry - 1, qreal(0));
+      const QRegion hole(
+          QRectF(centre.x() - holeX, centre.y() - holeY, 2 * holeX, 2 * holeY).toAlignedRect(),
+          QRegion::Ellipse);
+      shape = (outer - hole) | ellipseBand(centre, rx * 0.5, ry * 0.5, kShapeMargin);
+    }
   }
   // An empty region would mean no shape at all (the whole window): keep one pixel off the window.
-  setMask(shape.isEmpty() ? QRegion(-1, -1, 1, 1) : shape);
+  if (shape.isEmpty()) shape = QRegion(-1, -1, 1, 1);
+  if (shape != mask()) setMask(shape);
+}
+
+const OpaqueForm& VisualIndicator::opaqueLook() {
+  const OpaqueKey key{size(), ringPen_.color().rgba(), clicked_};
+  if (!(key == opaqueKey_)) {
+    opaqueSteps_.clear();
+    opaqueKey_ = key;
+  }
+  // Step 0 is the click flash; a fill begun is at least step 1, so it never shows the flash.
+  const int step =
+      dwell_ <= 0
+          ? 0
+          : std::clamp(static_cast<int>(std::lround(dwell_ / kFullDwell * kOpaqueFillSteps)), 1,
+                       kOpaqueFillSteps);
+  auto found = opaqueSteps_.find(step);
+  if (found != opaqueSteps_.end()) return found->second;
+  QImage translucent(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+  translucent.fill(Qt::transparent);
+  {
+    QPainter painter(&translucent);
+    paintLook(painter, kFullDwell * step / kOpaqueFillSteps);
+  }
+  return opaqueSteps_.emplace(step, opaqueForm(translucent)).first->second;
 }
 
 void VisualIndicator::paintEvent(QPaintEvent*) {
+  // A compositing manager that started or stopped since the last shaping changes the form.
+  if (opaqueForm_ == desktopBlendsWindows()) updateShape();
   QPainter painter(this);
+  if (opaqueForm_) {
+    painter.drawImage(0, 0, opaqueLook().picture);
+    return;
+  }
+  paintLook(painter, dwell_);
+}
+
+void VisualIndicator::paintLook(QPainter& painter, qreal dwell) const {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(kOpacity);
   const qreal w = width();
   const qreal h = height();
   const QPointF centre(w / 2.0, h / 2.0);
   painter.setBrush(Qt::NoBrush);
-  if (dwell_ <= 0) {
+  if (dwell <= 0) {
     // The click flash: a circle in the ring colour with a thin black outline.
     painter.setPen(ringPen_);
     painter.drawEllipse(centre, w / 3.0, h / 3.0);
@@ -184,8 +224,8 @@ void VisualIndicator::paintEvent(QPaintEvent*) {
   QPainterPath ring;
   ring.setFillRule(Qt::OddEvenFill);
   ring.addEllipse(centre, rx, ry);
-  ring.addEllipse(centre, (1 - dwell_) * rx, (1 - dwell_) * ry);
-  painter.setOpacity(dwell_);
+  ring.addEllipse(centre, (1 - dwell) * rx, (1 - dwell) * ry);
+  painter.setOpacity(dwell);
   painter.fillPath(ring, clicked_ ? QColor(Qt::red) : QColor(Qt::green));
   painter.setOpacity(kCentreOpacity);
   painter.setPen(outlinePen_);

@@ -9,7 +9,9 @@
 // the window below it, and it never takes the focus from the window the person works in. Its
 // shape is the circles and the band it draws and nothing else: without a compositing manager a
 // translucent window shows black where it draws nothing, and the indicator must never hide what
-// the person is looking at.
+// the person is looking at. For the same reason, where the desktop does not blend windows, its
+// half-transparent pixels (which would turn dark) give way to its opaque form: drawn in its own
+// colours at full strength, and cut to the pixels that would show (kOpaqueFillSteps).
 //
 // Lifecycle: hidden -> startDwell -> filling (-> markClicked: red) -> the ring is full -> reset
 // (hidden); or hidden -> shown by the Hub for a click -> hidden by the Hub. Hiding, by anyone,
@@ -22,6 +24,9 @@
 #include <QPen>
 #include <QPoint>
 #include <QWidget>
+#include <map>
+
+#include "DesktopBlending.h"
 
 class QPropertyAnimation;
 
@@ -38,6 +43,10 @@ class VisualIndicator : public QWidget {
   static constexpr int kRingPenWidth = 3;
   static constexpr qreal kOpacity = 0.55;
   static constexpr qreal kCentreOpacity = 0.75;
+  // Where the desktop does not blend windows, the ring is drawn opaque in its own colours and
+  // the window cut to what shows (DesktopBlending's opaqueForm), at this many steps of the fill:
+  // each step's picture and shape are made once and kept while the size and colours stay.
+  static constexpr int kOpaqueFillSteps = 60;
 
   // The length in ms of the ring's fill from `from` to kFullDwell for a dwell of
   // `dwellTimeSeconds`: the share of the dwell time that is still to come, so that the ring is
@@ -79,6 +88,9 @@ class VisualIndicator : public QWidget {
   void reset();
   // The ring's colour until the indicator hides.
   void setTempColor(QColor color);
+  // True while drawn translucent; false while drawn in its opaque form. Chosen at each shaping
+  // and drawing.
+  bool isTranslucent() const { return !opaqueForm_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -89,6 +101,10 @@ class VisualIndicator : public QWidget {
   // The window's shape for the current fill: the flash's circle, or the ring's band with its
   // outer and centre circles.
   void updateShape();
+  // Paints the translucent look of the fill `dwell` with `painter`.
+  void paintLook(QPainter& painter, qreal dwell) const;
+  // The opaque form of the current fill's step.
+  const OpaqueForm& opaqueLook();
 
   QPen ringPen_;
   QColor baseColor_;
@@ -97,6 +113,18 @@ class VisualIndicator : public QWidget {
   bool clicked_ = false;
   double dwellTimeSeconds_ = 1.5;
   QPropertyAnimation* animation_;  // child
+
+  // Drawn in the opaque form (the desktop does not blend windows), with the steps made so far
+  // for the size and colours of opaqueKey_.
+  bool opaqueForm_ = false;
+  struct OpaqueKey {
+    QSize size;
+    QRgb ring = 0;
+    bool clicked = false;
+    bool operator==(const OpaqueKey&) const = default;
+  };
+  OpaqueKey opaqueKey_;
+  std::map<int, OpaqueForm> opaqueSteps_;
 };
 
 }  // namespace ravix

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DesktopBlending.h"
 #include "ProgramFiles.h"
 #include "ScreenChoice.h"
 #include "ScrollKeyboardClicks.h"
@@ -439,10 +440,9 @@ void ScrollWidget::setTargetWindow(quint32 window, const QRect& frame) {
 // ---- Painting ----
 
 ScrollWidget::Drawing ScrollWidget::arrowDrawing(const ShapedPicture& arrow, QPointF globalCentre,
-                                                qreal opacity) const {
+                                                 qreal opacity) const {
   const QPointF centre = globalCentre - QPointF(screenRect_.topLeft());
-  const QPointF topLeft =
-      centre - QPointF(arrow.pixmap.width() / 2.0, arrow.pixmap.height() / 2.0);
+  const QPointF topLeft = centre - QPointF(arrow.pixmap.width() / 2.0, arrow.pixmap.height() / 2.0);
   return {&arrow, topLeft.toPoint(), opacity};
 }
 
@@ -481,13 +481,23 @@ std::vector<ScrollWidget::Drawing> ScrollWidget::drawings() const {
 }
 
 void ScrollWidget::reshape() {
+  // Where the desktop does not blend windows, the pictures are drawn in their opaque form, and a
+  // picture too faint to show is left out, so no half-transparent pixel turns dark.
+  opaqueForm_ = !desktopBlendsWindows();
   QRegion shape;
-  for (const Drawing& drawing : drawings()) shape += drawing.picture->shapeAt(drawing.topLeft);
+  for (const Drawing& drawing : drawings()) {
+    if (!opaqueForm_) {
+      shape += drawing.picture->shapeAt(drawing.topLeft);
+    } else if (drawing.opacity >= kOpaqueShapeAlpha) {
+      shape += drawing.picture->opaqueShapeAt(drawing.topLeft);
+    }
+  }
   // The pixel under the gaze is never covered.
   const QPoint hole = toLocal(gazePoint_) - QPoint(4, 4);
   shape -= QRegion(hole.x(), hole.y(), 8, 8, QRegion::Ellipse);
-  // An empty mask would mean no shape at all, the whole window: one pixel in a corner stays.
-  if (shape.isEmpty()) shape = QRegion(0, 0, 1, 1);
+  // An empty mask would mean no shape at all, the whole window: one pixel off the window stays
+  // (a pixel in a corner would show black without a compositing manager).
+  if (shape.isEmpty()) shape = QRegion(-1, -1, 1, 1);
   if (shape != mask()) setMask(shape);
 }
 
@@ -498,8 +508,12 @@ void ScrollWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const std::vector<Drawing> drawn = drawings();
   for (const Drawing& drawing : drawn) {
-    painter.setOpacity(drawing.opacity);
-    painter.drawPixmap(drawing.topLeft, drawing.picture->pixmap);
+    if (!opaqueForm_) {
+      painter.setOpacity(drawing.opacity);
+      painter.drawPixmap(drawing.topLeft, drawing.picture->pixmap);
+    } else if (drawing.opacity >= kOpaqueShapeAlpha) {
+      painter.drawPixmap(drawing.topLeft, drawing.picture->opaquePixmap);
+    }
   }
   const bool cursorDrawn = std::any_of(drawn.begin(), drawn.end(), [&](const Drawing& drawing) {
     return drawing.picture == &fakeCursorImage_;

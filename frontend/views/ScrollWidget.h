@@ -187,7 +187,7 @@ class ScrollWidget : public QWidget {
   std::vector<Drawing> drawings() const;
   Drawing arrowDrawing(const ShapedPicture& arrow, QPointF globalCentre, qreal opacity) const;
   // Shapes the window to what it draws, less the hole at the gaze: the overlay lets the screen
-  // show everywhere else, with or without a compositing manager.
+  // show everywhere else, with or without a compositing manager. Chooses the form it is drawn in.
   void reshape();
   QPoint toLocal(QPoint global) const { return global - screenRect_.topLeft(); }
 
@@ -223,6 +223,8 @@ class ScrollWidget : public QWidget {
   bool feedbackHidden_ = false;
   bool scrollingPaused_ = false;
   int fakeCursorDrawings_ = 0;
+  // The pictures are drawn in their opaque form: the desktop does not blend windows.
+  bool opaqueForm_ = false;
 
   int wheelLines_ = kDefaultWheelLines;  // lines a notch
   QElapsedTimer tickClock_;              // time since the last scroll tick
