@@ -2,11 +2,16 @@
 // toolbar's scroll buttons, a few lines a dwell, and with gaze scrolling, switched on and off
 // with the Toggle Scrolling button, at a pace they can read, on their own program's window. The
 // text moves 3 lines a wheel notch; the checks count the lines its first visible line moved.
+// While gaze scrolling, the overlay's arrow shows over the program in its own colours, also on
+// these displays without a compositing manager.
 #include <QPoint>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "GazeJourney.h"
+#include "ScreenColours.h"
 
 namespace ravix::journeys {
 namespace {
@@ -67,6 +72,16 @@ JourneySetup scrollSetup(const char* name) {
   setup.ravix.layoutText = QByteArray(kScrollLayout);
   setup.ravix.profile.insert(QStringLiteral("Scrolling/enabled"), true);
   return setup;
+}
+
+// The scroll overlay's arrows are drawn in the pictures' accent blue (0x1f6fd1).
+bool isArrowBlue(std::uint32_t rgb) {
+  const auto near = [](int value, int wanted) { return std::abs(value - wanted) < 30; };
+  return near(int((rgb >> 16) & 0xff), 0x1f) && near(int((rgb >> 8) & 0xff), 0x6f) &&
+         near(int(rgb & 0xff), 0xd1);
+}
+bool isWhite(std::uint32_t rgb) {
+  return ((rgb >> 16) & 0xff) > 230 && ((rgb >> 8) & 0xff) > 230 && (rgb & 0xff) > 230;
 }
 
 // The text's first visible line as the client last recorded it (1 before any scroll).
@@ -136,6 +151,26 @@ TEST_F(GazeJourney, ThePersonScrollsTheirProgramByGazeAtAReadablePace) {
                                 << client().linesSince(mark) << journal();
   EXPECT_LE(moved, kFastestLinesPerSecond * seconds + kNotchLines)
       << "faster than a person can read: " << moved << " lines in " << seconds << " s" << journal();
+
+  // The overlay's down arrow over the program, on a desktop without a compositing manager: in its
+  // own blue at full strength (half-transparent, it would turn dark over black), with the
+  // program's white around it.
+  const TargetSpot corner = client().screenPoint(0, 0);
+  const PixelRect program{int(corner.xPix), int(corner.yPix), ClientOptions{}.widthPix,
+                          ClientOptions{}.heightPix};
+  constexpr int kArrowPixels = 300;  // of the arrow's 64 x 64, about half of them its blue
+  int blue = 0;
+  int white = 0;
+  const bool seen = pollUntil(
+      [&] {
+        blue = eyesim::journey::countPixels(person().display(), program, isArrowBlue);
+        white = eyesim::journey::countPixels(person().display(), program, isWhite);
+        return blue >= kArrowPixels && white > program.widthPix * program.heightPix / 4;
+      },
+      5s);
+  EXPECT_TRUE(seen) << "waited for the down arrow in its blue over the program at "
+                    << rectText(program) << ": " << blue << " pixels of its blue (wanted "
+                    << kArrowPixels << "), " << white << " of the program's white" << journal();
 }
 
 // The toggle alone in a row shorter than the one above it: the person finds a button in a row that

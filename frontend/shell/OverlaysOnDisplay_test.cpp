@@ -57,9 +57,10 @@ int longestBlackRun(const QImage& seen, int y) {
   return longest;
 }
 
-bool isFullRed(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60; }
+// The clicked ring's red fill as it shows over a light program, not darkened.
+bool isLightRed(QRgb pixel) { return qRed(pixel) > 150 && qRed(pixel) - qGreen(pixel) > 25; }
 
-// A dwell that ended in a click, red, over the green program: its fill at full strength, the
+// A dwell that ended in a click, red, over the green program: its fill not darkened, the
 // program inside and around the ring, and nothing black along the line through its middle but
 // the thin outlines of its circles. Then a compositing manager takes the selection: drawn
 // translucent; and once it has gone, opaque again.
@@ -80,11 +81,11 @@ TEST_F(OverlaysOnDisplayTest, TheDwellRingShowsTheProgramAroundItsOutlinesAndNoB
   const bool drawn = processEventsUntil(
       [&] {
         seen = screenPixels(area);
-        return isFullRed(seen.pixel(fillMiddle - area.topLeft()));
+        return isLightRed(seen.pixel(fillMiddle - area.topLeft()));
       },
       5000);
   ASSERT_FALSE(seen.isNull()) << "the screen could not be read";
-  ASSERT_TRUE(drawn) << "waited for the ring's red fill at full strength at (" << fillMiddle.x()
+  ASSERT_TRUE(drawn) << "waited for the ring's red fill, not darkened, at (" << fillMiddle.x()
                      << ", " << fillMiddle.y() << "); it is "
                      << hex(seen.pixel(fillMiddle - area.topLeft()));
   const int middleRow = screen_.center().y() - area.y();

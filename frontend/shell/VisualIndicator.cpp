@@ -187,7 +187,7 @@ const OpaqueForm& VisualIndicator::opaqueLook() {
     QPainter painter(&translucent);
     paintLook(painter, kFullDwell * step / kOpaqueFillSteps);
   }
-  return opaqueSteps_.emplace(step, opaqueForm(translucent)).first->second;
+  return opaqueSteps_.emplace(step, opaqueForm(translucent, kOpaqueBackdrop)).first->second;
 }
 
 void VisualIndicator::paintEvent(QPaintEvent*) {
