@@ -332,6 +332,12 @@ QString JourneyRavix::logText() const {
 }
 
 bool JourneyRavix::writeProfile(const RavixSetup& setup, std::string* whyNot) {
+  // A layout the journey writes goes into the xml folder every Ravix of this build shares: its
+  // name carries this journey's data folder, so the same journey run twice at once (or its
+  // removal at the end of one run) never takes the other's layout away.
+  layoutName_ = setup.layoutText.isEmpty()
+                    ? setup.layoutName
+                    : QFileInfo(data_.path()).fileName() + QLatin1Char('-') + setup.layoutName;
   {
     QSettings system(data_.filePath(QStringLiteral("Morvane/Ravix.ini")), QSettings::IniFormat);
     system.setValue(QStringLiteral("Hub/show_overview"), false);
@@ -346,7 +352,7 @@ bool JourneyRavix::writeProfile(const RavixSetup& setup, std::string* whyNot) {
     profile.setValue(QStringLiteral("Calibration/type"), QStringLiteral("9 Point"));
     profile.setValue(QStringLiteral("Hub/show_live_view_on_start"), false);
     profile.setValue(QStringLiteral("HotKeys/calibration"), QLatin1String(kCalibrationHotKey));
-    profile.setValue(QStringLiteral("Toolbar/xmlName"), setup.layoutName);
+    profile.setValue(QStringLiteral("Toolbar/xmlName"), layoutName_);
     for (auto it = setup.profile.begin(); it != setup.profile.end(); ++it) {
       profile.setValue(it.key(), it.value());
     }
@@ -356,7 +362,6 @@ bool JourneyRavix::writeProfile(const RavixSetup& setup, std::string* whyNot) {
       return false;
     }
   }
-  layoutName_ = setup.layoutName;
   if (!setup.layoutText.isEmpty()) {
     QSaveFile layout(layoutPath());
     QDir().mkpath(QFileInfo(layoutPath()).path());

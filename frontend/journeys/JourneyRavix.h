@@ -45,8 +45,9 @@ struct RavixSetup {
   // The layout file of Ravix's xml folder the profile names ("Basic.xml", which Ravix writes when
   // it is missing, unless `layoutText` is given).
   QString layoutName = QStringLiteral("Basic.xml");
-  // When not empty: the layout the journey writes as `layoutName` into Ravix's xml folder before
-  // Ravix starts (and removes afterwards). Name it after the journey, so journeys never share one.
+  // When not empty: the layout the journey writes into Ravix's xml folder before Ravix starts (and
+  // removes afterwards), as `layoutName` behind the journey's own data folder's name, so that no
+  // two runs share one.
   QByteArray layoutText;
   // More keys of the person's profile ("Toolbar/autoHideTime" -> 2.0), over the journeys' own.
   QMap<QString, QVariant> profile;
