@@ -49,6 +49,10 @@ using eyesim::journey::Step;
 // view at 55 cm (the accuracy the calibration is held to), in pixels of the test displays.
 inline constexpr double kClickTolerancePix = 40.0;
 
+// How long the window manager may take to give the person's newly shown program the focus: as
+// long as the program itself may take to show (RecordingClient::waitUntilSeen below).
+inline constexpr std::chrono::seconds kClientFocusLimit{10};
+
 struct JourneySetup {
   RavixSetup ravix;
   // The person's program; by default 600 x 440 in the upper middle of the screen, clear of the
@@ -120,11 +124,17 @@ class GazeJourney : public ::testing::Test {
     person_ = SimulatedPerson::start(ravix_->layoutPath().toStdString(), &whyNot, setup.person);
     ASSERT_TRUE(person_) << whyNot;
     person_->rest();
-    const Found seen = client_->waitUntilSeen(std::chrono::seconds(10));
+    const Found seen = client_->waitUntilSeen(kClientFocusLimit);
     ASSERT_TRUE(seen) << "after Ravix started: " << seen.report() << journal();
     ASSERT_FALSE(ravix_->settingsWindowShown())
         << "Ravix opened its settings window at start, over the person's program" << journal();
     // The person's program is the active one, as it is when a person starts using Ravix on it.
+    // The window manager gives a newly shown window the focus a moment after it maps (on a busy
+    // machine well after the program says it is ready), so the focus is waited for; after that,
+    // its last word must still be that the program has it: Ravix took nothing from it.
+    const Found focused = client_->waitFor(eyesim::journey::focusIn(), 0, kClientFocusLimit);
+    ASSERT_TRUE(focused) << "the person's program never got the keyboard focus after it showed: "
+                         << focused.report() << journal();
     const auto focus = client_->matchingSince(0, RecordMatch{"focus", [](const ClientRecord& r) {
                                                                return r.kind == "focus-in" ||
                                                                       r.kind == "focus-out";
