@@ -276,11 +276,30 @@ Step SimulatedPerson::openToolbarOf(const std::string& buttonId) {
 // button is then under the gaze (alone, or with a neighbour that overlaps it), and the gaze goes to
 // that middle. The dwell that selects it may already run meanwhile (moving within one button does
 // not restart it), so the button is not looked for again once the gaze is on it.
-Step SimulatedPerson::findButton(const std::string& id, const driver::ButtonQuery& query) {
+// The dwell may even end before the person has seen the frame hold still (each look at the screen
+// takes its time, and longer on a busy machine): once they saw the wanted button's frame under
+// their gaze and then `selected` came (or the toolbar went, as it does after a selection), they
+// found it and it is chosen. Without that frame seen, a selection proves nothing of the button.
+Step SimulatedPerson::findButton(const std::string& id, const driver::ButtonQuery& query,
+                                 const std::function<bool()>& selected) {
   const std::string step = "find " + id;
   TargetSpot look = driver::firstGuess(query);
   lookAt(look);
   std::optional<PixelRect> frame;
+  // What the person saw during one look, for the report and for a dwell that outran them.
+  struct Sight {
+    Clock::time_point since;
+    int grabs = 0;
+    int framed = 0;
+    std::optional<Clock::duration> wantedSeenAfter;  // the wanted button's frame under the gaze
+  } sight;
+  bool chosenUnseen = false;
+  const auto toolbarWent = [&] {
+    const auto now =
+        driver::edgeWindows(display_, query.edge, alongEdge(query.edge, look), ignoredWindow());
+    return std::none_of(now.begin(), now.end(),
+                        [&](const PixelRect& r) { return sameRect(r, query.toolbar); });
+  };
   // The frame once it has stayed the same for two looks at the screen in a row: buttons the gaze
   // crossed on its way have let go of their hover by then. Without a green frame, the red rim of
   // a marked button in the row (which hides its hover frame) is the frame. A frame that fits no
@@ -293,13 +312,35 @@ Step SimulatedPerson::findButton(const std::string& id, const driver::ButtonQuer
       const auto grab = driver::ScreenGrab::take(display_);
       frame = grab ? driver::findHoverFrame(grab->picture(), query) : std::nullopt;
       if (grab && !frame) frame = driver::findMarkFrame(grab->picture(), query);
-      if (!frame || !driver::buttonCentreFrom(*frame, query)) return false;
+      ++sight.grabs;
+      const auto centre = frame ? driver::buttonCentreFrom(*frame, query) : std::nullopt;
+      if (frame) ++sight.framed;
+      if (centre && !sight.wantedSeenAfter && frame->contains(look.xPix, look.yPix) &&
+          frame->contains(centre->xPix, centre->yPix)) {
+        sight.wantedSeenAfter = Clock::now() - sight.since;
+      }
+      if (!centre) {
+        chosenUnseen = sight.wantedSeenAfter && (toolbarWent() || (selected && selected()));
+        return chosenUnseen;
+      }
       same = last && sameRect(*last, *frame) ? same + 1 : 1;
       last = frame;
     }
     return true;
   };
+  const auto sightText = [&] {
+    char text[200];
+    std::snprintf(text, sizeof text, "%d look(s) at the screen, %d with a frame", sight.grabs,
+                  sight.framed);
+    std::string said = text;
+    if (sight.wantedSeenAfter) {
+      said += ", the wanted button's under the gaze after " + secondsText(*sight.wantedSeenAfter);
+    }
+    return said;
+  };
   for (int move = 0; move < 4; ++move) {
+    sight = Sight{};
+    sight.since = Clock::now();
     if (!pollUntil(hoverFrame, seconds(move == 0 ? 5 : 8))) {
       std::string seen = "; none was seen";
       if (frame) {
@@ -313,8 +354,14 @@ Step SimulatedPerson::findButton(const std::string& id, const driver::ButtonQuer
                       " s for a button of the toolbar's row to show its hover frame (or a marked "
                       "one its rim) under "
                       "the gaze at " +
-                      pointText(look.xPix, look.yPix) + seen + "; on top there is " +
+                      pointText(look.xPix, look.yPix) + seen + " (" + sightText() +
+                      (toolbarWent() ? "; the toolbar has gone" : "") + "); on top there is " +
                       topWindowAt(display_, look.xPix, look.yPix));
+    }
+    if (chosenUnseen) {
+      buttonLook_ = look;
+      return note(step, "selected by the dwell at " + pointText(look.xPix, look.yPix) +
+                            " before its frame held still (" + sightText() + ")");
     }
     note(step, "hover frame at " + rectText(*frame) + " under the look at " +
                    pointText(look.xPix, look.yPix));
@@ -352,7 +399,9 @@ Step SimulatedPerson::selectButton(const std::string& buttonId, const Sign& sele
                                   static_cast<int>(tab.rows[place->row].buttonIds.size()),
                                   place->button,
                                   static_cast<int>(longestRow)};
-  if (Step found = findButton(buttonId, query); !found) return fail(step, found.report());
+  if (Step found = findButton(buttonId, query, selected.seen); !found) {
+    return fail(step, found.report());
+  }
   Sign sign = selected;
   if (!sign.seen) {
     const PixelRect shown = *toolbar_;

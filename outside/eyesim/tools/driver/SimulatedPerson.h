@@ -27,6 +27,7 @@
 // object; it owns its own display connection.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,7 +121,8 @@ class SimulatedPerson {
   Step fail(const std::string& step, const std::string& what);
   Step note(const std::string& step, const std::string& what);
   std::optional<driver::PixelRect> waitForToolbar(const driver::LayoutHotSpot& spot);
-  Step findButton(const std::string& id, const driver::ButtonQuery& query);
+  Step findButton(const std::string& id, const driver::ButtonQuery& query,
+                  const std::function<bool()>& selected);
   unsigned long ignoredWindow() const;
 
   Display* display_;
