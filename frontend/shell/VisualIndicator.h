@@ -10,10 +10,10 @@
 // shape is the circles and the band it draws and nothing else: without a compositing manager a
 // translucent window shows black where it draws nothing, and the indicator must never hide what
 // the person is looking at. For the same reason, where the desktop does not blend windows, its
-// half-transparent pixels (which would turn dark) give way to its opaque form: its look laid
-// over light grey (kOpaqueBackdrop), as it shows over a light program, and cut to the pixels
-// that would show (kOpaqueFillSteps). So the fill stays as muted as it is over a program: a
-// fill at full strength would pass for a toolbar button's green hover frame or red rim.
+// opaque form is cut to the pixels of its look that would show at a tenth or more
+// (kOpaqueFillSteps), so no pixel it leaves transparent turns black. Its look is laid over black
+// there (kOpaqueBackdrop): a fill any brighter would pass for a toolbar button's green hover
+// frame or red rim before the dwell is half done.
 //
 // Lifecycle: hidden -> startDwell -> filling (-> markClicked: red) -> the ring is full -> reset
 // (hidden); or hidden -> shown by the Hub for a click -> hidden by the Hub. Hiding, by anyone,
@@ -49,7 +49,7 @@ class VisualIndicator : public QWidget {
   // the window cut to what shows (DesktopBlending's opaqueForm), at this many steps of the fill:
   // each step's picture and shape are made once and kept while the size and colours stay.
   static constexpr int kOpaqueFillSteps = 60;
-  static inline const QColor kOpaqueBackdrop{Qt::lightGray};
+  static inline const QColor kOpaqueBackdrop{Qt::black};
 
   // The length in ms of the ring's fill from `from` to kFullDwell for a dwell of
   // `dwellTimeSeconds`: the share of the dwell time that is still to come, so that the ring is
