@@ -7,14 +7,13 @@
 // selection. Needs a display: `tools/with-x11 taskset -c 3 build/bin/dwell_ring_bench`.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <cstdlib>
 #include <memory>
 
 #include "CompositingSelectionHolder.h"
 #include "EventLoopWaits.h"
+#include "TestApplication.h"
 #include "VisualIndicator.h"
 
 namespace {
@@ -23,17 +22,9 @@ using ravix::VisualIndicator;
 
 constexpr int kSide = 100;  // the default Visual_Indicator size's ring
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "dwell_ring_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 // A shown ring, in the middle of the screen.
 std::unique_ptr<VisualIndicator> shownRing() {
-  application();
+  ravix::testApplication();
   auto ring = std::make_unique<VisualIndicator>();
   ring->setSide(kSide);
   ring->show();

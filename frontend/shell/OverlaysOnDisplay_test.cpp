@@ -22,11 +22,7 @@
 namespace ravix {
 namespace {
 
-using pixels::GreenDesktop;
-using pixels::hex;
-using pixels::isBlack;
-using pixels::isGreen;
-using pixels::screenPixels;
+using namespace pixels;
 
 class OverlaysOnDisplayTest : public SettingsTestFolder {
  protected:
