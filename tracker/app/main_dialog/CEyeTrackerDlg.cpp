@@ -69,7 +69,7 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
       this);
 
   // Frames go to this window from now on.
-  stack_.PushWindow(this, &imageShown_);
+  stack_.PushWindow(this, &imageShown_, true);
   g_mainWindow = this;
   GetTimeMs(false);
 

@@ -15,8 +15,9 @@ void WindowStack::PushWindowStack(const WindowStackEntry& entry) {
   entries_.push_back(entry);
 }
 
-void WindowStack::PushWindow(QObject* window, const std::atomic<bool>* showsImage) {
-  PushWindowStack({window, display_.drawImage(), display_.overlay(), showsImage});
+void WindowStack::PushWindow(QObject* window, const std::atomic<bool>* showsImage,
+                             bool onlyShowsImage) {
+  PushWindowStack({window, display_.drawImage(), display_.overlay(), showsImage, onlyShowsImage});
 }
 
 WindowStackEntry WindowStack::TopWindowStack() const {
@@ -61,6 +62,11 @@ bool WindowStack::WantsImage() {
   if (entries_.empty()) return false;
   const std::atomic<bool>* shows = entries_.back().showsImage;
   return shows == nullptr || shows->load(std::memory_order_relaxed);
+}
+
+bool WindowStack::PacesImage() {
+  std::lock_guard lock(mutex_);
+  return !entries_.empty() && entries_.back().onlyShowsImage;
 }
 
 }  // namespace vistrel

@@ -33,6 +33,8 @@ struct WindowStackEntry {
   // Set by the window while it shows the frame's image; null: the window always wants it. Not
   // owned; lives as long as the window.
   const std::atomic<bool>* showsImage = nullptr;
+  // The window only shows the frame's image and keeps nothing of it (FrameTarget::PacesImage).
+  bool onlyShowsImage = false;
 };
 
 class WindowStack : public FrameTarget {
@@ -44,9 +46,10 @@ class WindowStack : public FrameTarget {
 
   // Appends the entry (user-interface thread).
   void PushWindowStack(const WindowStackEntry& entry);
-  // Pushes the window with the display's switches as they are now; showsImage as in
-  // WindowStackEntry.
-  void PushWindow(QObject* window, const std::atomic<bool>* showsImage = nullptr);
+  // Pushes the window with the display's switches as they are now; showsImage and
+  // onlyShowsImage as in WindowStackEntry.
+  void PushWindow(QObject* window, const std::atomic<bool>* showsImage = nullptr,
+                  bool onlyShowsImage = false);
   // The back entry; an empty entry when the stack is empty.
   WindowStackEntry TopWindowStack() const;
   // Restores the back entry's switches into the display and removes it; nothing when empty
@@ -59,6 +62,7 @@ class WindowStack : public FrameTarget {
   bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override;
   bool PostToTop(FrameWindowMessage message) override;
   bool WantsImage() override;
+  bool PacesImage() override;
   // The windows' handlers read the image through FrameHandOver::Image.
   bool ImageMayFollow() override { return true; }
 

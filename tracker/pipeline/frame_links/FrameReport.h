@@ -64,6 +64,9 @@ struct FrameImage {
   std::int32_t widthPix = 0;
   std::int32_t heightPix = 0;
   std::vector<std::uint8_t> pixels;
+  // The image was left out because a screen would not show it (FrameTarget::PacesImage): the
+  // window keeps the picture it has. Such an image is empty.
+  bool withheld = false;
 
   bool empty() const { return widthPix <= 0 || heightPix <= 0; }
 };

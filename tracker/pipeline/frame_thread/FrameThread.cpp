@@ -293,8 +293,14 @@ std::shared_ptr<FrameHandOver> FrameThread::FreeRecord() {
 void FrameThread::FillImage(FrameImage& image) {
   image.widthPix = 0;
   image.heightPix = 0;
+  image.withheld = false;
   if (!imageReady_ || !options_.processing.Processing_EnableDisplay) return;
   if (!links_.target->WantsImage()) return;
+  // A window that only shows the image is given no more images than a screen can show.
+  if (links_.target->PacesImage() && !displayPace_.Shows(Now())) {
+    image.withheld = true;
+    return;
+  }
   std::int32_t widthPix = 0;
   std::int32_t heightPix = 0;
   const std::uint8_t* pixels = links_.camera->Image(widthPix, heightPix);

@@ -28,6 +28,7 @@
 #include <thread>
 
 #include "BlinkState.h"
+#include "DisplayPace.h"
 #include "FrameHandOver.h"
 #include "FrameThreadEvents.h"
 #include "FrameThreadLinks.h"
@@ -140,6 +141,7 @@ class FrameThread {
   bool pacingStarted_ = false;
   FrameReport results_;
   std::array<std::shared_ptr<FrameHandOver>, kHandOverRecords> records_;
+  DisplayPace displayPace_;  // the images a window that only shows them is given
 
   // Shared with other threads.
   std::atomic<bool> started_{false};  // from Start until Shutdown has joined the thread

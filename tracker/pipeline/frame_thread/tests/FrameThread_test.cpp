@@ -484,6 +484,58 @@ TEST_F(FrameThreadTest, TheHandOverCarriesACopyOfTheImageOnlyWhileTheWindowCanSh
   }
 }
 
+// A window that only shows the image gets the images of the frames a 60 Hz screen shows; the
+// others come without an image, marked withheld; frames slower than the screen all carry theirs.
+TEST_F(FrameThreadTest, AWindowThatOnlyShowsTheImageGetsNoMoreImagesThanAScreenShows) {
+  struct PacingTarget : ThreadTarget {
+    using ThreadTarget::ThreadTarget;
+    bool PacesImage() override { return true; }
+  };
+  std::mutex mutex;
+  std::vector<FrameImage> seen;
+  PacingTarget window([&](const FrameHandOver& frame) {
+    std::lock_guard lock(mutex);
+    seen.push_back(frame.image);
+  });
+  FrameThread& thread = Make(&window);
+  struct Case {
+    const char* name;
+    double periodMs;
+    int passes;
+  };
+  const Case cases[] = {{"100 frames a second", 10.0, 100}, {"30 frames a second", 34.0, 30}};
+  for (const Case& c : cases) {
+    {
+      std::lock_guard lock(mutex);
+      seen.clear();
+    }
+    const int before = window.handled();
+    for (int i = 0; i < c.passes; ++i) {
+      clock_.nowMs = clock_.nowMs.load() + c.periodMs;
+      thread.RunPass();
+      ASSERT_TRUE(pollUntil([&] { return window.handled() == before + i + 1; }, 20s, 1ms))
+          << c.name << ": the window handling pass " << i;
+    }
+    std::lock_guard lock(mutex);
+    int withImage = 0;
+    for (const FrameImage& image : seen) {
+      if (image.withheld) {
+        EXPECT_TRUE(image.empty()) << c.name;
+      } else {
+        EXPECT_EQ(image.pixels, camera_.pixels()) << c.name;
+        ++withImage;
+      }
+    }
+    const int screenShows = static_cast<int>(c.passes * c.periodMs / DisplayPace::kRefreshPeriodMs);
+    if (c.periodMs < DisplayPace::kRefreshPeriodMs) {
+      EXPECT_LT(withImage, c.passes) << c.name;
+      EXPECT_GE(withImage, screenShows) << c.name;
+    } else {
+      EXPECT_EQ(withImage, c.passes) << c.name;
+    }
+  }
+}
+
 // A window that lets the image follow gets each frame before its image is copied (so it can move
 // the cursor at once) and then reads the frame's whole image, never the one before it.
 TEST_F(FrameThreadTest, AWindowThatLetsTheImageFollowGetsTheFrameFirstThenItsWholeImage) {
