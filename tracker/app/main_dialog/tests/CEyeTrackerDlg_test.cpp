@@ -229,6 +229,7 @@ class CEyeTrackerDlgTest : public ::testing::Test {
 
 TEST_F(CEyeTrackerDlgTest, ShowsTheLiveImageMirroredWithNamedAndTranslatedControls) {
   CEyeTrackerDlg& dialog = Open();
+  EXPECT_TRUE(stack_.PacesImage()) << "the main window only shows the frames' images";
   EXPECT_EQ(dialog.windowTitle(), "Vistrel");
   EXPECT_EQ(dialog.objectName(), "IDD_EyeTracker");
   auto* calibrate = dialog.findChild<QPushButton*>("IDC_Calibrate");

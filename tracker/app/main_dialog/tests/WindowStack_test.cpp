@@ -124,6 +124,20 @@ TEST_F(WindowStackTest, FramesGoToAPushedWindowAndBackWhenItCloses) {
   EXPECT_GT(main.passes.back(), lastDialog);
 }
 
+// Only a window that only shows the frame's image, while it is on top, gets frames paced to a
+// screen's refresh; a dialog above it (one that may keep the image) gets every image again.
+TEST_F(WindowStackTest, ImagesArePacedOnlyWhileAWindowThatOnlyShowsThemIsOnTop) {
+  Receiver main;
+  Receiver dialog;
+  EXPECT_FALSE(stack_.PacesImage()) << "empty stack";
+  stack_.PushWindow(&main, nullptr, true);
+  EXPECT_TRUE(stack_.PacesImage()) << "main window on top";
+  stack_.PushWindow(&dialog);
+  EXPECT_FALSE(stack_.PacesImage()) << "dialog on top";
+  stack_.PopWindowStack();
+  EXPECT_TRUE(stack_.PacesImage()) << "main window on top again";
+}
+
 TEST_F(WindowStackTest, AnEmptyStackTakesNoFramesOrMessages) {
   auto handOver = std::make_shared<FrameHandOver>();
   EXPECT_FALSE(stack_.DeliverFrame(handOver));
