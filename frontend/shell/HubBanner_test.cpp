@@ -191,7 +191,8 @@ TEST_F(HubBannerTest, AClickAwayFromTheBannerLeavesItShown) {
   ASSERT_TRUE(
       processEventsUntil([&] { return !actions_.empty() && !below().presses.empty(); }, kWaitMs))
       << "waited 10 s for the click away from the banner to reach the Hub and the window";
-  processEventsFor(200);
+  // A watch over a tick of the Hub's timer that the banner stays.
+  processEventsFor(Hub::kHubTimerMs);
   EXPECT_TRUE(banner().isVisible()) << "a click away from the banner dismissed it";
 }
 
@@ -210,7 +211,8 @@ TEST_F(HubBannerTest, AClickBegunBeforeTheBannerCameUpLeavesItShown) {
   ASSERT_EQ(input.releaseButton(platform::MouseButton::Left), platform::X11Result::Ok);
   ASSERT_TRUE(processEventsUntil([&] { return !actions_.empty(); }, kWaitMs))
       << "waited 10 s for the hook library to report the released click";
-  processEventsFor(200);
+  // A watch over a tick of the Hub's timer that the banner stays.
+  processEventsFor(Hub::kHubTimerMs);
   EXPECT_TRUE(banner().isVisible()) << "the click that came before the banner dismissed it";
 
   clickAt(point);

@@ -14,6 +14,9 @@
 
 namespace ravix {
 
+// How often a device gives a gaze sample, and so how often a test feeds one.
+inline constexpr int kGazeSampleMs = 20;
+
 class GazeFeed {
  public:
   explicit GazeFeed(const Hub& hub)
@@ -30,7 +33,7 @@ class GazeFeed {
     return processEventsUntil(
         [&] {
           lookAt(point);
-          processEventsFor(20);
+          processEventsFor(kGazeSampleMs);
           return done();
         },
         timeoutMs);

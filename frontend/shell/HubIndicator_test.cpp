@@ -108,7 +108,8 @@ TEST_F(HubIndicatorTest, TheDwellRingStandsWhereTheGazeDwellsAndGoesWhenTheGazeM
   EXPECT_TRUE(standsOnScreenAt(second)) << "the ring never followed the gaze to the second dwell";
   EXPECT_GE(indicator().dwell(), 0.3) << "the ring did not start from the progress made";
   EXPECT_EQ(indicator().fillDurationMs(), 2'500);
-  processEventsFor(100);
+  // A watch over a twenty-fifth of the fill that it does not go back.
+  processEventsFor(indicator().fillDurationMs() / 25);
   EXPECT_GE(indicator().dwell(), 0.3) << "the fill went back to the start";
   EXPECT_FALSE(indicator().isClicked());
 

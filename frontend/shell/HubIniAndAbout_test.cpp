@@ -17,6 +17,7 @@
 
 #include "About.h"
 #include "FeedbackPage.h"
+#include "HubGazeFeed.h"
 #include "HubTesting.h"
 #include "IniEditor.h"
 #include "OnePixelFrame.h"
@@ -67,7 +68,7 @@ class HubAboutByGazeTest : public HubIniAndAboutTest {
     return processEventsUntil(
         [&] {
           inject(platform::nowMs(), point.x(), point.y(), true, true, true);
-          processEventsFor(20);
+          processEventsFor(kGazeSampleMs);
           return done();
         },
         kWaitMs);
@@ -107,7 +108,8 @@ TEST_F(HubAboutByGazeTest, TheAboutBoxIsUsedByDwellClicksOnItsButtonsOnly) {
       });
   ASSERT_TRUE(lookUntil(beside, [&] { return clicksBeside > 0; }))
       << "looked beside the About box's buttons for 10 s waiting for a dwell click";
-  processEventsFor(100);
+  // A watch over a tick of the Hub's timer that the box stays.
+  processEventsFor(Hub::kHubTimerMs);
   EXPECT_TRUE(box->isVisible()) << "a dwell click beside the buttons closed the box";
   EXPECT_FALSE(box->additionalSettingsButton()->isChecked());
   EXPECT_TRUE(opened.empty());

@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <vector>
 
+#include "HubGazeFeed.h"
 #include "HubTesting.h"
 #include "ProgramSettings.h"
 #include "hakmar/HakmarTesting.h"
@@ -134,8 +135,8 @@ TEST_F(HubProfilesTest, ANewProfileTakesTheFirstFreeNameAndTheMenuFollowsTheSwit
       << qPrintable(hub.messages[0].text);
 
   ASSERT_NE(hub.profilesMenu(), nullptr);
-  EXPECT_EQ(entryTexts(*hub.profilesMenu()),
-            QStringList({"Profile", "Profile 2", "Profile 3", "[Add Profile]", "[Manage Profiles]"}));
+  EXPECT_EQ(entryTexts(*hub.profilesMenu()), QStringList({"Profile", "Profile 2", "Profile 3",
+                                                          "[Add Profile]", "[Manage Profiles]"}));
   EXPECT_EQ(checkedEntries(*hub.profilesMenu()), QStringList({"Profile 2"}));
 
   hub.changeProfile("Profile 3", true);
@@ -362,8 +363,8 @@ TEST_F(HubProfilesTest, AGazeOnTheProfilesMenuSwitchesToTheProfileOrOpensTheDial
   QAction* manage = menuEntry(*menu, "Manage Profiles");
   ASSERT_NE(manage, nullptr);
   ASSERT_TRUE(showMenuAt(hub, *menu, *manage)) << "the menu never showed again under the pointer";
-  hub.handleHook(menu->mapToGlobal(menu->actionGeometry(manage).center()), 100,
-                 HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE, {});
+  hub.handleHook(menu->mapToGlobal(menu->actionGeometry(manage).center()), 100, HAKMAR_EVENT_DWELL,
+                 0, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE, {});
   EXPECT_FALSE(menu->isVisible());
   ASSERT_NE(hub.deleteProfileDialog(), nullptr);
   EXPECT_TRUE(hub.deleteProfileDialog()->isVisible()) << "Manage Profiles opened no dialog";
@@ -388,7 +389,7 @@ class HubProfilesByGazeTest : public HubProfilesTest {
             const QPoint centre = widget.mapToGlobal(target.center());
             inject(platform::nowMs(), centre.x(), centre.y(), true, true, true);
           }
-          processEventsFor(20);
+          processEventsFor(kGazeSampleMs);
           return done();
         },
         kWaitMs);
@@ -410,9 +411,9 @@ TEST_F(HubProfilesByGazeTest, TheDialogsAreUsedByDwellClicks) {
   ASSERT_EQ(found.size(), 1);
   ASSERT_TRUE(processEventsUntil([&] { return isExposed(*remove); }, kWaitMs))
       << "the delete dialog never showed";
-  ASSERT_TRUE(lookUntil(*list->viewport(), list->visualItemRect(found[0]),
-                        [&] { return found[0]->isSelected(); }))
-      << "looked at the row Old for 10 s waiting for a dwell click to choose it";
+  ASSERT_TRUE(lookUntil(*list->viewport(), list->visualItemRect(found[0]), [&] {
+    return found[0]->isSelected();
+  })) << "looked at the row Old for 10 s waiting for a dwell click to choose it";
   QPushButton* removeOk = dialogButton(*remove, QDialogButtonBox::Ok);
   ASSERT_TRUE(lookUntil(*removeOk, removeOk->rect(), [&] { return !remove->isVisible(); }))
       << "looked at the delete dialog's OK for 10 s waiting for a dwell click to accept it";

@@ -119,7 +119,8 @@ TEST_F(HubRelaunchTest, WithoutThePausePlayButtonARelaunchOnlyPopsTheTrayMenuUpW
       EXPECT_TRUE(processEventsUntil([&] { return menu->isVisible(); }, kWaitMs))
           << "waited for the tray menu to pop up";
     } else {
-      processEventsFor(300);
+      // A watch over a tick of the Hub's timer that the menu stays down.
+      processEventsFor(Hub::kHubTimerMs);
       EXPECT_FALSE(menu->isVisible()) << "the tray menu popped up though it should not";
     }
     menu->hide();

@@ -23,6 +23,7 @@
 #include "About.h"
 #include "EditorTargets.h"
 #include "HubCap.h"
+#include "HubGazeFeed.h"
 #include "HubMainTab.h"
 #include "HubTesting.h"
 #include "ProgramFiles.h"
@@ -70,7 +71,7 @@ class HubSettingsWindowTest : public HubTestBase {
     return processEventsUntil(
         [&] {
           inject(platform::nowMs(), global.x(), global.y(), true, true, true);
-          processEventsFor(20);
+          processEventsFor(kGazeSampleMs);
           return done();
         },
         kWaitMs);

@@ -201,7 +201,8 @@ TEST_F(HubToolbarsTest, WithoutAnimationTheToolbarIsInPlaceTheMomentItAppears) {
       },
       2'000))
       << "waited 2 s for the toolbar to be in its place";
-  processEventsFor(500);
+  // A watch over the length of a slide-in that none starts.
+  processEventsFor(Toolbar::kShowAnimationMs + 150);
   EXPECT_FALSE(slid || left->isAnimating()) << "the toolbar slid in though animation is off";
   EXPECT_EQ(left->pos(), left->shownPosition());
 }
@@ -229,7 +230,7 @@ TEST_F(HubToolbarsTest, ADwellOnARowIconFoldsItsRow) {
     return processEventsUntil(
         [&] {
           inject(platform::nowMs(), point.x(), point.y(), true, true, true);
-          processEventsFor(20);
+          processEventsFor(kGazeSampleMs);
           return done();
         },
         10'000);

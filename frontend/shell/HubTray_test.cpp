@@ -34,6 +34,9 @@ namespace ravix {
 namespace {
 
 constexpr int kWaitMs = 10'000;
+// The dwell time the gaze tests store, in seconds and in milliseconds.
+constexpr double kDwellS = 1.0;
+constexpr int kDwellMs = static_cast<int>(kDwellS * 1000);
 
 // A Hub whose closes the test counts instead of ending the front end (until the test's end).
 class HubCountingCloses : public Hub {
@@ -384,8 +387,9 @@ TEST_F(HubTrayByGazeTest, ADwellOnTheMenusSettingsEntryShowsTheSettingsWindowOnc
   const bool chosen = processEventsUntil([&] { return !menu.isVisible(); }, kWaitMs);
   look.stop();
   ASSERT_TRUE(chosen) << "looked at the Settings entry for 10 s waiting for a dwell to choose it";
-  // A second trigger (the menu's own click on top of the Hub's) would hide the window again.
-  processEventsFor(500);
+  // A second trigger (the menu's own click on top of the Hub's) would hide the window again: a
+  // watch over two ticks of the Hub's timer that it does not.
+  processEventsFor(2 * Hub::kHubTimerMs);
   EXPECT_TRUE(hub.isVisible()) << "the settings window is not shown after the dwell";
   EXPECT_EQ(shows, 1) << "the entry was triggered " << shows << " times";
   hub.close();
@@ -397,7 +401,7 @@ TEST_F(HubTrayByGazeTest, ADwellOnTheMenusSettingsEntryShowsTheSettingsWindowOnc
 TEST_F(HubTrayByGazeTest, TheMenuASecondStartPopsUpChoosesNothingUnderTheRestingGaze) {
   {
     QSettings profile;
-    profile.setValue("Eye_Dwell/eye_dwell_time", 1.0);
+    profile.setValue("Eye_Dwell/eye_dwell_time", kDwellS);
     profile.setValue("Hub/show_sys_tray_menu_on_relaunch", true);
   }
   Hub hub;
@@ -423,7 +427,8 @@ TEST_F(HubTrayByGazeTest, TheMenuASecondStartPopsUpChoosesNothingUnderTheResting
   // The gaze rests there (its dwell clicks the empty desktop) when the second start comes.
   // Without the pause button's toolbar, the start only pops the menu up.
   hub.toolbarManager()->clear();
-  processEventsFor(1600);
+  // Lets a dwell under the resting gaze run out and click before the start comes.
+  processEventsFor(kDwellMs * 8 / 5);
   hub.handleProgramLaunch();
   ASSERT_TRUE(processEventsUntil([&] { return menu.isVisible(); }, kWaitMs))
       << "waited 10 s for the second start to pop the menu up";
@@ -431,7 +436,8 @@ TEST_F(HubTrayByGazeTest, TheMenuASecondStartPopsUpChoosesNothingUnderTheResting
   // again there: three of them.
   for (const int drift : {30, -30, 30}) {
     gaze = resting + QPoint(drift, 0);
-    processEventsFor(1500);
+    // A watch that a whole dwell there (and half again) chooses nothing.
+    processEventsFor(kDwellMs * 3 / 2);
   }
   EXPECT_EQ(feedbackChosen, 0) << "the entry under the resting gaze was chosen unasked";
   EXPECT_TRUE(menu.isVisible()) << "the menu went without a choice of the person's";

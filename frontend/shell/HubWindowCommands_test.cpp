@@ -22,6 +22,7 @@
 
 #include "ChildProcess.h"
 #include "HubTesting.h"
+#include "KeyMacro.h"
 #include "RavixKeyStrokeWidget.h"
 #include "ScrollWidget.h"
 #include "SmoothScroll.h"
@@ -118,15 +119,15 @@ TEST_F(HubWindowCommandsTest, AProgramsWindowIsMaximisedArrangedMinimisedAndClos
       processEventsUntil([&] { return state(window) && state(window)->minimised; }, kWaitMs))
       << "waited for the window to be minimised";
   // No program is in front now: the same window comes back by the restore button, and only once.
-  ASSERT_TRUE(processEventsUntil([&] { return platform::activeWindow(display_) != window; },
-                                 kWaitMs))
+  ASSERT_TRUE(
+      processEventsUntil([&] { return platform::activeWindow(display_) != window; }, kWaitMs))
       << "the minimised window stayed the active one";
   hub_->doMaximizeForegroundWindow();
   ASSERT_TRUE(
       processEventsUntil([&] { return state(window) && !state(window)->minimised; }, kWaitMs))
       << "waited for the minimised window to come back by the restore button";
-  EXPECT_TRUE(processEventsUntil([&] { return platform::activeWindow(display_) == window; },
-                                 kWaitMs))
+  EXPECT_TRUE(
+      processEventsUntil([&] { return platform::activeWindow(display_) == window; }, kWaitMs))
       << "the window brought back is not the active one, so keys would not reach it";
 
   // Other tests share the display and may take the front for a moment between the activation
@@ -155,18 +156,19 @@ TEST_F(HubWindowCommandsTest, GazeScrollingTargetsTheProgramInFrontAndParksTheCu
   ScrollWidget& overlay = *hub_->scrollWidget();
   overlay.setVerticalScrolling(true);
   hub_->updateToolbar();  // the foreground watch
-  EXPECT_EQ(overlay.targetRect(), clientFrame) << "the overlay does not scroll the program's window";
+  EXPECT_EQ(overlay.targetRect(), clientFrame)
+      << "the overlay does not scroll the program's window";
 
   // The overlay covers the whole screen but shows only what it draws: without a compositing
   // manager (as here) a see-through window would show black everywhere else.
-  ASSERT_TRUE(processEventsUntil([&] { return overlay.isVisible() && !overlay.isFading(); },
-                                 kWaitMs))
+  ASSERT_TRUE(
+      processEventsUntil([&] { return overlay.isVisible() && !overlay.isFading(); }, kWaitMs))
       << "waited for the overlay to show and end its fade";
   const QPoint inside = clientFrame.topLeft() + QPoint(12, clientFrame.height() / 2);
-  EXPECT_TRUE(processEventsUntil(
-      [&] { return screenColourAt(inside) == QColor(Qt::white); }, kWaitMs))
-      << "waited to see the program's white window through the overlay at " << inside.x()
-      << ", " << inside.y() << "; the screen shows " << screenColourAt(inside).name().toStdString();
+  EXPECT_TRUE(
+      processEventsUntil([&] { return screenColourAt(inside) == QColor(Qt::white); }, kWaitMs))
+      << "waited to see the program's white window through the overlay at " << inside.x() << ", "
+      << inside.y() << "; the screen shows " << screenColourAt(inside).name().toStdString();
 
   // A gaze click while scrolling parks the cursor in the middle of the window in front.
   const QPoint middle((clientFrame.left() + clientFrame.right()) / 2,
@@ -240,7 +242,8 @@ TEST_F(HubWindowCommandsTest, TheFrontEndsOwnWindowIsNeverClosed) {
 
   hub_->doExitForegroundWindow();
   hub_->doMinimizeForegroundWindow();
-  processEventsFor(500);
+  // A watch over two ticks of the Hub's timer that the window is neither closed nor hidden.
+  processEventsFor(2 * Hub::kHubTimerMs);
   EXPECT_TRUE(own.isVisible()) << "a window command closed or hid the front end's window";
   EXPECT_FALSE(state(window) && state(window)->minimised);
 }
@@ -327,7 +330,8 @@ TEST_F(HubWindowCommandsTest, AKeyStrokeButtonsKeysReachTheFocusedWindowAndUnkno
                                   -Qt::Key_Control, Qt::Key_B, -Qt::Key_B};
   EXPECT_TRUE(processEventsUntil([&] { return recorder.keys.size() >= expected.size(); }, kWaitMs))
       << "waited for six key events";
-  processEventsFor(200);
+  // A watch that no key comes after the six, over the hold of a chord and a release's pause.
+  processEventsFor(kKeyMacroChordHoldMs + Hub::kModifierReleasePauseMs);
   EXPECT_EQ(recorder.keys, expected);
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "HubGazeFeed.h"
 #include "HubTesting.h"
 #include "ZoomGeometry.h"
 #include "ZoomWidget.h"
@@ -105,7 +106,7 @@ TEST_F(HubZoomTest, AGazeClickInsideThePictureLandsAtTheMatchingDesktopPoint) {
   looking.start();
   while (target.presses.empty() && looking.elapsed() < 10'000) {
     inject(platform::nowMs(), gaze.x(), gaze.y(), true, true, true);
-    processEventsFor(20);
+    processEventsFor(kGazeSampleMs);
   }
   ASSERT_FALSE(target.presses.empty())
       << "looked 10 s inside the picture waiting for a dwell click in the window below";
@@ -161,6 +162,7 @@ TEST_F(HubZoomTest, EveryWayOfEndingAZoomEndsItOnce) {
     EXPECT_FALSE(hub.isZoomActive()) << c.name;
     EXPECT_TRUE(processEventsUntil([&] { return magnifierGone_ >= c.zooms; }, 10'000))
         << c.name << ": waited for the magnifier to go";
+    // A watch that no second report comes within four of the magnifier's end delays.
     processEventsFor(4 * ZoomWidget::kFinishedDelayMs);
     EXPECT_EQ(magnifierGone_, c.zooms) << c.name << ": reported gone once a zoom";
     EXPECT_EQ(updatesEnded_, c.zooms) << c.name << ": the repaints stopped once a zoom";

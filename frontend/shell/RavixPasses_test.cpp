@@ -42,7 +42,10 @@ bool mouseHookRuns() {
   return state != nullptr && (state() & HAKMAR_STATE_MOUSE_HOOK) != 0;
 }
 
-// The gaze the test gives the hook library, a sample every 20 ms as a device would.
+// How often a device gives a gaze sample.
+constexpr int kGazeSampleMs = 20;
+
+// The gaze the test gives the hook library, a sample every kGazeSampleMs as a device would.
 class GazeFeed {
  public:
   GazeFeed()
@@ -53,7 +56,7 @@ class GazeFeed {
     return processEventsUntil(
         [&] {
           inject_(platform::nowMs(), point.x(), point.y(), true, true, true);
-          processEventsFor(20);
+          processEventsFor(kGazeSampleMs);
           return done();
         },
         timeoutMs);

@@ -134,7 +134,8 @@ TEST_F(SmoothScrollTest, AScrollStoppedHalfWayReportsItsEndOnceAndTurnsTheWheelN
   EXPECT_EQ(recording.axisFinished[Qt::Horizontal], 1);
   EXPECT_EQ(recording.finished, 1);
   const double turned = recording.sum[Qt::Vertical];
-  processEventsFor(600);
+  // A watch that the wheel stays still for as long as the stopped scroll would have run.
+  processEventsFor(SmoothScroll::kDurationMs);
   EXPECT_EQ(recording.sum[Qt::Vertical], turned) << "the wheel turned after the stop";
   EXPECT_EQ(recording.finished, 1);
 }

@@ -130,8 +130,7 @@ TEST_F(VisualIndicatorTest, ANewSizeKeepsAShownIndicatorWhereItStands) {
   EXPECT_EQ(indicator.geometry().center(), QPoint(500, 400));
   indicator.setSide(-5);
   EXPECT_EQ(indicator.size(), QSize(0, 0));
-  indicator.update();
-  processEventsFor(20);  // an empty indicator paints without dividing by its size
+  indicator.repaint();  // an empty indicator paints without dividing by its size
 }
 
 }  // namespace

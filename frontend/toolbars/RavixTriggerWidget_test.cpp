@@ -207,7 +207,7 @@ TEST_F(RavixTriggerWidgetTest, APerformedClickEndsAMarkOnlyOnceTheMarkIsAQuarter
   auto right = make<RavixRightClickTriggerWidget>();
   right->select();
   emit manager_.gotClickEvent();
-  processEventsFor(20);
+  processEventsFor(20);  // a watch, far within the quarter second, that the mark stays
   EXPECT_TRUE(right->isMarked()) << "a click within 250 ms of the mark leaves it";
   EXPECT_EQ(right->state(), 1);
 

@@ -239,7 +239,8 @@ TEST_F(RavixWidgetTest, DwellSelectsOnceAndAgainOnlyAfterTheGazeLeavesAndReturns
   move(inside(*button_));
   ASSERT_TRUE(processEventsUntil([this] { return button_->selections == 1; }, 10000))
       << "waited for the dwell of 1600 ms to select the button";
-  // Staying on the button does not select it again.
+  // Staying on the button does not select it again: a watch over ten looks at it spread over
+  // more than the dwell of 1600 ms.
   for (int i = 0; i < 10; ++i) {
     move(inside(*button_));
     processEventsFor(200);
@@ -247,7 +248,7 @@ TEST_F(RavixWidgetTest, DwellSelectsOnceAndAgainOnlyAfterTheGazeLeavesAndReturns
   EXPECT_EQ(button_->selections, 1);
 
   move(outside(*button_));
-  processEventsFor(50);
+  processEventsFor(50);  // the gaze stays away for a moment, far less than a dwell
   move(inside(*button_));
   ASSERT_TRUE(processEventsUntil([this] { return button_->selections == 2; }, 10000))
       << "waited for a second dwell after the gaze left and came back";

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <vector>
 
 #include "EventLoopWaits.h"
@@ -102,7 +103,9 @@ TEST_F(ToolbarFitTest, ButtonsFitTheirCellsAtEverySizeTheSettingsAllow) {
       toolbar->handleHotSpotHover(toolbar->hotSpot());
       ASSERT_TRUE(processEventsUntil([&] { return toolbar->isVisible(); }, kWaitMs))
           << "waited for " << toolbar->objectName().toStdString() << " to be shown";
-      processEventsFor(50);
+      ASSERT_TRUE(processEventsUntil(
+          [&] { return toolbar->windowHandle() && toolbar->windowHandle()->isExposed(); }, kWaitMs))
+          << "waited for " << toolbar->objectName().toStdString() << " to be on the screen";
       const auto* tab = qobject_cast<const RavixToolbarTab*>(toolbar->link());
       ASSERT_NE(tab, nullptr);
 

@@ -228,6 +228,7 @@ TEST_F(ToolbarManagerTest, ACalibrationPutsEveryToolbarAwayAndTheLockStays) {
     EXPECT_FALSE(toolbar->isVisible()) << toolbar->objectName().toStdString() << " stayed out";
     EXPECT_TRUE(toolbar->isLocked()) << "the lock itself is kept";
   }
+  // A watch over the length of the interrupted slide-in.
   processEventsFor(Toolbar::kShowAnimationMs + 100);
   EXPECT_FALSE(sliding.isVisible()) << "the interrupted slide brought the toolbar back";
 }

@@ -162,12 +162,13 @@ TEST_F(ToolbarTest, SlidesInFlushWithItsEdgeAndGoesAwayWhenTheGazeStaysAway) {
   const std::string shown = openAndWaitShown();
   ASSERT_TRUE(shown.empty()) << shown;
 
-  // The gaze on the toolbar keeps it; away from it for the auto-hide time, it slides out.
+  // The gaze on the toolbar keeps it; away from it for the auto-hide time, it slides out. A
+  // watch: ten looks at it spread over more than the auto-hide time.
   for (int i = 0; i < 10; ++i) {
     const QPoint onIt = toolbar_->geometry().center();
     toolbar_->handleHook(onIt, 0.0, HAKMAR_EVENT_MOVE, VKeyCode{}, HAKMAR_NO_ACTION,
                          HAKMAR_SOURCE_EYE, HAKMAR_FLAG_NONE);
-    processEventsFor(50);
+    processEventsFor(toolbar_->hoverTimerIntervalMs() / 6);
   }
   EXPECT_TRUE(toolbar_->isVisible()) << "a gaze on the toolbar keeps it shown";
   gazeAway();
@@ -183,7 +184,8 @@ TEST_F(ToolbarTest, WhileItsHotSpotIsLookedAtBeyondTheEdgeItStaysAndGoesOnceTheG
 
   spot_->artificialHover();  // hovered, as a gaze beyond the edge leaves it
   gazeAway();
-  processEventsFor(700);  // more than twice the auto-hide time
+  // A watch that the toolbar stays for twice its auto-hide countdown and the hide's delay.
+  processEventsFor(2 * toolbar_->hoverTimerIntervalMs() + Toolbar::kDelayHideMs);
   EXPECT_TRUE(toolbar_->isVisible()) << "the hovered hot spot counts as the gaze on the toolbar";
 
   const QPoint offTheHotSpot(screen_.center());
@@ -213,7 +215,8 @@ TEST_F(ToolbarTest, ALockedToolbarStaysThroughEveryHideRequestUntilTheLockIsRele
   };
   for (const auto& r : requests) {
     r.ask();
-    processEventsFor(Toolbar::kDelayHideMs + 400);
+    // A watch that the toolbar stays past the hide's delay and its slide-out.
+    processEventsFor(Toolbar::kDelayHideMs + Toolbar::kHideAnimationMs + 100);
     EXPECT_TRUE(toolbar_->isVisible()) << "a locked toolbar hid on " << r.request;
     EXPECT_EQ(toolbar_->pos(), toolbar_->shownPosition()) << r.request;
   }
@@ -234,6 +237,7 @@ TEST_F(ToolbarTest, ALockThatComesDuringTheSlideOutBringsTheToolbarBack) {
   ASSERT_TRUE(toolbar_->isAnimating()) << "the toolbar did not start to slide out";
   toolbar_->setLock(true);
   EXPECT_TRUE(waitStoppedShown()) << "the toolbar did not slide back in";
+  // A watch that the toolbar stays over the length of the slide-out it stopped.
   processEventsFor(Toolbar::kHideAnimationMs + 100);
   EXPECT_TRUE(toolbar_->isVisible());
   // Putting every toolbar away (a calibration starts) passes the lock.

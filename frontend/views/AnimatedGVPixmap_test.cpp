@@ -17,6 +17,10 @@ namespace ravix {
 namespace {
 
 constexpr int kDeadlineMs = 10000;
+// The length of the rotations asked for below.
+constexpr int kRotationMs = 100;
+// Qt moves its animations on in steps of this many milliseconds.
+constexpr int kAnimationTickMs = 16;
 
 QApplication& application() {
   static int argc = 1;
@@ -116,14 +120,15 @@ TEST_F(AnimatedGVPixmapTest, ASlideDuringASlideGoesOnFromWhereTheItemIs) {
 TEST_F(AnimatedGVPixmapTest, RotationsChangeNothing) {
   item.setPos(5, 6);
   item.setOpacity(0.8);
-  item.rotateIn(100, Qt::TopLeftCorner);
-  item.rotateIn(100, Qt::TopRightCorner, QEasingCurve::Linear);
-  item.rotateIn(100, Qt::BottomLeftCorner, QEasingCurve::Linear, false);
-  item.rotateOut(100, Qt::BottomRightCorner);
-  item.rotateOut(100, Qt::TopLeftCorner, QEasingCurve::Linear);
-  item.rotateOut(100, Qt::TopLeftCorner, QEasingCurve::Linear, true);
+  item.rotateIn(kRotationMs, Qt::TopLeftCorner);
+  item.rotateIn(kRotationMs, Qt::TopRightCorner, QEasingCurve::Linear);
+  item.rotateIn(kRotationMs, Qt::BottomLeftCorner, QEasingCurve::Linear, false);
+  item.rotateOut(kRotationMs, Qt::BottomRightCorner);
+  item.rotateOut(kRotationMs, Qt::TopLeftCorner, QEasingCurve::Linear);
+  item.rotateOut(kRotationMs, Qt::TopLeftCorner, QEasingCurve::Linear, true);
   EXPECT_FALSE(item.isAnimating());
-  processEventsFor(150);
+  // A watch over the rotations' length and half again that nothing moves.
+  processEventsFor(kRotationMs * 3 / 2);
   EXPECT_EQ(item.pos(), QPointF(5, 6));
   EXPECT_DOUBLE_EQ(item.opacity(), 0.8);
   EXPECT_DOUBLE_EQ(item.rotation(), 0.0);
@@ -165,10 +170,12 @@ TEST(AnimatedGVPixmapLifetime, AnItemCanGoWhileItAnimates) {
   inScene->slide(1000, QPointF(100, 100));
   auto alone = std::make_unique<AnimatedGVPixmap>();
   alone->fade(1000, 0.0, QEasingCurve::Linear);
-  processEventsFor(50);
+  // Lets the animations take a few steps, and then lets any step still due after the items went
+  // run: neither may reach a deleted item.
+  processEventsFor(3 * kAnimationTickMs);
   scene.reset();
   alone.reset();
-  processEventsFor(50);
+  processEventsFor(3 * kAnimationTickMs);
   SUCCEED();
 }
 

@@ -114,7 +114,8 @@ TEST_F(HubCapTest, ThePointerRestingForTheHoverTimeSelectsTheCapAndLeavingStopsI
   QCoreApplication::sendEvent(&cap, &leave);
   EXPECT_FALSE(cap.isHoverTimerRunning());
   EXPECT_EQ(hoverOut.count(), 1);
-  processEventsFor(400);
+  // A watch that no selection comes within twice the hover time.
+  processEventsFor(2 * cap.hoverIntervalMs());
   EXPECT_EQ(hoverIn.count(), 0) << "the cap was selected after the pointer left";
 
   QCoreApplication::sendEvent(&cap, &enter);

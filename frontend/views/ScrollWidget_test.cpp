@@ -213,7 +213,8 @@ TEST_F(ScrollWidgetTest, TheDeadZoneOrAnEventNotFromTheEyeStopsTheWheelAtOnce) {
     EXPECT_EQ(overlay().horizontalSpeed(), 0) << stop.name;
     QSignalSpy wheel(&overlay(), &ScrollWidget::doMouseScroll);
     QSignalSpy hWheel(&overlay(), &ScrollWidget::doMouseHScroll);
-    processEventsFor(50);
+    // A watch that the wheel stays still over two scroll-timer ticks and a repaint.
+    processEventsFor(2 * overlay().scrollIntervalMs() + ScrollWidget::kRepaintIntervalMs);
     EXPECT_EQ(wheel.count() + hWheel.count(), 0) << stop.name << " left the wheel turning";
   }
 }
@@ -239,7 +240,8 @@ TEST_F(ScrollWidgetTest, HidingTheOverlayDuringItsFadeStopsScrollingAndGivesTheC
   EXPECT_EQ(resumedMoves.count(), 1) << "the gaze no longer moves the cursor";
   EXPECT_EQ(resumedKeys.count(), 1);
   const int turned = wheel.count();
-  processEventsFor(100);
+  // A watch that the wheel stays still over two scroll-timer ticks and a repaint.
+  processEventsFor(2 * overlay().scrollIntervalMs() + ScrollWidget::kRepaintIntervalMs);
   EXPECT_EQ(wheel.count(), turned);
 }
 
@@ -318,7 +320,8 @@ TEST_F(ScrollWidgetTest, AFormulaThatGivesNoNumberIsShownOnceAndScrollsNothing) 
       gazeAt(QPoint(2879, y));
       EXPECT_EQ(overlay().verticalSpeed(), 0) << text;
     }
-    processEventsFor(50);
+    // A watch that the wheel stays still over two scroll-timer ticks and a repaint.
+    processEventsFor(2 * overlay().scrollIntervalMs() + ScrollWidget::kRepaintIntervalMs);
     EXPECT_EQ(wheel.count(), 0) << text << " turned the wheel";
     const QList<QMessageBox*> boxes = shownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1) << text << " was not shown once";

@@ -88,7 +88,8 @@ TEST_F(StatWidgetTest, TheTableFollowsTheGazeUntilItIs150PixelsFromItsCentreAndS
     const QPoint expected = c.topLeft + c.expectedMove;
     if (c.expectedMove.isNull()) {
       EXPECT_FALSE(table.isMoving()) << "a move began";
-      processEventsFor(50);
+      // A watch that the table stays put for five times its move's length.
+      processEventsFor(5 * StatWidget::kMoveAnimationMs);
     } else {
       EXPECT_TRUE(processEventsUntil([&] { return table.pos() == expected; }, 2000))
           << "the table never reached " << expected.x() << ", " << expected.y();
@@ -130,7 +131,8 @@ TEST_F(StatWidgetTest, OnlyACompletedClickWhileShownIsReported) {
                      HAKMAR_SOURCE_EYE, HAKMAR_FLAG_NONE);
     EXPECT_EQ(clicks.count(), c.reported ? 1 : 0);
     if (!c.shown) {
-      processEventsFor(50);
+      // A watch that the table stays put for five times its move's length.
+      processEventsFor(5 * StatWidget::kMoveAnimationMs);
       EXPECT_EQ(table.pos(), QPoint(2400, 400)) << "a hidden table moved";
     }
   }
