@@ -91,8 +91,13 @@ class RavixDemoTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(data_.isValid());
     environment_.insert(QStringLiteral("MORVANE_DATA_DIR"), data_.path());
+    // Named objects of this test's own, also when the program runs its tests one after another:
+    // an earlier session's tracker, device or simulated eye never serves this one. An inherited
+    // prefix is extended, never shared.
+    static int testsSoFar = 0;
     environment_.insert(QStringLiteral("MORVANE_IPC_PREFIX"),
-                        QStringLiteral("ravix-demo-%1").arg(getpid()));
+                        qEnvironmentVariable("MORVANE_IPC_PREFIX") +
+                            QStringLiteral("ravix-demo-%1-%2").arg(getpid()).arg(++testsSoFar));
     environment_.insert(QStringLiteral("MORVANE_BIN_DIR"), QStringLiteral(BIN_DIR));
     ASSERT_FALSE(environment_.value(QStringLiteral("DISPLAY")).isEmpty()) << "needs $DISPLAY";
   }
