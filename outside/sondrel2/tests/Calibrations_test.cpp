@@ -387,11 +387,16 @@ TEST_F(SondrelCalibrations, ASaveRemovesTheTemporaryFilesOfKilledWritersAndNothi
     bool kept;
   };
   const Entry entries[] = {
-      {"user.cal.tmp" + dead + "-0", false}, {"user.cal.tmp" + dead + "-17", false},
-      {"user.cal.tmp" + alive + "-9", true},  // a write of this process may be under way
+      {"user.cal.tmp" + dead + "-0", false},
+      {"user.cal.tmp" + dead + "-17", false},
+      // A write of this process may be under way; its number lies far beyond those of the
+      // saves this process makes itself, however many tests ran before in it.
+      {"user.cal.tmp" + alive + "-999999999", true},
       {"other.cal.tmp" + dead + "-0", true},  // another file's, removed by its own saves
-      {"user.cal.tmp" + dead, true},         {"user.cal.tmp" + dead + "-1x", true},
-      {"user.cal.tmpnotes", true},           {"user.cal.tmp-" + dead + "-1", true},
+      {"user.cal.tmp" + dead, true},
+      {"user.cal.tmp" + dead + "-1x", true},
+      {"user.cal.tmpnotes", true},
+      {"user.cal.tmp-" + dead + "-1", true},
   };
   for (const Entry& e : entries) std::ofstream(path(e.name)) << "half a calibration";
   ASSERT_EQ(::mkdir(path("user.cal.tmp" + dead + "-2").c_str(), 0755), 0);  // not a file: kept
