@@ -40,6 +40,7 @@
 #include "TipPages.h"
 #include "TipWidget.h"
 #include "VisualIndicator.h"
+#include "WindowTitle.h"
 #include "ZoomWidget.h"
 #include "ZuntCal.h"
 #include "hakmar/HakmarVocabulary.h"
@@ -47,8 +48,6 @@
 
 namespace ravix {
 namespace {
-
-QString windowTitleText() { return QCoreApplication::translate("window title", "Ravix"); }
 
 // Where the tips panel keeps its page; the overview panel is given it too but keeps none.
 const QString kTipIndexKey = QStringLiteral("Hub/tip_index");

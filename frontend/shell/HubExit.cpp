@@ -39,12 +39,11 @@
 #include "SmoothScroll.h"
 #include "TipWidget.h"
 #include "VisualIndicator.h"
+#include "WindowTitle.h"
 #include "ZuntCal.h"
 
 namespace ravix {
 namespace {
-
-QString windowTitleText() { return QCoreApplication::translate("window title", "Ravix"); }
 
 const QString kHookThreadStopTimeKey = QStringLiteral("Hub/hook_thread_stop_time");
 const QString kParkingSpaceKey = QStringLiteral("Scrolling/parking_space");

@@ -29,6 +29,7 @@
 #include "SettingsReader.h"
 #include "TipPages.h"
 #include "TipWidget.h"
+#include "WindowTitle.h"
 #include "ZuntCal.h"
 
 namespace ravix {
@@ -36,8 +37,6 @@ namespace {
 
 // The address the firmware warning names; the maker's support.
 constexpr char kSupportAddress[] = "support@morvane.com";
-
-QString windowTitleText() { return QCoreApplication::translate("window title", "Ravix"); }
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include "StartOptions.h"
 #include "TrackerCheck.h"
 #include "Translations.h"
+#include "WindowTitle.h"
 #include "platform/DataFolders.h"
 #include "platform/NamedMutex.h"
 #include "platform/x11/ActiveWindow.h"
@@ -80,8 +81,6 @@ void waitForDelay(int delaySeconds) {
   loop.exec();
   qDebug() << "End of blocking loop";
 }
-
-QString windowTitleText() { return QCoreApplication::translate("window title", "Ravix"); }
 
 // A modal information box, rich text, kept on top, without parent.
 void showInformation(const QString& text) {

@@ -7,7 +7,7 @@
 namespace ravix {
 namespace {
 
-std::string text(const QRect& r) {
+std::string rectText(const QRect& r) {
   return "(" + std::to_string(r.left()) + ", " + std::to_string(r.top()) + ", " +
          std::to_string(r.width()) + " x " + std::to_string(r.height()) + ")";
 }
@@ -92,8 +92,8 @@ TEST(ZoomClickGeometryTest, OriginAndPictureArePlacedOnTheirScreens) {
   };
   for (const Case& c : cases) {
     const ZoomPlacement placement = zoomPlacement(c.centre, c.click, c.target);
-    EXPECT_EQ(placement.origin, c.origin) << c.name << ": origin " << text(placement.origin);
-    EXPECT_EQ(placement.zoom, c.zoom) << c.name << ": zoom " << text(placement.zoom);
+    EXPECT_EQ(placement.origin, c.origin) << c.name << ": origin " << rectText(placement.origin);
+    EXPECT_EQ(placement.zoom, c.zoom) << c.name << ": zoom " << rectText(placement.zoom);
     EXPECT_TRUE(c.click.contains(placement.origin)) << c.name << ": the origin left its screen";
     EXPECT_TRUE(c.target.contains(placement.zoom)) << c.name << ": the picture left its screen";
   }

@@ -12,15 +12,11 @@
 
 #include "HostileFiles.h"
 #include "RavixToolbarRow.h"
+#include "TestFiles.h"
 #include "ToolbarManagerForTesting.h"
 
 namespace ravix {
 namespace {
-
-QByteArray contentOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void writeFile(const QString& path, const QByteArray& content) {
   QFile file(path);
@@ -29,7 +25,7 @@ void writeFile(const QString& path, const QByteArray& content) {
 }
 
 // One line per tab, row and hot spot: what the toolbars are built from.
-std::string dump(const ToolbarLayout& layout) {
+std::string layoutSummary(const ToolbarLayout& layout) {
   QStringList lines;
   for (const auto& tab : layout.tabs) {
     lines << QStringLiteral("tab %1").arg(tab->color().name());
@@ -108,7 +104,7 @@ TEST_F(ToolbarLayoutFilesTest, AMissingFolderGetsTheDefaultLayoutWhichReadsBackA
   ToolbarLayoutFiles files(xmlFolder_);
   EXPECT_EQ(files.getXMLFileList(), QStringList{kDefaultLayoutName});
 
-  const QByteArray written = contentOf(files.pathOf(kDefaultLayoutName));
+  const QByteArray written = testFileBytes(files.pathOf(kDefaultLayoutName));
   EXPECT_EQ(written, defaultLayoutText());
   EXPECT_TRUE(
       written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- Ravix Toolbar -->\n"))
@@ -119,7 +115,7 @@ TEST_F(ToolbarLayoutFilesTest, AMissingFolderGetsTheDefaultLayoutWhichReadsBackA
   ToolbarXmlReader reader;
   const ToolbarLayout layout = reader.read(files.pathOf(kDefaultLayoutName));
   ASSERT_FALSE(layout.error) << layout.error->toString().toStdString();
-  EXPECT_EQ(dump(layout), kDefaultTree);
+  EXPECT_EQ(layoutSummary(layout), kDefaultTree);
 }
 
 TEST_F(ToolbarLayoutFilesTest, TheProfilesLayoutNameIsMatchedToTheFilesPresent) {
@@ -176,7 +172,7 @@ TEST_F(ToolbarLayoutFilesTest, TheProfilesLayoutNameIsMatchedToTheFilesPresent) 
     if (c.keyRewritten) {
       EXPECT_EQ(profile.value(kLayoutNameKey).toString(), c.chosen);
     }
-    const QByteArray basic = contentOf(QDir(folder).filePath(kDefaultLayoutName));
+    const QByteArray basic = testFileBytes(QDir(folder).filePath(kDefaultLayoutName));
     if (c.defaultWritten) {
       EXPECT_EQ(basic, defaultLayoutText());
     } else if (c.present.contains(kDefaultLayoutName)) {
@@ -228,9 +224,9 @@ TEST_F(ToolbarLayoutFilesTest, ALayoutThatCannotBeReadIsToldAndReplacedByTheDefa
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.front().contains(c.messageHas)) << told.front().toStdString();
     EXPECT_FALSE(layout.error);
-    EXPECT_EQ(dump(layout), kDefaultTree);
+    EXPECT_EQ(layoutSummary(layout), kDefaultTree);
     if (c.content) {
-      EXPECT_EQ(contentOf(path), *c.content) << "the broken file was changed";
+      EXPECT_EQ(testFileBytes(path), *c.content) << "the broken file was changed";
     } else {
       EXPECT_FALSE(QFile::exists(path)) << "a missing layout was created";
     }
@@ -261,7 +257,7 @@ TEST_F(ToolbarLayoutFilesTest, ALayoutThatIsNotARegularFileIsRefusedAtOnceAndSay
             ? "does not exist"
             : "not a regular file";
     EXPECT_TRUE(told.front().contains(QLatin1String(why))) << told.front().toStdString();
-    EXPECT_EQ(dump(layout), kDefaultTree);
+    EXPECT_EQ(layoutSummary(layout), kDefaultTree);
   }
 }
 
@@ -286,7 +282,7 @@ TEST_F(ToolbarLayoutFilesTest, ARowOrButtonPictureThatIsNotARegularFileIsLeftOut
       },
       std::chrono::seconds(10), "reading a layout whose pictures are FIFOs"));
   EXPECT_TRUE(told.isEmpty());
-  EXPECT_EQ(dump(layout),
+  EXPECT_EQ(layoutSummary(layout),
             "tab #000080\n  row one_1_0 active=0 collapsible=1 programs=0: "
             "RavixShowDesktopWidget");
 }
@@ -329,7 +325,7 @@ TEST_F(ToolbarLayoutFilesTest, AHotSpotOffTheScreenIsLeftOutAndToldAndTheRestOfT
     EXPECT_TRUE(told.front().contains(QLatin1String(c.told))) << told.front().toStdString();
     EXPECT_TRUE(told.front().contains(QLatin1String("line 3"))) << told.front().toStdString();
     // The rows keep the names their folded state is stored under: the refused hot spot counts.
-    EXPECT_EQ(dump(layout),
+    EXPECT_EQ(layoutSummary(layout),
               "tab #008000\n  row one_1_1 active=0 collapsible=1 programs=0: "
               "RavixShowDesktopWidget\n"
               "tab #ff0000\n  row two_1_2 active=0 collapsible=1 programs=0: \n"
@@ -346,8 +342,8 @@ TEST_F(ToolbarLayoutFilesTest, AFileWhereTheFolderBelongsGivesTheDefaultLayoutAn
   const ToolbarLayout layout = readLayoutOrDefault(reader, files.pathOf(kDefaultLayoutName),
                                                    [&told](const QString& text) { told << text; });
   EXPECT_EQ(told.size(), 1);
-  EXPECT_EQ(dump(layout), kDefaultTree);
-  EXPECT_EQ(contentOf(xmlFolder_), QByteArray("a file, not a folder"));
+  EXPECT_EQ(layoutSummary(layout), kDefaultTree);
+  EXPECT_EQ(testFileBytes(xmlFolder_), QByteArray("a file, not a folder"));
 }
 
 TEST_F(ToolbarLayoutFilesTest, AReadableLayoutIsUsedAsItIsWithoutAMessage) {
@@ -361,7 +357,7 @@ TEST_F(ToolbarLayoutFilesTest, AReadableLayoutIsUsedAsItIsWithoutAMessage) {
   const ToolbarLayout layout =
       readLayoutOrDefault(reader, path, [&told](const QString& text) { told << text; });
   EXPECT_TRUE(told.isEmpty());
-  EXPECT_EQ(dump(layout),
+  EXPECT_EQ(layoutSummary(layout),
             "tab #008000\n  row one_1_0 active=0 collapsible=1 programs=0: "
             "RavixShowDesktopWidget");
 }

@@ -20,6 +20,7 @@
 #include "EventLoopWaits.h"
 #include "HotSpot.h"
 #include "RavixToolbarRow.h"
+#include "TestFiles.h"
 #include "Toolbar.h"
 #include "ToolbarLayoutTest.h"
 #include "ToolbarManagerForTesting.h"
@@ -37,11 +38,6 @@ class RecordingNotices : public UserNotices {
   void endProgram(RavixExitCode) override {}
   QStringList texts;
 };
-
-QByteArray contentOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // A layout of one tab with a left hot spot; each entry of `rows` is one row: its id, then the
 // button ids.
@@ -100,7 +96,7 @@ TEST_F(ToolbarManagerTest, ALayoutThatCannotBeReadIsReportedAndTheDefaultLayoutI
       << "the default layout's rows, not what the broken file began";
   EXPECT_NE(manager->findWidget(QStringLiteral("Right Click")), nullptr);
 
-  EXPECT_EQ(contentOf(layoutPath(QStringLiteral("Mine.xml"))), broken)
+  EXPECT_EQ(testFileBytes(layoutPath(QStringLiteral("Mine.xml"))), broken)
       << "the person's file was changed";
   EXPECT_EQ(QDir(layoutFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Mine.xml")})
       << "no default file was written beside it";

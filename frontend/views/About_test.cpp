@@ -18,15 +18,10 @@
 #include "ProgramSettings.h"
 #include "SettingsTestFolder.h"
 #include "TestApplication.h"
+#include "TestFiles.h"
 
 namespace ravix {
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QPoint centreOf(const QWidget& widget) { return widget.mapToGlobal(widget.rect().center()); }
 
@@ -65,12 +60,12 @@ TEST_F(AboutTest, TheVersionIsTheVersionFileWithoutItsPrefix) {
   for (const auto& c : cases) {
     QTemporaryDir program;
     if (c.file) {
-      ASSERT_TRUE(writeFile(program.filePath(QLatin1String(c.file)), c.bytes));
+      ASSERT_TRUE(writeTestFile(program.filePath(QLatin1String(c.file)), c.bytes));
     }
     EXPECT_EQ(About::versionText(program.path()), QLatin1String(c.version)) << c.what;
   }
   QTemporaryDir program;
-  ASSERT_TRUE(writeFile(program.filePath(QStringLiteral("version.txt")), "Ravix_<b>9</b>"));
+  ASSERT_TRUE(writeTestFile(program.filePath(QStringLiteral("version.txt")), "Ravix_<b>9</b>"));
   About box(nullptr, program.path(), help_);
   EXPECT_TRUE(box.text().contains(QStringLiteral("Version &lt;b&gt;9&lt;/b&gt;")))
       << "the version file's text is not escaped: " << box.text().toStdString();
@@ -95,7 +90,7 @@ TEST_F(AboutTest, AppendedLinesFollowEachOtherBeforeTheMarker) {
 }
 
 TEST_F(AboutTest, OnlyAClickOnAButtonCarriesItOut) {
-  ASSERT_TRUE(writeFile(help_ + QStringLiteral("/index.html"), "<html/>"));
+  ASSERT_TRUE(writeTestFile(help_ + QStringLiteral("/index.html"), "<html/>"));
   About box(nullptr, folder_.path(), help_);
   QSignalSpy opened(&box, &About::urlRequested);
   QSignalSpy toggled(&box, &About::showHiddenSettings);
@@ -161,7 +156,7 @@ TEST_F(AboutTest, HelpOpensTheHelpIndexOfTheLanguageOrTheFolderOrNothingWhenTher
     SCOPED_TRACE(c.what);
     if (c.written) {
       ASSERT_TRUE(QDir().mkpath(QFileInfo(help_ + QLatin1Char('/') + c.written).absolutePath()));
-      ASSERT_TRUE(writeFile(help_ + QLatin1Char('/') + QLatin1String(c.written), "<html/>"));
+      ASSERT_TRUE(writeTestFile(help_ + QLatin1Char('/') + QLatin1String(c.written), "<html/>"));
     }
     About box(nullptr, folder_.path(), help_, QStringLiteral("en"));
     QSignalSpy opened(&box, &About::urlRequested);

@@ -34,20 +34,12 @@ int distanceIndex(const QStringList& options, double cm) {
   return -1;
 }
 
-EditorChoice finish(QStringList options, int current, int defaultIndex) {
-  EditorChoice choice;
-  choice.defaultIndex = indexInside(options, defaultIndex, 0);
-  choice.currentIndex = indexInside(options, current, choice.defaultIndex);
-  choice.options = std::move(options);
-  return choice;
-}
-
 EditorChoice numberChoice(QStringList options, double stored, double defaultValue,
                           int fixedDefault) {
   const int defaultIndex =
       indexInside(options, lastOptionWithNumber(options, defaultValue, 1), fixedDefault);
   const int current = lastOptionWithNumber(options, stored, 1);
-  return finish(std::move(options), current, defaultIndex);
+  return editorChoice(std::move(options), current, defaultIndex);
 }
 
 }  // namespace
@@ -55,8 +47,8 @@ EditorChoice numberChoice(QStringList options, double stored, double defaultValu
 EditorChoice calibrationTypeChoice(const QString& stored, const QString& defaultValue) {
   const QStringList options{QStringLiteral("5 Point"), QStringLiteral("9 Point"),
                             QStringLiteral("16 Point")};
-  return finish(options, static_cast<int>(options.indexOf(stored)),
-                indexInside(options, static_cast<int>(options.indexOf(defaultValue)), 0));
+  return editorChoice(options, static_cast<int>(options.indexOf(stored)),
+                      indexInside(options, static_cast<int>(options.indexOf(defaultValue)), 0));
 }
 
 EditorChoice targetTimeChoice(double storedS, double defaultS) {
@@ -66,7 +58,7 @@ EditorChoice targetTimeChoice(double storedS, double defaultS) {
   }
   const int defaultIndex =
       indexInside(options, targetTimeIndex(defaultS), targetTimeIndex(kFixedDefaultTargetTimeS));
-  return finish(std::move(options), targetTimeIndex(storedS), defaultIndex);
+  return editorChoice(std::move(options), targetTimeIndex(storedS), defaultIndex);
 }
 
 EditorChoice calibrationDistanceChoice(double storedCm, double eyeTrackerDistanceCm) {
@@ -76,7 +68,7 @@ EditorChoice calibrationDistanceChoice(double storedCm, double eyeTrackerDistanc
   }
   const int defaultIndex = distanceIndex(options, eyeTrackerDistanceCm);
   const int current = distanceIndex(options, storedCm);
-  return finish(std::move(options), current, defaultIndex);
+  return editorChoice(std::move(options), current, defaultIndex);
 }
 
 EditorChoice scrollingAmountChoice(const QString& stored, const QString& defaultValue) {
@@ -97,7 +89,7 @@ EditorChoice scrollingAmountChoice(const QString& stored, const QString& default
   };
   const int defaultIndex = indexInside(options, match(defaultValue), 0);
   const int current = match(stored);
-  return finish(std::move(options), current, defaultIndex);
+  return editorChoice(std::move(options), current, defaultIndex);
 }
 
 EditorChoice scrollingAccelerationChoice(double stored, double defaultValue) {
@@ -117,7 +109,7 @@ EditorChoice deadZoneSizeChoice(double stored, double defaultValue) {
   const int defaultIndex =
       indexInside(options, lastOptionWithNumber(options, defaultValue, 2), fixedDefault);
   const int current = lastOptionWithNumber(options, stored, 2);
-  return finish(std::move(options), current, defaultIndex);
+  return editorChoice(std::move(options), current, defaultIndex);
 }
 
 }  // namespace ravix

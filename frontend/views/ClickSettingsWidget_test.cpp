@@ -9,10 +9,6 @@ namespace {
 
 using ClickSettingsWidgetTest = DerivedEditorTest<ClickSettingsWidget>;
 
-QString current(const SettingsWidget& editor) {
-  return editor.options().value(editor.currentIndex());
-}
-
 void storeKeys(bool blink, bool longBlink, bool dwell) {
   QSettings profile;
   profile.setValue("Blink/enable_blink_click", blink);
@@ -23,17 +19,17 @@ void storeKeys(bool blink, bool longBlink, bool dwell) {
 TEST_F(ClickSettingsWidgetTest, TheProfilesKeysPickTheChoiceAndAReReadFollowsAProfileSwitch) {
   ClickSettingsWidget& editor = make();
   EXPECT_EQ(editor.title(), "Click Method");
-  EXPECT_EQ(current(editor), "Blink") << "an empty profile: the defaults";
+  EXPECT_EQ(shownOption(editor), "Blink") << "an empty profile: the defaults";
   EXPECT_EQ(editor.options().value(editor.defaultIndex()), "Blink");
 
   storeKeys(false, true, false);
   editor.updateValue();
-  EXPECT_EQ(current(editor), "None");
+  EXPECT_EQ(shownOption(editor), "None");
   EXPECT_EQ(editor.appliedIndex(), editor.currentIndex());
 
   storeKeys(false, false, true);
   editor.updateValue();
-  EXPECT_EQ(current(editor), "Dwell");
+  EXPECT_EQ(shownOption(editor), "Dwell");
   EXPECT_EQ(editor.options().size(), 4);
   EXPECT_EQ(changed_->count(), 0) << "reading writes nothing";
 }
@@ -65,15 +61,15 @@ TEST_F(ClickSettingsWidgetTest, BlinkAndDwellTogetherShowOtherUntilAnotherChoice
   storeKeys(true, true, true);
   ClickSettingsWidget& editor = make();
   EXPECT_EQ(editor.options(), QStringList({"None", "Blink", "Blink+", "Dwell", "Other"}));
-  EXPECT_EQ(current(editor), "Other");
+  EXPECT_EQ(shownOption(editor), "Other");
 
   choose(-1);
-  EXPECT_EQ(current(editor), "Dwell");
+  EXPECT_EQ(shownOption(editor), "Dwell");
   EXPECT_EQ(stored("Blink/enable_blink_click"), "false");
   EXPECT_EQ(stored("Blink/enable_long_blink_double_click"), "false");
   EXPECT_EQ(stored("Eye_Dwell/enable_eye_dwell_click"), "true");
   editor.updateValue();
-  EXPECT_EQ(current(editor), "Dwell");
+  EXPECT_EQ(shownOption(editor), "Dwell");
   EXPECT_EQ(editor.options().size(), 5) << "the list keeps its length while the editor lives";
 }
 

@@ -17,6 +17,11 @@
 
 namespace ravix {
 
+// The text of the option the editor shows as chosen.
+inline QString shownOption(const SettingsWidget& editor) {
+  return editor.options().value(editor.currentIndex());
+}
+
 template <class Editor>
 class DerivedEditorTest : public SettingsTestFolder {
  protected:

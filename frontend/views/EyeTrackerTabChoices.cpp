@@ -20,14 +20,6 @@ int gainIndex(const QStringList& options, int value) {
   return positionOf(options, value - value % 2);
 }
 
-EditorChoice finish(QStringList options, int current, int defaultIndex) {
-  EditorChoice choice;
-  choice.defaultIndex = indexInside(options, defaultIndex, 0);
-  choice.currentIndex = indexInside(options, current, choice.defaultIndex);
-  choice.options = std::move(options);
-  return choice;
-}
-
 }  // namespace
 
 EditorChoice eyesToProcessChoice(const QString& stored, const QString& defaultValue) {
@@ -35,7 +27,7 @@ EditorChoice eyesToProcessChoice(const QString& stored, const QString& defaultVa
                             QStringLiteral("Left Eye and/or Right Eye"),
                             QStringLiteral("Left and Right Eyes")};
   const int defaultIndex = indexInside(options, static_cast<int>(options.indexOf(defaultValue)), 2);
-  return finish(options, static_cast<int>(options.indexOf(stored)), defaultIndex);
+  return editorChoice(options, static_cast<int>(options.indexOf(stored)), defaultIndex);
 }
 
 bool isGazeFilterMode(const QString& stored, const QStringList& modes) {
@@ -44,7 +36,7 @@ bool isGazeFilterMode(const QString& stored, const QStringList& modes) {
 
 EditorChoice cursorMovementChoice(const QString& stored, const QStringList& modes,
                                   int defaultMode) {
-  return finish(modes, static_cast<int>(modes.indexOf(stored)), defaultMode);
+  return editorChoice(modes, static_cast<int>(modes.indexOf(stored)), defaultMode);
 }
 
 EditorChoice stabilityChoice(int stored, int defaultValue) {
@@ -54,7 +46,7 @@ EditorChoice stabilityChoice(int stored, int defaultValue) {
   }
   const int defaultIndex = positionOf(options, defaultValue);
   const int current = positionOf(options, stored / kStabilityStep * kStabilityStep);
-  return finish(std::move(options), current, defaultIndex);
+  return editorChoice(std::move(options), current, defaultIndex);
 }
 
 EditorChoice gainChoice(int stored, int defaultValue) {
@@ -62,7 +54,7 @@ EditorChoice gainChoice(int stored, int defaultValue) {
   for (int value = 0; value <= kMaxGain; value += 2) options << QString::number(value);
   const int defaultIndex = indexInside(options, gainIndex(options, defaultValue), 0);
   const int current = gainIndex(options, stored);
-  return finish(std::move(options), current, defaultIndex);
+  return editorChoice(std::move(options), current, defaultIndex);
 }
 
 EditorChoice countChoice(int last, bool withAuto, int stored, int defaultValue) {
@@ -71,7 +63,7 @@ EditorChoice countChoice(int last, bool withAuto, int stored, int defaultValue) 
   for (int value = 1; value <= last; ++value) options << QString::number(value);
   const int defaultIndex = positionOf(options, defaultValue);
   const int current = positionOf(options, stored);
-  return finish(std::move(options), current, defaultIndex);
+  return editorChoice(std::move(options), current, defaultIndex);
 }
 
 }  // namespace ravix

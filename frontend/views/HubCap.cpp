@@ -21,15 +21,18 @@ constexpr double kIconShare = 0.75;
 
 }  // namespace
 
+void fillWithHubColor(QWidget& widget) {
+  const QSettings profile;
+  if (!profile.contains(kColorKey)) return;
+  QPalette colours = widget.palette();
+  colours.setBrush(QPalette::Window, QColor(readTextSetting(profile, kColorKey)));
+  widget.setAutoFillBackground(true);
+  widget.setPalette(colours);
+}
+
 HubCap::HubCap(const QPixmap& icon, QWidget* parent) : QWidget(parent), icon_(icon) {
   setAttribute(Qt::WA_Hover);
-  const QSettings profile;
-  if (profile.contains(kColorKey)) {
-    QPalette colours = palette();
-    colours.setBrush(QPalette::Window, QColor(readTextSetting(profile, kColorKey)));
-    setAutoFillBackground(true);
-    setPalette(colours);
-  }
+  fillWithHubColor(*this);
   hoverTimer_.setSingleShot(true);
   readSettings();
   connect(&hoverTimer_, &QTimer::timeout, this, &HubCap::handleHoverTimeout);

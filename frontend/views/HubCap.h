@@ -18,6 +18,10 @@
 
 namespace ravix {
 
+// Gives `widget` the profile's `Hub/color` as its background when the profile sets one, as the
+// settings window's caps and pages have.
+void fillWithHubColor(QWidget& widget);
+
 class HubCap : public QWidget {
   Q_OBJECT
 

@@ -23,7 +23,6 @@
 namespace ravix {
 namespace {
 
-const QString kColorKey = QStringLiteral("Hub/color");
 constexpr const char* kPropertyNames[] = {"row1Stretch",   "row2Stretch",   "row3Stretch",
                                           "col1Stretch",   "col2Stretch",   "col3Stretch",
                                           "widgetOpacity", "widgetProgress"};
@@ -41,13 +40,7 @@ HubMainTab::HubMainTab(QWidget* parent, HubCap* cap)
   grid_->setContentsMargins(0, 0, 0, 0);
   grid_->setSpacing(0);
   setLayout(grid_);
-  const QSettings profile;
-  if (profile.contains(kColorKey)) {
-    QPalette colours = palette();
-    colours.setBrush(QPalette::Window, QColor(readTextSetting(profile, kColorKey)));
-    setAutoFillBackground(true);
-    setPalette(colours);
-  }
+  fillWithHubColor(*this);
   if (cap_) {
     connect(cap_, &HubCap::gotFocus, this, &HubMainTab::setSettingsActiveTrue);
     connect(cap_, &HubCap::gotFocus, this, &HubMainTab::on_changeTab);

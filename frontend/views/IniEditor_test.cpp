@@ -23,6 +23,7 @@
 #include "ProgramSettings.h"
 #include "SettingsTestFolder.h"
 #include "TestApplication.h"
+#include "TestFiles.h"
 #include "UserNotices.h"
 
 namespace ravix {
@@ -37,18 +38,6 @@ class RecordedNotices : public UserNotices {
   void endProgram(RavixExitCode) override {}
   std::vector<QString> warnings;
 };
-
-QByteArray contentsOf(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
-  return file.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 class IniEditorTest : public SettingsTestFolder {
  protected:
@@ -65,7 +54,7 @@ class IniEditorTest : public SettingsTestFolder {
 
   // Shows the editor on `bytes` as the profile's file.
   void openOn(const QByteArray& bytes) {
-    ASSERT_TRUE(writeFile(file_, bytes));
+    ASSERT_TRUE(writeTestFile(file_, bytes));
     editor_->show();
     ASSERT_TRUE(editor_->isVisible());
   }
@@ -94,7 +83,7 @@ TEST_F(IniEditorTest, ATextOpenedAndAppliedComesBackByteForByte) {
     openOn(c.bytes);
     QSignalSpy applied(editor_.get(), &IniEditor::doReadSettings);
     editor_->applyButton()->click();
-    EXPECT_EQ(contentsOf(file_), c.bytes) << c.what;
+    EXPECT_EQ(testFileBytes(file_), c.bytes) << c.what;
     EXPECT_EQ(applied.count(), 1) << c.what << ": the settings were not read again";
     EXPECT_FALSE(editor_->isVisible()) << c.what;
     EXPECT_TRUE(notices_.warnings.empty()) << c.what;
@@ -105,7 +94,7 @@ TEST_F(IniEditorTest, AnEditIsWrittenAsUtf8) {
   openOn("[A]\nk=1\n");
   editor_->textEdit()->setPlainText(QString::fromUtf16(u"[A]\nk=Zoë\n"));
   editor_->applyButton()->click();
-  EXPECT_EQ(contentsOf(file_), "[A]\nk=Zo\xC3\xAB\n");
+  EXPECT_EQ(testFileBytes(file_), "[A]\nk=Zo\xC3\xAB\n");
   EXPECT_EQ(QSettings().value(QStringLiteral("A/k")).toString(), QString::fromUtf16(u"Zoë"));
 }
 
@@ -117,7 +106,7 @@ TEST_F(IniEditorTest, AFailedWriteLeavesTheOldFileWholeAndTheEditorOpenWithItsTe
   ASSERT_TRUE(QDir().mkpath(iniTemporaryFile(file_) + QStringLiteral("/in-the-way")));
   QSignalSpy applied(editor_.get(), &IniEditor::doReadSettings);
   editor_->applyButton()->click();
-  EXPECT_EQ(contentsOf(file_), old) << "the old file was changed";
+  EXPECT_EQ(testFileBytes(file_), old) << "the old file was changed";
   EXPECT_TRUE(editor_->isVisible()) << "the editor closed on a failed write";
   EXPECT_EQ(editor_->textEdit()->toPlainText(), edited) << "the person's text was lost";
   EXPECT_EQ(applied.count(), 0) << "the settings were read again after a failed write";
@@ -128,7 +117,7 @@ TEST_F(IniEditorTest, AFailedWriteLeavesTheOldFileWholeAndTheEditorOpenWithItsTe
   // Once the way is clear, Apply writes the text.
   ASSERT_TRUE(QDir(iniTemporaryFile(file_)).removeRecursively());
   editor_->applyButton()->click();
-  EXPECT_EQ(contentsOf(file_), edited.toUtf8());
+  EXPECT_EQ(testFileBytes(file_), edited.toUtf8());
   EXPECT_FALSE(editor_->isVisible());
 }
 
@@ -154,8 +143,8 @@ TEST_F(IniEditorTest, EachShowReadsTheCurrentProfileAndAMissingFileIsAnEmptyText
       << "the other profile's text was kept for a profile without a file";
   editor_->textEdit()->setPlainText(QStringLiteral("[B]\nsecond=2\n"));
   editor_->applyButton()->click();
-  EXPECT_EQ(contentsOf(profileSettingsFile(QStringLiteral("Other"))), "[B]\nsecond=2\n");
-  EXPECT_EQ(contentsOf(file_), "[A]\nfirst=1\n");
+  EXPECT_EQ(testFileBytes(profileSettingsFile(QStringLiteral("Other"))), "[B]\nsecond=2\n");
+  EXPECT_EQ(testFileBytes(file_), "[A]\nfirst=1\n");
 }
 
 TEST_F(IniEditorTest, ApplyWritesOnlyTheFileOfTheProfileStillCurrent) {
@@ -163,7 +152,7 @@ TEST_F(IniEditorTest, ApplyWritesOnlyTheFileOfTheProfileStillCurrent) {
   editor_->textEdit()->setPlainText(QStringLiteral("[A]\nk=2\n"));
   pointSettingsAtProfile(QStringLiteral("Other"));
   editor_->applyButton()->click();
-  EXPECT_EQ(contentsOf(file_), "[A]\nk=1\n");
+  EXPECT_EQ(testFileBytes(file_), "[A]\nk=1\n");
   EXPECT_FALSE(QFile::exists(profileSettingsFile(QStringLiteral("Other"))));
   EXPECT_TRUE(editor_->isVisible());
   EXPECT_EQ(notices_.warnings.size(), 1u);
@@ -182,7 +171,7 @@ TEST_F(IniEditorTest, CancelAndRestoreDefaultsCloseWithoutWriting) {
     QSignalSpy applied(editor_.get(), &IniEditor::doReadSettings);
     QSignalSpy restored(editor_.get(), &IniEditor::doRestoreDefaults);
     (restore ? editor_->restoreDefaultsButton() : editor_->cancelButton())->click();
-    EXPECT_EQ(contentsOf(file_), old) << (restore ? "Restore Defaults" : "Cancel");
+    EXPECT_EQ(testFileBytes(file_), old) << (restore ? "Restore Defaults" : "Cancel");
     EXPECT_FALSE(editor_->isVisible());
     EXPECT_EQ(applied.count(), 0);
     EXPECT_EQ(restored.count(), restore ? 1 : 0);

@@ -9,22 +9,18 @@ namespace {
 
 using ScrollSpeedSettingsWidgetTest = DerivedEditorTest<ScrollSpeedSettingsWidget>;
 
-QString current(const SettingsWidget& editor) {
-  return editor.options().value(editor.currentIndex());
-}
-
 TEST_F(ScrollSpeedSettingsWidgetTest, AStoredSpeedShowsItsOptionAndAnyOtherValueTheDefault) {
   const struct {
     QVariant stored;  // invalid: missing
     const char* shown;
-  } cases[] = {{3, "3"}, {"7.0", "7"}, {10, "10"}, {12, "3"}, {2.5, "3"}, {"fast", "3"},
-               {QVariant(), "3"}};
+  } cases[] = {{3, "3"},   {"7.0", "7"},  {10, "10"},       {12, "3"},
+               {2.5, "3"}, {"fast", "3"}, {QVariant(), "3"}};
   for (const auto& c : cases) {
     QSettings().remove("Scrolling/speed");
     if (c.stored.isValid()) store("Scrolling/speed", c.stored);
     ScrollSpeedSettingsWidget& editor = make();
     EXPECT_EQ(editor.options().size(), 10);
-    EXPECT_EQ(current(editor), QString(c.shown)) << c.stored.toString().toStdString();
+    EXPECT_EQ(shownOption(editor), QString(c.shown)) << c.stored.toString().toStdString();
     EXPECT_EQ(editor.options().value(editor.defaultIndex()), "3") << "the table's default";
   }
 }
@@ -34,7 +30,7 @@ TEST_F(ScrollSpeedSettingsWidgetTest, ANewSpeedWritesItsFactorAndTimerIntervalOn
   store("Scrolling/max_frequency", 15);
   ScrollSpeedSettingsWidget& editor = make();
   choose(1);
-  EXPECT_EQ(current(editor), "4");
+  EXPECT_EQ(shownOption(editor), "4");
   EXPECT_EQ(stored("Scrolling/speed").toDouble(), 4.0);
   EXPECT_EQ(stored("Scrolling/max_frequency"), "11");
   EXPECT_EQ(changed_->count(), 1);

@@ -9,11 +9,11 @@
 #include "SettingDefaults.h"
 #include "SettingOptions.h"
 #include "SettingsReader.h"
+#include "ToolbarLayoutFiles.h"
 
 namespace ravix {
 namespace {
 
-const QString kXmlNameKey = QStringLiteral("Toolbar/xmlName");
 const QString kBlinkSoundsKey = QStringLiteral("Blink/blink_sounds");
 const QString kDwellSoundsKey = QStringLiteral("Eye_Dwell/dwell_sounds");
 const QString kBlinkClickKey = QStringLiteral("Blink/enable_blink_click");
@@ -55,7 +55,7 @@ void writePlainOption(QSettings& settings, const EditedSetting& edit,
                       const BlinkTimeRanges& ranges) {
   const QString& option = edit.options.at(edit.currentIndex);
   const bool isLayoutName =
-      edit.iniKey == kXmlNameKey && edit.currentIndex < edit.layoutFileNames.size();
+      edit.iniKey == kLayoutNameKey && edit.currentIndex < edit.layoutFileNames.size();
   settings.setValue(edit.iniKey,
                     isLayoutName ? edit.layoutFileNames.at(edit.currentIndex) : option);
 

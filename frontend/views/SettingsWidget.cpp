@@ -17,11 +17,11 @@
 #include "SettingValueText.h"
 #include "SettingsCommit.h"
 #include "SettingsWidgetPictures.h"
+#include "ToolbarLayoutFiles.h"
 
 namespace ravix {
 namespace {
 
-const QString kXmlNameKey = QStringLiteral("Toolbar/xmlName");
 constexpr int kSpinTimerMs = 25;
 constexpr double kSettleStep = 0.005;
 
@@ -41,7 +41,7 @@ SettingsWidget::SettingsWidget(QWidget* parent, QStringList options, int current
   if (defaultIndex >= 0 && defaultIndex < options_.size()) {
     qDebug() << "  " << settingName_ << options_.at(defaultIndex) << iniKey_ << unitSuffix_;
   }
-  if (iniKey_ == kXmlNameKey) {
+  if (iniKey_ == kLayoutNameKey) {
     layoutFileNames_ = options_;
     for (QString& option : options_) option = layoutDisplayName(option);
   }

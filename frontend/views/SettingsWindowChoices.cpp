@@ -75,14 +75,6 @@ int numberMatch(const QStringList& options, double value) {
   return -1;
 }
 
-EditorChoice choice(QStringList options, int current, int defaultIndex) {
-  EditorChoice result;
-  result.defaultIndex = insideList(defaultIndex, 0, options.size());
-  result.currentIndex = insideList(current, result.defaultIndex, options.size());
-  result.options = std::move(options);
-  return result;
-}
-
 QStringList autoHideTimes() {
   QStringList times;
   for (int tenths = 0; tenths < 10; ++tenths) times << QString::number(tenths / 10.0, 'f', 1);
@@ -96,8 +88,16 @@ double autoHideTimeInRange(double value) {
 
 }  // namespace
 
+EditorChoice editorChoice(QStringList options, int current, int defaultIndex) {
+  EditorChoice result;
+  result.defaultIndex = insideList(defaultIndex, 0, options.size());
+  result.currentIndex = insideList(current, result.defaultIndex, options.size());
+  result.options = std::move(options);
+  return result;
+}
+
 EditorChoice booleanChoice(bool value, bool defaultValue) {
-  return choice(kBooleanOptions, value ? 1 : 0, defaultValue ? 1 : 0);
+  return editorChoice(kBooleanOptions, value ? 1 : 0, defaultValue ? 1 : 0);
 }
 
 EditorChoice layoutChoice(const QStringList& files, const QString& value,
@@ -110,16 +110,17 @@ EditorChoice layoutChoice(const QStringList& files, const QString& value,
     return -1;
   };
   const int defaultIndex = std::max(fileOf(defaultValue), 0);
-  return choice(files, fileOf(value), defaultIndex);
+  return editorChoice(files, fileOf(value), defaultIndex);
 }
 
 EditorChoice buttonSizeChoice(const QString& value, const QString& defaultValue) {
-  return choice(kButtonSizes, lowerCaseIndex(kButtonSizes, value),
-                insideList(lowerCaseIndex(kButtonSizes, defaultValue), 3, kButtonSizes.size()));
+  return editorChoice(
+      kButtonSizes, lowerCaseIndex(kButtonSizes, value),
+      insideList(lowerCaseIndex(kButtonSizes, defaultValue), 3, kButtonSizes.size()));
 }
 
 EditorChoice hotSpotDepthChoice(const QString& value, const QString& defaultValue) {
-  return choice(
+  return editorChoice(
       kHotSpotDepths, lastTextOrNumberMatch(kHotSpotDepths, value),
       insideList(lastTextOrNumberMatch(kHotSpotDepths, defaultValue), 0, kHotSpotDepths.size()));
 }
@@ -128,7 +129,7 @@ EditorChoice autoHideTimeChoice(double value, double defaultValue) {
   const QStringList times = autoHideTimes();
   // A value between two options is no option: the editor starts on the first, as it always has.
   const int current = std::max(numberMatch(times, autoHideTimeInRange(value)), 0);
-  return choice(times, current, numberMatch(times, autoHideTimeInRange(defaultValue)));
+  return editorChoice(times, current, numberMatch(times, autoHideTimeInRange(defaultValue)));
 }
 
 EditorChoice monitorChoice(const QList<QRect>& screens, const QRect& primary, int screenIndex) {
@@ -142,7 +143,7 @@ EditorChoice monitorChoice(const QList<QRect>& screens, const QRect& primary, in
     }
     options << option;
   }
-  return choice(options, screenIndex, primaryIndex);
+  return editorChoice(options, screenIndex, primaryIndex);
 }
 
 EditorChoice activationOffsetChoice(int value, int defaultValue) {
@@ -151,19 +152,20 @@ EditorChoice activationOffsetChoice(int value, int defaultValue) {
       withNumberAmong(withNumberAmong(kActivationOffsets, defaultValue, 0), value, 0);
   const int fixedDefault = static_cast<int>(options.indexOf(QStringLiteral("5")));
   const int defaultIndex = static_cast<int>(options.indexOf(QString::number(defaultValue)));
-  return choice(options, static_cast<int>(options.indexOf(QString::number(value))),
-                insideList(defaultIndex, fixedDefault, options.size()));
+  return editorChoice(options, static_cast<int>(options.indexOf(QString::number(value))),
+                      insideList(defaultIndex, fixedDefault, options.size()));
 }
 
 EditorChoice opacityChoice(int value, int defaultValue) {
   const int fixedDefault = static_cast<int>(kOpacities.indexOf(QStringLiteral("80")));
-  return choice(kOpacities, numberMatch(kOpacities, value),
-                insideList(numberMatch(kOpacities, defaultValue), fixedDefault, kOpacities.size()));
+  return editorChoice(
+      kOpacities, numberMatch(kOpacities, value),
+      insideList(numberMatch(kOpacities, defaultValue), fixedDefault, kOpacities.size()));
 }
 
 EditorChoice dwellAreaChoice(const QString& value, const QString& defaultValue) {
-  return choice(kDwellAreas, lowerCaseIndex(kDwellAreas, value),
-                insideList(lowerCaseIndex(kDwellAreas, defaultValue), 1, kDwellAreas.size()));
+  return editorChoice(kDwellAreas, lowerCaseIndex(kDwellAreas, value),
+                      insideList(lowerCaseIndex(kDwellAreas, defaultValue), 1, kDwellAreas.size()));
 }
 
 QStringList hiddenSettingsForModel(QStringList names, const QString& modelName) {

@@ -22,6 +22,10 @@ struct EditorChoice {
   int defaultIndex = 0;
 };
 
+// `options` with `defaultIndex` kept inside them (else the first option) and `current` kept
+// inside them (else the default): how each editor's table ends.
+EditorChoice editorChoice(QStringList options, int current, int defaultIndex);
+
 // "false", "true": the value as 0 or 1.
 EditorChoice booleanChoice(bool value, bool defaultValue);
 

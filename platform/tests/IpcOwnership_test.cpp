@@ -37,7 +37,7 @@ std::string plantObject(const std::string& posixName, mode_t mode) {
   return ok ? "ok" : "cannot fill " + posixName;
 }
 
-struct Kind {
+struct ObjectKind {
   IpcKind kind;
   const char* name;
   // Creates (or opens) the object "block" of this kind; its status and refusal text.
@@ -50,7 +50,7 @@ std::pair<OpenStatus, std::string> outcome(const Object& object) {
   return {object.status(), object.refusal()};
 }
 
-const Kind kKinds[] = {
+const ObjectKind kObjectKinds[] = {
     {IpcKind::Section, "section",
      [] { return outcome(SharedSection::createOrOpen("block", 4096)); },
      [] { return SharedSection::openExisting("block", 4096).status(); }},
@@ -78,7 +78,7 @@ TEST_F(IpcOwnershipTest, AnObjectThatIsNotTheUsersOwnIsRefusedAndLeftAsItIs) {
       {"this user, open to all", false, 0666, "user 0 (mode 0666)"},
   };
   for (const Planter& p : planters) {
-    for (const Kind& kind : kKinds) {
+    for (const ObjectKind& kind : kObjectKinds) {
       SCOPED_TRACE(std::string(kind.name) + " planted by " + p.who);
       const std::string posixName = ipcName(kind.kind, "block").value();
       if (p.otherUser) {

@@ -12,6 +12,7 @@
 #include "ProgramSettings.h"
 #include "SettingsCommit.h"
 #include "SettingsTestFolder.h"
+#include "TestFiles.h"
 
 namespace ravix {
 namespace {
@@ -19,12 +20,6 @@ namespace {
 using UnreadableSettingsTest = SettingsTestFolder;
 
 const QByteArray kReadable = "[Toolbar]\nenabled=false\n[Eye_Dwell]\nrect_size=large\n";
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray fileBytes(const QString& path) {
   QFile file(path);
@@ -53,7 +48,7 @@ TEST_F(UnreadableSettingsTest, ALineThatIsNotASettingKeepsTheFileAsideAndTheSett
     SCOPED_TRACE(c.name);
     const QString path = dataPath() + QStringLiteral("/") + QString::fromLatin1(c.name) +
                          QStringLiteral("/Ravix.ini");
-    ASSERT_TRUE(writeFile(path, c.bytes));
+    ASSERT_TRUE(writeTestFile(path, c.bytes));
     takeSetAsideSettingsFiles();
 
     const std::optional<UnreadableSettingsFile> setAside = setAsideUnreadableSettings(path);
@@ -75,7 +70,7 @@ TEST_F(UnreadableSettingsTest, ALineThatIsNotASettingKeepsTheFileAsideAndTheSett
 
 TEST_F(UnreadableSettingsTest, AReadableOrMissingFileIsLeftAloneAndOneWithNoSettingsIsRemoved) {
   const QString clean = dataPath() + QStringLiteral("/clean/Ravix.ini");
-  ASSERT_TRUE(writeFile(clean, kReadable + "; a comment\n\n"));
+  ASSERT_TRUE(writeTestFile(clean, kReadable + "; a comment\n\n"));
   EXPECT_FALSE(setAsideUnreadableSettings(clean));
   EXPECT_EQ(fileBytes(clean), kReadable + "; a comment\n\n");
   EXPECT_TRUE(asideCopies(clean).isEmpty());
@@ -88,7 +83,7 @@ TEST_F(UnreadableSettingsTest, AReadableOrMissingFileIsLeftAloneAndOneWithNoSett
   // copy stays; the readers then start from their defaults.
   const QString picture = dataPath() + QStringLiteral("/picture/Ravix.ini");
   const QByteArray jpeg("\xff\xd8\xff\xe0\x00\x10JFIF\x00[\x01\x02", 14);
-  ASSERT_TRUE(writeFile(picture, jpeg));
+  ASSERT_TRUE(writeTestFile(picture, jpeg));
   const std::optional<UnreadableSettingsFile> setAside = setAsideUnreadableSettings(picture);
   ASSERT_TRUE(setAside.has_value());
   EXPECT_FALSE(QFile::exists(picture));
@@ -98,7 +93,7 @@ TEST_F(UnreadableSettingsTest, AReadableOrMissingFileIsLeftAloneAndOneWithNoSett
 
 TEST_F(UnreadableSettingsTest, AWriteToAFileWithUnreadableLinesIsNotReportedAsFailed) {
   const QString path = dataPath() + QStringLiteral("/written/Ravix.ini");
-  ASSERT_TRUE(writeFile(path, kReadable + "stray\n"));
+  ASSERT_TRUE(writeTestFile(path, kReadable + "stray\n"));
   QStringList reported;
   const QMetaObject::Connection connection =
       QObject::connect(&SettingsWriteReports::instance(), &SettingsWriteReports::writeFailed,
@@ -127,8 +122,8 @@ TEST_F(UnreadableSettingsTest, TheStartSetsAsideTheOrganisationWideAndTheProfile
   const QString profile = profileSettingsFile(QStringLiteral("Anna"));
   const QByteArray systemBytes = "[Profiles]\ncurrent_profile=Anna\n[Hu";
   const QByteArray profileBytes = kReadable + "a line a person typed\n";
-  ASSERT_TRUE(writeFile(system, systemBytes));
-  ASSERT_TRUE(writeFile(profile, profileBytes));
+  ASSERT_TRUE(writeTestFile(system, systemBytes));
+  ASSERT_TRUE(writeTestFile(profile, profileBytes));
   takeSetAsideSettingsFiles();
 
   EXPECT_EQ(setSettingsPaths(), QStringLiteral("Anna"));

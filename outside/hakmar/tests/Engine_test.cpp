@@ -15,6 +15,7 @@
 
 #include "FakeDesktop.h"
 #include "HostileFiles.h"
+#include "SampleTiming.h"
 #include "ThreadSleep.h"
 #include "hakmar/Hakmar.h"
 #include "platform/Clock.h"
@@ -23,7 +24,6 @@ namespace hakmar {
 namespace {
 
 using Log = std::vector<std::string>;
-constexpr double kFrameMs = 1000.0 / 30.0;
 
 class EngineTest : public ::testing::Test {
  protected:

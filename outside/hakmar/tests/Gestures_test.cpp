@@ -4,11 +4,10 @@
 
 #include "BlinkDetector.h"
 #include "DwellDetector.h"
+#include "SampleTiming.h"
 
 namespace hakmar {
 namespace {
-
-constexpr double kFrameMs = 1000.0 / 30.0;
 
 TEST(BlinkProgress, RunsThroughTheNormalLongAndCancelTimes) {
   const BlinkConfig config{300.0, 1200.0, 2000.0};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ChildExit.h"
+#include "SampleTiming.h"
 #include "TestWindow.h"
 #include "hakmar/HakmarTesting.h"
 #include "platform/Clock.h"
@@ -30,7 +31,6 @@ namespace hakmar {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr double kFrameMs = 1000.0 / 30.0;
 
 // The library as the front end binds it: by name, every entry point looked up.
 struct Api {

@@ -13,6 +13,7 @@
 #include "FrameHandOver.h"
 #include "ImageControl.h"
 #include "Log.h"
+#include "NamedLabel.h"
 #include "TiffClass.h"
 #include "WindowStackEvents.h"
 
@@ -24,12 +25,6 @@ QPushButton* Button(const char* name, const char* text, QWidget* parent) {
   button->setObjectName(name);
   button->setAutoDefault(false);
   return button;
-}
-
-QLabel* Label(const char* name, const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  return label;
 }
 
 ImageControl* ImageFrame(const char* name, QWidget* parent) {
@@ -68,8 +63,8 @@ CCalError::CCalError(const std::string& user, QWidget* parent, const Languages& 
   errorControl_ = ImageFrame("IDC_ErrorImage", this);
 
   auto* images = new QGridLayout;
-  images->addWidget(Label("IDC_txtErrorImage", "Error Image", this), 0, 0);
-  images->addWidget(Label("IDC_txtLiveImage", "Live Image", this), 0, 1);
+  images->addWidget(namedLabel("IDC_txtErrorImage", "Error Image", this), 0, 0);
+  images->addWidget(namedLabel("IDC_txtLiveImage", "Live Image", this), 0, 1);
   images->addWidget(errorControl_, 1, 0);
   images->addWidget(liveControl_, 1, 1);
   images->addWidget(errorFull_, 2, 0);
@@ -80,7 +75,7 @@ CCalError::CCalError(const std::string& user, QWidget* parent, const Languages& 
   buttons->addStretch();
   buttons->addWidget(quit);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Label("IDC_CurrentUser", QString::fromStdString(user), this));
+  layout->addWidget(namedLabel("IDC_CurrentUser", QString::fromStdString(user), this));
   layout->addLayout(images);
   layout->addLayout(buttons);
 

@@ -10,24 +10,19 @@
 
 #include "CalibrationRun.h"
 #include "FrameHandOver.h"
+#include "NamedLabel.h"
 #include "WindowStackEvents.h"
 
 namespace vistrel {
 namespace {
-
-QLabel* Label(const char* name, const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  return label;
-}
 
 QGroupBox* ScoreGroup(const char* groupName, const char* title, const char* labelName,
                       const char* textName, const std::string& text, QWidget* parent) {
   auto* group = new QGroupBox(title, parent);
   group->setObjectName(groupName);
   auto* layout = new QHBoxLayout(group);
-  layout->addWidget(Label(labelName, "Score:", group));
-  layout->addWidget(Label(textName, QString::fromStdString(text), group));
+  layout->addWidget(namedLabel(labelName, "Score:", group));
+  layout->addWidget(namedLabel(textName, QString::fromStdString(text), group));
   return group;
 }
 
@@ -48,7 +43,7 @@ CCalScoring::CCalScoring(const EyeScores& previous, const EyeScores& fresh, cons
                            {"30 +", "IDC_txtPoor", "Poor"}};
   for (int row = 0; row < 4; ++row) {
     table->addWidget(new QLabel(rows[row][0], guidelines), row, 0);
-    table->addWidget(Label(rows[row][1], rows[row][2], guidelines), row, 1);
+    table->addWidget(namedLabel(rows[row][1], rows[row][2], guidelines), row, 1);
   }
 
   auto* done = new QPushButton("Done", this);
@@ -63,7 +58,7 @@ CCalScoring::CCalScoring(const EyeScores& previous, const EyeScores& fresh, cons
   buttons->addWidget(cancel);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Label("IDC_CurrentUser", QString::fromStdString(user), this));
+  layout->addWidget(namedLabel("IDC_CurrentUser", QString::fromStdString(user), this));
   layout->addWidget(ScoreGroup("IDC_grpCurrent", "Current Calibration", "IDC_txtScoreCurrent",
                                "IDC_PreviousScore", ScoreText(previous), this));
   layout->addWidget(ScoreGroup("IDC_grpNew", "New Calibration", "IDC_txtScoreBestNew",

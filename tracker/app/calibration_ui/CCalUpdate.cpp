@@ -16,14 +16,14 @@
 #include "CalibrationBias.h"
 #include "EyeCodes.h"
 #include "FrameHandOver.h"
+#include "NamedLabel.h"
 #include "WindowStackEvents.h"
 
 namespace vistrel {
 namespace {
 
-QLabel* Label(const char* name, const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
+QLabel* wrappedLabel(const char* name, const QString& text, QWidget* parent) {
+  QLabel* label = namedLabel(name, text, parent);
   label->setWordWrap(true);
   return label;
 }
@@ -38,22 +38,23 @@ CCalUpdate::CCalUpdate(CalibrationEngine& engine, const UserCalibrations& calibr
   auto* instructions = new QGroupBox("Instructions", this);
   instructions->setObjectName("IDC_grpInstructions");
   auto* lines = new QVBoxLayout(instructions);
-  lines->addWidget(Label("IDC_txtInstructions1",
-                         "\u00b7 Stare at the center of the target.  Allow the cursor to drift "
-                         "wherever it will.  Do not try to force it to the center of the target.",
-                         instructions));
-  lines->addWidget(Label("IDC_txtInstructions2",
-                         "\u00b7 Perform a mouse click while staring at the center of the "
-                         "target. You may repeat this step as often as you wish.",
-                         instructions));
   lines->addWidget(
-      Label("IDC_txtInstructions3", "\u00b7 Click on the \"OK\" button.", instructions));
+      wrappedLabel("IDC_txtInstructions1",
+                   "\u00b7 Stare at the center of the target.  Allow the cursor to drift "
+                   "wherever it will.  Do not try to force it to the center of the target.",
+                   instructions));
+  lines->addWidget(wrappedLabel("IDC_txtInstructions2",
+                                "\u00b7 Perform a mouse click while staring at the center of the "
+                                "target. You may repeat this step as often as you wish.",
+                                instructions));
+  lines->addWidget(
+      wrappedLabel("IDC_txtInstructions3", "\u00b7 Click on the \"OK\" button.", instructions));
   auto* ok = new QPushButton("OK", this);
   ok->setObjectName("IDC_MyOk");
   ok->setAutoDefault(false);
 
   auto* bottom = new QHBoxLayout;
-  bottom->addWidget(Label("IDC_CurrentUser", QString::fromStdString(user), this));
+  bottom->addWidget(wrappedLabel("IDC_CurrentUser", QString::fromStdString(user), this));
   bottom->addStretch();
   bottom->addWidget(ok);
   auto* layout = new QVBoxLayout(this);
