@@ -4,10 +4,19 @@
 # developers share keeps its hits).
 # Debug information is written as line tables only (-g1): backtraces and sanitizer reports still
 # name every function, file and line; what is left out (local variables, types) is about a
-# quarter of GCC's CPU time at -O2.
-option(MORVANE_FAST_CI_BUILD "Line-table debug information only, for the test command" OFF)
+# quarter of GCC's CPU time at -O2. The sources of each target are compiled as a unity build
+# (below).
+option(MORVANE_FAST_CI_BUILD
+  "Line-table debug information only and a unity build, for the test command" OFF)
 if(MORVANE_FAST_CI_BUILD)
   add_compile_options(-g1)
+  # A unity build in batches of 8 (see below), unless the configure line chose otherwise.
+  if(NOT DEFINED CACHE{CMAKE_UNITY_BUILD})
+    set(CMAKE_UNITY_BUILD ON)
+  endif()
+  if(NOT DEFINED CACHE{CMAKE_UNITY_BUILD_BATCH_SIZE})
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  endif()
 endif()
 
 # With CMAKE_UNITY_BUILD on, several sources of a target are compiled as one file, so the headers
