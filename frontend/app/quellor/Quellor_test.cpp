@@ -21,6 +21,7 @@
 #include "ChildProcess.h"
 #include "CursorScreen.h"
 #include "QuellorArguments.h"
+#include "ScopedEnvironment.h"
 #include "TestWindow.h"
 #include "platform/x11/CursorHiding.h"
 
@@ -123,10 +124,9 @@ class QuellorProgramTest : public ::testing::Test {
     char folder[] = "/tmp/quellor-test-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     data_ = folder;
-    setenv("MORVANE_DATA_DIR", data_.c_str(), 1);
+    environment_.set("MORVANE_DATA_DIR", data_.c_str());
   }
   void TearDown() override {
-    unsetenv("MORVANE_DATA_DIR");
     std::error_code ignored;
     fs::remove_all(data_, ignored);
   }
@@ -142,6 +142,10 @@ class QuellorProgramTest : public ::testing::Test {
            std::string::npos;
   }
   fs::path data_;
+  // What a test sets for the Quellor it starts (its data folder, a private display) is put back
+  // as it was when the test ends: run whole, a later test's Quellor must not meet a display that
+  // has gone, or another program's that it took over.
+  platform::testing::ScopedEnvironment environment_;
 };
 
 TEST_F(QuellorProgramTest, AWrongCommandLineEndsWithTheUsageAndRunsNothing) {
@@ -229,8 +233,10 @@ TEST_F(QuellorProgramTest, AFrontEndKilledTheMomentItStartedQuellorIsJudgedByWha
           << log();
       EXPECT_NE(log().find(c.logged), std::string::npos) << log();
       if (std::string(c.said) == "hidden\n") {
-        EXPECT_NE(log().find("connection"), std::string::npos)
-            << "Quellor did not look for connections that keep the cursor hidden:\n"
+        // Asked on this test's display, where the front end never connected.
+        EXPECT_NE(log().find("the X server holds no connection of pid"), std::string::npos)
+            << "Quellor did not ask the X server of $DISPLAY for connections that keep the "
+               "cursor hidden:\n"
             << log();
       }
     }
@@ -267,7 +273,7 @@ TEST_F(QuellorProgramTest, AConnectionOfTheDeadFrontEndThatAnotherProcessKeptIsC
   close(report[0]);
   ASSERT_TRUE(screen.waitForCursorDrawn(false, 10'000)) << "waited for the cursor to go";
 
-  setenv("DISPLAY", screen.name().c_str(), 1);
+  environment_.set("DISPLAY", screen.name().c_str());
   platform::testing::ChildProcess quellor(kQuellor, {std::to_string(frontEnd)});
   ASSERT_TRUE(quellor.send("hidden"));
   ASSERT_TRUE(platform::testing::pollUntil([&] { return watching(frontEnd); }, 10s))
