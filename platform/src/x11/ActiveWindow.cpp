@@ -31,7 +31,11 @@ WindowId activeWindow(X11Display& display) {
   if (windowManagerRunning(display)) {
     const auto active =
         readLongItem(display, display.rootWindow(), display.atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);
-    return active ? static_cast<WindowId>(*active) : kNoWindow;
+    // A window manager may leave the property naming a window that has gone (openbox does when
+    // the last window closes), and the X server gives a gone window's id to the next client that
+    // connects: the window named counts only while the window manager manages it.
+    if (!active || !hasWmState(display, static_cast<Window>(*active))) return kNoWindow;
+    return static_cast<WindowId>(*active);
   }
   return focusedTopLevel(display);
 }

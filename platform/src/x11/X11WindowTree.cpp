@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11ErrorTrap.h"
 
 namespace platform {
 namespace {
@@ -26,10 +26,6 @@ bool hasProperty(X11Display& display, Window window, Atom property) {
                          &format, &count, &bytesAfter, &data);
   if (data != nullptr) XFree(data);
   return status == Success && trap.errorCode() == 0 && type != None;
-}
-
-bool hasWmState(X11Display& display, Window window) {
-  return hasProperty(display, window, display.atom("WM_STATE"));
 }
 
 bool hasTitle(X11Display& display, Window window) {
@@ -74,6 +70,10 @@ Window findBelow(X11Display& display, Window window, int depth,
 }
 
 }  // namespace
+
+bool hasWmState(X11Display& display, Window window) {
+  return hasProperty(display, window, display.atom("WM_STATE"));
+}
 
 std::optional<XWindowAttributes> windowAttributes(X11Display& display, Window window) {
   if (!display.isOpen() || window == None) return std::nullopt;

@@ -17,6 +17,10 @@ std::optional<XWindowAttributes> windowAttributes(X11Display& display, Window wi
 // The window's children, bottom of the stack first. Empty when the window is gone.
 std::optional<std::vector<Window>> childrenOf(X11Display& display, Window window);
 
+// True when the window carries WM_STATE, as a window manager marks each client window it
+// manages. False for a window that is gone, or one it has not taken over yet.
+bool hasWmState(X11Display& display, Window window);
+
 // The client window of a child of the root: the child itself when it carries WM_STATE, else
 // its first descendant that does (the application window inside a window manager's frame);
 // when none does (no window manager, or one that has not yet marked a window it is taking

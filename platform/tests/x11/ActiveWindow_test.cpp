@@ -3,7 +3,11 @@
 // window under openbox and on a bare server alike.
 #include "platform/x11/ActiveWindow.h"
 
+#include <X11/Xatom.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "PrivateXServer.h"
 #include "TestWindow.h"
@@ -49,6 +53,49 @@ TEST(ActiveWindowTest, AWindowThatIsGoneCannotBeMadeActive) {
   window.destroy();
   EXPECT_EQ(activateWindow(display, id), X11Result::NoSuchWindow);
   EXPECT_EQ(activateWindow(display, kNoWindow), X11Result::NoSuchWindow);
+}
+
+// The windows the window manager manages (its _NET_CLIENT_LIST); empty when it lists none.
+std::vector<Window> managedWindows(X11Display& display) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long bytesAfter = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display.native(), DefaultRootWindow(display.native()),
+                     XInternAtom(display.native(), "_NET_CLIENT_LIST", False), 0, 4096, False,
+                     XA_WINDOW, &type, &format, &count, &bytesAfter, &data);
+  std::vector<Window> windows;
+  if (data != nullptr && format == 32) {
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    windows.assign(items, items + count);
+  }
+  if (data != nullptr) XFree(data);
+  return windows;
+}
+
+// Openbox leaves _NET_ACTIVE_WINDOW naming the last active window after it has gone, and the X
+// server hands a gone window's id to the next program that connects: a new window of that id,
+// not yet placed, would count as active and be measured where it does not stay.
+TEST(ActiveWindowTest, AWindowThatHasGoneIsNoLongerActive) {
+  X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  X11Display program;
+  x11test::TestWindow window(program.native());
+  const WindowId id = window.id();
+  ASSERT_TRUE(window.mapAndWait());
+  ASSERT_TRUE(becomesActive(display, id)) << "the window never became active";
+
+  window.destroy();
+  EXPECT_NE(activeWindow(display), id) << "the window is gone";
+  EXPECT_TRUE(platform::testing::pollUntil(
+      "the window manager to let go of the gone window",
+      [&] {
+        const std::vector<Window> managed = managedWindows(display);
+        return std::find(managed.begin(), managed.end(), id) == managed.end();
+      },
+      std::chrono::seconds(10)));
+  EXPECT_NE(activeWindow(display), id) << "the window manager let go of the window";
 }
 
 // Asks the window, which takes part in the WM_DELETE_WINDOW protocol, to close; true when it
@@ -128,6 +175,11 @@ TEST_F(BareServerTest, TheStalePropertiesOfAWindowManagerThatHasGoneAreIgnored) 
                     XInternAtom(display_.native(), "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW,
                     32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
     const Window active = claimedActive.id();
+    // A window it manages carries WM_STATE (normal, no icon window).
+    const Atom wmState = XInternAtom(display_.native(), "WM_STATE", False);
+    const long normal[] = {NormalState, None};
+    XChangeProperty(display_.native(), active, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(normal), 2);
     XChangeProperty(display_.native(), root,
                     XInternAtom(display_.native(), "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&active), 1);

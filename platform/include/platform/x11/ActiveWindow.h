@@ -12,8 +12,10 @@ namespace platform {
 class X11Display;
 
 // The active top-level client window: the window manager's _NET_ACTIVE_WINDOW when a
-// window manager runs; otherwise the top-level client window that holds the input focus.
-// kNoWindow when nothing is active or there is no display.
+// window manager runs, while that window is one the window manager manages (not one that has
+// gone, nor a new window with a gone one's id that it has not taken over yet); otherwise the
+// top-level client window that holds the input focus. kNoWindow when nothing is active or there
+// is no display.
 WindowId activeWindow(X11Display& display);
 
 // Asks for the window to become active. With a window manager that supports _NET_ACTIVE_WINDOW
