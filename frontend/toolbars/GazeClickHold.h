@@ -6,7 +6,9 @@
 // person who keeps looking at the same place would select that button unasked. While a hold is
 // on, gestures near the point where the gaze rested count only as looks; the hold ends once the
 // gaze has been at least the given distance away from that point (the width of a button, so the
-// person has plainly looked elsewhere), or when the toolbar hides.
+// person has plainly looked elsewhere), or when the toolbar hides. The distance is that between
+// the points as the caller places them: the gaze as the eyes moved, a pointer click where the
+// pointer can be.
 #pragma once
 
 #include <QPoint>
@@ -26,8 +28,13 @@ class GazeClickHold {
 
   // Whether a gesture at `gaze` may act; a gaze far enough from the held point ends the hold.
   bool letsClickThrough(QPoint gaze) {
+    return letsClickThrough(gaze, [](QPoint point) { return point; });
+  }
+  // The same with both points first placed by `place` (onto the screen, say).
+  template <typename Place>
+  bool letsClickThrough(QPoint at, Place place) {
     if (!point_) return true;
-    const QPoint away = gaze - *point_;
+    const QPoint away = place(at) - place(*point_);
     const qint64 squared = qint64(away.x()) * away.x() + qint64(away.y()) * away.y();
     if (squared >= qint64(distancePix_) * distancePix_) point_.reset();
     return !point_;

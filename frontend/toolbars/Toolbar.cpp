@@ -359,7 +359,7 @@ void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
     }
     holdAtNextGaze_ = false;
     // A gaze that leaves the held place while the toolbar slides in ends the hold as well.
-    if (clickHold_.isHolding()) clickHoldLetsThrough(pos);
+    if (clickHold_.isHolding()) clickHoldLetsGazeThrough(pos);
   }
   if (animating_) return;
   if (HotSpot* spot = hotSpot_.data()) spotFlag_ = spot->stateFlag();
@@ -372,7 +372,9 @@ void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
   if (!isVisible()) return;
   // A key or switch the person presses acts at once; the pointer and the gaze wait.
   const bool heldSource = source == HAKMAR_SOURCE_EYE || source == HAKMAR_SOURCE_MOUSE;
-  const bool clickThrough = leaving_ || clickHoldLetsThrough(pos) || !heldSource;
+  const bool clickThrough = leaving_ || !heldSource ||
+                            (source == HAKMAR_SOURCE_EYE ? clickHoldLetsGazeThrough(pos)
+                                                         : clickHoldLetsPointerThrough(pos));
   if (geometry().contains(pos) || spotFlag_) {
     if (!leaving_) lastLook_ = pos;
     emit hoverTimerStop();
@@ -409,12 +411,14 @@ void Toolbar::holdClicksWhereTheGazeRests() {
 }
 
 void Toolbar::holdClicksAt(QPoint point, int distancePix) {
-  clickHold_.holdAt(onScreen(point), distancePix);
+  clickHold_.holdAt(point, distancePix);
   qApp->installEventFilter(this);
 }
 
-bool Toolbar::clickHoldLetsThrough(QPoint pos) {
-  return clickHold_.letsClickThrough(onScreen(pos));
+bool Toolbar::clickHoldLetsGazeThrough(QPoint pos) { return clickHold_.letsClickThrough(pos); }
+
+bool Toolbar::clickHoldLetsPointerThrough(QPoint pos) {
+  return clickHold_.letsClickThrough(pos, [this](QPoint point) { return onScreen(point); });
 }
 
 QPoint Toolbar::onScreen(QPoint pos) const {
@@ -436,7 +440,7 @@ bool Toolbar::eventFilter(QObject* watched, QEvent* event) {
   const auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
   const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-  if (clickHoldLetsThrough(at)) return false;
+  if (clickHoldLetsPointerThrough(at)) return false;
   qDebug() << "  a click where the gaze rested as the toolbar came only looks" << at;
   return true;
 }

@@ -14,10 +14,13 @@
 // gesture near where the gaze rests only looks until the person has looked elsewhere: a button
 // the change put there is never selected unasked (GazeClickHold). So it is when the toolbar
 // slides in: the person's gaze still rests beyond the edge, where the hook library's dwell
-// clicks the screen's edge, and the first button slides in under it. Points are taken on the
-// screen (a gaze beyond the edge counts as the edge, as its cursor and clicks do). While such a
-// hold is on, a dwell or blink there, and a pointer click there (the hook library's click of a
-// dwell that began before the toolbar came), only look; a key or switch gesture still acts.
+// clicks the screen's edge, and the first button slides in under it. A pointer click is measured
+// on the screen (the held gaze beyond the edge counts as the edge, as its cursor and clicks do);
+// the gaze is measured where the eyes looked, so a look from beyond the edge at the middle of the
+// button there has travelled more than half a button also when the tracker places it a little
+// short of the middle. While such a hold is on, a dwell or blink there, and a pointer click there
+// (the hook library's click of a dwell that began before the toolbar came), only look; a key or
+// switch gesture still acts.
 //
 // A locked toolbar stays shown: every way the toolbar hides itself (auto-hide, the delay after a
 // button's click, another hot spot looked at, animateHide) asks for the lock first, also at the
@@ -212,10 +215,12 @@ class Toolbar : public QWidget {
   // brought the toolbar out may reach this window only after it showed), when that is beyond
   // the edge.
   void holdClicksWhereTheGazeRests();
-  // Holds clicks around `point` (kept on the screen) until the gaze is `distancePix` away.
+  // Holds clicks around `point` until the gaze is `distancePix` away.
   void holdClicksAt(QPoint point, int distancePix);
-  // Whether a gesture or pointer click at `pos` may act now (see GazeClickHold).
-  bool clickHoldLetsThrough(QPoint pos);
+  // Whether a gesture of the gaze at `pos` may act now (see GazeClickHold).
+  bool clickHoldLetsGazeThrough(QPoint pos);
+  // Whether a pointer click at `pos`, or a gesture of another source at the pointer, may act now.
+  bool clickHoldLetsPointerThrough(QPoint pos);
   QPoint onScreen(QPoint pos) const;
 
   QColor baseColor_{200, 200, 200, 255};

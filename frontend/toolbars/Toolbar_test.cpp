@@ -276,69 +276,89 @@ class ReleasesOn : public QObject {
   const QWidget& window_;
 };
 
+// A toolbar opened by a gaze that rests beyond the edge, where its first button slides in.
+class ToolbarSlideInTest : public ToolbarTest {
+ protected:
+  // Finds the button at the edge (opening the toolbar once and putting it away again), then rests
+  // the gaze `beyondPix` beyond the edge at that button's height and opens the toolbar under it.
+  // An empty text when the toolbar stands shown, else what went wrong.
+  std::string openUnderGazeBeyondTheEdge(int beyondPix) {
+    if (!display_.isOpen()) return "no X display";
+    if (!input_.isAvailable()) return "no XTest on the display";
+    // The pointer starts away from the edge, wherever an earlier test in this process left it.
+    if (input_.moveCursorTo({screen_.center().x(), screen_.center().y()}) !=
+        platform::X11Result::Ok) {
+      return "the pointer could not be moved to the middle of the screen";
+    }
+    linkAndPlace();
+    if (std::string shown = openAndWaitShown(); !shown.empty()) return shown;
+    for (RavixToolbarRow* each : tab_->getRows()) {
+      for (RavixWidget* button : each->getWidgets()) {
+        const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+        if (!edgeButton_ && button->isVisible() &&
+            at.left() < screen_.left() + button->width() / 2) {
+          edgeButton_ = button;
+          edgeButtonAt_ = at;
+        }
+      }
+    }
+    if (!edgeButton_) return "no button stands at the edge";
+    toolbar_->animateHide();
+    if (!waitGoneFromScreen()) return "the toolbar did not go";
+    restingGaze_ = QPoint(screen_.left() - beyondPix, edgeButtonAt_.center().y());
+    look(restingGaze_, 0.0, HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE);
+    return openAndWaitShown();
+  }
+
+  void look(QPoint at, qreal progress, Hakmar_Action action, Hakmar_Source source) {
+    toolbar_->handleHook(at, progress, HAKMAR_EVENT_DWELL, VKeyCode{}, action, source,
+                         HAKMAR_FLAG_ON_THIS_PROCESS);
+  }
+
+  // The action the buttons were handed with the completion of a dwell (or key) at `at`.
+  Hakmar_Action completedAt(QPoint at, Hakmar_Source source) {
+    QSignalSpy passed(toolbar_.get(), &Toolbar::passOnHook);
+    look(at, -100.0, DO_LEFT_CLICK, source);
+    look(at, 100.0, DO_LEFT_CLICK, source);
+    return passed.isEmpty() ? HAKMAR_NO_ACTION : passed.last().at(4).value<Hakmar_Action>();
+  }
+
+  // Clicks the left button at the edge pixel of the edge button, for real; false when the click
+  // never reached the toolbar.
+  bool clickAtTheEdge() {
+    const platform::PixelPoint edgePixel{edgeButtonAt_.left(), edgeButtonAt_.center().y()};
+    const platform::ButtonStep click[] = {{platform::MouseButton::Left, true},
+                                          {platform::MouseButton::Left, false}};
+    ReleasesOn releases(*toolbar_);
+    return input_.sendButtons(edgePixel, click) == platform::X11Result::Ok &&
+           processEventsUntil([&] { return releases.count > 0; }, kWaitMs);
+  }
+
+  platform::SyntheticInput input_{display_};
+  RavixWidget* edgeButton_ = nullptr;
+  QRect edgeButtonAt_;
+  QPoint restingGaze_;
+};
+
 // The person looks beyond the edge to bring the toolbar out and keeps resting their gaze there:
 // the button at the edge slides in under it (the hook library keeps the cursor and its clicks on
 // the screen, at the edge). Neither a dwell that drifts onto that button nor the hook library's
 // click of a dwell begun before the toolbar came selects it; a key still does, and so does a
 // dwell or click once the person has looked elsewhere and comes back to the button.
-TEST_F(ToolbarTest, AButtonThatSlidesInUnderTheRestingGazeActsOnlyOnceTheGazeHasLeftIt) {
-  ASSERT_TRUE(display_.isOpen()) << "no X display";
-  platform::SyntheticInput input(display_);
-  ASSERT_TRUE(input.isAvailable()) << "no XTest on the display";
-  // The pointer starts away from the edge, wherever an earlier test in this process left it.
-  ASSERT_EQ(input.moveCursorTo({screen_.center().x(), screen_.center().y()}),
-            platform::X11Result::Ok);
-  linkAndPlace();
-  // Where the buttons stand: opened once and put away again.
-  std::string shown = openAndWaitShown();
-  ASSERT_TRUE(shown.empty()) << shown;
-  RavixWidget* first = nullptr;
-  for (RavixToolbarRow* each : tab_->getRows()) {
-    for (RavixWidget* button : each->getWidgets()) {
-      const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
-      if (!first && button->isVisible() && at.left() < screen_.left() + button->width() / 2) {
-        first = button;
-      }
-    }
-  }
-  ASSERT_NE(first, nullptr) << "no button stands at the edge";
-  const QRect firstAt(first->mapToGlobal(QPoint(0, 0)), first->size());
-  toolbar_->animateHide();
-  ASSERT_TRUE(waitGoneFromScreen()) << "the toolbar did not go";
-
-  const auto look = [&](QPoint at, qreal progress, Hakmar_Action action, Hakmar_Source source) {
-    toolbar_->handleHook(at, progress, HAKMAR_EVENT_DWELL, VKeyCode{}, action, source,
-                         HAKMAR_FLAG_ON_THIS_PROCESS);
-  };
-  QSignalSpy passed(toolbar_.get(), &Toolbar::passOnHook);
-  // The action the buttons were handed with the completion of a dwell (or key) at `at`.
-  const auto completedAt = [&](QPoint at, Hakmar_Source source) {
-    passed.clear();
-    look(at, -100.0, DO_LEFT_CLICK, source);
-    look(at, 100.0, DO_LEFT_CLICK, source);
-    return passed.isEmpty() ? HAKMAR_NO_ACTION : passed.last().at(4).value<Hakmar_Action>();
-  };
-  const QPoint beyondEdge(screen_.left() - 10, firstAt.center().y());
-  look(beyondEdge, 0.0, HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE);
-  shown = openAndWaitShown();
+TEST_F(ToolbarSlideInTest, AButtonThatSlidesInUnderTheRestingGazeActsOnlyOnceTheGazeHasLeftIt) {
+  const std::string shown = openUnderGazeBeyondTheEdge(10);
   ASSERT_TRUE(shown.empty()) << shown;
 
-  const QPoint driftedOn(firstAt.left() + 2, firstAt.center().y());
+  const QPoint driftedOn(edgeButtonAt_.left() + 2, edgeButtonAt_.center().y());
   EXPECT_EQ(completedAt(driftedOn, HAKMAR_SOURCE_EYE), HAKMAR_NO_ACTION)
       << "a dwell of the resting gaze selected the button that slid in under it";
-  EXPECT_EQ(completedAt(beyondEdge, HAKMAR_SOURCE_EYE), HAKMAR_NO_ACTION)
+  EXPECT_EQ(completedAt(restingGaze_, HAKMAR_SOURCE_EYE), HAKMAR_NO_ACTION)
       << "a dwell beyond the edge selected the button that slid in under it";
   EXPECT_EQ(completedAt(driftedOn, HAKMAR_SOURCE_KEYBOARD), DO_LEFT_CLICK)
       << "a key the person pressed did not act";
 
-  QSignalSpy selected(first, &RavixWidget::gotSelected);
-  const platform::PixelPoint edgePixel{firstAt.left(), firstAt.center().y()};
-  const platform::ButtonStep click[] = {{platform::MouseButton::Left, true},
-                                        {platform::MouseButton::Left, false}};
-  ReleasesOn releases(*toolbar_);
-  ASSERT_EQ(input.sendButtons(edgePixel, click), platform::X11Result::Ok);
-  ASSERT_TRUE(processEventsUntil([&] { return releases.count > 0; }, kWaitMs))
-      << "the click at the edge never reached the toolbar";
+  QSignalSpy selected(edgeButton_, &RavixWidget::gotSelected);
+  ASSERT_TRUE(clickAtTheEdge()) << "the click at the edge never reached the toolbar";
   EXPECT_TRUE(selected.isEmpty())
       << "the hook library's click where the gaze rested as the toolbar came selected the button";
 
@@ -346,9 +366,32 @@ TEST_F(ToolbarTest, AButtonThatSlidesInUnderTheRestingGazeActsOnlyOnceTheGazeHas
   look(screen_.center(), 0.0, HAKMAR_NO_ACTION, HAKMAR_SOURCE_EYE);
   EXPECT_EQ(completedAt(driftedOn, HAKMAR_SOURCE_EYE), DO_LEFT_CLICK)
       << "a dwell on the button after looking elsewhere did not act";
-  ASSERT_EQ(input.sendButtons(edgePixel, click), platform::X11Result::Ok);
+  ASSERT_TRUE(clickAtTheEdge()) << "the second click at the edge never reached the toolbar";
   EXPECT_TRUE(processEventsUntil([&] { return !selected.isEmpty(); }, kWaitMs))
       << "a click on the button after the gaze had left it did not select it";
+}
+
+// The gaze that opened the toolbar rested well beyond the edge; the person then looks at the
+// middle of the button that came there, which the tracker places a little short of the middle,
+// towards the edge. The eyes have moved by far more than half a button: the dwell selects. The
+// hook library's click at the edge, where the pointer stays while the gaze rests beyond it, is
+// still held until then.
+TEST_F(ToolbarSlideInTest, ALookFromBeyondTheEdgeAtTheButtonThereActsThoughPlacedShortOfItsMiddle) {
+  const std::string shown = openUnderGazeBeyondTheEdge(60);
+  ASSERT_TRUE(shown.empty()) << shown;
+
+  QSignalSpy selected(edgeButton_, &RavixWidget::gotSelected);
+  ASSERT_TRUE(clickAtTheEdge()) << "the click at the edge never reached the toolbar";
+  EXPECT_TRUE(selected.isEmpty())
+      << "the hook library's click at the edge, under the gaze resting beyond it, selected the "
+         "button that slid in there";
+
+  const QPoint shortOfTheMiddle(edgeButtonAt_.center().x() - edgeButtonAt_.width() / 6,
+                                edgeButtonAt_.center().y() - 3);
+  EXPECT_EQ(completedAt(shortOfTheMiddle, HAKMAR_SOURCE_EYE), DO_LEFT_CLICK)
+      << "a dwell on the button after a look from " << restingGaze_.x() << " px to "
+      << shortOfTheMiddle.x() << " px (the button spans " << edgeButtonAt_.left() << " to "
+      << edgeButtonAt_.right() << ") was held as if the gaze still rested where it came";
 }
 
 TEST_F(ToolbarTest, OnceGoneItOpensAgainOnTheNextLookBeyondTheEdge) {
