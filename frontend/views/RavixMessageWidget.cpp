@@ -23,6 +23,7 @@ void RavixMessageWidget::showMessage(const QString& text) {
   message_ = text;
   // A click begun before this message was shown was not meant for it.
   clickBegunOnBanner_ = false;
+  mouseClickEndedBeforeItsPress_ = false;
   show();
   // A mouse click is reported by the hook library only at its release: its press is seen here,
   // where the banner's window takes it.
@@ -34,7 +35,7 @@ void RavixMessageWidget::showMessage(const QString& text) {
   repaint();
 }
 
-void RavixMessageWidget::handleHook(QPoint pos, qreal progress, Hakmar_Event, VKeyCode,
+void RavixMessageWidget::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode,
                                     Hakmar_Action action, Hakmar_Source source, Hakmar_Flags) {
   if (!isVisible() || action == HAKMAR_NO_ACTION) return;
   const bool onBanner = screenRectOf(*this).contains(pos);
@@ -43,7 +44,13 @@ void RavixMessageWidget::handleHook(QPoint pos, qreal progress, Hakmar_Event, VK
     clickBegunOnBanner_ = onBanner;
     return;
   }
-  if (!clickBegunOnBanner_ || !onBanner) return;
+  if (!onBanner) return;
+  if (!clickBegunOnBanner_) {
+    // The hook thread's report of a mouse click's release can be handled before Qt hands this
+    // widget the press on its window (a busy machine): that press decides when it comes.
+    if (eventType == HAKMAR_EVENT_MOUSE_CLICK) mouseClickEndedBeforeItsPress_ = true;
+    return;
+  }
   qDebug() << "void __thiscall RavixMessageWidget::handleHook(...)" << pos << progress << action
            << source;
   clickBegunOnBanner_ = false;
@@ -52,7 +59,14 @@ void RavixMessageWidget::handleHook(QPoint pos, qreal progress, Hakmar_Event, VK
 
 bool RavixMessageWidget::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress) {
-    clickBegunOnBanner_ = true;
+    if (mouseClickEndedBeforeItsPress_ && isVisible()) {
+      qDebug() << "void __thiscall RavixMessageWidget::eventFilter(...) the press of a click "
+                  "whose release came first";
+      mouseClickEndedBeforeItsPress_ = false;
+      hide();
+    } else {
+      clickBegunOnBanner_ = true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

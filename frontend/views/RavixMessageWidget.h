@@ -8,9 +8,12 @@
 // just pressed, eyes just closed) and later its completion; a mouse click it reports only at its
 // release, and the banner sees its press on its own window: a gaze merely resting on the banner
 // leaves it up to be read, and a click begun before the banner came up (the very click that asked
-// for the message, say) does not take it away before it is seen. While shown the banner takes the
-// clicks on it: a click meant to dismiss it never reaches the window below. Hidden, it is off the
-// screen and takes nothing. It never takes the keyboard focus. An empty message shows the grey
+// for the message, say) does not take it away before it is seen. The press and the release of a
+// mouse click come by two ways (Qt's window events, the hook thread's queued report), and a busy
+// machine may hand over the release first: a mouse click whose release on the shown banner came
+// before any press on it dismisses the banner when that press arrives. While shown the banner takes
+// the clicks on it: a click meant to dismiss it never reaches the window below. Hidden, it is off
+// the screen and takes nothing. It never takes the keyboard focus. An empty message shows the grey
 // layer alone; a long one is wrapped and made smaller to fit (BannerText), so no text changes
 // the banner's size or reaches beyond it.
 //
@@ -56,6 +59,9 @@ class RavixMessageWidget : public QWidget {
   // The last gesture began on the shown banner (a begun gesture reported by the hook library, or
   // a mouse button pressed on the banner's window).
   bool clickBegunOnBanner_ = false;
+  // The hook library reported a mouse click released on the shown banner before any press on its
+  // window: the press that arrives next is that click's, and dismisses the banner.
+  bool mouseClickEndedBeforeItsPress_ = false;
   bool watchingPresses_ = false;
 };
 

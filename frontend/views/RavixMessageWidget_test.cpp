@@ -77,6 +77,8 @@ TEST(RavixMessageWidgetTest, OnlyAClickBegunAndCompletedOnTheShownBannerDismisse
                             true};
   const Event buttonReleased{on, kHakmarProgressEnded, HAKMAR_EVENT_MOUSE_CLICK, DO_LEFT_CLICK,
                              HAKMAR_SOURCE_MOUSE};
+  const Event buttonReleasedAway{away, kHakmarProgressEnded, HAKMAR_EVENT_MOUSE_CLICK,
+                                 DO_LEFT_CLICK, HAKMAR_SOURCE_MOUSE};
   struct Case {
     const char* name;
     std::vector<Event> beforeShown;
@@ -114,6 +116,15 @@ TEST(RavixMessageWidgetTest, OnlyAClickBegunAndCompletedOnTheShownBannerDismisse
       {"a mouse button pressed before this message came up",
        {buttonPressed},
        {buttonReleased},
+       false},
+      // The hook thread's report of the release handled before Qt hands over the press.
+      {"a mouse click whose press comes after its release",
+       {},
+       {buttonReleased, buttonPressed},
+       true},
+      {"a mouse click released away whose press comes after",
+       {},
+       {buttonReleasedAway, buttonPressed},
        false},
       {"a second click after one begun before",
        {buttonPressed},
