@@ -186,8 +186,14 @@ TEST_F(HubBannerTest, AClickAwayFromTheBannerLeavesItShown) {
   // The banner over the top left corner of the screen only; the window below is outside it.
   ASSERT_TRUE(showBanner(QString()));
   banner().setGeometry(QRect(hub_->desktopRect().topLeft(), QSize(200, 150)));
+  // Qt sends the new size on its own connection: a click sent before the X server took it would
+  // still land on the banner.
+  const QPoint point = below().geometry().center();
+  ASSERT_TRUE(processEventsUntil([&] { return screenColourAt(point) == Qt::white; }, kWaitMs))
+      << "waited 10 s for the smaller banner to uncover the window below; the screen shows "
+      << describe(screenColourAt(point));
   actions_.clear();
-  clickAt(below().geometry().center());
+  clickAt(point);
   ASSERT_TRUE(
       processEventsUntil([&] { return !actions_.empty() && !below().presses.empty(); }, kWaitMs))
       << "waited 10 s for the click away from the banner to reach the Hub and the window";
