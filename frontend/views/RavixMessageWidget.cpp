@@ -1,6 +1,7 @@
 // The message banner.
 #include "RavixMessageWidget.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QPainter>
@@ -21,6 +22,9 @@ RavixMessageWidget::RavixMessageWidget(QWidget* parent)
 void RavixMessageWidget::showMessage(const QString& text) {
   qDebug() << "void __thiscall RavixMessageWidget::showMessage(class QString)" << text;
   message_ = text;
+  // The hook library's reports already queued for the banner came before this message: handled
+  // now, they are judged as before it, not as gestures begun on it.
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
   // A click begun before this message was shown was not meant for it.
   clickBegunOnBanner_ = false;
   mouseClickEndedBeforeItsPress_ = false;

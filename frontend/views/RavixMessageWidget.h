@@ -34,7 +34,8 @@ class RavixMessageWidget : public QWidget {
  public:
   explicit RavixMessageWidget(QWidget* parent = nullptr);
 
-  // Stores the text, shows the banner and repaints it at once.
+  // Stores the text, shows the banner and repaints it at once. Hook reports already queued for
+  // the banner are handled first, as gestures made before this message.
   void showMessage(const QString& text);
   QString message() const { return message_; }
 

@@ -65,6 +65,8 @@ TEST(RavixMessageWidgetTest, OnlyAClickBegunAndCompletedOnTheShownBannerDismisse
     // Not a hook event: the mouse button goes down on the banner's window (the hook library
     // reports a mouse click only at its release).
     bool pressOnWindow = false;
+    // Posted to the banner as the hook thread's queued signal does, not handled yet.
+    bool queued = false;
   };
   const Event dwellBegins{on, kHakmarProgressNone, HAKMAR_EVENT_DWELL, DO_LEFT_CLICK,
                           HAKMAR_SOURCE_EYE};
@@ -77,6 +79,8 @@ TEST(RavixMessageWidgetTest, OnlyAClickBegunAndCompletedOnTheShownBannerDismisse
                             true};
   const Event buttonReleased{on, kHakmarProgressEnded, HAKMAR_EVENT_MOUSE_CLICK, DO_LEFT_CLICK,
                              HAKMAR_SOURCE_MOUSE};
+  Event dwellBeginsQueued = dwellBegins;
+  dwellBeginsQueued.queued = true;
   const Event buttonReleasedAway{away, kHakmarProgressEnded, HAKMAR_EVENT_MOUSE_CLICK,
                                  DO_LEFT_CLICK, HAKMAR_SOURCE_MOUSE};
   struct Case {
@@ -113,6 +117,10 @@ TEST(RavixMessageWidgetTest, OnlyAClickBegunAndCompletedOnTheShownBannerDismisse
       {"a dwell begun away from it", {}, {dwellBeginsAway, dwellClicks}, false},
       // The click that asked for the message completes after the banner came up.
       {"a dwell begun before this message came up", {dwellBegins}, {dwellClicks}, false},
+      {"a dwell begun before this message came up, its report still queued",
+       {dwellBeginsQueued},
+       {dwellClicks},
+       false},
       {"a mouse button pressed before this message came up",
        {buttonPressed},
        {buttonReleased},
@@ -140,11 +148,20 @@ TEST(RavixMessageWidgetTest, OnlyAClickBegunAndCompletedOnTheShownBannerDismisse
         QTest::mousePress(banner.windowHandle(), Qt::LeftButton, {}, e.pos);
         return;
       }
-      banner.handleHook(e.pos, e.progress, e.eventType, 0, e.action, e.source, HAKMAR_FLAG_NONE);
+      const auto handle = [&banner, e] {
+        banner.handleHook(e.pos, e.progress, e.eventType, 0, e.action, e.source, HAKMAR_FLAG_NONE);
+      };
+      if (e.queued) {
+        QMetaObject::invokeMethod(&banner, handle, Qt::QueuedConnection);
+      } else {
+        handle();
+      }
     };
     for (const Event& e : c.beforeShown) play(e);
     banner.hide();
     banner.showMessage(QStringLiteral("Profile changed"));
+    // What the event loop hands the banner next.
+    QCoreApplication::sendPostedEvents(&banner, QEvent::MetaCall);
     for (const Event& e : c.whileShown) play(e);
     EXPECT_EQ(!banner.isVisible(), c.dismissed) << c.name;
   }
