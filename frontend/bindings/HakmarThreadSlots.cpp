@@ -249,11 +249,14 @@ void HakmarThread::timerEvent(QTimerEvent* event) {
     QThread::timerEvent(event);
     return;
   }
-  // An uncalibrated device keeps its eye clicks paused; the guard ends all the same.
-  if (!eyeClicksHeld_) call(api_.Hakmar_Resume, HAKMAR_SOURCE_EYE, 1);
   killTimer(noClickTimer_);
   noClickTimer_ = -1;
+  // The guard ends before the eye clicks resume: a dwell the hook library begins at once, while
+  // this thread is still inside the resume, is passed on whole. Its begin, held back by a guard
+  // still on, would leave the button under it unarmed, and its click would never come.
   noClickGuardOver_ = true;
+  // An uncalibrated device keeps its eye clicks paused; the guard ends all the same.
+  if (!eyeClicksHeld_) call(api_.Hakmar_Resume, HAKMAR_SOURCE_EYE, 1);
 }
 
 void HakmarThread::setClicksOnThisProcess(bool allowed) {

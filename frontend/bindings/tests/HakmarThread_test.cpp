@@ -207,6 +207,71 @@ TEST_F(HookThread, DuringTheStartUpGuardEyeGesturesAreHeldBackButTheGazeStillMov
       "a dwell click after the guard"));
 }
 
+// The person already rests their gaze on a button as the guard ends, and the device's thread
+// feeds a sample in the very moment the hook library's eye clicks resume: the library begins a
+// dwell there. The front end must hear that dwell from its begin, which arms the button for the
+// click; a begin held back by a guard not yet over left only the dwell's progress, and a click
+// that never came. The moment is made to last: the samples are fed from inside the resume, and
+// the resume returns only once the hook thread has taken them.
+TEST_F(HookThread, ADwellBegunAsTheStartUpGuardEndsArrivesFromItsBegin) {
+  QSettings().setValue("Hub/eye_click_init_time", 3.0);
+  // A dwell an earlier test completed nearby would leave its box spent.
+  hak<decltype(HakmarTest_Forget_Gestures)>("HakmarTest_Forget_Gestures")();
+  makeHooks();
+  startHooks();
+  hooks_->setPrimaryAction(1, DO_CUSTOM_ACTION_4);  // reported only: nothing is clicked
+  struct AtResume {
+    decltype(HakmarTest_Inject_Gaze)* inject;
+    decltype(HakmarTest_Waiting_Events)* waiting;
+    QPoint button;
+    bool done = false;
+    std::string failure;
+  } atResume{hak<decltype(HakmarTest_Inject_Gaze)>("HakmarTest_Inject_Gaze"),
+             hak<decltype(HakmarTest_Waiting_Events)>("HakmarTest_Waiting_Events"),
+             QPoint(420, 380),
+             false,
+             {}};
+  const auto callback = [](void* user) {
+    auto& at = *static_cast<AtResume*>(user);
+    if (at.done) return;
+    at.done = true;
+    // The second sample is taken only after the hook thread has decided on the first.
+    for (int sample = 0; sample < 2; ++sample) {
+      at.inject(platform::nowMs(), at.button.x(), at.button.y(), true, true, true);
+      QElapsedTimer taken;
+      taken.start();
+      while (at.waiting() > 0) {
+        if (taken.elapsed() > 10000) {
+          at.failure = "waited 10000 ms for the hook thread to take the sample fed at the resume";
+          return;
+        }
+        QThread::msleep(1);
+      }
+    }
+  };
+  hak<decltype(HakmarTest_Set_Resume_Callback)>("HakmarTest_Set_Resume_Callback")(callback,
+                                                                                  &atResume);
+  ASSERT_FALSE(hooks_->noClickGuardOver()) << "the guard ended before the test was ready";
+  const auto firstDwellEvent = [this]() -> const RecordedEvent* {
+    for (const RecordedEvent& e : events_) {
+      if (e.kind == HAKMAR_EVENT_DWELL && e.source == HAKMAR_SOURCE_EYE) return &e;
+    }
+    return nullptr;
+  };
+  const bool heard = lookUntil(
+      atResume.button, [&](const RecordedEvent&) { return firstDwellEvent() != nullptr; }, 15000,
+      "a dwell after the no-click guard");
+  hak<decltype(HakmarTest_Set_Resume_Callback)>("HakmarTest_Set_Resume_Callback")(nullptr, nullptr);
+  ASSERT_TRUE(atResume.done) << "the library's eye clicks never resumed";
+  ASSERT_TRUE(atResume.failure.empty()) << atResume.failure;
+  ASSERT_TRUE(heard);
+  const RecordedEvent* first = firstDwellEvent();
+  EXPECT_EQ(first->progress, kHakmarProgressNone)
+      << "the first dwell after the guard arrived at " << first->progress
+      << " % without its begin, which the guard held back";
+  EXPECT_NE(first->action, HAKMAR_NO_ACTION) << "the dwell's begin names the click to come";
+}
+
 TEST_F(HookThread, APausedTrackerPassesOnOnlyALookIntoItsRectangleBeyondTheScreenEdge) {
   makeHooks();
   startHooks();

@@ -33,6 +33,11 @@ bool EventQueue::pop(HakmarEventRecord& record, std::chrono::milliseconds timeou
   return true;
 }
 
+std::size_t EventQueue::size() {
+  std::lock_guard lock(mutex_);
+  return events_.size();
+}
+
 void EventQueue::clear() {
   std::lock_guard lock(mutex_);
   events_.clear();

@@ -26,6 +26,7 @@ class EventQueue {
   bool pop(HakmarEventRecord& record, std::chrono::milliseconds timeout);
 
   void clear();
+  std::size_t size();
 
  private:
   std::mutex mutex_;

@@ -291,6 +291,7 @@ HAKMAR_API int Hakmar_Resume(Hakmar_Source source, int what) {
   return guarded([&] {
     if (!engine().gate().setPaused(source, what, false)) return int(HAKMAR_INVALID_ARGUMENT);
     refreshClickKeys();
+    library().resumed();
     return int(HAKMAR_OK);
   });
 }

@@ -110,4 +110,21 @@ int HakmarLibrary::setSharingDevice(bool sharing) {
   return HAKMAR_OK;
 }
 
+void HakmarLibrary::setResumeListener(void (*listener)(void*), void* user) {
+  std::lock_guard lock(mutex_);
+  resumeListener_ = listener;
+  resumeListenerUser_ = user;
+}
+
+void HakmarLibrary::resumed() {
+  void (*listener)(void*) = nullptr;
+  void* user = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    listener = resumeListener_;
+    user = resumeListenerUser_;
+  }
+  if (listener) listener(user);
+}
+
 }  // namespace hakmar

@@ -38,6 +38,11 @@ class HakmarLibrary {
   int setCursorHidden(bool hidden);
   int setSharingDevice(bool sharing);
 
+  // A test's listener, called on the caller's thread each time Hakmar_Resume has resumed a source
+  // (HakmarTest_Set_Resume_Callback); null for none.
+  void setResumeListener(void (*listener)(void*), void* user);
+  void resumed();
+
  private:
   HakmarLibrary();
 
@@ -49,6 +54,8 @@ class HakmarLibrary {
   bool mouseHook_ = false;
   bool pseudoMouseHook_ = false;
   bool sharingDevice_ = false;
+  void (*resumeListener_)(void*) = nullptr;
+  void* resumeListenerUser_ = nullptr;
 };
 
 }  // namespace hakmar

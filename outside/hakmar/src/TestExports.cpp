@@ -1,5 +1,6 @@
 // The test-only entry points: gaze samples, pointer input and keys fed in as if the device or the
-// person had produced them, and a sound sink a test can listen to.
+// person had produced them, a sound sink a test can listen to, a listener to the moment after a
+// resume, and the count of waiting events.
 #include <cmath>
 #include <memory>
 
@@ -78,6 +79,17 @@ HAKMAR_API int HakmarTest_Set_Sound_Sink(HakmarTestSoundCallback callback, void*
                                        : nullptr);
     return int(HAKMAR_OK);
   });
+}
+
+HAKMAR_API int HakmarTest_Set_Resume_Callback(HakmarTestResumeCallback callback, void* user) {
+  return guarded([&] {
+    hakmar::HakmarLibrary::instance().setResumeListener(callback, user);
+    return int(HAKMAR_OK);
+  });
+}
+
+HAKMAR_API int HakmarTest_Waiting_Events() {
+  return guarded([] { return static_cast<int>(engine().events().size()); });
 }
 
 }  // extern "C"

@@ -39,4 +39,13 @@ using HakmarTestSoundCallback = void (*)(const char* wavPath, int event, double 
                                          void* user);
 HAKMAR_API int HakmarTest_Set_Sound_Sink(HakmarTestSoundCallback callback, void* user);
 
+// Called on the caller's thread each time Hakmar_Resume has resumed a source, before it returns;
+// null removes it. A test acts there in the moment right after a resume, as another thread of
+// the program may. The callback may call the library.
+using HakmarTestResumeCallback = void (*)(void* user);
+HAKMAR_API int HakmarTest_Set_Resume_Callback(HakmarTestResumeCallback callback, void* user);
+
+// How many events wait for Hakmar_Get_Event_Data.
+HAKMAR_API int HakmarTest_Waiting_Events();
+
 }  // extern "C"
