@@ -4,30 +4,35 @@
 # (the exchange library, image processing, the stand-in outside libraries) get no moc step.
 # Called once, at the end of the top CMakeLists, when every target exists.
 
-# Sets <out> to TRUE when <target> reaches a Qt6:: target through <property> (LINK_LIBRARIES for
-# the target itself, INTERFACE_LINK_LIBRARIES for what it passes on).
-function(_morvane_reaches_qt target property out)
-  get_property(known GLOBAL PROPERTY _morvane_qt_${target}_${property} SET)
+# _morvane_reaches(<target> <property> <pattern> <out>)
+# Sets <out> to TRUE when <target> reaches a link that matches the regular expression <pattern>
+# (Qt6:: targets, say) through <property> (LINK_LIBRARIES for the target itself,
+# INTERFACE_LINK_LIBRARIES for what it passes on), directly or through the project's own
+# libraries. Links that another library only links with ($<LINK_ONLY:...>) count.
+function(_morvane_reaches target property pattern out)
+  string(MD5 key "${pattern}")
+  set(key _morvane_reaches_${key}_${target}_${property})
+  get_property(known GLOBAL PROPERTY ${key} SET)
   if(known)
-    get_property(answer GLOBAL PROPERTY _morvane_qt_${target}_${property})
+    get_property(answer GLOBAL PROPERTY ${key})
     set(${out} ${answer} PARENT_SCOPE)
     return()
   endif()
   # Marked first, so a cycle among interface links ends.
-  set_property(GLOBAL PROPERTY _morvane_qt_${target}_${property} FALSE)
+  set_property(GLOBAL PROPERTY ${key} FALSE)
   set(answer FALSE)
   get_target_property(links ${target} ${property})
   if(links)
     foreach(link IN LISTS links)
       string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
-      if(link MATCHES "^Qt6::")
+      if(link MATCHES "${pattern}")
         set(answer TRUE)
         break()
       endif()
       if(TARGET ${link})
         get_target_property(imported ${link} IMPORTED)
         if(NOT imported)
-          _morvane_reaches_qt(${link} INTERFACE_LINK_LIBRARIES linked)
+          _morvane_reaches(${link} INTERFACE_LINK_LIBRARIES "${pattern}" linked)
           if(linked)
             set(answer TRUE)
             break()
@@ -36,7 +41,7 @@ function(_morvane_reaches_qt target property out)
       endif()
     endforeach()
   endif()
-  set_property(GLOBAL PROPERTY _morvane_qt_${target}_${property} ${answer})
+  set_property(GLOBAL PROPERTY ${key} ${answer})
   set(${out} ${answer} PARENT_SCOPE)
 endfunction()
 
@@ -55,7 +60,7 @@ function(morvane_moc_qt_targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-      _morvane_reaches_qt(${target} LINK_LIBRARIES uses_qt)
+      _morvane_reaches(${target} LINK_LIBRARIES "^Qt6::" uses_qt)
       set_target_properties(${target} PROPERTIES AUTOMOC ${uses_qt})
     endif()
   endforeach()

@@ -4,10 +4,11 @@
 # developers share keeps its hits).
 # Debug information is written as line tables only (-g1): backtraces and sanitizer reports still
 # name every function, file and line; what is left out (local variables, types) is about a
-# quarter of GCC's CPU time at -O2. The sources of each target are compiled as a unity build
-# (below).
+# quarter of GCC's CPU time at -O2. The sources of each target are compiled as a unity build, and
+# the test programs share precompiled headers (both below).
 option(MORVANE_FAST_CI_BUILD
-  "Line-table debug information only and a unity build, for the test command" OFF)
+  "Line-table debug information only, a unity build and shared precompiled headers, for the test command"
+  OFF)
 if(MORVANE_FAST_CI_BUILD)
   add_compile_options(-g1)
   # A unity build in batches of 8 (see below), unless the configure line chose otherwise.
@@ -67,5 +68,76 @@ function(morvane_unity_skip_x11_sources)
         set_property(SOURCE ${path} DIRECTORY ${source_dir} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
+  endforeach()
+endfunction()
+
+# Most test programs are one unity object of 15 to 20 seconds, a large part of which is parsing
+# GoogleTest, the standard library and Qt. With MORVANE_FAST_CI_BUILD, those headers are
+# precompiled once for all test programs alike: one header for the Qt Widgets tests, one for the
+# others. A precompiled header is only used by a compile with the same options and definitions
+# (-fPIC with Qt, -fPIE without, the QT_*_LIB macros that the headers test), so each is built by a
+# small program that links what its test programs link. Neither includes an X11 header: its
+# macros (None, Bool, Status...) would reach every source.
+# morvane_share_test_headers()
+# Gives every GoogleTest program its group's precompiled header. Called once, at the end of the
+# top CMakeLists, when every target exists.
+set(_morvane_test_headers_gtest
+  <algorithm> <chrono> <filesystem> <fstream> <functional> <memory> <optional> <string> <thread>
+  <vector> <gtest/gtest.h>)
+set(_morvane_test_headers_qt_widgets ${_morvane_test_headers_gtest}
+  <QApplication> <QDir> <QFile> <QFileInfo> <QImage> <QLabel> <QPainter> <QProcess> <QPushButton>
+  <QScreen> <QSettings> <QTemporaryDir> <QTimer> <QWidget> <QWindow>)
+
+function(morvane_share_test_headers)
+  if(NOT MORVANE_FAST_CI_BUILD)
+    return()
+  endif()
+  # The compiler cache cannot see which macros a precompiled header's user defines or tests,
+  # and the header is newer than the sources that use it: without these it would not cache them.
+  set(launcher)
+  if(CCACHE_PROGRAM)
+    set(launcher env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CCACHE_PROGRAM})
+  endif()
+  set(host_source ${CMAKE_BINARY_DIR}/morvane_test_headers.cpp)
+  file(CONFIGURE OUTPUT ${host_source} CONTENT
+    "// Generated: the program that builds a precompiled header for the test programs.\n")
+  set(groups)
+  _morvane_targets_below(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(NOT type STREQUAL "EXECUTABLE" OR NOT links MATCHES "(^|;)GTest::gtest(_main)?(;|$)")
+      continue()
+    endif()
+    set(group gtest)
+    _morvane_reaches(${target} LINK_LIBRARIES "^Qt6::" uses_qt)
+    if(uses_qt)
+      _morvane_reaches(${target} LINK_LIBRARIES "^Qt6::Widgets$" uses_widgets)
+      if(NOT uses_widgets)
+        continue()
+      endif()
+      set(group qt_widgets)
+    endif()
+    set(host morvane_test_headers_${group})
+    if(NOT TARGET ${host})
+      add_executable(${host} ${host_source})
+      target_link_libraries(${host} PRIVATE GTest::gtest GTest::gtest_main)
+      if(group STREQUAL "qt_widgets")
+        target_link_libraries(${host} PRIVATE Qt6::Widgets)
+      endif()
+      set_target_properties(${host} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF
+        CXX_COMPILER_LAUNCHER "${launcher}")
+      target_compile_options(${host} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+      set(headers)
+      foreach(header IN LISTS _morvane_test_headers_${group})
+        list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+      endforeach()
+      target_precompile_headers(${host} PRIVATE ${headers})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${host})
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
   endforeach()
 endfunction()
