@@ -137,6 +137,15 @@ function(morvane_share_test_headers)
       target_precompile_headers(${host} PRIVATE ${headers})
     endif()
     target_precompile_headers(${target} REUSE_FROM ${host})
+    # Loading a precompiled header costs seconds: the moc files of a test program, which include
+    # none of its headers, compile faster without it.
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      get_target_property(binary_dir ${target} BINARY_DIR)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      set_property(SOURCE ${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        DIRECTORY ${source_dir} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+    endif()
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
   endforeach()
