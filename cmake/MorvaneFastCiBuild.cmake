@@ -146,7 +146,12 @@ function(morvane_share_test_headers)
       set_property(SOURCE ${binary_dir}/${target}_autogen/mocs_compilation.cpp
         DIRECTORY ${source_dir} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
     endif()
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+    # GCC 12 takes the standard library's string code, when it comes from a precompiled header,
+    # for the test's own, and reports the copies in std::operator+ as out of bounds or
+    # overflowing (false reports that it leaves out when the header is parsed). A developer's
+    # build keeps these checks.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess
+      -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict>)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
   endforeach()
 endfunction()
