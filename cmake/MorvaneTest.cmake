@@ -137,3 +137,74 @@ endfunction()
 if(NOT TARGET morvane_tsan_tests)
   add_custom_target(morvane_tsan_tests)
 endif()
+
+# MORVANE_GUI_TESTS: in a build with the GUI, the test programs that need it (they use Qt, or
+# start a program that does) which are built by default and registered with CTest: ALL, or a
+# list of their names. The test command's sanitizer build builds the non-GUI libraries with their
+# tests and only the few GUI test programs it runs, in one build.
+set(MORVANE_GUI_TESTS ALL CACHE STRING
+  "With the GUI: the test programs that need it to build and register (ALL or their names)")
+
+# Sets <out> to TRUE when <target> uses Qt, or depends on a target that does (a program that it
+# starts, a file that a Qt program makes).
+function(_morvane_needs_gui target out)
+  get_property(known GLOBAL PROPERTY _morvane_needs_gui_${target} SET)
+  if(known)
+    get_property(answer GLOBAL PROPERTY _morvane_needs_gui_${target})
+    set(${out} ${answer} PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY _morvane_needs_gui_${target} FALSE)
+  set(answer FALSE)
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "UTILITY" AND NOT type STREQUAL "INTERFACE_LIBRARY")
+    _morvane_reaches(${target} LINK_LIBRARIES "^Qt6::" answer)
+  endif()
+  if(NOT answer)
+    get_target_property(dependencies ${target} MANUALLY_ADDED_DEPENDENCIES)
+    foreach(dependency IN LISTS dependencies)
+      if(TARGET ${dependency})
+        _morvane_needs_gui(${dependency} needs)
+        if(needs)
+          set(answer TRUE)
+          break()
+        endif()
+      endif()
+    endforeach()
+  endif()
+  set_property(GLOBAL PROPERTY _morvane_needs_gui_${target} ${answer})
+  set(${out} ${answer} PARENT_SCOPE)
+endfunction()
+
+# morvane_limit_gui_tests()
+# Applies MORVANE_GUI_TESTS: every target that needs the GUI and is not named leaves the default
+# build, and the tests of such a program are not registered (CTest lists no test whose program
+# is not built). What a named program needs is still built, as its dependency. Called once, at
+# the end of the top CMakeLists.
+function(morvane_limit_gui_tests)
+  if(NOT MORVANE_WITH_GUI OR MORVANE_GUI_TESTS STREQUAL "ALL")
+    return()
+  endif()
+  foreach(name IN LISTS MORVANE_GUI_TESTS)
+    if(NOT TARGET ${name})
+      message(FATAL_ERROR "MORVANE_GUI_TESTS: no test program ${name}")
+    endif()
+  endforeach()
+  _morvane_targets_below(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    if(target IN_LIST MORVANE_GUI_TESTS)
+      continue()
+    endif()
+    _morvane_needs_gui(${target} needs)
+    if(NOT needs)
+      continue()
+    endif()
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+    # gtest_discover_tests registers a program's tests through <target>[<n>]_include.cmake.
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    get_property(includes DIRECTORY ${binary_dir} PROPERTY TEST_INCLUDE_FILES)
+    string(REPLACE "+" "\\+" name "${target}")
+    list(FILTER includes EXCLUDE REGEX "/${name}\\[[0-9]+\\]_include\\.cmake$")
+    set_property(DIRECTORY ${binary_dir} PROPERTY TEST_INCLUDE_FILES ${includes})
+  endforeach()
+endfunction()
