@@ -1,6 +1,7 @@
 // What the Hub's tests share: a fresh data folder and shared-object prefix per test, the
 // application, a Hub whose tests can open a zoom and give it toolbar buttons, the hook library's
-// state, a profile where only the gaze the test feeds clicks, and a bounded wait.
+// state and no report left in it by an earlier test, a profile where only the gaze the test feeds
+// clicks, and a bounded wait.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,6 +50,22 @@ inline void resetHookLibraryForNextTest() {
   }
 }
 
+// Drops the reports the hook library still holds for a hook thread that is gone: input an earlier
+// test made for real (a click of the X server's pointer, say) that the library heard after that
+// test's hook thread had stopped reading. The next test's hook thread would otherwise take such a
+// report as the person's and hand it to its Hub. Only while no Hub of this process runs: with the
+// library cleaned up, its X input thread is stopped and nothing more arrives.
+// The library holds at most 4096 reports; the bound keeps a test whose Hub still runs from
+// draining for ever.
+inline void dropReportsOfEarlierTests() {
+  static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
+  auto* next = hakmar.function<Hakmar_Get_Event_Data_t>("Hakmar_Get_Event_Data");
+  if (next == nullptr) return;
+  HakmarEventRecord report{};
+  for (int dropped = 0; dropped < 4096 && next(&report) == HAKMAR_OK; ++dropped) {
+  }
+}
+
 // The pointer in the middle of the primary screen, as on a fresh display, not on a hot spot or
 // button where an earlier test's gaze left it; false when it never got there within 10 s.
 inline bool putPointerInTheMiddle() {
@@ -67,6 +84,8 @@ class HubTestBase : public ::testing::Test {
         "ravix-hub-" + std::to_string(getpid()) + "-" + std::to_string(++testsSoFar) + "-";
     setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
     setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
+    // An earlier test's Hub has gone with its fixture: what its input left waiting goes too.
+    dropReportsOfEarlierTests();
     application_ = std::make_unique<QApplication>(argc_, argv_);
     setSettingsPaths();
     partialIntegration = false;
