@@ -1,10 +1,14 @@
 // The demo of tools/run end to end under Xvfb with openbox: tools/ravix-demo-session starts Ravix
-// on the simulated device from an empty data folder, the simulated user calibrates it through its
-// calibration screen, opens the left toolbar by looking beyond the screen's edge, dwells on Right
+// on the simulated device from a data folder that holds only the calibration the simulated user
+// made through Ravix's calibration screen for the gaze journeys (their CTest fixture
+// ravix_journey_calibration proves that calibration, also after a restart; without it, as when
+// this program runs whole on its own, the demo has the simulated user calibrate first). The
+// simulated user then opens the left toolbar by looking beyond the screen's edge, dwells on Right
 // Click and then on a small window, and keeps looking at it. Checked against the simulated truth
 // (where the driver made the simulated eye look):
 //   - the cursor is within 1 degree of the gaze at every point between the calibration targets
-//     (the tolerance of Ravix's calibration test);
+//     (the tolerance of Ravix's calibration test), with the calibration Ravix took from its
+//     profile at the start;
 //   - the click is a right click and lands within 1 degree of the point looked at, inside the
 //     160-pixel window;
 //   - afterwards the simulated user's gaze rests on that window while Ravix keeps running.
@@ -15,6 +19,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -114,7 +120,24 @@ class RavixDemoTest : public ::testing::Test {
   QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
 };
 
-TEST_F(RavixDemoTest, TheSimulatedUserCalibratesAndRightClicksThroughTheToolbar) {
+// Puts the journeys' calibration where the demo's profile keeps its own, so the demo takes it
+// instead of calibrating.
+bool GiveTheDemoTheJourneysCalibration(const QTemporaryDir& data) {
+  const QString profile = data.filePath(QStringLiteral("Morvane/Ravix/Demo/Morvane"));
+  return QDir().mkpath(profile) &&
+         QFile::copy(QStringLiteral(JOURNEY_CALIBRATION_FILE),
+                     profile + QStringLiteral("/SondrelCalibration_Default_User.cal"));
+}
+
+TEST_F(RavixDemoTest, TheSimulatedUserRightClicksThroughTheToolbarOfACalibratedRavix) {
+  const bool calibrated = QFile::exists(QStringLiteral(JOURNEY_CALIBRATION_FILE));
+  if (calibrated) {
+    ASSERT_TRUE(GiveTheDemoTheJourneysCalibration(data_))
+        << "cannot copy " << JOURNEY_CALIBRATION_FILE << " into the demo's profile";
+  } else {
+    std::printf("no calibration of the journeys' (%s): the simulated user calibrates in the demo\n",
+                JOURNEY_CALIBRATION_FILE);
+  }
   DemoSession demo(environment_);
   ASSERT_TRUE(demo.start({}));
   ASSERT_TRUE(demo.waitForOutput(QStringLiteral("Ravix keeps running"), 900s))
@@ -122,6 +145,10 @@ TEST_F(RavixDemoTest, TheSimulatedUserCalibratesAndRightClicksThroughTheToolbar)
       << demo.output().toStdString();
   const QString output = demo.output();
   std::printf("%s", output.toUtf8().constData());
+  if (calibrated) {
+    EXPECT_TRUE(output.contains(QStringLiteral("holds a calibration")))
+        << "the demo did not take the calibration in its profile";
+  }
 
   const double worstDeg =
       numberAfter(output, QStringLiteral("worst between targets [0-9.]+ px ([0-9.]+) deg"));
