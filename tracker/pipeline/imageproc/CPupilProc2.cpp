@@ -169,9 +169,11 @@ CPupilProc2::Vote CPupilProc2::VoteSymmetryLine(const PupilScanGeometry& g) {
   if (static_cast<int>(freeCount) < g.leastChordCount) return best;
   // The first slope with the largest sum wins, as in the slope by slope vote below.
   std::array<PupilBinPair, PupilScanGeometry::kSlopeCount> pairs;
-  if (PupilBestBinPairsOfAllSlopes(g.SlopeEntries(0), freeLines_.data(), freePositions_.data(),
-                                   freeCount, binMin, binCount, pairs.data())) {
-    for (int k = 0; k < PupilScanGeometry::kSlopeCount; ++k) {
+  const int slopesSet =
+      PupilBestBinPairsOfAllSlopes(g.SlopeEntries(0), freeLines_.data(), freePositions_.data(),
+                                   freeCount, binMin, binCount, pairs.data());
+  if (slopesSet > 0) {
+    for (int k = 0; k < slopesSet; ++k) {
       if (pairs[k].sum > best.sum) best = {pairs[k].sum, k, pairs[k].bin + binMin};
     }
     return best;

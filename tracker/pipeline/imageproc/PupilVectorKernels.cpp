@@ -170,11 +170,10 @@ __attribute__((target("avx2"))) inline void TakeSlot(int s, __m256i count, __m25
   below = count;
 }
 
-__attribute__((target("avx2"))) bool BestPairsOfAllSlopesAvx2(const float* entries,
-                                                              const int* lines,
-                                                              const double* positions,
-                                                              std::size_t n, int binMin,
-                                                              int binCount, PupilBinPair* pairs) {
+__attribute__((target("avx2"))) int BestPairsOfAllSlopesAvx2(const float* entries, const int* lines,
+                                                             const double* positions, std::size_t n,
+                                                             int binMin, int binCount,
+                                                             PupilBinPair* pairs) {
   constexpr int kVectors = kPupilSlopeLanes / 8;
   // Each chord's bins less the first chord's, one byte a slope: within the spread taken here
   // they never saturate.
@@ -213,7 +212,16 @@ __attribute__((target("avx2"))) bool BestPairsOfAllSlopesAvx2(const float* entri
     // Bins beyond a byte, or bins that take no vote: the slope by slope vote sorts them out.
     if (spread > kPupilAllSlopesMaxSpread || base[k] + low[k] < 1 ||
         base[k] + high[k] > binCount - 1) {
-      return false;
+      return 0;
+    }
+    if (spread <= 1) {
+      // Every chord votes for bins b and b + 1 (b the lowest, or the one below it when all
+      // vote for one bin, the lower pair winning a tie): no pair of any slope holds more, and
+      // every earlier slope's best pair holds fewer (its chords spread over three bins or
+      // more), so this slope wins the vote without the counts.
+      std::fill(pairs, pairs + k, PupilBinPair{});
+      pairs[k] = {static_cast<int>(n), base[k] + low[k] + spread - 1};
+      return k + 1;
     }
     widest = std::max(widest, spread);
   }
@@ -247,7 +255,7 @@ __attribute__((target("avx2"))) bool BestPairsOfAllSlopesAvx2(const float* entri
     pairs[k] =
         sums[k] == 0 ? PupilBinPair{} : PupilBinPair{sums[k], base[k] + low[k] + slots[k] - 1};
   }
-  return true;
+  return kPupilVoteSlopes;
 }
 
 __attribute__((target("avx2"))) inline int SumLanes(__m256i v) {
@@ -341,15 +349,15 @@ PupilBinPair PupilBestBinPair(int* bins, std::size_t n, int binCount, int* count
   return BestPairCountedOneByOne(bins, n, lo, hi, counts);
 }
 
-bool PupilBestBinPairsOfAllSlopes(const float* entries, const int* lines, const double* positions,
-                                  std::size_t n, int binMin, int binCount, PupilBinPair* pairs) {
+int PupilBestBinPairsOfAllSlopes(const float* entries, const int* lines, const double* positions,
+                                 std::size_t n, int binMin, int binCount, PupilBinPair* pairs) {
 #if defined(__SSE2__)
   if (UseAvx2() && n >= 1 && n <= kPupilAllSlopesMaxChords) {
     return BestPairsOfAllSlopesAvx2(entries, lines, positions, n, binMin, binCount, pairs);
   }
 #endif
   (void)entries, (void)lines, (void)positions, (void)n, (void)binMin, (void)binCount, (void)pairs;
-  return false;
+  return 0;
 }
 
 void GatherFitPoints(const PupilChordStore& chords, const int* members, std::size_t n,

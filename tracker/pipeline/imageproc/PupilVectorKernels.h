@@ -34,15 +34,19 @@ PupilBinPair PupilBestBinPair(int* bins, std::size_t n, int binCount, int* count
 // 0..kPupilVoteSlopes - 1. `entries` holds kPupilSlopeLanes entries a line, slope 0 first (the
 // entries of slope kPupilVoteSlopes and beyond are read and not used). The chords are taken one
 // at a time, every slope in the lanes of one vector: no gathered loads, and one count of each
-// slope's few bins. Returns false, with pairs unset, where it cannot take the vote: no AVX2, more
-// than kPupilAllSlopesMaxChords chords, or a slope whose bins spread over more than
+// slope's few bins. Returns the number of slopes whose pairs it set: all of them, or, where a
+// slope's chords all vote for one pair of bins (a tracked pupil's chords mostly do), the slopes
+// up to that one, whose pair holds every chord, with the slopes before it at sum 0 (each holds
+// fewer chords): the first slope with the largest sum is the vote's winner either way. Returns
+// 0, with pairs unset, where it cannot take the vote: no AVX2, more than
+// kPupilAllSlopesMaxChords chords, or a slope (up to that one) whose bins spread over more than
 // kPupilAllSlopesMaxSpread bins or reach bin 0 or binCount; the vote is then taken slope by slope.
 inline constexpr int kPupilVoteSlopes = 31;
 inline constexpr int kPupilSlopeLanes = 32;
 inline constexpr std::size_t kPupilAllSlopesMaxChords = 255;
 inline constexpr int kPupilAllSlopesMaxSpread = 31;
-bool PupilBestBinPairsOfAllSlopes(const float* entries, const int* lines, const double* positions,
-                                  std::size_t n, int binMin, int binCount, PupilBinPair* pairs);
+int PupilBestBinPairsOfAllSlopes(const float* entries, const int* lines, const double* positions,
+                                 std::size_t n, int binMin, int binCount, PupilBinPair* pairs);
 
 // The member chords of a circle fit, laid out for its many trial centres: their starts, ends
 // and lines side by side, padded to a multiple of four chords with NaN lines (no distance of a

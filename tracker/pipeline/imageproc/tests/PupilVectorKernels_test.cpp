@@ -137,19 +137,39 @@ struct SlopeVote {
     std::vector<int> counts(binCount + 1, 0);
     return PupilBestBinPair(bins.data(), lines.size(), binCount, counts.data());
   }
-  // Whether the vote of all slopes took the chords; when it did, every slope's pair must be the
-  // slope by slope vote's.
+  // Whether the vote of all slopes took the chords. When it did, the winner (the first slope
+  // with the largest sum) must be the slope by slope vote's, and so must every pair it set,
+  // but for the slopes it left at sum 0 before a slope whose pair holds every chord.
   bool AllSlopesAgree(int binMin, int binCount) const {
     PupilBinPair pairs[kPupilVoteSlopes];
-    if (!PupilBestBinPairsOfAllSlopes(entries.data(), lines.data(), positions.data(), lines.size(),
-                                      binMin, binCount, pairs)) {
-      return false;
-    }
+    const int set = PupilBestBinPairsOfAllSlopes(entries.data(), lines.data(), positions.data(),
+                                                 lines.size(), binMin, binCount, pairs);
+    if (set == 0) return false;
+    EXPECT_LE(set, kPupilVoteSlopes);
+    const int all = static_cast<int>(lines.size());
+    const bool settled = pairs[set - 1].sum == all;
+    EXPECT_TRUE(set == kPupilVoteSlopes || settled) << "stopped at slope " << set - 1;
+    int wantSlope = -1;
+    PupilBinPair want;
     for (int k = 0; k < kPupilVoteSlopes; ++k) {
-      const PupilBinPair want = OneSlope(k, binMin, binCount);
-      EXPECT_EQ(pairs[k].sum, want.sum) << "slope " << k;
-      EXPECT_EQ(pairs[k].bin, want.bin) << "slope " << k;
+      const PupilBinPair one = OneSlope(k, binMin, binCount);
+      if (one.sum > want.sum) wantSlope = k, want = one;
+      if (k >= set) continue;
+      if (settled && k < set - 1 && pairs[k].sum == 0) {
+        EXPECT_LT(one.sum, all) << "slope " << k << " was passed over with every chord";
+        continue;
+      }
+      EXPECT_EQ(pairs[k].sum, one.sum) << "slope " << k;
+      EXPECT_EQ(pairs[k].bin, one.bin) << "slope " << k;
     }
+    int gotSlope = -1;
+    PupilBinPair got;
+    for (int k = 0; k < set; ++k) {
+      if (pairs[k].sum > got.sum) gotSlope = k, got = pairs[k];
+    }
+    EXPECT_EQ(gotSlope, wantSlope);
+    EXPECT_EQ(got.sum, want.sum);
+    EXPECT_EQ(got.bin, want.bin);
     return true;
   }
 };
@@ -157,15 +177,19 @@ struct SlopeVote {
 TEST_P(PupilVectorKernelsTest, TheVoteOfAllSlopesAtOnceGivesEachSlopesPairOrDeclines) {
   constexpr int kBinMin = -40;
   constexpr int kBinCount = 600;
-  // Chord i's bins: slope k's spread grows with k, from `low` on.
-  auto spreadBins = [](int n, int low, int widest) {
+  // Chord i's bins: slope k's spread grows with k, from `low` on, over three bins at least
+  // (a slope whose chords all vote for one pair of bins ends the vote; 43, a prime above every
+  // spread, deals the chords over all of a slope's bins), or from 300 on over `togetherSpread`
+  // + 1 bins at slope `together` alone (when not -1).
+  auto spreadBins = [](int n, int low, int widest, int together = -1, int togetherSpread = 0) {
     std::vector<std::vector<int>> bins(n, std::vector<int>(kPupilSlopeLanes));
     for (int i = 0; i < n; ++i) {
       for (int k = 0; k < kPupilSlopeLanes; ++k) {
-        const int spread = widest * k / (kPupilVoteSlopes - 1);
-        bins[i][k] = low + (spread == 0 ? 0 : (i * 7 + k) % (spread + 1));
+        const int spread = std::max(widest * k / (kPupilVoteSlopes - 1), std::min(widest, 2));
+        bins[i][k] = low + (spread == 0 ? 0 : (i * 43 + k) % (spread + 1));
       }
       bins[i][kPupilVoteSlopes - 1] = low + (i % 2) * widest;  // the widest spread, both ends
+      if (together >= 0) bins[i][together] = 300 + i % (togetherSpread + 1);
     }
     return bins;
   };
@@ -185,6 +209,15 @@ TEST_P(PupilVectorKernelsTest, TheVoteOfAllSlopesAtOnceGivesEachSlopesPairOrDecl
       {"up to binCount, which takes no votes", spreadBins(40, kBinCount - 20, 20), false},
       {"255 chords", spreadBins(255, 300, 25), true},
       {"256 chords", spreadBins(256, 300, 25), false},
+      {"every chord in one bin at a middle slope, 40 bins apart after it",
+       spreadBins(40, 300, 40, 12, 0), true},
+      {"every chord in two bins at a middle slope, 40 bins apart after it",
+       spreadBins(40, 300, 40, 12, 1), true},
+      {"every chord in one bin at the last slope", spreadBins(40, 300, 20, 30, 0), true},
+      {"every chord in two bins at a middle slope, down to bin 0 before it",
+       spreadBins(40, 0, 20, 12, 1), false},
+      {"every chord in three bins at a middle slope, 40 bins apart after it",
+       spreadBins(40, 300, 40, 12, 2), false},
   };
   const bool avx2 = GetParam() == SimdLevel::kAvx2;
   for (const Case& c : cases) {
