@@ -6,7 +6,9 @@
 // calibration that another program asks for with the remote calibrate message, the file it writes
 // and the accuracy of the cursor afterwards are tested with the restarts that must keep them
 // (CalibrationAfterRestart_test.cpp); another program's zoom-box and end messages, which need no
-// user, in RemoteZoomBoxMessages_test.cpp.
+// user, in RemoteZoomBoxMessages_test.cpp. The user's settings ask for nine targets, which
+// Tarnwell takes from the running tracker: how many targets makes no difference to what is
+// proven here, and each one more is played in real time.
 #include <SondrelAPI.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -50,6 +52,8 @@ TEST(FullCalibrationTest,
   setenv("SONDREL2_SIM_DEVICES", "0", 1);
   const std::string bin = BIN_DIR;
   ASSERT_TRUE(test::PrepareSimulatedCameraData());
+  test::WriteFileBytes(data.path() / "Morvane" / "Vistrel" / "Settings_Ann.txt",
+                       "[Calibration_Style] 1\n");
   const auto file = data.path() / "Morvane" / "Vistrel" / "Calibration_Ann.cal";
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
