@@ -5,7 +5,7 @@
 # Debug information is written as line tables only (-g1): backtraces and sanitizer reports still
 # name every function, file and line; what is left out (local variables, types) is about a
 # quarter of GCC's CPU time at -O2. The sources of each target are compiled as a unity build, and
-# the test programs share precompiled headers (both below).
+# the test programs share precompiled headers and compile their own code with -O1 (both below).
 option(MORVANE_FAST_CI_BUILD
   "Line-table debug information only, a unity build and shared precompiled headers, for the test command"
   OFF)
@@ -103,6 +103,7 @@ function(morvane_share_test_headers)
   set(host_source ${CMAKE_BINARY_DIR}/morvane_test_headers.cpp)
   file(CONFIGURE OUTPUT ${host_source} CONTENT
     "// Generated: the program that builds a precompiled header for the test programs.\n")
+  set(optimised "$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:RelWithDebInfo,Release>>")
   set(groups)
   _morvane_targets_below(${CMAKE_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
@@ -111,6 +112,11 @@ function(morvane_share_test_headers)
     if(NOT type STREQUAL "EXECUTABLE" OR NOT links MATCHES "(^|;)GTest::gtest(_main)?(;|$)")
       continue()
     endif()
+    # A test program's own code is compiled with -O1 instead of -O2: about a tenth less of the
+    # compiler's time on the largest share of the build, while the libraries whose code the tests
+    # run keep their build's optimisation. Only where the build optimises: the sanitizer build's
+    # Debug objects stay at -O0.
+    target_compile_options(${target} PRIVATE $<${optimised}:-O1>)
     set(group gtest)
     _morvane_reaches(${target} LINK_LIBRARIES "^Qt6::" uses_qt)
     if(uses_qt)
@@ -129,6 +135,8 @@ function(morvane_share_test_headers)
       endif()
       set_target_properties(${host} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF
         CXX_COMPILER_LAUNCHER "${launcher}")
+      # The header is compiled with the options of the programs that use it.
+      target_compile_options(${host} PRIVATE $<${optimised}:-O1>)
       target_compile_options(${host} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
       set(headers)
       foreach(header IN LISTS _morvane_test_headers_${group})
