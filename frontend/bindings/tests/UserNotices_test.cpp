@@ -50,14 +50,12 @@ TEST_F(UserNoticesTest, ABoxAskedForOnAnotherThreadIsShownByTheGuiThread) {
     shownText = box->text();
     onGuiThread = box->thread() == QApplication::instance()->thread();
     box->accept();
+    // Ends the outer loop once the box's own loop has returned.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
   });
   closer.start();
   // The deadline ends the loop with -1 when no box came.
   QTimer::singleShot(10000, [] { QCoreApplication::exit(-1); });
-  QTimer::singleShot(0, [&] {
-    QCoreApplication::processEvents();  // runs the queued box until it is closed
-    QCoreApplication::exit(shownText.isEmpty() ? -1 : 0);
-  });
   EXPECT_EQ(QCoreApplication::exec(), 0) << "waited 10 s for the box";
   EXPECT_EQ(shownText, "The camera is taking longer than expected.");
   EXPECT_TRUE(onGuiThread);
