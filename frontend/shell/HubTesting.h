@@ -32,12 +32,18 @@
 
 namespace ravix {
 
-// The hook library stays loaded from test to test (in the program it is unloaded with each
-// pass's hook thread) and keeps its pauses, queued one-shot actions, spent dwell and wheel
+// The hook library the Hub loaded, as the tests reach it: loaded once, it stays loaded from test
+// to test (in the program it is unloaded with each pass's hook thread).
+inline const platform::Library& hakmarLibrary() {
+  static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
+  return hakmar;
+}
+
+// The hook library keeps its pauses, queued one-shot actions, spent dwell and wheel
 // fractions across Hakmar_CleanUp: what a test paused runs again, and what it queued or left is
 // gone for the next one.
 inline void resetHookLibraryForNextTest() {
-  static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
+  const platform::Library& hakmar = hakmarLibrary();
   if (auto* resume = hakmar.function<decltype(Hakmar_Resume)>("Hakmar_Resume")) {
     resume(static_cast<Hakmar_Source>(0), 0);
   }
@@ -58,7 +64,7 @@ inline void resetHookLibraryForNextTest() {
 // The library holds at most 4096 reports; the bound keeps a test whose Hub still runs from
 // draining for ever.
 inline void dropReportsOfEarlierTests() {
-  static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
+  const platform::Library& hakmar = hakmarLibrary();
   auto* next = hakmar.function<Hakmar_Get_Event_Data_t>("Hakmar_Get_Event_Data");
   if (next == nullptr) return;
   HakmarEventRecord report{};
@@ -119,12 +125,6 @@ class HubForTesting : public Hub {
     return buttons.value(name, nullptr);
   }
 };
-
-// The hook library the Hub loaded, as the tests reach it.
-inline const platform::Library& hakmarLibrary() {
-  static const platform::Library hakmar = platform::Library::load("Hakmar.dll");
-  return hakmar;
-}
 
 // The hook library's state flags (HAKMAR_STATE_...); 0 when it cannot be asked.
 inline int hakmarState() {
