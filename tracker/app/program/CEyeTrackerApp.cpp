@@ -18,6 +18,7 @@
 #include "CImageProc.h"
 #include "CLanguageSelect.h"
 #include "CVideoCap.h"
+#include "CalibrationScreenState.h"
 #include "Clock.h"
 #include "EyeMeasurement.h"
 #include "FatalExit.h"
@@ -153,6 +154,9 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
       folders_.calibrationFolder, ProcessImageProc(), userSettings_.featureFlags(),
       ProcessVideoCap().currentRow().kind == kDeviceSumix, [] { return GetTimeMs(false); },
       [this] { return frameThread_ && frameThread_->eyeControlChecked(); });
+  // The calibration-data recorder (AC109) learns from the calibration screens whether a run is
+  // recorded and which target is sampled.
+  gaze_->results().SetRecordingSource(CurrentCalibrationRecording);
   // The output lines go to the camera in use (from the frame thread, which owns the camera).
   gaze_->outputLines().SetCameraWrites(
       [](std::uint32_t address, std::uint32_t value) {
