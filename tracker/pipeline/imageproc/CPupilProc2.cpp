@@ -7,6 +7,7 @@
 
 #include "FuzzyMembership.h"
 #include "PixelSearch.h"
+#include "PupilCircleFit.h"
 #include "PupilVectorKernels.h"
 #include "Rounding.h"
 
@@ -18,6 +19,7 @@ constexpr int kDroppedOwner = -2;  // chords of a dropped candidate stay taken
 static_assert(PupilScanGeometry::kEntryStride == kPupilSlopeLanes &&
                   PupilScanGeometry::kSlopeCount == kPupilVoteSlopes,
               "the vote of all slopes at once reads a line's entries as one row of lanes");
+static_assert(CPupilProc2::kMaxRadii <= kPupilFitMaxRadii, "the fit counts every radius");
 
 }  // namespace
 
@@ -50,7 +52,6 @@ ImageProcError CPupilProc2::ScalePupilParameters(const ImageScales& scales) {
   if (!e.ok()) return e;
   histogram_.assign(std::max(rows_.binCount(), columns_.binCount()) + 2, 0);
   members_.reserve(PupilChordStore::kCapacity);
-  pointLines_.reserve(2 * PupilChordStore::kCapacity);
   votePositions_.reserve(PupilChordStore::kCapacity);
   freeLines_.reserve(PupilChordStore::kCapacity);
   freePositions_.reserve(PupilChordStore::kCapacity);
@@ -230,8 +231,8 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
 
   // The annuli of the radii tried, as bounds of squared distances (mm^2).
   const int radii = radiusTo - radiusFrom + 1;
-  std::array<double, kMaxRadii> lo2{};
-  std::array<double, kMaxRadii> hi2{};
+  std::array<double, kMaxRadii> lo2;
+  std::array<double, kMaxRadii> hi2;
   for (int r = radiusFrom; r <= radiusTo; ++r) {
     const double lo = std::max(radiiMm_[r] - annulusMm, 0.0);
     const double hi = radiiMm_[r] + annulusMm;
@@ -239,129 +240,34 @@ bool CPupilProc2::FitCircle(const PupilScanGeometry& g, const Vote& vote, int ow
     hi2[r - radiusFrom] = hi * hi;
   }
   GatherFitPoints(chords_, members_.data(), members_.size(), fitPoints_);
-  // An end whose line alone lies farther from a centre than the widest annulus reaches counts
-  // for no radius there (its squared distance is at least its line's term). The members are in
-  // line order, so the ends within reach of a centre's line are one run of members, which
-  // moves on as the centres do. The circle kept is the last one tried with the most ends of
-  // all; a centre whose run holds fewer ends than some circle has cannot be it, and is passed
-  // over. The middle centre, where the pupil's centre mostly lies, is counted first to set
-  // that bar.
   const std::size_t n = members_.size();
-  const std::vector<double>& lines = fitPoints_.lines;
-  const bool inLineOrder = std::is_sorted(lines.begin(), lines.begin() + n);
-  const double reach2 = *std::max_element(hi2.begin(), hi2.begin() + radii);
-  auto outOfReach = [&](std::size_t i, double across) {
-    const double dl = (lines[i] - across) * ic;
-    return dl * dl > reach2;
-  };
-  // Moves the run first..last-1 on to the members within reach of a centre's line, for centres
-  // taken in rising order.
-  auto advance = [&](double across, std::size_t& first, std::size_t& last) {
-    while (first < n && lines[first] <= across && outOfReach(first, across)) ++first;
-    last = std::max(last, first);
-    while (last < n && !(lines[last] > across && outOfReach(last, across))) ++last;
-  };
-  auto count = [&](double across, double along, std::size_t first, std::size_t last, int* counts) {
-    // The run widened to whole groups of four: the ends added are out of reach as well.
-    CountEndsInAnnuli(fitPoints_, first / 4 * 4, (last + 3) / 4 * 4, along, across, ia, ic,
-                      lo2.data(), hi2.data(), radii, counts);
-  };
-  const double middleAcross = midLine + 0 * step;
-  const double middleAlong = g.SymmetryLineAt(vote.slope, vote.bin, middleAcross);
-  std::array<int, kMaxRadii> middleCounts{};
-  int bar = -1;  // some circle has this many ends
-  if (inLineOrder) {
-    std::size_t first = 0;
-    std::size_t last = 0;
-    advance(middleAcross, first, last);
-    count(middleAcross, middleAlong, first, last, middleCounts.data());
-    bar = *std::max_element(middleCounts.begin(), middleCounts.begin() + radii);
-  }
-  std::size_t first = 0;  // the run of members within reach: first..last-1
-  std::size_t last = inLineOrder ? 0 : n;
-  std::array<int, kMaxRadii> counts{};
-  int bestCount = -1;
-  int bestRadius = radiusFrom;
-  double bestAcross = midLine;
-  double bestAlong = 0.0;
-  for (int j = -k; j <= k; ++j) {
-    const double across = midLine + j * step;
-    double along = 0.0;
-    if (inLineOrder) {
-      advance(across, first, last);
-      if (static_cast<int>(2 * (last - first)) < std::max(bestCount, bar)) continue;
-    }
-    if (inLineOrder && j == 0) {
-      along = middleAlong;
-      counts = middleCounts;
-    } else {
-      along = g.SymmetryLineAt(vote.slope, vote.bin, across);
-      count(across, along, first, last, counts.data());
-    }
-    for (int r = radiusFrom; r <= radiusTo; ++r) {
-      if (counts[r - radiusFrom] >= bestCount) {
-        bestCount = counts[r - radiusFrom];
-        bestRadius = r;
-        bestAcross = across;
-        bestAlong = along;
-      }
-    }
-  }
+  const PupilFitCircle best =
+      BestFitCircle(fitPoints_, n, {&g, vote.slope, vote.bin, midLine, step, k},
+                    {lo2.data(), hi2.data(), radii, ia, ic});
+  const int bestRadius = radiusFrom + best.radius;
 
   // The retained circle's points: coverage and the largest gap between them across the lines.
   const double lo = std::max(radiiMm_[bestRadius] - annulusMm, 0.0);
   const double hi = radiiMm_[bestRadius] + annulusMm;
-  // A point is taken when its distance, as std::hypot gives it, lies within [lo, hi]. The
-  // squared distance settles every point that is not within a hair of either bound (its error
-  // is a few units in the last place, far below the margin), and hypot settles the rest.
-  constexpr double kMargin = 1e-9;
-  const double loInside = lo * lo * (1.0 + kMargin);
-  const double loOutside = lo * lo * (1.0 - kMargin);
-  const double hiInside = hi * hi * (1.0 - kMargin);
-  const double hiOutside = hi * hi * (1.0 + kMargin);
-  // Whether a point is on the circle is as good as a coin toss for the branch predictor: both
-  // tests are made, and a point's line is written and kept or overwritten by the next.
-  auto onCircle = [&](double da, double dl) {
-    const double q = da * da + dl * dl;
-    const bool inside = (q > loInside) & (q < hiInside);
-    const bool outside = (q < loOutside) | (q > hiOutside);
-    if (inside | outside) [[likely]]
-      return inside;
-    const double d = std::hypot(da, dl);
-    return d >= lo && d <= hi;
-  };
-  pointLines_.resize(2 * members_.size());
-  std::size_t points = 0;
+  const PupilCirclePoints points =
+      PointsOnCircle(fitPoints_, n, best.alongPix, best.acrossPix, ia, ic, lo, hi);
   double midSum = 0.0;
-  for (int m : members_) {
-    const PupilChord& c = chords_[m];
-    midSum += c.midpointPix;
-    const double dl = (c.line - bestAcross) * ic;
-    for (double p : {c.startPix, c.endPix}) {
-      pointLines_[points] = c.line;
-      points += onCircle((p - bestAlong) * ia, dl) ? 1 : 0;
-    }
-  }
-  pointLines_.resize(points);
+  for (int m : members_) midSum += chords_[m].midpointPix;
   const double diameterPix = 2.0 * radiiMm_[bestRadius] * g.acrossDensity;
   circle.radiusIndex = bestRadius;
-  circle.acrossPix = bestAcross;
-  circle.fitAlongPix = bestAlong;
-  circle.alongPix = midSum / static_cast<double>(members_.size());
-  circle.chordCount = static_cast<int>(members_.size());
-  circle.pointCount = static_cast<int>(pointLines_.size());
-  if (pointLines_.size() < 2 || !(diameterPix > 0.0)) {
+  circle.acrossPix = best.acrossPix;
+  circle.fitAlongPix = best.alongPix;
+  circle.alongPix = midSum / static_cast<double>(n);
+  circle.chordCount = static_cast<int>(n);
+  circle.pointCount = points.count;
+  if (points.count < 2 || !(diameterPix > 0.0)) {
     circle.coverage = 0.0;
     circle.largestGap = 1.0;
     return true;
   }
-  double gap = 0.0;
-  for (std::size_t i = 1; i < pointLines_.size(); ++i) {
-    gap = std::max(gap, pointLines_[i] - pointLines_[i - 1]);
-  }
   const double lineStep = std::max(params_.lineStep, 1);
-  circle.coverage = std::min(pointLines_.size() * lineStep / diameterPix, 1.0);
-  circle.largestGap = std::min(gap / diameterPix, 1.0);
+  circle.coverage = std::min(points.count * lineStep / diameterPix, 1.0);
+  circle.largestGap = std::min(points.largestGapLines / diameterPix, 1.0);
   return true;
 }
 

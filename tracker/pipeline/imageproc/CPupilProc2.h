@@ -156,7 +156,6 @@ class CPupilProc2 {
   std::vector<double> freePositions_;
   std::vector<int> voteBins_;  // the free chords' bins for one slope, and a pad
   PupilFitPoints fitPoints_;   // the fit's members, laid out for its trial centres
-  std::vector<double> pointLines_;
   std::array<PupilCircle, kMaxCandidates> rowCircles_{};
   std::array<PupilCircle, kMaxConfirmations> columnCircles_{};
   std::array<PupilCandidate, kMaxCandidates * kMaxConfirmations> candidates_{};

@@ -265,13 +265,13 @@ __attribute__((target("avx2"))) inline int SumLanes(__m256i v) {
 }
 
 // M radii at once: each end's squared distance computed once and compared with each annulus;
-// the counts are kept in the lanes (a comparison that holds is -1).
-template <int M>
-__attribute__((target("avx2"))) void CountEndsInAnnuliAvx2(const PupilFitPoints& p,
-                                                           std::size_t first, std::size_t last,
-                                                           double along, double across, double ia,
-                                                           double ic, const double* lo2,
-                                                           const double* hi2, int* counts) {
+// the counts are kept in the lanes (a comparison that holds is -1). With kMayStop, the counts are
+// kept whole after each group of four chords instead, and the count stops, returning false, once
+// no radius can reach `least` (see CountEndsInAnnuliReaching).
+template <int M, bool kMayStop>
+__attribute__((target("avx2,popcnt"))) bool CountEndsInAnnuliAvx2(
+    const PupilFitPoints& p, std::size_t first, std::size_t last, double along, double across,
+    double ia, double ic, const double* lo2, const double* hi2, int least, int* counts) {
   const __m256d alongV = _mm256_set1_pd(along);
   const __m256d acrossV = _mm256_set1_pd(across);
   const __m256d iaV = _mm256_set1_pd(ia);
@@ -279,28 +279,74 @@ __attribute__((target("avx2"))) void CountEndsInAnnuliAvx2(const PupilFitPoints&
   __m256d lo[M];
   __m256d hi[M];
   __m256i inside[M];
+  int held[M];
   for (int r = 0; r < M; ++r) {
     lo[r] = _mm256_set1_pd(lo2[r]);
     hi[r] = _mm256_set1_pd(hi2[r]);
     inside[r] = _mm256_setzero_si256();
+    held[r] = 0;
   }
-  for (std::size_t i = first; i < last; i += 4) {
+  // A radius can still reach `least` while its count is at least `least` less the two ends of
+  // every chord not yet counted.
+  long long bar = static_cast<long long>(least) - 2 * static_cast<long long>(last - first);
+  // With kMayStop the groups are taken from both ends of the run inwards, first, last, second,
+  // second to last and so on: away from the middle line a centre off the pupil's moves the ends
+  // of one end of the run into a smaller annulus and those of the other into a larger one, so
+  // every radius misses some of the first few groups.
+  const std::size_t groups = (last - first) / 4;
+  for (std::size_t t = 0; t < groups; ++t) {
+    std::size_t i = first + 4 * t;
+    if constexpr (kMayStop) i = t % 2 == 0 ? first + 4 * (t / 2) : last - 4 * (t / 2 + 1);
     const __m256d dl = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(&p.lines[i]), acrossV), icV);
     const __m256d dl2 = _mm256_mul_pd(dl, dl);
     const __m256d ds = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(&p.starts[i]), alongV), iaV);
     const __m256d de = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(&p.ends[i]), alongV), iaV);
     const __m256d qs = _mm256_add_pd(_mm256_mul_pd(ds, ds), dl2);
     const __m256d qe = _mm256_add_pd(_mm256_mul_pd(de, de), dl2);
+    int most = 0;
     for (int r = 0; r < M; ++r) {
       const __m256d s =
           _mm256_and_pd(_mm256_cmp_pd(qs, lo[r], _CMP_GE_OQ), _mm256_cmp_pd(qs, hi[r], _CMP_LE_OQ));
       const __m256d e =
           _mm256_and_pd(_mm256_cmp_pd(qe, lo[r], _CMP_GE_OQ), _mm256_cmp_pd(qe, hi[r], _CMP_LE_OQ));
-      inside[r] = _mm256_sub_epi64(inside[r], _mm256_castpd_si256(s));
-      inside[r] = _mm256_sub_epi64(inside[r], _mm256_castpd_si256(e));
+      if constexpr (kMayStop) {
+        held[r] += _mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_pd(s)) |
+                                  static_cast<unsigned>(_mm256_movemask_pd(e)) << 4);
+        most = std::max(most, held[r]);
+      } else {
+        inside[r] = _mm256_sub_epi64(inside[r], _mm256_castpd_si256(s));
+        inside[r] = _mm256_sub_epi64(inside[r], _mm256_castpd_si256(e));
+      }
+    }
+    if constexpr (kMayStop) {
+      bar += 8;
+      if (most < bar) {
+        std::copy(held, held + M, counts);
+        return false;
+      }
     }
   }
-  for (int r = 0; r < M; ++r) counts[r] = SumLanes(inside[r]);
+  for (int r = 0; r < M; ++r) counts[r] = kMayStop ? held[r] : SumLanes(inside[r]);
+  // After the last group the bar is `least` itself.
+  return groups > 0 || least <= 0;
+}
+
+// Up to four annuli a pass over the ends; true where some pass went to its end.
+template <bool kMayStop>
+__attribute__((target("avx2,popcnt"))) bool CountEndsInAnnuliOfEveryPassAvx2(
+    const PupilFitPoints& points, std::size_t first, std::size_t last, double along, double across,
+    double ia, double ic, const double* lo2, const double* hi2, int radii, int least, int* counts) {
+  bool reached = false;
+  for (int r = 0; r < radii; r += 4) {
+    const int m = std::min(radii - r, 4);
+    auto* const pass = m == 1   ? CountEndsInAnnuliAvx2<1, kMayStop>
+                       : m == 2 ? CountEndsInAnnuliAvx2<2, kMayStop>
+                       : m == 3 ? CountEndsInAnnuliAvx2<3, kMayStop>
+                                : CountEndsInAnnuliAvx2<4, kMayStop>;
+    reached |=
+        pass(points, first, last, along, across, ia, ic, lo2 + r, hi2 + r, least, counts + r);
+  }
+  return reached;
 }
 #endif
 
@@ -379,47 +425,59 @@ void GatherFitPoints(const PupilChordStore& chords, const int* members, std::siz
   }
 }
 
-void CountEndsInAnnuli(const PupilFitPoints& points, std::size_t first, std::size_t last,
-                       double along, double across, double ia, double ic, const double* lo2,
-                       const double* hi2, int radii, int* counts) {
-  last = std::min(last, points.lines.size());
-#if defined(__SSE2__)
-  if (UseAvx2()) {
-    // Up to four annuli a pass over the ends.
-    for (int r = 0; r < radii; r += 4) {
-      switch (std::min(radii - r, 4)) {
-        case 1:
-          CountEndsInAnnuliAvx2<1>(points, first, last, along, across, ia, ic, lo2 + r, hi2 + r,
-                                   counts + r);
-          break;
-        case 2:
-          CountEndsInAnnuliAvx2<2>(points, first, last, along, across, ia, ic, lo2 + r, hi2 + r,
-                                   counts + r);
-          break;
-        case 3:
-          CountEndsInAnnuliAvx2<3>(points, first, last, along, across, ia, ic, lo2 + r, hi2 + r,
-                                   counts + r);
-          break;
-        default:
-          CountEndsInAnnuliAvx2<4>(points, first, last, along, across, ia, ic, lo2 + r, hi2 + r,
-                                   counts + r);
-          break;
-      }
-    }
-    return;
-  }
-#endif
+namespace {
+
+// The portable count of CountEndsInAnnuli and CountEndsInAnnuliReaching, one chord at a time.
+bool CountEndsInAnnuliOneByOne(const PupilFitPoints& points, std::size_t first, std::size_t last,
+                               double along, double across, double ia, double ic, const double* lo2,
+                               const double* hi2, int radii, int least, int* counts) {
   std::fill(counts, counts + radii, 0);
+  long long bar = static_cast<long long>(least) - 2 * static_cast<long long>(last - first);
   for (std::size_t i = first; i < last; ++i) {
     const double dl = (points.lines[i] - across) * ic;
     const double ds = (points.starts[i] - along) * ia;
     const double de = (points.ends[i] - along) * ia;
     const double qs = ds * ds + dl * dl;
     const double qe = de * de + dl * dl;
+    int most = 0;
     for (int r = 0; r < radii; ++r) {
       counts[r] += (qs >= lo2[r] && qs <= hi2[r]) + (qe >= lo2[r] && qe <= hi2[r]);
+      most = std::max(most, counts[r]);
     }
+    bar += 2;
+    if (most < bar) return false;
   }
+  return last > first || least <= 0;
+}
+
+}  // namespace
+
+void CountEndsInAnnuli(const PupilFitPoints& points, std::size_t first, std::size_t last,
+                       double along, double across, double ia, double ic, const double* lo2,
+                       const double* hi2, int radii, int* counts) {
+  last = std::min(last, points.lines.size());
+#if defined(__SSE2__)
+  if (UseAvx2()) {
+    CountEndsInAnnuliOfEveryPassAvx2<false>(points, first, last, along, across, ia, ic, lo2, hi2,
+                                            radii, 0, counts);
+    return;
+  }
+#endif
+  CountEndsInAnnuliOneByOne(points, first, last, along, across, ia, ic, lo2, hi2, radii, 0, counts);
+}
+
+bool CountEndsInAnnuliReaching(const PupilFitPoints& points, std::size_t first, std::size_t last,
+                               double along, double across, double ia, double ic, const double* lo2,
+                               const double* hi2, int radii, int least, int* counts) {
+  last = std::min(last, points.lines.size());
+#if defined(__SSE2__)
+  if (UseAvx2()) {
+    return CountEndsInAnnuliOfEveryPassAvx2<true>(points, first, last, along, across, ia, ic, lo2,
+                                                  hi2, radii, least, counts);
+  }
+#endif
+  return CountEndsInAnnuliOneByOne(points, first, last, along, across, ia, ic, lo2, hi2, radii,
+                                   least, counts);
 }
 
 }  // namespace vistrel

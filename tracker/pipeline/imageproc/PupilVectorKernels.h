@@ -69,4 +69,13 @@ void CountEndsInAnnuli(const PupilFitPoints& points, std::size_t first, std::siz
                        double along, double across, double ia, double ic, const double* lo2,
                        const double* hi2, int radii, int* counts);
 
+// The same count for a trial centre that matters only where some radius holds at least `least`
+// ends: false where none does, found as soon as none can (each one's ends so far, plus the two
+// of every chord not yet counted, fewer than `least`). Where it returns true, counts[r] is exact
+// for every radius that holds at least `least` ends; a radius given up on is left with a count
+// below `least`.
+bool CountEndsInAnnuliReaching(const PupilFitPoints& points, std::size_t first, std::size_t last,
+                               double along, double across, double ia, double ic, const double* lo2,
+                               const double* hi2, int radii, int least, int* counts);
+
 }  // namespace vistrel

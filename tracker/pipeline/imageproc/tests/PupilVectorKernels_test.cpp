@@ -3,7 +3,7 @@
 // chords, few bins and many), which must pick exactly what a histogram of every bin would; the
 // vote of every slope at once, which must give each slope's pair or leave the vote to the slope
 // by slope code; and the chord ends counted within each annulus of a circle fit (bounds
-// included, any number of chords and radii).
+// included, any number of chords and radii), in full or until no radius can reach a least.
 #include "PupilVectorKernels.h"
 
 #include <gtest/gtest.h>
@@ -260,11 +260,22 @@ TEST_P(PupilVectorKernelsTest, TheVoteOfAllSlopesAtOnceGivesEachSlopesPairOrDecl
   }
 }
 
+// The trial centre of the circle fit's tests, and mm per pixel along and across the lines.
+constexpr double kAlong = 50.25;
+constexpr double kAcross = 40.5;
+constexpr double kIa = 1.0 / 7.76;
+constexpr double kIc = 1.0 / 7.5;
+
+// Chord i on a random line from 20 to 59, its ends up to `reach` pixels before and after kAlong.
+void DrawChord(PupilChordStore& chords, int i, std::mt19937& random,
+               std::uniform_real_distribution<double>& reach) {
+  PupilChord& c = chords[i];
+  c.line = 20 + static_cast<int>(random() % 40);
+  c.startPix = kAlong - reach(random);
+  c.endPix = kAlong + reach(random);
+}
+
 TEST_P(PupilVectorKernelsTest, ChordEndsAreCountedInEveryAnnulusTheirSquaredDistanceFallsIn) {
-  constexpr double kAlong = 50.25;
-  constexpr double kAcross = 40.5;
-  constexpr double kIa = 1.0 / 7.76;
-  constexpr double kIc = 1.0 / 7.5;
   auto store = std::make_unique<PupilChordStore>();
   PupilChordStore& chords = *store;
   std::mt19937 random(3);
@@ -281,10 +292,7 @@ TEST_P(PupilVectorKernelsTest, ChordEndsAreCountedInEveryAnnulusTheirSquaredDist
       // Members in no particular order, as a trimmed candidate's may be.
       std::vector<int> members;
       for (int i = 0; i < n; ++i) {
-        PupilChord& c = chords[i];
-        c.line = 20 + static_cast<int>(random() % 40);
-        c.startPix = kAlong - reach(random);
-        c.endPix = kAlong + reach(random);
+        DrawChord(chords, i, random, reach);
         members.insert(members.begin() + static_cast<int>(random() % (members.size() + 1)), i);
       }
       std::vector<double> lo2(radii);
@@ -313,6 +321,52 @@ TEST_P(PupilVectorKernelsTest, ChordEndsAreCountedInEveryAnnulusTheirSquaredDist
         CountEndsInAnnuli(points, first, points.lines.size(), kAlong, kAcross, kIa, kIc, lo2.data(),
                           hi2.data(), radii, counts.data());
         EXPECT_EQ(counts, expected) << "from member " << first;
+      }
+    }
+  }
+}
+
+TEST_P(PupilVectorKernelsTest, ACountThatMustReachALeastGivesUpExactlyWhereNoRadiusDoes) {
+  auto store = std::make_unique<PupilChordStore>();
+  PupilChordStore& chords = *store;
+  std::mt19937 random(9);
+  std::uniform_real_distribution<double> reach(0.0, 25.0);
+  PupilFitPoints points;
+  for (int trial = 0; trial < 300; ++trial) {
+    const int n = 1 + static_cast<int>(random() % 60);
+    const int radii = 1 + static_cast<int>(random() % 12);
+    std::vector<int> members(n);
+    for (int i = 0; i < n; ++i) {
+      DrawChord(chords, i, random, reach);
+      members[i] = i;
+    }
+    std::vector<double> lo2(radii);
+    std::vector<double> hi2(radii);
+    for (int r = 0; r < radii; ++r) {
+      const double lo = 0.5 + 0.3 * r;
+      lo2[r] = lo * lo;
+      hi2[r] = (lo + 0.3 + 0.5 * (trial % 3)) * (lo + 0.3 + 0.5 * (trial % 3));
+    }
+    GatherFitPoints(chords, members.data(), members.size(), points);
+    const std::size_t first = trial % 2 == 0 ? 0 : std::min<std::size_t>(4, points.lines.size());
+    std::vector<int> expected(radii);
+    CountEndsInAnnuli(points, first, points.lines.size(), kAlong, kAcross, kIa, kIc, lo2.data(),
+                      hi2.data(), radii, expected.data());
+    const int most = *std::max_element(expected.begin(), expected.end());
+    for (int least = -1; least <= most + 2; ++least) {
+      SCOPED_TRACE("trial " + std::to_string(trial) + ", at least " + std::to_string(least));
+      std::vector<int> counts(radii, -7);
+      const bool reached =
+          CountEndsInAnnuliReaching(points, first, points.lines.size(), kAlong, kAcross, kIa, kIc,
+                                    lo2.data(), hi2.data(), radii, least, counts.data());
+      EXPECT_EQ(reached, most >= least) << "the most a radius holds is " << most;
+      if (!reached) continue;
+      for (int r = 0; r < radii; ++r) {
+        if (expected[r] >= least) {
+          EXPECT_EQ(counts[r], expected[r]) << "radius " << r;
+        } else {
+          EXPECT_LT(counts[r], least) << "radius " << r;
+        }
       }
     }
   }
