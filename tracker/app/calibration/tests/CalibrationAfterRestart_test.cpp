@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "SimulatedUserPriority.h"
 #include "TempDataFolder.h"
 #include "VistrelProcess.h"
 #include "eyesim/ControlChannel.h"
@@ -206,6 +207,7 @@ TEST_F(CalibrationAfterRestartTest, TheSavedCalibrationGivesTheSameAccuracyAfter
     driver.start(QString::fromStdString(std::string(BIN_DIR) + "/eyesim-calibration-driver"),
                  {"--seconds", "150"});
     ASSERT_TRUE(driver.waitForStarted(10'000));
+    test::FavourTheSimulatedUser(driver);
     ASSERT_EQ(platform::postWindowMessage(display_, window_, {platform::kAppMessageBase + 6, 0, 0}),
               platform::X11Result::Ok);
     EXPECT_TRUE(pollUntil([&] { return std::filesystem::exists(file); }, 120s))

@@ -11,7 +11,6 @@
 // proven here, and each one more is played in real time.
 #include <SondrelAPI.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -23,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "SimulatedUserPriority.h"
 #include "TempDataFolder.h"
 #include "VistrelProcess.h"
 #include "platform/x11/X11Display.h"
@@ -31,20 +31,12 @@ namespace vistrel {
 namespace {
 
 using test::EndVistrel;
+using test::FavourTheSimulatedUser;
 using test::StartVistrel;
 
 // The largest score of a calibration Tarnwell leaves in force, in mm: Tarnwell's own limit of a
 // good calibration, above which it redoes the worst target (and keeps a previous calibration).
 constexpr double kTarnwellScoreLimitMm = 20.0;
-
-// The driver stands for a person, whose eyes do not slow down when the machine is busy; but it
-// finds the target by grabbing the whole screen, and on a loaded machine one grab can take over
-// a second, so it looked at a resting target only after Tarnwell's sampling of it had begun, or
-// had ended (scores of 30-45 mm). Its priority is raised (a nice value, best effort: root only),
-// so it looks at each target before the sampling starts, as a person does.
-void FavourTheSimulatedUser(const QProcess& driver) {
-  setpriority(PRIO_PROCESS, static_cast<id_t>(driver.processId()), -10);
-}
 
 TEST(FullCalibrationTest,
      TarnwellCalibratesTheRunningVistrelAndTheCalibrationIsLoadedAfterARestart) {
