@@ -150,16 +150,27 @@ void CEyeTrackerDlg::TranslateTexts() {
 }
 
 int CEyeTrackerDlg::RunModal() {
-  if (!links_.hidden) return exec();
-  winId();
+  if (ending_) return result();
+  // The window's own loop, not QDialog::exec(): exec() ends as soon as the window hides, and a
+  // change of view hides it for a moment (new window flags between the captioned main view and
+  // the corner views). This loop ends only when the dialog is done, by the exit, a restart, the
+  // end of the session or another program's end message.
   QEventLoop loop;
-  int result = 0;
+  int endCode = result();
   connect(this, &QDialog::finished, &loop, [&](int finished) {
-    result = finished;
+    endCode = finished;
     loop.quit();
   });
-  loop.exec();
-  return result;
+  if (links_.hidden) {
+    winId();
+  } else {
+    // Modal over the program's other windows, as exec() would make it.
+    setAttribute(Qt::WA_ShowModal, true);
+    show();
+  }
+  loop.exec(QEventLoop::DialogExec);
+  setAttribute(Qt::WA_ShowModal, false);
+  return endCode;
 }
 
 void CEyeTrackerDlg::done(int result) {

@@ -172,8 +172,9 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   // The Eye Tools panel's Minimize: the window is minimised and comes back in its view.
   void RequestMinimize();
 
-  // Runs the window until it ends and returns its end code. While start-up ran hidden the
-  // window exists (a second copy finds it by its title) but is never shown.
+  // Runs the window, modal, until it ends (done) and returns its end code; changes of view,
+  // which hide and show the window again, go on inside it. While start-up ran hidden the window
+  // exists (a second copy finds it by its title) but is never shown.
   int RunModal();
 
   // Ends the dialog with kEndCode (every orderly end goes through here).

@@ -53,8 +53,8 @@ void CEyeTrackerDlg::SetWindowFlagsForView(bool cornerView) {
   }
   if (windowFlags() == wanted) return;
   const bool wasVisible = isVisible();
-  // Changing the flags hides the window; a dialog hidden while it runs would end, so it stays
-  // visible through the change.
+  // Changing the flags hides the window; it is shown again at once. The window's loop
+  // (RunModal) does not end on the hide.
   setAttribute(Qt::WA_ShowWithoutActivating, cornerView);
   setWindowFlags(wanted);
   if (wasVisible) show();

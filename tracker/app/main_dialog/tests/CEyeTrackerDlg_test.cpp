@@ -126,6 +126,31 @@ void AnswerNextModal(const char* button) {
   });
 }
 
+// What a test does while the window runs in its modal loop: named steps, each run from that
+// loop (a timer) again and again until it returns true, the next one only after the one before
+// it has returned to the loop, as a person's actions reach the window.
+class StepsInTheLoop {
+ public:
+  using Step = std::pair<std::string, std::function<bool()>>;
+  explicit StepsInTheLoop(std::vector<Step> steps) : steps_(std::move(steps)) {
+    timer_.setInterval(kPeriodMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (next_ < steps_.size() && steps_[next_].second()) ++next_;
+    });
+  }
+  void Start() { timer_.start(); }
+  void Stop() { timer_.stop(); }
+  bool allDone() const { return next_ == steps_.size(); }
+  // The step in progress.
+  std::string At() const { return allDone() ? "(every step done)" : steps_[next_].first; }
+
+ private:
+  static constexpr int kPeriodMs = 20;
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  QTimer timer_;
+};
+
 class CEyeTrackerDlgTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -174,7 +199,41 @@ class CEyeTrackerDlgTest : public ::testing::Test {
     thread_.reset();
   }
 
+  // The window shown, as a test that looks at one side of it opens it, with three frames shown.
   CEyeTrackerDlg& Open(std::function<void(MainDialogLinks&)> adjust = {}) {
+    Build(std::move(adjust));
+    dialog_->show();
+    thread_->Start();
+    EXPECT_TRUE(processEventsUntil(
+        "three frames shown", [&] { return dialog_->framesShown() > 2; }, 20s));
+    return *dialog_;
+  }
+
+  // Runs the window as the program does, in its own modal loop (RunModal), while the steps run
+  // one after the other from that loop; returns the window's end code. The steps end with the
+  // window's end; at the deadline the test fails naming the step it was at and the window is
+  // ended as another program's end message ends it.
+  // `built` sees the window before its loop starts.
+  int RunModal(StepsInTheLoop& steps, const std::function<void(CEyeTrackerDlg&)>& built = {},
+               std::function<void(MainDialogLinks&)> adjust = {}) {
+    Build(std::move(adjust));
+    CEyeTrackerDlg& dialog = *dialog_;
+    if (built) built(dialog);
+    thread_->Start();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
+      ADD_FAILURE() << "the window still ran at the deadline, at the step: " << steps.At();
+      dialog.EndProgram();
+    });
+    deadline.start(60'000);
+    steps.Start();
+    const int code = dialog.RunModal();
+    steps.Stop();
+    return code;
+  }
+
+  void Build(std::function<void(MainDialogLinks&)> adjust) {
     MainDialogLinks links;
     links.frameThread = thread_.get();
     links.options = &options_;
@@ -194,11 +253,6 @@ class CEyeTrackerDlgTest : public ::testing::Test {
     if (adjust) adjust(links);
     dialog_ = std::make_unique<CEyeTrackerDlg>(std::move(links));
     QObject::connect(dialog_.get(), &QDialog::finished, [this](int code) { endCode_ = code; });
-    dialog_->show();
-    thread_->Start();
-    EXPECT_TRUE(processEventsUntil(
-        "three frames shown", [&] { return dialog_->framesShown() > 2; }, 20s));
-    return *dialog_;
   }
 
   static inline std::unique_ptr<QApplication> application_;
@@ -436,6 +490,52 @@ TEST_F(CEyeTrackerDlgTest, EyeToolsMovesTheWindowToItsCornerAndAClickOnTheImageT
   QTest::mouseClick(dialog.imageControl(), Qt::LeftButton);
   EXPECT_EQ(dialog.CurrentView(), View::kTools);
   EXPECT_TRUE(dialog.isVisible()) << "changing views never ends the window";
+}
+
+TEST_F(CEyeTrackerDlgTest, TheWindowsLoopRunsOnThroughEveryChangeOfViewUntilTheExit) {
+  CEyeTrackerDlg* dialog = nullptr;
+  int updates = 0;
+  const auto shownIn = [&](View view) {
+    return dialog->CurrentView() == view && dialog->isVisible() &&
+           dialog->windowHandle() != nullptr && dialog->windowHandle()->isExposed();
+  };
+  const auto press = [&](QWidget* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+  };
+  StepsInTheLoop steps({
+      {"the main view on the screen", [&] { return shownIn(View::kMain); }},
+      {"Eye Tools pressed",
+       [&] { return press(dialog->findChild<QPushButton*>("IDC_EyeTools")); }},
+      {"the tools view on the screen", [&] { return shownIn(View::kTools); }},
+      {"the image clicked for the compact view", [&] { return press(dialog->imageControl()); }},
+      {"the compact view on the screen", [&] { return shownIn(View::kCompact); }},
+      {"the image clicked for the tools view", [&] { return press(dialog->imageControl()); }},
+      {"the tools view on the screen again", [&] { return shownIn(View::kTools); }},
+      {"Calibration Update pressed",
+       [&] { return press(dialog->eyeToolsPanel().Button(kCalibrationUpdateButton)); }},
+      {"the calibration update asked for", [&] { return updates == 1; }},
+      {"Home pressed", [&] { return press(dialog->eyeToolsPanel().Button(kHomeButton)); }},
+      {"the main view on the screen again", [&] { return shownIn(View::kMain); }},
+      {"Exit pressed and confirmed",
+       [&] {
+         AnswerNextModal("IDOK");
+         // From the loop, not from inside this step: the exit question runs a loop of its own.
+         QTimer::singleShot(0, dialog->findChild<QPushButton*>("IDC_Exit"), &QPushButton::click);
+         return true;
+       }},
+      {"the window's end", [] { return false; }},
+  });
+  const int code = RunModal(steps, [&](CEyeTrackerDlg& built) {
+    dialog = &built;
+    QObject::connect(&built, &CEyeTrackerDlg::calibrationUpdateRequested, &built,
+                     [&] { ++updates; });
+  });
+  EXPECT_EQ(code, CEyeTrackerDlg::kEndCode);
+  EXPECT_EQ(steps.At(), "the window's end") << "the window's loop ended too early";
+  EXPECT_EQ(program_.confirmations, 1);
+  EXPECT_TRUE(dialog_->shutDown());
+  EXPECT_FALSE(thread_->running());
 }
 
 TEST_F(CEyeTrackerDlgTest, ASettingsRestartEndsTheWindowAndAsksForARestart) {
