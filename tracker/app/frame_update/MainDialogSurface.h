@@ -25,6 +25,10 @@ enum SurfaceWindow : std::int32_t {
   kEnableEyeControlBox = 1233,
   kPlayPauseMain = 1608,
   kCalibrateButton = 175,
+  kSetupButton = 1025,  // Settings
+  kEyeToolsButton = 1104,
+  kExitButton = 1188,
+  kViewFullSizeButton = 1190,
   // The Eye Tools buttons.
   kZoomButton = 1125,
   kLeftDoubleClickButton = 1126,

@@ -72,6 +72,14 @@ QWidget* CEyeTrackerDlg::ControlWidget(std::int32_t window) {
       return playPause_;
     case kCalibrateButton:
       return calibrate_;
+    case kSetupButton:
+      return settings_;
+    case kEyeToolsButton:
+      return eyeToolsButton_;
+    case kExitButton:
+      return exit_;
+    case kViewFullSizeButton:
+      return viewFullSize_;
     default:
       return IsEyeToolsButton(window) && eyeTools_ ? eyeTools_->panel().Button(window) : nullptr;
   }
@@ -80,8 +88,11 @@ QWidget* CEyeTrackerDlg::ControlWidget(std::int32_t window) {
 std::int32_t CEyeTrackerDlg::WindowAt(LPoint screen) {
   QWidget* widget = QApplication::widgetAt(ToQPoint(screen));
   if (widget == nullptr) return kForeignWindow;
+  // Every control of the main view that takes a click; its labels and the space between its
+  // controls are the dialog itself.
   for (const std::int32_t id :
-       {kImageControl, kEnableEyeControlBox, kPlayPauseMain, kCalibrateButton}) {
+       {kImageControl, kEnableEyeControlBox, kPlayPauseMain, kCalibrateButton, kSetupButton,
+        kEyeToolsButton, kExitButton, kViewFullSizeButton}) {
     QWidget* control = ControlWidget(id);
     if (control != nullptr && (widget == control || control->isAncestorOf(widget))) return id;
   }

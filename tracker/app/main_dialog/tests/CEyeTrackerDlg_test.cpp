@@ -538,6 +538,80 @@ TEST_F(CEyeTrackerDlgTest, TheWindowsLoopRunsOnThroughEveryChangeOfViewUntilTheE
   EXPECT_FALSE(thread_->running());
 }
 
+TEST_F(CEyeTrackerDlgTest, TheEyesClickEveryControlOfTheMainViewButTheCheckBox) {
+  DesktopInput pointer;
+  ASSERT_TRUE(pointer.available()) << "needs an X display with XTest";
+  live_.clicking.Click_Method = 2;
+  struct Case {
+    const char* control;
+    std::int32_t found;  // what the window's look-up must find there
+    bool clicked;
+  };
+  const Case cases[] = {
+      {"IDC_EnableEyeControl", kEnableEyeControlBox, false},
+      {"IDC_Image", kImageControl, true},
+      {"IDC_Calibrate", kCalibrateButton, true},
+      {"IDC_PlayPause", kPlayPauseMain, true},
+      {"IDC_EyeTools", kEyeToolsButton, true},
+      {"IDC_Exit", kExitButton, true},
+      {"IDC_ViewFullSize", kViewFullSizeButton, true},
+      {"IDC_Setup", kSetupButton, true},
+  };
+  struct Seen {
+    std::int32_t found = 0;
+    int presses = 0;
+    LPoint centre{};
+    LPoint clickedAt{};
+  };
+  std::vector<Seen> seen(std::size(cases));
+  CEyeTrackerDlg* dialog = nullptr;
+  const auto centreOf = [&](const Case& c) { return CentreOf(*dialog->findChild<QWidget*>(c.control)); };
+  std::vector<StepsInTheLoop::Step> script = {
+      {"the main view on the screen", [&] {
+         return dialog->isVisible() && dialog->windowHandle()->isExposed();
+       }}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    bool moved = false;
+    script.push_back({std::string("the pointer on ") + c.control, [&, moved]() mutable {
+                        if (!moved) pointer.MoveCursor(centreOf(c));
+                        moved = true;
+                        return dialog->CursorPosition() == centreOf(c);
+                      }});
+    // A frame with a dwell click at the pointer, through the window's whole per-frame update.
+    script.push_back({std::string("a dwell on ") + c.control, [&, i] {
+                        seen[i].centre = centreOf(c);
+                        seen[i].found = dialog->WindowAt(seen[i].centre);
+                        const int before = desktop_.leftPresses;
+                        FrameState frame;
+                        frame.imageReady = true;
+                        frame.click = true;
+                        frame.pendingClick = kFrameDwellClick;
+                        frame.gaze = centreOf(c);
+                        dialog->frameUpdate()->OnFrameUpdate(frame);
+                        seen[i].presses = desktop_.leftPresses - before;
+                        if (!desktop_.moves.empty()) seen[i].clickedAt = desktop_.moves.back();
+                        return true;
+                      }});
+  }
+  script.push_back({"the window ended", [&] {
+                      dialog->done(CEyeTrackerDlg::kEndCode);
+                      return true;
+                    }});
+  StepsInTheLoop steps(std::move(script));
+  const int code = RunModal(steps, [&](CEyeTrackerDlg& built) { dialog = &built; });
+  EXPECT_EQ(code, CEyeTrackerDlg::kEndCode);
+  ASSERT_TRUE(steps.allDone()) << "stopped at: " << steps.At();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(seen[i].found, c.found) << c.control;
+    EXPECT_EQ(seen[i].presses, c.clicked ? 1 : 0) << c.control;
+    if (c.clicked) {
+      EXPECT_EQ(seen[i].clickedAt, seen[i].centre) << c.control;
+    }
+  }
+}
+
 TEST_F(CEyeTrackerDlgTest, ASettingsRestartEndsTheWindowAndAsksForARestart) {
   program_.runSettingsSheet = [](QWidget&) { return CEyeTrackerDlg::kSettingsRestart; };
   CEyeTrackerDlg& dialog = Open();
