@@ -187,6 +187,8 @@ void Settings::OnAdvancedOptions() {
 }
 
 void Settings::LayoutSheet() {
+  const QRect frameBefore = frameGeometry();
+  const QSize clientBefore = size();
   const int margin = layout()->contentsMargins().left();
   layout()->setSpacing(margin);
   for (QPushButton* button : {myOkButton_, cancelButton_, applyButton_}) {
@@ -208,6 +210,23 @@ void Settings::LayoutSheet() {
   adjustSize();
   tabs_->SetTabSize(std::max(tabs_->width() / count - 5, 1), metrics_.tabHeightPix);
   adjustSize();
+  // Before it is first shown the sheet is placed over its parent when it shows.
+  if (isVisible()) KeepPlacedAfterResize(frameBefore, clientBefore);
+}
+
+void Settings::KeepPlacedAfterResize(const QRect& frameBefore, const QSize& clientBefore) {
+  const QSize grown = size() - clientBefore;
+  if (grown.isNull()) return;
+  const QSize frame = frameBefore.size() + grown;
+  int left = frameBefore.left() - grown.width() / 2;
+  int top = frameBefore.top();
+  if (const QScreen* shownOn = screen()) {
+    const QRect area = shownOn->availableGeometry();
+    // A sheet larger than the screen keeps its top-left corner (its caption) on it.
+    left = std::max(std::min(left, area.right() + 1 - frame.width()), area.left());
+    top = std::max(std::min(top, area.bottom() + 1 - frame.height()), area.top());
+  }
+  move(left, top);
 }
 
 void Settings::resizeEvent(QResizeEvent* event) {

@@ -120,6 +120,9 @@ class Settings : public QDialog {
   void AddPage(SettingsPageTemplate* page);
   void RemovePage(SettingsPageTemplate* page);
   void LayoutSheet();
+  // After a change of size on the screen: the change split evenly between the left and the right
+  // side (the sheet stays centred where it was) and the whole sheet kept on its screen.
+  void KeepPlacedAfterResize(const QRect& frameBefore, const QSize& clientBefore);
   void RememberActivePage();
   SettingsPageTemplate* MakePage(const SettingsPageMakers::Maker& maker, int dialogId,
                                  const char* section);

@@ -7,10 +7,15 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 
+#include "EventLoopPollUntil.h"
 #include "SettingsPage_Clicking.h"
 #include "SettingsPage_Toolbar.h"
 #include "SettingsSheetFixture.h"
@@ -19,6 +24,7 @@
 namespace vistrel {
 namespace {
 
+using platform::testing::processEventsFor;
 using test::ReadFileBytes;
 using test::SettingsSheetTest;
 
@@ -172,6 +178,68 @@ TEST_F(SettingsSheetTest, AdvancedOptionsAddsThreePagesAndTheSheetRemembersItsSt
   EXPECT_EQ(second.DoModal(), Settings::kResultOk);
   EXPECT_FALSE(memory_.advancedOptionsChecked);
   EXPECT_EQ(memory_.lastSettingsPage, 2);
+}
+
+TEST_F(SettingsSheetTest, AdvancedOptionsGrowsTheSheetOnBothSidesAndKeepsItOnTheScreen) {
+  struct Case {
+    const char* name;
+    bool nearRightEdge;  // placed 30 pixels in from the right edge, else centred
+  };
+  for (const Case c : {Case{"centred", false}, Case{"near the right edge", true}}) {
+    memory_.advancedOptionsChecked = false;
+    Settings& sheet = OpenSheet();
+    QRect area;
+    QRect before;
+    QRect after;
+    // The window manager places the sheet in its own time: a place counts once it has held for
+    // 200 ms.
+    const auto settledAt = [&](const char* what, const std::function<bool(const QRect&)>& wanted) {
+      QRect seen = sheet.frameGeometry();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (std::chrono::steady_clock::now() < deadline) {
+        processEventsFor(std::chrono::milliseconds(200));
+        const QRect now = sheet.frameGeometry();
+        if (now == seen && wanted(now)) return true;
+        seen = now;
+      }
+      ADD_FAILURE() << c.name << ": gave up waiting for " << what << "; the sheet is at "
+                    << seen.left() << ", " << seen.top() << ", " << seen.width() << " x "
+                    << seen.height();
+      return false;
+    };
+    WhenModalOpens([&](QWidget*) {
+      area = sheet.screen()->availableGeometry();
+      const QRect shown = sheet.frameGeometry();
+      const int left = c.nearRightEdge ? area.right() + 1 - 30 - shown.width()
+                                       : area.center().x() - shown.width() / 2;
+      const QPoint place(left, area.top() + 40);
+      sheet.move(place);
+      // Near it: the window manager may keep the frame's margins out of a window's place.
+      if (settledAt("the sheet at its place", [&](const QRect& r) {
+            return std::abs(r.left() - place.x()) <= 20 && std::abs(r.top() - place.y()) <= 40;
+          })) {
+        before = sheet.frameGeometry();
+        sheet.advancedCheck()->click();
+        settledAt("the sheet grown", [&](const QRect& r) { return r.width() > before.width(); });
+        after = sheet.frameGeometry();
+      }
+      sheet.reject();
+    });
+    sheet.DoModal();
+    ASSERT_GT(after.width(), before.width()) << c.name;
+    EXPECT_TRUE(area.contains(after))
+        << c.name << ": the sheet at " << after.left() << ".." << after.right() << ", "
+        << after.top() << ".." << after.bottom() << " on a screen area " << area.left() << ".."
+        << area.right();
+    EXPECT_EQ(after.top(), before.top()) << c.name;
+    if (c.nearRightEdge) {
+      EXPECT_EQ(after.right(), area.right()) << c.name << ": pushed back just onto the screen";
+    } else {
+      EXPECT_LE(std::abs((before.left() - after.left()) - (after.right() - before.right())), 1)
+          << c.name << ": grown " << before.left() - after.left() << " to the left and "
+          << after.right() - before.right() << " to the right";
+    }
+  }
 }
 
 TEST_F(SettingsSheetTest, TheCameraPageFollowsTheCamera) {
