@@ -1,7 +1,6 @@
 // The bias click of the calibration update.
 #include "CalibrationBias.h"
 
-#include <cmath>
 
 #include "UserCalibrations.h"
 
@@ -12,15 +11,10 @@ int OddDiameterPix(double diameterPix) {
   return truncated % 2 == 0 ? truncated + 1 : truncated;
 }
 
-bool ApplyBiasClick(CalibrationEngine& engine, LPoint clickPix, LPoint centrePix,
-                    double acceptRadiusPix, const UserCalibrations& calibrations,
-                    const std::string& user) {
-  const std::int32_t dx = clickPix.x - centrePix.x;
-  const std::int32_t dy = clickPix.y - centrePix.y;
-  if (std::hypot(static_cast<double>(dx), static_cast<double>(dy)) > acceptRadiusPix) return false;
-  engine.UpdateBias(dx, dy);
+void ApplyBiasClick(CalibrationEngine& engine, LPoint clickPix, LPoint centrePix,
+                    const UserCalibrations& calibrations, const std::string& user) {
+  engine.UpdateBias(clickPix.x - centrePix.x, clickPix.y - centrePix.y);
   calibrations.SaveOwn(user);
-  return true;
 }
 
 std::vector<DeviceEyeBias> DeviceEyeBiases(LPoint centrePix,

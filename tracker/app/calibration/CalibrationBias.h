@@ -1,8 +1,8 @@
 // The bias click of the calibration update: the user looks at the target in the middle of the
 // dialog and clicks while the cursor sits where the gaze lands; the click's offset from the
 // target centre moves both applied calibrations back by that offset, and the user's calibration
-// file is rewritten at once (through UserCalibrations). Clicks far from the target are not taken as
-// a look at it.
+// file is rewritten at once (through UserCalibrations). Every click counts, however far from the
+// target: the farther it lies, the larger the offset that the update is there to remove.
 //
 // Threads: user-interface thread only.
 #pragma once
@@ -28,13 +28,10 @@ int OddDiameterPix(double diameterPix);
 // The outer circle of the update dialog's target, in mm.
 inline constexpr double kUpdateTargetDiameterMm = 30.0;
 
-// A click at `clickPix` (screen) with the target centred at `centrePix` (screen): when it lies
-// within `acceptRadiusPix` of the centre, the bias moves by the offset and the calibration is
-// written into `user`'s file; returns whether it was applied. The dialog accepts clicks within
-// twice the outer circle's radius: farther away the user was not looking at the target.
-bool ApplyBiasClick(CalibrationEngine& engine, LPoint clickPix, LPoint centrePix,
-                    double acceptRadiusPix, const UserCalibrations& calibrations,
-                    const std::string& user);
+// A click at `clickPix` (screen) with the target centred at `centrePix` (screen): the bias moves
+// by the offset and the calibration is written into `user`'s file.
+void ApplyBiasClick(CalibrationEngine& engine, LPoint clickPix, LPoint centrePix,
+                    const UserCalibrations& calibrations, const std::string& user);
 
 // One eye's share of a bias click in the device library's calibration: percent of the screen.
 struct DeviceEyeBias {

@@ -127,11 +127,9 @@ void CCalUpdate::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QDialog::mousePressEvent(event);
   const QPoint click = event->globalPosition().toPoint();
   const QPoint centre = targetCentre();
-  // A click farther from the centre than the target's diameter was not made looking at it.
-  const bool applied =
-      ApplyBiasClick(engine_, {click.x(), click.y()}, {centre.x(), centre.y()},
-                     Display_ToPixX(kUpdateTargetDiameterMm), calibrations_, user_);
-  if (applied && device_) {
+  // Anywhere in the client area: the click's offset from the target is the error to remove.
+  ApplyBiasClick(engine_, {click.x(), click.y()}, {centre.x(), centre.y()}, calibrations_, user_);
+  if (device_) {
     device_->AddBias(DeviceEyeBiases({centre.x(), centre.y()}, eyeGaze_,
                                      {Display_GetSizeXPix(), Display_GetSizeYPix()}));
   }

@@ -39,21 +39,21 @@ TEST(CalibrationBiasTest, CircleDiametersAreOddOnA1280PixelScreen285MmWide) {
   EXPECT_EQ(OddDiameterPix(1.0 * pixPerMm), 5);
 }
 
-TEST(CalibrationBiasTest, ClicksNearTheTargetAddTheirOffsetsAndRewriteTheFileFarOnesDoNot) {
+TEST(CalibrationBiasTest, EveryClickAddsItsOffsetAndRewritesTheFileHoweverFarFromTheTarget) {
   test::FakeCalibrationEngine engine;
   test::RecordingDeviceFiles device;
   const UserCalibrations calibrations("/data", engine, device);
   const LPoint centre{640, 512};
   const std::filesystem::path file = "/data/Calibration_Ann.cal";
-  const double acceptPix = 135.0;
 
-  EXPECT_TRUE(ApplyBiasClick(engine, {652, 517}, centre, acceptPix, calibrations, "Ann"));
-  EXPECT_TRUE(ApplyBiasClick(engine, {637, 510}, centre, acceptPix, calibrations, "Ann"));
-  EXPECT_FALSE(ApplyBiasClick(engine, {640 + 400, 512}, centre, acceptPix, calibrations, "Ann"));
+  ApplyBiasClick(engine, {652, 517}, centre, calibrations, "Ann");
+  ApplyBiasClick(engine, {637, 510}, centre, calibrations, "Ann");
+  // 400 pixels off, 89 mm on a 1280-pixel screen 285 mm wide: far beyond the target.
+  ApplyBiasClick(engine, {640 + 400, 512}, centre, calibrations, "Ann");
 
   using Bias = std::pair<std::int32_t, std::int32_t>;
-  EXPECT_EQ(engine.biases, (std::vector<Bias>{{12, 5}, {-3, -2}}));
-  EXPECT_EQ(engine.written, (std::vector<std::filesystem::path>{file, file}));
+  EXPECT_EQ(engine.biases, (std::vector<Bias>{{12, 5}, {-3, -2}, {400, 0}}));
+  EXPECT_EQ(engine.written, (std::vector<std::filesystem::path>{file, file, file}));
   EXPECT_TRUE(device.saved.empty()) << "a click moves the device's calibration, it saves none";
 }
 

@@ -42,7 +42,7 @@ TEST(UserCalibrationsTest, EveryRouteNamesTheUsersFilesAndTheTrackersTag) {
        false},
       {"bias click of the update dialog",
        [](const UserCalibrations& calibrations, CalibrationEngine& engine) {
-         ApplyBiasClick(engine, {101, 100}, {100, 100}, 10.0, calibrations, "Ann");
+         ApplyBiasClick(engine, {101, 100}, {100, 100}, calibrations, "Ann");
        },
        true},
       {"start-up, the sheet's Apply and the page's scores",

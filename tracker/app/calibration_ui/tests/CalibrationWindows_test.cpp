@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "CCalError.h"
 #include "CCalScoring.h"
@@ -129,7 +131,7 @@ TEST(CalibrationWindowsTest, EscapeOnTheTargetScreenCancels) {
   EXPECT_FALSE(engine.finished);
 }
 
-TEST(CalibrationWindowsTest, PointerClicksNearTheUpdateTargetBecomeBiasesAndRewriteTheFile) {
+TEST(CalibrationWindowsTest, PointerClicksAnywhereInTheRunningUpdateDialogBecomeBiases) {
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
   platform::SyntheticInput input(display);
@@ -137,10 +139,6 @@ TEST(CalibrationWindowsTest, PointerClicksNearTheUpdateTargetBecomeBiasesAndRewr
   test::RecordingDeviceFiles deviceFiles;
   const UserCalibrations calibrations("/data", engine, deviceFiles);
   CCalUpdate dialog(engine, calibrations, "Ann");
-  dialog.show();
-  ASSERT_TRUE(processEventsUntil(
-      "the update dialog shown and active",
-      [&] { return dialog.isVisible() && dialog.isActiveWindow(); }, 20s));
   // The window manager may still place the dialog after it became active: each click aims at
   // the target where the dialog is once its place has held for 100 ms.
   auto settledCentre = [&] {
@@ -153,25 +151,38 @@ TEST(CalibrationWindowsTest, PointerClicksNearTheUpdateTargetBecomeBiasesAndRewr
     }
     return centre;
   };
-
-  auto clickAt = [&](int dx, int dy) {
-    const std::size_t before = engine.biases.size();
-    const QPoint centre = settledCentre();
-    input.moveCursorTo({centre.x() + dx, centre.y() + dy});
-    input.pressButton(platform::MouseButton::Left);
-    input.releaseButton(platform::MouseButton::Left);
-    // A click beyond the target brings no bias: the comparison below tells the two apart.
-    processEventsUntil([&] { return engine.biases.size() > before; }, 1000ms);
-  };
-  clickAt(12, 5);
-  clickAt(-3, -2);
-  clickAt(200, 0);  // beyond the target's diameter (about 135 pixels on a 1280-pixel screen)
+  // Offsets from the target centre: on the target, and beside it (200 pixels are 45 mm on a
+  // 1280-pixel screen 285 mm wide, beyond the target's 30 mm) in the client area.
+  const std::pair<int, int> offsets[] = {{12, 5}, {-3, -2}, {200, 0}, {-210, 8}};
+  std::vector<std::pair<int, int>> missed;
+  bool shown = false;
+  // Run as the Eye Tools run it: modally, clicked from the user's side while its loop runs.
+  QTimer::singleShot(0, &dialog, [&] {
+    shown = processEventsUntil(
+        "the update dialog shown and active",
+        [&] { return dialog.isVisible() && dialog.isActiveWindow(); }, 20s);
+    for (const auto& [dx, dy] : offsets) {
+      if (!shown) break;
+      const std::size_t before = engine.biases.size();
+      const QPoint centre = settledCentre();
+      input.moveCursorTo({centre.x() + dx, centre.y() + dy});
+      input.pressButton(platform::MouseButton::Left);
+      input.releaseButton(platform::MouseButton::Left);
+      if (!processEventsUntil([&] { return engine.biases.size() > before; }, 5s)) {
+        missed.emplace_back(dx, dy);
+      }
+    }
+    dialog.findChild<QPushButton*>("IDC_MyOk")->click();
+  });
+  const test::ModalDeadline deadline(kModalLimit, "the update dialog's OK");
+  EXPECT_EQ(dialog.exec(), 0);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(missed.empty()) << "no bias from the click at offset " << missed.front().first
+                              << ", " << missed.front().second;
 
   using Bias = std::pair<std::int32_t, std::int32_t>;
-  EXPECT_EQ(engine.biases, (std::vector<Bias>{{12, 5}, {-3, -2}}));
-  EXPECT_EQ(engine.written.size(), 2u);
-  dialog.findChild<QPushButton*>("IDC_MyOk")->click();
-  EXPECT_EQ(dialog.result(), 0);
+  EXPECT_EQ(engine.biases, (std::vector<Bias>{{12, 5}, {-3, -2}, {200, 0}, {-210, 8}}));
+  EXPECT_EQ(engine.written.size(), 4u);
 }
 
 }  // namespace
