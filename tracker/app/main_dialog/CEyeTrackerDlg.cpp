@@ -17,6 +17,7 @@
 #include "CImageDraw.h"
 #include "Clock.h"
 #include "DesktopInput.h"
+#include "EyeToolIcons.h"
 #include "EyeToolImage.h"
 #include "FeedbackSquare.h"
 #include "FrameThread.h"
@@ -26,6 +27,7 @@
 #include "ModalWindowCloser.h"
 #include "MouseInput.h"
 #include "OptionExchange.h"
+#include "PlayPauseButton.h"
 #include "UserDistanceBar.h"
 #include "WindowStack.h"
 #include "WindowStackEvents.h"
@@ -114,7 +116,12 @@ void CEyeTrackerDlg::CreateControls() {
   enableEyeControl_ = new QCheckBox("Enable Eye Control", this);
   enableEyeControl_->setObjectName("IDC_EnableEyeControl");
   viewFullSize_ = MakeButton(this, "IDC_ViewFullSize", "View Full Size");
-  playPause_ = MakeButton(this, "IDC_PlayPause", "Play/Pause");
+  // Its picture, play or pause, shows whether eye control is on.
+  playPause_ = new PlayPauseButton(this);
+  playPause_->setObjectName("IDC_PlayPause");
+  playPause_->setText("Play/Pause");
+  playPause_->setAutoDefault(false);
+  playPause_->setDefault(false);
   settings_ = MakeButton(this, "IDC_Setup", "Settings");
   eyeToolsButton_ = MakeButton(this, "IDC_EyeTools", "Eye Tools");
   calibrate_ = MakeButton(this, "IDC_Calibrate", "Calibrate");
@@ -338,8 +345,13 @@ void CEyeTrackerDlg::OnPlayPause() {
 
 void CEyeTrackerDlg::SetPlayPauseImages() {
   // Play while eye control is on, Pause while it is off, on both Play/Pause buttons.
-  playPause_->setProperty("imageIndex", eyeControlOn_ ? kImagePlay : kImagePause);
-  if (eyeTools_) eyeTools_->panel().SetPlayPauseImage(eyeControlOn_);
+  const std::int32_t image = eyeControlOn_ ? kImagePlay : kImagePause;
+  if (eyeTools_) {
+    const int sizePix = EyeToolIconSizeFor(playPause_->width(), playPause_->height());
+    playPause_->SetPictureIcon(eyeTools_->icons().Icon(image, sizePix), QSize(sizePix, sizePix));
+    eyeTools_->panel().SetPlayPauseImage(eyeControlOn_);
+  }
+  playPause_->imageIndex = image;
 }
 
 void CEyeTrackerDlg::SaveAllSettings() { links_.program->SaveAllSettings(toolState_.zoomLock); }

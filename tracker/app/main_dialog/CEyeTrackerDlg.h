@@ -48,6 +48,7 @@ class QPushButton;
 
 namespace vistrel {
 
+class PlayPauseButton;
 class CImageDraw;
 class ClickRegistrationSource;
 class ClickSound;
@@ -266,7 +267,7 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   ImageControl* image_ = nullptr;
   QCheckBox* enableEyeControl_ = nullptr;
   QPushButton* viewFullSize_ = nullptr;
-  QPushButton* playPause_ = nullptr;
+  PlayPauseButton* playPause_ = nullptr;
   QPushButton* settings_ = nullptr;
   QPushButton* eyeToolsButton_ = nullptr;
   QPushButton* calibrate_ = nullptr;

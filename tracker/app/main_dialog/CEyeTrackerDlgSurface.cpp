@@ -20,6 +20,7 @@
 #include "MouseInput.h"
 #include "OptionCodes.h"
 #include "OptionExchange.h"
+#include "PlayPauseButton.h"
 #include "UserDistanceBar.h"
 #include "ZoomBox.h"
 

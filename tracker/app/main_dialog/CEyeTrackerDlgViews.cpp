@@ -13,6 +13,7 @@
 #include "ImageControl.h"
 #include "MainDialogGeometry.h"
 #include "OptionExchange.h"
+#include "PlayPauseButton.h"
 #include "UserDistanceBar.h"
 
 namespace vistrel {

@@ -44,6 +44,7 @@ EyeToolsHosting::EyeToolsHosting(QWidget& dialog, const ScreenGeometry& screen, 
     ownIcons_ = std::make_unique<EyeToolIcons>();
     icons = ownIcons_.get();
   }
+  icons_ = icons;
   const MmToPix toPix{[screen](double mm) { return screen.ToPixX(mm); },
                       [screen](double mm) { return screen.ToPixY(mm); }};
   panel_ = new EyeToolsPanel(*this, tools_, frameOptions_, languages, *icons, toPix, &dialog);

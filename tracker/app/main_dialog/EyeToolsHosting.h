@@ -46,6 +46,8 @@ class EyeToolsHosting final : public EyeToolsHost {
   EyeToolsHosting& operator=(const EyeToolsHosting&) = delete;
 
   EyeToolsPanel& panel() const { return *panel_; }
+  // The buttons' pictures (also the main view's Play/Pause).
+  const EyeToolIcons& icons() const { return *icons_; }
   UserDistanceBar& distanceBar() const { return *distanceBar_; }
   // The panel's layout as the compact and tools views use it (after the last ComputeLayout).
   const EyeToolsLayout& layout() const { return layout_; }
@@ -80,6 +82,7 @@ class EyeToolsHosting final : public EyeToolsHost {
   MouseInput& mouse_;
   FrameUpdate* frameUpdate_;
   std::unique_ptr<EyeToolIcons> ownIcons_;
+  const EyeToolIcons* icons_ = nullptr;  // the given ones or ownIcons_
   std::array<std::unique_ptr<ZoomBox>, 3> zoomBoxes_;
   std::unique_ptr<CZoom> magnifier_;
   EyeToolsPanel* panel_ = nullptr;          // a Qt child of the dialog

@@ -18,6 +18,8 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CExit.h"
 #include "CImageDraw.h"
@@ -30,6 +32,7 @@
 #include "ImageControl.h"
 #include "ModalDeadline.h"
 #include "MouseInput.h"
+#include "PlayPauseButton.h"
 #include "ProcessClock.h"
 #include "UserDistanceBar.h"
 #include "WindowStack.h"
@@ -100,6 +103,35 @@ class TestProgram : public MainWindowProgram {
  private:
   const Languages& exitLanguages_;
 };
+
+// Whether the button's face shows the picture at the size the button takes (EyeToolIconSizeFor):
+// every opaque pixel of the picture is there, near the face's middle.
+bool FaceShowsPicture(QWidget& button, std::int32_t image) {
+  const int sizePix = EyeToolIconSizeFor(button.width(), button.height());
+  const QImage picture =
+      DrawEyeToolIcon(image, sizePix).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage face = button.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const QPoint middle((face.width() - sizePix) / 2, (face.height() - sizePix) / 2);
+  constexpr int kSlackPix = 3;  // the style's content rectangle, a pressed face's shift
+  for (int dy = -kSlackPix; dy <= kSlackPix; ++dy) {
+    for (int dx = -kSlackPix; dx <= kSlackPix; ++dx) {
+      const QPoint at = middle + QPoint(dx, dy);
+      bool all = true;
+      int opaque = 0;
+      for (int y = 0; y < sizePix && all; ++y) {
+        for (int x = 0; x < sizePix && all; ++x) {
+          const QRgb p = picture.pixel(x, y);
+          if (qAlpha(p) != 255) continue;
+          ++opaque;
+          const QPoint f = at + QPoint(x, y);
+          all = face.rect().contains(f) && (face.pixel(f) & 0xFFFFFF) == (p & 0xFFFFFF);
+        }
+      }
+      if (all && opaque > 0) return true;
+    }
+  }
+  return false;
+}
 
 // The camera is tried again this often after a power resume in these tests.
 constexpr int kResumeRetryMs = 20;
@@ -662,23 +694,72 @@ TEST_F(CEyeTrackerDlgTest, AClientsToolbarSizeLaysThePanelOutAgainThroughTheOpti
   EXPECT_EQ(dialog.imageControl()->geometry(), ToQRect(layout.toolsImage));
 }
 
-TEST_F(CEyeTrackerDlgTest, PlayPauseAndTheCheckBoxDriveTheSharedEyeControlFlag) {
-  CEyeTrackerDlg& dialog = Open();
-  auto* check = dialog.findChild<QCheckBox*>("IDC_EnableEyeControl");
-  auto* playPause = dialog.findChild<QPushButton*>("IDC_PlayPause");
-  check->click();  // off
-  EXPECT_EQ(eyeControlFlag_, 0);
-  EXPECT_FALSE(dialog.eyeControlOn());
-  EXPECT_EQ(playPause->property("imageIndex").toInt(), 19);
-  playPause->click();  // on again
-  EXPECT_EQ(eyeControlFlag_, 1);
-  EXPECT_TRUE(check->isChecked());
-  EXPECT_EQ(playPause->property("imageIndex").toInt(), 18);
-
-  // A change made elsewhere reaches the check box with the next frame.
-  eyeControlFlag_ = 0;
-  ASSERT_TRUE(processEventsUntil(
-      "the box unchecked", [&] { return !check->isChecked(); }, 20s));
+TEST_F(CEyeTrackerDlgTest, PlayPauseAndTheCheckBoxDriveTheSharedEyeControlFlagAndItsPicture) {
+  CEyeTrackerDlg* dialog = nullptr;
+  QCheckBox* check = nullptr;
+  PlayPauseButton* playPause = nullptr;
+  // What the button draws: the picture of play (eye control on) or pause (off), not the other.
+  const auto shows = [&](std::int32_t image) {
+    const std::int32_t other = image == kImagePlay ? kImagePause : kImagePlay;
+    return playPause->imageIndex == image && FaceShowsPicture(*playPause, image) &&
+           !FaceShowsPicture(*playPause, other);
+  };
+  std::vector<std::string> wrong;
+  const auto expect = [&](const char* what, bool holds) {
+    if (!holds) wrong.push_back(what);
+    return true;
+  };
+  StepsInTheLoop steps({
+      {"the main view on the screen",
+       [&] {
+         check = dialog->findChild<QCheckBox*>("IDC_EnableEyeControl");
+         playPause = dialog->findChild<PlayPauseButton*>("IDC_PlayPause");
+         return dialog->isVisible();
+       }},
+      {"the play picture at the start",
+       [&] { return expect("an image button", playPause != nullptr) && playPause != nullptr &&
+                    expect("the play picture at the start", shows(kImagePlay)); }},
+      {"the check box clicked off",
+       [&] {
+         check->click();
+         expect("the flag off", eyeControlFlag_ == 0);
+         expect("eye control off", !dialog->eyeControlOn());
+         return expect("the pause picture", shows(kImagePause));
+       }},
+      {"Play/Pause clicked",
+       [&] {
+         QTest::mouseClick(playPause, Qt::LeftButton);
+         expect("the flag on again", eyeControlFlag_ == 1);
+         expect("the box checked", check->isChecked());
+         return expect("the play picture", shows(kImagePlay));
+       }},
+      {"Play/Pause clicked to pause",
+       [&] {
+         QTest::mouseClick(playPause, Qt::LeftButton);
+         expect("eye control paused", !dialog->eyeControlOn());
+         return expect("the pause picture after a pause", shows(kImagePause));
+       }},
+      {"Play/Pause clicked to play",
+       [&] {
+         QTest::mouseClick(playPause, Qt::LeftButton);
+         return expect("the play picture after a play", shows(kImagePlay));
+       }},
+      // A change made elsewhere reaches the check box with the next frame.
+      {"the flag off elsewhere",
+       [&] {
+         eyeControlFlag_ = 0;
+         return true;
+       }},
+      {"the box unchecked", [&] { return !check->isChecked(); }},
+      {"the window ended",
+       [&] {
+         dialog->done(CEyeTrackerDlg::kEndCode);
+         return true;
+       }},
+  });
+  RunModal(steps, [&](CEyeTrackerDlg& built) { dialog = &built; });
+  EXPECT_TRUE(steps.allDone()) << "stopped at: " << steps.At();
+  EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
 TEST_F(CEyeTrackerDlgTest, FramesMoveTheCursorToTheGazePointOnlyWhileEyeControlIsOn) {
