@@ -310,6 +310,22 @@ QPixmap DrawEyeToolIcon(int imageIndex, int sizePix) {
   return pixmap;
 }
 
+QCursor HelpTextCursor() {
+  constexpr int kSizePix = 32;
+  QPixmap pixmap(kSizePix, kSizePix);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(Qt::white);
+  painter.drawRect(1, 1, 20, 26);
+  for (int line = 0; line < 5; ++line) {
+    const int y = 6 + line * 4;
+    painter.drawLine(5, y, line == 4 ? 12 : 17, y);
+  }
+  painter.end();
+  return QCursor(pixmap, 1, 1);
+}
+
 EyeToolIcons::EyeToolIcons() {
   for (int size : kEyeToolIconSizes) {
     for (int index = 0; index < kEyeToolImageCount; ++index) {

@@ -7,6 +7,7 @@
 // Threads: user-interface thread only (the pictures are QPixmaps).
 #pragma once
 
+#include <QCursor>
 #include <QIcon>
 #include <QPixmap>
 #include <array>
@@ -32,6 +33,10 @@ int EyeToolIconSizeFor(int clientWidthPix, int clientHeightPix);
 // Draws one picture at the size (a square, transparent outside the drawing). A null pixmap for
 // an index outside 0 .. 30 or a size of 0 or less.
 QPixmap DrawEyeToolIcon(int imageIndex, int sizePix);
+
+// The cursor over the help text in help mode: a page of text with its top-left corner as the hot
+// spot.
+QCursor HelpTextCursor();
 
 // All 279 pictures (31 images in nine sizes), drawn once and kept by resource number: the
 // main dialog's `buttonImages`.

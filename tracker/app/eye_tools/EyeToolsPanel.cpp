@@ -356,8 +356,28 @@ void EyeToolsPanel::HelpCommand(LPoint centre) {
   SetButtonImage(helpMode_ ? kImageHelpOn : kImageHelpOff, kHelpButton);
   helpGroup_->setVisible(helpMode_);
   helpText_->setVisible(helpMode_);
+  ShowHelpCursors();
   setFixedSize(ClientSize());
   emit helpModeChanged(helpMode_);
+}
+
+void EyeToolsPanel::ShowHelpCursors() {
+  const auto show = [this](QWidget* widget, const QCursor& cursor) {
+    if (helpMode_) {
+      widget->setCursor(cursor);
+    } else {
+      widget->unsetCursor();
+    }
+  };
+  const QCursor help(Qt::WhatsThisCursor);
+  for (const auto& [id, button] : buttons_) {
+    if (id != kHelpButton) show(button, help);
+  }
+  show(image_, help);
+  show(bar_, help);
+  const QCursor reading = HelpTextCursor();
+  show(helpGroup_, reading);
+  show(helpText_, reading);
 }
 
 void EyeToolsPanel::ToggleClickMethod(std::int32_t button) {

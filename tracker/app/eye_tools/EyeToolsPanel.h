@@ -128,6 +128,9 @@ class EyeToolsPanel : public QWidget {
   void ToolCommand(std::int32_t button, LPoint centre);
   void ZoomCommand(LPoint centre);
   void HelpCommand(LPoint centre);
+  // Help mode's cursors: the help cursor over every button but Help, the image and the distance
+  // bar, the help text cursor over the help text; the usual ones outside help mode.
+  void ShowHelpCursors();
   void ToggleClickMethod(std::int32_t button);
   void ZoomLockCommand();
   std::int32_t TallestHelpTextPix(std::int32_t widthPix) const;

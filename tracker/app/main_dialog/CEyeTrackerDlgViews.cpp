@@ -136,6 +136,15 @@ void CEyeTrackerDlg::ApplyView() {
     case View::kMinimised:
       break;
   }
+  // Help mode's cursor over the live image and the distance bar too, which lie over the panel.
+  const bool helpCursor = currentView_ == View::kTools && panel.helpMode();
+  for (QWidget* shown : {static_cast<QWidget*>(image_), static_cast<QWidget*>(&bar)}) {
+    if (helpCursor) {
+      shown->setCursor(Qt::WhatsThisCursor);
+    } else {
+      shown->unsetCursor();
+    }
+  }
   frameOptions_.clicking.Click_Method = options.clicking.Click_Method;
   panel.ShowClickMethodImages();
 }

@@ -644,6 +644,63 @@ TEST_F(CEyeTrackerDlgTest, TheEyesClickEveryControlOfTheMainViewButTheCheckBox) 
   }
 }
 
+TEST_F(CEyeTrackerDlgTest, HelpModeShowsTheHelpCursorsOverThePanel) {
+  CEyeTrackerDlg* dialog = nullptr;
+  struct Seen {
+    std::vector<std::string> wrong;
+    void Expect(bool holds, const std::string& what) {
+      if (!holds) wrong.push_back(what);
+    }
+  } seen;
+  // Every place of the panel with its cursor in help mode (off it: the usual arrow).
+  const auto checkCursors = [&](bool helpMode) {
+    const auto expect = [&](const QWidget* widget, Qt::CursorShape inHelp, const std::string& what) {
+      const Qt::CursorShape wanted = helpMode ? inHelp : Qt::ArrowCursor;
+      seen.Expect(widget->cursor().shape() == wanted,
+                  what + (helpMode ? " in help mode" : " outside help mode"));
+    };
+    EyeToolsPanel& panel = dialog->eyeToolsPanel();
+    for (const EyeToolButtonSpot& spot : kEyeToolButtonSpots) {
+      expect(panel.Button(spot.id), spot.id == kHelpButton ? Qt::ArrowCursor : Qt::WhatsThisCursor,
+             spot.helpKey);
+    }
+    expect(dialog->imageControl(), Qt::WhatsThisCursor, "the live image");
+    expect(&dialog->distanceBar(), Qt::WhatsThisCursor, "the distance bar");
+    // The help text's own picture.
+    expect(panel.helpText(), Qt::BitmapCursor, "the help text");
+    return true;
+  };
+  const auto press = [&](std::int32_t button) {
+    QTest::mouseClick(dialog->eyeToolsPanel().Button(button), Qt::LeftButton);
+    return true;
+  };
+  StepsInTheLoop steps({
+      {"the main view on the screen", [&] { return dialog->isVisible(); }},
+      {"Eye Tools pressed",
+       [&] {
+         QTest::mouseClick(dialog->findChild<QPushButton*>("IDC_EyeTools"), Qt::LeftButton);
+         return true;
+       }},
+      {"the tools view on the screen",
+       [&] { return dialog->CurrentView() == View::kTools && dialog->isVisible(); }},
+      {"the cursors before help mode", [&] { return checkCursors(false); }},
+      {"Help pressed", [&] { return press(kHelpButton); }},
+      {"the cursors in help mode",
+       [&] { return dialog->eyeToolsPanel().helpMode() && checkCursors(true); }},
+      {"Help pressed again", [&] { return press(kHelpButton); }},
+      {"the cursors after help mode",
+       [&] { return !dialog->eyeToolsPanel().helpMode() && checkCursors(false); }},
+      {"the window ended",
+       [&] {
+         dialog->done(CEyeTrackerDlg::kEndCode);
+         return true;
+       }},
+  });
+  RunModal(steps, [&](CEyeTrackerDlg& built) { dialog = &built; });
+  EXPECT_TRUE(steps.allDone()) << "stopped at: " << steps.At();
+  EXPECT_EQ(seen.wrong, std::vector<std::string>{});
+}
+
 TEST_F(CEyeTrackerDlgTest, ASettingsRestartEndsTheWindowAndAsksForARestart) {
   program_.runSettingsSheet = [](QWidget&) { return CEyeTrackerDlg::kSettingsRestart; };
   CEyeTrackerDlg& dialog = Open();
