@@ -4,6 +4,7 @@
 // publish of a changed click method.
 #include "CEyeTrackerDlg.h"
 #include "CImageDraw.h"
+#include "CZoom.h"
 #include "OptionExchange.h"
 
 namespace vistrel {
@@ -22,6 +23,8 @@ void CEyeTrackerDlg::CreateEyeTools() {
   connect(panel, &EyeToolsPanel::helpModeChanged, this, &CEyeTrackerDlg::ApplyView);
   connect(panel, &EyeToolsPanel::clickMethodChanged, this,
           &CEyeTrackerDlg::OnToolsClickMethodChanged);
+  // A click in the magnifier: the next frame runs the Zoom button's action at the gaze.
+  connect(&eyeTools_->magnifier(), &CZoom::clicked, this, [this] { magnifierClicked_ = 1; });
 }
 
 void CEyeTrackerDlg::RefreshToolOptions() { frameOptions_ = links_.options->Snapshot(); }

@@ -38,7 +38,8 @@ EyeToolsHosting::EyeToolsHosting(QWidget& dialog, const ScreenGeometry& screen, 
   for (std::size_t i = 0; i < zoomBoxes_.size(); ++i) {
     zoomBoxes_[i] = std::make_unique<ZoomBox>(colours[i][0], colours[i][1]);
   }
-  magnifier_ = std::make_unique<CZoom>();
+  // A window of the dialog's, so that it takes clicks while the dialog runs modally.
+  magnifier_ = std::make_unique<CZoom>(&dialog);
 
   if (icons == nullptr) {
     ownIcons_ = std::make_unique<EyeToolIcons>();

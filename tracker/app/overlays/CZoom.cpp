@@ -2,6 +2,7 @@
 #include "CZoom.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -25,7 +26,7 @@ QImage MagnifyNearest(const QImage& source, int factor) {
 
 CZoom::CZoom(QWidget* parent) : QWidget(parent) {
   setObjectName("IDD_Zoom");
-  MakeOverlayWindow(*this, false);
+  MakeOverlayWindow(*this, false, OverlayInput::kTakesClicks);
 }
 
 void CZoom::Open(LPoint gaze, int factor, const DisplayMetrics& display) {
@@ -50,6 +51,11 @@ void CZoom::Open(LPoint gaze, int factor, const DisplayMetrics& display) {
 }
 
 void CZoom::Close() { hide(); }
+
+void CZoom::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && isOpen()) emit clicked();
+  QWidget::mouseReleaseEvent(event);
+}
 
 void CZoom::paintEvent(QPaintEvent*) {
   QPainter painter(this);

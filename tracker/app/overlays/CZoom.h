@@ -2,7 +2,8 @@
 // so that a second look at the enlarged copy picks the exact pixel. The main dialog opens it at
 // the gaze point and maps the next gaze click through it. The picture is taken from the X
 // screen when it opens and scaled by nearest neighbour (each screen pixel becomes an f x f
-// block); the window is a click-through overlay.
+// block). The window is an overlay that takes clicks: a click in it (a switch that clicks the
+// mouse) is reported, and the main dialog's next frame maps the gaze through it.
 //
 // Threads: user-interface thread only.
 #pragma once
@@ -21,6 +22,8 @@ class CZoom : public QWidget {
   Q_OBJECT
 
  public:
+  // parent: the window it belongs to (it stays a window of its own), so that it takes clicks
+  // while that window runs modally.
   explicit CZoom(QWidget* parent = nullptr);
 
   // Places the magnifier for the gaze point, takes the picture of its source area and shows it
@@ -37,8 +40,13 @@ class CZoom : public QWidget {
   const MagnifierPlacement& placement() const { return placement_; }
   const QImage& picture() const { return picture_; }
 
+ signals:
+  // The left mouse button went up in the open magnifier.
+  void clicked();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   MagnifierPlacement placement_;

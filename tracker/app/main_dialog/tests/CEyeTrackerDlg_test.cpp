@@ -701,6 +701,70 @@ TEST_F(CEyeTrackerDlgTest, HelpModeShowsTheHelpCursorsOverThePanel) {
   EXPECT_EQ(seen.wrong, std::vector<std::string>{});
 }
 
+TEST_F(CEyeTrackerDlgTest, AClickInTheMagnifierRunsTheZoomToolAtTheNextFrame) {
+  DesktopInput pointer;
+  ASSERT_TRUE(pointer.available()) << "needs an X display with XTest";
+  live_.clicking.Click_Method = 2;
+  CEyeTrackerDlg* dialog = nullptr;
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  const LPoint gaze{screen.width() / 2, screen.height() / 2};
+  QWidget* magnifier = nullptr;
+  StepsInTheLoop steps({
+      {"the main view on the screen", [&] { return dialog->isVisible(); }},
+      {"Eye Tools pressed",
+       [&] {
+         QTest::mouseClick(dialog->findChild<QPushButton*>("IDC_EyeTools"), Qt::LeftButton);
+         return true;
+       }},
+      {"the tools view on the screen",
+       [&] { return dialog->CurrentView() == View::kTools && dialog->isVisible(); }},
+      {"Zoom pressed",
+       [&] {
+         QTest::mouseClick(dialog->eyeToolsPanel().Button(kZoomButton), Qt::LeftButton);
+         return dialog->toolState().zoomToolState == 1;
+       }},
+      // The eyes click in the middle of the screen: the magnifier opens there.
+      {"a dwell click with the Zoom tool armed",
+       [&] {
+         FrameState frame;
+         frame.imageReady = true;
+         frame.click = true;
+         frame.pendingClick = kFrameDwellClick;
+         frame.gaze = gaze;
+         dialog->frameUpdate()->ExecutePendingClick(frame);
+         magnifier = dialog->findChild<QWidget*>("IDD_Zoom");
+         return true;
+       }},
+      {"the magnifier on the screen",
+       [&] {
+         return dialog->MagnifierOpen() && magnifier != nullptr &&
+                magnifier->windowHandle() != nullptr && magnifier->windowHandle()->isExposed();
+       }},
+      // A switch that clicks the mouse, in the magnifier.
+      {"the pointer in the magnifier",
+       [&] {
+         const QPoint middle = magnifier->geometry().center();
+         pointer.MoveCursor({middle.x(), middle.y()});
+         return dialog->CursorPosition() == LPoint{middle.x(), middle.y()};
+       }},
+      {"a click in the magnifier",
+       [&] {
+         pointer.SetButton(Button::Left, true);
+         pointer.SetButton(Button::Left, false);
+         return true;
+       }},
+      {"the magnifier closed by the next frame", [&] { return !dialog->MagnifierOpen(); }},
+      {"the window ended",
+       [&] {
+         dialog->done(CEyeTrackerDlg::kEndCode);
+         return true;
+       }},
+  });
+  RunModal(steps, [&](CEyeTrackerDlg& built) { dialog = &built; });
+  EXPECT_TRUE(steps.allDone()) << "stopped at: " << steps.At();
+  EXPECT_EQ(dialog_->toolState().zoomToolState, 0) << "the Zoom tool ran its last step";
+}
+
 TEST_F(CEyeTrackerDlgTest, ASettingsRestartEndsTheWindowAndAsksForARestart) {
   program_.runSettingsSheet = [](QWidget&) { return CEyeTrackerDlg::kSettingsRestart; };
   CEyeTrackerDlg& dialog = Open();
