@@ -10,7 +10,11 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
+#include "FakeCalibrationEngine.h"
 #include "SettingsPagesFixture.h"
 #include "UpDownControl.h"
 
@@ -121,6 +125,30 @@ TEST_F(CalibrationPageTest, AUserWithoutACalibrationShowsNoScores) {
   EXPECT_EQ(TextOf("IDC_txtCurrentScoresRight"), "");
   EXPECT_EQ(Items(Find<QComboBox>("IDC_cmbCalibrationType")),
             (QStringList{"5 Point", "9 Point", "16 Point"}));
+}
+
+TEST_F(CalibrationPageTest, AnotherUsersScoresAreShownAndTheCurrentUsersCalibrationComesBack) {
+  test::FakeCalibrationEngine engine;
+  test::RecordingDeviceFiles device;
+  const UserCalibrations recorded(data_, engine, device);
+  OpenPagesSheet(false, &recorded);
+  // The sheet's user list has another user selected when the page shows its scores.
+  sheet_->userName() = "Other";
+  host_.calls.clear();
+  services_.calls.clear();
+  ShowPage<SettingsPage_Calibration>("IDD_SettingsPage_Calibration");
+
+  const std::string current = startup_.currentUserName;
+  ASSERT_NE(current, "Other");
+  using Files = std::vector<std::filesystem::path>;
+  // Tracking goes on with the current user's calibration, in the tracker's and the device's.
+  EXPECT_EQ(engine.read, (Files{data_ / "Calibration_Other.cal",
+                                data_ / ("Calibration_" + current + ".cal")}));
+  EXPECT_EQ(device.loaded, (Files{data_ / "SondrelCalibration_Other.cal",
+                                  data_ / ("SondrelCalibration_" + current + ".cal")}));
+  // Both swaps with the frame thread parked, and running again afterwards.
+  EXPECT_EQ(Count(host_.calls, "ParkFrameThread"), 1);
+  EXPECT_EQ(Count(services_.calls, "ResumeFrameThread"), 1);
 }
 
 TEST_F(CalibrationPageTest, CalibratingAnotherUserWritesThatUsersFileWithTheFrameThreadParked) {

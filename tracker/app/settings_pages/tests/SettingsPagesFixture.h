@@ -112,13 +112,15 @@ class SettingsPagesTest : public SettingsSheetTest {
     ProcessVideoCap().SetEnvironment({});
   }
 
-  // The sheet with every page, "Advanced Options" checked when advanced.
-  Settings& OpenPagesSheet(bool advanced = true) {
+  // The sheet with every page, "Advanced Options" checked when advanced; the users'
+  // calibrations are the given ones (null: the program's, over the exchange library).
+  Settings& OpenPagesSheet(bool advanced = true, const UserCalibrations* calibrations = nullptr) {
     memory_.advancedOptionsChecked = advanced;
     sheet_.reset();
-    context_ = std::make_unique<SettingsSheetContext>(
-        SettingsSheetContext{live_, startup_.currentUserName, data_, environment(), memory_, host_,
-                             calibrations_, languages_, MakeSettingsPageMakers(services_)});
+    context_ = std::make_unique<SettingsSheetContext>(SettingsSheetContext{
+        live_, startup_.currentUserName, data_, environment(), memory_, host_,
+        calibrations != nullptr ? *calibrations : calibrations_, languages_,
+        MakeSettingsPageMakers(services_)});
     sheet_ = std::make_unique<Settings>(*context_);
     sheet_->advancedCheck()->setChecked(advanced);
     sheet_->OnAdvancedOptions();
