@@ -9,12 +9,7 @@
 
 namespace vistrel {
 
-ClickSound::ClickSound(QObject* parent) : QObject(parent) {
-  // Without an audio output there is nothing to load the sound for.
-  if (QMediaDevices::audioOutputs().isEmpty()) return;
-  effect_ = std::make_unique<QSoundEffect>();
-  effect_->setSource(QUrl(QString::fromLatin1(kResource)));
-}
+ClickSound::ClickSound(QObject* parent) : QObject(parent) {}
 
 ClickSound::~ClickSound() = default;
 
@@ -22,8 +17,19 @@ bool ClickSound::audible() const {
   return effect_ != nullptr && effect_->status() == QSoundEffect::Ready;
 }
 
+void ClickSound::Load() {
+  if (looked_) return;
+  looked_ = true;
+  // Without an audio output there is nothing to load the sound for.
+  if (QMediaDevices::audioOutputs().isEmpty()) return;
+  effect_ = std::make_unique<QSoundEffect>();
+  effect_->setSource(QUrl(QString::fromLatin1(kResource)));
+}
+
 void ClickSound::Play() {
   ++requests_;
+  Load();
+  // A sound still loading plays once it is loaded.
   if (effect_ == nullptr || effect_->status() == QSoundEffect::Error) return;
   effect_->play();
 }

@@ -1,7 +1,10 @@
 // The click sound: the short click the program plays for a blink's feedback and for a dwell
 // click made in dwell mode (the program's sound resource 319, sounds/click319.wav in the Qt
 // resources). It plays asynchronously through Qt Multimedia; without an audio output, or when the
-// sound cannot be loaded, it silently plays nothing (no sound device is not an error).
+// sound cannot be loaded, it silently plays nothing (no sound device is not an error). The audio
+// output is looked for at the first click, not before: a tracker whose clicks make no sound
+// (audible feedback off, the default) never opens the sound system, which on a machine without a
+// sound server reports so on standard error.
 //
 // Threads: lives on the user-interface thread and plays there. Play() is for that thread;
 // PlayFromAnyThread() may be called from any thread (the frame thread's click engine): it queues
@@ -31,11 +34,15 @@ class ClickSound : public QObject {
 
   // How many clicks were asked for so far (whether or not a device played them).
   int requests() const { return requests_; }
-  // An audio output exists and the sound is loaded.
+  // An audio output exists and the sound is loaded (known from the first click on).
   bool audible() const;
 
  private:
+  // Looks for an audio output and loads the sound into it, once.
+  void Load();
+
   std::unique_ptr<QSoundEffect> effect_;
+  bool looked_ = false;
   int requests_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
@@ -281,6 +282,22 @@ TEST(ClickSoundTest, AClickAskedForFromAnotherThreadPlaysOnceOnTheUserInterfaceT
       "the click sound asked for", [&] { return sound.requests() == 1; }, 5s));
   Settle(100);
   EXPECT_EQ(sound.requests(), 1);
+}
+
+// A tracker whose clicks make no sound (audible feedback off, the default) never opens the sound
+// system: on a machine without a sound server (as here) Qt would say so on standard error
+// ("PulseAudioService: pa_context_connect() failed") among the tracker's lines at every start.
+TEST(ClickSoundTest, ASoundNeverAskedForLeavesTheSoundSystemAlone) {
+  static QStringList messages;
+  messages.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& message) { messages << message; });
+  {
+    ClickSound sound;
+    Settle(100);
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(messages.isEmpty()) << "Qt reported: " << messages.join(" | ").toStdString();
 }
 
 }  // namespace
