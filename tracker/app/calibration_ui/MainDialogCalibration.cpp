@@ -95,8 +95,9 @@ int MainDialogCalibration::RunScreen(const CalibrationSetup& setup, const EyeSco
   CalibrationUI screen(engine_, previous, user, greyLevel, parent, std::move(device));
   if (links_.frames) screen.SetFrameLinks(links_.frames());
   connect(&screen, &CalibrationUI::shownChanged, this, &MainDialogCalibration::targetScreenShown);
-  if (links_.writeTargetImage) {
-    screen.SetTargetImageWriter(links_.targetImageTiff, links_.writeTargetImage);
+  if (links_.writeTargetImage && (!links_.saveTargetImages || links_.saveTargetImages())) {
+    const bool tiff = links_.targetImageTiff && links_.targetImageTiff();
+    screen.SetTargetImageWriter(tiff, links_.writeTargetImage);
   }
   if (!screen.SetUp(setup)) return -1;
   return screen.exec();

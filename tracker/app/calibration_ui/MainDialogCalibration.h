@@ -40,10 +40,14 @@ struct MainDialogCalibrationLinks {
   // The calibration windows' window stack, main-dialog operations and images, read at each
   // calibration; empty: the windows stay off the stack.
   std::function<CalibrationFrameLinks()> frames;
-  // With AC105: writes the camera image into the calibration folder under the file name given;
-  // empty: no images. `targetImageTiff` chooses ".tif" names.
+  // Writes the camera image into the calibration folder under the file name given; empty: no
+  // images. `targetImageTiff`, asked when a calibration saves images, chooses ".tif" names
+  // (empty: ".mvi").
   std::function<void(const std::string& fileName, const FrameImage& image)> writeTargetImage;
-  bool targetImageTiff = false;
+  std::function<bool()> targetImageTiff;
+  // Whether a calibration saves its finished targets' images (AC105 of the current user), asked
+  // as each calibration starts; empty: always, while there is a writer.
+  std::function<bool()> saveTargetImages;
   // The main dialog's zoom boxes 1, 2 and 3, which the remote-control messages show, hide and
   // move; they outlive this object.
   std::array<ZoomBox*, 3> zoomBoxes{};

@@ -140,8 +140,9 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
   SetUpHardware();
 
   userSettings_.SetEnvironment(SettingsEnvironment());
+  settingsUser_ = startupValues_.currentUserName;
   userSettings_.LoadUserSettings(
-      folders_.dataFolder, "Settings_" + startupValues_.currentUserName + ".txt", liveOptions_);
+      folders_.dataFolder, "Settings_" + settingsUser_ + ".txt", liveOptions_);
   LoadCalibrations();
   GetEnableEyeControlRef() = startupValues_.startupEyeControl != 0 ? 1 : 0;
   AllocateImageBuffers();
@@ -395,7 +396,15 @@ void CEyeTrackerApp::RunMainWindow() {
 
 int CEyeTrackerApp::ConfirmExit(QWidget& parent) { return CExit(&parent).exec(); }
 
-void CEyeTrackerApp::SetCurrentUserText(const std::string& text) { currentUserText_ = text; }
+void CEyeTrackerApp::SetCurrentUserText(const std::string& text) {
+  currentUserText_ = text;
+  // The settings sheet made another user current: that user's feature flags from now on, read
+  // from the same files as at start (the options themselves the sheet has applied already).
+  if (startupValues_.currentUserName == settingsUser_) return;
+  settingsUser_ = startupValues_.currentUserName;
+  LiveOptions unused = optionExchange_.Snapshot();
+  userSettings_.LoadUserSettings(folders_.dataFolder, "Settings_" + settingsUser_ + ".txt", unused);
+}
 
 int CEyeTrackerApp::RunSettingsSheet(QWidget& parent) {
   CEyeTrackerDlg* window = CEyeTrackerDlg::mainWindow();
@@ -465,12 +474,12 @@ MainDialogCalibrationLinks CEyeTrackerApp::CalibrationLinks(CEyeTrackerDlg& wind
     frames.fullSizeImage = fullSizeImage_.get();
     return frames;
   };
-  if (userSettings_.featureFlags().AC105) {
-    links.targetImageTiff = TiffAvailable(ProcessTiff());
-    links.writeTargetImage = [this](const std::string& fileName, const FrameImage& image) {
-      WriteCalibrationTargetImage(fileName, image);
-    };
-  }
+  links.targetImageTiff = [] { return TiffAvailable(ProcessTiff()); };
+  links.writeTargetImage = [this](const std::string& fileName, const FrameImage& image) {
+    WriteCalibrationTargetImage(fileName, image);
+  };
+  // The flag of the user current when the calibration starts (a user switch reads it again).
+  links.saveTargetImages = [this] { return userSettings_.featureFlags().AC105; };
   return links;
 }
 

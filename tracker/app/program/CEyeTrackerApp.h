@@ -167,6 +167,8 @@ class CEyeTrackerApp final : private MainWindowProgram, private PulledOptionsFol
   UserSettings userSettings_;
   StartDisabledSwitches startDisabled_;
   std::string currentUserText_;
+  // The user whose settings files userSettings_ (the feature flags) last read.
+  std::string settingsUser_;
   SettingsSheetMemory sheetMemory_;  // what the settings sheet keeps between openings
   SettingsPagesMemory pagesMemory_;  // and what its advanced pages keep
   std::uint32_t cameraSerialNumber_ = 0;

@@ -2,7 +2,8 @@
 // of its own shared block): the Calibrate button starts Tarnwell from the program's folder and
 // returns at once; without Tarnwell the own target screen runs, and a calibration quit in the
 // error dialog leaves the user's calibration file and eye control as they were; a calibration
-// that the settings page runs for another user never reaches the current user's file.
+// that the settings page runs for another user never reaches the current user's file; whether a
+// calibration saves its targets' images is asked as each one starts.
 #include "MainDialogCalibration.h"
 
 #include <SondrelAPI.h>
@@ -204,6 +205,62 @@ TEST_F(MainDialogCalibrationTest, ACalibrationFromTheSettingsPageNeverLandsInThe
   // A watch that nothing writes Ann's file over ten of the server's polls.
   platform::testing::processEventsFor(10 * CalibrationMessageServer::kPollPeriod);
   EXPECT_FALSE(std::filesystem::exists(data_.path() / "Calibration_Ann.cal"));
+}
+
+TEST_F(MainDialogCalibrationTest, EachCalibrationAsksWhetherItsTargetImagesAreSaved) {
+  // AC105 as the current user's files give it when each calibration starts: off for the first
+  // user, on after a switch to a user who has it.
+  bool save = false;
+  int images = 0;
+  links_.writeTargetImage = [&](const std::string&, const FrameImage&) { ++images; };
+  links_.saveTargetImages = [&] { return save; };
+  MainDialogCalibration calibration(filter_, calibrations_, currentUser_, links_);
+  const test::ScreenWatchingUser user;
+  std::atomic<bool> framesRunning{true};
+  std::thread frames([&] {
+    const double w = Display_GetSizeXPix();
+    const double h = Display_GetSizeYPix();
+    while (framesRunning) {
+      const std::optional<LPoint> target = user.lookingAt();
+      CalibrationImageData data{};
+      if (target) {
+        const double x = target->x - w / 2;
+        const double y = target->y - h / 2;
+        data.left = {x / 1000.0, y / 1000.0, true, {}};
+        data.right = {x / 1300.0, y / 1300.0, true, {}};
+      }
+      Calibrate_SendImageData(data);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  CalibrationSetup setup;
+  setup.style = CalStyle_FivePoint;
+  setup.mode = CalibrationStartMode::kSettingsPage;
+  setup.targetDurationMs = 50.0;
+  const auto calibrate = [&] {
+    // The page's calibration ends in the score dialog; the user takes the calibration.
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+      auto* dialog = qobject_cast<CCalScoring*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      poll->deleteLater();
+      dialog->findChild<QPushButton*>("IDC_Done")->click();
+    });
+    poll->start(20);
+    const test::ModalDeadline deadline(std::chrono::seconds(60),
+                                       "the score dialog at the end of the calibration");
+    return calibration.RunSettingsPageCalibration(&mainDialog_, setup, {}, "Bob");
+  };
+  const int first = calibrate();
+  const int imagesOff = images;
+  save = true;
+  const int second = calibrate();
+  framesRunning = false;
+  frames.join();
+  ASSERT_EQ(first, kCalibrationFinished);
+  ASSERT_EQ(second, kCalibrationFinished);
+  EXPECT_EQ(imagesOff, 0) << "no images while the flag is off";
+  EXPECT_EQ(images, 5) << "one image per finished target once the flag is on";
 }
 
 }  // namespace
