@@ -324,6 +324,14 @@ void Engine::processDwell(const GazeSample& sample, PointF gaze, bool enabled) {
             HAKMAR_SOURCE_EYE});
       break;
     case DwellPhase::kCompleted:
+      if (!outputRect_.isEmpty() && !outputRect_.contains(step.point.rounded())) {
+        // A look beyond the screen's edge opens a toolbar there; it asks for no click, and one
+        // would land on the edge pixel, on the toolbar sliding in. The dwell ends unused (and
+        // spent: resting there longer starts none).
+        emit({HAKMAR_EVENT_DWELL, kHakmarProgressEnded, HAKMAR_NO_ACTION, step.point,
+              HAKMAR_SOURCE_EYE});
+        break;
+      }
       sounds_.crossed(HAKMAR_EVENT_DWELL, lastProgress, step.progressPercent);
       lastProgress = step.progressPercent;
       complete(HAKMAR_EVENT_DWELL, HAKMAR_SOURCE_EYE, queue, step.progressPercent, step.point, 0);

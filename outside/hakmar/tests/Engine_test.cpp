@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -109,6 +110,25 @@ TEST_F(EngineTest, ALookBeyondTheScreensEdgeIsReportedThereWhileTheCursorStaysOn
   EXPECT_EQ(events.back().x, 1400);
   EXPECT_EQ(events.back().y, -60);
   EXPECT_EQ(desktop->cursor(), (PointPix{1279, 0}));
+}
+
+TEST_F(EngineTest, ALookBeyondTheScreensEdgeClicksNothingHowLongItRests) {
+  engine.queues().setEventQueue(HAKMAR_EVENT_DWELL, 1);
+  engine.setGazeBoundary({-200, -200, 1479, 1223});
+  for (const PointF beyond : {PointF{-60, 400}, PointF{640, -50}, PointF{1340, 900}}) {
+    look(beyond, 4000.0);
+    // A dwell's start names the action it would take; none completes with it.
+    for (const HakmarEventRecord& e : withAction(gestureEvents())) {
+      EXPECT_EQ(e.progress, kHakmarProgressNone)
+          << "a dwell beyond the edge at " << beyond.x << ", " << beyond.y << " took an action";
+    }
+    const Log log = desktop->takeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "press 1"), 0)
+        << "a click at the edge pixel after a look at " << beyond.x << ", " << beyond.y;
+  }
+  // On the screen, close to the edge, a dwell clicks as ever.
+  look({3, 400}, 1600.0);
+  EXPECT_EQ(desktop->takeLog(), (Log{"press 1", "release 1"}));
 }
 
 TEST_F(EngineTest, QueuedOneShotActionsAreUsedUpBeforeTheDefault) {

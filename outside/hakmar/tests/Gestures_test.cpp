@@ -110,7 +110,58 @@ TEST(DwellDetector, AfterAClickTheGazeMustLeaveTheBoxBeforeTheNextDwell) {
   // An ordinary blink in between does not start a new dwell at the same place.
   EXPECT_FALSE(detector.breakOff());
   EXPECT_EQ(detector.feed(9000.0, {500, 500}, config).phase, DwellPhase::kNone);
-  EXPECT_EQ(detector.feed(9100.0, {600, 500}, config).phase, DwellPhase::kStarted);
+  // Gone for the leave time: a new dwell begins.
+  EXPECT_EQ(detector.feed(9100.0, {600, 500}, config).phase, DwellPhase::kNone);
+  EXPECT_EQ(detector.feed(9100.0 + config.leaveTimeMs, {600, 500}, config).phase,
+            DwellPhase::kStarted);
+}
+
+// A gaze that comes to rest on a target through a smoothing filter begins its dwell on the way
+// in, off the place where it rests; the click is at the mean of the dwell. Resting on there, with
+// the tracker's jitter and a stray sample now and then, clicks nothing more; looking away and
+// back clicks again.
+TEST(DwellDetector, AGazeRestingWhereItClickedClicksNoMoreUntilItLeftAndCameBack) {
+  const DwellConfig config{1000.0, 40.0, 60.0, false, 30.0};
+  DwellDetector detector;
+  double t = 0.0;
+  // The way in: the first sample 18 px right of the resting place, within the box.
+  ASSERT_EQ(detector.feed(t, {518, 500}, config).phase, DwellPhase::kStarted);
+  DwellStep step;
+  for (int i = 1; step.phase != DwellPhase::kCompleted; ++i) {
+    t = i * kFrameMs;
+    step = detector.feed(t, {500.0 + (i % 2 ? 1 : -1), 500}, config);
+    ASSERT_LT(t, 1100.0) << "the first dwell did not complete";
+  }
+  ASSERT_NEAR(step.point.x, 500.0, 2.0);
+
+  struct Rest {
+    const char* what;
+    PointF gaze;
+    int frames;
+  };
+  const Rest resting[] = {
+      {"jitter to the side the dwell did not begin on", {497, 500}, 60},
+      {"jitter farther out, still within the box around the click", {481, 510}, 60},
+      {"a stray sample far off", {600, 500}, 1},
+      {"back at rest", {499, 501}, 60},
+      {"two stray samples, shorter than the leave time", {440, 500}, 2},
+      {"at rest again", {500, 500}, 90},
+  };
+  for (const Rest& rest : resting) {
+    for (int i = 0; i < rest.frames; ++i) {
+      t += kFrameMs;
+      EXPECT_EQ(detector.feed(t, rest.gaze, config).phase, DwellPhase::kNone)
+          << rest.what << ", " << t << " ms";
+    }
+  }
+
+  // Away for real, and back: the place clicks again.
+  for (double end = t + 300.0; t < end;) detector.feed(t += kFrameMs, {800, 300}, config);
+  bool started = false;
+  for (int i = 0; i < 45 && !started; ++i) {
+    started = detector.feed(t += kFrameMs, {500, 500}, config).phase == DwellPhase::kStarted;
+  }
+  EXPECT_TRUE(started) << "no dwell began after the gaze came back";
 }
 
 TEST(DwellDetector, TheMovementLockHoldsThePointOnceItsShareOfTheDwellHasRun) {
