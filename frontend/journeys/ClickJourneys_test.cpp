@@ -1,6 +1,8 @@
 // A person who can move only their eyes clicks their own program through Ravix's left toolbar of
 // the shipped layout: a dwell clicks left, Right Click makes the next dwell a right click, Double
-// Click a double click. Each click must land where the person looked, within one degree.
+// Click a double click. Each click must land where the person looked, within one degree. A gaze
+// that rests on where it clicked clicks no more, and the look beyond the screen's edge that opens
+// a toolbar clicks nothing: the display's every button press is counted, on whatever window.
 #include <chrono>
 
 #include "GazeJourney.h"
@@ -11,11 +13,15 @@ namespace {
 using namespace std::chrono_literals;
 using eyesim::journey::buttonPress;
 using eyesim::journey::buttonRelease;
+using eyesim::journey::kindIs;
 
 // A dwell is 1.5 s; a click may take a few, as the cursor settles first.
 constexpr auto kClickLimit = 20s;
 
-TEST_F(GazeJourney, ADwellOnTheProgramClicksLeftWhereThePersonLooks) {
+// A resting look that must click nothing more: several dwell times.
+constexpr auto kRestingLook = 4500ms;
+
+TEST_F(GazeJourney, ADwellClicksLeftOnceWhereThePersonLooksAndALookBeyondTheEdgeClicksNothing) {
   ASSERT_NO_FATAL_FAILURE(begin("left-click", JourneySetup{}));
   const std::size_t mark = client().mark();
   const TargetSpot point = client().screenPoint(150, 120);
@@ -26,6 +32,24 @@ TEST_F(GazeJourney, ADwellOnTheProgramClicksLeftWhereThePersonLooks) {
   EXPECT_NEAR_POINT(client().matchingSince(mark, buttonPress(1)).front(), point,
                     kClickTolerancePix);
   EXPECT_NEAR_POINT(*click, point, kClickTolerancePix);
+
+  // The person keeps looking there, as one does who waits to see what the click did.
+  person().keepLooking(kRestingLook);
+  const auto screenPresses = [&](std::size_t since) {
+    return client().matchingSince(since, kindIs("screen-press"));
+  };
+  ASSERT_FALSE(screenPresses(mark).empty())
+      << "the display's button presses are not recorded (no X Input 2?)" << journal();
+  EXPECT_EQ(screenPresses(mark).size(), 1u) << "the gaze resting where it clicked clicked again:\n"
+                                            << client().linesSince(mark) << journal();
+
+  // A look beyond the left edge opens the toolbar there, and goes on for several dwell times.
+  const std::size_t beforeEdge = client().mark();
+  person().lookBeyondEdgeAt("RIGHT_CLICK");
+  person().keepLooking(kRestingLook);
+  EXPECT_TRUE(screenPresses(beforeEdge).empty()) << "the look beyond the screen's edge clicked:\n"
+                                                 << client().linesSince(beforeEdge) << journal();
+  person().rest();
 }
 
 TEST_F(GazeJourney, RightClickMakesTheNextDwellARightClickWhereThePersonLooks) {

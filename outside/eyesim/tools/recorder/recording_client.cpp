@@ -28,11 +28,16 @@
 //   first-line line=<n>                        the text's first visible line (1 = the top)
 //   first-column column=<n>
 //   close-request                              the window manager asked it to close; it ends
+//   screen-press button= root-x= root-y=       a mouse button went down anywhere on the display
+//                                              (on any program's window, or none), where the
+//                                              pointer then was: clicks that missed the window
+//                                              (X Input 2's raw events; none without it)
 // It ends on SIGTERM or SIGINT, or once its window is closed. Exit code 2 for a bad command line
 // or no display.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -445,6 +450,52 @@ class ClientWindow {
   bool closed_ = false;
 };
 
+// Every mouse button press on the display, whichever window gets it: X Input 2 sends its raw
+// events to a client that asks for them on the root window.
+class ScreenPresses {
+ public:
+  ScreenPresses(Display* display, Recorder& recorder) : display_(display), recorder_(recorder) {
+    int event = 0;
+    int error = 0;
+    if (!XQueryExtension(display, "XInputExtension", &opcode_, &event, &error)) return;
+    // 2.1 and later send raw events also while another client grabs the pointer.
+    int major = 2;
+    int minor = 2;
+    if (XIQueryVersion(display, &major, &minor) != Success) return;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawButtonPress);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    on_ = XISelectEvents(display, DefaultRootWindow(display), &mask, 1) == Success;
+  }
+
+  // True when the event was one of these presses (recorded).
+  bool handle(XEvent& event) {
+    if (!on_ || event.type != GenericEvent || event.xcookie.extension != opcode_) return false;
+    if (!XGetEventData(display_, &event.xcookie)) return true;
+    if (event.xcookie.evtype == XI_RawButtonPress) {
+      const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+      Window root = 0;
+      Window child = 0;
+      int rootX = 0;
+      int rootY = 0;
+      int x = 0;
+      int y = 0;
+      unsigned int state = 0;
+      XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y,
+                    &state);
+      recorder_.line("screen-press button=%d root-x=%d root-y=%d", raw->detail, rootX, rootY);
+    }
+    XFreeEventData(display_, &event.xcookie);
+    return true;
+  }
+
+ private:
+  Display* display_;
+  Recorder& recorder_;
+  int opcode_ = 0;
+  bool on_ = false;
+};
+
 // Window managers and the test's own requests race with the window's end; an error about a window
 // that has just gone changes nothing here.
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
@@ -475,13 +526,14 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, requestEnd);
   Recorder recorder(file);
   {
+    ScreenPresses presses(display, recorder);
     ClientWindow window(display, options, recorder);
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     while (endRequested == 0 && !window.closed()) {
       while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        window.handle(event);
+        if (!presses.handle(event)) window.handle(event);
       }
       if (window.closed()) break;
       if (poll(&connection, 1, 200) < 0 && endRequested == 0) continue;
