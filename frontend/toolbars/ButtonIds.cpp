@@ -228,13 +228,31 @@ QString keyStrokeIconPath(const QString& id) {
   return imagePath(QStringLiteral("kIcon_") + id.toLower() + QStringLiteral(".png"));
 }
 
+namespace {
+
+// What a key-stroke button shows when no picture of its own ships.
+QString keyboardFallbackPicture() { return imagePath(QStringLiteral("keyboardRowIcon.png")); }
+
+}  // namespace
+
 QString keyStrokePicture(const QString& id) {
   const QString own = keyStrokeIconPath(id);
   if (QFileInfo(programFile(own)).isFile()) return own;
   qDebug().noquote() << "No picture" << own << "for the key-stroke button" << id
-                     << "ships: it shows the keyboard's";
-  return imagePath(QStringLiteral("keyboardRowIcon.png"));
+                     << "ships: it shows the keyboard's with its keys";
+  return keyboardFallbackPicture();
 }
+
+namespace {
+
+std::unique_ptr<RavixWidget> makeKeyStrokeButton(const QString& keys, const QString& idText) {
+  auto button = std::make_unique<RavixKeyStrokeWidget>(keys, titleFromId(idText),
+                                                       keyStrokePicture(idText), nullptr);
+  button->captionOver(keyboardFallbackPicture());
+  return button;
+}
+
+}  // namespace
 
 ParsedAlignment parseAlignment(const QString& alignText) {
   ParsedAlignment parsed{alignText.toLower().trimmed(), {}};
@@ -274,14 +292,11 @@ std::unique_ptr<RavixWidget> createButton(const QString& idText, const ButtonArg
   if (const ButtonIdEntry* entry = findNamedButtonId(upperId)) {
     if (auto button = createNamedButton(idText, *entry, arguments, conditions)) return button;
   }
-  const QString title = titleFromId(idText);
   if (const KeyStrokeId* keyStroke = findKeyStrokeId(upperId)) {
-    return std::make_unique<RavixKeyStrokeWidget>(QLatin1String(keyStroke->keys), title,
-                                                  keyStrokePicture(idText), nullptr);
+    return makeKeyStrokeButton(QLatin1String(keyStroke->keys), idText);
   }
-  qDebug().noquote() << "Custom Action " + title;
-  return std::make_unique<RavixKeyStrokeWidget>(QString(), title, keyStrokePicture(idText),
-                                                nullptr);
+  qDebug().noquote() << "Custom Action " + titleFromId(idText);
+  return makeKeyStrokeButton(QString(), idText);
 }
 
 }  // namespace ravix

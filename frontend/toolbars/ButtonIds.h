@@ -67,7 +67,7 @@ QString titleFromId(const QString& id);
 QString keyStrokeIconPath(const QString& id);
 // The picture a key-stroke button of `id` shows: keyStrokeIconPath(id) where that file is beside
 // the program, else the keyboard row's picture (a custom key's own picture seldom ships, and a
-// button must never be blank).
+// button must never be blank), over which the button then writes its keys.
 QString keyStrokePicture(const QString& id);
 
 // Makes the button for `idText` (as written in the layout), without parent. Never null.

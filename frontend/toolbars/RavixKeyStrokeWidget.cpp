@@ -146,6 +146,11 @@ void RavixKeyStrokeWidget::connectToToolbar(QObject* manager) {
   RavixActionWidget::connectToToolbar(manager);
 }
 
+QString RavixKeyStrokeWidget::caption() const {
+  if (captionedPicture_.isEmpty() || getIconPath() != captionedPicture_) return {};
+  return keys_.isEmpty() ? objectName() : keys_;
+}
+
 void RavixKeyStrokeWidget::select() {
   if (keys_.isEmpty()) {
     qWarning() << "key-stroke button" << objectName()

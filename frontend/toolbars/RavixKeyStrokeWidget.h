@@ -33,18 +33,29 @@ class RavixKeyStrokeWidget : public RavixActionWidget {
   // help text, any other is logged as undocumented.
   RavixKeyStrokeWidget(const QString& keys, const QString& name, const QString& iconPath,
                        QWidget* parent);
-  void setKeys(const QString& keys) { keys_ = keys; }
+  void setKeys(const QString& keys) {
+    keys_ = keys;
+    update();
+  }
   QString keys() const { return keys_; }
   // performKeyStrokes(QString) to the manager's signal of that name.
   void connectToToolbar(QObject* manager) override;
   // Emits performKeyStrokes with the keys; a button without keys sends nothing and logs so.
   void select() override;
+  // While the button shows `picture` (the keyboard's, for a key whose own picture does not
+  // ship), it also shows its keys, or its title when it has none: custom keys all share that
+  // picture and are told apart by their text.
+  void captionOver(const QString& picture) { captionedPicture_ = picture; }
+
+ protected:
+  QString caption() const override;
 
  signals:
   void performKeyStrokes(QString keys);
 
  private:
   QString keys_;
+  QString captionedPicture_;
 };
 
 }  // namespace ravix

@@ -7,6 +7,8 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QPropertyAnimation>
 #include <QSignalTransition>
 #include <QState>
@@ -341,6 +343,34 @@ void RavixWidget::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
 }
 
+namespace {
+
+// `text` as large as fits `area` (up to half its height), white with a dark outline, so that it
+// reads on the button's light and dark parts alike.
+void drawCaption(QPainter& painter, const QRect& area, const QString& text) {
+  if (area.width() < 4 || area.height() < 4) return;
+  QFont font = painter.font();
+  font.setBold(true);
+  int pixels = std::max(4, area.height() / 2);
+  QRectF bounds;
+  for (;; --pixels) {
+    font.setPixelSize(pixels);
+    QPainterPath probe;
+    probe.addText(0, 0, font, text);
+    bounds = probe.boundingRect();
+    if (pixels <= 4 || (bounds.width() <= area.width() && bounds.height() <= area.height())) break;
+  }
+  QPainterPath path;
+  path.addText(area.center().x() - bounds.center().x(), area.center().y() - bounds.center().y(),
+               font, text);
+  painter.setPen(QPen(QColor(20, 20, 20), std::max(1.0, pixels / 8.0), Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
+  painter.setBrush(Qt::white);
+  painter.drawPath(path);
+}
+
+}  // namespace
+
 void RavixWidget::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -382,7 +412,17 @@ void RavixWidget::paintEvent(QPaintEvent* /*event*/) {
   opacity(iconOpacity);
   const int insetX = static_cast<int>(width() / 4.5);
   const int insetY = static_cast<int>(height() / 4.5);
-  painter.drawPixmap(drawRect.adjusted(insetX, insetY, -insetX, -insetY), *icon_);
+  const QRect iconRect = drawRect.adjusted(insetX, insetY, -insetX, -insetY);
+  const QString text = caption();
+  if (text.isEmpty()) {
+    painter.drawPixmap(iconRect, *icon_);
+  } else {
+    // The picture faint behind the caption, which tells the button from its neighbours.
+    opacity(0.3 * iconOpacity);
+    painter.drawPixmap(iconRect, *icon_);
+    opacity(iconOpacity);
+    drawCaption(painter, iconRect, text);
+  }
   if (subIconOn_ && subIcon_) {
     const QRect r = rect();
     const QRect subRect((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2,

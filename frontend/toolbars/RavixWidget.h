@@ -113,6 +113,9 @@ class RavixWidget : public QWidget {
   virtual bool answersInHelpMode() const { return false; }
   // Called by clearMark() after the mark was cleared; trigger buttons restart their delay.
   virtual void afterMarkCleared() {}
+  // Text drawn over the icon, for a button whose picture does not tell it from its neighbours
+  // (a custom key shows its keys); empty for the others.
+  virtual QString caption() const { return {}; }
   void setNeedsEyeTracker(bool needs) { needsEyeTracker_ = needs; }
   QObject* manager() const { return manager_; }
   const ButtonSettingsSource* settingsSource() const { return settingsSource_; }

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <string>
+#include <vector>
 
 #include "ActionWidgets.h"
 #include "ButtonIds.h"
@@ -151,6 +152,59 @@ TEST_F(ToolbarPicturesTest, EveryKeyStrokeButtonShowsAPictureACustomKeyTheKeyboa
               iconArea.width() * iconArea.height() / 20)
         << c.id << " shows no picture";
   }
+}
+
+// Custom keys of a layout, read as the program reads it, share the keyboard's picture: each writes
+// its keys over it (its title when it has none), so a person tells C, A, T and HELLO apart.
+TEST_F(ToolbarPicturesTest, CustomKeyButtonsOfALayoutShowTheirKeys) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile file(folder.filePath(QStringLiteral("keys.xml")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(<Toolbar><TAB><ROW><ID>KEYBOARD</ID>
+    <BUTTON><ID>KEY_C</ID><CUSTOM_ACTION>C</CUSTOM_ACTION></BUTTON>
+    <BUTTON><ID>KEY_A</ID><CUSTOM_ACTION>A</CUSTOM_ACTION></BUTTON>
+    <BUTTON><ID>KEY_T</ID><CUSTOM_ACTION>T</CUSTOM_ACTION></BUTTON>
+    <BUTTON><ID>GREETING</ID><CUSTOM_ACTION>HELLO</CUSTOM_ACTION></BUTTON>
+    <BUTTON><ID>NO_KEYS_YET</ID></BUTTON>
+    <BUTTON><ID>OWN_PICTURE</ID><CUSTOM_ACTION>B</CUSTOM_ACTION>
+      <CUSTOM_ICON>./images/kIcon_find.png</CUSTOM_ICON></BUTTON>
+  </ROW></TAB></Toolbar>)");
+  file.close();
+  ToolbarXmlReader reader{ButtonConditions()};
+  ToolbarLayout read = reader.read(file.fileName());
+  ASSERT_EQ(read.tabs.size(), 1u);
+  ASSERT_EQ(read.tabs.front()->getRows().size(), 1);
+  const QList<RavixWidget*> buttons = read.tabs.front()->getRows().front()->getWidgets();
+  ASSERT_EQ(buttons.size(), 6);
+
+  constexpr int kSide = 96;
+  const int inset = static_cast<int>(kSide / 4.5);
+  const QRect iconArea = QRect(0, 0, kSide, kSide).adjusted(inset, inset, -inset, -inset);
+  const int enough = iconArea.width() * iconArea.height() / 50;
+  std::vector<QImage> shown;
+  for (RavixWidget* button : buttons) {
+    button->setFixedSize(kSide, kSide);
+    shown.push_back(button->grab().toImage());
+  }
+  // The keyboard's picture alone, as every custom key showed it before.
+  RavixWidget keyboardOnly(QStringLiteral("./images/keyboardRowIcon.png"), nullptr);
+  keyboardOnly.setFixedSize(kSide, kSide);
+  const QImage keyboard = keyboardOnly.grab().toImage();
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const std::string name = buttons[int(i)]->objectName().toStdString();
+    EXPECT_GT(differingPixels(shown[i], keyboard, iconArea), enough)
+        << name << " shows the bare keyboard picture";
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      EXPECT_GT(differingPixels(shown[i], shown[j], iconArea), enough)
+          << name << " and " << buttons[int(j)]->objectName().toStdString() << " look alike";
+    }
+  }
+  // A custom picture stands alone, as the layout's author drew it.
+  RavixWidget findOnly(QStringLiteral("./images/kIcon_find.png"), nullptr);
+  findOnly.setFixedSize(kSide, kSide);
+  EXPECT_EQ(differingPixels(shown.back(), findOnly.grab().toImage(), iconArea), 0)
+      << "text over a button's own picture";
 }
 
 QImage transparentLike(const QImage& image) {
