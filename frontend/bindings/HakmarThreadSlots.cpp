@@ -105,9 +105,14 @@ void HakmarThread::doStraightDrag(QPoint a, QPoint b) {
   if (holdMovement && !eyeMovementPaused_) call(api_.Hakmar_Resume, HAKMAR_SOURCE_EYE, 2);
 }
 
+// Called for every gaze event while the cursor follows the gaze onto a toolbar over the scroll
+// overlay, and for every parking: an ordinary move, logged only when it fails.
 void HakmarThread::doMouseMove(QPoint pos) {
-  qCritical() << "error" << Q_FUNC_INFO;
-  call(api_.Hakmar_Do_Mouse_Move, double(pos.x()), double(pos.y()));
+  const int result = call(api_.Hakmar_Do_Mouse_Move, double(pos.x()), double(pos.y()));
+  if (result != HAKMAR_OK) {
+    qWarning() << "The cursor could not be moved to" << pos << "- the hook library answered"
+               << result;
+  }
 }
 
 void HakmarThread::doMouseScroll(qreal delta) { call(api_.Hakmar_Do_Mouse_Scroll, delta); }

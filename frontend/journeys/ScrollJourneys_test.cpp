@@ -3,8 +3,10 @@
 // with the Toggle Scrolling button, at a pace they can read, on their own program's window. The
 // text moves 3 lines a wheel notch; the checks count the lines its first visible line moved.
 // While gaze scrolling, the overlay's arrow shows over the program in its own colours, also on
-// these displays without a compositing manager.
+// these displays without a compositing manager; the cursor moves that the overlay and the
+// toolbar over it make are not logged as errors.
 #include <QPoint>
+#include <QStringList>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -235,6 +237,14 @@ TEST_F(GazeJourney, ThePersonSwitchesGazeScrollingOffByGazeAndTheTextStaysPut) {
   person().keepLooking(4s);
   EXPECT_EQ(firstLine(client()), stopped) << "the text moved with gaze scrolling switched off:\n"
                                           << client().linesSince(mark) << journal();
+  // The cursor followed the gaze onto the toolbar while the overlay was up, a move for each gaze
+  // event: ordinary moves, none of them an error in the log.
+  const QStringList moveErrors = ravix()
+                                     .logText()
+                                     .split(QLatin1Char('\n'))
+                                     .filter(QStringLiteral("HakmarThread::doMouseMove"));
+  EXPECT_TRUE(moveErrors.isEmpty())
+      << moveErrors.size() << " lines such as " << moveErrors.value(0).toStdString() << journal();
 }
 
 }  // namespace
