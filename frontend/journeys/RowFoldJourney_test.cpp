@@ -2,7 +2,10 @@
 // by a dwell on its row icon, unfolds it by a dwell on the folded icon and keeps looking there:
 // the unfolded row puts the lock button under that resting gaze, and it must not switch on
 // unasked (a locked toolbar would then stay over the person's program). The toolbar, the way
-// back, still slides out when the person looks away, and comes back whole.
+// back, still slides out when the person looks away, and comes back whole. The fold, undone at
+// once as after a stray dwell, is never written to the person's profile.
+#include <QSettings>
+#include <QStringList>
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -34,6 +37,28 @@ Sign toolbarWidth(SimulatedPerson& person, std::string what, std::function<bool(
           }};
 }
 
+// The rows the person's profile holds folded (keys of Collapsed_Rows that are true).
+QStringList foldedRowsSaved(const JourneyRavix& ravix) {
+  QSettings profile(ravix.profileFolder() + QStringLiteral("/Ravix.ini"), QSettings::IniFormat);
+  profile.beginGroup(QStringLiteral("Collapsed_Rows"));
+  QStringList folded;
+  for (const QString& key : profile.childKeys()) {
+    if (profile.value(key).toBool()) folded << key;
+  }
+  return folded;
+}
+
+// How often Ravix folded or unfolded a row so far, as its log tells once it has dealt with the
+// row icon's selection. The toolbar keeps its width as its last row folds (the folded icon is as
+// large as a button), so the screen does not tell it.
+int rowFoldsLogged(const JourneyRavix& ravix) {
+  return int(ravix.logText().count(QStringLiteral("A row Icon was selected!")));
+}
+
+Sign rowFolds(const JourneyRavix& ravix, std::string what, int count) {
+  return {std::move(what), [&ravix, count] { return rowFoldsLogged(ravix) >= count; }};
+}
+
 TEST_F(GazeJourney, AnUnfoldedRowLetsNothingUnderTheRestingGazeActUnasked) {
   ASSERT_NO_FATAL_FAILURE(begin("row-fold", JourneySetup{}));
   const auto place = person().layout().find("TOGGLE_TOOLBAR_LOCK");
@@ -53,16 +78,21 @@ TEST_F(GazeJourney, AnUnfoldedRowLetsNothingUnderTheRestingGazeActUnasked) {
   const PixelRect strip = eyesim::driver::rowStrip(query);
   const double iconSide = kRowIconShare * strip.widthPix;
   const TargetSpot rowIcon{strip.xPix + strip.widthPix / 2.0, strip.yPix + iconSide / 2.0};
-  ASSERT_STEP(
-      person().lookUntil(rowIcon,
-                         toolbarWidth(person(), "the toolbar to narrow as its last row folds",
-                                      [&](int w) { return w < whole.widthPix - iconSide / 2; }),
-                         kToolbarLimit));
+  const int foldsBefore = rowFoldsLogged(ravix());
+  ASSERT_STEP(person().lookUntil(
+      rowIcon, rowFolds(ravix(), "the last row to fold", foldsBefore + 1), kToolbarLimit));
 
-  // The folded icon waits at the foot of the narrowed toolbar's far side.
-  const PixelRect folded = *person().toolbarNowOf("TOGGLE_TOOLBAR_LOCK");
-  const TargetSpot foldedIcon{folded.xPix + folded.widthPix - iconSide / 2.0,
-                              folded.yPix + folded.heightPix - iconSide / 2.0};
+  // A fold that may be a stray dwell's is not kept at once.
+  EXPECT_EQ(foldedRowsSaved(ravix()).join(QLatin1Char(' ')).toStdString(), "")
+      << "the fold was written to the profile as soon as it happened" << journal();
+
+  // The folded icon, as large as a button, waits at the foot of the toolbar's far side.
+  const auto folded = person().toolbarNowOf("TOGGLE_TOOLBAR_LOCK");
+  ASSERT_TRUE(folded) << "the toolbar went as the row folded" << journal();
+  const TargetSpot foldedIcon{folded->xPix + folded->widthPix - iconSide / 2.0,
+                              folded->yPix + folded->heightPix - iconSide / 2.0};
+  ASSERT_STEP(person().lookUntil(
+      foldedIcon, rowFolds(ravix(), "the row to unfold", foldsBefore + 2), kToolbarLimit));
   ASSERT_STEP(
       person().lookUntil(foldedIcon,
                          toolbarWidth(person(), "the toolbar to be whole again as the row unfolds",
@@ -78,6 +108,8 @@ TEST_F(GazeJourney, AnUnfoldedRowLetsNothingUnderTheRestingGazeActUnasked) {
     person().keepLooking(kDwell + 500ms);
   }
   const auto afterRest = person().toolbarNowOf("TOGGLE_TOOLBAR_LOCK");
+  EXPECT_EQ(rowFoldsLogged(ravix()), foldsBefore + 2)
+      << "the row folded again under the resting gaze" << journal();
   ASSERT_TRUE(afterRest && afterRest->widthPix >= whole.widthPix - kSameSizePix)
       << "what the unfolded row put under the resting gaze at (" << foldedIcon.xPix << ", "
       << foldedIcon.yPix
@@ -97,6 +129,11 @@ TEST_F(GazeJourney, AnUnfoldedRowLetsNothingUnderTheRestingGazeActUnasked) {
       << "the toolbar came back at " << rectText(*person().openToolbar()) << ", unfolded it was "
       << rectText(whole) << journal();
   person().rest();
+
+  // Ended as a session ends: the fold undone at once left nothing in the profile.
+  ASSERT_EQ(ravix().end(), 0) << journal();
+  EXPECT_EQ(foldedRowsSaved(ravix()).join(QLatin1Char(' ')).toStdString(), "")
+      << "a fold undone at once was kept in the profile" << journal();
 }
 
 }  // namespace

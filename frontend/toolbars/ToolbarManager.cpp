@@ -31,7 +31,8 @@ const QString kCollapsedRowsGroup = QStringLiteral("Collapsed_Rows/");
 
 QRect chosenScreenGeometry(const QSettings& profile) {
   const int stored = readIntSetting(profile, QStringLiteral("ScreenId"));
-  return screenIdGeometry(clampScreenId(stored, static_cast<int>(QGuiApplication::screens().size())));
+  return screenIdGeometry(
+      clampScreenId(stored, static_cast<int>(QGuiApplication::screens().size())));
 }
 
 // An auto-hide time above 100 s is taken for a slip (1 s); otherwise it is kept to 0..10 s.
@@ -73,6 +74,9 @@ ToolbarManager::ToolbarManager(bool eyeTrackerPresent, QObject* hub, UserNotices
       hub_(hub),
       files_(std::move(layoutFolder)),
       eyeTrackerPresent_(eyeTrackerPresent) {
+  foldKeepTimer_.setSingleShot(true);
+  foldKeepTimer_.setInterval(kFoldKeepMs);
+  connect(&foldKeepTimer_, &QTimer::timeout, this, &ToolbarManager::keepFolds);
   qDebug() << "__thiscall ToolbarManager::ToolbarManager(bool,class Hub *,class QWidget *)"
            << "was called with value1:" << eyeTrackerPresent << "value2:" << parent;
   {
@@ -91,13 +95,11 @@ ToolbarManager::~ToolbarManager() {
     qDebug() << "Saving lock state";
     profile.setValue(QStringLiteral("Toolbar/locked"), toolbars_.first()->isLocked());
   }
-  if (!tabs_.isEmpty()) {
+  // A fold that has not yet held for the keep time (perhaps a stray dwell's) is not kept.
+  if (!keptFolds_.isEmpty()) {
     qDebug() << "Saving collapsed state";
-    for (RavixToolbarTab* tab : std::as_const(tabs_)) {
-      for (RavixToolbarRow* row : tab->getRows()) {
-        if (row->objectName().isEmpty()) continue;
-        profile.setValue(kCollapsedRowsGroup + row->objectName(), row->isFolded());
-      }
+    for (auto kept = keptFolds_.cbegin(); kept != keptFolds_.cend(); ++kept) {
+      profile.setValue(kCollapsedRowsGroup + kept.key(), kept.value());
     }
   }
   commitSettings(profile);
@@ -192,8 +194,8 @@ void ToolbarManager::init() {
   ButtonConditions conditions;
   conditions.scrollingEnabled = scrollingEnabled_;
   ToolbarXmlReader reader(conditions);
-  ToolbarLayout layout = readLayoutOrDefault(reader, files_.pathOf(layoutName_),
-                                             [this](const QString& text) { notices_.warning(text); });
+  ToolbarLayout layout = readLayoutOrDefault(
+      reader, files_.pathOf(layoutName_), [this](const QString& text) { notices_.warning(text); });
   ownedTabs_ = std::move(layout.tabs);
   ownedHotSpots_ = std::move(layout.hotSpots);
   for (const auto& tab : ownedTabs_) tabs_.append(tab.get());
@@ -296,7 +298,7 @@ void ToolbarManager::buildToolbars() {
 }
 
 std::unique_ptr<Toolbar> ToolbarManager::makeToolbar(int index, HotSpot& spot,
-                                                      RavixToolbarTab& tab) {
+                                                     RavixToolbarTab& tab) {
   auto toolbar = std::make_unique<Toolbar>();
   toolbar->setObjectName(Toolbar::toolbarName(index, spot.objectName()));
   toolbar->setAnimation(animation_);
@@ -312,8 +314,7 @@ std::unique_ptr<Toolbar> ToolbarManager::makeToolbar(int index, HotSpot& spot,
   connect(this, &ToolbarManager::handleHook, toolbar.get(), &Toolbar::handleHook);
   connect(toolbar.get(), &Toolbar::gotClickEvent, this, &ToolbarManager::gotClickEvent);
   connect(toolbar.get(), &Toolbar::passOnHook, this, &ToolbarManager::passOnHook);
-  connect(this, &ToolbarManager::startDelayHideTimer, toolbar.get(),
-          &Toolbar::startDelayHideTimer);
+  connect(this, &ToolbarManager::startDelayHideTimer, toolbar.get(), &Toolbar::startDelayHideTimer);
   connect(this, &ToolbarManager::hotSpotHover, toolbar.get(), &Toolbar::handleHotSpotHover);
   const std::optional<EdgeLayout> layout = edgeLayout(spot.edge());
   if (layout) {
@@ -326,8 +327,8 @@ std::unique_ptr<Toolbar> ToolbarManager::makeToolbar(int index, HotSpot& spot,
   // Sized to its tab first, so that it is placed on its hot spot with its real size.
   toolbar->adjustSize();
   if (layout) {
-    if (const auto positions = toolbarPositions(spot.edge(), toolbar->size(), screenRect_,
-                                                spot.geometry().center())) {
+    if (const auto positions =
+            toolbarPositions(spot.edge(), toolbar->size(), screenRect_, spot.geometry().center())) {
       toolbar->move(positions->hidden, positions->shown, true);
     }
   }
@@ -337,12 +338,14 @@ std::unique_ptr<Toolbar> ToolbarManager::makeToolbar(int index, HotSpot& spot,
 
 void ToolbarManager::foldCollapsedRows() {
   const QSettings profile;
+  foldKeepTimer_.stop();
+  keptFolds_.clear();
   for (RavixToolbarTab* tab : std::as_const(tabs_)) {
     for (RavixToolbarRow* row : tab->getRows()) {
       if (row->objectName().isEmpty()) continue;
-      if (profile.value(kCollapsedRowsGroup + row->objectName(), false).toBool()) {
-        handleRowSelected(row, tab);
-      }
+      const bool folded = profile.value(kCollapsedRowsGroup + row->objectName(), false).toBool();
+      if (folded && row->isCollapsible() && !row->isFolded()) foldRow(*row, *tab, true);
+      keptFolds_.insert(row->objectName(), row->isFolded());
     }
   }
 }
@@ -368,7 +371,8 @@ void ToolbarManager::readSettings() {
 
   const double storedHideTime = readDoubleSetting(profile, QStringLiteral("Toolbar/autoHideTime"));
   const double hideTime = clampedAutoHideTime(storedHideTime);
-  if (hideTime != storedHideTime) profile.setValue(QStringLiteral("Toolbar/autoHideTime"), hideTime);
+  if (hideTime != storedHideTime)
+    profile.setValue(QStringLiteral("Toolbar/autoHideTime"), hideTime);
   opacityPercent_ = readIntSetting(profile, QStringLiteral("Toolbar/opacity_percent"));
   writeSettingKeepingRefused(profile, QStringLiteral("Toolbar/opacity_percent"), opacityPercent_);
   commitSettings(profile);

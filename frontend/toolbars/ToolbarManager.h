@@ -19,6 +19,7 @@
 
 #include <QBoxLayout>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPixmap>
@@ -29,6 +30,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -104,6 +106,10 @@ class ToolbarManager : public QObject {
   int opacityPercent() const { return opacityPercent_; }
   double autoHideTime() const { return autoHideTime_; }
   QSize rowIconSize() const { return rowIconSize_; }
+  // How long a row the person folded or unfolded must stay so before the profile keeps it: a
+  // stray dwell on a row icon is undone by a dwell on the icon again and leaves nothing saved.
+  static constexpr int kFoldKeepMs = 10'000;
+  void setFoldKeepTimeForTesting(int ms) { foldKeepTimer_.setInterval(ms); }
   // The side of a square button, in pixels: the share of the screen height that the button size
   // asks for (setWidgetSize), made smaller only where a tab's longest row with its row icon, or
   // its rows side by side, would not fit on the screen along or across its edge, so buttons
@@ -230,6 +236,10 @@ class ToolbarManager : public QObject {
   void buildToolbars();
   void foldCollapsedRows();
   void foldRow(RavixToolbarRow& row, RavixToolbarTab& tab, bool fold);
+  // Writes the folds that have held for the keep time.
+  void keepFolds();
+  // The size of the row's icon: a folded row's as large as a button.
+  QSize rowIconSizeOf(const RavixToolbarRow& row) const;
   std::unique_ptr<Toolbar> makeToolbar(int index, HotSpot& spot, RavixToolbarTab& tab);
   void putAway(Toolbar& toolbar);
   RavixToolbarTab* tabOf(const HotSpot& spot) const;
@@ -271,6 +281,9 @@ class ToolbarManager : public QObject {
   QList<RavixWidget*> zoomWidgets_;
   QList<RavixWidget*> playPauseWidgets_;
   HotSpot* playPauseHotSpot_ = nullptr;
+  // The fold of each named row as the profile holds it.
+  QHash<QString, bool> keptFolds_;
+  QTimer foldKeepTimer_;
 };
 
 }  // namespace ravix

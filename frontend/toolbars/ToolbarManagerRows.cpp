@@ -1,5 +1,5 @@
-// The toolbar manager's rows: folding and unfolding by the row icon (remembered in the profile
-// when it happens; what the new shape puts under the resting gaze waits for a fresh look), rows
+// The toolbar manager's rows: folding and unfolding by the row icon (kept in the profile once it
+// held for a while; what the new shape puts under the resting gaze waits for a fresh look), rows
 // that come and go with the foreground program, and the button size.
 #include <QDebug>
 #include <QSettings>
@@ -49,13 +49,25 @@ void ToolbarManager::handleRowSelected(RavixToolbarRow* tempRow, RavixToolbarTab
   } else {
     return;
   }
-  // Remembered now, so a folded row comes back folded even when the program does not end well.
-  if (!tempRow->objectName().isEmpty()) {
-    QSettings profile;
-    profile.setValue(QStringLiteral("Collapsed_Rows/") + tempRow->objectName(),
-                     tempRow->isFolded());
-    commitSettings(profile);
+  // Kept once it has held for the keep time (written then, so that it comes back even when the
+  // program does not end well); undone sooner, as after a stray dwell, nothing is written.
+  foldKeepTimer_.start();
+}
+
+void ToolbarManager::keepFolds() {
+  QSettings profile;
+  bool changed = false;
+  for (RavixToolbarTab* tab : std::as_const(tabs_)) {
+    for (RavixToolbarRow* row : tab->getRows()) {
+      const QString name = row->objectName();
+      if (name.isEmpty() || keptFolds_.value(name, false) == row->isFolded()) continue;
+      qDebug() << "  the row" << name << (row->isFolded() ? "stays folded" : "stays unfolded");
+      keptFolds_.insert(name, row->isFolded());
+      profile.setValue(QStringLiteral("Collapsed_Rows/") + name, row->isFolded());
+      changed = true;
+    }
   }
+  if (changed) commitSettings(profile);
 }
 
 void ToolbarManager::foldRow(RavixToolbarRow& row, RavixToolbarTab& tab, bool fold) {
@@ -63,6 +75,7 @@ void ToolbarManager::foldRow(RavixToolbarRow& row, RavixToolbarTab& tab, bool fo
   ToolbarRowIcon* icon = row.getRowIcon();
   if (icon) {
     icon->setOpacity(fold ? kFoldedIconOpacity : 1.0);
+    icon->setFixedSize(rowIconSizeOf(row));
     QBoxLayout* iconColumn = tab.rowIconLayout();
     if (fold && iconColumn) {
       const bool iconHidden = icon->isHidden();
@@ -81,6 +94,11 @@ void ToolbarManager::foldRow(RavixToolbarRow& row, RavixToolbarTab& tab, bool fo
   }
   row.adjustSize();
   tab.emitSizeChange();
+}
+
+QSize ToolbarManager::rowIconSizeOf(const RavixToolbarRow& row) const {
+  // A folded row's icon, the way back to the row, is as easy to dwell on as a button.
+  return row.isFolded() && buttonSide_ > 0 ? QSize(buttonSide_, buttonSide_) : rowIconSize_;
 }
 
 void ToolbarManager::handleRowDefineChange(bool defined) {
@@ -105,7 +123,7 @@ void ToolbarManager::setWidgetSize(int inSize) {
   updateSizes();
   for (RavixToolbarTab* tab : std::as_const(tabs_)) {
     for (RavixToolbarRow* row : tab->getRows()) {
-      if (ToolbarRowIcon* icon = row->getRowIcon()) icon->setFixedSize(rowIconSize_);
+      if (ToolbarRowIcon* icon = row->getRowIcon()) icon->setFixedSize(rowIconSizeOf(*row));
       for (RavixWidget* button : row->getWidgets()) {
         if (button->maximumWidth() > 0) applyButtonSize(*button);
       }

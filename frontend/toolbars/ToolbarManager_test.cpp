@@ -252,20 +252,52 @@ TEST_F(ToolbarManagerTest, ButtonsThatNeedTheEyeTrackerAndTheirRowStayHiddenWith
   }
 }
 
-TEST_F(ToolbarManagerTest, AFoldedRowIsRememberedWhenItFoldsAndComesBackFolded) {
+TEST_F(ToolbarManagerTest, AFoldedRowIsRememberedOnceItHeldAndComesBackFolded) {
   useLayout(QStringLiteral("Rows.xml"),
             layoutWithRows({{QStringLiteral("MOUSE"), QStringLiteral("RIGHT_CLICK")},
                             {QStringLiteral("KEYS"), QStringLiteral("DO_COPY")}}));
+  constexpr int kKeepMs = 300;
+  QString mouseKey;
   {
+    // A stray dwell folds the row and the next one unfolds it, within the keep time: nothing is
+    // written, not even when the manager ends.
     const auto manager = makeManager();
+    manager->setFoldKeepTimeForTesting(kKeepMs);
     RavixToolbarRow* mouse = rowNamed(*manager, QStringLiteral("MOUSE"));
     ASSERT_NE(mouse, nullptr);
+    ASSERT_FALSE(mouse->objectName().isEmpty());
+    mouseKey = QStringLiteral("Collapsed_Rows/") + mouse->objectName();
+    manager->handleRowSelected(mouse->getRowIcon());
+    ASSERT_TRUE(mouse->isFolded());
+    EXPECT_FALSE(profileValue(mouseKey).isValid()) << "a fold just made is written at once";
+    manager->handleRowSelected(mouse->getRowIcon());
+    ASSERT_FALSE(mouse->isFolded());
+    processEventsFor(3 * kKeepMs);
+    EXPECT_FALSE(profileValue(mouseKey).isValid()) << "a fold undone at once was written";
+  }
+  EXPECT_FALSE(profileValue(mouseKey).toBool()) << "a fold undone at once was kept at the end";
+  {
+    // Folded, and the manager ends before the fold held: not kept either.
+    const auto manager = makeManager();
+    manager->setFoldKeepTimeForTesting(60'000);
+    manager->handleRowSelected(rowNamed(*manager, QStringLiteral("MOUSE"))->getRowIcon());
+  }
+  EXPECT_FALSE(profileValue(mouseKey).toBool()) << "a fold that never held was kept";
+  {
+    const auto manager = makeManager();
+    manager->setFoldKeepTimeForTesting(kKeepMs);
+    RavixToolbarRow* mouse = rowNamed(*manager, QStringLiteral("MOUSE"));
+    ASSERT_FALSE(mouse->isFolded());
     ASSERT_NE(mouse->getRowIcon(), nullptr);
+    const QSize unfoldedIcon = mouse->getRowIcon()->size();
     manager->handleRowSelected(mouse->getRowIcon());
     EXPECT_TRUE(mouse->isFolded());
     EXPECT_EQ(mouse->getRowIcon()->opacity(), 0.5);
-    EXPECT_TRUE(profileValue(QStringLiteral("Collapsed_Rows/") + mouse->objectName()).toBool())
-        << "the fold is written when it happens, not only when the manager ends";
+    // The folded icon, the way back, is as large as a button.
+    EXPECT_EQ(mouse->getRowIcon()->size(), QSize(manager->buttonSide(), manager->buttonSide()));
+    EXPECT_LT(unfoldedIcon.width(), manager->buttonSide());
+    EXPECT_TRUE(processEventsUntil([&] { return profileValue(mouseKey).toBool(); }, 10'000))
+        << "the fold is written once it held, not only when the manager ends";
   }
   {
     const auto manager = makeManager();
@@ -273,12 +305,15 @@ TEST_F(ToolbarManagerTest, AFoldedRowIsRememberedWhenItFoldsAndComesBackFolded) 
     ASSERT_NE(mouse, nullptr);
     EXPECT_TRUE(mouse->isFolded()) << "the folded row came back unfolded";
     EXPECT_FALSE(rowNamed(*manager, QStringLiteral("KEYS"))->isFolded());
+    manager->setFoldKeepTimeForTesting(kKeepMs);
     manager->handleRowSelected(mouse->getRowIcon());
     EXPECT_FALSE(mouse->isFolded());
     EXPECT_EQ(mouse->getRowIcon()->opacity(), 1.0);
+    EXPECT_EQ(mouse->getRowIcon()->size(), manager->rowIconSize());
     EXPECT_EQ(mouse->rowLayout()->indexOf(mouse->getRowIcon()), 0)
         << "the unfolded row's icon leads the row again";
-    EXPECT_FALSE(profileValue(QStringLiteral("Collapsed_Rows/") + mouse->objectName()).toBool());
+    EXPECT_TRUE(processEventsUntil([&] { return !profileValue(mouseKey).toBool(); }, 10'000))
+        << "the unfold was not written once it held";
   }
 }
 
