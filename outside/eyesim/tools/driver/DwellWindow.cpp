@@ -5,10 +5,10 @@
 
 namespace eyesim::driver {
 
-DwellWindow::DwellWindow(Display* display) : display_(display) {
+DwellWindow::DwellWindow(Display* display, double xFraction, double yFraction) : display_(display) {
   const int screen = DefaultScreen(display);
-  xPix_ = DisplayWidth(display, screen) * 3 / 4 - kSidePix / 2;
-  yPix_ = DisplayHeight(display, screen) * 3 / 4 - kSidePix / 2;
+  xPix_ = static_cast<int>(DisplayWidth(display, screen) * xFraction) - kSidePix / 2;
+  yPix_ = static_cast<int>(DisplayHeight(display, screen) * yFraction) - kSidePix / 2;
   window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), xPix_, yPix_, kSidePix,
                                 kSidePix, 0, 0, 0x1E5AC8);
   XSetWindowAttributes attributes{};

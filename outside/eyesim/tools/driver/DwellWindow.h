@@ -1,5 +1,5 @@
-// The small window the simulated user dwells on to show a gaze click: a blue square in the
-// screen's lower right quarter (override-redirect, so the window manager neither places nor
+// The small window the simulated user dwells on to show a gaze click: a blue square, by default
+// in the screen's lower right quarter (override-redirect, so the window manager neither places nor
 // decorates it), raised over every other window while it exists. It reports the first complete
 // click in it (a press and a release of the same button) with the press's screen position.
 // One thread; the display connection outlives the window.
@@ -22,7 +22,9 @@ class DwellWindow {
  public:
   static constexpr int kSidePix = 160;
 
-  explicit DwellWindow(Display* display);
+  // Its middle at these fractions of the screen's width and height (by default in the middle of
+  // the lower right quarter).
+  explicit DwellWindow(Display* display, double xFraction = 0.75, double yFraction = 0.75);
   ~DwellWindow();
   DwellWindow(const DwellWindow&) = delete;
   DwellWindow& operator=(const DwellWindow&) = delete;

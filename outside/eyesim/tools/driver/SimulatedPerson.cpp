@@ -108,6 +108,17 @@ std::unique_ptr<SimulatedPerson> SimulatedPerson::start(const std::string& layou
     if (whyNot) *whyNot = "cannot read the layout file " + layoutPath;
     return nullptr;
   }
+  return startWith(std::move(*layout), whyNot, options);
+}
+
+std::unique_ptr<SimulatedPerson> SimulatedPerson::startWithoutToolbars(
+    std::string* whyNot, const PersonOptions& options) {
+  return startWith(driver::ToolbarLayout{}, whyNot, options);
+}
+
+std::unique_ptr<SimulatedPerson> SimulatedPerson::startWith(driver::ToolbarLayout layout,
+                                                            std::string* whyNot,
+                                                            const PersonOptions& options) {
   auto channel = ControlChannel::open();
   if (!channel) {
     if (whyNot) *whyNot = "cannot open eyesim's control channel";
@@ -120,7 +131,7 @@ std::unique_ptr<SimulatedPerson> SimulatedPerson::start(const std::string& layou
   }
   XSetErrorHandler(ignoreXErrors);
   return std::unique_ptr<SimulatedPerson>(
-      new SimulatedPerson(display, std::move(channel), std::move(*layout), options));
+      new SimulatedPerson(display, std::move(channel), std::move(layout), options));
 }
 
 SimulatedPerson::SimulatedPerson(Display* display, std::unique_ptr<ControlChannel> channel,
@@ -132,7 +143,10 @@ SimulatedPerson::SimulatedPerson(Display* display, std::unique_ptr<ControlChanne
       screenW_(DisplayWidth(display, DefaultScreen(display))),
       screenH_(DisplayHeight(display, DefaultScreen(display))),
       started_(Clock::now()) {
-  if (options.withRestWindow) restWindow_ = std::make_unique<driver::DwellWindow>(display);
+  if (options.withRestWindow) {
+    restWindow_ = std::make_unique<driver::DwellWindow>(display, options.restXFraction,
+                                                        options.restYFraction);
+  }
 }
 
 SimulatedPerson::~SimulatedPerson() {

@@ -18,7 +18,8 @@
 // scenario when it goes.
 //
 // A resting place: with `withRestWindow`, a small blue window (override-redirect, so it never
-// takes the focus) stands in the screen's lower right quarter from the start to the end; the
+// takes the focus) stands in the screen's lower right quarter (or where the options put it) from
+// the start to the end; the
 // person looks there to rest without their dwell clicks reaching anything else, and looks there
 // between two tries to open a toolbar. Without it the person rests at the screen's middle.
 //
@@ -52,6 +53,9 @@ namespace eyesim::journey {
 
 struct PersonOptions {
   bool withRestWindow = false;
+  // Where the rest window's middle stands, in fractions of the screen's width and height.
+  double restXFraction = 0.75;
+  double restYFraction = 0.75;
   // How long a try to see a toolbar slide in lasts, and how many tries a step makes.
   Clock::duration toolbarLimit = std::chrono::seconds(8);
   int toolbarTries = 3;
@@ -65,6 +69,10 @@ class SimulatedPerson {
   // with `whyNot` said, when one of them cannot be had.
   static std::unique_ptr<SimulatedPerson> start(const std::string& layoutPath, std::string* whyNot,
                                                 const PersonOptions& options = {});
+  // A person who uses no screen-edge toolbars, only the windows on the screen (the tracker's own
+  // window, say): the toolbar steps fail, saying the button is on no toolbar.
+  static std::unique_ptr<SimulatedPerson> startWithoutToolbars(std::string* whyNot,
+                                                               const PersonOptions& options = {});
   ~SimulatedPerson();
   SimulatedPerson(const SimulatedPerson&) = delete;
   SimulatedPerson& operator=(const SimulatedPerson&) = delete;
@@ -113,13 +121,18 @@ class SimulatedPerson {
 
   // Every step taken so far, one a line, with what it saw: for a journey's failure message.
   std::string journal() const;
+  // Writes a step of the journey's own (the person found a button, saw a window go) into the
+  // journal: done, or failed with what was awaited and seen.
+  Step note(const std::string& step, const std::string& what);
+  Step fail(const std::string& step, const std::string& what);
 
  private:
+  static std::unique_ptr<SimulatedPerson> startWith(driver::ToolbarLayout layout,
+                                                    std::string* whyNot,
+                                                    const PersonOptions& options);
   SimulatedPerson(Display* display, std::unique_ptr<ControlChannel> channel,
                   driver::ToolbarLayout layout, const PersonOptions& options);
 
-  Step fail(const std::string& step, const std::string& what);
-  Step note(const std::string& step, const std::string& what);
   std::optional<driver::PixelRect> waitForToolbar(const driver::LayoutHotSpot& spot);
   Step findButton(const std::string& id, const driver::ButtonQuery& query,
                   const std::function<bool()>& selected);
