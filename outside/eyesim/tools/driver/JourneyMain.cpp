@@ -1,5 +1,5 @@
-// The main of every journey program: GoogleTest with a Qt core application, which the processes
-// Ravix and its helpers run in need.
+// The main of every journey program (Ravix's gaze journeys, the tracker's journeys): GoogleTest
+// with a Qt core application, which the processes the journeys start and watch need.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
