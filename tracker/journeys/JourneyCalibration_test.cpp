@@ -1,0 +1,149 @@
+// A new user's first calibration, end to end under Xvfb with openbox, and the calibration every
+// tracker journey starts with. Vistrel runs on the simulated camera with the tracker's own image
+// processing and no calibration; the person has no calibration yet, so their eyes cannot press a
+// button: a helper presses Calibrate in the main window with the mouse, where the person sees it.
+// The calibration driver plays the person on the tracker's own calibration screen, finding each
+// target on the screen and making the simulated eye look at it. The calibration is accepted (good
+// scores need no decision), written to the user's file, eye control comes on, and Vistrel shows
+// its Eye Tools panel in the screen's lower right corner and keeps running. Afterwards the cursor
+// follows the simulated gaze within a degree and a half between the targets. The calibration and
+// Vistrel's log are kept for the journeys (the CTest fixture vistrel_journey_calibration).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "JourneyVistrel.h"
+#include "SimulatedUserPriority.h"
+#include "TrackerJourney.h"
+#include "platform/x11/SyntheticInput.h"
+#include "platform/x11/X11Display.h"
+
+namespace vistrel::journeys {
+namespace {
+
+using namespace std::chrono_literals;
+using eyesim::journey::pollUntil;
+
+// The mean distance between the cursor and the gaze at points between the targets, in degrees.
+constexpr double kAccuracyLimitDeg = 1.5;
+// How long Vistrel must keep running with its Eye Tools panel shown (it ended within 4 s when
+// changing the view left its modal loop).
+constexpr auto kKeepsRunning = 8s;
+
+// The accuracy between the targets the driver measured, in degrees; nothing when it gave none.
+std::optional<double> measureBetweenTargets(std::string* report) {
+  QProcess measure;
+  measure.setProcessChannelMode(QProcess::MergedChannels);
+  measure.start(binFolder() + QStringLiteral("/eyesim-calibration-driver"), {"--measure-between"});
+  if (!measure.waitForFinished(120'000)) {
+    measure.kill();
+    measure.waitForFinished(5000);
+    *report = "the driver's measurement did not end within 120 s";
+    return std::nullopt;
+  }
+  *report = measure.readAll().toStdString();
+  const std::size_t at = report->find("accuracy between targets ");
+  double pix = 0.0, deg = 0.0;
+  if (at == std::string::npos ||
+      std::sscanf(report->c_str() + at, "accuracy between targets %lf px %lf deg", &pix, &deg) !=
+          2) {
+    return std::nullopt;
+  }
+  return deg;
+}
+
+bool keep(const QString& from, const QString& to) {
+  QDir().mkpath(QFileInfo(to).path());
+  QFile::remove(to);
+  return QFile::copy(from, to);
+}
+
+class TrackerJourneyCalibration : public TrackerJourney {};
+
+TEST_F(TrackerJourneyCalibration,
+       CalibrateInTheMainWindowIsAcceptedAndEyeToolsShowsWhileVistrelRuns) {
+  // A calibration of an earlier run never passes for this one's.
+  QFile::remove(journeyCalibrationFile());
+  QFile::remove(journeyCalibrationLog());
+  TrackerJourneySetup setup;
+  setup.vistrel.calibrated = false;
+  setup.vistrel.eyeControl = false;
+  // No click method: the measurement's looks click nothing.
+  setup.vistrel.userSettings = kCalibrationSettings;
+  ASSERT_NO_FATAL_FAILURE(begin("calibration", setup));
+  const auto buttons = mainView();
+  ASSERT_TRUE(buttons);
+  const auto mainWindow = vistrel().mainWindowRect();
+  ASSERT_TRUE(mainWindow);
+
+  QProcess driver;
+  driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  driver.start(binFolder() + QStringLiteral("/eyesim-calibration-driver"), {"--seconds", "200"});
+  ASSERT_TRUE(driver.waitForStarted(10'000)) << "the calibration driver did not start";
+  test::FavourTheSimulatedUser(driver);
+
+  platform::X11Display display;
+  platform::SyntheticInput mouse(display);
+  ASSERT_TRUE(mouse.isAvailable()) << "needs the XTest extension";
+  const TargetSpot calibrate = centreOf(buttons->calibrate);
+  person().note("a helper clicks Calibrate with the mouse", "at " + rectText(buttons->calibrate));
+  ASSERT_EQ(mouse.moveCursorTo({int(calibrate.xPix), int(calibrate.yPix)}),
+            platform::X11Result::Ok);
+  ASSERT_EQ(mouse.pressButton(platform::MouseButton::Left), platform::X11Result::Ok);
+  ASSERT_EQ(mouse.releaseButton(platform::MouseButton::Left), platform::X11Result::Ok);
+
+  const QString calibration = vistrel().calibrationPath();
+  const bool written =
+      pollUntil([&] { return QFile::exists(calibration) || vistrel().hasEnded(); }, 150s, 200ms) &&
+      QFile::exists(calibration);
+  driver.kill();
+  driver.waitForFinished(5000);
+  ASSERT_TRUE(written) << "waited 150 s for the calibration to be accepted and written to "
+                       << calibration.toStdString()
+                       << (vistrel().windowRect("Calibration Scoring")
+                               ? " (the scores needed the person's decision)"
+                               : "")
+                       << situation();
+  person().note("the calibration is written", calibration.toStdString());
+
+  // The Eye Tools panel: the main window, smaller, in the lower right corner.
+  std::optional<PixelRect> panel;
+  const auto inTheCorner = [&] {
+    panel = vistrel().mainWindowRect();
+    return panel && inLowerRightCorner(*panel, *mainWindow);
+  };
+  EXPECT_TRUE(pollUntil(inTheCorner, 15s, 100ms))
+      << "waited 15 s for the Eye Tools panel in the lower right corner after the calibration; "
+         "Vistrel's window is "
+      << (panel ? rectText(*panel) : std::string("not on the screen")) << situation();
+  // It stays there, and Vistrel with it.
+  person().keepLooking(kKeepsRunning);
+  EXPECT_FALSE(vistrel().hasEnded())
+      << "Vistrel " << vistrel().howItRuns() << " within " << kKeepsRunning.count()
+      << " s of showing Eye Tools after the calibration" << situation();
+  EXPECT_TRUE(inTheCorner()) << "Eye Tools went from the corner; Vistrel's window is "
+                             << (panel ? rectText(*panel) : std::string("not on the screen"))
+                             << situation();
+  ASSERT_FALSE(HasFailure());
+
+  std::string report;
+  const auto accuracy = measureBetweenTargets(&report);
+  std::printf("%s", report.c_str());
+  ASSERT_TRUE(accuracy) << "the driver gave no accuracy:\n" << report << situation();
+  ASSERT_LT(*accuracy, kAccuracyLimitDeg) << report;
+
+  ASSERT_TRUE(keep(calibration, journeyCalibrationFile()))
+      << "cannot keep the calibration as " << journeyCalibrationFile().toStdString();
+  EXPECT_EQ(vistrel().end(), 0) << "Vistrel did not end in order on SIGTERM";
+  const QString log = vistrel().userFolder() + QStringLiteral("/Log.txt");
+  EXPECT_TRUE(keep(log, journeyCalibrationLog())) << "cannot keep " << log.toStdString();
+}
+
+}  // namespace
+}  // namespace vistrel::journeys
