@@ -110,14 +110,18 @@ SONDREL_API void InterpolateRight(double x, double y, std::int32_t& xPix, std::i
 // ---- Calibration files (the tracker only) ----------------------------------------------------
 
 // Stores the applied calibration under the block's calibration record id in the file at `path`
-// with file tag `tag` (the tracker passes 1017), keeping the file's other records. The file is
-// never overwritten when it exists but cannot be read, is corrupt or has another tag, and a
-// write that fails leaves the old file; each such case is logged with its reason.
+// with file tag `tag` (the tracker passes 1017), keeping the file's other records. A file that is
+// corrupt or has another tag is set aside whole as "<path>.damaged" and replaced by a file that
+// holds just this record; a file that exists but cannot be read or stays locked is left as it
+// is and nothing is written; a write that fails leaves the old file. Each such case is logged
+// with its reason.
 SONDREL_API void Calibrate_WriteData(const char* path, std::int32_t tag);
 // Loads the record of the block's calibration record id from the file at `path` into the
 // applied calibration and, when a client waits in OpenCalibrationEx, answers it with the
 // outcome. 0: loaded. 13: no such record, no file, or a file of another tag; both applied
 // calibrations then become invalid with score 1000.0 mm (their fits stay). A file that is
-// corrupt or cannot be read also answers 13 but leaves the applied calibration untouched, and
-// is logged.
+// corrupt or cannot be read also answers 13, is logged, and invalidates the applied calibration
+// in the same way, unless the applied calibration was loaded from or saved as this very record
+// (the same user's file, held a moment too long by another process): that one stays. A null
+// `path` is refused with 13 and changes nothing.
 SONDREL_API void Calibrate_ReadData(const char* path, std::int32_t tag);

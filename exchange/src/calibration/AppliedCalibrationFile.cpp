@@ -11,6 +11,11 @@ namespace {
 
 std::string describe(const char* path) { return path == nullptr ? "(no file name)" : path; }
 
+// The engine's origin key of record `id` of the file at `path` with tag `tag`.
+std::string originOf(const char* path, std::int32_t tag, std::int32_t id) {
+  return std::string(path) + '\n' + std::to_string(tag) + '\n' + std::to_string(id);
+}
+
 }  // namespace
 
 bool saveAppliedCalibration(CalibrationEngine& engine, const char* path, std::int32_t tag,
@@ -29,33 +34,41 @@ bool saveAppliedCalibration(CalibrationEngine& engine, const char* path, std::in
     logExchange("Calibrate_WriteData: calibration " + std::to_string(id) + " not saved in " +
                 describe(path) + ": " + write.problem);
   }
+  if (write.written) engine.setAppliedOrigin(originOf(path, tag, id));
   return write.written;
 }
 
 CalibrationErrorInternal loadAppliedCalibration(CalibrationEngine& engine, const char* path,
                                                 std::int32_t tag, std::int32_t id) {
-  LoadedCalibrationFile file;
-  if (path != nullptr) {
-    file = loadCalibrationFile(path, tag);
-  } else {
-    file.status = CalibrationFileStatus::Unreadable;
-    file.problem = "no file name";
+  if (path == nullptr) {
+    // A caller's mistake, not a user's file: refused, the calibration in force untouched.
+    logExchange("Calibrate_ReadData: calibration " + std::to_string(id) +
+                " not loaded: no file name");
+    return CalErr_CalibrationNotFound;
   }
+  const LoadedCalibrationFile file = loadCalibrationFile(path, tag);
   switch (file.status) {
     case CalibrationFileStatus::Loaded: {
       const auto record = file.records.find(id);
       if (record == file.records.end()) break;
       engine.applyCalibration(record->second);
+      engine.setAppliedOrigin(originOf(path, tag, id));
       return CalErr_Ok;
     }
     case CalibrationFileStatus::Missing:
     case CalibrationFileStatus::OtherTag:
       break;
     case CalibrationFileStatus::Unreadable:
-    case CalibrationFileStatus::Corrupt:
+    case CalibrationFileStatus::Corrupt: {
+      const bool sameRecord = engine.appliedOrigin() == originOf(path, tag, id);
       logExchange("Calibrate_ReadData: calibration " + std::to_string(id) + " not loaded from " +
-                  describe(path) + ", the calibration in force stays: " + file.problem);
-      return CalErr_CalibrationNotFound;
+                  describe(path) +
+                  (sameRecord ? ", the calibration in force (from this file) stays: "
+                              : ", no calibration is in force: ") +
+                  file.problem);
+      if (sameRecord) return CalErr_CalibrationNotFound;
+      break;
+    }
   }
   engine.invalidateAppliedCalibration();
   return CalErr_CalibrationNotFound;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "MedianOfValues.h"
 #include "SharedSwitch.h"
@@ -530,4 +531,15 @@ void CalibrationEngine::invalidateAppliedCalibration() {
     applied.screenWidthPix = 1;
     applied.screenHeightPix = 1;
   }
+  appliedOrigin_.clear();
+}
+
+std::string CalibrationEngine::appliedOrigin() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return appliedOrigin_;
+}
+
+void CalibrationEngine::setAppliedOrigin(std::string origin) {
+  std::lock_guard<std::mutex> guard(lock_);
+  appliedOrigin_ = std::move(origin);
 }

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "CCalibration.h"
@@ -99,8 +100,14 @@ class CalibrationEngine {
   CalibrationPair appliedCalibration();
   void applyCalibration(const CalibrationPair& pair);
   // Both applied calibrations become invalid: score 1000.0 mm, no exclusions, screen 1 x 1;
-  // their fits stay.
+  // their fits stay. The applied calibration then has no origin.
   void invalidateAppliedCalibration();
+
+  // Where the applied calibration was last loaded from or saved to, as a key the calibration
+  // file code makes of file, tag and record id (AppliedCalibrationFile.h); empty before any load
+  // or save and after invalidateAppliedCalibration. applyCalibration and finish leave it alone.
+  std::string appliedOrigin();
+  void setAppliedOrigin(std::string origin);
 
  private:
   void resetLocked();
@@ -145,4 +152,5 @@ class CalibrationEngine {
   std::vector<std::uint32_t> excluded_;      // in the order of exclusion
   std::vector<std::uint32_t> toDo_;          // ascending
   std::vector<std::uint32_t> calibrated_;    // in the order of calibration
+  std::string appliedOrigin_;
 };

@@ -66,27 +66,49 @@ TEST_F(AppliedCalibrationFileTest, LoadingReplacesResetsOrKeepsTheCalibrationInF
   fs::create_directory(folder / "Calibration_Folder.cal");
 
   enum Outcome { Loaded, Reset, Kept };
+  // Where the calibration in force came from before the load.
+  enum Origin {
+    Nowhere,        // made here, never saved
+    SavedAsRecord,  // saved as the record the load asks for, whose file then got a stray byte
+    SavedElsewhere  // saved as record 3 of Calibration_Ann.cal
+  };
   struct Case {
     std::string name;
     std::string path;
     std::int32_t tag, id;
+    Origin origin;
     CalibrationErrorInternal result;
     Outcome outcome;
     bool logged;
   } cases[] = {
-      {"the record of the id", file("Calibration_Ann.cal"), kTag, 3, CalErr_Ok, Loaded, false},
-      {"no record of the id", file("Calibration_Ann.cal"), kTag, 4, CalErr_CalibrationNotFound,
-       Reset, false},
-      {"no file", file("Calibration_Bob.cal"), kTag, 3, CalErr_CalibrationNotFound, Reset, false},
-      {"another tag", file("Calibration_Ann.cal"), 1018, 3, CalErr_CalibrationNotFound, Reset,
+      {"the record of the id", file("Calibration_Ann.cal"), kTag, 3, Nowhere, CalErr_Ok, Loaded,
        false},
-      {"a corrupt file", file("Calibration_Bad.cal"), kTag, 3, CalErr_CalibrationNotFound, Kept,
-       true},
-      {"a folder where the file should be", file("Calibration_Folder.cal"), kTag, 3,
+      {"no record of the id", file("Calibration_Ann.cal"), kTag, 4, Nowhere,
+       CalErr_CalibrationNotFound, Reset, false},
+      {"no file", file("Calibration_Bob.cal"), kTag, 3, Nowhere, CalErr_CalibrationNotFound, Reset,
+       false},
+      {"another tag", file("Calibration_Ann.cal"), 1018, 3, Nowhere, CalErr_CalibrationNotFound,
+       Reset, false},
+      {"a corrupt file", file("Calibration_Bad.cal"), kTag, 3, Nowhere, CalErr_CalibrationNotFound,
+       Reset, true},
+      {"another user's corrupt file", file("Calibration_Bad.cal"), kTag, 3, SavedElsewhere,
+       CalErr_CalibrationNotFound, Reset, true},
+      {"a folder where another user's file should be", file("Calibration_Folder.cal"), kTag, 3,
+       SavedElsewhere, CalErr_CalibrationNotFound, Reset, true},
+      {"the own file, now corrupt", file("Calibration_Cat.cal"), kTag, 3, SavedAsRecord,
        CalErr_CalibrationNotFound, Kept, true},
+      {"another record of the own file, now corrupt", file("Calibration_Cat.cal"), kTag, 4,
+       SavedAsRecord, CalErr_CalibrationNotFound, Reset, true},
   };
   for (const Case& c : cases) {
     applyCalibrationInForce();
+    if (c.origin == SavedElsewhere) {
+      ASSERT_TRUE(saveAppliedCalibration(engine, file("Calibration_Other.cal").c_str(), kTag, 3));
+    }
+    if (c.origin == SavedAsRecord) {
+      ASSERT_TRUE(saveAppliedCalibration(engine, c.path.c_str(), kTag, 3)) << c.name;
+      std::ofstream(c.path, std::ios::binary | std::ios::app).put('\0');
+    }
     log.clear();
     EXPECT_EQ(loadAppliedCalibration(engine, c.path.c_str(), c.tag, c.id), c.result) << c.name;
     const CalibrationPair now = engine.appliedCalibration();
@@ -110,6 +132,7 @@ TEST_F(AppliedCalibrationFileTest, LoadingReplacesResetsOrKeepsTheCalibrationInF
         break;
     }
     EXPECT_EQ(log.size(), c.logged ? 1u : 0u) << c.name;
+    std::filesystem::remove(file("Calibration_Cat.cal"));
   }
 }
 

@@ -152,8 +152,10 @@ int trackerCalibrates(const std::string& folder) {
   const char bad[] = {'\xF9', '\x03', 0, 0, '\xFF', '\xFF', '\xFF', '\xFF', 1, 2, 3};
   std::ofstream(hostile, std::ios::binary).write(bad, sizeof bad);
   Calibrate_ReadData(hostile.c_str(), 1017);
-  check(Calibrate_CurrentLeftValid() && Calibrate_CurrentLeftScore() == leftMm,
-        "a corrupt file leaves the applied calibration");
+  check(!Calibrate_CurrentLeftValid() && Calibrate_CurrentLeftScore() == 1000.0,
+        "a corrupt file that the calibration did not come from resets it");
+  Calibrate_ReadData(copy.c_str(), 1017);
+  check(Calibrate_CurrentLeftValid(), "the copy is loaded");
   Calibrate_WriteData(hostile.c_str(), 1017);
   check(bytesOf(hostile + ".damaged") == std::vector<char>(bad, bad + sizeof bad),
         "a corrupt file is set aside whole");

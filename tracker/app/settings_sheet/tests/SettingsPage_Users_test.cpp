@@ -7,6 +7,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <SondrelAPI/Calibration.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
 
 #include "SettingsPage_Clicking.h"
 #include "SettingsSheetFixture.h"
@@ -223,6 +228,64 @@ TEST_F(UsersPageTest, ApplyAfterARenameMovesTheCalibrationsAndMakesTheUserCurren
   EXPECT_EQ(startup_.currentUserName, "Ann");
   EXPECT_EQ(host_.currentUserText, "Current User: Ann");
   EXPECT_FALSE(page.IsModified());
+}
+
+// A calibration file of the tracker's kind whose record 0 holds a valid left eye: the bytes the
+// exchange library writes (tag, record count, id, then per eye the valid byte, score, exclusions,
+// screen size and a fit block, here one with no coefficients and no targets).
+std::string CalibrationFileWithValidLeftEye() {
+  std::string bytes;
+  const auto put = [&bytes](auto value) {
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  put(kUserCalibrationFileTag);
+  put(std::uint32_t{1});
+  put(std::int32_t{0});
+  for (const bool valid : {true, false}) {
+    put(static_cast<std::uint8_t>(valid));
+    put(2.0);  // score in mm
+    for (const std::int32_t value : {0, 1280, 1024}) put(value);
+    for (int axis = 0; axis < 2; ++axis) {
+      for (const std::uint32_t value : {0u, 0u, 0u}) put(value);  // powers, no coefficients
+    }
+    put(std::uint8_t{0});
+    for (const std::int32_t value : {1024, 0, 1280, 0, 0, 0}) put(value);  // bounds, bias
+    put(std::uint32_t{0});
+  }
+  return bytes;
+}
+
+TEST_F(UsersPageTest, ApplyingAnotherUserWithoutAReadableCalibrationLeavesNoCalibrationInForce) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> putInPlace;
+  } cases[] = {
+      {"a file with bytes after its records",
+       [](const std::filesystem::path& file) {
+         WriteFileBytes(file, CalibrationFileWithValidLeftEye() + "x");
+       }},
+      {"a folder",
+       [](const std::filesystem::path& file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_directories(file);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startup_.currentUserName = "Anna12";
+    WriteFileBytes(data_ / "Calibration_Anna12.cal", CalibrationFileWithValidLeftEye());
+    calibrations_.Load("Anna12");  // as at start-up
+    ASSERT_TRUE(Calibrate_CurrentLeftValid()) << "Anna12's calibration is in force";
+    std::filesystem::remove_all(data_ / "Calibration_Bob.cal");
+    c.putInPlace(data_ / "Calibration_Bob.cal");
+
+    SettingsPage_Users& page = Page();
+    Select(page, "Bob");
+    ASSERT_TRUE(sheet_->OnApplyNow());
+    ASSERT_EQ(startup_.currentUserName, "Bob");
+    EXPECT_FALSE(Calibrate_CurrentLeftValid()) << "Bob's gaze would run through Anna12's fit";
+    EXPECT_EQ(Calibrate_CurrentLeftScore(), 1000.0);
+  }
 }
 
 TEST_F(UsersPageTest, OkWhileARenameIsOpenTakesTheNewNameFirst) {
