@@ -42,7 +42,7 @@ void FrameResults::UpdateGazeHistory(const CImageProc& processor) {
 }
 
 void FrameResults::DeviceGaze(const CImageProc& processor, int xPix, int yPix, bool toRing) {
-  gaze_.UpdateFromDevice({xPix, yPix}, options_.smoothingFactor, processor.frameTimeMs(), toRing);
+  gaze_.UpdateFromDevice({xPix, yPix}, processor.frameTimeMs(), toRing);
   record_.GazePoint = gaze_.combined();
 }
 

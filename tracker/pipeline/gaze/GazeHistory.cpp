@@ -69,17 +69,18 @@ void GazeHistory::Update(const GazeInput& in) {
     default:
       break;
   }
-  Smooth(combined, n, in.frameTimeMs, true);
+  Smooth(combined, n, in.frameTimeMs);
 }
 
-void GazeHistory::UpdateFromDevice(LPoint combined, std::int32_t smoothingFactor,
-                                   double frameTimeMs, bool toRing) {
-  Smooth(combined, EffectiveFactor(smoothingFactor), frameTimeMs, toRing);
+void GazeHistory::UpdateFromDevice(LPoint devicePoint, double frameTimeMs, bool toRing) {
+  combined_ = devicePoint;
+  previousSmoothed_ = smoothed_;
+  smoothed_ = devicePoint;
+  if (toRing) ring_.Append(smoothed_, frameTimeMs);
 }
 
-void GazeHistory::Smooth(LPoint combined, int n, double frameTimeMs, bool toRing) {
+void GazeHistory::Smooth(LPoint combined, int n, double frameTimeMs) {
   combined_ = combined;
-  if (!toRing) return;
   previousSmoothed_ = smoothed_;
   smoothed_ =
       n > 1 ? LPoint{(previousSmoothed_.x + combined.x) / 2, (previousSmoothed_.y + combined.y) / 2}

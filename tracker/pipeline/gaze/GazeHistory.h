@@ -62,10 +62,10 @@ class GazeHistory {
   // appends the smoothed point to the ring.
   void Update(const GazeInput& in);
 
-  // A frame of the outside device library, which gives the combined point itself: smoothed and,
-  // with toRing, appended to the ring; the histories are not touched.
-  void UpdateFromDevice(LPoint combined, std::int32_t smoothingFactor, double frameTimeMs,
-                        bool toRing);
+  // A frame of the outside device library, whose gaze point the device has smoothed itself: it
+  // becomes the combined and the current gaze point as it is (the current one becomes the
+  // previous) and, with toRing, is appended to the ring; the histories are not touched.
+  void UpdateFromDevice(LPoint devicePoint, double frameTimeMs, bool toRing);
 
   // Holds the cursor during a blink: the current gaze point becomes the previous one.
   void HoldPreviousPoint() { smoothed_ = previousSmoothed_; }
@@ -81,7 +81,7 @@ class GazeHistory {
   const GazeRing& ring() const { return ring_; }
 
  private:
-  void Smooth(LPoint combined, int n, double frameTimeMs, bool toRing);
+  void Smooth(LPoint combined, int n, double frameTimeMs);
 
   std::array<LPoint, kCapacity> left_{};
   std::array<LPoint, kCapacity> right_{};

@@ -1,6 +1,6 @@
 // Tests of the frame results: the record's Left and Right groups hold the eyes whatever channel
 // found them, a lost eye keeps its last values, and the smoothing takes each channel's point as
-// the eye of its side.
+// the eye of its side, and a device's gaze point is taken as it comes.
 #include "FrameResults.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +69,19 @@ TEST_F(FrameResultsTest, SmoothingTakesEachChannelAsTheEyeOfItsSide) {
   results_.UpdateGazeHistory(processor_);
   EXPECT_EQ(results_.gaze().gazePoint(), (LPoint{300, 0}));
   EXPECT_EQ(results_.record().GazePoint, (LPoint{300, 0}));
+}
+
+TEST_F(FrameResultsTest, TheDevicesGazePointIsTakenAsItComes) {
+  FrameResultOptions options;
+  options.smoothingFactor = 65;  // the default; the device has smoothed its point already
+  results_.SetOptions(options);
+  results_.DeviceGaze(processor_, 640, 256, true);
+  results_.DeviceGaze(processor_, 128, 256, true);
+  EXPECT_EQ(results_.gaze().gazePoint(), (LPoint{128, 256}));
+  EXPECT_EQ(results_.gaze().previousGazePoint(), (LPoint{640, 256}));
+  EXPECT_EQ(results_.record().GazePoint, (LPoint{128, 256}));
+  const GazeRing& ring = results_.gaze().ring();
+  EXPECT_EQ(ring.at(ring.newest()).point, (LPoint{128, 256}));
 }
 
 }  // namespace

@@ -124,12 +124,13 @@ TEST(GazeHistoryTest, FactorsBeyondTheHistoryAreCappedToIt) {
   EXPECT_EQ(capped.rightMedian(), (LPoint{901, 3}));
 }
 
-TEST(GazeHistoryTest, DeviceFramesSkipTheHistoriesButAreSmoothedIntoTheRing) {
+TEST(GazeHistoryTest, DeviceFramesSkipTheHistoriesAndGoToTheRingAsTheyCome) {
   GazeHistory h;
-  h.UpdateFromDevice({640, 480}, 4, 12.0, true);
+  h.UpdateFromDevice({640, 480}, 12.0, true);
   EXPECT_EQ(h.combined(), (LPoint{640, 480}));
-  EXPECT_EQ(h.gazePoint(), (LPoint{320, 240}));
+  EXPECT_EQ(h.gazePoint(), (LPoint{640, 480}));
   EXPECT_EQ(h.ring().at(h.ring().newest()).timeMs, 12.0);
+  EXPECT_EQ(h.ring().at(h.ring().newest()).point, (LPoint{640, 480}));
   EXPECT_EQ(h.leftMedian(), (LPoint{0, 0}));
 }
 
