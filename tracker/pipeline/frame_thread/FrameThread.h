@@ -110,6 +110,12 @@ class FrameThread {
   void Pace();
   void GrabAndProcess();
   bool EyesInUseCalibrated();
+  // The frame's one click decision, after the blink state's update: eyes reopening after a
+  // closure that ended in state 2 give the primary blink click; after one that ended in state 3,
+  // the secondary blink click in blink mode with the secondary click enabled; otherwise the
+  // dwell detector runs and may give the dwell click. A click whose frame was withdrawn before
+  // the window handled it goes with this frame when this frame decides none. No click clears
+  // the frame's click permission.
   void DecideClick();
   void UpdateStatistics();
   void HandOver();

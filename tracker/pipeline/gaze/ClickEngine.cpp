@@ -130,21 +130,4 @@ void ClickEngine::Animate(const DwellFrame& frame) {
   animation_->Show();
 }
 
-PendingClick ClickEngine::DecideClick(const DwellFrame& frame) {
-  pending_ = kNoClick;
-  if (blinkState_ == kEyesOpen && previousBlinkState_ == kClosedSecondary) {
-    pending_ = kBlinkPrimaryClick;
-  } else if (options_.clickMethod == kClickMethodBlink && options_.enableSecondaryClick &&
-             blinkState_ == kEyesOpen && previousBlinkState_ == kClosedCancel) {
-    pending_ = kBlinkSecondaryClick;
-  } else {
-    UpdateDwellClick(frame);
-  }
-  if (pending_ == kNoClick) pending_ = carried_;
-  carried_ = kNoClick;
-  return pending_;
-}
-
-void ClickEngine::HandOverDone(bool delivered) { carried_ = delivered ? kNoClick : pending_; }
-
 }  // namespace vistrel

@@ -1,8 +1,9 @@
-// The click engine decides, once a frame on the frame thread, whether the user has just clicked
-// with the eyes: by a blink (the eyes closed longer than a natural blink, reopened in time) or by
-// a dwell (the gaze resting inside a small box for the dwell time). It only decides: the window
-// that receives the frame executes the pending click. The dwell detector also drives the dwell
-// animation and plays the click sound of a dwell click.
+// The click engine follows, once a frame on the frame thread, what the user's eyes do towards a
+// click: the blink state machine (the eyes closed longer than a natural blink, reopened in time)
+// and the dwell detector (the gaze resting inside a small box for the dwell time). The frame
+// thread makes the frame's one click decision from the blink states and the dwell result
+// (FrameThread::DecideClick); the window that receives the frame executes it. The dwell detector
+// also drives the dwell animation and plays the click sound of a dwell click.
 //
 // Ownership: uses the gaze ring, the animation and the sound given to it, which must outlive it.
 // Threads: frame thread only (or the user-interface thread while the frame thread is parked).
@@ -87,18 +88,10 @@ class ClickEngine {
   // updates the dwell progress and the animation.
   void UpdateDwellClick(const DwellFrame& frame);
 
-  // The click decision of one frame, after UpdateBlinkState: a closure that ended in state 2
-  // gives 1; one that ended in state 3 gives 2 in blink mode with the secondary click enabled;
-  // otherwise the dwell detector runs. A click that the previous frame decided but whose
-  // hand-over timed out is carried into this frame when this frame decides none.
-  PendingClick DecideClick(const DwellFrame& frame);
-  // After the hand-over of the frame: delivered false (timed out, withdrawn) keeps its click for
-  // the next frame.
-  void HandOverDone(bool delivered);
-
   std::int32_t blinkState() const { return blinkState_; }
   std::int32_t previousBlinkState() const { return previousBlinkState_; }
   double closureDurationMs() const { return closureDurationMs_; }
+  // kDwellClick when the last UpdateDwellClick completed a dwell, otherwise kNoClick.
   PendingClick pendingClick() const { return pending_; }
   double dwellProgress() const { return dwellProgress_; }
   // Where the fixed-position animation began (the dwell start point).
@@ -133,7 +126,6 @@ class ClickEngine {
   std::int64_t closureStartFrame_ = 0;
 
   PendingClick pending_ = kNoClick;
-  PendingClick carried_ = kNoClick;
   bool restartWait_ = false;
   double restartTimeMs_ = 0.0;
   bool lock_ = false;

@@ -229,7 +229,10 @@ TEST_F(FrameThreadTest, ABlinkClosureEndsInTheClickOfItsLength) {
     std::int32_t pending;
   };
   const Case cases[] = {
+      {"natural blink", 1, false, 1, 0, false, kFrameNoClick},
+      {"primary closure, blink method", 1, false, 2, 0, false, kFrameBlinkPrimaryClick},
       {"primary closure, no method", 0, false, 2, 0, false, kFrameBlinkPrimaryClick},
+      {"primary closure, no method, secondary on", 0, true, 2, 0, false, kFrameBlinkPrimaryClick},
       {"primary closure, dwell method", 2, false, 2, 0, false, kFrameBlinkPrimaryClick},
       {"secondary closure, blink method with secondary", 1, true, 3, 0, false,
        kFrameBlinkSecondaryClick},

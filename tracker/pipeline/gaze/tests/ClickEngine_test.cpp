@@ -1,6 +1,6 @@
-// Tests of the click engine: the blink state machine and its time windows, the click decision,
-// the dwell detector with its restart, gap and lock rules, its animation, and a click whose
-// frame was never handed over.
+// Tests of the click engine: the blink state machine and its time windows, and the dwell
+// detector with its restart, gap and lock rules and its animation. The click decision made of
+// them is the frame thread's (FrameThread_test.cpp).
 #include "ClickEngine.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,8 @@ class ClickEngineTest : public ::testing::Test {
   PendingClick Look(LPoint point, double t, bool play = true) {
     ring_.Append(point, t);
     engine_.UpdateBlinkState(true, true, t);
-    return engine_.DecideClick({point, play, false});
+    engine_.UpdateDwellClick({point, play, false});
+    return engine_.pendingClick();
   }
 
   // Looks at the point every 50 ms from `from` to `to`; returns the times of the clicks.
@@ -63,14 +64,15 @@ class ClickEngineTest : public ::testing::Test {
   }
 
   // A closure of the eyes from t0 for durationMs, then one frame with open eyes; returns the
-  // blink state of the last closed frame and the decision of the reopening frame.
-  std::pair<std::int32_t, PendingClick> Blink(double t0, double durationMs) {
-    const LPoint far{900, 900};
+  // blink state of the last closed frame.
+  std::int32_t Blink(double t0, double durationMs) {
     engine_.UpdateBlinkState(false, false, t0);
     engine_.UpdateBlinkState(false, false, t0 + durationMs);
     const std::int32_t closed = engine_.blinkState();
     engine_.UpdateBlinkState(true, true, t0 + durationMs + 10.0);
-    return {closed, engine_.DecideClick({far, true, false})};
+    EXPECT_EQ(engine_.blinkState(), kEyesOpen);
+    EXPECT_EQ(engine_.previousBlinkState(), closed);
+    return closed;
   }
 
   GazeRing ring_;
@@ -98,35 +100,8 @@ TEST_F(ClickEngineTest, EachBlinkWindowIncludesItsEnd) {
     options_.blinkSecondaryTime = c.secondary ? 3 : 10;
     SetOptions();
     engine_.UpdateBlinkState(true, true, 0.0);
-    EXPECT_EQ(Blink(1000.0, c.closedMs).first, c.state)
+    EXPECT_EQ(Blink(1000.0, c.closedMs), c.state)
         << "secondary " << c.secondary << ", closed " << c.closedMs << " ms";
-  }
-}
-
-TEST_F(ClickEngineTest, ClosuresBecomeClicksByTheStateTheyEndedIn) {
-  struct Case {
-    const char* name;
-    std::int32_t method;
-    bool secondary;
-    double closedMs;
-    PendingClick expected;
-  };
-  const Case cases[] = {
-      {"natural blink", 1, false, 300, kNoClick},
-      {"primary window, blink mode", 1, false, 501, kBlinkPrimaryClick},
-      {"primary window, whatever the method", 2, false, 501, kBlinkPrimaryClick},
-      {"primary window, no method", 0, true, 1000, kBlinkPrimaryClick},
-      {"secondary window with the secondary click", 1, true, 1501, kBlinkSecondaryClick},
-      {"secondary window without it is a cancel window", 1, false, 1501, kNoClick},
-      {"secondary window outside blink mode", 2, true, 1501, kNoClick},
-      {"cancelled", 1, true, 2501, kNoClick},
-  };
-  for (const Case& c : cases) {
-    options_.clickMethod = c.method;
-    options_.enableSecondaryClick = c.secondary;
-    SetOptions();
-    engine_.UpdateBlinkState(true, true, 0.0);
-    EXPECT_EQ(Blink(100000.0, c.closedMs).second, c.expected) << c.name;
   }
 }
 
@@ -158,7 +133,7 @@ TEST_F(ClickEngineTest, WhichEyesMustBeSeenForOpenEyesFollowsTheEyesInUse) {
   }
 }
 
-TEST_F(ClickEngineTest, APauseEndsOnlyWithOpenEyesAndNeverClicks) {
+TEST_F(ClickEngineTest, APauseEndsOnlyWithOpenEyes) {
   engine_.UpdateBlinkState(false, false, 0.0);
   engine_.Pause();
   engine_.UpdateBlinkState(false, false, 700.0);
@@ -166,7 +141,7 @@ TEST_F(ClickEngineTest, APauseEndsOnlyWithOpenEyesAndNeverClicks) {
   EXPECT_EQ(engine_.previousBlinkState(), kBlinkPaused);
   engine_.UpdateBlinkState(true, true, 710.0);
   EXPECT_EQ(engine_.blinkState(), kEyesOpen);
-  EXPECT_EQ(engine_.DecideClick({{900, 900}, true, false}), kNoClick);
+  EXPECT_EQ(engine_.previousBlinkState(), kBlinkPaused);
 }
 
 TEST_F(ClickEngineTest, AStillGazeClicksOnceAfterTheRestartWaitAndTheDwellTime) {
@@ -261,17 +236,6 @@ TEST_F(ClickEngineTest, AFixedAnimationStaysWhereTheDwellBegan) {
   Look({410, 305}, 1600.0);  // still inside the box
   ASSERT_FALSE(animation_.calls.empty());
   EXPECT_EQ(animation_.calls.front(), "centre 400,300");
-}
-
-TEST_F(ClickEngineTest, AClickWhoseFrameWasNotHandedOverGoesWithTheNextFrame) {
-  options_.clickMethod = 1;
-  SetOptions();
-  engine_.UpdateBlinkState(true, true, 0.0);
-  ASSERT_EQ(Blink(1000.0, 600.0).second, kBlinkPrimaryClick);
-  engine_.HandOverDone(false);  // timed out and withdrawn
-  EXPECT_EQ(Look({900, 900}, 1700.0), kBlinkPrimaryClick);
-  engine_.HandOverDone(true);
-  EXPECT_EQ(Look({900, 900}, 1750.0), kNoClick);
 }
 
 }  // namespace
