@@ -84,7 +84,10 @@ EyeChannel::ThresholdSearch EyeChannel::SearchAndAdapt(const EyeFrameContext& fr
   const int t = pupilFinder.threshold();
   if (const std::optional<SearchOutcome> found = SearchEye(frame, target, false, t)) {
     Adopt(*found, frame);
-    (track.side == kRightEye ? shared_.rightLastFoundMs : shared_.leftLastFoundMs) = nowMs;
+    // Only an eye of a known side counts as that side found: the retry of a channel of the other
+    // side must not wait for an eye that may be its own.
+    if (track.side == kLeftEye) shared_.leftLastFoundMs = nowMs;
+    if (track.side == kRightEye) shared_.rightLastFoundMs = nowMs;
     return {true, AdaptedThreshold(frame)};
   }
   if (!RetryDue(nowMs)) return {false, t};

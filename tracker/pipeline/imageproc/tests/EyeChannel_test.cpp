@@ -1,7 +1,8 @@
 // Pins everything the two eye channels leave behind after each eyesim frame (records, sides,
 // thresholds, pair table, eye vectors, gaze points and what reached the calibration engine) as
 // one digest per scenario, bit for bit. A change that moves any number of the per-eye
-// processing, however slightly, shows here before it shows as an accuracy loss.
+// processing, however slightly, shows here before it shows as an accuracy loss. Also which
+// side's last-found time a found eye sets, which decides the other channel's retries.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,7 +10,9 @@
 #include <cstdio>
 
 #include "CImageProc.h"
+#include "EyeChannel.h"
 #include "EyesimRun.h"
+#include "ProcessingThrottle.h"
 
 namespace vistrel {
 namespace {
@@ -166,6 +169,62 @@ TEST(EyeChannelOutputsTest, ChannelOutputsOnEyesimFramesStayBitForBit) {
     // A digest of frames where nothing was found would pin little.
     EXPECT_GT(foundFrames, 5);
     EXPECT_EQ(d.value(), c.digest) << std::hex << "digest 0x" << d.value();
+  }
+}
+
+// A channel of its own over an eyesim frame, sharing `shared` as the processor's two channels
+// share theirs, started at the threshold the processor's own channel tracked that eye with.
+TEST(EyeChannelLastFoundTest, AFoundEyeSetsTheLastFoundTimeOfItsSideOnly) {
+  EyesimRun run("fixate 50% 50% 1000\n", 1280, 960);
+  run.Run(0.0, 200.0, 20.0, false);
+  const FrameTruthRecord& truth = run.lastTruth();
+  const EyeChannel& tracking = run.processor().channel(0);
+  ASSERT_EQ(tracking.track.state, kEyeFound);
+  const double pupilXPix = tracking.track.pupil.xPix;
+  const double pupilYPix = tracking.track.pupil.yPix;
+
+  constexpr double kNowMs = 50'000.0;
+  constexpr double kLongAgoMs = 1'000.0;
+  const struct {
+    const char* name;
+    EyeSide side;
+    bool leftSet, rightSet;
+  } cases[] = {
+      {"left eye", kLeftEye, true, false},
+      {"right eye", kRightEye, false, true},
+      {"side not yet known", kSideUndetermined, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ManualProcessClock clock(kNowMs);
+    ProcessingThrottle throttle(clock);
+    test::RecordingCalibrationLink calibration;
+    SharedEyeState shared;
+    shared.leftLastFoundMs = shared.rightLastFoundMs = kLongAgoMs;
+    EyeChannel channel(clock, throttle, calibration, shared);
+    ASSERT_TRUE(channel.Init(PupilParameters{}, GlintParameters{}).ok());
+    ASSERT_TRUE(channel
+                    .SetupImageScales(ImageScales::FromFieldOfView(
+                        1280, 960, run.camera().fieldOfViewXMm(), run.camera().fieldOfViewYMm()))
+                    .ok());
+    channel.SetPupilThreshold(tracking.pupilThreshold());
+    channel.track.side = c.side;
+    EyeFrameContext frame;
+    frame.image = PackedImage(run.pixels().data(), 1280, 960);
+    frame.scales = ImageScales::FromFieldOfView(1280, 960, run.camera().fieldOfViewXMm(),
+                                                run.camera().fieldOfViewYMm());
+    frame.frameTimeMs = kNowMs;
+    EyeSearchTarget target;
+    target.mode = kTrackAtLastPupil;
+    target.centreXPix = static_cast<std::int32_t>(pupilXPix);
+    target.centreYPix = static_cast<std::int32_t>(pupilYPix);
+    channel.Process(frame, target, false);
+    ASSERT_EQ(channel.track.state, kEyeFound) << "at (" << pupilXPix << ", " << pupilYPix
+                                              << "), truth time " << truth.timeMs << " ms";
+    // A side that was set where no eye of it was found would skip that side's retry for the
+    // next 100 ms.
+    EXPECT_EQ(shared.leftLastFoundMs, c.leftSet ? kNowMs : kLongAgoMs);
+    EXPECT_EQ(shared.rightLastFoundMs, c.rightSet ? kNowMs : kLongAgoMs);
   }
 }
 
