@@ -44,10 +44,12 @@ class PupilCentreRefiner {
   std::vector<int> counts_;  // histogram of the contour's x or y values
 };
 
-// The pupil threshold after a found pupil (T the threshold of the search): halfway between the
-// median of the dark pixels on a cross over the pupil and the median of the non-glint pixels on
-// a cross of 2 mm half length through its centre. Crosses are limited to the rows and columns
-// strictly inside the search window.
+// The pupil threshold after a found pupil (T the threshold of the search): halfway between a,
+// the median of the pixels darker than T on a cross through the pupil's centre out to its radius
+// (256 when there are none), and b, the median of the non-glint pixels (darker than the glint
+// threshold) on the same cross's four arms from the pupil's edge to 2 mm (twice the rounded
+// pixel density) beyond it, the pupil's own pixels left out (255 when there are none). The
+// cross's lines are limited to the rows and columns strictly inside the search window.
 int ComputePupilThreshold(const ImageView& image, const ImageScales& scales,
                           const FeatureRecord& pupil, double radiusMm, int threshold,
                           const PixelWindow& searchWindow, double glintThreshold);
