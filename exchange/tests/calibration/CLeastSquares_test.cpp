@@ -1,5 +1,6 @@
 // Tests of the per-eye polynomial fit: orders by target count, exact maps reproduced, singular
-// systems leaving the coefficients alone, and screen positions with bias and odd bounds.
+// systems leaving the coefficients alone, the pivot rule of an ill-conditioned fit, and screen
+// positions with bias and odd bounds.
 #include "CLeastSquares.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,32 @@ TEST(CLeastSquaresTest, SingularSystemsKeepTheCoefficients) {
         << c.name;
     EXPECT_EQ(fit.polynomial(Axis::Y).coefficients, before.polynomial(Axis::Y).coefficients)
         << c.name;
+  }
+}
+
+TEST(CLeastSquaresTest, AnIllConditionedFitTakesTheFirstNonZeroPivotOfEachColumn) {
+  // Five targets whose eye vectors differ in y by parts in 10^10 of their size: the screen-y
+  // fit's normal equations are nearly singular, and what comes out depends on the elimination.
+  // The expected values were worked out apart from this code, in double precision, by the
+  // elimination that takes the first non-zero entry of each column as its pivot; taking the
+  // largest instead gives the coefficients -9842898432 and 98428984.32 and the screen y values
+  // 15.876 and 752.124, more than 8 pixels away.
+  const std::vector<LPoint> targets{{-502, -374}, {502, -374}, {-502, 374}, {502, 374}, {0, 0}};
+  std::vector<EyeVector> eyes;
+  for (const LPoint& t : targets) eyes.push_back({t.x * 1.0, 100.0 + t.y * 1e-8});
+  CLeastSquares fit;
+  ASSERT_TRUE(fit.setUp(5, kScreen, targets));
+  ASSERT_TRUE(fit.fit(eyes));
+
+  const std::vector<double>& y = fit.polynomial(Axis::Y).coefficients;
+  ASSERT_EQ(y.size(), 4u);
+  const double expected[] = {-9612205500.0, 96122055.0, 0.0, 0.0};  // 1, y, x, xy
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(y[i], expected[i], std::fabs(expected[i]) * 1e-6 + 1e-3) << "coefficient " << i;
+  }
+  const double screenY[] = {24.5035, 24.5035, 743.4965, 743.4965, 384.0};
+  for (std::size_t i = 0; i < eyes.size(); ++i) {
+    EXPECT_NEAR(fit.evaluate(Axis::Y, eyes[i]), screenY[i], 0.5) << "target " << i;
   }
 }
 
