@@ -1,5 +1,6 @@
-// Tests of the calibration file's bytes: the packed layout field by field, round trips, and
-// short, corrupt and hostile files refused before they can drive a read or an allocation.
+// Tests of the calibration file's bytes: the packed layout field by field (also of a fit whose
+// two polynomials have different powers), round trips, and short, corrupt and hostile files
+// refused before they can drive a read or an allocation.
 #include "CalibrationFileFormat.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,44 @@ TEST(CalibrationFileFormatTest, RecordsArePackedFieldByFieldInAscendingIdOrder) 
   // The bilinear fit block: 2 x (3 x 4 + 4 x 8) bytes of polynomials, then 1 + 6 x 4 + 4 + 5 x 8.
   EXPECT_EQ(fiveTargetEyeBytes(0).size() - (1 + 8 + 3 * 4),
             2 * (3 * 4 + 4 * 8) + 1 + 6 * 4 + 4 + 5 * 8);
+}
+
+TEST(CalibrationFileFormatTest, ANineTargetFitKeepsEachPolynomialsPowersAndCoefficientOrder) {
+  // The nine-target fit: x^2 and y for the screen x, x and y^2 for the screen y. Each polynomial
+  // is stored with its y power first; its coefficient of x^j y^k sits at j * (y power + 1) + k.
+  const std::vector<LPoint> targets{{-502, -374}, {0, -374}, {502, -374}, {-502, 0}, {0, 0},
+                                    {502, 0},     {-502, 374}, {0, 374},  {502, 374}};
+  EyeCalibration eye;
+  eye.valid = true;
+  eye.scoreMm = 1.5;
+  eye.screenWidthPix = 1024;
+  eye.screenHeightPix = 768;
+  eye.fit = *CLeastSquares::restore(true, {{1, 2, 3, 4, 5, 6}, 2, 1},
+                                    {{0.5, 1, 1.5, 2, 2.5, 3}, 1, 2}, {0, 0, 1024, 768}, targets,
+                                    0, 0);
+  Bytes eyeBytes;
+  eyeBytes.u8(1).f64(1.5).i32(0).i32(1024).i32(768);
+  eyeBytes.u32(1).u32(2).u32(6).f64(1).f64(2).f64(3).f64(4).f64(5).f64(6);  // X: y 1, x 2
+  eyeBytes.u32(2).u32(1).u32(6).f64(0.5).f64(1).f64(1.5).f64(2).f64(2.5).f64(3);  // Y: y 2, x 1
+  eyeBytes.u8(1).i32(768).i32(0).i32(1024).i32(0).i32(0).i32(0).u32(9);
+  for (const LPoint& t : targets) eyeBytes.i32(t.x).i32(t.y);
+  const std::vector<std::uint8_t> file =
+      Bytes().i32(kTag).u32(1).i32(0).append(eyeBytes.bytes).append(eyeBytes.bytes).bytes;
+
+  CalibrationRecords records;
+  records[0] = {eye, eye};
+  EXPECT_EQ(encodeCalibrationFile(kTag, records), file);
+
+  const DecodedCalibrationFile decoded = decodeCalibrationFile(file, kTag);
+  ASSERT_EQ(decoded.content, CalibrationFileContent::Records) << decoded.problem;
+  const CLeastSquares& fit = decoded.records.at(0).left.fit;
+  EXPECT_EQ(fit.polynomial(CLeastSquares::Axis::X).xPower, 2u);
+  EXPECT_EQ(fit.polynomial(CLeastSquares::Axis::X).yPower, 1u);
+  EXPECT_EQ(fit.polynomial(CLeastSquares::Axis::Y).xPower, 1u);
+  EXPECT_EQ(fit.polynomial(CLeastSquares::Axis::Y).yPower, 2u);
+  // At the eye vector (2, 3): x = 1 + 2*3 + 3*2 + 4*2*3 + 5*4 + 6*4*3 = 129 and
+  // y = 0.5 + 1*3 + 1.5*9 + 2*2 + 2.5*2*3 + 3*2*9 = 90, plus half the screen.
+  EXPECT_EQ(fit.screenPosition({2.0, 3.0}), (std::optional<LPoint>{LPoint{641, 474}}));
 }
 
 TEST(CalibrationFileFormatTest, DecodingWhatWasEncodedGivesTheSameBytesBack) {
