@@ -1,11 +1,13 @@
 // A client program calibrates through the *Ex functions against a process that plays the
 // tracker (calibration_request_peer in both roles) on the test display's screen (label x11):
 // a whole calibration saved under a record id and opened again, the target results of eyes
-// that are not seen, and a calibration of the right eye only.
+// that are not seen, a calibration of the right eye only, and where the targets lie on a
+// landscape and a portrait screen.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -14,6 +16,7 @@
 
 #include "IpcPrefixTest.h"
 #include "PeerProcess.h"
+#include "PrivateXServer.h"
 
 namespace {
 
@@ -145,6 +148,62 @@ TEST_F(ClientCalibrationTest, WithOnlyTheRightEyeProcessedTheLeftIsNotNeeded) {
   }
   ASSERT_EQ(client().call("ApplyCalibrationEx"), "0");
   EXPECT_EQ(tracker().call("Applied").substr(0, 4), "0 1 ");
+}
+
+// The five targets of a client's calibration on a screen of its own size, whose tracker and
+// client both run on that screen: a grid inset by 3 % of the screen's height (truncated) from
+// every edge, corners first row by row, then the centre.
+class ClientCalibrationScreenTest : public IpcPrefixTest {};
+
+TEST_F(ClientCalibrationScreenTest, TheTargetsAreInsetByThreePercentOfTheScreensHeight) {
+  struct Case {
+    std::string name;
+    int widthPix, heightPix;
+    std::map<int, std::pair<int, int>> targets;  // index: x, y
+  } cases[] = {
+      // 1024 x 0.03 = 30.72: 30 pixels in from each edge.
+      {"landscape",
+       1280,
+       1024,
+       {{0, {30, 30}}, {1, {1250, 30}}, {2, {30, 994}}, {3, {1250, 994}}, {4, {640, 512}}}},
+      // 1280 x 0.03 = 38.4: 38 pixels.
+      {"portrait",
+       1024,
+       1280,
+       {{0, {38, 38}}, {1, {986, 38}}, {2, {38, 1242}}, {3, {986, 1242}}, {4, {512, 640}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::x11test::PrivateXServer server(c.widthPix, c.heightPix);
+    ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start";
+    const fs::path folder = fs::path(::testing::TempDir()) / ("client_targets_" + prefix_ + c.name);
+    fs::create_directories(folder);
+    {
+      const std::vector<std::pair<std::string, std::string>> environment = {
+          {"DISPLAY", server.name()}, {"MORVANE_IPC_PREFIX", prefix_ + c.name + "_"}};
+      PeerProcess tracker(environment);
+      PeerProcess client(environment);
+      ASSERT_TRUE(tracker.started() && client.started());
+      ASSERT_EQ(tracker.call("CreateNamedMutex"), "1");
+      ASSERT_EQ(tracker.call("Serve " + (folder / "Calibration_User.cal").string()), "ok");
+      ASSERT_EQ(client.call("SetCalibrationOptions 5 0"), "1");  // five targets, 500 ms each
+      ASSERT_EQ(client.call("SetEyesToProcess 2"), "1");
+      ASSERT_EQ(client.call("InitializeCalibrationEx 1"), "0");
+
+      std::map<int, std::pair<int, int>> targets;
+      for (int shown = 0; shown < 5; ++shown) {
+        const TargetAnswer target = targetFrom(client.call("GetNewTargetPositionEx"));
+        ASSERT_EQ(target.result, 0) << "target " << shown;
+        targets[target.index] = {target.x, target.y};
+        tracker.call("Look " + std::to_string(target.x) + " " + std::to_string(target.y));
+        ASSERT_EQ(client.call("CalibrateEx " + std::to_string(target.index)), "0")
+            << "target " << target.index;
+      }
+      EXPECT_EQ(targetFrom(client.call("GetNewTargetPositionEx")).result, 3) << "no target left";
+      EXPECT_EQ(targets, c.targets);
+    }
+    fs::remove_all(folder);
+  }
 }
 
 }  // namespace
