@@ -1,5 +1,6 @@
 // The shared block between real processes: what a second process sees, what the tracker's start
-// and end do to clients, the tracker mark, and guards held or abandoned by other processes.
+// and end do to clients, the tracker mark, guards held or abandoned by other processes, and the
+// names of the kernel objects every client program finds.
 #include <SondrelAPI/OptionRecords.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +21,9 @@
 #include "PeerProcess.h"
 #include "RecordHex.h"
 #include "SharedBlock.h"
+#include "platform/NamedEvent.h"
 #include "platform/NamedMutex.h"
+#include "platform/NamedSemaphore.h"
 #include "platform/SharedSection.h"
 
 namespace {
@@ -247,6 +251,98 @@ TEST_F(SharedBlockProcessesTest, TrackerFlagIsOnOnlyWhileATrackerLives) {
   ASSERT_TRUE(nextTracker.started());
   EXPECT_EQ(nextTracker.call("CreateNamedMutex"), "1")
       << "a killed tracker does not block the next";
+}
+
+// The names are an interface with every client program, so they are written out here as those
+// programs use them. A call whose guard another process holds by that name waits the guard's
+// whole time (1000 ms for the records, the flag, the output lines and focus and distance, 5000 ms
+// for the message ring and the value slots) and then answers its failure value. The guards are
+// held together and the calls made side by side, each from a client of its own.
+TEST_F(SharedBlockProcessesTest, EachGuardFoundByItsNameHoldsOffItsCallsForTheirWholeWait) {
+  struct Case {
+    std::string name;
+    std::string command;
+    std::string failed;  // the answer, or its first word for the records and readings
+    bool wholeAnswer;
+    std::chrono::milliseconds wait;
+  };
+  const std::vector<Case> cases = {
+      {"Morvane_SondrelAPI_g_ClickingOptMutex", "GetClickingOptions", "0", false, 1000ms},
+      {"Morvane_SondrelAPI_g_CalibrationOptMutex", "GetCalibrationOptions", "0", false, 1000ms},
+      {"Morvane_SondrelAPI_g_ProcessingOptMutex", "GetProcessingOptions", "0", false, 1000ms},
+      {"Morvane_SondrelAPI_g_CameraOptMutex", "GetCameraOptions", "0", false, 1000ms},
+      {"Morvane_SondrelAPI_g_ToolbarOptMutex", "GetToolbarOptions", "0", false, 1000ms},
+      {"Morvane_SondrelAPI_g_OptChangedFlagMutex", "SetOptionsChangedFlag 1", "0", true, 1000ms},
+      {"Morvane_SondrelAPI_g_CustomGPIOMutex", "GetCustomGPIO", "0", false, 1000ms},
+      {"Morvane_SondrelAPI_g_FocusAndDistanceMutex", "GetFocusAndDistance", "0", false, 1000ms},
+      // The ring holds a message, so a peek that got through would answer "1 ...".
+      {"MorvaneLibAutoMutex-SondrelAPI_SharedMem_Message_Buffer_Mutex", "PeekDllMessage",
+       "0 0 0 0", true, 5000ms},
+      {"MorvaneLibAutoMutex-SondrelAPI_SharedMem_Double_Buffer_Mutex", "GetDoubleValue 3", "0",
+       true, 5000ms},
+      {"MorvaneLibAutoMutex-SondrelAPI_SharedMem_Long_Buffer_Mutex", "GetLongValue 3", "0", true,
+       5000ms},
+  };
+  std::vector<std::unique_ptr<PeerProcess>> clients;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    clients.push_back(std::make_unique<PeerProcess>());
+    ASSERT_TRUE(clients.back()->started()) << cases[i].name;
+  }
+  PeerProcess& writer = *clients.front();
+  ASSERT_EQ(writer.call("SetMWState 3"), "ok");
+  ASSERT_EQ(writer.call("SetDoubleValue 3 2.5"), "ok");
+  ASSERT_EQ(writer.call("SetLongValue 3 7"), "ok");
+
+  std::vector<platform::NamedMutex> held;
+  for (const Case& c : cases) {
+    held.push_back(platform::NamedMutex::createOrOpen(c.name));
+    ASSERT_EQ(held.back().wait(1000ms), platform::WaitResult::Acquired) << c.name;
+  }
+  struct Outcome {
+    std::string answer;
+    std::chrono::steady_clock::duration took;
+  };
+  std::vector<std::future<Outcome>> calls;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    calls.push_back(std::async(std::launch::async, [&client = *clients[i], &c = cases[i]] {
+      const auto start = std::chrono::steady_clock::now();
+      std::string answer = client.call(c.command);  // the peer answers within 20 s or not at all
+      return Outcome{std::move(answer), std::chrono::steady_clock::now() - start};
+    }));
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const Outcome outcome = calls[i].get();
+    if (c.wholeAnswer) {
+      EXPECT_EQ(outcome.answer, c.failed) << c.name;
+    } else {
+      EXPECT_EQ(outcome.answer.substr(0, outcome.answer.find(' ')), c.failed)
+          << c.name << ": " << outcome.answer;
+    }
+    EXPECT_GE(outcome.took, c.wait * 9 / 10) << c.name << ": the call did not wait its time";
+  }
+  for (platform::NamedMutex& m : held) m.release();
+  EXPECT_EQ(writer.call("GetDoubleValue 3"), "2.5") << "the slot was there all along";
+}
+
+// The objects that are no guards: the tracker's mark, which the front end creates by the same
+// name, and the image event and the calibration request box's semaphore of the block that the
+// first client built.
+TEST_F(SharedBlockProcessesTest, TheTrackerMarkImageEventAndRequestSemaphoreGoByTheirNames) {
+  PeerProcess client;
+  ASSERT_TRUE(client.started());
+  EXPECT_TRUE(platform::NamedEvent::openExisting("Morvane_SondrelAPI_IMAGE_READ_WRITE_EVENT_NAME")
+                  .isValid());
+  EXPECT_TRUE(
+      platform::NamedSemaphore::openExisting("Morvane_SondrelAPI_SAFE_SEMAPHORE_NAME").isValid());
+
+  ASSERT_EQ(client.call("GetVistrelOnFlag"), "0");
+  platform::NamedMutex mark = platform::NamedMutex::createOrOpen("{Sondrel}-{Morvane}");
+  ASSERT_TRUE(mark.isValid());
+  EXPECT_EQ(client.call("GetVistrelOnFlag"), "1");
+  PeerProcess tracker;
+  ASSERT_TRUE(tracker.started());
+  EXPECT_EQ(tracker.call("CreateNamedMutex"), "0") << "the mark is taken";
 }
 
 // The flag is the tracker's: it clears it as it reads it, while a client that looks leaves it.
