@@ -1,19 +1,22 @@
 // The camera layer with the simulated cameras: which table row each attached camera selects,
 // which cameras it refuses, the hardware set-up and its failures, and the frames it delivers
-// (repeated frames, the tracking window, the Sumix camera's dropped frames), and the Sumix
-// camera's clock and gain in the SDK's own units.
+// (repeated frames, the tracking window, the Sumix camera's dropped frames), the Sumix
+// camera's clock and gain in the SDK's own units, and the FlyCapture camera's strobe, shutter
+// and gain.
 #include "CVideoCap.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "CameraFixture.h"
 #include "ImageBuffers.h"
 #include "TestImageFile.h"
+#include "platform/Library.h"
 
 namespace vistrel::test {
 namespace {
@@ -353,6 +356,64 @@ TEST_F(ConnectedCameraTest, OutputLineWritesReachTheFlyCaptureCamerasRegisters) 
   camera.WriteOutputLineRegister(0x1130, 0x80010000);
   EXPECT_EQ(line(0x1130), 0x80010000u);
   fly.flycaptureDestroyContext(reader);
+}
+
+TEST_F(ConnectedCameraTest, StrobeShutterAndGainReachTheFlyCaptureCamerasRegisters) {
+  // With the strobe the shutter is 6 ms. The strobe drives output line 0 (0x1110 := 0x80030000);
+  // its length goes to 0x1114 in ticks of 1/1,024,000 s (6 ms: 6144), except on the first
+  // Dragonfly's rows, which take 0xC000 there and the shutter's milliseconds less one in 0x1104.
+  // The gain is set in dB: 24 dB for 100 %, of the manual value or the automatic gain's 30 %.
+  struct Case {
+    const char* name;
+    const char* cameras;
+    int row;
+    std::int32_t gainMethod;
+    double gainValue;
+    unsigned long strobeLength;        // 0x1114
+    std::optional<unsigned long> delay;  // 0x1104
+    float gainDb;
+  } cases[] = {
+      {"Dragonfly2 1280 x 960, manual gain 50 %", "Dragonfly2 DR2-13S2M", kRowDragonfly2Sxga, 1,
+       50.0, 6144, std::nullopt, 12.0f},
+      {"Dragonfly 640 x 480, automatic gain", "Dragonfly VGA", kRowDragonflyVga, 0, 80.0, 0xC000,
+       5, 7.2f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    options_.camera.Camera_GainMethod = c.gainMethod;
+    options_.camera.Camera_GainValue = c.gainValue;
+    CVideoCap& camera = Connect(c.cameras, c.row);
+    ASSERT_TRUE(camera.hardwareReady());
+    // Another context on the same simulated camera reads what the tracker set.
+    FlyCaptureLibrary fly;
+    ASSERT_TRUE(fly.Load());
+    FlyCaptureContext reader = nullptr;
+    ASSERT_EQ(fly.flycaptureCreateContext(&reader), FLYCAPTURE_OK);
+    ASSERT_EQ(fly.flycaptureInitialize(reader, 0), FLYCAPTURE_OK);
+    auto reg = [&](unsigned long address) {
+      unsigned long value = 0;
+      EXPECT_EQ(fly.flycaptureGetCameraRegister(reader, address, &value), FLYCAPTURE_OK);
+      return value;
+    };
+    // The camera layer itself never reads a property's absolute value back.
+    const platform::Library sdk = platform::Library::load("PGRFlyCapture.dll");
+    auto* getAbsolute = sdk.function<decltype(::flycaptureGetCameraAbsProperty)>(
+        "flycaptureGetCameraAbsProperty");
+    ASSERT_NE(getAbsolute, nullptr);
+    auto abs = [&](FlyCaptureProperty property) {
+      float value = -1.0f;
+      EXPECT_EQ(getAbsolute(reader, property, &value), FLYCAPTURE_OK);
+      return value;
+    };
+    EXPECT_EQ(reg(0x1110), 0x80030000ul);
+    EXPECT_EQ(reg(0x1114), c.strobeLength);
+    if (c.delay) {
+      EXPECT_EQ(reg(0x1104), *c.delay);
+    }
+    EXPECT_FLOAT_EQ(abs(FLYCAPTURE_SHUTTER), 6.0f);
+    EXPECT_NEAR(abs(FLYCAPTURE_GAIN), c.gainDb, 1e-4);
+    fly.flycaptureDestroyContext(reader);
+  }
 }
 
 TEST_F(ConnectedCameraTest, WithOneSimulatedDeviceTheDeviceLibrarysCameraIsChosen) {
