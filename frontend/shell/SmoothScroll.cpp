@@ -6,6 +6,7 @@
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
 #include <algorithm>
+#include <cmath>
 
 namespace ravix {
 
@@ -21,9 +22,20 @@ SmoothScroll::~SmoothScroll() {
   }
 }
 
+namespace {
+
+// `units` held within +-kMaxWheelUnits: no sum of two requests overflows an int.
+int boundedWheelUnits(double units) {
+  if (std::isnan(units)) return 0;
+  return static_cast<int>(std::clamp(units, double(-SmoothScroll::kMaxWheelUnits),
+                                     double(SmoothScroll::kMaxWheelUnits)));
+}
+
+}  // namespace
+
 int SmoothScroll::wheelUnits(double lines, int wheelLines) {
   const int notchLines = wheelLines > 0 ? wheelLines : kDefaultWheelLines;
-  return int(lines / notchLines * kWheelUnitsPerNotch);
+  return boundedWheelUnits(lines / notchLines * kWheelUnitsPerNotch);
 }
 
 SmoothScroll::Axis& SmoothScroll::axisFor(Qt::Orientation orientation) {
@@ -45,7 +57,8 @@ void SmoothScroll::scroll(Qt::Orientation orientation, double lines, int wheelLi
   Axis& axis = axisFor(orientation);
   const int units = wheelUnits(lines, wheelLines);
   if (axis.group->state() == QAbstractAnimation::Running) {
-    axis.animation->setEndValue(axis.animation->endValue().toInt() + units);
+    axis.animation->setEndValue(
+        boundedWheelUnits(double(axis.animation->endValue().toInt()) + units));
     return;
   }
   if (auto* pause = qobject_cast<QPauseAnimation*>(axis.group->animationAt(0))) {

@@ -29,6 +29,9 @@ class SmoothScroll : public QObject {
 
  public:
   static constexpr int kDurationMs = 1000;
+  // The most wheel units one scroll turns on an axis, either way: a thousand lines at one line a
+  // notch. A request for more (a layout's LINES of 1e300, say) turns this many.
+  static constexpr int kMaxWheelUnits = 1000 * kWheelUnitsPerNotch;
 
   explicit SmoothScroll(QObject* parent = nullptr);
   ~SmoothScroll() override;
@@ -49,7 +52,8 @@ class SmoothScroll : public QObject {
   void setVScroll(int total) { setTotal(Qt::Vertical, total); }
   void setHScroll(int total) { setTotal(Qt::Horizontal, total); }
 
-  // The wheel units `lines` make at `wheelLines` lines a notch.
+  // The wheel units `lines` make at `wheelLines` lines a notch, held within +-kMaxWheelUnits
+  // (0 for a NaN).
   static int wheelUnits(double lines, int wheelLines);
 
  signals:

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "EventLoopWaits.h"
@@ -59,14 +61,24 @@ class SmoothScrollTest : public ::testing::Test {
   }
 };
 
-TEST_F(SmoothScrollTest, TheWheelUnitsOfARequestNeverDivideByZeroLines) {
+TEST_F(SmoothScrollTest, TheWheelUnitsOfARequestNeverDivideByZeroLinesNorOverflow) {
   const struct {
     double lines;
     int wheelLines;
     int units;
   } cases[] = {
-      {10, 3, 400}, {-10, 3, -400}, {2, 3, 80},    {-2, 3, -80},
-      {1, 1, 120},  {10, 0, 400},   {10, -4, 400},
+      {10, 3, 400},
+      {-10, 3, -400},
+      {2, 3, 80},
+      {-2, 3, -80},
+      {1, 1, 120},
+      {10, 0, 400},
+      {10, -4, 400},
+      // Numbers no int holds, as a layout's LINES may give them: held at a thousand lines.
+      {1e300, 1, SmoothScroll::kMaxWheelUnits},
+      {-1e300, 3, -SmoothScroll::kMaxWheelUnits},
+      {std::numeric_limits<double>::infinity(), 3, SmoothScroll::kMaxWheelUnits},
+      {std::nan(""), 3, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SmoothScroll::wheelUnits(c.lines, c.wheelLines), c.units)

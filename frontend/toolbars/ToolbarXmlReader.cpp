@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QtDebug>
+#include <cmath>
 
 #include "ProgramFiles.h"
 #include "RavixKeyStrokeWidget.h"
@@ -256,6 +257,22 @@ void ToolbarXmlReader::readButton(std::vector<std::unique_ptr<RavixWidget>>& but
   buttons.push_back(std::move(button));
 }
 
+double ToolbarXmlReader::scrollLines(const QString& text, qint64 line) {
+  bool isNumber = false;
+  const double lines = text.trimmed().toDouble(&isNumber);
+  if (!isNumber) return 0.0;  // text that is no number scrolls nothing, as it always did
+  if (std::abs(lines) <= kMaxScrollLines) return lines;
+  const double kept = ButtonArguments().lines;
+  qWarning().noquote() << QStringLiteral(
+                              "Toolbar layout: the scroll button at line %1 has the LINES %2, "
+                              "which is not from -%3 to %3; it scrolls %4 lines")
+                              .arg(line)
+                              .arg(text.trimmed())
+                              .arg(kMaxScrollLines)
+                              .arg(kept);
+  return kept;
+}
+
 bool ToolbarXmlReader::readButtonArguments(const QString& upperId, ButtonArguments& arguments) {
   const char* target = upperId == QLatin1String("OPEN_URL")               ? "URL"
                        : upperId == QLatin1String("RESIZE_ACTIVE_WINDOW") ? "ALIGN"
@@ -285,7 +302,7 @@ bool ToolbarXmlReader::readButtonArguments(const QString& upperId, ButtonArgumen
       arguments.alignmentText = parsed.text;
       arguments.alignment = parsed.alignment;
     } else {
-      arguments.lines = elementText().toDouble();
+      arguments.lines = scrollLines(elementText(), xml_.lineNumber());
     }
     return !xml_.hasError();
   }

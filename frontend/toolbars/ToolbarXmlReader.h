@@ -59,6 +59,9 @@ class ToolbarXmlReader {
 
   static QString titleFromId(const QString& id) { return ravix::titleFromId(id); }
 
+  // The most lines a scroll button's LINES may ask for, either way.
+  static constexpr double kMaxScrollLines = 1000.0;
+
  private:
   struct TabInProgress;
   bool advanceWithin(const char* endName);
@@ -73,6 +76,9 @@ class ToolbarXmlReader {
   // Reads on for an id's arguments; false when it reached the BUTTON's end (or an error).
   bool readButtonArguments(const QString& upperId, ButtonArguments& arguments);
   void readHotSpot(QWidget* link, bool inTab);
+  // A scroll button's LINES `text` at `line`: 0 for text that is no number; a number beyond
+  // +-kMaxScrollLines (1e300, inf) gives the default lines, logged.
+  static double scrollLines(const QString& text, qint64 line);
 
   ButtonConditions conditions_;
   QXmlStreamReader xml_;

@@ -254,6 +254,47 @@ TEST_F(ToolbarXmlReaderTest, FilesThatCannotBeReadOrParsedGiveTheirPlace) {
 
 // Mutated layouts, as a person editing by hand may leave them: the reader always returns, and
 // every hot spot it keeps lies on its screen edge (fractions from 0 to 1 that end on the screen).
+TEST_F(ToolbarXmlReaderTest, AScrollButtonsLinesBeyondAThousandScrollTheDefaultAndAreLogged) {
+  const struct {
+    const char* lines;
+    double value;  // what the button scrolls, signed by its direction (down: negative)
+    bool logged;
+  } cases[] = {
+      {"1e300", -5, true}, {"-1e300", -5, true},   {"inf", -5, true},     {"nan", -5, true},
+      {"1001", -5, true},  {"1000", -1000, false}, {"-7.5", -7.5, false}, {"many", 0, false},
+  };
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  for (const auto& c : cases) {
+    const QString path = folder.filePath(QStringLiteral("lines.xml"));
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(QStringLiteral("<Toolbar>\n<TAB>\n<ROW><ID>SCROLL</ID>\n"
+                                "<BUTTON><ID>SCROLL_DOWN</ID><LINES>%1</LINES></BUTTON>\n"
+                                "</ROW></TAB></Toolbar>\n")
+                     .arg(QLatin1String(c.lines))
+                     .toUtf8());
+    }
+    CapturedLog log;
+    const ToolbarLayout layout = ToolbarXmlReader().read(path);
+    ASSERT_FALSE(layout.error) << c.lines;
+    ASSERT_EQ(layout.tabs.size(), 1u) << c.lines;
+    const auto rows = layout.tabs[0]->getRows();
+    ASSERT_EQ(rows.size(), 1) << c.lines;
+    ASSERT_EQ(rows[0]->getWidgets().size(), 1) << c.lines;
+    const auto* scroll =
+        qobject_cast<const RavixSingleShotScrollWidget*>(rows[0]->getWidgets().front());
+    ASSERT_NE(scroll, nullptr) << c.lines;
+    EXPECT_EQ(scroll->value(), c.value) << c.lines;
+    EXPECT_EQ(log.contains(QStringLiteral("the scroll button at line 4 has the LINES %1")
+                               .arg(QLatin1String(c.lines))),
+              c.logged)
+        << c.lines << "\n"
+        << log.lines.join('\n').toStdString();
+  }
+}
+
 TEST_F(ToolbarXmlReaderTest, FuzzedLayoutsGiveOnlyHotSpotsOnTheScreen) {
   std::vector<std::string> seeds = {defaultLayoutText().toStdString()};
   for (const char* name : {"nesting.xml", "oddities.xml", "window.xml"}) {

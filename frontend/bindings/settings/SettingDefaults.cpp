@@ -146,8 +146,9 @@ std::vector<SettingDefault> buildTable() {
       entry("Hub/spinnable_dial", T::Bool, false, "SettingsWidget::readSettings"),
       entry("Hub/show_arrows", T::Bool, true, "SettingsWidget::readSettings"),
       entry("Hub/throttle", T::Bool, true, hooks),
-      entry("Hub/eye_click_init_time", T::Double, 3.0, "HakmarThread::startNoClickTimer", 0,
-            kNoLimit),
+      // Seconds eye clicks wait after the hooks start: an hour at most, so its timer never
+      // overflows.
+      entry("Hub/eye_click_init_time", T::Double, 3.0, "HakmarThread::startNoClickTimer", 0, 3600),
 
       // The input hooks.
       entry("enable_mouse_hook", T::Bool, true, hooks),
@@ -175,11 +176,14 @@ std::vector<SettingDefault> buildTable() {
       entry("Eye_Dwell/no_dwell_exes", T::TextList, QStringList{QStringLiteral("The Grid 2.exe")},
             hooks),
       entry("Eye_Dwell/park_mouse_when_idle", T::Bool, false, hooks),
-      entry("Eye_Dwell/idle_parking_space", T::Point, QPoint(0, 100), hooks),
+      // Where an idle cursor is parked, in percent of the screen's width and height.
+      entry("Eye_Dwell/idle_parking_space", T::Point, QPoint(0, 100), hooks, 0, 100),
       // Seconds without a gaze before the cursor is parked: an hour at most.
       entry("Eye_Dwell/idle_time", T::Double, 0.75, hooks, 0, 3600),
       entry("gaze_boundary", T::Rect, QRect(), hooks),
-      entry("trimmed_pixels", T::Rect, QRect(-1, -1, -1, -1), hooks),
+      // Left, top, width and height in pixels of the X screen, whose coordinates are 16-bit; -1 for
+      // none.
+      entry("trimmed_pixels", T::Rect, QRect(-1, -1, -1, -1), hooks, -1, 32767),
 
       // The toolbar buttons and the toolbar manager.
       entry("Toolbar/enable_dwell", T::Bool, false, buttons),
@@ -209,7 +213,8 @@ std::vector<SettingDefault> buildTable() {
       entry("Scrolling/fake_cursor", T::Bool, true, scroll),
       entry("Scrolling/max_frequency", T::Int, 5, scroll, 0, kNoLimit),
       entry("Scrolling/parking_space", T::Point, QPoint(-1, -1), scroll),
-      entry("Scrolling/button_delay", T::Double, 0.2, "Hub::smoothScroll", 0, kNoLimit),
+      // Seconds before a scroll button's scroll starts: a minute at most.
+      entry("Scrolling/button_delay", T::Double, 0.2, "Hub::smoothScroll", 0, 60),
       // Kept for the settings window's editor; nothing else reads it.
       entry("Scrolling/acceleration", T::Double, 1.0, "Hub::addCalibrationTabEditors", 0, kNoLimit),
 

@@ -36,7 +36,8 @@ struct SettingDefault {
   QString key;
   SettingType type = SettingType::Text;
   QVariant value;  // the default, of the type's natural Qt type
-  // Allowed range of a number (Int, Double, the number of NumberOrAuto), both ends included.
+  // Allowed range of a number (Int, Double, the number of NumberOrAuto), of each coordinate of a
+  // Point, and of each of a Rect's left, top, width and height; both ends included.
   double minimum = -std::numeric_limits<double>::infinity();
   double maximum = std::numeric_limits<double>::infinity();
   const char* owner = "";  // the reader that owns the key (reads it at start)

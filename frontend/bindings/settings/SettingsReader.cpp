@@ -3,8 +3,12 @@
 
 #include <QDebug>
 #include <QMutex>
+#include <QPoint>
+#include <QRect>
 #include <QSet>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "SettingDefaults.h"
@@ -101,6 +105,35 @@ std::optional<QVariant> checkedNumberOrAuto(const SettingDefault& setting, const
   return QVariant(stored.toString());
 }
 
+std::optional<QVariant> checkedPoint(const SettingDefault& setting, const QVariant& stored) {
+  if (stored.typeId() != QMetaType::QPoint) return std::nullopt;
+  const QPoint point = stored.toPoint();
+  if (!inRange(setting, point.x()) || !inRange(setting, point.y())) return std::nullopt;
+  return stored;
+}
+
+// A rectangle whose width and height an int holds, each of left, top, width and height within the
+// setting's range. QSettings stores left, top, width and height, and makes the right and bottom
+// edges of them without a check: a sum beyond an int there shows here as a size out of range.
+std::optional<QVariant> checkedRect(const SettingDefault& setting, const QVariant& stored) {
+  if (stored.typeId() != QMetaType::QRect) return std::nullopt;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  stored.toRect().getCoords(&left, &top, &right, &bottom);
+  const auto intHolds = [](std::int64_t value) {
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+  };
+  const std::int64_t width = std::int64_t{right} - left + 1;
+  const std::int64_t height = std::int64_t{bottom} - top + 1;
+  if (!intHolds(width) || !intHolds(height)) return std::nullopt;
+  for (const double part : {double(left), double(top), double(width), double(height)}) {
+    if (!inRange(setting, part)) return std::nullopt;
+  }
+  return stored;
+}
+
 std::optional<QVariant> checkedValue(const SettingDefault& setting, const QVariant& stored) {
   switch (setting.type) {
     case SettingType::Bool:
@@ -116,11 +149,9 @@ std::optional<QVariant> checkedValue(const SettingDefault& setting, const QVaria
     case SettingType::NumberOrAuto:
       return checkedNumberOrAuto(setting, stored);
     case SettingType::Point:
-      if (stored.typeId() == QMetaType::QPoint) return stored;
-      return std::nullopt;
+      return checkedPoint(setting, stored);
     case SettingType::Rect:
-      if (stored.typeId() == QMetaType::QRect) return stored;
-      return std::nullopt;
+      return checkedRect(setting, stored);
   }
   return std::nullopt;
 }

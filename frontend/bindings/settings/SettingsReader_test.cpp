@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
+#include <QRect>
 #include <QSettings>
 #include <string>
 #include <vector>
@@ -82,6 +84,27 @@ TEST_F(SettingsReaderTest, AValueOfTheWrongTypeOrOutOfRangeReadsAsTheDefault) {
       {"[Scrolling]\ndead_zone_size=1.1\n", "Scrolling/dead_zone_size", 1.1, false},
       {"[Scrolling]\nlines_to_jump=1e308\n", "Scrolling/lines_to_jump", "Auto", true},
       {"[Scrolling]\nlines_to_jump=50\n", "Scrolling/lines_to_jump", "50", false},
+      // A timer's milliseconds: 24.8 days is beyond an int.
+      {"[Hub]\neye_click_init_time=2147484\n", "Hub/eye_click_init_time", 3.0, true},
+      {"[Hub]\neye_click_init_time=1e300\n", "Hub/eye_click_init_time", 3.0, true},
+      {"[Hub]\neye_click_init_time=600\n", "Hub/eye_click_init_time", 600.0, false},
+      {"[Scrolling]\nbutton_delay=1e300\n", "Scrolling/button_delay", 0.2, true},
+      // Percent of the screen, multiplied by its size.
+      {"[Eye_Dwell]\nidle_parking_space=@Point(2147483647 0)\n", "Eye_Dwell/idle_parking_space",
+       QPoint(0, 100), true},
+      {"[Eye_Dwell]\nidle_parking_space=@Point(50 -2147483648)\n", "Eye_Dwell/idle_parking_space",
+       QPoint(0, 100), true},
+      {"[Eye_Dwell]\nidle_parking_space=@Point(100 0)\n", "Eye_Dwell/idle_parking_space",
+       QPoint(100, 0), false},
+      // Pixels of the screen: a right edge (left + width - 1) beyond an int, sizes beyond the
+      // screen; any rectangle whose width an int does not hold.
+      {"trimmed_pixels=@Rect(2147483647 0 2147483647 10)\n", "trimmed_pixels",
+       QRect(-1, -1, -1, -1), true},
+      {"trimmed_pixels=@Rect(0 0 100000 10)\n", "trimmed_pixels", QRect(-1, -1, -1, -1), true},
+      {"trimmed_pixels=@Rect(10 20 300 400)\n", "trimmed_pixels", QRect(10, 20, 300, 400), false},
+      {"gaze_boundary=@Rect(2147483647 0 2147483647 10)\n", "gaze_boundary", QRect(), true},
+      {"gaze_boundary=@Rect(0 -2147483648 10 -2147483648)\n", "gaze_boundary", QRect(), true},
+      {"gaze_boundary=@Rect(0 0 1280 1024)\n", "gaze_boundary", QRect(0, 0, 1280, 1024), false},
   };
   for (const Case& c : cases) {
     const QSettings file(fileWith(c.file), QSettings::IniFormat);

@@ -187,7 +187,7 @@ HAKMAR_API int Hakmar_Set_Sondrel2_DLLPath(const char* path) {
 
 HAKMAR_API int Hakmar_Set_Sondrel2_OutputRect(int left, int top, int right, int bottom) {
   return guarded([&] {
-    const RectPix rect{left, top, right, bottom};
+    const RectPix rect = RectPix::fromEdges(left, top, right, bottom);
     if (rect.isEmpty()) return int(HAKMAR_INVALID_ARGUMENT);
     engine().setOutputRect(rect);
     return int(HAKMAR_OK);
@@ -262,8 +262,8 @@ HAKMAR_API int Hakmar_Start_Zoom(const int* originLeft, const int* originTop,
                          zoomRight, zoomBottom}) {
       if (p == nullptr) return int(HAKMAR_INVALID_ARGUMENT);
     }
-    const RectPix origin{*originLeft, *originTop, *originRight, *originBottom};
-    const RectPix zoom{*zoomLeft, *zoomTop, *zoomRight, *zoomBottom};
+    const RectPix origin = RectPix::fromEdges(*originLeft, *originTop, *originRight, *originBottom);
+    const RectPix zoom = RectPix::fromEdges(*zoomLeft, *zoomTop, *zoomRight, *zoomBottom);
     if (origin.isEmpty() || zoom.isEmpty()) return int(HAKMAR_INVALID_ARGUMENT);
     engine().startZoom(origin, zoom, zoomWindow);
     return int(HAKMAR_OK);
@@ -370,8 +370,7 @@ HAKMAR_API int Hakmar_Set_GazeBoundary(double* left, double* top, double* right,
     for (double v : {*left, *top, *right, *bottom}) {
       if (!std::isfinite(v)) return int(HAKMAR_INVALID_ARGUMENT);
     }
-    const RectPix rect{int(std::lround(*left)), int(std::lround(*top)), int(std::lround(*right)),
-                       int(std::lround(*bottom))};
+    const RectPix rect = RectPix::fromEdges(*left, *top, *right, *bottom);
     const bool none = *left == 0 && *top == 0 && *right == 0 && *bottom == 0;
     engine().setGazeBoundary(none ? RectPix{} : rect);
     return int(HAKMAR_OK);
@@ -385,7 +384,7 @@ HAKMAR_API int Hakmar_Set_EyeClickPixelTrimming(int* left, int* top, int* width,
     }
     const bool off = *left < 0 || *top < 0 || *width <= 0 || *height <= 0;
     engine().setClickTrimming(off ? RectPix{}
-                                  : RectPix{*left, *top, *left + *width - 1, *top + *height - 1});
+                                  : RectPix::fromCornerAndSize(*left, *top, *width, *height));
     return int(HAKMAR_OK);
   });
 }

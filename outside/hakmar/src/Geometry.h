@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace hakmar {
 
@@ -36,9 +38,20 @@ struct RectPix {
   int right = -1;
   int bottom = -1;
 
+  // The rectangle of edges a caller gave, each held within +-kMaxCoordinatePix (roundedCoordinate).
+  static RectPix fromEdges(double left, double top, double right, double bottom) {
+    return {roundedCoordinate(left), roundedCoordinate(top), roundedCoordinate(right),
+            roundedCoordinate(bottom)};
+  }
+  // The rectangle of a corner and a size a caller gave, held as fromEdges holds it.
+  static RectPix fromCornerAndSize(double left, double top, double width, double height) {
+    return fromEdges(left, top, left + width - 1, top + height - 1);
+  }
+
   bool isEmpty() const { return right < left || bottom < top; }
-  int width() const { return right - left + 1; }
-  int height() const { return bottom - top + 1; }
+  // Counted in 64 bits and held within an int: edges far apart never overflow.
+  int width() const { return span(left, right); }
+  int height() const { return span(top, bottom); }
   bool contains(PointF p) const {
     return !isEmpty() && p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
   }
@@ -49,6 +62,13 @@ struct RectPix {
             std::clamp(p.y, double(top), double(bottom))};
   }
   friend bool operator==(const RectPix&, const RectPix&) = default;
+
+ private:
+  static int span(int from, int to) {
+    const std::int64_t pixels = std::int64_t{to} - from + 1;
+    return static_cast<int>(std::clamp<std::int64_t>(pixels, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+  }
 };
 
 }  // namespace hakmar
