@@ -14,6 +14,7 @@
 #include "DisplayImage.h"
 #include "LogFlush.h"
 #include "ScreenChoice.h"
+#include "SettingsCommit.h"
 #include "SettingsReader.h"
 #include "Sondrel2Library.h"
 #include "TimedStart.h"
@@ -40,16 +41,16 @@ float registerAsFloat(quint32 raw) {
   return value;
 }
 
-// Writes the value to the profile settings and to the organisation-wide settings; a failed
-// write is logged.
+// Writes the value to the profile settings and to the organisation-wide settings, through the
+// one writer that never writes through a link (commitSettings); a failed write is logged.
 void writeBothScopes(const QString& key, const QVariant& value) {
   QSettings profile;
   profile.setValue(key, value);
   QSettings system(QSettings::IniFormat, QSettings::SystemScope, "Morvane");
   system.setValue(key, value);
-  profile.sync();
-  system.sync();
-  if (profile.status() != QSettings::NoError || system.status() != QSettings::NoError) {
+  const bool profileWritten = commitSettings(profile);
+  const bool systemWritten = commitSettings(system);
+  if (!profileWritten || !systemWritten) {
     qCritical() << "Could not write the setting" << key << "to" << profile.fileName() << "and"
                 << system.fileName();
   }

@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include "LogFlush.h"
+#include "SettingsCommit.h"
 #include "SettingsReader.h"
 #include "Sondrel2Thread.h"
 
@@ -80,6 +81,7 @@ void Sondrel2Thread::setIndicator(const char* key, int defaultMode,
   lastMode = mode;
   if (std::find(allowed.begin(), allowed.end(), mode) == allowed.end()) mode = defaultMode;
   profile.setValue(key, mode);
+  commitSettings(profile);
   logged("SondrelDevice_SetIndicator", api_.SondrelDevice_SetIndicator(device_, indicator, mode));
 }
 

@@ -8,6 +8,7 @@
 #include "Hub.h"
 #include "ModifierKeys.h"
 #include "RavixTriggerWidget.h"
+#include "SettingsCommit.h"
 #include "SettingsWidget.h"
 
 namespace ravix {
@@ -16,13 +17,13 @@ namespace {
 constexpr VKeyCode kSpaceBar = 32;
 constexpr int kNoQueue = 0;
 
-// Writes `key` to the profile now; a write that fails is logged, never lost silently.
-// False (and logged) when the profile could not be written.
+// Writes `key` to the profile now, through the one writer that never writes through a link or
+// into what is not a regular file (commitSettings); a write that fails is logged and told, never
+// lost silently. False when the profile could not be written.
 bool writeProfileValue(const QString& key, const QVariant& value) {
   QSettings profile;
   profile.setValue(key, value);
-  profile.sync();
-  if (profile.status() == QSettings::NoError) return true;
+  if (commitSettings(profile)) return true;
   qCritical() << "  Could not write" << key << "to" << profile.fileName();
   return false;
 }

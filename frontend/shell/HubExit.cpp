@@ -35,6 +35,7 @@
 #include "LiveViewWidget.h"
 #include "RavixExitCodes.h"
 #include "ScrollWidget.h"
+#include "SettingsCommit.h"
 #include "SettingsReader.h"
 #include "SmoothScroll.h"
 #include "TipWidget.h"
@@ -284,8 +285,7 @@ bool Hub::saveParkingSpace() {
   if (scrollTargetPoint_ == stored) return true;
   qWarning() << "  Scrolling target kept as" << kParkingSpaceKey << scrollTargetPoint_;
   profile.setValue(kParkingSpaceKey, scrollTargetPoint_);
-  profile.sync();
-  if (profile.status() == QSettings::NoError) return true;
+  if (commitSettings(profile)) return true;
   qCritical() << "  Could not write" << kParkingSpaceKey << "to" << profile.fileName();
   return false;
 }

@@ -34,6 +34,12 @@ QString setAsideText(const UnreadableSettingsFile& setAside) {
 }
 
 QString inTheWayText(const SettingsPathInTheWay& found) {
+  if (!found.copiedFrom.isEmpty()) {
+    return Hub::tr(
+               "%1 was a link to %2. It is now a copy of that file, so Ravix never writes its "
+               "settings there.")
+        .arg(found.settingsFile, found.copiedFrom);
+  }
   if (!found.isLock()) {
     if (found.movedTo.isEmpty()) {
       return Hub::tr(

@@ -1,6 +1,9 @@
 // The front end's application object: a QApplication that knows the one Hub of its pass and
 // hands it the computer's sleeps and wake-ups, as they come from its power-event source. It does
 // not quit when its last window closes: only the Hub's close ends the event loop, with its code.
+// Before each event that may read or write settings, on any thread, and between events every
+// SettingsFilesWatch::kPeriod, it makes the settings files safe to open (clearSettingsFilesInUse):
+// another program may put a FIFO or a link there at any time.
 #pragma once
 
 #include <QApplication>
@@ -8,6 +11,7 @@
 #include <memory>
 
 #include "PowerEvents.h"
+#include "SettingsFilesWatch.h"
 
 namespace ravix {
 
@@ -25,11 +29,14 @@ class RavixApplication : public QApplication {
   QObject* hub() const { return hub_; }
   PowerEvents& powerEvents() const { return *powerEvents_; }
 
+  bool notify(QObject* receiver, QEvent* event) override;
+
  private:
   void forwardPrepareForSleep(bool suspending);
 
   QPointer<QObject> hub_;
   std::unique_ptr<PowerEvents> powerEvents_;
+  SettingsFilesWatch settingsFilesWatch_;
 };
 
 }  // namespace ravix

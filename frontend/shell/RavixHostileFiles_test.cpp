@@ -2,12 +2,16 @@
 // its log go, its profile a link out of the data folder holding numbers no setting takes, and a
 // layout whose hot spot is off the screen and whose row picture is a FIFO. It starts, tells what
 // it set aside, keeps the person's own text, writes nothing through the link and ends on SIGTERM.
-// The sanitizer build of Ravix runs this same start (tools/test).
+// While Ravix runs, another program puts a link and then a FIFO in place of the profile, and the
+// person presses a hot key that saves a setting: nothing is written through the link, the FIFO
+// holds nothing up, the person is told of both, and Ravix still ends on SIGTERM.
+// The sanitizer build of Ravix runs these same starts (tools/test).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +24,9 @@ namespace ravix {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::bindHotKey;
 using testing::OwnWorld;
+using testing::pollUntil;
 using testing::ProgramFolder;
 using testing::ProgramProcess;
 
@@ -62,11 +68,16 @@ TEST(RavixHostileFilesTest, FifosLinksAndNumbersOffTheScreenNeitherHangNorBreakR
   ASSERT_TRUE(programFolder.make({{QStringLiteral("Hostile.xml"), layout}}));
   ASSERT_TRUE(makeFifo(programFolder.filePath(QStringLiteral("xml/Fifo.xml"))));
 
-  // The profile is a link to a file outside the data folder, holding numbers no setting takes.
+  // The profile is a link to a file outside the data folder, holding numbers no setting takes;
+  // trimmed_pixels, eye_click_init_time and idle_parking_space are beyond an int where they are
+  // used (a right edge, left + width - 1; a timer's milliseconds, 24.8 days; a percent of the
+  // screen times its size).
   const QString elsewhere = world.filePath(QStringLiteral("elsewhere.ini"));
   const QByteArray profileText =
+      "[General]\ntrimmed_pixels=@Rect(2147483647 0 2147483647 10)\n"
       "[Toolbar]\nxmlName=Hostile.xml\nopacity_percent=abc\nactivation_offset=2147483647\n"
-      "[Hub]\nvisual_indicator_size=1e300\n[Eye_Dwell]\nidle_time=1e300\n"
+      "[Hub]\nvisual_indicator_size=1e300\neye_click_init_time=2147484\n"
+      "[Eye_Dwell]\nidle_time=1e300\nidle_parking_space=@Point(2147483647 0)\n"
       "[Scrolling]\ndead_zone_size=1e300\nlines_to_jump=1e308\n";
   ASSERT_TRUE(writeFile(elsewhere, profileText));
   ASSERT_TRUE(QDir().mkpath(QFileInfo(world.profileSettingsFile()).absolutePath()));
@@ -101,6 +112,15 @@ TEST(RavixHostileFilesTest, FifosLinksAndNumbersOffTheScreenNeitherHangNorBreakR
   EXPECT_TRUE(text.contains(QStringLiteral("The picture %1 is not used").arg(fifoPicture)))
       << text.toStdString();
 
+  for (const char* key :
+       {"Hub/eye_click_init_time", "Eye_Dwell/idle_parking_space", "trimmed_pixels"}) {
+    EXPECT_TRUE(text.contains(QStringLiteral("Setting %1 in").arg(QLatin1String(key))))
+        << key << " was not refused\n"
+        << text.toStdString();
+  }
+  EXPECT_FALSE(text.contains(QStringLiteral("Timers cannot have negative intervals")))
+      << text.toStdString();
+
   EXPECT_EQ(contentsOf(elsewhere), profileText) << "nothing was written through the link";
   EXPECT_FALSE(QFileInfo(world.profileSettingsFile()).isSymLink());
   const QSettings profile(world.profileSettingsFile(), QSettings::IniFormat);
@@ -108,6 +128,89 @@ TEST(RavixHostileFilesTest, FifosLinksAndNumbersOffTheScreenNeitherHangNorBreakR
   EXPECT_EQ(profile.value(QStringLiteral("Toolbar/opacity_percent")).toString(), "abc");
   EXPECT_EQ(profile.value(QStringLiteral("Hub/visual_indicator_size")).toString(), "1e300");
   EXPECT_EQ(profile.value(QStringLiteral("Toolbar/activation_offset")).toString(), "2147483647");
+}
+
+TEST(RavixHostileFilesTest, ALinkOrAFifoPutInPlaceOfTheProfileWhileRavixRunsIsNeverUsed) {
+  OwnWorld world;
+  constexpr const char* kToggleHotKey = "Ctrl+Alt+B";
+  bindHotKey(world, QStringLiteral("toggle_dwell_or_blink"), kToggleHotKey);
+  const QString profile = world.profileSettingsFile();
+
+  ProgramProcess ravix;
+  testing::startRavixAndWaitForTheHub(ravix, world);
+  if (HasFatalFailure()) return;
+
+  const auto told = [&](const QString& text) {
+    for (const QString& line : world.logText().split(QLatin1Char('\n'))) {
+      if (line.contains(QStringLiteral("Tray message")) && line.contains(text)) return true;
+    }
+    return false;
+  };
+  // Each press saves the click method at once; the change is told (in a verbose log, as it
+  // reports nothing wrong).
+  const auto clickMethodChanges = [&] {
+    return world.logText().count(QStringLiteral("Click Method changed to"));
+  };
+  const auto pressAndWaitForTheChange = [&](const char* when) {
+    const int before = clickMethodChanges();
+    testing::pressHotKey(kToggleHotKey);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(pollUntil([&] { return clickMethodChanges() > before; }, 30s))
+        << "waited 30 s for the hot key to change the click method " << when
+        << "; Ravix still runs: " << ravix.isRunning() << "\n"
+        << world.logText().toStdString();
+  };
+
+  // A link to a file outside the data folder.
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString target = outside.filePath(QStringLiteral("notes.txt"));
+  const QByteArray targetText = "a person's own notes, not settings\n";
+  ASSERT_TRUE(writeFile(target, targetText));
+  ASSERT_TRUE(QFile::remove(profile));
+  ASSERT_TRUE(QFile::link(target, profile));
+  pressAndWaitForTheChange("with a link in place of the profile");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(contentsOf(target), targetText) << "a setting was written through the link";
+  EXPECT_FALSE(QFileInfo(profile).isSymLink());
+  EXPECT_TRUE(pollUntil(
+      [&] { return told(QStringLiteral("%1 was a link to %2").arg(profile, target)); }, 30s))
+      << "waited 30 s for the person to be told of the link\n"
+      << world.logText().toStdString();
+
+  // A FIFO: opening it to read would wait for a writer for ever. Put there once the writes the
+  // last press made have ended (the profile has stayed the same for two seconds), so that none of
+  // them replaces it with a file of its own first.
+  QString lastState;
+  int unchanged = 0;
+  ASSERT_TRUE(pollUntil(
+      [&] {
+        const QFileInfo info(profile);
+        const QString state = QStringLiteral("%1 %2 %3")
+                                  .arg(info.exists())
+                                  .arg(info.size())
+                                  .arg(info.lastModified().toMSecsSinceEpoch());
+        unchanged = state == lastState ? unchanged + 1 : 0;
+        lastState = state;
+        return unchanged >= 10;
+      },
+      30s, 200ms))
+      << "waited 30 s for the profile to stay the same for two seconds";
+  QFile::remove(profile);
+  ASSERT_TRUE(makeFifo(profile));
+  pressAndWaitForTheChange("with a FIFO in place of the profile");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(QFileInfo(profile).isFile()) << "the FIFO is still where the profile goes";
+  EXPECT_TRUE(pollUntil(
+      [&] {
+        return told(QStringLiteral("%1 was not a settings file (it was a FIFO)").arg(profile));
+      },
+      30s))
+      << "waited 30 s for the person to be told of the FIFO\n"
+      << world.logText().toStdString();
+
+  kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
+  EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for Ravix to end on SIGTERM";
 }
 
 }  // namespace

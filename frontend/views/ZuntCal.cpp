@@ -27,6 +27,7 @@
 #include "ProgramSounds.h"
 #include "ScreenChoice.h"
 #include "ScreenRect.h"
+#include "SettingsCommit.h"
 #include "SettingsReader.h"
 #include "Sondrel2Thread.h"
 #include "ZuntCalDevice.h"
@@ -269,6 +270,7 @@ void ZuntCal::readSettings() {
   pointCount_ = calibrationPointCount(type);
   settings.setValue(QStringLiteral("Calibration/type"), type);
   settings.setValue(QStringLiteral("Calibration/targetTime"), targetTime);
+  commitSettings(settings);
 }
 
 void ZuntCal::useBuiltInTarget() {

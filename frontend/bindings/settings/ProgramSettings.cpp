@@ -1,8 +1,14 @@
 // The front end's settings paths.
 #include "ProgramSettings.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QRecursiveMutex>
+#include <vector>
 
 #include "LegacyIniText.h"
 #include "ProfileName.h"
@@ -32,7 +38,58 @@ void prepareSettingsFile(const QString& file) {
   setAsideUnreadableSettings(file);
 }
 
+// A path QSettings opens by default: a settings file it reads and writes, that file's lock, or an
+// organisation-wide fallback it only reads.
+struct PathInUse {
+  enum class Role { Written, Lock, Fallback };
+  QString settingsFile;  // the file read or written (the lock's file for a lock)
+  QByteArray path;       // the path checked, encoded
+  Role role;
+};
+
+// Recursive: what a check logs or announces must not wait for the check it is part of.
+QRecursiveMutex pathsInUseMutex;
+std::vector<PathInUse> pathsInUse;  // guarded by pathsInUseMutex
+
+// Records the paths a default-constructed QSettings opens with the profile file `profileFile`.
+void recordPathsInUse(const QString& profileFile) {
+  using Role = PathInUse::Role;
+  std::vector<PathInUse> paths;
+  for (const QString& file : {profileFile, systemSettingsFile()}) {
+    paths.push_back({file, QFile::encodeName(file), Role::Written});
+    paths.push_back({file, QFile::encodeName(settingsLockPath(file)), Role::Lock});
+    const QString fallback = organisationFallbackFile(file);
+    paths.push_back({fallback, QFile::encodeName(fallback), Role::Fallback});
+  }
+  const QMutexLocker lock(&pathsInUseMutex);
+  pathsInUse = std::move(paths);
+}
+
+bool isRegularFileOrMissing(const QByteArray& path) {
+  struct stat info {};
+  return ::lstat(path.constData(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
 }  // namespace
+
+void clearSettingsFilesInUse() {
+  // One thread at a time: two that found the same FIFO would both try to move it.
+  const QMutexLocker lock(&pathsInUseMutex);
+  for (const PathInUse& inUse : pathsInUse) {
+    if (isRegularFileOrMissing(inUse.path)) continue;
+    switch (inUse.role) {
+      case PathInUse::Role::Written:
+        clearSettingsFilePath(inUse.settingsFile, SettingsFileUse::Written);
+        break;
+      case PathInUse::Role::Lock:
+        clearSettingsLockPath(inUse.settingsFile);
+        break;
+      case PathInUse::Role::Fallback:
+        clearSettingsFilePath(inUse.settingsFile, SettingsFileUse::Read);
+        break;
+    }
+  }
+}
 
 QString profilesFolder() { return ravixCommonDataFolder(); }
 
@@ -66,6 +123,7 @@ void pointSettingsAtProfile(const QString& name) {
   clearSettingsLockPath(profileSettingsFile(name));
   convertLegacySettingsFile(profileSettingsFile(name));
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profileFolder(name));
+  recordPathsInUse(profileSettingsFile(name));
 }
 
 QString setSettingsPaths() {

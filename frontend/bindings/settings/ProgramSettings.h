@@ -41,6 +41,18 @@ QString currentProfileName();
 // making its settings file's lock path usable and converting its lines in the Windows code page.
 void pointSettingsAtProfile(const QString& name);
 
+// Makes the settings files a default-constructed QSettings opens now (the current profile's file
+// and the organisation-wide file, each with its organisation-wide fallback, and the two files'
+// locks) safe to open, as they were made at start: what is not a regular file there is moved
+// aside and the person told, and a link where a file is written is replaced by a copy
+// (SettingsFilePath, SettingsLockPath). QSettings opens them with blocking calls on whichever
+// thread asks, and reads them again whenever they have changed: a FIFO that another program puts
+// there while Ravix runs would otherwise hold that thread for good, and a link would be written
+// through. Costs a few lstat calls when nothing is in the way; does nothing before
+// setSettingsPaths. The application calls it before each event that may read or write settings
+// (RavixApplication::notify). Any thread.
+void clearSettingsFilesInUse();
+
 // The folder that holds the profile folders ("Morvane/Ravix" below the common data root).
 QString profilesFolder();
 

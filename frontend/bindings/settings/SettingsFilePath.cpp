@@ -48,6 +48,7 @@ std::optional<SettingsPathInTheWay> clearSettingsFilePath(const QString& file,
                                    "a copy of that file, so its settings are never "
                                    "written elsewhere")
                                    .arg(file, target);
+      reportLinkReplacedByCopy(file, target);
       return std::nullopt;
     }
     qCritical().noquote() << QStringLiteral(
@@ -55,7 +56,7 @@ std::optional<SettingsPathInTheWay> clearSettingsFilePath(const QString& file,
                                  "be copied in its place")
                                  .arg(file, target);
   }
-  return moveSettingsPathAside({file, file, what, QString(), QString()});
+  return moveSettingsPathAside({file, file, what, QString(), QString(), QString()});
 }
 
 QString organisationFallbackFile(const QString& file) {

@@ -1,7 +1,12 @@
 // Moving aside and remembering what stood in the way of a settings file or its lock.
 #include "SettingsInTheWay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDebug>
+#include <QFile>
 #include <QMutex>
 #include <utility>
 
@@ -21,12 +26,24 @@ QString placeText(const SettingsPathInTheWay& found) {
              : QStringLiteral("where the settings file %1 goes").arg(found.settingsFile);
 }
 
+// A thread of this program that began to open the FIFO now at `path` before it was moved waits in
+// open() for a writer for ever (and holds QSettings' lock on the file meanwhile): a writer that
+// opens and closes it at once lets it go, reading nothing. Nothing happens when no one reads it.
+void releaseFifoReaders(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info {};
+  if (::lstat(name.constData(), &info) != 0 || !S_ISFIFO(info.st_mode)) return;
+  const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) ::close(fd);
+}
+
 }  // namespace
 
 SettingsPathInTheWay moveSettingsPathAside(SettingsPathInTheWay found) {
   const MovedAside moved = movePathAside(found.blockedPath);
   found.movedTo = moved.movedTo;
   found.error = moved.error;
+  if (!found.movedTo.isEmpty()) releaseFifoReaders(found.movedTo);
   if (!found.movedTo.isEmpty()) {
     qCritical().noquote() << QStringLiteral(
                                  "  Something that is not a settings file (%1) is %2: "
@@ -45,6 +62,16 @@ SettingsPathInTheWay moveSettingsPathAside(SettingsPathInTheWay found) {
   }
   emit SettingsWriteReports::instance().settingsPathInTheWay(found.settingsFile);
   return found;
+}
+
+void reportLinkReplacedByCopy(const QString& settingsFile, const QString& target) {
+  SettingsPathInTheWay found{settingsFile, settingsFile, QStringLiteral("a link to a file"),
+                             QString(),    QString(),    target};
+  {
+    QMutexLocker lock(&inTheWayMutex);
+    inTheWayList.append(found);
+  }
+  emit SettingsWriteReports::instance().settingsPathInTheWay(settingsFile);
 }
 
 QList<SettingsPathInTheWay> takeSettingsPathsInTheWay() {

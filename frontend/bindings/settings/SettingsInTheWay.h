@@ -16,13 +16,21 @@ struct SettingsPathInTheWay {
   QString what;         // what was there: "a FIFO", "a folder", "a link to nothing", ...
   QString movedTo;      // where it is kept now; empty when it could not be moved (see `error`)
   QString error;        // why it could not be moved
+  // Set when a link stood at settingsFile and was replaced by a copy of the file it named (this
+  // one), which was left as it was: nothing was moved aside then.
+  QString copiedFrom;
   bool isLock() const { return blockedPath != settingsFile; }
 };
 
 // Moves what is at `found.blockedPath` aside, fills movedTo or error, logs it at critical level,
+// lets go a thread of the program that was waiting to open a FIFO moved aside,
 // remembers it for takeSettingsPathsInTheWay and announces it through
 // SettingsWriteReports::settingsPathInTheWay. Returns the completed record.
 SettingsPathInTheWay moveSettingsPathAside(SettingsPathInTheWay found);
+
+// Remembers and announces, as moveSettingsPathAside does, that the link at `settingsFile` was
+// replaced by a copy of `target`, the file it named.
+void reportLinkReplacedByCopy(const QString& settingsFile, const QString& target);
 
 // What was found in the way since the last call, in order, and forgets it.
 QList<SettingsPathInTheWay> takeSettingsPathsInTheWay();

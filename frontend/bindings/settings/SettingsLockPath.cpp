@@ -24,7 +24,7 @@ std::optional<SettingsPathInTheWay> clearSettingsLockPath(const QString& setting
   if (settingsFile.isEmpty() || !settingsLockBlocked(settingsFile)) return std::nullopt;
   const QString lock = settingsLockPath(settingsFile);
   return moveSettingsPathAside(
-      {settingsFile, lock, notARegularFileText(lock), QString(), QString()});
+      {settingsFile, lock, notARegularFileText(lock), QString(), QString(), QString()});
 }
 
 }  // namespace ravix
