@@ -1,16 +1,19 @@
 // The left hot spot over the person's program on a desktop without a compositing manager (these
 // displays have none, nor have many real desktops): the person sees its shape and their program
 // around it, never a black block over both, before and after they open its toolbar by looking
-// beyond the screen's edge.
+// beyond the screen's edge. Another program's close request to the hot spots leaves them in place,
+// and a look beyond the edge still opens the toolbar.
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "GazeJourney.h"
 #include "JourneyStep.h"
 #include "ScreenColours.h"
+#include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
 
@@ -112,6 +115,38 @@ TEST_F(GazeJourney, WithoutACompositorTheLeftHotSpotShowsOnlyItsShapeOverTheProg
       {"the left toolbar to slide out", [&] { return !person().toolbarNowOf("RIGHT_CLICK"); }},
       15s));
   seenRight("after its toolbar slid out");
+}
+
+TEST_F(GazeJourney, AnotherProgramsCloseRequestLeavesTheHotSpotsAndTheToolbarStillOpens) {
+  ASSERT_NO_FATAL_FAILURE(begin("hot-spot-close", JourneySetup{}));
+  // This test's own X connection is the other program: it asks every hot spot to close, as any
+  // client may, straight to the window (WM_DELETE_WINDOW).
+  platform::X11Display other;
+  ASSERT_TRUE(other.isOpen());
+  std::vector<platform::WindowId> spots;
+  for (const platform::WindowId window : platform::topLevelWindows(other)) {
+    const auto placement = platform::windowPlacement(other, window);
+    if (placement && placement->viewable &&
+        platform::windowTitle(other, window) == "Ravix hot spot") {
+      spots.push_back(window);
+    }
+  }
+  ASSERT_EQ(spots.size(), 2u) << "the shipped layout has two hot spots" << journal();
+  for (const platform::WindowId spot : spots) {
+    ASSERT_EQ(platform::sendDeleteWindowMessage(other, spot), platform::X11Result::Ok);
+  }
+  const auto refusals = [&] {
+    return ravix().logText().count(QStringLiteral("Another program asked the window"));
+  };
+  ASSERT_TRUE(eyesim::journey::pollUntil([&] { return refusals() >= 2; }, 20s, 100ms))
+      << "waited 20 s for Ravix to refuse both close requests; it refused " << refusals()
+      << journal();
+  for (const platform::WindowId spot : spots) {
+    const auto placement = platform::windowPlacement(other, spot);
+    EXPECT_TRUE(placement && placement->viewable) << "a hot spot went" << journal();
+  }
+
+  ASSERT_STEP(person().openToolbarOf("RIGHT_CLICK"));
 }
 
 }  // namespace

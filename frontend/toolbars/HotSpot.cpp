@@ -333,4 +333,8 @@ void HotSpot::showEvent(QShowEvent*) {
 
 void HotSpot::hideEvent(QHideEvent*) { formCheck_->stop(); }
 
+void HotSpot::closeEvent(QCloseEvent* event) {
+  if (!refuseOutsideClose(*this, *event)) QWidget::closeEvent(event);
+}
+
 }  // namespace ravix

@@ -163,6 +163,8 @@ class HotSpot : public QWidget {
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // Refuses a close request from another program (refuseOutsideClose).
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   static constexpr double kUnset = -1000.0;

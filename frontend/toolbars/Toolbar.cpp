@@ -562,6 +562,10 @@ void Toolbar::showEvent(QShowEvent* event) {
   event->accept();
 }
 
+void Toolbar::closeEvent(QCloseEvent* event) {
+  if (!refuseOutsideClose(*this, *event)) QWidget::closeEvent(event);
+}
+
 void Toolbar::hideEvent(QHideEvent* event) {
   if (locked_ && !hidingPastLock_) {
     event->ignore();

@@ -195,6 +195,8 @@ class Toolbar : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // Refuses a close request from another program (refuseOutsideClose).
+  void closeEvent(QCloseEvent* event) override;
   // While clicks are held, the pointer clicks on this window near the held point only look.
   bool eventFilter(QObject* watched, QEvent* event) override;
 

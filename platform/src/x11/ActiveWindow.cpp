@@ -68,6 +68,12 @@ X11Result requestWindowClose(X11Display& display, WindowId window) {
     const bool sent = sendToWindowManager(display, window, closeAtom, {CurrentTime, kSourceUser});
     return sent ? X11Result::Ok : X11Result::NoSuchWindow;
   }
+  return sendDeleteWindowMessage(display, window);
+}
+
+X11Result sendDeleteWindowMessage(X11Display& display, WindowId window) {
+  if (!display.isOpen()) return X11Result::NoDisplay;
+  if (window == kNoWindow) return X11Result::NoSuchWindow;
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;

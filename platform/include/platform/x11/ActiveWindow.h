@@ -33,4 +33,9 @@ X11Result activateWindow(X11Display& display, WindowId window);
 // Refused (the desktop, a panel or the root), Failed (the message could not be sent).
 X11Result requestWindowClose(X11Display& display, WindowId window);
 
+// Sends the WM_DELETE_WINDOW protocol message straight to `window`, as any X client can, without
+// the window manager and without regard to the window's type. Results: Ok (sent), NoDisplay,
+// NoSuchWindow, Failed (the message could not be sent).
+X11Result sendDeleteWindowMessage(X11Display& display, WindowId window);
+
 }  // namespace platform
