@@ -1,6 +1,7 @@
 // The shared block is its user's own: two local users each run the suite with their own block,
-// and a block that another user put under this user's name (open to all, or private to them) is
-// refused with a message, never read, written or used, by the tracker and clients alike.
+// and, where the objects fall back to /dev/shm, a block that another user put under this user's
+// name (open to all, or private to them) is refused with a message, never read, written or
+// used, by the tracker and clients alike.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -16,6 +17,7 @@
 #include "OtherUserProcess.h"
 #include "PeerProcess.h"
 #include "SharedBlock.h"
+#include "SharedMemoryFallback.h"
 #include "platform/IpcName.h"
 
 namespace {
@@ -63,6 +65,8 @@ TEST_F(BlockOwnerTest, TwoUsersEachHaveTheirOwnBlock) {
 
 TEST_F(BlockOwnerTest, ABlockAnotherUserPutUnderThisUsersNameIsRefusedWithAMessage) {
   if (!OtherUserProcess::canSwitchUser()) GTEST_SKIP() << "needs root to act as another user";
+  const platform::testing::SharedMemoryFallback fallback;
+  if (!fallback.inEffect()) GTEST_SKIP() << "this user's objects live in /run/user";
   for (const mode_t mode : {0666, 0600}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
     // A fresh set of names for each case.

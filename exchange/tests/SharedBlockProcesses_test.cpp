@@ -591,7 +591,7 @@ TEST_F(SharedBlockProcessesTest, AProgramEndsCleanlyWhileItsThreadsStillCallTheL
   ASSERT_TRUE(watcher.exit());
   // The last program to end takes the names of the block and its objects with it.
   std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
+  for (const auto& entry : std::filesystem::directory_iterator(platform::ipcObjectFolder())) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with(prefix_)) left.push_back(name);
   }

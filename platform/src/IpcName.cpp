@@ -1,9 +1,11 @@
 // Builds the shared-memory names of the named sections and kernel objects from the run's prefix,
-// the object's kind, the user and the object's name.
+// the object's kind, the user and the object's name, and finds the user's folder for them.
 #include "platform/IpcName.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace platform {
@@ -44,7 +46,35 @@ std::string_view kindTag(IpcKind kind) {
   return "unk~";
 }
 
+// A folder of the effective user that nobody else may enter or change. `followLink` is for the
+// run-time folder itself, which the system may give as a link; the subfolder must be real.
+bool isPrivateFolder(const std::filesystem::path& folder, bool followLink) {
+  struct stat info {};
+  const int result = followLink ? stat(folder.c_str(), &info) : lstat(folder.c_str(), &info);
+  return result == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+         (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// The object subfolder of `runtimeFolder`, made when missing; empty when either is not private.
+std::filesystem::path privateObjectFolder(const std::filesystem::path& runtimeFolder) {
+  if (!runtimeFolder.is_absolute() || !isPrivateFolder(runtimeFolder, true)) return {};
+  const std::filesystem::path folder = runtimeFolder / kIpcObjectSubfolder;
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  return isPrivateFolder(folder, false) ? folder : std::filesystem::path();
+}
+
 }  // namespace
+
+std::filesystem::path ipcObjectFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] != '\0') {
+    if (auto folder = privateObjectFolder(runtime); !folder.empty()) return folder;
+  }
+  const std::filesystem::path sessionFolder =
+      std::filesystem::path("/run/user") / std::to_string(geteuid());
+  if (auto folder = privateObjectFolder(sessionFolder); !folder.empty()) return folder;
+  return kSharedMemoryFolder;
+}
 
 std::optional<std::string> ipcName(IpcKind kind, std::string_view name) {
   if (name.empty()) return std::nullopt;

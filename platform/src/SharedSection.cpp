@@ -38,9 +38,6 @@ static_assert(offsetof(ObjectHeader, dataBytes) == 8);
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 constexpr std::uint32_t kReadyMagic = 0x4D565331;  // "MVS1"
 
-// Where the system keeps the objects that shm_open names.
-constexpr const char* kShmDirectory = "/dev/shm";
-
 // A crashed creator or a concurrent last close makes an attempt start over; this bounds how
 // often before giving up.
 constexpr int kMaxAttempts = 200;
@@ -96,15 +93,14 @@ bool lockObject(int fd, short type, bool wait) {
   }
 }
 
-// True when `posixName` still names the object open on `fd`: a last handle elsewhere may have
+// True when `path` still names the object open on `fd`: a last handle elsewhere may have
 // removed the name (and someone may have created a new object under it) between our open and
 // our lock.
-bool nameStillRefersTo(int fd, const std::string& posixName) {
+bool nameStillRefersTo(int fd, const std::string& path) {
   struct stat opened {};
   struct stat named {};
   if (fstat(fd, &opened) != 0) return false;
-  const std::string path = kShmDirectory + posixName;
-  if (stat(path.c_str(), &named) != 0) return false;
+  if (lstat(path.c_str(), &named) != 0) return false;
   return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
@@ -115,20 +111,19 @@ bool isUsersOwn(const struct stat& info) {
   return info.st_uid == geteuid() && (info.st_mode & kOthersBits) == 0;
 }
 
-std::string refusalOf(const std::string& posixName, const struct stat& info) {
+std::string refusalOf(const std::string& path, const struct stat& info) {
   char mode[8];
   std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-  return kShmDirectory + posixName + " belongs to user " + std::to_string(info.st_uid) + " (mode " +
-         mode + "), not to user " + std::to_string(geteuid()) + " alone: refused";
+  return path + " belongs to user " + std::to_string(info.st_uid) + " (mode " + mode +
+         "), not to user " + std::to_string(geteuid()) + " alone: refused";
 }
 
-// An open that the system refused (EACCES): when the name holds another user's object, the
-// refusal says so; otherwise it is a plain failure.
-std::string refusalOfUnopened(const std::string& posixName) {
+// An open that the system refused (EACCES, or a link in the name's place): when the name holds
+// another user's object, the refusal says so; otherwise it is a plain failure.
+std::string refusalOfUnopened(const std::string& path) {
   struct stat info {};
-  const std::string path = kShmDirectory + posixName;
   if (lstat(path.c_str(), &info) != 0 || isUsersOwn(info)) return {};
-  return refusalOf(posixName, info);
+  return refusalOf(path, info);
 }
 
 void backOff(int attempt) {
@@ -152,11 +147,13 @@ SharedSection SharedSection::openExisting(std::string_view name, std::size_t siz
 SharedSection SharedSection::open(IpcKind kind, std::string_view name, std::size_t sizeBytes,
                                   OpenMode mode, Initialiser initialise, const void* context) {
   SharedSection section;
-  std::optional<std::string> posixName = ipcName(kind, name);
+  const std::optional<std::string> posixName = ipcName(kind, name);
   if (!posixName) {
     section.status_ = OpenStatus::InvalidName;
     return section;
   }
+  // The object's file: the same folder as every other process of the user (IpcName.h).
+  const std::string path = ipcObjectFolder().string() + *posixName;
   constexpr std::size_t kMaxBytes =
       static_cast<std::size_t>(std::numeric_limits<off_t>::max()) - kHeaderBytes;
   if (sizeBytes == 0 || sizeBytes > kMaxBytes) return section;
@@ -165,12 +162,14 @@ SharedSection SharedSection::open(IpcKind kind, std::string_view name, std::size
 
   // One attempt: open, lock, check the name, then either start the object or join it.
   auto attempt = [&]() -> Step {
-    Fd fd(shm_open(posixName->c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600));
+    // As shm_open opens, never following a link in the name's place.
+    Fd fd(::open(path.c_str(),
+                 O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT : 0), 0600));
     if (fd.get() < 0) {
       const int error = errno;
       if (error == EINTR) return Step::Retry;
       if (error == EACCES || error == ELOOP) {
-        section.refusal_ = refusalOfUnopened(*posixName);
+        section.refusal_ = refusalOfUnopened(path);
         if (!section.refusal_.empty()) {
           section.status_ = OpenStatus::ForeignOwner;
           return Step::Done;
@@ -185,26 +184,28 @@ SharedSection SharedSection::open(IpcKind kind, std::string_view name, std::size
     if (fstat(fd.get(), &owner) != 0) return Step::Done;
     if (!isUsersOwn(owner)) {
       section.status_ = OpenStatus::ForeignOwner;
-      section.refusal_ = refusalOf(*posixName, owner);
+      section.refusal_ = refusalOf(path, owner);
       return Step::Done;
     }
+    // Only a plain file can be the memory of an object (not a FIFO, a device or a folder).
+    if (!S_ISREG(owner.st_mode)) return Step::Done;
 
     if (lockObject(fd.get(), F_WRLCK, false)) {
       // Nobody else holds the object: whatever it holds is left over from users who are gone.
-      if (!nameStillRefersTo(fd.get(), *posixName)) return Step::Retry;
+      if (!nameStillRefersTo(fd.get(), path)) return Step::Retry;
       if (!create) {
-        shm_unlink(posixName->c_str());
+        unlink(path.c_str());
         section.status_ = OpenStatus::NotFound;
         return Step::Done;
       }
       if (ftruncate(fd.get(), 0) != 0 ||
           ftruncate(fd.get(), static_cast<off_t>(mappingBytes)) != 0) {
-        shm_unlink(posixName->c_str());
+        unlink(path.c_str());
         return Step::Done;
       }
       Mapping mapping = mapShared(fd.get(), mappingBytes);
       if (mapping.get() == nullptr) {
-        shm_unlink(posixName->c_str());
+        unlink(path.c_str());
         return Step::Done;
       }
       auto* header = static_cast<ObjectHeader*>(mapping.get());
@@ -212,13 +213,13 @@ SharedSection SharedSection::open(IpcKind kind, std::string_view name, std::size
       header->kind = static_cast<std::uint32_t>(kind);
       header->dataBytes = sizeBytes;
       if (initialise != nullptr && !initialise(data, sizeBytes, context)) {
-        shm_unlink(posixName->c_str());
+        unlink(path.c_str());
         return Step::Done;
       }
       header->readyMagic.store(kReadyMagic, std::memory_order_release);
       // Converting the exclusive lock to a shared one lets the waiting openers in.
       if (!lockObject(fd.get(), F_RDLCK, false)) {
-        shm_unlink(posixName->c_str());
+        unlink(path.c_str());
         return Step::Done;
       }
       section.status_ = OpenStatus::Created;
@@ -233,7 +234,7 @@ SharedSection SharedSection::open(IpcKind kind, std::string_view name, std::size
 
     // Others hold the object; this waits only while a creator is still setting it up.
     if (!lockObject(fd.get(), F_RDLCK, true)) return Step::Done;
-    if (!nameStillRefersTo(fd.get(), *posixName)) return Step::Retry;
+    if (!nameStillRefersTo(fd.get(), path)) return Step::Retry;
     struct stat info {};
     if (fstat(fd.get(), &info) != 0) return Step::Done;
     if (static_cast<std::size_t>(info.st_size) < kHeaderBytes) return Step::Retry;
@@ -261,7 +262,7 @@ SharedSection SharedSection::open(IpcKind kind, std::string_view name, std::size
     backOff(i);
   }
   if (section.isValid()) {
-    section.posixName_ = std::move(*posixName);
+    section.path_ = path;
     section.openerPid_ = getpid();
   }
   return section;
@@ -274,7 +275,7 @@ SharedSection::SharedSection(SharedSection&& other) noexcept
       mappingBytes_(std::exchange(other.mappingBytes_, 0)),
       data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      posixName_(std::move(other.posixName_)),
+      path_(std::move(other.path_)),
       refusal_(std::move(other.refusal_)),
       openerPid_(std::exchange(other.openerPid_, 0)) {
   other.status_ = OpenStatus::Failed;
@@ -289,7 +290,7 @@ SharedSection& SharedSection::operator=(SharedSection&& other) noexcept {
     mappingBytes_ = std::exchange(other.mappingBytes_, 0);
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
-    posixName_ = std::move(other.posixName_);
+    path_ = std::move(other.path_);
     refusal_ = std::move(other.refusal_);
     openerPid_ = std::exchange(other.openerPid_, 0);
   }
@@ -312,8 +313,8 @@ void SharedSection::removeNameIfLastUser() {
   // so nobody can join the object in between. A forked child shares the parent's lock and must
   // leave the name alone.
   if (fd_ >= 0 && openerPid_ == getpid() && lockObject(fd_, F_WRLCK, false) &&
-      nameStillRefersTo(fd_, posixName_)) {
-    shm_unlink(posixName_.c_str());
+      nameStillRefersTo(fd_, path_)) {
+    unlink(path_.c_str());
   }
 }
 

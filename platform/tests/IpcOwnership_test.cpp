@@ -1,17 +1,21 @@
-// Named objects are their user's own: another local user who puts an object under this user's
-// name (open to everyone, or private to them) has it refused, never used or changed, and each
-// user's programs keep their own objects under one name.
+// Named objects are their user's own: they live in the user's private run-time folder, where
+// another local user cannot put an object under one of this user's names; where they fall back
+// to /dev/shm, such an object (open to everyone, or private to its user) is refused, never used
+// or changed; and each user's programs keep their own objects under one name.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "IpcTest.h"
 #include "OtherUserProcess.h"
+#include "ScopedEnvironment.h"
+#include "SharedMemoryFallback.h"
 #include "platform/IpcName.h"
 #include "platform/NamedEvent.h"
 #include "platform/NamedMutex.h"
@@ -64,8 +68,10 @@ const ObjectKind kObjectKinds[] = {
      [] { return NamedEvent::openExisting("block").status(); }},
 };
 
-TEST_F(IpcOwnershipTest, AnObjectThatIsNotTheUsersOwnIsRefusedAndLeftAsItIs) {
+TEST_F(IpcOwnershipTest, InSharedMemoryAnObjectThatIsNotTheUsersOwnIsRefusedAndLeftAsItIs) {
   if (!OtherUserProcess::canSwitchUser()) GTEST_SKIP() << "needs root to act as another user";
+  const SharedMemoryFallback fallback;
+  if (!fallback.inEffect()) GTEST_SKIP() << "this user's objects live in /run/user";
   struct Planter {
     const char* who;
     bool otherUser;
@@ -107,6 +113,80 @@ TEST_F(IpcOwnershipTest, AnObjectThatIsNotTheUsersOwnIsRefusedAndLeftAsItIs) {
       unlink(path.c_str());
     }
   }
+}
+
+// With a run-time folder of the user's own, the other user can put nothing under this user's
+// names: neither in /dev/shm, where the objects no longer are, nor in the folder, which is
+// closed to them. Every object is made, owner-only, inside it.
+TEST_F(IpcOwnershipTest, AnotherUserCannotOccupyANameInTheUsersRunTimeFolder) {
+  if (!OtherUserProcess::canSwitchUser()) GTEST_SKIP() << "needs root to act as another user";
+  char runtimeTemplate[] = "/tmp/morvane-runtime-XXXXXX";
+  ASSERT_NE(mkdtemp(runtimeTemplate), nullptr);
+  const std::filesystem::path runtime = runtimeTemplate;
+  ScopedEnvironment environment;
+  environment.set("XDG_RUNTIME_DIR", runtime.c_str());
+  const std::filesystem::path folder = ipcObjectFolder();
+  ASSERT_EQ(folder, runtime / kIpcObjectSubfolder);
+  struct stat folderInfo {};
+  ASSERT_EQ(lstat(folder.c_str(), &folderInfo), 0);
+  EXPECT_EQ(folderInfo.st_mode & 07777, 0700u);
+
+  for (const ObjectKind& kind : kObjectKinds) {
+    SCOPED_TRACE(kind.name);
+    const std::string posixName = ipcName(kind.kind, "block").value();
+    const std::string inFolder = (folder / posixName.substr(1)).string();
+    OtherUserProcess planter([&] {
+      std::string answer = plantObject(posixName, 0600);
+      const int fd = open(inFolder.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+      answer += fd >= 0 ? ", planted in the folder" : ", not in the folder";
+      if (fd >= 0) close(fd);
+      return answer;
+    });
+    ASSERT_EQ(planter.answer(), "ok, not in the folder");
+
+    const auto [status, refusal] = kind.createOrOpen();
+    EXPECT_STREQ(toString(status), "Created") << refusal;
+    // The object behind every kind, held while its file is looked at.
+    const SharedSection held =
+        SharedSection::open(kind.kind, "block", 4096, SharedSection::OpenMode::CreateOrOpen);
+    ASSERT_STREQ(toString(held.status()), "Created") << held.refusal();
+    struct stat info {};
+    ASSERT_EQ(lstat(inFolder.c_str(), &info), 0) << "no object in " << folder;
+    EXPECT_EQ(info.st_uid, geteuid());
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    unlink((kSharedMemoryFolder + posixName).c_str());
+  }
+  std::error_code error;
+  std::filesystem::remove_all(runtime, error);
+}
+
+// A run-time folder that is not the user's alone (the variable pointing at a folder others may
+// enter, or at a file) is not used: every process of the user falls back alike.
+TEST_F(IpcOwnershipTest, ARunTimeFolderOthersMayEnterIsNotUsed) {
+  char runtimeTemplate[] = "/tmp/morvane-runtime-XXXXXX";
+  ASSERT_NE(mkdtemp(runtimeTemplate), nullptr);
+  const std::filesystem::path runtime = runtimeTemplate;
+  ScopedEnvironment environment;
+  environment.set("XDG_RUNTIME_DIR", nullptr);
+  const std::filesystem::path fallback = ipcObjectFolder();
+  struct Case {
+    const char* what;
+    std::filesystem::path variable;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"a folder open to its group", runtime, 0750},
+      {"a folder open to all", runtime, 0777},
+      {"a relative path", "relative", 0700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(chmod(runtime.c_str(), c.mode), 0);
+    environment.set("XDG_RUNTIME_DIR", c.variable.c_str());
+    EXPECT_EQ(ipcObjectFolder(), fallback);
+  }
+  std::error_code error;
+  std::filesystem::remove_all(runtime, error);
 }
 
 TEST_F(IpcOwnershipTest, TwoUsersEachHaveTheirOwnObjectsUnderOneName) {

@@ -36,9 +36,12 @@ class IpcTest : public ::testing::Test {
   void TearDown() override {
     unsetenv(kIpcPrefixVariable);
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
-      if (entry.path().filename().string().starts_with(prefix_)) {
-        std::filesystem::remove(entry.path(), error);
+    for (const std::filesystem::path& folder :
+         {ipcObjectFolder(), std::filesystem::path("/dev/shm")}) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().filename().string().starts_with(prefix_)) {
+          std::filesystem::remove(entry.path(), error);
+        }
       }
     }
   }

@@ -128,7 +128,8 @@ TEST_F(SharedSectionTest, ProcessesOpeningAndClosingAtOnceNeverHoldTwoDifferentS
 // after that holder has gone starts afresh.
 TEST_F(SharedSectionTest, AnObjectWhoseCreatorDiedHalfWayIsNeverJoined) {
   const std::string posixName = ipcName(IpcKind::Section, "block").value();
-  const int halfMade = shm_open(posixName.c_str(), O_RDWR | O_CREAT, 0600);
+  const std::string path = ipcObjectFolder().string() + posixName;
+  const int halfMade = open(path.c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_GE(halfMade, 0);
   ASSERT_EQ(ftruncate(halfMade, 64 + kSizeBytes), 0);
   // The 64-byte header as a creator writes it before its ready mark: kind and size, no mark.

@@ -8,11 +8,12 @@
 // the object and reports Created. The last handle to close removes the name. A section that a
 // crashed process left behind is therefore never taken for a live one.
 //
-// Ownership: objects are made owner-only (mode 0600) under names that carry the user
-// (IpcName.h). An object found under such a name that belongs to another user, or that other
-// users may open, is refused with status ForeignOwner and never mapped, locked, resized or
-// removed: another local user can neither read nor change this user's objects, nor make this
-// user's writes vanish into an object of theirs. refusal() then says whose object it is.
+// Ownership: objects are made owner-only (mode 0600) under names that carry the user, in the
+// user's private folder (ipcObjectFolder(), IpcName.h), where no other user can put one. Where
+// that folder is the shared /dev/shm, an object found under such a name that belongs to another
+// user, or that other users may open, is refused with status ForeignOwner and never mapped, locked,
+// resized or removed: another local user can neither read nor change this user's objects, nor make
+// this user's writes vanish into an object of theirs. refusal() then says whose object it is.
 //
 // Threads: a handle may be used and destroyed on any thread; the memory itself has no guard
 // (use a NamedMutex). A forked child inherits the mapping but never removes the name.
@@ -94,7 +95,7 @@ class SharedSection {
   std::size_t mappingBytes_ = 0;
   std::byte* data_ = nullptr;
   std::size_t size_ = 0;
-  std::string posixName_;
+  std::string path_;  // The object's file (IpcName.h).
   std::string refusal_;
   int openerPid_ = 0;  // A forked child never removes the name on the parent's behalf.
 };

@@ -48,6 +48,7 @@
 #include "VersionStrings.h"
 #include "WindowStack.h"
 #include "platform/DataFolders.h"
+#include "platform/NamedMutex.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/TerminationSignals.h"
 #include "platform/x11/WindowMessageFilter.h"
@@ -58,6 +59,12 @@ namespace vistrel {
 namespace {
 
 std::int32_t CameraFrameCounter() { return ProcessVideoCap().frameCounter(); }
+
+// The exchange library's tracker mark: the named mutex the running tracker holds.
+constexpr const char* kTrackerMarkName = "{Sondrel}-{Morvane}";
+
+// The exit code of a start that another user's object under the tracker mark's name stopped.
+constexpr int kExitNameOfAnotherUser = 11;
 
 // Shows a message before a start-up failure ends the program, unless hidden.
 void ShowStartupError(bool hidden, const std::string& text) {
@@ -193,6 +200,22 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
 
 bool CEyeTrackerApp::RefuseSecondCopy() {
   if (CreateNamedMutex()) return false;
+  // Not another tracker but another user's object under the mark's name (where the objects
+  // lie in /dev/shm, which anyone may write): nothing would start, so the person is told whose
+  // object stands in the way rather than left without a word.
+  const platform::NamedMutex mark = platform::NamedMutex::openExisting(kTrackerMarkName);
+  if (mark.status() == platform::OpenStatus::ForeignOwner) {
+    LogMessage("First Line");  // starts the session, as every start does
+    LogMessage("**** Vistrel cannot start: its tracker mark is another user's object: " +
+               mark.refusal());
+    ShowStartupError(false,
+                     "Vistrel cannot start: another user's object has the name that "
+                     "marks the running tracker.\n\n" +
+                         mark.refusal() +
+                         "\n\nAsk that user or the administrator to remove it, then "
+                         "start Vistrel again.");
+    FatalExit(kExitNameOfAnotherUser);
+  }
   platform::X11Display display;
   const platform::WindowId window = platform::findTopLevelWindowByTitle(display, kMainWindowTitle);
   if (window != platform::kNoWindow) platform::activateWindow(display, window);

@@ -104,6 +104,9 @@ class CEyeTrackerApp final : private MainWindowProgram, private PulledOptionsFol
   int OpenFullSizeImage(QWidget* parent, bool live);
 
  private:
+  // True when another tracker runs: it is brought to the front and this copy ends quietly. When
+  // the tracker mark's name holds another user's object instead, the person is told on the
+  // screen and in the log whose object it is, and the program ends with exit code 11.
   bool RefuseSecondCopy();
   void SetDeviceLibraryLogPath();
   void ReadStartupFileAndLanguage();

@@ -1,7 +1,7 @@
 // The program Vistrel as a child process, each test with its own data folder and IPC prefix:
 // a start on the simulated camera, the exit codes of start-up failures with their log lines,
-// single instance, another user's shared block, and the fallback from an unusable machine-wide
-// data folder.
+// single instance, another user's objects under the suite's names, and the fallback from an
+// unusable machine-wide data folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -20,6 +20,8 @@
 #include "ChildProcess.h"
 #include "OtherUserProcess.h"
 #include "PrivateXServer.h"
+#include "ScopedEnvironment.h"
+#include "SharedMemoryFallback.h"
 #include "StartupFile.h"
 #include "TempDataFolder.h"
 #include "TestWindow.h"
@@ -173,23 +175,31 @@ TEST_F(VistrelTest, ASecondCopyEndsAtOnceAndBringsTheFirstToTheFront) {
   EXPECT_EQ(log.find("Start of new session"), log.rfind("Start of new session"));
 }
 
-// Another user of the computer put a block open to everyone under this user's name before the
-// tracker started: the tracker neither joins nor changes it, runs on, and its log says whose it
-// is.
+// Puts, as another user of the computer, an object of `mode` under this user's name of the
+// named object `name` of `kind` in /dev/shm; "ok" or what failed.
+std::string PlantAsOtherUser(platform::IpcKind kind, const char* name, mode_t mode) {
+  const std::string posixName = platform::ipcName(kind, name).value();
+  platform::testing::OtherUserProcess planter([&] {
+    const int fd = shm_open(posixName.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
+    const bool ok = fd >= 0 && fchmod(fd, mode) == 0 && ftruncate(fd, 4096) == 0;
+    if (fd >= 0) close(fd);
+    return std::string(ok ? "ok" : "not planted");
+  });
+  return planter.answer();
+}
+
+// Where the objects fall back to /dev/shm, another user of the computer put a block open to
+// everyone under this user's name before the tracker started: the tracker neither joins nor
+// changes it, runs on, and its log says whose it is.
 TEST_F(VistrelTest, ABlockOfAnotherUserIsRefusedAndTheLogSaysWhoseItIs) {
   if (!platform::testing::OtherUserProcess::canSwitchUser()) {
     GTEST_SKIP() << "needs root to act as another user";
   }
-  const std::string posixName =
-      platform::ipcName(platform::IpcKind::Section, "SondrelAPIDLL").value();
-  const std::string path = "/dev/shm" + posixName;
-  platform::testing::OtherUserProcess planter([&] {
-    const int fd = shm_open(posixName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
-    const bool ok = fd >= 0 && fchmod(fd, 0666) == 0 && ftruncate(fd, 4096) == 0;
-    if (fd >= 0) close(fd);
-    return std::string(ok ? "ok" : "not planted");
-  });
-  ASSERT_EQ(planter.answer(), "ok");
+  const platform::testing::SharedMemoryFallback fallback;
+  if (!fallback.inEffect()) GTEST_SKIP() << "this user's objects live in /run/user";
+  const std::string path =
+      "/dev/shm" + platform::ipcName(platform::IpcKind::Section, "SondrelAPIDLL").value();
+  ASSERT_EQ(PlantAsOtherUser(platform::IpcKind::Section, "SondrelAPIDLL", 0666), "ok");
   PrepareDataFolder(kRowDragonfly2Sxga);
   {
     ChildProcess vistrel(besideThisProgram("Vistrel"), {"-h"});
@@ -201,6 +211,64 @@ TEST_F(VistrelTest, ABlockOfAnotherUserIsRefusedAndTheLogSaysWhoseItIs) {
   struct stat info {};
   EXPECT_EQ(stat(path.c_str(), &info), 0) << "the other user's object was removed";
   EXPECT_EQ(info.st_size, 4096) << "the other user's object was changed";
+  unlink(path.c_str());
+}
+
+// With a run-time folder of the person's own, another user's private object put first under
+// the name of the tracker mark in /dev/shm is in nobody's way: the tracker starts.
+TEST_F(VistrelTest, ATrackerMarkAnotherUserPutInSharedMemoryDoesNotStopTheStart) {
+  if (!platform::testing::OtherUserProcess::canSwitchUser()) {
+    GTEST_SKIP() << "needs root to act as another user";
+  }
+  const std::filesystem::path runtime = folder_ / "runtime";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  platform::testing::ScopedEnvironment environment;
+  environment.set("XDG_RUNTIME_DIR", runtime.c_str());
+  const std::string path =
+      "/dev/shm" + platform::ipcName(platform::IpcKind::Mutex, "{Sondrel}-{Morvane}").value();
+  ASSERT_EQ(PlantAsOtherUser(platform::IpcKind::Mutex, "{Sondrel}-{Morvane}", 0600), "ok");
+  PrepareDataFolder(kRowDragonfly2Sxga);
+  {
+    ChildProcess vistrel(besideThisProgram("Vistrel"), {"-h"});
+    EXPECT_TRUE(WaitFor([&] { return LogHas("Hardware Setup Completed"); }, 30s))
+        << "waited 30 s for the tracker to set its camera up\n"
+        << Log();
+  }
+  unlink(path.c_str());
+}
+
+// Where the objects fall back to /dev/shm, another user's private object under the name of the
+// tracker mark stops the start: the person is told on the screen and in the log whose object
+// it is, and the tracker ends with exit code 11, never quietly as if another tracker ran.
+TEST_F(VistrelTest, ATrackerMarkOfAnotherUserIsToldOnTheScreenAndInTheLog) {
+  if (!platform::testing::OtherUserProcess::canSwitchUser()) {
+    GTEST_SKIP() << "needs root to act as another user";
+  }
+  const platform::testing::SharedMemoryFallback fallback;
+  if (!fallback.inEffect()) GTEST_SKIP() << "this user's objects live in /run/user";
+  const std::string path =
+      "/dev/shm" + platform::ipcName(platform::IpcKind::Mutex, "{Sondrel}-{Morvane}").value();
+  ASSERT_EQ(PlantAsOtherUser(platform::IpcKind::Mutex, "{Sondrel}-{Morvane}", 0600), "ok");
+  PrepareDataFolder(kRowDragonfly2Sxga);
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  ChildProcess vistrel(besideThisProgram("Vistrel"), {});
+  platform::WindowId message = platform::kNoWindow;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        message = platform::findTopLevelWindowByTitle(display, "Vistrel");
+        return message != platform::kNoWindow;
+      },
+      30s))
+      << "waited 30 s for the tracker's message\n"
+      << Log();
+  EXPECT_TRUE(LogHas("**** Vistrel cannot start: its tracker mark is another user's object: " +
+                     path + " belongs to user 65534 (mode 0600)"))
+      << Log();
+  ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
+  EXPECT_EQ(vistrel.finish(30s), 11) << "waited 30 s for the tracker to end\n" << Log();
+  EXPECT_TRUE(LogHas("Vistrel exited with an error code of 11")) << Log();
   unlink(path.c_str());
 }
 
