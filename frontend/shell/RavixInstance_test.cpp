@@ -2,19 +2,31 @@
 // with 0 at once and the running copy brings out its toolbar; a copy killed with SIGKILL leaves
 // neither its lock nor its server's socket in the way of the next start, which then hears later
 // starts itself; a start that finds the lock held but no server ends at once all the same, while
-// one whose lock cannot be made at all says so rather than ending without a word. Each test has
-// its own data folder (whose "run" folder is the run-time folder) and prefix.
+// one whose lock cannot be made at all says so rather than ending without a word. Another
+// user's objects put first under the start's names stop nothing: they are out of the way in a
+// run-time folder of the user's own and told where the names fall back to /dev/shm; a prefix too
+// long for the names is told too. Each test has its own data folder (whose "run" folder is the
+// lock's and the server's run-time folder) and prefix.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "OtherUserProcess.h"
 #include "RavixProcessTesting.h"
+#include "ScopedEnvironment.h"
+#include "SharedMemoryFallback.h"
 #include "platform/InstanceLock.h"
+#include "platform/IpcName.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowProcess.h"
 
@@ -178,6 +190,125 @@ TEST(RavixInstanceTest, AStartWhoseLockCannotBeMadeTellsThePersonAndEndsWithStar
       << "waited 60 s for the message or for the program to end";
   ASSERT_NE(message, platform::kNoWindow) << "the program ended without a word";
   EXPECT_EQ(platform::windowTitle(display, message), "Ravix");
+  ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
+  EXPECT_EQ(ravix.waitForExit(30s), 5) << "waited 30 s for the program to end with StartFailed";
+}
+
+// The names of the front end's instance mark and of the tracker mark it takes at start.
+const char* const kStartMarkNames[] = {"Global\\{5D3A8C21-7F4E-4B19-A6D2-93E0C47B1F58}",
+                                       "{Sondrel}-{Morvane}"};
+
+// Puts, as another user of the computer, a private object under this user's names of the start's
+// two marks in /dev/shm; their paths, removed again when this object goes.
+class MarksOfAnotherUser {
+ public:
+  MarksOfAnotherUser() {
+    for (const char* name : kStartMarkNames) {
+      paths_.push_back("/dev/shm" + platform::ipcName(platform::IpcKind::Mutex, name).value());
+    }
+    platform::testing::OtherUserProcess planter([&] {
+      for (const std::string& path : paths_) {
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 || ftruncate(fd, 4096) != 0) return std::string("not planted: ") + path;
+        close(fd);
+      }
+      return std::string("ok");
+    });
+    answer_ = planter.answer();
+  }
+  ~MarksOfAnotherUser() {
+    for (const std::string& path : paths_) unlink(path.c_str());
+  }
+  const std::string& answer() const { return answer_; }
+  const std::vector<std::string>& paths() const { return paths_; }
+
+ private:
+  std::vector<std::string> paths_;
+  std::string answer_;
+};
+
+// With a run-time folder of the person's own, the front end's objects live there: the marks
+// another user put first in /dev/shm stand in nobody's way, and the start runs as any other.
+TEST(RavixInstanceTest, MarksAnotherUserPutInSharedMemoryDoNotStopTheStart) {
+  if (!platform::testing::OtherUserProcess::canSwitchUser()) {
+    GTEST_SKIP() << "needs root to act as another user";
+  }
+  InstanceWorld world;
+  QTemporaryDir runtime;
+  ASSERT_TRUE(QFile::setPermissions(runtime.path(),
+                                    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  platform::testing::ScopedEnvironment environment;
+  environment.set("XDG_RUNTIME_DIR", qPrintable(runtime.path()));
+  const MarksOfAnotherUser marks;
+  ASSERT_EQ(marks.answer(), "ok");
+  ProgramProcess ravix;
+  startUntilHubShown(ravix, world);
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(world.logText().contains(QStringLiteral("Already running!")));
+  EXPECT_FALSE(world.logText().contains(QStringLiteral("another user's object")));
+  EXPECT_TRUE(ravix.isRunning());
+}
+
+// Where the objects fall back to /dev/shm, the marks another user put there first are told, in
+// the log and on the banner, with whose they are, and the front end runs on: its own instance
+// lock still keeps it single.
+TEST(RavixInstanceTest, MarksOfAnotherUserInSharedMemoryAreToldAndTheStartRunsOn) {
+  if (!platform::testing::OtherUserProcess::canSwitchUser()) {
+    GTEST_SKIP() << "needs root to act as another user";
+  }
+  InstanceWorld world;
+  const platform::testing::SharedMemoryFallback fallback;
+  if (!fallback.inEffect()) GTEST_SKIP() << "this user's objects live in /run/user";
+  const MarksOfAnotherUser marks;
+  ASSERT_EQ(marks.answer(), "ok");
+  ProgramProcess ravix;
+  startUntilHubShown(ravix, world);
+  if (HasFatalFailure()) return;
+  // The banner's message, as the verbose log shows it, comes once the Hub is shown.
+  const QString bannerLine =
+      QStringLiteral("void __thiscall Hub::handleDisplayMessage(class QString)");
+  EXPECT_TRUE(testing::pollUntil([&] { return world.logText().contains(bannerLine); }, 30s))
+      << "waited 30 s for a message on the banner";
+  const QString log = world.logText();
+  const QString instanceLine = QStringLiteral("The instance mark is another user's object: ") +
+                               QString::fromStdString(marks.paths()[0]) +
+                               QStringLiteral(" belongs to user 65534 (mode 0600)");
+  const QString trackerLine = QStringLiteral("The tracker mark is another user's object: ") +
+                              QString::fromStdString(marks.paths()[1]) +
+                              QStringLiteral(" belongs to user 65534 (mode 0600)");
+  EXPECT_TRUE(log.contains(instanceLine)) << log.toStdString();
+  EXPECT_TRUE(log.contains(trackerLine)) << log.toStdString();
+  const qsizetype shown = log.indexOf(bannerLine);
+  ASSERT_GE(shown, 0) << "no message was shown\n" << log.toStdString();
+  EXPECT_GT(log.indexOf(instanceLine, shown), shown) << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("Already running!")));
+  expectRelaunchBringsOutToolbar(ravix, world);
+}
+
+// A prefix too long for the names: no copy could be told from another, so the person is told
+// why nothing starts, and the program ends with StartFailed.
+TEST(RavixInstanceTest, APrefixTooLongForTheNamesIsToldAndTheStartEndsWithStartFailed) {
+  InstanceWorld world;
+  setenv("MORVANE_IPC_PREFIX", std::string(300, 'p').c_str(), 1);
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  ProgramProcess ravix;
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  platform::WindowId message = platform::kNoWindow;
+  ASSERT_TRUE(testing::pollUntil(
+      [&] {
+        const std::set<platform::WindowId> windows =
+            testing::viewableWindowsOf(display, ravix.pid());
+        message = windows.empty() ? platform::kNoWindow : *windows.begin();
+        return message != platform::kNoWindow || ravix.process().waitForFinished(0);
+      },
+      60s))
+      << "waited 60 s for the message or for the program to end";
+  ASSERT_NE(message, platform::kNoWindow) << "the program ended without a word";
+  EXPECT_EQ(platform::windowTitle(display, message), "Ravix");
+  EXPECT_TRUE(world.logText().contains(
+      QStringLiteral("Ravix cannot start: the run's prefix MORVANE_IPC_PREFIX is too long")))
+      << world.logText().toStdString();
   ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
   EXPECT_EQ(ravix.waitForExit(30s), 5) << "waited 30 s for the program to end with StartFailed";
 }

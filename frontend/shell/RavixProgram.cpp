@@ -12,7 +12,9 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <utility>
 
 #include "ApplicationLoop.h"
 #include "Hub.h"
@@ -30,6 +32,7 @@
 #include "Translations.h"
 #include "WindowTitle.h"
 #include "platform/DataFolders.h"
+#include "platform/IpcName.h"
 #include "platform/NamedMutex.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/TerminationSignals.h"
@@ -98,6 +101,46 @@ void showWarning(const QString& text) {
   box.exec();
 }
 
+// What the person is told of the start's named objects that another user's objects stand in
+// place of (where the objects lie in /dev/shm, which anyone may write): one line an object,
+// naming it and whose object is there instead. Each is logged at once; Ravix runs on without
+// them (the user's own instance lock still keeps it single), as nobody else may stop it.
+QStringList namesOfOtherUsers(const platform::NamedMutex& instanceMutex,
+                              const platform::NamedMutex& trackerMutex) {
+  QStringList lines;
+  const std::pair<const platform::NamedMutex*, const char*> marks[] = {
+      {&instanceMutex, "The instance mark"}, {&trackerMutex, "The tracker mark"}};
+  for (const auto& [mark, what] : marks) {
+    if (mark->status() != platform::OpenStatus::ForeignOwner) continue;
+    lines << QString::fromLatin1(what) + QStringLiteral(" is another user's object: ") +
+                 QString::fromStdString(mark->refusal());
+    qCritical().noquote() << lines.back();
+  }
+  return lines;
+}
+
+// True when the run's prefix (MORVANE_IPC_PREFIX) leaves no room for the names of the start's
+// objects, its lock file or its server: nothing could tell one copy from another then.
+bool namesTooLong(const platform::NamedMutex& instanceMutex,
+                  const platform::NamedMutex& trackerMutex) {
+  return instanceMutex.status() == platform::OpenStatus::InvalidName ||
+         trackerMutex.status() == platform::OpenStatus::InvalidName ||
+         !platform::prefixedFileName(kInstanceLockFileName) ||
+         !platform::prefixedFileName(kLaunchServerName);
+}
+
+QString namesTooLongText() {
+  const char* prefix = std::getenv(platform::kIpcPrefixVariable);
+  const qsizetype length = prefix != nullptr ? static_cast<qsizetype>(std::strlen(prefix)) : 0;
+  return QCoreApplication::translate("Ravix",
+                                     "Ravix cannot start: the run's prefix %1 (%2 characters) "
+                                     "is too long for the names of its objects, lock file and "
+                                     "server.<br><br>Choose a shorter prefix, then start Ravix "
+                                     "again.")
+      .arg(QString::fromLatin1(platform::kIpcPrefixVariable))
+      .arg(length);
+}
+
 // With a tracker that holds the eye tracker: ends it (-no_vistrel) or runs beside it.
 void checkForTracker(const StartOptions& options, bool trackerMutexExisted) {
   partialIntegration = false;
@@ -154,7 +197,8 @@ int endPass(RavixApplication& application, std::unique_ptr<Hub>& hub, int loopCo
 
 // Builds and shows the Hub and runs the event loop; the pass's exit code (endPass). An exception
 // while the Hub is built or shown ends the pass with StartFailed after telling the person.
-int runHub(RavixApplication& application, const RavixProgramSetup& setup) {
+int runHub(RavixApplication& application, const RavixProgramSetup& setup,
+           const QStringList& namesOfOthers) {
   // A request to end (SIGTERM, Ctrl+C) closes the Hub as its window's close does, running the
   // same steps; one that comes while the Hub is still being built closes it as soon as it
   // exists. Later requests are still taken here, so they cannot cut the exit short (it is
@@ -185,6 +229,14 @@ int runHub(RavixApplication& application, const RavixProgramSetup& setup) {
       qDebug() << "Done Generating Documentation";
     }
     if (!hub->showToolbar()) return endPass(application, hub, 0);
+    // Told on the banner, which the person dismisses by gaze like any message.
+    if (!namesOfOthers.isEmpty()) {
+      hub->handleDisplayMessage(
+          QCoreApplication::translate("Ravix",
+                                      "Another user's objects stand where Ravix's "
+                                      "should:") +
+          QLatin1Char('\n') + namesOfOthers.join(QLatin1Char('\n')));
+    }
   } catch (const std::exception& error) {
     theHub = nullptr;
     hub.reset();
@@ -222,16 +274,25 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
         restartedByLoop || hasArgument(arguments, {QStringLiteral("/r"), QStringLiteral("-r")});
     if (wasRestarted) qCritical() << "Ravix was successfully restarted!";
 
-    // Another copy runs when it holds the instance mutex or the user's instance lock: this copy
-    // then only tells it that the person launched the front end again.
+    const QStringList namesOfOthers = namesOfOtherUsers(instanceMutex, trackerMutex);
+    // The instance mark shows no other copy: this start made it, or another user's object
+    // stands in its place and the user's own instance lock alone decides.
+    const bool noCopyMarked = instanceMutex.status() == platform::OpenStatus::Created ||
+                              instanceMutex.status() == platform::OpenStatus::ForeignOwner;
     instanceLock = acquireInstanceLock();
-    if (instanceMutex.status() != platform::OpenStatus::Created || !instanceLock.isHeld()) {
+    if (namesTooLong(instanceMutex, trackerMutex)) {
+      qCritical().noquote() << "Ravix cannot start: the run's prefix"
+                            << platform::kIpcPrefixVariable << "is too long for its names";
+      showWarning(namesTooLongText());
+      exitCode = static_cast<int>(RavixExitCode::StartFailed);
+    } else if (!noCopyMarked || !instanceLock.isHeld()) {
+      // Another copy runs when it holds the instance mutex or the user's instance lock: this
+      // copy then only tells it that the person launched the front end again.
       const bool heard = announceLaunch();
       qCritical() << "Already running!";
       // A lock that cannot be made counts as another copy; when no copy took the launch, none
       // runs, and the person is told why nothing starts rather than left without a word.
-      if (!heard && instanceMutex.status() == platform::OpenStatus::Created &&
-          instanceLockUnusable(instanceLock)) {
+      if (!heard && noCopyMarked && instanceLockUnusable(instanceLock)) {
         qCritical() << "No running copy answered: Ravix cannot start without its lock file";
         showWarning(instanceLockUnusableText(instanceLock));
         exitCode = static_cast<int>(RavixExitCode::StartFailed);
@@ -241,7 +302,7 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
                           programFolder());
       checkForTracker(options, trackerMutex.status() == platform::OpenStatus::OpenedExisting);
       QCoreApplication::processEvents();
-      exitCode = runHub(application, setup);
+      exitCode = runHub(application, setup, namesOfOthers);
     }
     // What the pass's windows left posted runs while the application still stands, so the next
     // pass's animations move (ApplicationLoop.h).
