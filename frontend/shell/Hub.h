@@ -23,6 +23,7 @@
 
 #include <QList>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QMainWindow>
 #include <QMap>
 #include <QMenu>
@@ -646,8 +647,12 @@ class Hub : public QMainWindow {
   // A completed gesture over an entry of the shown tray menu triggers it; false when the event
   // lies outside the shown menu (HubTray.cpp).
   bool handleTrayMenuHook(QPoint pos, qreal progress, Hakmar_Action action);
-  // Takes every pending connection of the local server, each a launch (HubRelaunch.cpp).
+  // Takes every pending connection of the local server (HubRelaunch.cpp); each counts as a
+  // launch only once it carries the second copy's message (readLaunchMessage).
   void takeLaunches();
+  // Reads a connection's first bytes: the second copy's message (kLaunchMessage) runs
+  // handleProgramLaunch, once a connection; anything else is logged and the connection closed.
+  void readLaunchMessage(QLocalSocket* socket);
   // ---- The close (HubExit.cpp) ----
   // What went wrong while closing; empty when the close finished in order.
   struct ExitFailures {

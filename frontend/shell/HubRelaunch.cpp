@@ -20,6 +20,9 @@ namespace {
 // cut off after this.
 constexpr int kLaunchConnectionLifeMs = 5000;
 
+// Set on a connection once its first bytes were read: one launch a connection at most.
+constexpr const char* kLaunchHeardProperty = "ravixLaunchHeard";
+
 // The revert timer's interval for a relaunch auto-hide time in seconds: 0.95 of it, in ms.
 int revertIntervalMs(double relaunchSeconds) {
   const double ms = std::round(relaunchSeconds * 950.0);
@@ -49,16 +52,38 @@ void Hub::listenForLaunches() {
 
 void Hub::takeLaunches() {
   // Every connection is taken, so the server never stops taking more once its queue of pending
-  // connections would be full; what the other copy writes is not read.
+  // connections would be full. Only a connection that carries the second copy's message counts
+  // as a launch: any other program of the user may connect to the server, and a connection that
+  // says nothing, or something else, brings nothing out.
   while (QLocalSocket* socket = launchServer_->nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readLaunchMessage(socket); });
     QTimer::singleShot(kLaunchConnectionLifeMs, socket, [socket] {
       socket->abort();
       socket->deleteLater();
     });
-    qDebug() << "Ravix was launched again";
-    handleProgramLaunch();
+    // What came with the connection itself is there already.
+    if (socket->bytesAvailable() > 0) readLaunchMessage(socket);
   }
+}
+
+void Hub::readLaunchMessage(QLocalSocket* socket) {
+  constexpr qint64 kMessageBytes = static_cast<qint64>(sizeof kLaunchMessage - 1);
+  if (socket->property(kLaunchHeardProperty).toBool()) {
+    socket->readAll();
+    return;
+  }
+  if (socket->bytesAvailable() < kMessageBytes) return;
+  const QByteArray message = socket->read(kMessageBytes);
+  socket->readAll();
+  socket->setProperty(kLaunchHeardProperty, true);
+  if (message != QByteArray(kLaunchMessage, kMessageBytes)) {
+    qWarning() << "A connection to the launch server that was not a launch was ignored";
+    socket->abort();
+    return;
+  }
+  qDebug() << "Ravix was launched again";
+  handleProgramLaunch();
 }
 
 void Hub::handleProgramLaunch() {

@@ -1,12 +1,14 @@
 // The running Hub's side of a second start, on a real Hub with the simulated device under Xvfb:
 // a relaunch brings out the pause/play button's toolbar, puts the real cursor on its hot spot's
 // centre and keeps the toolbars out longer until the revert timer gives them their own auto-hide
-// time back; without that button only the tray menu pops up (when enabled); and every
-// launch of many is heard through the local server.
+// time back; without that button only the tray menu pops up (when enabled); every launch of
+// many is heard through the local server, and only a connection that carries the second copy's
+// message counts as one.
 #include <gtest/gtest.h>
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLocalSocket>
 #include <QMenu>
 #include <QScreen>
 #include <QSettings>
@@ -143,6 +145,63 @@ TEST_F(HubRelaunchTest, EveryOneOfManyLaunchesIsHeard) {
     ASSERT_TRUE(processEventsUntil([&] { return log.count(kLaunchHeardLine) == i; }, kWaitMs))
         << "waited for launch " << i << " to be heard";
   }
+}
+
+// Any program of the user may connect to the server: a connection brings the toolbar out only
+// when it carries the message a second start sends, also when that comes in two parts.
+TEST_F(HubRelaunchTest, OnlyAConnectionThatCarriesTheLaunchMessageCountsAsALaunch) {
+  setRelaunchSettings(10.0, false);
+  hub_->toolbarManager()->clear();
+  QLocalServer* server = hub_->launchServer();
+  ASSERT_NE(server, nullptr);
+  ASSERT_TRUE(server->isListening()) << server->errorString().toStdString();
+  testing::LogRecorder log;
+  struct Connection {
+    const char* what;
+    QList<QByteArray> writes;
+    bool isLaunch;
+  };
+  const Connection connections[] = {
+      {"connects and says nothing", {}, false},
+      {"says something else", {"hello"}, false},
+      {"says half the message", {"te"}, false},
+      {"says the message in two parts", {"te", "st"}, true},
+  };
+  int launches = 0;
+  for (const Connection& c : connections) {
+    SCOPED_TRACE(c.what);
+    QLocalSocket client;
+    client.connectToServer(server->fullServerName());
+    ASSERT_TRUE(client.waitForConnected(kWaitMs)) << client.errorString().toStdString();
+    // The server's end of the connection is its child while it is open.
+    ASSERT_TRUE(processEventsUntil([&] { return !server->findChildren<QLocalSocket*>().isEmpty(); },
+                                   kWaitMs))
+        << "waited for the server to take the connection";
+    for (const QByteArray& part : c.writes) {
+      client.write(part);
+      ASSERT_TRUE(client.waitForBytesWritten(kWaitMs));
+      processEventsFor(50);
+    }
+    if (c.isLaunch) {
+      ++launches;
+      EXPECT_TRUE(
+          processEventsUntil([&] { return log.count(kLaunchHeardLine) == launches; }, kWaitMs))
+          << "waited for the launch to be heard";
+    } else {
+      // A watch over a tick of the Hub's timer that no launch is heard.
+      processEventsFor(Hub::kHubTimerMs);
+      EXPECT_EQ(log.count(kLaunchHeardLine), launches) << "a connection counted as a launch";
+    }
+    client.abort();
+    ASSERT_TRUE(processEventsUntil([&] { return server->findChildren<QLocalSocket*>().isEmpty(); },
+                                   kWaitMs))
+        << "waited for the server to let the connection go";
+  }
+  // The server still hears a second start.
+  ASSERT_TRUE(announceLaunch());
+  EXPECT_TRUE(
+      processEventsUntil([&] { return log.count(kLaunchHeardLine) == launches + 1; }, kWaitMs))
+      << "waited for a second start to be heard";
 }
 
 }  // namespace
