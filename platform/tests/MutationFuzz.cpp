@@ -2,6 +2,8 @@
 #include "MutationFuzz.h"
 
 #include <array>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -116,21 +118,40 @@ class Mutator {
   std::vector<std::string> tokens_ = HostileTokens();
 };
 
+// The run's seed: the caller's, else the replay variable's, else a fresh one; std::nullopt when
+// the variable holds no number.
+std::optional<std::uint32_t> RunSeed(const FuzzRun& run) {
+  if (run.seed) return run.seed;
+  const char* replay = std::getenv(kFuzzSeedVariable);
+  if (replay == nullptr || replay[0] == '\0') return std::random_device{}();
+  std::uint32_t seed = 0;
+  const char* end = replay + std::strlen(replay);
+  const auto [stop, error] = std::from_chars(replay, end, seed);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return seed;
+}
+
 }  // namespace
 
 std::string RunMutationFuzz(const std::vector<std::string>& seeds,
                             const std::function<std::string(std::string_view input)>& check,
                             const FuzzRun& run) {
-  const auto report = [](const std::string& problem, std::string_view input) {
+  const std::optional<std::uint32_t> runSeed = RunSeed(run);
+  if (!runSeed) {
+    return std::string(kFuzzSeedVariable) + "=\"" + std::getenv(kFuzzSeedVariable) +
+           "\" is not a seed (a number from 0 to 4294967295)";
+  }
+  const auto report = [&](const std::string& problem, std::string_view input) {
     return problem + " (input of " + std::to_string(input.size()) + " bytes: \"" +
-           Printable(input) + "\")";
+           Printable(input) + "\"; " + kFuzzSeedVariable + "=" + std::to_string(*runSeed) +
+           " replays it)";
   };
   std::vector<std::string> corpus = seeds;
   if (corpus.empty()) corpus.emplace_back();
   for (const std::string& seed : corpus) {
     if (std::string problem = check(seed); !problem.empty()) return report(problem, seed);
   }
-  Mutator mutator(run.seed, run.maxBytes);
+  Mutator mutator(*runSeed, run.maxBytes);
   const auto end = std::chrono::steady_clock::now() + run.budget;
   for (std::size_t i = 0; i < run.maxInputs; ++i) {
     if ((i & 63) == 0 && std::chrono::steady_clock::now() > end) break;

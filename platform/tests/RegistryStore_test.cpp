@@ -247,10 +247,7 @@ TEST_F(RegistryStoreTest, FuzzedStoreFilesReadWithoutFaultAndKeepTheirOtherLines
           return std::string("a written value is lost");
         return std::string();
       },
-      {.seed = 7,
-       .maxInputs = 20'000,
-       .budget = std::chrono::milliseconds(2000),
-       .maxBytes = 4096});
+      {.maxInputs = 20'000, .budget = std::chrono::milliseconds(2000), .maxBytes = 4096});
   EXPECT_EQ(problem, "");
 }
 

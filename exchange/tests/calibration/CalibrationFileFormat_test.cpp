@@ -281,7 +281,7 @@ TEST(CalibrationFileFormatTest, FuzzedFilesDecodeWithoutFaultAndGiveOnlyFiniteVa
         }
         return "";
       },
-      {.seed = 17, .maxBytes = 4096});
+      {.maxBytes = 4096});
   EXPECT_EQ(found, "");
 }
 

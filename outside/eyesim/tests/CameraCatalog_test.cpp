@@ -137,7 +137,7 @@ TEST(CameraCatalogTest, FuzzedCameraListsGiveCamerasWithUsableOpticsOrAnError) {
         }
         return "";
       },
-      {.seed = 37, .maxBytes = 1024});
+      {.maxBytes = 1024});
   EXPECT_EQ(found, "");
 }
 

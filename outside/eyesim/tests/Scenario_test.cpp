@@ -205,7 +205,7 @@ TEST(ScenarioTest, FuzzedScenariosParseOrFailWithAMessage) {
         if (!std::isfinite(s.cycleMs()) || !std::isfinite(s.pathMs())) return "a length not finite";
         return "";
       },
-      {.seed = 31, .maxBytes = 4096});
+      {.maxBytes = 4096});
   EXPECT_EQ(found, "");
 }
 

@@ -118,7 +118,7 @@ TEST(UserListTest, FuzzedListsGiveOnlyNamesThatStayInTheirFolder) {
         }
         return std::string();
       },
-      {.seed = 13, .maxInputs = 20'000, .maxBytes = 2048});
+      {.maxInputs = 20'000, .maxBytes = 2048});
   EXPECT_EQ(found, "");
 }
 

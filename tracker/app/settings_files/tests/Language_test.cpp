@@ -240,7 +240,7 @@ TEST_F(LanguageTest, FuzzedLanguageFilesParseOrFailCleanly) {
         tree.Text("IDD_Main", "IDC_btnOK");
         return "";
       },
-      {.seed = 5, .maxBytes = 8192});
+      {.maxBytes = 8192});
   EXPECT_EQ(found, "");
 }
 

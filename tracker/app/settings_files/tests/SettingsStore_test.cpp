@@ -429,7 +429,7 @@ TEST_F(SettingsStoreTest, FuzzedSettingsFilesReadFiniteNumbersAndSaveBackUnchang
         }
         return std::string();
       },
-      {.seed = 3, .maxInputs = 20'000, .maxBytes = 4096});
+      {.maxInputs = 20'000, .maxBytes = 4096});
   EXPECT_EQ(found, "");
 }
 

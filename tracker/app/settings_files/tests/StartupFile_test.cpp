@@ -554,7 +554,7 @@ TEST_F(StartupFileTest, FuzzedStartupFilesGiveOnlySafeNamesAndUsableGeometry) {
           return "device row outside the table taken";
         return "";
       },
-      {.seed = 11, .maxBytes = 16 * kStartupRecordBytes});
+      {.maxBytes = 16 * kStartupRecordBytes});
   EXPECT_EQ(found, "");
 }
 

@@ -208,7 +208,7 @@ TEST_F(RawImageFileTest, FuzzedFilesReadAsOneOfTheThreeOutcomesAndNeverPastTheIm
         }
         return "";
       },
-      {.seed = 23, .maxInputs = 20'000, .maxBytes = 256});
+      {.maxInputs = 20'000, .maxBytes = 256});
   EXPECT_EQ(found, "");
 }
 

@@ -391,7 +391,7 @@ TEST_F(TiffClassTest, FuzzedFilesAreReadOrRefusedAndNeverWrittenPastTheBuffer) {
         if (!read && (width != 0 || height != 0)) return "a failed read gave a size";
         return "";
       },
-      {.seed = 29, .maxInputs = 10'000, .maxBytes = 8192});
+      {.maxInputs = 10'000, .maxBytes = 8192});
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(found, "");
 }

@@ -211,7 +211,7 @@ TEST_F(EyeprocToolTest, FuzzedPgmFilesAreReadWholeOrRefusedWithTheirName) {
         if (error.rfind(file.string() + ": ", 0) != 0) return "an error without the file: " + error;
         return std::string();
       },
-      {.seed = 41, .maxInputs = 20'000, .maxBytes = 2048});
+      {.maxInputs = 20'000, .maxBytes = 2048});
   EXPECT_EQ(found, "");
 }
 
