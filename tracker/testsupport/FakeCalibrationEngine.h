@@ -39,6 +39,7 @@ class FakeCalibrationEngine : public CalibrationEngine {
   // Sampling attempts (counted over all targets from 0) that end without eye data.
   std::set<int> failingAttempts;
   bool refuseInitialize = false;
+  bool writeSucceeds = true;  // what WriteData answers
 
   std::vector<Sampled> sampled;
   std::vector<std::pair<std::int32_t, std::int32_t>> biases;
@@ -111,9 +112,10 @@ class FakeCalibrationEngine : public CalibrationEngine {
   void UpdateBias(std::int32_t dxPix, std::int32_t dyPix) override {
     biases.emplace_back(dxPix, dyPix);
   }
-  void WriteData(const std::filesystem::path& file, std::int32_t tag) override {
+  bool WriteData(const std::filesystem::path& file, std::int32_t tag) override {
     written.push_back(file);
     writtenTags.push_back(tag);
+    return writeSucceeds;
   }
   void ReadData(const std::filesystem::path& file, std::int32_t tag) override {
     read.push_back(file);

@@ -22,9 +22,11 @@ CalibrateOutcome RunCalibrateCommand(const CalibrateCommandSettings& settings,
   CalibrationSetup setup = settings.setup;
   setup.mode = mode;
   if (host.RunCalibrationScreen(setup) != kCalibrationFinished) return CalibrateOutcome::kNotSaved;
-  calibrations.Save(settings.user);
+  const bool saved = calibrations.Save(settings.user);
   if (button) host.CalibrationAccepted();
-  return CalibrateOutcome::kSaved;
+  if (saved) return CalibrateOutcome::kSaved;
+  host.CalibrationNotSaved(calibrations.File(settings.user));
+  return CalibrateOutcome::kSaveFailed;
 }
 
 }  // namespace vistrel

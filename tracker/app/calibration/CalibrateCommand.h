@@ -29,8 +29,11 @@ class CalibrateCommandHost {
   // Sets up and runs the calibration target screen modally; its end code, or -1 when the set-up
   // failed (nothing was shown).
   virtual int RunCalibrationScreen(const CalibrationSetup& setup) = 0;
-  // A button calibration was accepted and saved: eye control on and the Eye Tools view.
+  // A button calibration was accepted: eye control on and the Eye Tools view.
   virtual void CalibrationAccepted() = 0;
+  // The finished calibration is in force but could not be written into `file` (a full disk,
+  // say): the person is told that it will be gone after a restart.
+  virtual void CalibrationNotSaved(const std::filesystem::path& file) = 0;
 };
 
 struct CalibrateCommandSettings {
@@ -44,6 +47,7 @@ struct CalibrateCommandSettings {
 enum class CalibrateOutcome {
   kTarnwellStarted,  // the outside program runs the calibration; the command is finished
   kSaved,            // own calibration finished and written
+  kSaveFailed,       // own calibration finished and in force, but its file could not be written
   kNotSaved,         // set-up failed, cancelled or quit: nothing written, nothing changed
   kIgnored,          // a calibration window was open already: nothing done
 };
@@ -53,7 +57,8 @@ std::filesystem::path TarnwellProgram(const std::filesystem::path& programFolder
 
 // The Calibrate button (mode kCalibrateButton) or the remote calibrate message (mode
 // kRemoteMessage: no Tarnwell, no eye measurement, no eye-control or view change). A finished
-// calibration is saved for settings.user through `calibrations`.
+// calibration is saved for settings.user through `calibrations`; a save that fails is told
+// through the host (CalibrationNotSaved) after the calibration was accepted.
 CalibrateOutcome RunCalibrateCommand(const CalibrateCommandSettings& settings,
                                      CalibrationStartMode mode,
                                      const UserCalibrations& calibrations,

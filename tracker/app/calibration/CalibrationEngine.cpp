@@ -2,6 +2,10 @@
 #include "CalibrationEngine.h"
 
 #include <SondrelAPI/Calibration.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <utility>
 
 namespace vistrel {
 
@@ -51,8 +55,22 @@ void ExchangeCalibrationEngine::UpdateBias(std::int32_t dxPix, std::int32_t dyPi
   Calibrate_UpdateBiasInfo(dxPix, dyPix);
 }
 
-void ExchangeCalibrationEngine::WriteData(const std::filesystem::path& file, std::int32_t tag) {
+namespace {
+
+// The file under `path` now (device and inode), when there is one.
+std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::filesystem::path& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return std::make_pair(info.st_dev, info.st_ino);
+}
+
+}  // namespace
+
+bool ExchangeCalibrationEngine::WriteData(const std::filesystem::path& file, std::int32_t tag) {
+  const auto before = FileIdentity(file);
   Calibrate_WriteData(file.string().c_str(), tag);
+  const auto after = FileIdentity(file);
+  return after.has_value() && after != before;
 }
 
 void ExchangeCalibrationEngine::ReadData(const std::filesystem::path& file, std::int32_t tag) {

@@ -41,8 +41,10 @@ class CalibrationEngine {
 
   // Moves both applied calibrations by (-dx, -dy) pixels.
   virtual void UpdateBias(std::int32_t dxPix, std::int32_t dyPix) = 0;
-  // Writes the applied calibration into `file` under `tag` (UserCalibrations names both).
-  virtual void WriteData(const std::filesystem::path& file, std::int32_t tag) = 0;
+  // Writes the applied calibration into `file` under `tag` (UserCalibrations names both). True
+  // when the file now holds it; false when it could not be written (a full disk, say), and the
+  // old file, if any, is left as it was.
+  virtual bool WriteData(const std::filesystem::path& file, std::int32_t tag) = 0;
   // Makes the calibration `file` holds under `tag` the applied one; without one none is.
   virtual void ReadData(const std::filesystem::path& file, std::int32_t tag) = 0;
 };
@@ -61,7 +63,9 @@ class ExchangeCalibrationEngine final : public CalibrationEngine {
   bool WorstTarget(std::uint32_t& index) override;
   void Finish() override;
   void UpdateBias(std::int32_t dxPix, std::int32_t dyPix) override;
-  void WriteData(const std::filesystem::path& file, std::int32_t tag) override;
+  // The library reports nothing back, but it writes every file beside it and renames it into
+  // place: the file holds the calibration when it is a new file under the name afterwards.
+  bool WriteData(const std::filesystem::path& file, std::int32_t tag) override;
   void ReadData(const std::filesystem::path& file, std::int32_t tag) override;
 };
 

@@ -23,17 +23,18 @@ void UserCalibrations::Load(const std::string& user) const {
   device_.Load(DeviceFile(user));
 }
 
-void UserCalibrations::Save(const std::string& user) const {
-  SaveOwn(user);
+bool UserCalibrations::Save(const std::string& user) const {
+  const bool saved = SaveOwn(user);
   device_.Save(DeviceFile(user));
+  return saved;
 }
 
 void UserCalibrations::LoadOwn(const std::string& user) const {
   engine_.ReadData(File(user), kUserCalibrationFileTag);
 }
 
-void UserCalibrations::SaveOwn(const std::string& user) const {
-  engine_.WriteData(File(user), kUserCalibrationFileTag);
+bool UserCalibrations::SaveOwn(const std::string& user) const {
+  return engine_.WriteData(File(user), kUserCalibrationFileTag);
 }
 
 CalibrationSetup UserCalibrations::SetupFrom(const CalibrationOptions& calibration,

@@ -52,12 +52,14 @@ class UserCalibrations {
   // without a file then has no calibration in force) and the device library's into the device.
   void Load(const std::string& user) const;
   // Writes the calibration in force into the user's file and the device library's finished
-  // calibration into its file.
-  void Save(const std::string& user) const;
+  // calibration into its file. True when the user's file now holds the calibration in force;
+  // false when it could not be written (the old file stays; the exchange library's log line in
+  // Log.txt says why), which the caller tells the person.
+  bool Save(const std::string& user) const;
   // The tracker's own file only: what a client program applied or asks to open through the
   // exchange library concerns the engine's calibration, never the device library's.
   void LoadOwn(const std::string& user) const;
-  void SaveOwn(const std::string& user) const;
+  bool SaveOwn(const std::string& user) const;  // as Save, for the tracker's own file
 
   // The set-up the options give a calibration for `mode`: the style, the left eye unless only
   // the right is processed (kRightEyeOnly), the right unless only the left (kLeftEyeOnly), and the

@@ -3,6 +3,7 @@
 
 #include <SondrelAPI/Calibration.h>
 
+#include <QMessageBox>
 #include <QProcess>
 #include <QScopedValueRollback>
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include "CCalUpdate.h"
 #include "CalibrationUI.h"
 #include "DeviceCalibration.h"
+#include "Log.h"
 #include "platform/x11/QtWindowId.h"
 
 namespace vistrel {
@@ -104,5 +106,17 @@ int MainDialogCalibration::RunScreen(const CalibrationSetup& setup, const EyeSco
 }
 
 void MainDialogCalibration::CalibrationAccepted() { emit calibrationAccepted(); }
+
+void MainDialogCalibration::CalibrationNotSaved(const std::filesystem::path& file) {
+  LogMessage("**** The calibration is in use but could not be saved in " + file.string());
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Vistrel"),
+                  QStringLiteral("The calibration is in use, but it could not be saved in\n%1\n\n"
+                                 "It will be gone when Vistrel starts again. Make room on the "
+                                 "disk (Log.txt says what went wrong), then calibrate again.")
+                      .arg(QString::fromStdString(file.string())),
+                  QMessageBox::Ok, links_.mainDialog);
+  box.setObjectName(QStringLiteral("CalibrationNotSaved"));
+  box.exec();
+}
 
 }  // namespace vistrel

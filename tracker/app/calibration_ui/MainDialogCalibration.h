@@ -102,6 +102,8 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
   bool StartProgram(const std::filesystem::path& program) override;
   int RunCalibrationScreen(const CalibrationSetup& setup) override;
   void CalibrationAccepted() override;
+  // Tells the person in a message box over the main dialog, and in the log.
+  void CalibrationNotSaved(const std::filesystem::path& file) override;
 
   int RunScreen(const CalibrationSetup& setup, const EyeScores& previous, const std::string& user,
                 int greyLevel, QWidget* parent);

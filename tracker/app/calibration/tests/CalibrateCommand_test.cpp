@@ -1,12 +1,16 @@
 // Tests of the Calibrate command: Tarnwell first when AC302 is set, the own calibration as the
-// fallback, and files and eye control untouched unless the calibration finished.
+// fallback, files and eye control untouched unless the calibration finished, and a finished
+// calibration that a full disk keeps out of its file told to the person.
 #include "CalibrateCommand.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "FakeCalibrationEngine.h"
+#include "FileSizeLimit.h"
+#include "TempDataFolder.h"
 
 namespace vistrel {
 namespace {
@@ -30,6 +34,8 @@ class ScriptedMainDialog : public CalibrateCommandHost {
     return screenEndCode;
   }
   void CalibrationAccepted() override { ++accepted; }
+  void CalibrationNotSaved(const std::filesystem::path& file) override { notSaved.push_back(file); }
+  std::vector<std::filesystem::path> notSaved;
 };
 
 TEST(CalibrateCommandTest, TarnwellRunsWhenSetAndStartableElseTheOwnScreenDecidesWhatIsSaved) {
@@ -101,6 +107,42 @@ TEST(CalibrateCommandTest, TarnwellRunsWhenSetAndStartableElseTheOwnScreenDecide
     EXPECT_EQ(dialog.accepted, c.accepted) << c.name;
     EXPECT_EQ(dialog.measured, c.mode == Mode::kCalibrateButton ? 1 : 0) << c.name;
   }
+}
+
+// The exchange library's engine writes the user's file; on a full disk the calibration is in
+// force all the same, the old file stays whole and the person is told which file was not
+// written. With room again, the next calibration is saved and nothing is told.
+TEST(CalibrateCommandTest, ACalibrationAFullDiskKeepsFromItsFileIsToldToThePerson) {
+  test::TempDataFolder folder;
+  ExchangeCalibrationEngine engine;
+  test::RecordingDeviceFiles device;
+  const UserCalibrations calibrations(folder.path(), engine, device);
+  const std::filesystem::path file = calibrations.File("Ann");
+  ASSERT_TRUE(calibrations.SaveOwn("Ann")) << "the first save, with room on the disk";
+  const std::string before = test::ReadFileBytes(file);
+  ASSERT_FALSE(before.empty());
+
+  CalibrateCommandSettings settings;
+  settings.startTarnwell = false;
+  settings.user = "Ann";
+  ScriptedMainDialog dialog;
+  CalibrateOutcome outcome = CalibrateOutcome::kSaved;
+  {
+    const test::FileSizeLimit fullDisk(16);
+    ASSERT_TRUE(fullDisk.active());
+    outcome =
+        RunCalibrateCommand(settings, CalibrationStartMode::kCalibrateButton, calibrations, dialog);
+  }
+  EXPECT_EQ(outcome, CalibrateOutcome::kSaveFailed);
+  EXPECT_EQ(dialog.notSaved, std::vector<std::filesystem::path>{file});
+  EXPECT_EQ(dialog.accepted, 1) << "the calibration is in force all the same";
+  EXPECT_EQ(test::ReadFileBytes(file), before) << "the old file was changed";
+
+  ScriptedMainDialog again;
+  EXPECT_EQ(
+      RunCalibrateCommand(settings, CalibrationStartMode::kCalibrateButton, calibrations, again),
+      CalibrateOutcome::kSaved);
+  EXPECT_TRUE(again.notSaved.empty());
 }
 
 }  // namespace

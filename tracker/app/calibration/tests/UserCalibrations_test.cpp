@@ -23,6 +23,7 @@ class FinishingMainDialog : public CalibrateCommandHost {
   bool StartProgram(const std::filesystem::path&) override { return false; }
   int RunCalibrationScreen(const CalibrationSetup&) override { return kCalibrationFinished; }
   void CalibrationAccepted() override {}
+  void CalibrationNotSaved(const std::filesystem::path&) override {}
 };
 
 TEST(UserCalibrationsTest, EveryRouteNamesTheUsersFilesAndTheTrackersTag) {
