@@ -24,6 +24,7 @@
 #include "HubMainTab.h"
 #include "IniEditor.h"
 #include "LiveViewWidget.h"
+#include "NewProfileSettings.h"
 #include "PausedNotice.h"
 #include "ProgramSettings.h"
 #include "ProgramSound.h"
@@ -33,6 +34,7 @@
 #include "RavixShowMenuWidget.h"
 #include "ScreenChoice.h"
 #include "ScrollWidget.h"
+#include "SettingDefaults.h"
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
 #include "SettingsWidget.h"
@@ -315,7 +317,18 @@ void Hub::readSettings() {
   const ProfileSwitch profileSwitch = switchProfileFolder(currentProfile_);
   if (profileSwitch.switched) {
     currentProfile_ = profileSwitch.name;
-    if (profileSwitch.folderCreated && deviceThread()) deviceThread()->saveCalibrationFile();
+    if (profileSwitch.folderCreated) {
+      // Before anything reads the new profile: the device thread would otherwise write its own
+      // defaults there (a gaze filter and eye radii no dwell completes with).
+      if (!newProfileSettings_.isEmpty()) {
+        QSettings made;
+        for (const auto& [key, value] : std::as_const(newProfileSettings_)) {
+          made.setValue(key, value);
+        }
+        commitSettings(made);
+      }
+      if (deviceThread()) deviceThread()->saveCalibrationFile();
+    }
     updateProfilesMenu();
     if (deviceThread()) deviceThread()->loadCalibrationFromProfile();
   }
@@ -403,32 +416,28 @@ void Hub::checkMovementMethodSetting() {
     return;
   }
   QSettings profile;
-  const QString mode = profile
-                           .value(QStringLiteral("EyeTracker/GazePointFilterMode"),
-                                  gazeFilterModes_.value(defaultGazeFilterMode_))
-                           .toString();
-  showStabilityEditorOf(mode);
-  const double stability = profile.value(QStringLiteral("Stability/") + mode, 30).toDouble();
-  const int code = gazeFilterCodes_.value(mode, 0);
-  double filterValue = 0;
-  switch (code) {
-    case 0:
-      break;
-    case 1:
-    case 2:
-    case 3:
-    case 5:
-      filterValue = std::clamp(stability, 0.0, 100.0);
-      break;
-    case 4:
-      filterValue = linearMap(0, stability, 100, 0, 10000);
-      break;
-    default:
-      qWarning() << "  Error processing the map to actualFilterName";
-      return;
+  const QString modeKey = QStringLiteral("EyeTracker/GazePointFilterMode");
+  const QString offered = gazeFilterModes_.value(defaultGazeFilterMode_);
+  QString mode = profile.value(modeKey, offered).toString();
+  if (!gazeFilterCodes_.contains(mode)) {
+    // A mode the settings window does not offer (the device's own default, which the device
+    // thread writes where a profile has none) would switch the filter off, and a cursor that
+    // jitters that much lets no dwell complete: the offered default takes its place.
+    qDebug() << "  The movementMethod" << mode << "is not offered; using" << offered;
+    mode = offered;
+    profile.setValue(modeKey, mode);
   }
-  profile.setValue(QStringLiteral("EyeTracker/GazePointFilterValue"),
-                   static_cast<int>(std::lround(filterValue)));
+  showStabilityEditorOf(mode);
+  const QString stabilityKey = QStringLiteral("Stability/") + mode;
+  const double stability =
+      profile.value(stabilityKey, settingDefaultValue(stabilityKey)).toDouble();
+  const std::optional<int> filterValue =
+      gazeFilterValueFor(gazeFilterCodes_.value(mode, 0), stability);
+  if (!filterValue) {
+    qWarning() << "  Error processing the map to actualFilterName";
+    return;
+  }
+  profile.setValue(QStringLiteral("EyeTracker/GazePointFilterValue"), *filterValue);
 }
 
 void Hub::showStabilityEditorOf(const QString& mode) {

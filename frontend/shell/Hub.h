@@ -521,8 +521,9 @@ class Hub : public QMainWindow {
   void on_new_profile();
   // ---- Profiles (HubProfiles.cpp) ----
   // Switches to the profile `name` (switchTo), making it when it does not exist, or deletes it
-  // with its calibration. The profile in use, and a name that is not one folder inside the
-  // profiles folder, change nothing (a refused name is told to the person).
+  // with its calibration. A new profile takes over the click method, the gaze filter and the eye
+  // radii of the profile in use (NewProfileSettings). The profile in use, and a name that is not
+  // one folder inside the profiles folder, change nothing (a refused name is told to the person).
   void changeProfile(QString name, bool switchTo);
   // The create dialog accepted: its name, or the next free default name when it is empty.
   void create_profile();
@@ -851,6 +852,9 @@ class Hub : public QMainWindow {
   QStringList gazeFilterModes_{QStringLiteral("Smart"), QStringLiteral("Classic")};
   QMap<QString, int> gazeFilterCodes_{{QStringLiteral("Smart"), 5}, {QStringLiteral("Classic"), 2}};
   int defaultGazeFilterMode_ = 0;
+  // What the profile being made takes over from the profile in use (NewProfileSettings); written
+  // by readSettings once the new profile's folder was made, before anything reads it.
+  QList<std::pair<QString, QVariant>> newProfileSettings_;
 
   QTimer calibrationForegroundTimer_;
   QTimer clickForegroundTimer_;

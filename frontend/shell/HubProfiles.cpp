@@ -1,5 +1,6 @@
 // The Hub's profiles: switching to a profile (made on first use with a copy of the calibration in
-// use and the default settings), deleting one with its calibration, the dialogs that name a new
+// use, what works for the person taken over from the profile in use, and otherwise the default
+// settings), deleting one with its calibration, the dialogs that name a new
 // profile or choose one to delete, and the tray's Profiles menu.
 //
 // A profile is a folder inside the profiles folder (getProfileNames). A name reaches the files
@@ -14,6 +15,7 @@
 #include <QSettings>
 
 #include "Hub.h"
+#include "NewProfileSettings.h"
 #include "ProfileName.h"
 #include "ProgramFiles.h"
 #include "ProgramSettings.h"
@@ -26,12 +28,6 @@ namespace {
 QIcon menuIcon(const char* file) {
   return QIcon(programFile(QStringLiteral("./images/") + QLatin1String(file)));
 }
-
-// The keys that say which gaze events click. A new profile keeps those of the profile it was made
-// from: with the defaults' blink click, a person who clicks by dwell could select nothing more.
-const QString kClickMethodKeys[] = {QStringLiteral("Blink/enable_blink_click"),
-                                    QStringLiteral("Blink/enable_long_blink_double_click"),
-                                    QStringLiteral("Eye_Dwell/enable_eye_dwell_click")};
 
 }  // namespace
 
@@ -59,10 +55,9 @@ void Hub::changeProfile(QString name, bool switchTo) {
   }
   if (switchTo) {
     const bool created = !getProfileNames().contains(name);
-    QList<bool> clickMethod;
-    {
-      const QSettings from;
-      for (const QString& key : kClickMethodKeys) clickMethod.append(readBoolSetting(from, key));
+    if (created) {
+      newProfileSettings_ = newProfileSettings(
+          QSettings(), {gazeFilterModes_, gazeFilterCodes_, defaultGazeFilterMode_});
     }
     QSettings system = systemSettings();
     system.setValue(QStringLiteral("Profiles/current_profile"), name);
@@ -73,14 +68,7 @@ void Hub::changeProfile(QString name, bool switchTo) {
                                   "and using the default settings.");
     showTrayMessage(name, text.arg(name), QSystemTrayIcon::Information);
     readSettings();
-    if (created) {
-      QSettings profile;
-      for (qsizetype i = 0; i < clickMethod.size(); ++i) {
-        profile.setValue(kClickMethodKeys[i], clickMethod[i]);
-      }
-      commitSettings(profile);
-      readSettings();
-    }
+    newProfileSettings_.clear();
     emit updateGuiSettings();
     return;
   }

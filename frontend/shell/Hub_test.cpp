@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
+#include <utility>
 
 #include "HubTesting.h"
 #include "ProgramSettings.h"
@@ -68,7 +69,6 @@ TEST_F(HubTest, TheStabilityOfTheChosenModeIsWrittenAsTheDevicesFilterValue) {
       {"Classic", 120, 100},  // clamped to a percentage
       {"Smart", -5, 0},
       {"Smart", 42.4, 42},
-      {"Unknown", 70, 0},  // a mode without a filter code switches the filter off
   };
   for (const Case& c : cases) {
     QSettings profile;
@@ -81,8 +81,70 @@ TEST_F(HubTest, TheStabilityOfTheChosenModeIsWrittenAsTheDevicesFilterValue) {
               c.filterValue)
         << c.mode << " at " << c.stability;
   }
+  // A mode the settings window does not offer (the device's own default, written where a profile
+  // had none) would switch the filter off, leaving a cursor no dwell completes on: the offered
+  // default takes its place, with its stability.
+  for (const char* unoffered : {"Method 1", "Unknown"}) {
+    QSettings profile;
+    profile.setValue(QStringLiteral("EyeTracker/GazePointFilterMode"), unoffered);
+    profile.setValue(QStringLiteral("Stability/Smart"), 58);
+    profile.sync();
+    hub.checkMovementMethodSetting();
+    profile.sync();
+    EXPECT_EQ(
+        profile.value(QStringLiteral("EyeTracker/GazePointFilterMode")).toString().toStdString(),
+        "Smart")
+        << unoffered;
+    EXPECT_EQ(profile.value(QStringLiteral("EyeTracker/GazePointFilterValue")).toInt(), 58)
+        << unoffered;
+  }
   EXPECT_DOUBLE_EQ(Hub::linearMap(0, 55, 100, 0, 10000), 5500);
   EXPECT_DOUBLE_EQ(Hub::linearMap(0, 150, 100, 0, 10000), 10000);
+}
+
+// A new profile made over the running device starts with what works for the person: their
+// click method, gaze filter and calibrated eye radii, never the device's own defaults (a filter
+// switched off and radii of 1.30), on which the cursor jitters and no dwell completes.
+TEST_F(HubTest, ANewProfileStartsWithTheGazeFilterEyeRadiiAndClickMethodInUse) {
+  Hub hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted());
+  {
+    QSettings profile;
+    ASSERT_EQ(profile.fileName(), profileSettingsFile(QStringLiteral("Profile")));
+    profile.setValue(QStringLiteral("Eye_Dwell/enable_eye_dwell_click"), true);
+    profile.setValue(QStringLiteral("Blink/enable_blink_click"), false);
+    profile.setValue(QStringLiteral("EyeTracker/GazePointFilterMode"), QStringLiteral("Classic"));
+    profile.setValue(QStringLiteral("Stability/Classic"), 35);
+    profile.setValue(QStringLiteral("Stability/Smart"), 70);
+    profile.setValue(QStringLiteral("EyeTracker/ImageProcessingEyeRadiusLeft"), "0.64");
+    profile.setValue(QStringLiteral("EyeTracker/ImageProcessingEyeRadiusRight"), "0.66");
+  }
+  hub.readSettings();
+  hub.changeProfile(QStringLiteral("Made"), true);
+  ASSERT_EQ(hub.currentProfile(), "Made");
+  QSettings made;
+  ASSERT_EQ(made.fileName(), profileSettingsFile(QStringLiteral("Made")));
+  const std::pair<const char*, QString> expected[] = {
+      {"Eye_Dwell/enable_eye_dwell_click", "true"},
+      {"Blink/enable_blink_click", "false"},
+      {"EyeTracker/GazePointFilterMode", "Classic"},
+      {"Stability/Classic", "35"},
+      {"Stability/Smart", "70"},
+      {"EyeTracker/GazePointFilterValue", "35"},
+      {"EyeTracker/ImageProcessingEyeRadiusLeft", "0.64"},
+      {"EyeTracker/ImageProcessingEyeRadiusRight", "0.66"},
+  };
+  for (const auto& [key, value] : expected) {
+    EXPECT_EQ(made.value(QLatin1String(key)).toString().toStdString(), value.toStdString()) << key;
+  }
+  // Read again, as every change of a setting does: the device thread and the Hub keep them.
+  hub.readSettings();
+  made.sync();
+  EXPECT_EQ(made.value(QStringLiteral("EyeTracker/GazePointFilterMode")).toString(), "Classic");
+  EXPECT_EQ(made.value(QStringLiteral("EyeTracker/GazePointFilterValue")).toInt(), 35);
+  EXPECT_EQ(made.value(QStringLiteral("EyeTracker/ImageProcessingEyeRadiusLeft")).toString(),
+            "0.64");
+  hub.close();
 }
 
 TEST_F(HubTest, APowerSleepStopsTheDeviceAndTheResumeStartsItAgainEachOnce) {
