@@ -12,6 +12,7 @@
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -327,7 +328,7 @@ void ZuntCal::deleteTargets() { targets_.clear(); }
 void ZuntCal::startCalibration() {
   qDebug() << "void __thiscall ZuntCal::startCalibration(void)";
   statusPoll_.stop();
-  wayOutTimer_.stop();
+  removeOffer();
   waitingForMissing_ = false;
   advanceAfterStatus_ = stepBackAfterStatus_ = repeatTarget_ = false;
   failureCount_ = 0;
@@ -588,6 +589,14 @@ void ZuntCal::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
   }
   emit hookAction(action);
   if (!isVisible()) return;
+  if (offerGroup_ != nullptr) {
+    // Only a dwell or click on one of the offer's buttons answers it; elsewhere it does nothing.
+    if (action != HAKMAR_NO_ACTION && completed &&
+        (source == HAKMAR_SOURCE_MOUSE || eyeClicksEnabled_)) {
+      answerOfferAt(pos);
+    }
+    return;
+  }
   if (action == DO_LEFT_CLICK && screenRectOf(*this).contains(pos) &&
       (source == HAKMAR_SOURCE_MOUSE || eyeClicksEnabled_)) {
     if (completed) close();
@@ -630,12 +639,17 @@ void ZuntCal::keyPressEvent(QKeyEvent* event) {
 
 void ZuntCal::mousePressEvent(QMouseEvent* event) {
   event->accept();
+  if (offerGroup_ != nullptr) {
+    answerOfferAt(event->globalPosition());
+    return;
+  }
   device_->cancelCalibration();
   close();
 }
 
 void ZuntCal::closeEvent(QCloseEvent* event) {
   qDebug() << "virtual void __thiscall ZuntCal::closeEvent(class QCloseEvent *)";
+  if (offerGroup_ != nullptr) leaveOfferUnanswered();
   if (scoreGroup_ != nullptr) {
     scoreGroup_->hide();
     scene_->removeItem(scoreGroup_);

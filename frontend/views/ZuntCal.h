@@ -4,9 +4,11 @@
 // is tried again, every third failure in a row opens the failure view (the camera picture, with
 // continue, restart and cancel) and the ninth ends the screen and opens the live view. After the
 // last target a short finish animation runs, an optional score picture shows each eye's error at
-// each target, and the calibration is finalized, saved and applied. The same screen runs the
-// one-point update: one target in the centre, and the gaze offset of the last frame seen inside
-// the central region is added to both eyes' calibration and saved with it.
+// each target, and the calibration is finalized, saved and applied; a run whose scores show it
+// unusable (CalibrationVerdict) is not: its score picture is shown with an offer to calibrate
+// again or keep it, answered by gaze, and the calibration in use stays until the answer. The same
+// screen runs the one-point update: one target in the centre, and the gaze offset of the last frame
+// seen inside the central region is added to both eyes' calibration and saved with it.
 //
 // The Hub builds one screen at start, shows it and calls startCalibration() or
 // onePointCalibrationUpdate(); the screen hides itself at the end and emits aboutToClose().
@@ -28,10 +30,12 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QTimer>
 #include <memory>
 #include <vector>
 
+#include "CalibrationVerdict.h"
 #include "hakmar/HakmarVocabulary.h"
 #include "sondrel2/SondrelFrameData.h"
 #include "sondrel2/SondrelTypes.h"
@@ -113,6 +117,13 @@ class ZuntCal : public QGraphicsView {
   bool isMoving() const;
   bool isWaitingForStatus() const { return statusPoll_.isActive(); }
   bool isShowingScore() const { return scoreGroup_ != nullptr; }
+  // A finished run too far off to put in force silently is shown with its score picture and an
+  // offer, answered by a dwell (or a click) on one of two buttons: calibrate again, or keep it.
+  // Until the answer the calibration in use before the run stays in force.
+  bool isOfferingRedo() const { return offerGroup_ != nullptr; }
+  // The offer's buttons, in desktop pixels (empty without an offer).
+  QRectF redoButtonRect() const { return offerGroup_ ? redoRect_ : QRectF(); }
+  QRectF keepButtonRect() const { return offerGroup_ ? keepRect_ : QRectF(); }
   // The run is waiting with targets still missing data (the way out is open).
   bool isWaitingForMissing() const { return waitingForMissing_; }
   int targetHeight() const { return targetHeight_; }
@@ -177,6 +188,17 @@ class ZuntCal : public QGraphicsView {
   void prepareShake(QPointF centre);
   void showFinishedDialog();
   void drawScore();
+  // The verdict on the finished run from the device's scores, at the person's distance.
+  CalibrationVerdict judgeRun();
+  void offerRedo(const CalibrationVerdict& verdict);
+  // The offer answered at `pos` (desktop pixels): true when a button was there.
+  bool answerOfferAt(QPointF pos);
+  void redoCalibration();
+  void keepOfferedCalibration();
+  // Closing with the offer unanswered: the calibration in use before the run stays (when there
+  // was one; else the run's, put in force for the offer, is kept).
+  void leaveOfferUnanswered();
+  void removeOffer();
   void deleteTargets();
 
   void buildAnimations();
@@ -213,6 +235,11 @@ class ZuntCal : public QGraphicsView {
   bool failureViewShown_ = false;
   bool eyeClicksEnabled_ = false;
   QGraphicsItemGroup* scoreGroup_ = nullptr;  // in the scene while shown
+  QGraphicsItemGroup* offerGroup_ = nullptr;  // in the scene while the offer is open
+  QRectF redoRect_;
+  QRectF keepRect_;
+  // The offered run was put in force for the offer, as no calibration was in force before it.
+  bool offeredInForce_ = false;
   QGraphicsRectItem* background_ = nullptr;   // in the scene
   double speed_ = 1.5;
   bool spacebarClick_ = false;

@@ -85,6 +85,11 @@ void ZuntCal::handleEndOfPostDialog(QAbstractAnimation::State newState,
               "QAbstractAnimation::State)";
   finishIcon_->setVisible(false);
   finishTick_->setVisible(false);
+  const CalibrationVerdict verdict = judgeRun();
+  if (!verdict.usable) {
+    offerRedo(verdict);
+    return;
+  }
   const bool scoreShown = showScore_ && isVisible();
   if (scoreShown) drawScore();
   afterScoreView();

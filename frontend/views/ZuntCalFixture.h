@@ -33,6 +33,10 @@ class ScriptedDevice : public ZuntCalDevice {
   std::optional<std::vector<SondrelCalibrationTarget>> missing;
   // The frame loop is not started: the test hands the frames in itself.
   bool framesByHand = false;
+  // The run is scored as one the person made looking at each target (an offset of 0.2 % at
+  // every target, both eyes with data): the simulated user of most of these tests looks at the
+  // centre throughout, which no calibration fits. False: the device's own scores.
+  bool scriptedScores = true;
 
   int cancels = 0;
   int saves = 0;
@@ -59,6 +63,10 @@ class ScriptedDevice : public ZuntCalDevice {
       const std::vector<SondrelCalibrationTarget>& targets) override {
     if (missing) return *missing;
     return ZuntCalDevice::getCalibrationStatus(targets);
+  }
+  SondrelCalibrationScore getScore(int targetId, SondrelEyeType eye) override {
+    if (!scriptedScores) return ZuntCalDevice::getScore(targetId, eye);
+    return SondrelCalibrationScore{0.2f, 0.2f, 10};
   }
   bool finalizeCalibration() override {
     if (!failFinalize) return ZuntCalDevice::finalizeCalibration();

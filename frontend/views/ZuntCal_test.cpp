@@ -8,14 +8,15 @@
 // stays there; no targets at all end the run with a message; the one-point update keeps only
 // frames strictly inside the central region and its bias is applied, saved and still there after
 // a restart.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "LiveViewWidget.h"
 #include "RavixWidget.h"
@@ -438,25 +439,43 @@ namespace {
 
 class ZuntCalUpdateEndToEnd : public ZuntCalNonBlockingTest {
  protected:
-  // A run in which the simulated user looks at every target as it arrives.
+  // A run in which the simulated user looks at every target as it arrives, scored by the device.
   void calibrateLookingAtTargets() {
-    startRun();
+    runLookingAtTargets({});
+    ASSERT_FALSE(screen_->isVisible()) << "the run offered to calibrate again";
+    ASSERT_TRUE(thread_->isCalibrated());
+  }
+
+  // The same, except that at the visits in `awayAt` the user looks kAwayPix to the side of the
+  // target (towards the middle of the screen); until the screen closes or offers to calibrate
+  // again.
+  static constexpr double kAwayPix = 300;
+  void runLookingAtTargets(std::set<int> awayAt) {
+    if (!screen_->isVisible()) startRun();
     int lastIndex = -1;
     ASSERT_TRUE(waitFor(
         [&] {
           const SondrelCalibrationTarget* target = screen_->currentTarget();
           if (target != nullptr && screen_->targetIndex() != lastIndex) {
             lastIndex = screen_->targetIndex();
-            lookAt(target->xPercent, target->yPercent);
+            const double away =
+                awayAt.contains(lastIndex) ? (target->xPercent > 50 ? -kAwayPix : kAwayPix) : 0;
+            const QRect display = displayRect();
+            control_->lookAt(target->xPercent * display.width() / 100.0 + away,
+                             target->yPercent * display.height() / 100.0);
           }
-          return !screen_->isVisible();
+          return !screen_->isVisible() || screen_->isOfferingRedo();
         },
         kRunDeadlineMs, "the calibration run to end"))
         << "index " << screen_->targetIndex() << " failures " << screen_->failureCount()
         << " status " << screen_->targetStatus() << " missing " << screen_->isWaitingForMissing()
         << " collecting " << screen_->isCollecting() << " moving " << screen_->isMoving()
         << " polling " << screen_->isWaitingForStatus();
-    ASSERT_TRUE(thread_->isCalibrated());
+  }
+
+  QByteArray savedCalibration() const {
+    QFile file(profileFolder() + "/" + kCalibrationFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
   // The mean of 20 valid gaze points of the device while the user looks at the point.
@@ -499,7 +518,7 @@ TEST_F(ZuntCalUpdateEndToEnd, TheUpdatesBiasIsAppliedAndStillThereAfterARestart)
   settings.setValue("Calibration/targetTime", 0.8);
   settings.setValue("Calibration/updateTime", 0.5);
   settings.sync();
-  makeScreen();
+  makeScreen().scriptedScores = false;
   calibrateLookingAtTargets();
   // The person looks a little away from the centre target: the update takes that as drift.
   expectNear(gazeAt(60, 45), 60, 45, "before the update");
@@ -517,6 +536,105 @@ TEST_F(ZuntCalUpdateEndToEnd, TheUpdatesBiasIsAppliedAndStillThereAfterARestart)
   makeThread();
   ASSERT_TRUE(thread_->isCalibrated()) << "the saved calibration is loaded";
   expectNear(gazeAt(60, 45), 50, 50, "after a restart");
+}
+
+// A run the person made looking at each target is put in force as it ends, with no step more
+// (the score picture is off, as by default).
+TEST_F(ZuntCalUpdateEndToEnd, ARunLookedAtTargetByTargetIsPutInForceWithoutAnOffer) {
+  setCalibrationType("9 Point");
+  ScriptedDevice& device = makeScreen();
+  device.scriptedScores = false;
+  bool offered = false;
+  QObject::connect(screen_.get(), &ZuntCal::resumeEyeClicks,
+                   [&] { offered = offered || screen_->isOfferingRedo(); });
+  calibrateLookingAtTargets();
+  EXPECT_FALSE(offered);
+  EXPECT_EQ(device.saves, 1);
+}
+
+// A person who looked away at two targets is shown the score picture and offered, by gaze, to
+// calibrate again or keep the run; until they answer, the device keeps the calibration it had
+// and its file stays as it was. Each answer in turn: unanswered (Escape, or the screen closing
+// by itself) keeps the calibration in use; calibrating again makes a good one; keeping puts the
+// poor run in force.
+TEST_F(ZuntCalUpdateEndToEnd,
+       ARunLookedAwayFromIsOfferedAgainAndTheCalibrationInUseStaysUntilTheAnswer) {
+  setCalibrationType("9 Point");
+  makeScreen().scriptedScores = false;
+  calibrateLookingAtTargets();
+  const std::set<int> lookAway{2, 6};
+  enum class Answer { Escape, ByItself, Redo, Keep };
+  const struct {
+    const char* what;
+    Answer answer;
+  } cases[] = {{"Escape", Answer::Escape},
+               {"left to close by itself", Answer::ByItself},
+               {"calibrate again", Answer::Redo},
+               {"keep it", Answer::Keep}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int inForce = thread_->appliedCalibrationId();
+    const QByteArray file = savedCalibration();
+    ScriptedDevice& device = makeScreen();
+    device.scriptedScores = false;
+    screen_->setWaitLimits(ZuntCal::kUpdateNoGazeMs, 3000);
+    QSignalSpy messages(screen_.get(), &ZuntCal::displayMessage);
+    ASSERT_NO_FATAL_FAILURE(runLookingAtTargets(lookAway));
+    ASSERT_TRUE(screen_->isOfferingRedo()) << "the poor run closed without an offer";
+    EXPECT_TRUE(screen_->isShowingScore());
+    EXPECT_EQ(thread_->appliedCalibrationId(), inForce) << "the poor run was put in force";
+    EXPECT_TRUE(thread_->isCalibrated());
+    EXPECT_EQ(device.saves, 0);
+    EXPECT_EQ(savedCalibration(), file);
+    EXPECT_TRUE(screen_->eyeClicksEnabled()) << "the offer cannot be answered by gaze";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor stays hidden";
+    const QRectF redo = screen_->redoButtonRect();
+    const QRectF keep = screen_->keepButtonRect();
+    EXPECT_TRUE(QRectF(displayRect()).contains(redo) && QRectF(displayRect()).contains(keep));
+    EXPECT_GE(std::min(redo.width(), redo.height()), 100) << "a button too small to dwell on";
+    // A dwell beside the buttons answers nothing.
+    screen_->handleHook(displayRect().center(), 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
+                        HAKMAR_SOURCE_EYE);
+    ASSERT_TRUE(screen_->isOfferingRedo()) << "a dwell beside the buttons answered the offer";
+    EXPECT_EQ(thread_->appliedCalibrationId(), inForce);
+
+    const auto dwellOn = [&](const QRectF& button) {
+      screen_->handleHook(button.center().toPoint(), 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
+                          HAKMAR_SOURCE_EYE);
+    };
+    switch (c.answer) {
+      case Answer::Escape:
+        QTest::keyClick(screen_.get(), Qt::Key_Escape);
+        break;
+      case Answer::ByItself:
+        ASSERT_TRUE(waitFor([&] { return !screen_->isVisible(); }, 20000,
+                            "the unanswered offer to close by itself"));
+        break;
+      case Answer::Redo:
+        dwellOn(redo);
+        EXPECT_FALSE(screen_->isOfferingRedo());
+        ASSERT_TRUE(screen_->isVisible()) << "calibrating again closed the screen";
+        EXPECT_FALSE(screen_->eyeClicksEnabled()) << "the new run takes the eye clicks";
+        ASSERT_NO_FATAL_FAILURE(runLookingAtTargets({}));
+        break;
+      case Answer::Keep:
+        dwellOn(keep);
+        break;
+    }
+    EXPECT_FALSE(screen_->isVisible());
+    EXPECT_FALSE(screen_->isOfferingRedo());
+    const bool replaced = c.answer == Answer::Redo || c.answer == Answer::Keep;
+    EXPECT_EQ(thread_->appliedCalibrationId() != inForce, replaced);
+    EXPECT_EQ(device.saves, replaced ? 1 : 0);
+    EXPECT_EQ(savedCalibration() != file, replaced);
+    if (!replaced) {
+      ASSERT_FALSE(messages.isEmpty());
+      EXPECT_TRUE(messages.back()[0].toString().contains("not put in force"))
+          << messages.back()[0].toString().toStdString();
+    }
+    EXPECT_TRUE(thread_->isCalibrated());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 //
 // Command line: eyesim-calibration-driver [--seconds N] (run N seconds; default until killed).
 // It prints "look <x> <y>" for every new look point and "follow" when it gives the gaze back.
+// With --look-away-at X,Y (given once or more) the simulated user is a person whose look strays
+// at those targets: while a target stands within 40 px of such a point, they look --look-away-by
+// D px (default 300) to its side, towards the middle of the screen, instead of at it.
 //
 // eyesim-calibration-driver --measure: the accuracy the tracker reached. The simulated user
 // looks at nine points of the screen in turn (10%, 50% and 90% of its width and height, where a
@@ -183,8 +186,25 @@ int main(int argc, char** argv) {
   bool measure = false;
   bool measureAtTargets = true;
   bool dwellClick = false;
-  if (argc == 3 && std::strcmp(argv[1], "--seconds") == 0) {
-    seconds = std::atof(argv[2]);
+  std::vector<eyesim::driver::TargetSpot> awayAt;
+  double awayPix = 300.0;
+  bool plainLooks = argc >= 3 && (std::strcmp(argv[1], "--seconds") == 0 ||
+                                  std::strcmp(argv[1], "--look-away-at") == 0);
+  for (int i = 1; plainLooks && i + 1 < argc; i += 2) {
+    eyesim::driver::TargetSpot spot;
+    if (std::strcmp(argv[i], "--seconds") == 0) {
+      seconds = std::atof(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--look-away-by") == 0) {
+      awayPix = std::atof(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--look-away-at") == 0 &&
+               std::sscanf(argv[i + 1], "%lf,%lf", &spot.xPix, &spot.yPix) == 2) {
+      awayAt.push_back(spot);
+    } else {
+      plainLooks = false;
+    }
+  }
+  if (plainLooks && argc % 2 == 1) {
+    // The looks at the targets, below.
   } else if (argc == 3 && std::strcmp(argv[1], "--dwell-click") == 0) {
     seconds = std::atof(argv[2]);
     dwellClick = true;
@@ -195,8 +215,8 @@ int main(int argc, char** argv) {
     measureAtTargets = false;
   } else if (argc != 1) {
     std::fprintf(stderr,
-                 "usage: eyesim-calibration-driver [--seconds N | --measure | --measure-between | "
-                 "--dwell-click N]\n");
+                 "usage: eyesim-calibration-driver [--seconds N] [--look-away-at X,Y ...] "
+                 "[--look-away-by D] | --measure | --measure-between | --dwell-click N\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -227,8 +247,16 @@ int main(int argc, char** argv) {
       const bool moved =
           !looking || std::hypot(target->xPix - looking->xPix, target->yPix - looking->yPix) > 1.0;
       if (moved) {
-        channel->lookAt(target->xPix, target->yPix);
-        std::printf("look %.1f %.1f\n", target->xPix, target->yPix);
+        double lookX = target->xPix;
+        for (const auto& away : awayAt) {
+          if (std::hypot(target->xPix - away.xPix, target->yPix - away.yPix) <= 40.0) {
+            const int middle = DisplayWidth(display, DefaultScreen(display)) / 2;
+            lookX += target->xPix > middle ? -awayPix : awayPix;
+            break;
+          }
+        }
+        channel->lookAt(lookX, target->yPix);
+        std::printf("look %.1f %.1f\n", lookX, target->yPix);
         std::fflush(stdout);
         looking = target;
         following = false;
