@@ -32,7 +32,9 @@ constexpr const char* kProfileName = "Journey";
 constexpr const char* kCalibrationFileName = "SondrelCalibration_Default_User.cal";
 constexpr const char* kCalibrationHotKey = "Ctrl+Alt+K";
 int journeysInThisProcess = 0;
-constexpr int kCalibrationAttempts = 3;
+// A busy machine makes the simulated user's looks come late, and a run with a target that far off
+// is offered again rather than kept: up to five runs.
+constexpr int kCalibrationAttempts = 5;
 
 // Whether `window` or a window below it (a window manager's frame holds the program's window)
 // is viewable and titled `title`.
@@ -488,28 +490,27 @@ int JourneyRavix::end() {
   return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
+bool JourneyRavix::openCalibrationScreenByHotKey(std::string* whyNot) {
+  // The hot keys are bound a moment after the Hub shows: pressed again until Ravix hears it.
+  for (int press = 0; press < 6; ++press) {
+    runToEnd(QStringLiteral("eyesim-toolbar-driver"),
+             {QStringLiteral("--hot-key"), QLatin1String(kCalibrationHotKey)}, 10s);
+    if (pollUntil([&] { return ravixCoversTheScreen(); }, 10s, 100ms)) return true;
+  }
+  *whyNot = std::string("Ravix never opened its calibration screen on the hot key ") +
+            kCalibrationHotKey + "; see " + keepForReading();
+  return false;
+}
+
+bool JourneyRavix::coversTheScreen() const { return ravixCoversTheScreen(); }
+
+bool JourneyRavix::showsOnlyItsHotSpots() const { return ravixShowsOnlyItsHotSpots(); }
+
 std::string JourneyRavix::keepForReading() {
   data_.setAutoRemove(false);
   return "Ravix's log " + logPath().toStdString() + " and its output " +
          data_.filePath(QStringLiteral("ravix-output.txt")).toStdString();
 }
-
-bool calibrateForJourneys(double maxErrorDeg, std::string* whyNot, std::string* report) {
-  // A person whose cursor strays after a calibration calibrates again: a machine busy at that
-  // moment makes the simulated user's looks come late.
-  for (int attempt = 1; attempt <= kCalibrationAttempts; ++attempt) {
-    bool poor = false;
-    std::string attemptReport;
-    const bool calibrated = calibrateOnce(maxErrorDeg, whyNot, &attemptReport, &poor);
-    *report += attemptReport;
-    if (calibrated) return true;
-    *report += "calibration " + std::to_string(attempt) + ": " + *whyNot + "\n";
-    if (!poor) return false;
-  }
-  return false;
-}
-
-namespace {
 
 // The driver's measure between the nine targets; the worst distance in degrees, or nothing, with
 // `whyNot` said, when it measured nothing. `report` gets what it printed, headed by `when`.
@@ -532,6 +533,23 @@ std::optional<double> worstBetweenTargetsDeg(const char* when, std::string* whyN
   }
   return worstDeg;
 }
+
+bool calibrateForJourneys(double maxErrorDeg, std::string* whyNot, std::string* report) {
+  // A person whose cursor strays after a calibration calibrates again: a machine busy at that
+  // moment makes the simulated user's looks come late.
+  for (int attempt = 1; attempt <= kCalibrationAttempts; ++attempt) {
+    bool poor = false;
+    std::string attemptReport;
+    const bool calibrated = calibrateOnce(maxErrorDeg, whyNot, &attemptReport, &poor);
+    *report += attemptReport;
+    if (calibrated) return true;
+    *report += "calibration " + std::to_string(attempt) + ": " + *whyNot + "\n";
+    if (!poor) return false;
+  }
+  return false;
+}
+
+namespace {
 
 // What a measure above the limit says (the driver's report is printed beside it).
 std::string strays(double worstDeg, double maxErrorDeg, const char* when) {
@@ -560,28 +578,31 @@ bool calibrateOnce(double maxErrorDeg, std::string* whyNot, std::string* report,
     driver.kill();
     driver.waitForFinished(5000);
   };
-  // The hot keys are bound a moment after the Hub shows: pressed again until Ravix hears it.
-  bool launched = false;
-  for (int press = 0; press < 6 && !launched; ++press) {
-    runToEnd(QStringLiteral("eyesim-toolbar-driver"),
-             {QStringLiteral("--hot-key"), QLatin1String(kCalibrationHotKey)}, 10s);
-    launched = pollUntil([&] { return ravixCoversTheScreen(); }, 10s, 100ms);
-  }
-  if (!launched) {
+  if (!ravix.openCalibrationScreenByHotKey(whyNot)) {
     endDriver();
-    *whyNot = std::string("Ravix never opened its calibration screen on the hot key ") +
-              kCalibrationHotKey + "; see " + ravix.keepForReading();
     return false;
   }
   const QString saved =
       ravix.profileFolder() + QLatin1Char('/') + QLatin1String(kCalibrationFileName);
+  bool offered = false;
   const bool calibrated = pollUntil(
       [&] {
-        return ravix.logText().contains(QStringLiteral("Saved the calibration file!")) &&
-               QFileInfo(saved).size() > 0;
+        const QString log = ravix.logText();
+        // A run whose scores show it unusable is offered to the person again rather than put in
+        // force: as poor as one that strays.
+        offered = log.contains(QStringLiteral("not put in force until the person chooses"));
+        return offered || (log.contains(QStringLiteral("Saved the calibration file!")) &&
+                           QFileInfo(saved).size() > 0);
       },
       240s, 200ms);
   endDriver();
+  if (offered) {
+    *poor = true;
+    *whyNot =
+        "the calibration's scores showed it unusable, and Ravix offered to calibrate again; see " +
+        ravix.keepForReading();
+    return false;
+  }
   if (!calibrated) {
     *whyNot = "waited 240 s for the calibration to be saved; see " + ravix.keepForReading();
     return false;

@@ -99,6 +99,14 @@ class JourneyRavix {
   // Where a menu of Ravix's is on the screen (the largest untitled pop-up of Ravix's), or nothing.
   std::optional<eyesim::driver::PixelRect> menuRect() const;
 
+  // Presses the person's calibration hot key until Ravix's calibration screen covers the screen;
+  // false, with `whyNot` said, when it never came (six presses, each waited for 10 s).
+  bool openCalibrationScreenByHotKey(std::string* whyNot);
+  // Whether a window of Ravix's covers the whole screen: its calibration screen.
+  bool coversTheScreen() const;
+  // Whether Ravix shows its hot spots and nothing else: how it rests when nobody looks at it.
+  bool showsOnlyItsHotSpots() const;
+
   // The full path of the layout file Ravix reads (for the simulated person).
   QString layoutPath() const;
   QString dataFolder() const { return data_.path(); }
@@ -125,11 +133,18 @@ class JourneyRavix {
 // The simulated user calibrates Ravix through its calibration screen (opened by the person's
 // calibration hot key); the cursor must then follow the gaze within `maxErrorDeg` between the
 // targets, and so again after Ravix was ended by SIGTERM and started anew on the same data
-// folder (a calibration that strays is made again, at most three times, as a person whose busy
-// machine made their looks come late would). The calibration is then copied to
+// folder (a calibration that strays, or that Ravix offers to make again as its scores show it
+// unusable, is made again, in all at most five times, as a person whose busy machine made their
+// looks come late would). The calibration is then copied to
 // `journeyCalibrationFile()`, and the log of the session that made it (without the restart) to
 // `journeyCalibrationLog()`. False, with `whyNot` said, when a step failed; `report` gets the
 // accuracy measured.
 bool calibrateForJourneys(double maxErrorDeg, std::string* whyNot, std::string* report);
+
+// The calibration driver's measure of how the cursor follows the gaze between the nine targets
+// (--measure-between): the worst distance in degrees, or nothing, with `whyNot` said, when it
+// measured nothing. `report` gets what it printed, headed by `when`.
+std::optional<double> worstBetweenTargetsDeg(const char* when, std::string* whyNot,
+                                             std::string* report);
 
 }  // namespace ravix::journeys

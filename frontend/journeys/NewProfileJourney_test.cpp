@@ -1,0 +1,143 @@
+// A person who clicks by dwell makes a new profile by gaze (the menu's Profiles entry, New
+// Profile, and OK in the dialog that names it) and goes on using Ravix with it: the new profile
+// starts with their click method, gaze filter and eye radii, so a toolbar button is selected and
+// its click lands in their program as before. Then they switch back to their own profile by gaze,
+// through the same menu (about 60 s).
+#include <QSettings>
+#include <chrono>
+#include <cstdint>
+
+#include "GazeJourney.h"
+#include "ScreenColours.h"
+
+namespace ravix::journeys {
+namespace {
+
+using namespace std::chrono_literals;
+using eyesim::journey::buttonPress;
+using eyesim::journey::ColourKind;
+using eyesim::journey::largestPatch;
+using eyesim::journey::pollUntil;
+
+// The menus' entries: one below the other within the menu's margin of 10 px, each 76 px high.
+constexpr int kMenuMarginPix = 10;
+constexpr int kMenuEntryPix = 76;
+// The entry with a menu of its own, Profiles, shows an arrow at its right end, within this many
+// pixels of the menu's right edge.
+constexpr int kArrowStripPix = 50;
+// The dialog's buttons, OK then Cancel, stand at its lower right corner (about 90 x 56 px each,
+// 11 px from the dialog's edges, 6 px apart).
+constexpr int kDialogButtonWidthPix = 90;
+constexpr int kDialogButtonHeightPix = 56;
+constexpr int kDialogMarginPix = 11;
+constexpr int kDialogButtonGapPix = 6;
+// Less than a dwell (1.5 s).
+constexpr auto kGlance = 600ms;
+
+const ColourKind kDark = [](std::uint32_t rgb) {
+  return int(rgb >> 16 & 0xff) < 100 && int(rgb >> 8 & 0xff) < 100 && int(rgb & 0xff) < 100;
+};
+
+TargetSpot entryOf(const PixelRect& menu, int index) {
+  return {menu.xPix + menu.widthPix / 2.0,
+          double(menu.yPix + kMenuMarginPix + index * kMenuEntryPix + kMenuEntryPix / 2)};
+}
+
+class NewProfileJourney : public GazeJourney {
+ protected:
+  // Opens the menu by the settings window and then its Profiles menu, found by its arrow; the
+  // Profiles menu's place, or nothing with the test failed.
+  std::optional<PixelRect> openProfilesMenu() {
+    const std::optional<PixelRect> menu = openMenuBySettingsWindow();
+    if (!menu) return std::nullopt;
+    const PixelRect strip{menu->xPix + menu->widthPix - kArrowStripPix, menu->yPix, kArrowStripPix,
+                          menu->heightPix};
+    const auto arrow = largestPatch(person().display(), strip, kDark);
+    if (!arrow) {
+      ADD_FAILURE() << "no entry of the menu at " << rectText(*menu) << " shows an arrow"
+                    << journal();
+      return std::nullopt;
+    }
+    const TargetSpot profiles{menu->xPix + menu->widthPix / 2.0,
+                              arrow->box.yPix + arrow->box.heightPix / 2.0};
+    std::optional<PixelRect> submenu;
+    const Step opened = person().lookUntil(
+        profiles,
+        {"the Profiles menu to pop up",
+         [&] {
+           submenu = ravix().menuRect();
+           return submenu && (submenu->xPix != menu->xPix || submenu->yPix != menu->yPix ||
+                              submenu->heightPix != menu->heightPix);
+         }},
+        20s);
+    EXPECT_TRUE(opened) << opened.report() << journal();
+    if (!opened) return std::nullopt;
+    return submenu;
+  }
+
+  // The profile in use, as Ravix stored it.
+  QString currentProfile() {
+    QSettings system(ravix().dataFolder() + QStringLiteral("/Morvane/Ravix.ini"),
+                     QSettings::IniFormat);
+    return system.value(QStringLiteral("Profiles/current_profile")).toString();
+  }
+
+  // The person right-clicks their program through the toolbar: the click lands where they look.
+  void rightClickTheProgram(const char* when) {
+    const Step selected = person().selectButton("RIGHT_CLICK");
+    ASSERT_TRUE(selected) << when << ": " << selected.report() << journal();
+    const std::size_t mark = client().mark();
+    const TargetSpot point = client().screenPoint(200, 150);
+    person().lookAt(point);
+    const Found press = client().waitFor(buttonPress(3), mark, 20s);
+    ASSERT_TRUE(press) << when << ": " << press.report() << journal();
+    EXPECT_NEAR_POINT(*press, point, kClickTolerancePix) << when << journal();
+    person().rest();
+  }
+};
+
+TEST_F(NewProfileJourney, ANewProfileMadeByGazeWorksForThePersonAndTheWayBackStaysOpen) {
+  ASSERT_NO_FATAL_FAILURE(begin("new-profile", JourneySetup{}));
+  ASSERT_EQ(currentProfile(), "Journey");
+
+  const std::optional<PixelRect> profiles = openProfilesMenu();
+  ASSERT_TRUE(profiles) << "the Profiles menu did not open";
+  // Its entries: the one profile, New Profile, Manage Profiles.
+  ASSERT_STEP(person().lookUntil(entryOf(*profiles, 1),
+                                 {"the dialog that names the new profile to show",
+                                  [&] { return ravix().windowShown("Add Profile"); }},
+                                 20s));
+  std::optional<PixelRect> dialog;
+  ASSERT_TRUE(pollUntil([&] { return (dialog = ravix().windowRect("Add Profile")).has_value(); },
+                        10s, 100ms))
+      << "the dialog went again" << journal();
+  const TargetSpot ok{
+      double(dialog->xPix + dialog->widthPix - kDialogMarginPix - kDialogButtonWidthPix -
+             kDialogButtonGapPix - kDialogButtonWidthPix / 2),
+      double(dialog->yPix + dialog->heightPix - kDialogMarginPix - kDialogButtonHeightPix / 2)};
+  ASSERT_STEP(person().lookUntil(
+      ok, {"the new profile to be in use", [&] { return currentProfile() == "Profile"; }}, 30s));
+  ASSERT_TRUE(pollUntil([&] { return !ravix().windowShown("Add Profile"); }, 10s, 100ms))
+      << "the dialog stayed after OK" << journal();
+  person().rest();
+
+  ASSERT_NO_FATAL_FAILURE(rightClickTheProgram("with the new profile"));
+
+  const std::optional<PixelRect> again = openProfilesMenu();
+  ASSERT_TRUE(again) << "the Profiles menu did not open with the new profile";
+  // Its entries, by name: Journey, Profile, New Profile, Manage Profiles. Kept on the screen, the
+  // menu came up over the Profiles entry the gaze rests on, and its first entry lies within that
+  // gaze's dwell: Ravix clicks there only once the gaze has left, so the person glances down the
+  // menu first, for less than a dwell.
+  person().lookAt(entryOf(*again, 2));
+  person().keepLooking(kGlance);
+  ASSERT_STEP(person().lookUntil(entryOf(*again, 0),
+                                 {"the person's own profile to be in use again",
+                                  [&] { return currentProfile() == "Journey"; }},
+                                 20s));
+  person().rest();
+  ASSERT_NO_FATAL_FAILURE(rightClickTheProgram("back with the person's own profile"));
+}
+
+}  // namespace
+}  // namespace ravix::journeys
