@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,6 +101,23 @@ void startUntilHubShown(ProgramProcess& ravix, const InstanceWorld& world) {
 
 // A second start ends with 0 and the running copy `first` brings out a toolbar: a window of its
 // own against a screen edge that was not there before.
+// Waits up to 60 s for a window of the program to be shown or for the program to end: the
+// window, kNoWindow when it ended without one, nothing when neither came.
+std::optional<platform::WindowId> waitForMessageOrEnd(platform::X11Display& display,
+                                                      ProgramProcess& ravix) {
+  platform::WindowId message = platform::kNoWindow;
+  const bool came = testing::pollUntil(
+      [&] {
+        const std::set<platform::WindowId> windows =
+            testing::viewableWindowsOf(display, ravix.pid());
+        message = windows.empty() ? platform::kNoWindow : *windows.begin();
+        return message != platform::kNoWindow || ravix.process().waitForFinished(0);
+      },
+      60s);
+  if (!came) return std::nullopt;
+  return message;
+}
+
 void expectRelaunchBringsOutToolbar(ProgramProcess& first, const InstanceWorld& world) {
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
@@ -178,19 +196,11 @@ TEST(RavixInstanceTest, AStartWhoseLockCannotBeMadeTellsThePersonAndEndsWithStar
   ProgramProcess ravix;
   ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
   // No copy runs to take the launch: the person is told, and the program waits for them.
-  platform::WindowId message = platform::kNoWindow;
-  ASSERT_TRUE(testing::pollUntil(
-      [&] {
-        const std::set<platform::WindowId> windows =
-            testing::viewableWindowsOf(display, ravix.pid());
-        message = windows.empty() ? platform::kNoWindow : *windows.begin();
-        return message != platform::kNoWindow || ravix.process().waitForFinished(0);
-      },
-      60s))
-      << "waited 60 s for the message or for the program to end";
-  ASSERT_NE(message, platform::kNoWindow) << "the program ended without a word";
-  EXPECT_EQ(platform::windowTitle(display, message), "Ravix");
-  ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
+  const std::optional<platform::WindowId> message = waitForMessageOrEnd(display, ravix);
+  ASSERT_TRUE(message) << "waited 60 s for the message or for the program to end";
+  ASSERT_NE(*message, platform::kNoWindow) << "the program ended without a word";
+  EXPECT_EQ(platform::windowTitle(display, *message), "Ravix");
+  ASSERT_EQ(platform::requestWindowClose(display, *message), platform::X11Result::Ok);
   EXPECT_EQ(ravix.waitForExit(30s), 5) << "waited 30 s for the program to end with StartFailed";
 }
 
@@ -294,22 +304,14 @@ TEST(RavixInstanceTest, APrefixTooLongForTheNamesIsToldAndTheStartEndsWithStartF
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
   ProgramProcess ravix;
   ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
-  platform::WindowId message = platform::kNoWindow;
-  ASSERT_TRUE(testing::pollUntil(
-      [&] {
-        const std::set<platform::WindowId> windows =
-            testing::viewableWindowsOf(display, ravix.pid());
-        message = windows.empty() ? platform::kNoWindow : *windows.begin();
-        return message != platform::kNoWindow || ravix.process().waitForFinished(0);
-      },
-      60s))
-      << "waited 60 s for the message or for the program to end";
-  ASSERT_NE(message, platform::kNoWindow) << "the program ended without a word";
-  EXPECT_EQ(platform::windowTitle(display, message), "Ravix");
+  const std::optional<platform::WindowId> message = waitForMessageOrEnd(display, ravix);
+  ASSERT_TRUE(message) << "waited 60 s for the message or for the program to end";
+  ASSERT_NE(*message, platform::kNoWindow) << "the program ended without a word";
+  EXPECT_EQ(platform::windowTitle(display, *message), "Ravix");
   EXPECT_TRUE(world.logText().contains(
       QStringLiteral("Ravix cannot start: the run's prefix MORVANE_IPC_PREFIX is too long")))
       << world.logText().toStdString();
-  ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
+  ASSERT_EQ(platform::requestWindowClose(display, *message), platform::X11Result::Ok);
   EXPECT_EQ(ravix.waitForExit(30s), 5) << "waited 30 s for the program to end with StartFailed";
 }
 

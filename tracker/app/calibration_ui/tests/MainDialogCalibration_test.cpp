@@ -33,6 +33,45 @@
 namespace vistrel {
 namespace {
 
+// The frame thread's part while a test runs: calibration image data every few milliseconds,
+// from construction until Stop() or destruction. Without a user no eye is ever seen; with one,
+// each eye's vector is a linear function of where the user looks on the screen.
+class SimulatedFrames {
+ public:
+  explicit SimulatedFrames(const test::ScreenWatchingUser* user = nullptr)
+      : thread_([this, user] { Run(user); }) {}
+  ~SimulatedFrames() { Stop(); }
+  SimulatedFrames(const SimulatedFrames&) = delete;
+  SimulatedFrames& operator=(const SimulatedFrames&) = delete;
+
+  void Stop() {
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void Run(const test::ScreenWatchingUser* user) {
+    const double w = Display_GetSizeXPix();
+    const double h = Display_GetSizeYPix();
+    while (running_) {
+      CalibrationImageData data{};
+      const std::optional<LPoint> target =
+          user != nullptr ? user->lookingAt() : std::optional<LPoint>{};
+      if (target) {
+        const double x = target->x - w / 2;
+        const double y = target->y - h / 2;
+        data.left = {x / 1000.0, y / 1000.0, true, {}};
+        data.right = {x / 1300.0, y / 1300.0, true, {}};
+      }
+      Calibrate_SendImageData(data);
+      std::this_thread::sleep_for(std::chrono::milliseconds(user != nullptr ? 2 : 5));
+    }
+  }
+
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
+
 class MainDialogCalibrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,13 +131,7 @@ TEST_F(MainDialogCalibrationTest, AQuitOwnCalibrationLeavesTheFileAndEyeControlA
                    [this] { ++accepted_; });
 
   // The frame thread sees no eyes: the first target fails and the error dialog opens.
-  std::atomic<bool> framesRunning{true};
-  std::thread frames([&] {
-    while (framesRunning) {
-      Calibrate_SendImageData({});
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
+  SimulatedFrames frames;
   auto* poll = new QTimer;
   QObject::connect(poll, &QTimer::timeout, poll, [poll] {
     auto* dialog = qobject_cast<CCalError*>(QApplication::activeModalWidget());
@@ -112,8 +145,7 @@ TEST_F(MainDialogCalibrationTest, AQuitOwnCalibrationLeavesTheFileAndEyeControlA
   const test::ModalDeadline deadline(std::chrono::seconds(60),
                                      "the error dialog of a target without eye data");
   EXPECT_EQ(calibration.Calibrate(), CalibrateOutcome::kNotSaved);
-  framesRunning = false;
-  frames.join();
+  frames.Stop();
   std::ifstream in(file);
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(content, "old calibration");
@@ -125,13 +157,7 @@ TEST_F(MainDialogCalibrationTest, ASecondRemoteCalibrateWhileTheScreenIsOpenIsIg
   MainDialogCalibration calibration(filter_, calibrations_, currentUser_, links_);
   QObject::connect(&calibration, &MainDialogCalibration::calibrationAccepted,
                    [this] { ++accepted_; });
-  std::atomic<bool> framesRunning{true};
-  std::thread frames([&] {
-    while (framesRunning) {
-      Calibrate_SendImageData({});
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
+  SimulatedFrames frames;
   CalibrateOutcome second = CalibrateOutcome::kSaved;
   int screens = 0;
   auto* poll = new QTimer;
@@ -149,8 +175,7 @@ TEST_F(MainDialogCalibrationTest, ASecondRemoteCalibrateWhileTheScreenIsOpenIsIg
   const test::ModalDeadline deadline(std::chrono::seconds(60),
                                      "the calibration screen of the first remote calibrate");
   EXPECT_EQ(calibration.RemoteCalibrate(), CalibrateOutcome::kNotSaved);
-  framesRunning = false;
-  frames.join();
+  frames.Stop();
   EXPECT_EQ(second, CalibrateOutcome::kIgnored);
   EXPECT_EQ(screens, 1);
   EXPECT_FALSE(calibration.calibrating());
@@ -162,23 +187,7 @@ TEST_F(MainDialogCalibrationTest, ACalibrationFromTheSettingsPageNeverLandsInThe
   // The frame thread's part: the simulated user looks at the target on the screen, each eye's
   // vector a linear function of where it looks.
   const test::ScreenWatchingUser user;
-  std::atomic<bool> framesRunning{true};
-  std::thread frames([&] {
-    const double w = Display_GetSizeXPix();
-    const double h = Display_GetSizeYPix();
-    while (framesRunning) {
-      const std::optional<LPoint> target = user.lookingAt();
-      CalibrationImageData data{};
-      if (target) {
-        const double x = target->x - w / 2;
-        const double y = target->y - h / 2;
-        data.left = {x / 1000.0, y / 1000.0, true, {}};
-        data.right = {x / 1300.0, y / 1300.0, true, {}};
-      }
-      Calibrate_SendImageData(data);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
+  SimulatedFrames frames(&user);
   // The page's calibration always ends in the score dialog; the user takes the calibration.
   auto* poll = new QTimer;
   QObject::connect(poll, &QTimer::timeout, poll, [poll] {
@@ -196,8 +205,7 @@ TEST_F(MainDialogCalibrationTest, ACalibrationFromTheSettingsPageNeverLandsInThe
   const test::ModalDeadline deadline(std::chrono::seconds(60),
                                      "the score dialog at the end of the calibration");
   const int code = calibration.RunSettingsPageCalibration(&mainDialog_, setup, {}, "Bob");
-  framesRunning = false;
-  frames.join();
+  frames.Stop();
   ASSERT_EQ(code, kCalibrationFinished);
   ASSERT_TRUE(Calibrate_CurrentLeftValid()) << "the new calibration is applied";
 
@@ -216,23 +224,7 @@ TEST_F(MainDialogCalibrationTest, EachCalibrationAsksWhetherItsTargetImagesAreSa
   links_.saveTargetImages = [&] { return save; };
   MainDialogCalibration calibration(filter_, calibrations_, currentUser_, links_);
   const test::ScreenWatchingUser user;
-  std::atomic<bool> framesRunning{true};
-  std::thread frames([&] {
-    const double w = Display_GetSizeXPix();
-    const double h = Display_GetSizeYPix();
-    while (framesRunning) {
-      const std::optional<LPoint> target = user.lookingAt();
-      CalibrationImageData data{};
-      if (target) {
-        const double x = target->x - w / 2;
-        const double y = target->y - h / 2;
-        data.left = {x / 1000.0, y / 1000.0, true, {}};
-        data.right = {x / 1300.0, y / 1300.0, true, {}};
-      }
-      Calibrate_SendImageData(data);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
+  SimulatedFrames frames(&user);
   CalibrationSetup setup;
   setup.style = CalStyle_FivePoint;
   setup.mode = CalibrationStartMode::kSettingsPage;
@@ -255,8 +247,7 @@ TEST_F(MainDialogCalibrationTest, EachCalibrationAsksWhetherItsTargetImagesAreSa
   const int imagesOff = images;
   save = true;
   const int second = calibrate();
-  framesRunning = false;
-  frames.join();
+  frames.Stop();
   ASSERT_EQ(first, kCalibrationFinished);
   ASSERT_EQ(second, kCalibrationFinished);
   EXPECT_EQ(imagesOff, 0) << "no images while the flag is off";
