@@ -35,9 +35,13 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// The section a header line "[name]" opens, or nullopt for any other line.
+// The section a header line "[name]" opens, or nullopt for any other line. Carriage returns
+// at the end count as nothing: a line ending "]\r\r" is written back ending "]\r" plus the
+// file's line end, and must open its section before that write as after it.
 std::optional<std::string_view> sectionOf(std::string_view line) {
-  const std::string_view text = trimmed(line);
+  std::string_view text = line;
+  while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  text = trimmed(text);
   if (text.size() < 2 || text.front() != '[' || text.back() != ']') return std::nullopt;
   return trimmed(text.substr(1, text.size() - 2));
 }

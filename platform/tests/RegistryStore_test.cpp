@@ -228,6 +228,8 @@ TEST_F(RegistryStoreTest, FuzzedStoreFilesReadWithoutFaultAndKeepTheirOtherLines
   const std::vector<std::string> seeds = {
       "[Vistrel]\nInstallDir=/opt/morvane\nSerial=-2147483648\nRatio=0.1\n\n[Other]\nA=b\n",
       "; comment\n[Vistrel]\r\nLines=one\\ntwo\r\n",
+      // A header ending in two carriage returns: it opens its section before a write as after.
+      "; comment\n[Vistrel]\r\r\nines=mment\n[VistreVi\n[V\xfdstrel]\r\nLinesnan\r\n",
   };
   const std::string problem = testing::RunMutationFuzz(
       seeds,
