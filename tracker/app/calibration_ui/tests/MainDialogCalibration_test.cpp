@@ -72,6 +72,28 @@ class SimulatedFrames {
   std::thread thread_;
 };
 
+// The user's answer to the score dialog the settings page's calibration ends in: Done as soon
+// as the dialog shows.
+void TakeTheCalibrationWhenTheScoresShow() {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+    auto* dialog = qobject_cast<CCalScoring*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    poll->deleteLater();
+    dialog->findChild<QPushButton*>("IDC_Done")->click();
+  });
+  poll->start(20);
+}
+
+// A five-point calibration as the settings page starts it, with short targets.
+CalibrationSetup FivePointSettingsPageSetup() {
+  CalibrationSetup setup;
+  setup.style = CalStyle_FivePoint;
+  setup.mode = CalibrationStartMode::kSettingsPage;
+  setup.targetDurationMs = 50.0;
+  return setup;
+}
+
 class MainDialogCalibrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -189,19 +211,8 @@ TEST_F(MainDialogCalibrationTest, ACalibrationFromTheSettingsPageNeverLandsInThe
   const test::ScreenWatchingUser user;
   SimulatedFrames frames(&user);
   // The page's calibration always ends in the score dialog; the user takes the calibration.
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-    auto* dialog = qobject_cast<CCalScoring*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible()) return;
-    poll->deleteLater();
-    dialog->findChild<QPushButton*>("IDC_Done")->click();
-  });
-  poll->start(20);
-
-  CalibrationSetup setup;
-  setup.style = CalStyle_FivePoint;
-  setup.mode = CalibrationStartMode::kSettingsPage;
-  setup.targetDurationMs = 50.0;
+  TakeTheCalibrationWhenTheScoresShow();
+  const CalibrationSetup setup = FivePointSettingsPageSetup();
   const test::ModalDeadline deadline(std::chrono::seconds(60),
                                      "the score dialog at the end of the calibration");
   const int code = calibration.RunSettingsPageCalibration(&mainDialog_, setup, {}, "Bob");
@@ -225,20 +236,10 @@ TEST_F(MainDialogCalibrationTest, EachCalibrationAsksWhetherItsTargetImagesAreSa
   MainDialogCalibration calibration(filter_, calibrations_, currentUser_, links_);
   const test::ScreenWatchingUser user;
   SimulatedFrames frames(&user);
-  CalibrationSetup setup;
-  setup.style = CalStyle_FivePoint;
-  setup.mode = CalibrationStartMode::kSettingsPage;
-  setup.targetDurationMs = 50.0;
+  const CalibrationSetup setup = FivePointSettingsPageSetup();
   const auto calibrate = [&] {
     // The page's calibration ends in the score dialog; the user takes the calibration.
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-      auto* dialog = qobject_cast<CCalScoring*>(QApplication::activeModalWidget());
-      if (dialog == nullptr || !dialog->isVisible()) return;
-      poll->deleteLater();
-      dialog->findChild<QPushButton*>("IDC_Done")->click();
-    });
-    poll->start(20);
+    TakeTheCalibrationWhenTheScoresShow();
     const test::ModalDeadline deadline(std::chrono::seconds(60),
                                        "the score dialog at the end of the calibration");
     return calibration.RunSettingsPageCalibration(&mainDialog_, setup, {}, "Bob");
