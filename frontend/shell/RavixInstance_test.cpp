@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,12 +98,15 @@ void startUntilHubShown(ProgramProcess& ravix, const InstanceWorld& world) {
       << "waited 90 s for the Hub to be shown";
 }
 
-// A second start ends with 0 and the running copy `first` brings out a toolbar: a window of its
-// own against a screen edge that was not there before.
-// Waits up to 60 s for a window of the program to be shown or for the program to end: the
-// window, kNoWindow when it ended without one, nothing when neither came.
-std::optional<platform::WindowId> waitForMessageOrEnd(platform::X11Display& display,
-                                                      ProgramProcess& ravix) {
+// Starts a Ravix that cannot start and plays the person: waits up to 60 s for its message (a
+// window titled "Ravix"; the program must not end without a word), checks that the log holds
+// `logLine` when one is given, closes the message and expects the end with StartFailed (5).
+void expectAMessageThenAnEndWithStartFailed(const InstanceWorld& world,
+                                            const QString& logLine = {}) {
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  ProgramProcess ravix;
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
   platform::WindowId message = platform::kNoWindow;
   const bool came = testing::pollUntil(
       [&] {
@@ -114,10 +116,18 @@ std::optional<platform::WindowId> waitForMessageOrEnd(platform::X11Display& disp
         return message != platform::kNoWindow || ravix.process().waitForFinished(0);
       },
       60s);
-  if (!came) return std::nullopt;
-  return message;
+  ASSERT_TRUE(came) << "waited 60 s for the message or for the program to end";
+  ASSERT_NE(message, platform::kNoWindow) << "the program ended without a word";
+  EXPECT_EQ(platform::windowTitle(display, message), "Ravix");
+  if (!logLine.isEmpty()) {
+    EXPECT_TRUE(world.logText().contains(logLine)) << world.logText().toStdString();
+  }
+  ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
+  EXPECT_EQ(ravix.waitForExit(30s), 5) << "waited 30 s for the program to end with StartFailed";
 }
 
+// A second start ends with 0 and the running copy `first` brings out a toolbar: a window of its
+// own against a screen edge that was not there before.
 void expectRelaunchBringsOutToolbar(ProgramProcess& first, const InstanceWorld& world) {
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
@@ -191,17 +201,8 @@ TEST(RavixInstanceTest, AStartThatFindsTheLockHeldAndNoServerEndsAtOnce) {
 TEST(RavixInstanceTest, AStartWhoseLockCannotBeMadeTellsThePersonAndEndsWithStartFailed) {
   InstanceWorld world;
   ASSERT_TRUE(world.blockRunFolder());
-  platform::X11Display display;
-  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
-  ProgramProcess ravix;
-  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
   // No copy runs to take the launch: the person is told, and the program waits for them.
-  const std::optional<platform::WindowId> message = waitForMessageOrEnd(display, ravix);
-  ASSERT_TRUE(message) << "waited 60 s for the message or for the program to end";
-  ASSERT_NE(*message, platform::kNoWindow) << "the program ended without a word";
-  EXPECT_EQ(platform::windowTitle(display, *message), "Ravix");
-  ASSERT_EQ(platform::requestWindowClose(display, *message), platform::X11Result::Ok);
-  EXPECT_EQ(ravix.waitForExit(30s), 5) << "waited 30 s for the program to end with StartFailed";
+  expectAMessageThenAnEndWithStartFailed(world);
 }
 
 // The names of the front end's instance mark and of the tracker mark it takes at start.
@@ -300,19 +301,8 @@ TEST(RavixInstanceTest, MarksOfAnotherUserInSharedMemoryAreToldAndTheStartRunsOn
 TEST(RavixInstanceTest, APrefixTooLongForTheNamesIsToldAndTheStartEndsWithStartFailed) {
   InstanceWorld world;
   setenv("MORVANE_IPC_PREFIX", std::string(300, 'p').c_str(), 1);
-  platform::X11Display display;
-  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
-  ProgramProcess ravix;
-  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
-  const std::optional<platform::WindowId> message = waitForMessageOrEnd(display, ravix);
-  ASSERT_TRUE(message) << "waited 60 s for the message or for the program to end";
-  ASSERT_NE(*message, platform::kNoWindow) << "the program ended without a word";
-  EXPECT_EQ(platform::windowTitle(display, *message), "Ravix");
-  EXPECT_TRUE(world.logText().contains(
-      QStringLiteral("Ravix cannot start: the run's prefix MORVANE_IPC_PREFIX is too long")))
-      << world.logText().toStdString();
-  ASSERT_EQ(platform::requestWindowClose(display, *message), platform::X11Result::Ok);
-  EXPECT_EQ(ravix.waitForExit(30s), 5) << "waited 30 s for the program to end with StartFailed";
+  expectAMessageThenAnEndWithStartFailed(
+      world, QStringLiteral("Ravix cannot start: the run's prefix MORVANE_IPC_PREFIX is too long"));
 }
 
 }  // namespace
