@@ -18,6 +18,13 @@ QVariant readWritingBack(QSettings& settings, const QString& key, const QVariant
   return value;
 }
 
+// Stores a click method's switch in the profile at once, through the one settings writer.
+void storeClickSetting(const QString& key, bool enabled) {
+  QSettings profile;
+  profile.setValue(key, enabled);
+  commitSettings(profile);
+}
+
 }  // namespace
 
 HookSettings::HookSettings(HookLibraryControls& library) : library_(library) {
@@ -55,9 +62,11 @@ void HookSettings::setSetting(const QString& name, double value) {
       qWarning() << "  The hook library refused" << value << "for" << name;
       profile.remove(key);
     }
+    commitSettings(profile);
     return;
   }
   profile.setValue(key, value);
+  commitSettings(profile);
 }
 
 void HookSettings::getSetting(const QString& name, double& value) {
@@ -68,19 +77,19 @@ void HookSettings::getSetting(const QString& name, double& value) {
 
 void HookSettings::enableBlinkClick(bool enabled) {
   library_.setEventQueue(12, enabled ? 1 : 0);
-  QSettings().setValue(QStringLiteral("Blink/enable_blink_click"), enabled);
+  storeClickSetting(QStringLiteral("Blink/enable_blink_click"), enabled);
   qDebug() << "Blink click" << enabled;
 }
 
 void HookSettings::enableDwellClick(bool enabled) {
   library_.setEventQueue(20, enabled ? 1 : 0);
-  QSettings().setValue(QStringLiteral("Eye_Dwell/enable_eye_dwell_click"), enabled);
+  storeClickSetting(QStringLiteral("Eye_Dwell/enable_eye_dwell_click"), enabled);
   qDebug() << "Dwell click" << enabled;
 }
 
 void HookSettings::enableBlinkDoubleClick(bool enabled) {
   library_.setEventQueue(13, enabled ? 2 : 0);
-  QSettings().setValue(QStringLiteral("Blink/enable_long_blink_double_click"), enabled);
+  storeClickSetting(QStringLiteral("Blink/enable_long_blink_double_click"), enabled);
   qDebug() << "Long Blink Double Click" << enabled;
 }
 

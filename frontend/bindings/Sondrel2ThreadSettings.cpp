@@ -116,7 +116,11 @@ void Sondrel2Thread::setSondrel2Setting(int index, int option) {
   } else if (option >= 0 && option < setting.options.size()) {
     value = setting.options.at(option);
   }
-  auto writeBack = [&](const QString& text) { profile.setValue(key, text); };
+  bool wroteBack = false;
+  auto writeBack = [&](const QString& text) {
+    profile.setValue(key, text);
+    wroteBack = true;
+  };
 
   switch (setting.type) {
     case DeviceSettingType::Enum: {
@@ -223,6 +227,7 @@ void Sondrel2Thread::setSondrel2Setting(int index, int option) {
       break;
     }
   }
+  if (wroteBack) commitSettings(profile);
 }
 
 void Sondrel2Thread::setSettingByValue(int index, const QString& value) {

@@ -435,9 +435,11 @@ void Hub::checkMovementMethodSetting() {
       gazeFilterValueFor(gazeFilterCodes_.value(mode, 0), stability);
   if (!filterValue) {
     qWarning() << "  Error processing the map to actualFilterName";
+    commitSettings(profile);
     return;
   }
   profile.setValue(QStringLiteral("EyeTracker/GazePointFilterValue"), *filterValue);
+  commitSettings(profile);
 }
 
 void Hub::showStabilityEditorOf(const QString& mode) {

@@ -20,6 +20,7 @@
 #include "ScreenChoice.h"
 #include "ScrollKeyboardClicks.h"
 #include "ScrollWidgetControl.h"
+#include "SettingsCommit.h"
 #include "SettingsReader.h"
 
 namespace ravix {
@@ -183,6 +184,7 @@ void ScrollWidget::readSettings() {
   const int interval =
       std::max(1, readSettingWritingBack(profile, QStringLiteral("max_frequency")).toInt());
   profile.endGroup();
+  commitSettings(profile);
 
   updateZones();
   resize(screenRect_.size());

@@ -1,11 +1,15 @@
 // Tests of the hook settings: what the library receives from an empty profile and which keys are
-// written back, the blink cancel time, where setSetting stores a value, and a second reading.
+// written back, the blink cancel time, where setSetting stores a value, a second reading, and that
+// none of its writes goes through a link put in place of the profile.
 #include "HookSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace ravix {
 namespace {
@@ -187,6 +191,52 @@ TEST_F(HookSettingsTest, ASecondReadingRepeatsNeitherBoundaryNorTrimming) {
   EXPECT_TRUE(calls.contains("output 0 0 1279 1023")) << "the parking point is not (0, 0)";
   EXPECT_TRUE(library.calls.contains("mouse hook 0"));
   EXPECT_FALSE(settings.mouseHookOn());
+}
+
+TEST_F(HookSettingsTest, NoWriteGoesThroughALinkPutInPlaceOfTheProfile) {
+  struct Case {
+    const char* write;
+    std::function<void(HookSettings&)> make;
+    const char* key;
+    const char* stored;  // as the profile holds it
+  };
+  const Case cases[] = {
+      {"setSetting", [](HookSettings& s) { s.setSetting("eye_dwell_time", 0.9); },
+       "Eye_Dwell/eye_dwell_time", "0.9"},
+      {"a refused setSetting", [](HookSettings& s) { s.setSetting("blink_long_time", 7.5); },
+       "Blink/blink_long_time", "1.2"},
+      {"enableBlinkClick", [](HookSettings& s) { s.enableBlinkClick(false); },
+       "Blink/enable_blink_click", "false"},
+      {"enableDwellClick", [](HookSettings& s) { s.enableDwellClick(true); },
+       "Eye_Dwell/enable_eye_dwell_click", "true"},
+      {"enableBlinkDoubleClick", [](HookSettings& s) { s.enableBlinkDoubleClick(true); },
+       "Blink/enable_long_blink_double_click", "true"},
+  };
+  const QString profileFile = QSettings().fileName();
+  const QByteArray notes = "a person's own notes, not settings\n";
+  for (const Case& c : cases) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.filePath("notes.txt");
+    {
+      QFile file(target);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(notes) == notes.size());
+    }
+    QFile::remove(profileFile);
+    ASSERT_TRUE(QFile::link(target, profileFile)) << c.write;
+
+    RecordingLibrary library;
+    library.refuseAbove = {{"blink_long_time", 5.0}};
+    library.values["blink_long_time"] = 1.2;
+    HookSettings settings(library);
+    c.make(settings);
+
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.write;
+    EXPECT_EQ(written.readAll(), notes) << c.write << " wrote through the link";
+    EXPECT_FALSE(QFileInfo(profileFile).isSymLink()) << c.write;
+    EXPECT_EQ(QSettings().value(c.key).toString(), c.stored) << c.write;
+  }
 }
 
 }  // namespace
