@@ -24,15 +24,17 @@ MainDialogCalibration::MainDialogCalibration(platform::WindowMessageFilter& filt
       calibrations_(calibrations),
       currentUser_(currentUser),
       links_(std::move(links)) {
-  const std::uint32_t window =
-      links_.mainDialog != nullptr ? platform::windowIdOf(*links_.mainDialog) : 0;
-  remote_ = std::make_unique<RemoteControlMessages>(filter, window, links_.zoomBoxes);
-  connect(remote_.get(), &RemoteControlMessages::calibrateRequested, this,
-          [this] { RemoteCalibrate(); });
-  connect(remote_.get(), &RemoteControlMessages::fullSizeImageRequested, this,
-          &MainDialogCalibration::fullSizeImageRequested);
-  connect(remote_.get(), &RemoteControlMessages::endProgramRequested, this,
-          &MainDialogCalibration::endProgramRequested);
+  if (links_.mainDialog != nullptr) {
+    // The main window's X window exists from here on, for other programs to find.
+    platform::windowIdOf(*links_.mainDialog);
+    remote_ = std::make_unique<RemoteControlMessages>(filter, *links_.mainDialog, links_.zoomBoxes);
+    connect(remote_.get(), &RemoteControlMessages::calibrateRequested, this,
+            [this] { RemoteCalibrate(); });
+    connect(remote_.get(), &RemoteControlMessages::fullSizeImageRequested, this,
+            &MainDialogCalibration::fullSizeImageRequested);
+    connect(remote_.get(), &RemoteControlMessages::endProgramRequested, this,
+            &MainDialogCalibration::endProgramRequested);
+  }
   messageServer_ = std::make_unique<CalibrationMessageServer>(calibrations_, currentUser_);
   userFileTimer_.setInterval(kUserFilePeriodMs);
   connect(&userFileTimer_, &QTimer::timeout, this,

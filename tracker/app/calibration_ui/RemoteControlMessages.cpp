@@ -2,6 +2,7 @@
 #include "RemoteControlMessages.h"
 
 #include "ZoomBox.h"
+#include "platform/x11/QtWindowId.h"
 #include "platform/x11/WindowMessage.h"
 #include "platform/x11/WindowMessageFilter.h"
 
@@ -13,13 +14,20 @@ constexpr std::uint32_t kApp = platform::kAppMessageBase;
 }  // namespace
 
 RemoteControlMessages::RemoteControlMessages(platform::WindowMessageFilter& filter,
-                                             std::uint32_t mainWindowId,
+                                             const QWidget& mainWindow,
                                              std::array<ZoomBox*, 3> zoomBoxes, QObject* parent)
-    : QObject(parent), mainWindowId_(mainWindowId), zoomBoxes_(zoomBoxes) {
+    : QObject(parent), mainWindow_(&mainWindow), zoomBoxes_(zoomBoxes) {
   connect(&filter, &platform::WindowMessageFilter::windowMessageReceived, this,
           [this](quint32 window, quint32 message, quint32 wParam, quint32 lParam) {
-            if (window == mainWindowId_) Handle(message, wParam, lParam);
+            if (IsMainWindow(window)) Handle(message, wParam, lParam);
           });
+}
+
+bool RemoteControlMessages::IsMainWindow(std::uint32_t window) const {
+  // The id the window has now, without making a native window where none is (a message cannot
+  // have been meant for a window that does not exist).
+  if (mainWindow_ == nullptr || window == 0) return false;
+  return platform::existingWindowIdOf(*mainWindow_) == window;
 }
 
 bool RemoteControlMessages::Handle(std::uint32_t message, std::uint32_t wParam,

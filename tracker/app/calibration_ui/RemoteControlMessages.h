@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <array>
 #include <cstdint>
 
@@ -22,10 +24,12 @@ class RemoteControlMessages : public QObject {
   Q_OBJECT
 
  public:
-  // Handles the messages that `filter` receives for the window `mainWindowId`; `zoomBoxes` are
-  // zoom boxes 1, 2 and 3 (a null entry: that box's messages do nothing). The boxes outlive
-  // this object.
-  RemoteControlMessages(platform::WindowMessageFilter& filter, std::uint32_t mainWindowId,
+  // Handles the messages that `filter` receives for the X window of `mainWindow` as it is when
+  // each message arrives: a change of view (the captioned main view, the frameless corner views)
+  // makes the window's X window anew, and other programs find the new one by its title.
+  // `zoomBoxes` are zoom boxes 1, 2 and 3 (a null entry: that box's messages do nothing). The
+  // boxes outlive this object.
+  RemoteControlMessages(platform::WindowMessageFilter& filter, const QWidget& mainWindow,
                         std::array<ZoomBox*, 3> zoomBoxes, QObject* parent = nullptr);
 
   // One message (the number from WM_APP on is `message`); false for a message it does not
@@ -45,7 +49,10 @@ class RemoteControlMessages : public QObject {
  private:
   void ToZoomBox(int index, std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam);
 
-  std::uint32_t mainWindowId_;
+  // Whether `window` is the main window's X window now.
+  bool IsMainWindow(std::uint32_t window) const;
+
+  QPointer<const QWidget> mainWindow_;
   std::array<ZoomBox*, 3> zoomBoxes_;
   bool fullSizeOpen_ = false;  // a full-size request while one is open is ignored
 };

@@ -34,7 +34,7 @@ class RemoteControlMessagesTest : public ::testing::Test {
     ASSERT_NE(windowId_, 0u) << "needs X11";
     for (auto& box : boxes_) box = std::make_unique<ZoomBox>(0, 0);
     remote_ = std::make_unique<RemoteControlMessages>(
-        filter_, windowId_,
+        filter_, window_,
         std::array<ZoomBox*, 3>{boxes_[0].get(), boxes_[1].get(), boxes_[2].get()});
     QObject::connect(remote_.get(), &RemoteControlMessages::calibrateRequested,
                      [this] { ++calibrations_; });
@@ -109,6 +109,18 @@ TEST_F(RemoteControlMessagesTest, MessagesToAnotherWindowAreLeftAlone) {
   // Then one to the main window, which arrives after it.
   PostFromOtherProcess(kApp + 6, 0, 0, [&] { return calibrations_ == 1; });
   EXPECT_EQ(ends_, 0);
+}
+
+TEST_F(RemoteControlMessagesTest, MessagesFollowTheWindowWhenItsXWindowIsMadeAnew) {
+  // As the main dialog does between its captioned main view and its frameless corner views.
+  const std::uint32_t before = windowId_;
+  window_.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                         Qt::WindowDoesNotAcceptFocus);
+  window_.show();
+  windowId_ = platform::windowIdOf(window_);
+  ASSERT_NE(windowId_, before) << "the window kept its X window: nothing to show here";
+  // Another program finds the window again by its title and ends the program through it.
+  PostFromOtherProcess(kApp + 9, 0, 0, [&] { return ends_ == 1; });
 }
 
 }  // namespace
