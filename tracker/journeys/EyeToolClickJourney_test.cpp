@@ -1,7 +1,7 @@
 // The person uses an eye tool on their own program: Eye Tools by a dwell in the main window, the
 // panel in the screen's corner, a dwell on its Right Click arms the tool (the button shows it),
 // and the next dwell, on the person's program, gives it a right click where they look (and no
-// left click).
+// left click). Then another program ends Vistrel, the panel showing, by the end message.
 #include "TrackerJourney.h"
 
 namespace vistrel::journeys {
@@ -41,6 +41,9 @@ TEST_F(TrackerJourney, ThePersonRightClicksTheirProgramWithTheEyeToolsRightClick
       << "the armed Right Click also gave a left click:\n"
       << client().linesSince(mark) << situation();
   EXPECT_FALSE(vistrel().hasEnded()) << "Vistrel " << vistrel().howItRuns() << situation();
+
+  // The panel still shows: another program ends Vistrel through it.
+  endAsAnotherProgramDoes();
 }
 
 }  // namespace

@@ -140,7 +140,9 @@ TEST_F(TrackerJourneyCalibration,
 
   ASSERT_TRUE(keep(calibration, journeyCalibrationFile()))
       << "cannot keep the calibration as " << journeyCalibrationFile().toStdString();
-  EXPECT_EQ(vistrel().end(), 0) << "Vistrel did not end in order on SIGTERM";
+  std::string whyNot;
+  EXPECT_EQ(vistrel().end(&whyNot), 0)
+      << "Vistrel did not end in order on the end message: " << whyNot << situation();
   const QString log = vistrel().userFolder() + QStringLiteral("/Log.txt");
   EXPECT_TRUE(keep(log, journeyCalibrationLog())) << "cannot keep " << log.toStdString();
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "JourneyStep.h"
+#include "platform/x11/WindowMessage.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
 
@@ -144,15 +145,33 @@ std::string JourneyVistrel::howItRuns() {
   return "ended with exit code " + std::to_string(process_.exitCode());
 }
 
-int JourneyVistrel::end() {
+int JourneyVistrel::end(std::string* whyNot) {
+  std::string why;
   if (hasEnded()) return waitForExit(0ms);
+  {
+    platform::X11Display display;
+    const platform::WindowId window = platform::findTopLevelWindowByTitle(display, "Vistrel");
+    if (window == platform::kNoWindow) {
+      why = "no window titled \"Vistrel\" to post the end message to";
+    } else if (platform::postWindowMessage(display, window,
+                                           {platform::kAppMessageBase + 9, 0, 0}) !=
+               platform::X11Result::Ok) {
+      why = "the end message could not be posted to window " + std::to_string(window);
+    } else if (const int code = waitForExit(30s); hasEnded()) {
+      return code;
+    } else {
+      why = "Vistrel did not end within 30 s of the end message posted to its window " +
+            std::to_string(window) + " (windows on the screen: " + windowsText() + ")";
+    }
+  }
   process_.terminate();
   if (!process_.waitForFinished(30'000)) {
     process_.kill();
     process_.waitForFinished(5000);
-    return -1;
+    why += "; nor within 30 s of SIGTERM";
   }
-  return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  if (whyNot != nullptr) *whyNot = why;
+  return -1;
 }
 
 std::optional<PixelRect> JourneyVistrel::mainWindowRect() {

@@ -1,8 +1,9 @@
 // Vistrel as a tracker journey finds it: the program of build/bin running on the simulated camera
 // (the tracker's own image processing) in a data folder of the journey's own, for the user Ann,
 // who clicks by dwell, with the calibration the simulated user made with the Calibrate button
-// (the CTest fixture vistrel_journey_calibration); ended in order by SIGTERM, as the end of the
-// person's session ends it, when the journey is over, whatever happened.
+// (the CTest fixture vistrel_journey_calibration); ended in order when the journey is over,
+// whatever happened, as another program of the machine ends it: by the end message posted to the
+// window titled "Vistrel".
 //
 // The environment of this process is the journey's: the constructor sets MORVANE_DATA_DIR,
 // SONDREL2_SIM_DEVICES ("0": no device library, the tracker's own processing) and
@@ -66,8 +67,10 @@ class JourneyVistrel {
   // Prepares the data folder and starts Vistrel, then waits until its main window is on the
   // screen; false, with `whyNot` said, when it did not come within 60 s.
   bool start(const VistrelSetup& setup, std::string* whyNot);
-  // Ends Vistrel by SIGTERM (SIGKILL after 30 s); its exit code, or -1.
-  int end();
+  // Ends Vistrel as another program does: the remote end message (WM_APP+9) posted to the
+  // window titled "Vistrel", found as such a program finds it. Its exit code when that ended it
+  // within 30 s; else -1, with `whyNot` said, and Vistrel ended by SIGTERM (SIGKILL 30 s later).
+  int end(std::string* whyNot = nullptr);
   // Whether Vistrel has ended (by itself, or crashed): asks the process now.
   bool hasEnded();
   // Waits up to `limit` for Vistrel to end by itself; its exit code, or -1 when it did not end

@@ -1,6 +1,7 @@
 // The frame of a tracker journey: starting, ending and the person's common steps.
 #include "TrackerJourney.h"
 
+#include <QString>
 #include <cstdio>
 #include <thread>
 
@@ -43,10 +44,26 @@ void TrackerJourney::TearDown() {
   client_.reset();
   if (person_) person_->rest();
   if (vistrel_ && !vistrel_->hasEnded()) {
-    EXPECT_EQ(vistrel_->end(), 0) << "Vistrel did not end in order on SIGTERM";
+    std::string whyNot;
+    EXPECT_EQ(vistrel_->end(&whyNot), 0)
+        << "Vistrel did not end in order on the end message: " << whyNot << "; "
+        << vistrel_->keepForReading();
   }
   person_.reset();
   vistrel_.reset();
+}
+
+void TrackerJourney::endAsAnotherProgramDoes() {
+  person_->note("another program ends Vistrel", "the end message to the window \"Vistrel\"");
+  std::string whyNot;
+  EXPECT_EQ(vistrel_->end(&whyNot), 0) << whyNot << situation();
+  const QString log = vistrel_->logText();
+  const qsizetype asked = log.lastIndexOf(QStringLiteral("End requested by another program"));
+  EXPECT_GE(asked, 0) << "the log does not say another program asked Vistrel to end:\n"
+                      << log.right(2000).toStdString();
+  EXPECT_GT(log.indexOf(QStringLiteral("On Destroy Called"), asked), asked)
+      << "the log has no orderly shutdown after the end message:\n"
+      << log.right(2000).toStdString();
 }
 
 std::optional<MainViewButtons> TrackerJourney::mainView() {

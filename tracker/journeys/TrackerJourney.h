@@ -126,6 +126,11 @@ class TrackerJourney : public ::testing::Test {
   // Rests the eyes on the rest window (where a dwell clicks nothing of Vistrel's).
   void rest() { person_->rest(); }
 
+  // Ends Vistrel as another program of the machine does, by the end message to its window
+  // titled "Vistrel" (whatever view or window it shows), and checks that it ended in order: exit
+  // code 0, and its log says it was asked and then shut down.
+  void endAsAnotherProgramDoes();
+
   // Signs a step can wait for.
   Sign windowSign(const std::string& what, const std::string& title);
   Sign windowGoneSign(const std::string& what, const std::string& title);
