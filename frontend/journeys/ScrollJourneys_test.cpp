@@ -5,12 +5,14 @@
 // While gaze scrolling, the overlay's arrow shows over the program in its own colours, also on
 // these displays without a compositing manager; the cursor moves that the overlay and the
 // toolbar over it make are not logged as errors.
+// A target the person chose keeps the scrolling when another program comes to the front.
 #include <QPoint>
 #include <QStringList>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "GazeJourney.h"
 #include "ScreenColours.h"
@@ -67,6 +69,8 @@ constexpr int kButtonLines = 9;
 constexpr int kNotchLines = 3;
 // Gaze scrolling's fastest pace with the default speed: at the outer edge of the zones.
 constexpr double kFastestLinesPerSecond = 30.0;
+// An arrow seen on the screen: of its 64 x 64 pixels, about half are its blue.
+constexpr int kArrowPixels = 300;
 
 JourneySetup scrollSetup(const char* name) {
   JourneySetup setup;
@@ -160,7 +164,6 @@ TEST_F(GazeJourney, ThePersonScrollsTheirProgramByGazeAtAReadablePace) {
   const TargetSpot corner = client().screenPoint(0, 0);
   const PixelRect program{int(corner.xPix), int(corner.yPix), ClientOptions{}.widthPix,
                           ClientOptions{}.heightPix};
-  constexpr int kArrowPixels = 300;  // of the arrow's 64 x 64, about half of them its blue
   int blue = 0;
   int white = 0;
   const bool seen = pollUntil(
@@ -245,6 +248,124 @@ TEST_F(GazeJourney, ThePersonSwitchesGazeScrollingOffByGazeAndTheTextStaysPut) {
                                      .filter(QStringLiteral("HakmarThread::doMouseMove"));
   EXPECT_TRUE(moveErrors.isEmpty())
       << moveErrors.size() << " lines such as " << moveErrors.value(0).toStdString() << journal();
+}
+
+// Gaze scrolling with a chosen target: the settings row holds the toggle and Set Scrolling
+// Target.
+constexpr char kTargetLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Toolbar>
+    <TAB>
+        <COLOR>blue</COLOR>
+        <HOTSPOT>
+            <COLOR>blue</COLOR>
+            <EDGE>LEFT</EDGE>
+            <POS_PERCENT>0.3</POS_PERCENT>
+            <EDGE_PERCENT>0.4</EDGE_PERCENT>
+            <ON_SCREEN_PERCENT>0.05</ON_SCREEN_PERCENT>
+            <OFF_SCREEN_PERCENT>0.10</OFF_SCREEN_PERCENT>
+            <OPACITY>0.7</OPACITY>
+        </HOTSPOT>
+        <ROW>
+            <ID>SETTINGS</ID>
+            <BUTTON>
+                <ID>SHOW_SETTINGS</ID>
+            </BUTTON>
+            <BUTTON>
+                <ID>SET_SCROLLING_TARGET</ID>
+            </BUTTON>
+            <BUTTON>
+                <ID>TOGGLE_SCROLLING</ID>
+            </BUTTON>
+        </ROW>
+    </TAB>
+</Toolbar>
+)";
+
+// The person chooses their program as the scrolling target and switches gaze scrolling on; then
+// another program opens beside it and comes to the front (a message, a chat). Looking below the
+// middle of the chosen program still scrolls it, its down arrow is drawn over it, and the
+// program in front receives no wheel.
+TEST_F(GazeJourney, GazeScrollingStaysOnTheChosenTargetWhenAnotherProgramComesToTheFront) {
+  JourneySetup setup = scrollSetup("target");
+  setup.ravix.layoutText = QByteArray(kTargetLayout);
+  ASSERT_NO_FATAL_FAILURE(begin("scroll-target", setup));
+
+  ASSERT_STEP(person().selectButton("SET_SCROLLING_TARGET"));
+  const TargetSpot middle = client().screenPoint(300, 220);
+  ASSERT_STEP(person().lookUntil(
+      middle,
+      {"the program to be chosen as the scrolling target",
+       [&] { return ravix().logText().contains(QStringLiteral("received DO_SET_SCROLLING_TARGET")); }},
+      20s));
+  ASSERT_STEP(person().selectButton("TOGGLE_SCROLLING"));
+  person().rest();
+
+  // Another program opens on the right, clear of the chosen one and of its scrolling zones, and
+  // takes the front.
+  ClientOptions otherOptions;
+  otherOptions.title = "journey scroll-target: another program";
+  otherOptions.xPix = 990;
+  otherOptions.yPix = 200;
+  otherOptions.widthPix = 250;
+  otherOptions.heightPix = 300;
+  std::string whyNot;
+  const auto other = RecordingClient::start(
+      binFolder().toStdString() + "/eyesim-recording-client",
+      ravix().dataFolder().toStdString() + "/client-scroll-target-other.txt", otherOptions,
+      std::chrono::seconds(30), &whyNot);
+  ASSERT_TRUE(other) << whyNot;
+  const Found otherFocused = other->waitFor(eyesim::journey::focusIn(), 0, kClientFocusLimit);
+  ASSERT_TRUE(otherFocused) << "the other program never came to the front: "
+                            << otherFocused.report() << journal();
+  // Ravix's foreground watch sees the other program within a second. The arrows would fade in
+  // over the scrolling target as it changed: none come over the other program, and the cursor,
+  // whose window the wheel turns, stays parked on the chosen one.
+  const PixelRect otherRect = other->windowRect();
+  int otherBlue = 0;
+  const auto watchEnds = Clock::now() + 3s;
+  while (Clock::now() < watchEnds && otherBlue < kArrowPixels) {
+    otherBlue = eyesim::journey::countPixels(person().display(), otherRect, isArrowBlue);
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_LT(otherBlue, kArrowPixels) << "the scrolling arrows came over the program in front, at "
+                                     << rectText(otherRect) << journal();
+  const PixelRect program = client().windowRect();
+  const TargetSpot cursor = person().cursor();
+  EXPECT_TRUE(cursor.xPix >= program.xPix && cursor.xPix < program.xPix + program.widthPix &&
+              cursor.yPix >= program.yPix && cursor.yPix < program.yPix + program.heightPix)
+      << "the cursor, where the wheel turns, left the chosen program at " << rectText(program)
+      << " for (" << cursor.xPix << ", " << cursor.yPix << ")" << journal();
+
+  const TargetSpot below = client().screenPoint(300, 420);
+  const int before = firstLine(client());
+  const std::size_t otherMark = other->mark();
+  ASSERT_STEP(person().lookUntil(
+      below,
+      {"the chosen program to scroll down by gaze", [&] { return firstLine(client()) > before; }},
+      15s));
+
+  // Its down arrow over it, in its blue, while the gaze keeps scrolling it.
+  int blue = 0;
+  const bool arrowSeen = pollUntil(
+      [&] {
+        blue = eyesim::journey::countPixels(person().display(), program, isArrowBlue);
+        return blue >= kArrowPixels;
+      },
+      5s);
+  EXPECT_TRUE(arrowSeen) << "waited for the down arrow over the chosen program at "
+                         << rectText(program) << ": " << blue << " pixels of its blue (wanted "
+                         << kArrowPixels << ")" << journal();
+  person().rest();
+
+  const auto wheel = other->matchingSince(
+      otherMark, RecordMatch{"a wheel turn", [](const ClientRecord& r) {
+                               return r.kind == "button-press" && r.number("button") >= 4 &&
+                                      r.number("button") <= 7;
+                             }});
+  EXPECT_TRUE(wheel.empty() && firstLine(*other) == 1)
+      << "the program in front was scrolled:\n"
+      << other->linesSince(otherMark) << journal();
+  std::printf("the chosen program moved %d lines\n", firstLine(client()) - before);
 }
 
 }  // namespace

@@ -308,7 +308,7 @@ void Hub::updateToolbar() {
       personWindow_ = isDesktopForeground(window) ? platform::kNoWindow : window;
     }
   }
-  if (scrollWidget_) scrollWidget_->setHWND(personWindow_);
+  if (scrollWidget_ && scrollWidget_->isVisible()) scrollWidget_->setHWND(scrollWindow());
 }
 
 void Hub::readSettings() {

@@ -774,6 +774,9 @@ class Hub : public QMainWindow {
   // The person's topmost window whose frame holds `pos` (the front end's own windows are looked
   // through); kNoWindow where the desktop, a panel or nothing lies there.
   platform::WindowId personWindowAt(QPoint pos);
+  // The window gaze and button scrolling act on: the chosen one while it is on screen, else the
+  // person's window in front.
+  platform::WindowId scrollWindow();
   // The first panel (EWMH dock) on the desktop rectangle, by its frame; a null rectangle when
   // there is none.
   QRect panelRect();
@@ -830,6 +833,10 @@ class Hub : public QMainWindow {
   // end's own; none while the desktop or a panel is in front. Gaze and button scrolling act on it,
   // so the front end's own windows never take the person's scrolling.
   platform::WindowId personWindow_ = platform::kNoWindow;
+  // The window the person chose to scroll (a scrolling-target dwell on it): gaze and button
+  // scrolling stay on it whatever comes to the front, until another is chosen or it leaves the
+  // screen. None before a choice, or when the choice fell on no window of the person's.
+  platform::WindowId chosenScrollWindow_ = platform::kNoWindow;
 
   bool exitRequested_ = false;
   bool closing_ = false;

@@ -144,14 +144,14 @@ void Hub::setScrollingTarget(QPoint pos, Hakmar_Flags flags) {
            << "on process" << onThisProcess(flags);
   if (onThisProcess(flags)) return;
   scrollTargetPoint_ = pos;
-  // The window chosen is the one scrolled, and its arrows are drawn, until another is brought
-  // to the front.
-  personWindow_ = personWindowAt(pos);
+  // The window chosen is the one scrolled, and its arrows are drawn, until the person chooses
+  // another: a window that comes to the front meanwhile does not take the scrolling.
+  chosenScrollWindow_ = personWindowAt(pos);
   if (!scrollWidget_) return;
   scrollWidget_->setParkingSpace(pos.x(), pos.y());
   if (scrollTargetPending_) scrollWidget_->show();
   scrollTargetPending_ = false;
-  scrollWidget_->setHWND(personWindow_);
+  scrollWidget_->setHWND(scrollWindow());
 }
 
 bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,

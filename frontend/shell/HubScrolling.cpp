@@ -149,11 +149,10 @@ QPoint Hub::parkingPosition() {
   }
   const bool targetChosen = scrollTargetPoint_ != QPoint(-1, -1);
   std::optional<QRect> window;
-  if (personWindow_ != platform::kNoWindow) {
-    window = windowFrame(personWindow_);
+  if (const platform::WindowId scrolled = scrollWindow(); scrolled != platform::kNoWindow) {
+    window = windowFrame(scrolled);
     if (!window) {
-      qCritical() << "GetWindowRect error: " << personWindow_
-                  << " - the window's frame cannot be read";
+      qCritical() << "GetWindowRect error: " << scrolled << " - the window's frame cannot be read";
     }
   }
   // The wheel turns the window under the cursor: a target elsewhere would scroll another window

@@ -70,6 +70,17 @@ platform::WindowId Hub::personWindowAt(QPoint pos) {
   return platform::kNoWindow;
 }
 
+platform::WindowId Hub::scrollWindow() {
+  if (chosenScrollWindow_ != platform::kNoWindow) {
+    const auto placement = platform::windowPlacement(display_, chosenScrollWindow_);
+    if (placement && placement->viewable) return chosenScrollWindow_;
+    qDebug() << "  the chosen scrolling target" << chosenScrollWindow_
+             << "left the screen; scrolling the window in front";
+    chosenScrollWindow_ = platform::kNoWindow;
+  }
+  return personWindow_;
+}
+
 void Hub::restartForegroundCheck() { clickForegroundTimer_.start(); }
 
 QRect Hub::panelRect() {

@@ -2,7 +2,8 @@
 // is maximised, restored, put in the left half, minimised and closed; the front end's own window
 // is never closed; a key-stroke button's keys reach the focused window through the hook
 // library; a program that cannot start is told to the person in a box; the foreground watch
-// names the program in front; gaze scrolling targets the program's window in front.
+// names the program in front; gaze scrolling targets the program's window in front, or the
+// one the person chose while it is on the screen.
 #include <gtest/gtest.h>
 
 #include <QCursor>
@@ -228,6 +229,65 @@ TEST_F(HubWindowCommandsTest, ScrollingStaysOnThePersonsWindowWhateverTheFrontEn
   EXPECT_EQ(overlay.parkingPlace(), middle);
   overlay.setVerticalScrolling(false);
   hub_->hide();
+}
+
+// The person chose the window to scroll: another program that comes to the front takes neither
+// the overlay's zones nor the cursor's parking place, until the chosen window leaves the screen.
+TEST_F(HubWindowCommandsTest, GazeScrollingStaysOnTheChosenWindowWhileAnotherComesToTheFront) {
+  // Puts the client's window in front and in the left or right half of the screen; its id and
+  // frame there.
+  const int middleX = hub_->desktopRect().center().x();
+  const auto showInHalf = [&](ChildProcess& client, Qt::Alignment half, QRect& placed) {
+    const auto line = client.readLine(seconds(10));
+    if (!line) return platform::kNoWindow;
+    const auto window = static_cast<platform::WindowId>(std::stoul(*line));
+    if (!bringToFront(window)) return platform::kNoWindow;
+    hub_->doResizeForegroundWindow(half);
+    const bool inHalf = processEventsUntil(
+        [&] {
+          placed = frame(window);
+          return placed.height() == hub_->desktopRect().height() &&
+                 (half == Qt::AlignLeft ? placed.right() <= middleX : placed.left() >= middleX - 1);
+        },
+        kWaitMs);
+    return inHalf ? window : platform::kNoWindow;
+  };
+  ChildProcess chosen(platform::testing::besideThisProgram("platform_x11_foreground_client_one"),
+                      {});
+  QRect leftHalf;
+  ASSERT_NE(showInHalf(chosen, Qt::AlignLeft, leftHalf), platform::kNoWindow)
+      << "the first program's window never filled the left half";
+  hub_->updateToolbar();
+
+  ScrollWidget& overlay = *hub_->scrollWidget();
+  overlay.setVerticalScrolling(true);
+  const QPoint target = leftHalf.center() + QPoint(20, 40);
+  hub_->handleHook(target, 100, HAKMAR_EVENT_DWELL, 0, DO_CUSTOM_ACTION_3, HAKMAR_SOURCE_EYE,
+                   HAKMAR_FLAG_NONE);
+  ASSERT_EQ(hub_->scrollTargetPoint(), target);
+  EXPECT_EQ(overlay.targetRect(), leftHalf);
+
+  ChildProcess other(platform::testing::besideThisProgram("platform_x11_foreground_client_two"),
+                     {});
+  QRect rightHalf;
+  ASSERT_NE(showInHalf(other, Qt::AlignRight, rightHalf), platform::kNoWindow)
+      << "the other program's window never filled the right half";
+  hub_->updateToolbar();  // the foreground watch sees the other program in front
+  EXPECT_EQ(overlay.targetRect(), leftHalf)
+      << "the arrows and dead zone went to the program that came to the front";
+  EXPECT_EQ(overlay.parkingPlace(), target) << "the wheel would turn another window";
+
+  // The chosen program ends: scrolling goes to the one in front.
+  chosen.send("quit");
+  EXPECT_EQ(chosen.finish(), 0);
+  EXPECT_TRUE(processEventsUntil(
+      [&] {
+        hub_->updateToolbar();
+        return overlay.targetRect() == rightHalf;
+      },
+      kWaitMs))
+      << "the overlay stayed on the window that left the screen";
+  overlay.setVerticalScrolling(false);
 }
 
 TEST_F(HubWindowCommandsTest, TheFrontEndsOwnWindowIsNeverClosed) {
