@@ -17,6 +17,8 @@ void LiveViewWidget::handleHook(QPoint pos, qreal progress, Hakmar_Event eventTy
                                 VKeyCode keyCode, Hakmar_Action action, Hakmar_Source source,
                                 Hakmar_Flags flags) {
   if (!isVisible()) return;
+  // Every point below is mapped into the window by Qt's idea of its place.
+  placeSync_.check();
   if (statisticsTableVisible()) {
     emit passOnHook(pos, progress, eventType, keyCode, action, source, flags);
     return;

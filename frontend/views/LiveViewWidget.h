@@ -55,6 +55,7 @@
 #include "FrameViewers.h"
 #include "LiveViewGeometry.h"
 #include "LiveViewSettings.h"
+#include "WindowPlaceSync.h"
 #include "hakmar/HakmarVocabulary.h"
 
 class QFrame;
@@ -277,6 +278,8 @@ class LiveViewWidget : public QWidget {
   TipWidget* tipsPanel_ = nullptr;
   std::unique_ptr<StatWidget> statisticsTable_;
   QHBoxLayout* mainLayout_ = nullptr;
+  // Qt's place of the window, checked against the X server's as hook events come.
+  WindowPlaceSync placeSync_{*this};
 };
 
 }  // namespace ravix
