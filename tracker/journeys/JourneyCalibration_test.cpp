@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "DriverMeasurement.h"
 #include "JourneyVistrel.h"
 #include "SimulatedUserPriority.h"
 #include "TrackerJourney.h"
@@ -35,28 +36,6 @@ constexpr double kAccuracyLimitDeg = 1.5;
 // How long Vistrel must keep running with its Eye Tools panel shown (it ended within 4 s when
 // changing the view left its modal loop).
 constexpr auto kKeepsRunning = 8s;
-
-// The accuracy between the targets the driver measured, in degrees; nothing when it gave none.
-std::optional<double> measureBetweenTargets(std::string* report) {
-  QProcess measure;
-  measure.setProcessChannelMode(QProcess::MergedChannels);
-  measure.start(binFolder() + QStringLiteral("/eyesim-calibration-driver"), {"--measure-between"});
-  if (!measure.waitForFinished(120'000)) {
-    measure.kill();
-    measure.waitForFinished(5000);
-    *report = "the driver's measurement did not end within 120 s";
-    return std::nullopt;
-  }
-  *report = measure.readAll().toStdString();
-  const std::size_t at = report->find("accuracy between targets ");
-  double pix = 0.0, deg = 0.0;
-  if (at == std::string::npos ||
-      std::sscanf(report->c_str() + at, "accuracy between targets %lf px %lf deg", &pix, &deg) !=
-          2) {
-    return std::nullopt;
-  }
-  return deg;
-}
 
 bool keep(const QString& from, const QString& to) {
   QDir().mkpath(QFileInfo(to).path());
