@@ -1,9 +1,11 @@
 // A person who can move only their eyes folds the last row of the shipped layout's left toolbar
-// by a dwell on its row icon, unfolds it by a dwell on the folded icon and keeps looking there:
-// the unfolded row puts the lock button under that resting gaze, and it must not switch on
-// unasked (a locked toolbar would then stay over the person's program). The toolbar, the way
-// back, still slides out when the person looks away, and comes back whole. The fold, undone at
-// once as after a stray dwell, is never written to the person's profile.
+// by a stray dwell on its row icon. The folded icon, as large as a button, stands where the row
+// icon was: their resting gaze does not unfold it, and once they have glanced away and look back
+// at the same place, a dwell there unfolds the row. Under the gaze that rests on there again,
+// nothing acts unasked (a row folded again, or the lock switched on, which would leave the
+// toolbar over the person's program). The toolbar, the way back, still slides out when the
+// person looks away, and comes back whole. The fold, undone at once as after a stray dwell, is
+// never written to the person's profile.
 #include <QSettings>
 #include <QStringList>
 #include <algorithm>
@@ -23,7 +25,7 @@ using eyesim::driver::ScreenEdge;
 constexpr auto kDwell = 1500ms;
 constexpr auto kToolbarLimit = 15s;
 // How far a resting eye settles beside the point it rests on; towards the toolbar's inside, as
-// the point is at its foot and a look beyond the toolbar would hide it.
+// a look beyond the toolbar would hide it.
 constexpr double kDriftPix = 35.0;
 // A row icon is about two thirds of a button across (the toolbar's own proportion).
 constexpr double kRowIconShare = 0.66;
@@ -59,7 +61,7 @@ Sign rowFolds(const JourneyRavix& ravix, std::string what, int count) {
   return {std::move(what), [&ravix, count] { return rowFoldsLogged(ravix) >= count; }};
 }
 
-TEST_F(GazeJourney, AnUnfoldedRowLetsNothingUnderTheRestingGazeActUnasked) {
+TEST_F(GazeJourney, AStrayRowFoldIsUndoneWhereItHappenedAndLetsNothingActUnasked) {
   ASSERT_NO_FATAL_FAILURE(begin("row-fold", JourneySetup{}));
   const auto place = person().layout().find("TOGGLE_TOOLBAR_LOCK");
   ASSERT_TRUE(place);
@@ -86,33 +88,42 @@ TEST_F(GazeJourney, AnUnfoldedRowLetsNothingUnderTheRestingGazeActUnasked) {
   EXPECT_EQ(foldedRowsSaved(ravix()).join(QLatin1Char(' ')).toStdString(), "")
       << "the fold was written to the profile as soon as it happened" << journal();
 
-  // The folded icon, as large as a button, waits at the foot of the toolbar's far side.
+  // The person keeps looking where the row was, longer than a dwell: the folded icon under the
+  // gaze that folded the row does not unfold it unasked.
+  person().keepLooking(kDwell + 500ms);
+  EXPECT_EQ(rowFoldsLogged(ravix()), foldsBefore + 1)
+      << "the row unfolded under the gaze that had just folded it" << journal();
   const auto folded = person().toolbarNowOf("TOGGLE_TOOLBAR_LOCK");
   ASSERT_TRUE(folded) << "the toolbar went as the row folded" << journal();
-  const TargetSpot foldedIcon{folded->xPix + folded->widthPix - iconSide / 2.0,
-                              folded->yPix + folded->heightPix - iconSide / 2.0};
+
+  // A glance down the emptied column, shorter than a dwell, and back: a dwell where the row icon
+  // was unfolds the row.
+  person().lookAt(rowIcon.xPix, strip.yPix + 0.75 * strip.heightPix);
+  person().keepLooking(600ms);
   ASSERT_STEP(person().lookUntil(
-      foldedIcon, rowFolds(ravix(), "the row to unfold", foldsBefore + 2), kToolbarLimit));
+      rowIcon, rowFolds(ravix(), "the row to unfold by a dwell where it folded", foldsBefore + 2),
+      kToolbarLimit));
   ASSERT_STEP(
-      person().lookUntil(foldedIcon,
+      person().lookUntil(rowIcon,
                          toolbarWidth(person(), "the toolbar to be whole again as the row unfolds",
                                       [&](int w) { return w >= whole.widthPix - kSameSizePix; }),
                          kToolbarLimit));
 
-  // The person keeps looking where the folded icon was, over the unfolded lock button, as a
-  // resting eye does: it settles a little beside that point now and then (less than a row
-  // icon's width away), and each settled look lasts longer than a dwell.
+  // The person keeps looking there, over the row icon again, as a resting eye does: it settles a
+  // little beside that point now and then (less than a row icon's width away, towards the
+  // toolbar's inside, over the row's first button), and each settled look lasts longer than a
+  // dwell.
   for (const TargetSpot by :
-       {TargetSpot{0, 0}, TargetSpot{-kDriftPix, 0}, TargetSpot{0, -kDriftPix}}) {
-    person().lookAt(foldedIcon.xPix + by.xPix, foldedIcon.yPix + by.yPix);
+       {TargetSpot{0, 0}, TargetSpot{-kDriftPix, 0}, TargetSpot{0, kDriftPix}}) {
+    person().lookAt(rowIcon.xPix + by.xPix, rowIcon.yPix + by.yPix);
     person().keepLooking(kDwell + 500ms);
   }
   const auto afterRest = person().toolbarNowOf("TOGGLE_TOOLBAR_LOCK");
   EXPECT_EQ(rowFoldsLogged(ravix()), foldsBefore + 2)
       << "the row folded again under the resting gaze" << journal();
   ASSERT_TRUE(afterRest && afterRest->widthPix >= whole.widthPix - kSameSizePix)
-      << "what the unfolded row put under the resting gaze at (" << foldedIcon.xPix << ", "
-      << foldedIcon.yPix
+      << "what the unfolded row put under the resting gaze at (" << rowIcon.xPix << ", "
+      << rowIcon.yPix
       << ") acted unasked (the row folded again, or a button was selected and the toolbar slid "
          "out): the toolbar stands at "
       << (afterRest ? rectText(*afterRest) : std::string("nowhere")) << ", unfolded it was "

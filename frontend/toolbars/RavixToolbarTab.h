@@ -1,5 +1,6 @@
-// A toolbar tab: the rows one toolbar shows, side by side or stacked by the toolbar's edge, and
-// the column where the icons of folded rows wait. It owns its rows. GUI thread only.
+// A toolbar tab: the rows one toolbar shows, side by side or stacked by the toolbar's edge (a
+// folded row's icon stands in the row's place), and a column for row icons that have no place
+// among the rows. It owns its rows. GUI thread only.
 #pragma once
 
 #include <QBoxLayout>

@@ -76,15 +76,27 @@ void ToolbarManager::foldRow(RavixToolbarRow& row, RavixToolbarTab& tab, bool fo
   if (icon) {
     icon->setOpacity(fold ? kFoldedIconOpacity : 1.0);
     icon->setFixedSize(rowIconSizeOf(row));
+    QBoxLayout* rows = tab.mainLayout();
     QBoxLayout* iconColumn = tab.rowIconLayout();
-    if (fold && iconColumn) {
+    if (fold && rows && rows->indexOf(&row) >= 0) {
+      // The folded icon stands in the row's place, at its head where the icon led the row: the
+      // gaze that folded the row (a stray dwell, maybe) finds the way back where it looked.
       const bool iconHidden = icon->isHidden();
       row.rowLayout()->removeWidget(icon);
-      iconColumn->addWidget(icon);
+      const bool rowsSideBySide = rows->direction() == QBoxLayout::LeftToRight ||
+                                  rows->direction() == QBoxLayout::RightToLeft;
+      rows->insertWidget(rows->indexOf(&row), icon, 0,
+                         rowsSideBySide ? Qt::AlignTop : Qt::AlignLeft);
       // The move hides the icon until the next event loop pass; shown now, it counts in the
       // toolbar's new size, which would otherwise leave the way back cut off at its edge.
       if (!iconHidden) icon->show();
+    } else if (fold && iconColumn) {
+      const bool iconHidden = icon->isHidden();
+      row.rowLayout()->removeWidget(icon);
+      iconColumn->addWidget(icon);
+      if (!iconHidden) icon->show();
     } else if (!fold) {
+      if (rows) rows->removeWidget(icon);
       if (iconColumn) iconColumn->removeWidget(icon);
       // The icon leads its row again (a layout placed in the toolbar had taken it over).
       if (icon->parentWidget() != &row) icon->setParent(&row);

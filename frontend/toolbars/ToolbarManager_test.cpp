@@ -330,12 +330,15 @@ void dwellAt(ToolbarManager& manager, QPoint at) {
   QCoreApplication::processEvents();  // the row icon's selection is queued
 }
 
-TEST_F(ToolbarManagerTest,
-       WhatAFoldOrUnfoldPutsUnderTheRestingGazeActsOnlyOnceThePersonLookedAway) {
-  // Side by side on the left edge, each row a column led by its icon: unfolding the second row
-  // puts its lock button where its folded icon waited.
+TEST_F(ToolbarManagerTest, AFoldIsUndoneByADwellWhereItWasMadeOnceTheGazeCameBack) {
+  // Side by side on the left edge, each row a column led by its icon; the last column is the
+  // shorter one. (A fold of the one longest row shortens the toolbar, which then stands centred
+  // on its hot spot again: its icon moves by half of what the toolbar lost.)
   useLayout(QStringLiteral("Fold.xml"),
-            layoutWithRows({{QStringLiteral("MOUSE"), QStringLiteral("RIGHT_CLICK")},
+            layoutWithRows({{QStringLiteral("MOUSE"), QStringLiteral("RIGHT_CLICK"),
+                             QStringLiteral("DOUBLE_LEFT_CLICK")},
+                            {QStringLiteral("KEYS"), QStringLiteral("DO_COPY"),
+                             QStringLiteral("DO_PASTE")},
                             {QStringLiteral("SETTINGS"), QStringLiteral("TOGGLE_TOOLBAR_LOCK")}}));
   QPoint pointer;
   const ScopedUnderPointerForTesting underPointer(
@@ -344,8 +347,6 @@ TEST_F(ToolbarManagerTest,
       },
       [&] { return pointer; });
   const auto manager = makeManager();
-  RavixToolbarRow* settings = rowNamed(*manager, QStringLiteral("SETTINGS"));
-  ASSERT_NE(settings, nullptr);
   RavixWidget* lock = manager->findWidget(QStringLiteral("Toggle Toolbar Lock"));
   ASSERT_NE(lock, nullptr);
   Toolbar& toolbar = *manager->getToolbars().first();
@@ -353,62 +354,56 @@ TEST_F(ToolbarManagerTest,
   manager->openHotSpot(0);
   ASSERT_TRUE(processEventsUntil([&] { return toolbar.isVisible(); }, 5'000))
       << "the toolbar never showed";
-  const auto centreOf = [](const QWidget& widget) {
-    return widget.mapToGlobal(widget.rect().center());
-  };
   const auto lookAt = [&](QPoint at) {
     pointer = at;
     emit manager->handleHook(at, 0.0, HAKMAR_EVENT_MOVE, VKeyCode{}, HAKMAR_NO_ACTION,
                              HAKMAR_SOURCE_EYE, HAKMAR_FLAG_ON_THIS_PROCESS);
   };
-
-  const QPoint atIcon = centreOf(*settings->getRowIcon());
-  lookAt(atIcon);
-  dwellAt(*manager, atIcon);
-  ASSERT_TRUE(settings->isFolded()) << "a dwell on the row icon folds its row";
-  const ToolbarRowIcon& folded = *settings->getRowIcon();
-  const auto foldedIconRect = [&] {
-    return QRect(folded.mapToGlobal(QPoint(0, 0)), folded.size());
+  const auto iconRect = [](const ToolbarRowIcon& icon) {
+    return QRect(icon.mapToGlobal(QPoint(0, 0)), icon.size());
   };
-  // The toolbar lays the folded row out on the event loop: give it the time to settle.
-  processEventsUntil(
-      [&] { return folded.isVisible() && toolbar.geometry().contains(foldedIconRect()); }, 10'000);
-  const QRect foldedIcon = foldedIconRect();
-  ASSERT_TRUE(folded.isVisible() && toolbar.geometry().contains(foldedIcon))
-      << "the folded row's icon, the way back, is cut off: it stands at "
-      << qPrintable(QStringLiteral("%1,%2 %3x%4")
-                        .arg(foldedIcon.x())
-                        .arg(foldedIcon.y())
-                        .arg(foldedIcon.width())
-                        .arg(foldedIcon.height()))
-      << " in a toolbar at "
-      << qPrintable(QStringLiteral("%1,%2 %3x%4")
-                        .arg(toolbar.x())
-                        .arg(toolbar.y())
-                        .arg(toolbar.width())
-                        .arg(toolbar.height()));
-  const QPoint atFoldedIcon = foldedIcon.center();
-  lookAt(atFoldedIcon);
-  dwellAt(*manager, atFoldedIcon);
-  ASSERT_FALSE(settings->isFolded()) << "a dwell on the folded icon unfolds the row";
-  ASSERT_TRUE(lock->rect().contains(lock->mapFromGlobal(atFoldedIcon)))
-      << "this layout puts the lock button where the folded icon was";
+  // Whether the row's icon, shown, covers `at` once the toolbar has laid it out.
+  const auto iconSettlesOver = [&](const RavixToolbarRow& row, QPoint at) {
+    return processEventsUntil(
+        [&] { return row.getRowIcon()->isVisible() && iconRect(*row.getRowIcon()).contains(at); },
+        10'000);
+  };
+  const RavixToolbarRow* keys = rowNamed(*manager, QStringLiteral("KEYS"));
+  ASSERT_NE(keys, nullptr);
+  const QPoint elsewhere = keys->mapToGlobal(keys->rect().center());
 
-  // The person keeps looking where the icon was: the hook library starts dwell after dwell.
-  for (int dwell = 0; dwell < 3; ++dwell) dwellAt(*manager, atFoldedIcon);
-  EXPECT_FALSE(lock->isMarked()) << "the lock button under the resting gaze was switched on";
-  EXPECT_FALSE(settings->isFolded()) << "the row folded again under the resting gaze";
+  for (const char* id : {"MOUSE", "SETTINGS"}) {
+    SCOPED_TRACE(id);
+    RavixToolbarRow* row = rowNamed(*manager, QString::fromLatin1(id));
+    ASSERT_NE(row, nullptr);
+    const QPoint atIcon = iconRect(*row->getRowIcon()).center();
+    lookAt(atIcon);
+    dwellAt(*manager, atIcon);
+    ASSERT_TRUE(row->isFolded()) << "a dwell on the row icon folds its row";
+    EXPECT_TRUE(iconSettlesOver(*row, atIcon))
+        << "the folded icon, the way back, is not where the dwell folded the row: it stands at "
+        << qPrintable(QStringLiteral("%1,%2 %3x%4")
+                          .arg(iconRect(*row->getRowIcon()).x())
+                          .arg(iconRect(*row->getRowIcon()).y())
+                          .arg(iconRect(*row->getRowIcon()).width())
+                          .arg(iconRect(*row->getRowIcon()).height()))
+        << ", the dwell was at " << atIcon.x() << "," << atIcon.y();
 
-  // Nearer than a row icon's width is still the same place.
-  lookAt(atFoldedIcon + QPoint(settings->getRowIcon()->width() / 2, 0));
-  dwellAt(*manager, atFoldedIcon);
-  EXPECT_FALSE(lock->isMarked());
+    // The person keeps looking there: the hook library starts dwell after dwell, and the fold
+    // stays until the gaze has left and come back.
+    for (int dwell = 0; dwell < 3; ++dwell) dwellAt(*manager, atIcon);
+    ASSERT_TRUE(row->isFolded()) << "the row unfolded under the resting gaze";
+    lookAt(elsewhere);
+    lookAt(atIcon);
+    dwellAt(*manager, atIcon);
+    ASSERT_FALSE(row->isFolded()) << "a dwell back where the row folded does not unfold it";
+    EXPECT_TRUE(iconSettlesOver(*row, atIcon)) << "the unfolded row's icon moved";
 
-  // Once the person has looked elsewhere and comes back, the lock button is theirs to choose.
-  lookAt(centreOf(*manager->findWidget(QStringLiteral("Right Click"))));
-  lookAt(atFoldedIcon);
-  dwellAt(*manager, atFoldedIcon);
-  EXPECT_TRUE(lock->isMarked()) << "a chosen dwell on the lock button did not switch it on";
+    for (int dwell = 0; dwell < 3; ++dwell) dwellAt(*manager, atIcon);
+    EXPECT_FALSE(row->isFolded()) << "the row folded again under the resting gaze";
+    EXPECT_FALSE(lock->isMarked()) << "the lock button was switched on unasked";
+    lookAt(elsewhere);
+  }
 }
 
 TEST_F(ToolbarManagerTest, TheWindowRowAndItsHotSpotStayWhileTheDesktopOrAProgramIsInFront) {
