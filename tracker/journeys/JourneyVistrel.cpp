@@ -197,6 +197,19 @@ std::optional<PixelRect> JourneyVistrel::windowRect(const std::string& title) {
   return std::nullopt;
 }
 
+std::optional<PixelRect> JourneyVistrel::largestWindow(const std::string& title) {
+  platform::X11Display display;
+  std::optional<PixelRect> largest;
+  for (const platform::WindowId window : platform::topLevelWindows(display)) {
+    if (platform::windowTitle(display, window) != title) continue;
+    const auto placement = platform::windowPlacement(display, window);
+    if (!placement || !placement->viewable) continue;
+    const PixelRect r = rectOf(*placement);
+    if (!largest || r.widthPix * r.heightPix > largest->widthPix * largest->heightPix) largest = r;
+  }
+  return largest;
+}
+
 std::optional<PixelRect> JourneyVistrel::windowAtLeast(int widthPix, int heightPix) {
   platform::X11Display display;
   for (const platform::WindowId window : platform::topLevelWindows(display)) {

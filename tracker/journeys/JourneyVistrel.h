@@ -86,6 +86,8 @@ class JourneyVistrel {
   std::optional<PixelRect> windowAtLeast(int widthPix, int heightPix);
   // The viewable top-level window of this title (the topmost), or nothing.
   std::optional<PixelRect> windowRect(const std::string& title);
+  // The largest viewable top-level window of this title, or nothing.
+  std::optional<PixelRect> largestWindow(const std::string& title);
   // The viewable top-level windows of the screen, for a report: "\"title\" WxH+X+Y, ...".
   std::string windowsText();
 
