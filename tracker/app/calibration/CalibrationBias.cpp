@@ -1,7 +1,6 @@
 // The bias click of the calibration update.
 #include "CalibrationBias.h"
 
-
 #include "UserCalibrations.h"
 
 namespace vistrel {
@@ -11,10 +10,10 @@ int OddDiameterPix(double diameterPix) {
   return truncated % 2 == 0 ? truncated + 1 : truncated;
 }
 
-void ApplyBiasClick(CalibrationEngine& engine, LPoint clickPix, LPoint centrePix,
+bool ApplyBiasClick(CalibrationEngine& engine, LPoint clickPix, LPoint centrePix,
                     const UserCalibrations& calibrations, const std::string& user) {
   engine.UpdateBias(clickPix.x - centrePix.x, clickPix.y - centrePix.y);
-  calibrations.SaveOwn(user);
+  return calibrations.SaveOwn(user);
 }
 
 std::vector<DeviceEyeBias> DeviceEyeBiases(LPoint centrePix,

@@ -29,8 +29,9 @@ int OddDiameterPix(double diameterPix);
 inline constexpr double kUpdateTargetDiameterMm = 30.0;
 
 // A click at `clickPix` (screen) with the target centred at `centrePix` (screen): the bias moves
-// by the offset and the calibration is written into `user`'s file.
-void ApplyBiasClick(CalibrationEngine& engine, LPoint clickPix, LPoint centrePix,
+// by the offset and the calibration is written into `user`'s file. False when the file could not
+// be written (the moved calibration is in use all the same).
+bool ApplyBiasClick(CalibrationEngine& engine, LPoint clickPix, LPoint centrePix,
                     const UserCalibrations& calibrations, const std::string& user);
 
 // One eye's share of a bias click in the device library's calibration: percent of the screen.

@@ -8,8 +8,11 @@
 namespace vistrel {
 
 CalibrationMessageServer::CalibrationMessageServer(const UserCalibrations& calibrations,
-                                                   std::string user)
-    : calibrations_(calibrations), user_(std::move(user)), thread_([this] { Run(); }) {}
+                                                   std::string user, NotSaved notSaved)
+    : calibrations_(calibrations),
+      notSaved_(std::move(notSaved)),
+      user_(std::move(user)),
+      thread_([this] { Run(); }) {}
 
 CalibrationMessageServer::~CalibrationMessageServer() {
   {
@@ -41,8 +44,15 @@ void CalibrationMessageServer::Run() {
 
 void CalibrationMessageServer::Serve(const MsgTemplate& message, const std::string& user) {
   if (message.id == DllMsg_CalibrationApplied) {
-    LogMessage("Client calibration applied: saved in " + calibrations_.File(user).string());
-    calibrations_.SaveOwn(user);
+    const std::filesystem::path file = calibrations_.File(user);
+    if (calibrations_.SaveOwn(user)) {
+      LogMessage("Client calibration applied: saved in " + file.string());
+    } else if (notSaved_) {
+      notSaved_(file);
+    } else {
+      LogMessage("**** A client's calibration is in use but could not be saved in " +
+                 file.string());
+    }
   } else {
     LogMessage("Client calibration opened from " + calibrations_.File(user).string());
     calibrations_.LoadOwn(user);

@@ -11,6 +11,10 @@
 // calibration functions take the engine's lock, so loading a calibration here is safe while the
 // frame thread maps gaze through it.
 //
+// A client's calibration that could not be written to the file is in use all the same; the server
+// says so through `notSaved`, called on its own thread with the file, and the tracker tells the
+// person.
+//
 // Ownership: the main dialog's calibration object owns it; destruction stops and joins the
 // thread (a message being served is finished first).
 // Threads: SetUser from any thread; the rest is internal.
@@ -20,6 +24,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,8 +36,13 @@ namespace vistrel {
 
 class CalibrationMessageServer {
  public:
-  // Serves messages for `user`'s calibration; `calibrations` outlives the server.
-  CalibrationMessageServer(const UserCalibrations& calibrations, std::string user);
+  // Called on the server's thread with the file a client's calibration could not be written to.
+  using NotSaved = std::function<void(const std::filesystem::path& file)>;
+
+  // Serves messages for `user`'s calibration; `calibrations` outlives the server. `notSaved` may
+  // be empty.
+  CalibrationMessageServer(const UserCalibrations& calibrations, std::string user,
+                           NotSaved notSaved = {});
   ~CalibrationMessageServer();
   CalibrationMessageServer(const CalibrationMessageServer&) = delete;
   CalibrationMessageServer& operator=(const CalibrationMessageServer&) = delete;
@@ -47,6 +58,7 @@ class CalibrationMessageServer {
   void Serve(const MsgTemplate& message, const std::string& user);
 
   const UserCalibrations& calibrations_;
+  const NotSaved notSaved_;
   std::mutex lock_;
   std::condition_variable wake_;
   bool stopping_ = false;

@@ -14,6 +14,7 @@
 
 #include "CImageProc.h"
 #include "CalibrationBias.h"
+#include "CalibrationNotSavedNotice.h"
 #include "EyeCodes.h"
 #include "FrameHandOver.h"
 #include "NamedLabel.h"
@@ -128,7 +129,12 @@ void CCalUpdate::mousePressEvent(QMouseEvent* event) {
   const QPoint click = event->globalPosition().toPoint();
   const QPoint centre = targetCentre();
   // Anywhere in the client area: the click's offset from the target is the error to remove.
-  ApplyBiasClick(engine_, {click.x(), click.y()}, {centre.x(), centre.y()}, calibrations_, user_);
+  const bool saved = ApplyBiasClick(engine_, {click.x(), click.y()}, {centre.x(), centre.y()},
+                                    calibrations_, user_);
+  // One notice at a time: the clicks that follow while it shows land on it, not here.
+  if (!saved && !notSavedNotice_) {
+    notSavedNotice_ = ShowCalibrationNotSaved(this, calibrations_.File(user_));
+  }
   if (device_) {
     device_->AddBias(DeviceEyeBiases({centre.x(), centre.y()}, eyeGaze_,
                                      {Display_GetSizeXPix(), Display_GetSizeYPix()}));

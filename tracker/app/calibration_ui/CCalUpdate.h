@@ -6,12 +6,16 @@
 // While it is open it is on the window stack and passes each frame on to the main dialog's
 // cursor, feedback and click operations: the user clicks on the target by gaze. With the device
 // library it also keeps each eye's latest gaze point, and a bias click moves the device's
-// calibration by the target centre's offset from them (DeviceEyeBiases).
+// calibration by the target centre's offset from them (DeviceEyeBiases). A click whose file
+// could not be written is in use all the same and told over the dialog
+// (CalibrationNotSavedNotice.h).
 //
 // Threads: user-interface thread only.
 #pragma once
 
 #include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -66,6 +70,7 @@ class CCalUpdate : public QDialog {
   CalibrationFrameLinks links_;
   WindowStackPlace stackPlace_;
   std::unique_ptr<DeviceCalibration> device_;
+  QPointer<QMessageBox> notSavedNotice_;
   std::array<std::optional<LPoint>, 2> eyeGaze_;
   const ControlNameMap controlNames_ = {{1182, "IDC_grpInstructions"},
                                         {1192, "IDC_MyOk"},

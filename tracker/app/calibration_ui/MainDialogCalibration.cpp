@@ -3,15 +3,14 @@
 
 #include <SondrelAPI/Calibration.h>
 
-#include <QMessageBox>
 #include <QProcess>
 #include <QScopedValueRollback>
 #include <QWidget>
 
 #include "CCalUpdate.h"
+#include "CalibrationNotSavedNotice.h"
 #include "CalibrationUI.h"
 #include "DeviceCalibration.h"
-#include "Log.h"
 #include "platform/x11/QtWindowId.h"
 
 namespace vistrel {
@@ -35,7 +34,17 @@ MainDialogCalibration::MainDialogCalibration(platform::WindowMessageFilter& filt
     connect(remote_.get(), &RemoteControlMessages::endProgramRequested, this,
             &MainDialogCalibration::endProgramRequested);
   }
-  messageServer_ = std::make_unique<CalibrationMessageServer>(calibrations_, currentUser_);
+  // A client's calibration the disk did not take is told over the main dialog, one notice at a
+  // time (a client may apply one after another).
+  messageServer_ = std::make_unique<CalibrationMessageServer>(
+      calibrations_, currentUser_, [this](const std::filesystem::path& file) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, file] {
+              if (!clientNotice_) clientNotice_ = ShowCalibrationNotSaved(links_.mainDialog, file);
+            },
+            Qt::QueuedConnection);
+      });
   userFileTimer_.setInterval(kUserFilePeriodMs);
   connect(&userFileTimer_, &QTimer::timeout, this,
           [this] { messageServer_->SetUser(currentUser_); });
@@ -110,15 +119,7 @@ int MainDialogCalibration::RunScreen(const CalibrationSetup& setup, const EyeSco
 void MainDialogCalibration::CalibrationAccepted() { emit calibrationAccepted(); }
 
 void MainDialogCalibration::CalibrationNotSaved(const std::filesystem::path& file) {
-  LogMessage("**** The calibration is in use but could not be saved in " + file.string());
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Vistrel"),
-                  QStringLiteral("The calibration is in use, but it could not be saved in\n%1\n\n"
-                                 "It will be gone when Vistrel starts again. Make room on the "
-                                 "disk (Log.txt says what went wrong), then calibrate again.")
-                      .arg(QString::fromStdString(file.string())),
-                  QMessageBox::Ok, links_.mainDialog);
-  box.setObjectName(QStringLiteral("CalibrationNotSaved"));
-  box.exec();
+  TellCalibrationNotSaved(links_.mainDialog, file);
 }
 
 }  // namespace vistrel

@@ -10,7 +10,9 @@
 // Threads: user-interface thread only.
 #pragma once
 
+#include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <functional>
@@ -113,6 +115,7 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
   MainDialogCalibrationLinks links_;
   ExchangeCalibrationEngine engine_;
   std::unique_ptr<CalibrationMessageServer> messageServer_;
+  QPointer<QMessageBox> clientNotice_;  // the notice of a client's calibration not saved
   QTimer userFileTimer_;
   std::unique_ptr<RemoteControlMessages> remote_;
   CalibrateCommandSettings current_;

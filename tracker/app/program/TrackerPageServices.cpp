@@ -7,6 +7,7 @@
 #include "CImageDraw.h"
 #include "CImageProc.h"
 #include "CVideoCap.h"
+#include "CalibrationNotSavedNotice.h"
 #include "FrameHandOver.h"
 #include "FrameThread.h"
 #include "FrameThreadPark.h"
@@ -109,6 +110,11 @@ int TrackerPageServices::RunCalibrationScreen(QWidget& parent,
   if (links_.calibration == nullptr) return -1;
   return links_.calibration->RunSettingsPageCalibration(&parent, screen.setup, screen.previous,
                                                         screen.user);
+}
+
+void TrackerPageServices::TellCalibrationNotSaved(QWidget& parent,
+                                                  const std::filesystem::path& file) {
+  vistrel::TellCalibrationNotSaved(&parent, file);
 }
 
 std::optional<std::filesystem::path> TrackerPageServices::ChooseFile(

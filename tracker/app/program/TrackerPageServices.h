@@ -73,6 +73,7 @@ class TrackerPageServices final : public SettingsPageServices {
   // Parks the frame thread while it reads the device frame record, then resumes it.
   void StoreCalibrationEyeCentres() override;
   int RunCalibrationScreen(QWidget& parent, const CalibrationScreenSetup& setup) override;
+  void TellCalibrationNotSaved(QWidget& parent, const std::filesystem::path& file) override;
   std::optional<std::filesystem::path> ChooseFile(QWidget& parent,
                                                   const FileDialogRequest& request) override;
   SettingsPagesMemory& PagesMemory() override { return *links_.pagesMemory; }

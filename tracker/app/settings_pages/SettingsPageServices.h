@@ -90,6 +90,9 @@ class SettingsPageServices {
   // Runs the calibration screen with the set-up; its end code (kCalibrationFinished: finished
   // and accepted), or -1 when the screen could not be set up.
   virtual int RunCalibrationScreen(QWidget& parent, const CalibrationScreenSetup& setup) = 0;
+  // Tells the person, over `parent` and in the log, that the calibration in use could not be
+  // saved in `file`, as the Calibrate command does; returns when they closed the notice.
+  virtual void TellCalibrationNotSaved(QWidget& parent, const std::filesystem::path& file) = 0;
 
   // The file the user chose, or nothing on Cancel.
   virtual std::optional<std::filesystem::path> ChooseFile(QWidget& parent,

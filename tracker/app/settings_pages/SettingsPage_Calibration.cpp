@@ -228,9 +228,11 @@ void SettingsPage_Calibration::OnCalibrate() {
   if (services_.RunCalibrationScreen(*this, screen) != kCalibrationFinished) return;
 
   host().ParkFrameThread();
-  sheet().context().calibrations.Save(userName_);
+  const UserCalibrations& calibrations = sheet().context().calibrations;
+  const bool saved = calibrations.Save(userName_);
   services_.ResumeFrameThread();
   OptionsToControls();
+  if (!saved) services_.TellCalibrationNotSaved(*this, calibrations.File(userName_));
 }
 
 bool SettingsPage_Calibration::IsModified() const {

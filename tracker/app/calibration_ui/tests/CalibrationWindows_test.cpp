@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <chrono>
 #include <functional>
 #include <utility>
@@ -183,6 +185,45 @@ TEST(CalibrationWindowsTest, PointerClicksAnywhereInTheRunningUpdateDialogBecome
   using Bias = std::pair<std::int32_t, std::int32_t>;
   EXPECT_EQ(engine.biases, (std::vector<Bias>{{12, 5}, {-3, -2}, {200, 0}, {-210, 8}}));
   EXPECT_EQ(engine.written.size(), 4u);
+}
+
+// A bias click whose file cannot be written is in use all the same (the bias moved), and the
+// person is told over the dialog, naming the file; a second click while the notice shows opens no
+// second one.
+TEST(CalibrationWindowsTest, ABiasClickItsFileCannotTakeIsInUseAndToldOverTheDialogOnce) {
+  FakeCalibrationEngine engine;
+  engine.writeSucceeds = false;
+  test::RecordingDeviceFiles deviceFiles;
+  const UserCalibrations calibrations("/data", engine, deviceFiles);
+  CCalUpdate dialog(engine, calibrations, "Ann");
+  bool shown = false;
+  int notices = 0;
+  bool noticeVisible = false;
+  QString noticeText;
+  QTimer::singleShot(0, &dialog, [&] {
+    shown = processEventsUntil(
+        "the update dialog shown", [&] { return dialog.isVisible(); }, 20s);
+    for (int click = 0; click < 2 && shown; ++click) {
+      QTest::mouseClick(&dialog, Qt::LeftButton, {}, dialog.rect().center() + QPoint(12, 5));
+      processEventsFor(100ms);
+    }
+    const QList<QMessageBox*> boxes = dialog.findChildren<QMessageBox*>("CalibrationNotSaved");
+    notices = static_cast<int>(boxes.size());
+    if (!boxes.isEmpty()) {
+      noticeVisible = boxes.front()->isVisible();
+      noticeText = boxes.front()->text();
+      boxes.front()->close();
+    }
+    dialog.findChild<QPushButton*>("IDC_MyOk")->click();
+  });
+  const test::ModalDeadline deadline(kModalLimit, "the update dialog's OK");
+  EXPECT_EQ(dialog.exec(), 0);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(engine.biases.size(), 2u) << "each click moves the calibration in use";
+  EXPECT_EQ(notices, 1);
+  EXPECT_TRUE(noticeVisible);
+  EXPECT_TRUE(noticeText.contains("could not be saved in\n/data/Calibration_Ann.cal"))
+      << noticeText.toStdString();
 }
 
 }  // namespace

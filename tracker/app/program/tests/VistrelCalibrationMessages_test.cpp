@@ -13,7 +13,9 @@
 #include <QProcess>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -132,6 +134,45 @@ TEST_F(VistrelCalibrationMessagesTest,
   EXPECT_EQ(AskUntilServed([] { return OpenCalibrationEx(kRecordId); }), CalEx_Ok);
   EXPECT_EQ(Calibrate_CurrentLeftScore(), leftMm);
   EXPECT_EQ(Calibrate_CurrentRightScore(), rightMm);
+  End();
+}
+
+// A viewable top-level window titled "Vistrel" other than the main window `main`: a notice.
+bool NoticeShown(platform::X11Display& display, platform::WindowId main) {
+  for (const platform::WindowId window : platform::topLevelWindows(display)) {
+    if (window == main || platform::windowTitle(display, window) != "Vistrel") continue;
+    const auto placement = platform::windowPlacement(display, window);
+    if (placement && placement->viewable) return true;
+  }
+  return false;
+}
+
+// A client's calibration that the user's file cannot take (a folder where it is written before it
+// takes the file's name, as a full disk fails the write) is in force all the same, and the person
+// is told on the screen and in Log.txt, naming the file.
+TEST_F(VistrelCalibrationMessagesTest,
+       AClientsAppliedCalibrationTheFileCannotTakeStaysInUseAndIsToldToThePerson) {
+  const auto folder = data_.path() / "Morvane" / "Vistrel";
+  const auto file = folder / "Calibration_Ann.cal";
+  std::filesystem::create_directories(folder / "Calibration_Ann.cal.tmp");
+  Start();
+  ASSERT_TRUE(SetCalibrationOptions(3, 0)) << "five targets of 300 ms";
+  ASSERT_EQ(CalibrateAndApply(), CalEx_Ok);
+  EXPECT_TRUE(Calibrate_CurrentLeftValid() || Calibrate_CurrentRightValid());
+
+  const std::string told = "The calibration is in use but could not be saved in " + file.string();
+  const auto logText = [&] {
+    std::ifstream in(folder / "Log.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_TRUE(test::pollUntil(
+      [&] { return NoticeShown(display_, window_) && logText().find(told) != std::string::npos; },
+      std::chrono::seconds(15)))
+      << "waited 15 s for the notice on the screen and \"" << told << "\" in Log.txt:\n"
+      << logText();
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(Calibrate_CurrentLeftValid() || Calibrate_CurrentRightValid())
+      << "the calibration is no longer in use";
   End();
 }
 

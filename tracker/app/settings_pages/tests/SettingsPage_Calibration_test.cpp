@@ -181,9 +181,32 @@ TEST_F(CalibrationPageTest, CalibratingAnotherUserWritesThatUsersFileWithTheFram
   EXPECT_EQ(services_.calls.front(), "StoreCalibrationEyeCentres");
   EXPECT_TRUE(events_.IsSet(FrameThreadEvents::kRun));
   EXPECT_TRUE(std::filesystem::exists(data_ / "Calibration_Other.cal"));
+  EXPECT_TRUE(services_.notSaved.empty()) << "a saved calibration was told as not saved";
   EXPECT_FALSE(
       std::filesystem::exists(data_ / ("Calibration_" + startup_.currentUserName + ".cal")));
   (void)page;
+}
+
+// The page's calibration is in force once accepted; a file that cannot be written is told to the
+// person as the Calibrate command tells it, naming the file.
+TEST_F(CalibrationPageTest, AFinishedCalibrationItsFileCannotTakeIsToldToThePerson) {
+  test::FakeCalibrationEngine engine;
+  engine.writeSucceeds = false;
+  test::RecordingDeviceFiles device;
+  const UserCalibrations recorded(data_, engine, device);
+  OpenPagesSheet(false, &recorded);
+  sheet_->userName() = "Other";
+  ShowPage<SettingsPage_Calibration>("IDD_SettingsPage_Calibration");
+  services_.calls.clear();
+  services_.calibrationEndCode = kCalibrationFinished;
+  Find<QPushButton>("IDC_btnCalibrate")->click();
+
+  using Files = std::vector<std::filesystem::path>;
+  EXPECT_EQ(engine.written, Files{data_ / "Calibration_Other.cal"});
+  EXPECT_EQ(services_.notSaved, Files{data_ / "Calibration_Other.cal"});
+  // Told once the frame thread runs again: the cursor goes on following the gaze meanwhile.
+  EXPECT_EQ(services_.calls.back(), "TellCalibrationNotSaved");
+  EXPECT_TRUE(events_.IsSet(FrameThreadEvents::kRun));
 }
 
 TEST_F(CalibrationPageTest, ACalibrationThatIsNotAcceptedWritesNothing) {

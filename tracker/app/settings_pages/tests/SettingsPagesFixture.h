@@ -48,6 +48,10 @@ class RecordingPageServices : public SettingsPageServices {
   void ShowSpareImage() override { calls.push_back("ShowSpareImage"); }
   TiffClass& Tiff() override { return *tiff; }
   void StoreCalibrationEyeCentres() override { calls.push_back("StoreCalibrationEyeCentres"); }
+  void TellCalibrationNotSaved(QWidget&, const std::filesystem::path& file) override {
+    calls.push_back("TellCalibrationNotSaved");
+    notSaved.push_back(file);
+  }
   int RunCalibrationScreen(QWidget&, const CalibrationScreenSetup& setup) override {
     calls.push_back("RunCalibrationScreen");
     screenSetup = setup;
@@ -74,6 +78,7 @@ class RecordingPageServices : public SettingsPageServices {
   Sondrel2Binding* library;
   std::optional<CalibrationScreenSetup> screenSetup;
   std::function<void()> onCalibrationScreen;
+  std::vector<std::filesystem::path> notSaved;  // the files TellCalibrationNotSaved was given
   std::function<void()> onDrawLiveImage;
   int calibrationEndCode = 2;
   std::vector<FileDialogRequest> fileRequests;
