@@ -63,7 +63,9 @@ SONDREL_API_C double GetSDKVersion();
 // record's mutex: true, or false on time-out with neither record nor flag changed.
 // A record that a process left half-written when it died is never read as whole: Get*Options
 // return false for it until a Set*Options writes it again, except in the tracker, whose
-// Get*Options put back the record as the tracker last wrote or read it.
+// Get*Options put back the record as the tracker last wrote or read it. The tracker's Get*Options
+// wait at most 5 ms for the record's mutex (its frame thread pulls the records; a client stopped
+// while holding one must not slow the frames), clients' 1000 ms.
 
 SONDREL_API_C bool GetClickingOptions(ClickingOptions* options);
 SONDREL_API_C bool GetCalibrationOptions(CalibrationOptions* options);

@@ -36,6 +36,11 @@ enum class Guard {
 // How long the exports wait for the guards.
 inline constexpr std::chrono::milliseconds kRecordWait{1000};
 inline constexpr std::chrono::milliseconds kBufferWait{5000};
+// How long the tracker waits for a guard on its frame thread's way (the focus and distance it
+// publishes with each image, the option records it pulls when the flag is set): a client stopped
+// while it holds one must not hold the frames up. What is not had in that time is left to a later
+// frame: clients keep the last focus and distance, and the flag stays set for the records.
+inline constexpr std::chrono::milliseconds kTrackerFrameWait{5};
 
 class ExchangeState {
  public:

@@ -27,7 +27,7 @@ void ImageExchange::write(const ImageDataEx& image, double focus, double distanc
   publishImage(*block, image, copyPixels);
   announcement_.set();
 
-  AutoMutex lock(state.mutex(Guard::FocusAndDistance), kRecordWait);
+  AutoMutex lock(state.mutex(Guard::FocusAndDistance), kTrackerFrameWait);
   if (!lock.acquired()) return;
   block->focus = focus;
   block->distance = distance;

@@ -60,7 +60,7 @@ bool getRecord(Guard guard, Record SharedBlock::*field, Record* out) {
   ExchangeState& state = exchangeState();
   SharedBlock* block = state.block();
   if (block == nullptr || out == nullptr) return false;
-  AutoMutex lock(state.mutex(guard), kRecordWait);
+  AutoMutex lock(state.mutex(guard), state.isInternal() ? kTrackerFrameWait : kRecordWait);
   if (!lock.acquired()) return false;
   const OptionRecordIndex index = recordOf(guard);
   if (!wholeOrRestored(state, *block, index, block->*field)) return false;

@@ -28,7 +28,9 @@
 inline constexpr std::int64_t kMaxImagePixels = 6'250'000;
 
 // Publishes `image` as the newest image and announces it, and stores `focus` and `distance`
-// for GetFocusAndDistance (when their mutex is had within 1000 ms). The stored header keeps
+// for GetFocusAndDistance (when their mutex is had within 5 ms: the tracker's frame thread calls
+// this, and a client stopped while holding that mutex must not slow the frames; otherwise the last
+// stored values stay until a later image). The stored header keeps
 // every byte of `image` but the pixel pointer, which is stored as 0. With the copy-pixels flag
 // set, the pixels at image.Pixels (width x height bytes in this process) are copied turned by
 // 180 degrees; a null pointer copies nothing. An image whose width or height is not positive,

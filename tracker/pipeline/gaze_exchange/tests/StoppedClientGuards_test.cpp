@@ -1,0 +1,119 @@
+// The guards of the shared block on the tracker's frame thread's way, through the real exchange
+// library with this test as the tracker: the focus and distance published with each image, and
+// the option records pulled when a client changed one. A client stopped (SIGSTOP) while it holds
+// one of them does not slow the frames down: they run on while another client's call waits out
+// the library's whole time-out on that guard, and once the stopped client goes on and lets the
+// guard go, what the frames publish or pull gets through.
+#include <SondrelAPI.h>
+#include <SondrelAPI/ImageExchange.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "ChildProcess.h"
+
+namespace vistrel {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::testing::besideThisProgram;
+using platform::testing::ChildProcess;
+
+// This process is the tracker while a test runs.
+class AsTheTracker {
+ public:
+  AsTheTracker() { SetAsInternal(true); }
+  ~AsTheTracker() { SetAsInternal(false); }
+  AsTheTracker(const AsTheTracker&) = delete;
+  AsTheTracker& operator=(const AsTheTracker&) = delete;
+};
+
+// A frame's image as the frame thread publishes it: a small header (no pixels are copied).
+void PublishFrame(double focus, double distance) {
+  ImageDataEx image{};
+  image.Width = 4;
+  image.Height = 4;
+  WriteImgDataEx(image, focus, distance);
+}
+
+bool FocusIs(double wanted) {
+  double focus = 0.0, distance = 0.0;
+  return GetFocusAndDistance(focus, distance) && focus == wanted;
+}
+
+bool ToolbarButtonWidthIs(std::int32_t wanted) {
+  ToolbarOptions options{};
+  return GetToolbarOptions(&options) && options.Toolbar_ButtonSizeX == wanted;
+}
+
+TEST(StoppedClientGuardsTest, AClientStoppedWhileHoldingAGuardOnTheFramesWayDoesNotSlowThem) {
+  struct Case {
+    const char* what;
+    const char* guard;            // the named mutex the stopped client holds
+    std::function<void()> frame;  // what a frame does with it
+    // Another client's call that waits out the library's time-out on the held guard (false).
+    std::function<bool()> otherClient;
+    // Once the guard is free: what a frame does, and whether it got through.
+    std::function<void()> frameOnceFree;
+    std::function<bool()> gotThrough;
+  };
+  const Case cases[] = {
+      {"the focus and distance published with each image",
+       "Morvane_SondrelAPI_g_FocusAndDistanceMutex", [] { PublishFrame(1.5, 550.0); },
+       [] {
+         double focus = 0.0, distance = 0.0;
+         return GetFocusAndDistance(focus, distance);
+       },
+       [] { PublishFrame(7.5, 600.0); }, [] { return FocusIs(7.5); }},
+      {"the option records pulled when a client changed one",
+       "Morvane_SondrelAPI_g_ToolbarOptMutex",
+       [] {
+         ToolbarOptions options{};
+         GetToolbarOptions(&options);
+       },
+       [] { return SetToolbarOptions(90, 90, 1); }, [] { SetToolbarOptions(64, 48, 1); },
+       [] { return ToolbarButtonWidthIs(64); }},
+  };
+  const AsTheTracker tracker;
+  for (const Case& c : cases) {
+    ChildProcess client(besideThisProgram("platform_ipc_helper"), {});
+    ASSERT_NE(client.ask(std::string("mutex ") + c.guard), "<no answer>") << c.what;
+    ASSERT_EQ(client.ask("lock 0"), "Acquired") << c.what;
+    ASSERT_EQ(kill(client.pid(), SIGSTOP), 0) << c.what;
+
+    std::atomic<bool> otherClientDone = false;
+    auto otherClient = std::async(std::launch::async, [&] {
+      const bool done = c.otherClient();
+      otherClientDone = true;
+      return done;
+    });
+    int frames = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!otherClientDone && std::chrono::steady_clock::now() < deadline) {
+      c.frame();
+      ++frames;
+      std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(otherClient.wait_for(0s), std::future_status::ready)
+        << c.what << ": waited 60 s for another client's call on the held guard to time out";
+    EXPECT_FALSE(otherClient.get()) << c.what << ": the stopped client's guard was taken";
+    // A frame that waited for the guard as a client does would let one or two frames through;
+    // one that waits at most its few milliseconds lets tens through, also on a busy machine.
+    EXPECT_GE(frames, 20) << c.what << ": frames ran while another client's call on the guard "
+                          << "waited out its time-out";
+
+    ASSERT_EQ(kill(client.pid(), SIGCONT), 0) << c.what;
+    ASSERT_EQ(client.ask("unlock"), "true") << c.what;
+    c.frameOnceFree();
+    EXPECT_TRUE(c.gotThrough()) << c.what << ": nothing got through once the guard was free";
+  }
+}
+
+}  // namespace
+}  // namespace vistrel
