@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "GazeJourney.h"
+#include "JourneyLayout.h"
 #include "ScreenColours.h"
 
 namespace ravix::journeys {
@@ -27,19 +28,7 @@ using eyesim::journey::pollUntil;
 
 // The left toolbar: the settings button every journey needs, gaze scrolling's toggle and the two
 // scroll buttons, 9 lines each (3 notches of the client's 3 lines).
-constexpr char kScrollLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Toolbar>
-    <TAB>
-        <COLOR>blue</COLOR>
-        <HOTSPOT>
-            <COLOR>blue</COLOR>
-            <EDGE>LEFT</EDGE>
-            <POS_PERCENT>0.3</POS_PERCENT>
-            <EDGE_PERCENT>0.4</EDGE_PERCENT>
-            <ON_SCREEN_PERCENT>0.05</ON_SCREEN_PERCENT>
-            <OFF_SCREEN_PERCENT>0.10</OFF_SCREEN_PERCENT>
-            <OPACITY>0.7</OPACITY>
-        </HOTSPOT>
+const QByteArray kScrollLayout = leftToolbarLayout(R"(
         <ROW>
             <ID>SETTINGS</ID>
             <BUTTON>
@@ -60,9 +49,7 @@ constexpr char kScrollLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
                 <LINES>9</LINES>
             </BUTTON>
         </ROW>
-    </TAB>
-</Toolbar>
-)";
+)");
 
 constexpr int kButtonLines = 9;
 // One notch of the client's wheel.
@@ -75,7 +62,7 @@ constexpr int kArrowPixels = 300;
 JourneySetup scrollSetup(const char* name) {
   JourneySetup setup;
   setup.ravix.layoutName = QStringLiteral("scroll-%1.xml").arg(QLatin1String(name));
-  setup.ravix.layoutText = QByteArray(kScrollLayout);
+  setup.ravix.layoutText = kScrollLayout;
   setup.ravix.profile.insert(QStringLiteral("Scrolling/enabled"), true);
   return setup;
 }
@@ -180,19 +167,7 @@ TEST_F(GazeJourney, ThePersonScrollsTheirProgramByGazeAtAReadablePace) {
 
 // The toggle alone in a row shorter than the one above it: the person finds a button in a row that
 // does not fill its strip, and finds the toggle again while it is marked on.
-constexpr char kToggleLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Toolbar>
-    <TAB>
-        <COLOR>blue</COLOR>
-        <HOTSPOT>
-            <COLOR>blue</COLOR>
-            <EDGE>LEFT</EDGE>
-            <POS_PERCENT>0.3</POS_PERCENT>
-            <EDGE_PERCENT>0.4</EDGE_PERCENT>
-            <ON_SCREEN_PERCENT>0.05</ON_SCREEN_PERCENT>
-            <OFF_SCREEN_PERCENT>0.10</OFF_SCREEN_PERCENT>
-            <OPACITY>0.7</OPACITY>
-        </HOTSPOT>
+const QByteArray kToggleLayout = leftToolbarLayout(R"(
         <ROW>
             <ID>SETTINGS</ID>
             <BUTTON>
@@ -211,13 +186,11 @@ constexpr char kToggleLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
                 <ID>TOGGLE_SCROLLING</ID>
             </BUTTON>
         </ROW>
-    </TAB>
-</Toolbar>
-)";
+)");
 
 TEST_F(GazeJourney, ThePersonSwitchesGazeScrollingOffByGazeAndTheTextStaysPut) {
   JourneySetup setup = scrollSetup("toggle");
-  setup.ravix.layoutText = QByteArray(kToggleLayout);
+  setup.ravix.layoutText = kToggleLayout;
   ASSERT_NO_FATAL_FAILURE(begin("scroll-toggle", setup));
   const TargetSpot below = client().screenPoint(300, 420);
 
@@ -252,19 +225,7 @@ TEST_F(GazeJourney, ThePersonSwitchesGazeScrollingOffByGazeAndTheTextStaysPut) {
 
 // Gaze scrolling with a chosen target: the settings row holds the toggle and Set Scrolling
 // Target.
-constexpr char kTargetLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Toolbar>
-    <TAB>
-        <COLOR>blue</COLOR>
-        <HOTSPOT>
-            <COLOR>blue</COLOR>
-            <EDGE>LEFT</EDGE>
-            <POS_PERCENT>0.3</POS_PERCENT>
-            <EDGE_PERCENT>0.4</EDGE_PERCENT>
-            <ON_SCREEN_PERCENT>0.05</ON_SCREEN_PERCENT>
-            <OFF_SCREEN_PERCENT>0.10</OFF_SCREEN_PERCENT>
-            <OPACITY>0.7</OPACITY>
-        </HOTSPOT>
+const QByteArray kTargetLayout = leftToolbarLayout(R"(
         <ROW>
             <ID>SETTINGS</ID>
             <BUTTON>
@@ -277,9 +238,7 @@ constexpr char kTargetLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
                 <ID>TOGGLE_SCROLLING</ID>
             </BUTTON>
         </ROW>
-    </TAB>
-</Toolbar>
-)";
+)");
 
 // The person chooses their program as the scrolling target and switches gaze scrolling on; then
 // another program opens beside it and comes to the front (a message, a chat). Looking below the
@@ -287,7 +246,7 @@ constexpr char kTargetLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 // program in front receives no wheel.
 TEST_F(GazeJourney, GazeScrollingStaysOnTheChosenTargetWhenAnotherProgramComesToTheFront) {
   JourneySetup setup = scrollSetup("target");
-  setup.ravix.layoutText = QByteArray(kTargetLayout);
+  setup.ravix.layoutText = kTargetLayout;
   ASSERT_NO_FATAL_FAILURE(begin("scroll-target", setup));
 
   ASSERT_STEP(person().selectButton("SET_SCROLLING_TARGET"));

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "GazeJourney.h"
+#include "JourneyLayout.h"
 
 namespace ravix::journeys {
 namespace {
@@ -15,19 +16,7 @@ using eyesim::journey::focusOut;
 using eyesim::journey::keyPress;
 using eyesim::journey::keyRelease;
 
-constexpr char kKeysLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Toolbar>
-    <TAB>
-        <COLOR>blue</COLOR>
-        <HOTSPOT>
-            <COLOR>blue</COLOR>
-            <EDGE>LEFT</EDGE>
-            <POS_PERCENT>0.3</POS_PERCENT>
-            <EDGE_PERCENT>0.4</EDGE_PERCENT>
-            <ON_SCREEN_PERCENT>0.05</ON_SCREEN_PERCENT>
-            <OFF_SCREEN_PERCENT>0.10</OFF_SCREEN_PERCENT>
-            <OPACITY>0.7</OPACITY>
-        </HOTSPOT>
+const QByteArray kKeysLayout = leftToolbarLayout(R"(
         <ROW>
             <ID>KEYS</ID>
             <BUTTON><ID>KEY_H</ID><CUSTOM_ACTION>H</CUSTOM_ACTION></BUTTON>
@@ -35,9 +24,7 @@ constexpr char kKeysLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
             <BUTTON><ID>KEY_Y</ID><CUSTOM_ACTION>Y</CUSTOM_ACTION></BUTTON>
             <BUTTON><ID>SHOW_SETTINGS</ID></BUTTON>
         </ROW>
-    </TAB>
-</Toolbar>
-)";
+)");
 
 TEST_F(GazeJourney, ThePersonTypesAWordWithKeyStrokeButtonsIntoTheirProgram) {
   JourneySetup setup;
