@@ -138,7 +138,10 @@ SONDREL_API std::int32_t GetLongValue(std::int32_t index);
 // A client window (X11 window id) that wants the tracker to send it these messages instead of
 // clicking. A zero window unregisters. The three words are written and read together under
 // their own named mutex (up to 1000 ms): a registration that cannot get it is not made, and a
-// read that cannot get it answers all 0 (nothing registered).
+// read that cannot get it answers all 0 (nothing registered). The tracker's read, made on its
+// frame thread at each click, waits at most 5 ms and then answers the registration it last read,
+// so a client stopped while holding the mutex neither slows the frames nor turns its registered
+// clicks into clicks.
 
 SONDREL_API_C void RegisterClickEvent(std::uint32_t window, std::uint32_t singleClickMessage,
                                       std::uint32_t doubleClickMessage);

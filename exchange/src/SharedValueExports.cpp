@@ -1,6 +1,7 @@
 // Exports of the small shared values: the value slots, the click registration, the custom GPIO
 // switches, the eye-control state and the focus and distance.
 #include <atomic>
+#include <mutex>
 
 #include "AutoMutex.h"
 #include "ExchangeState.h"
@@ -10,6 +11,16 @@
 #include "calibration/SharedSwitch.h"
 
 namespace {
+
+// The click registration as the tracker last read it, answered to the tracker when the guard is
+// not had within its frame wait.
+struct ClickRegistrationWords {
+  std::uint32_t window = 0;
+  std::uint32_t singleClickMessage = 0;
+  std::uint32_t doubleClickMessage = 0;
+};
+std::mutex lastClickRegistrationMutex;
+ClickRegistrationWords lastClickRegistration;  // guarded by lastClickRegistrationMutex
 
 // The eye-control state is a single word read and written without a lock; relaxed atomic
 // access keeps it whole.
@@ -86,11 +97,25 @@ void GetRegisteredClickEvent(std::uint32_t& window, std::uint32_t& singleClickMe
   ExchangeState& state = exchangeState();
   SharedBlock* block = state.block();
   if (block == nullptr) return;
-  AutoMutex lock(state.mutex(Guard::ClickRegistration), kRecordWait);
-  if (!lock.acquired()) return;
+  const bool tracker = state.isInternal();
+  AutoMutex lock(state.mutex(Guard::ClickRegistration), tracker ? kTrackerFrameWait : kRecordWait);
+  if (!lock.acquired()) {
+    if (tracker) {
+      const std::lock_guard guard(lastClickRegistrationMutex);
+      const ClickRegistrationWords& last = lastClickRegistration;
+      window = last.window;
+      singleClickMessage = last.singleClickMessage;
+      doubleClickMessage = last.doubleClickMessage;
+    }
+    return;
+  }
   window = block->clickWindow;
   singleClickMessage = block->clickSingleMessage;
   doubleClickMessage = block->clickDoubleMessage;
+  if (tracker) {
+    const std::lock_guard guard(lastClickRegistrationMutex);
+    lastClickRegistration = {window, singleClickMessage, doubleClickMessage};
+  }
 }
 
 bool SetCustomGPIO(std::int32_t gpio1, std::int32_t gpio2, std::int32_t gpio3) {
