@@ -22,7 +22,6 @@
 
 #include "DriverMeasurement.h"
 #include "JourneyVistrel.h"
-#include "SimulatedUserPriority.h"
 #include "TrackerJourney.h"
 #include "platform/x11/SyntheticInput.h"
 #include "platform/x11/WindowSearch.h"
@@ -97,21 +96,8 @@ TEST_F(TrackerJourneyCalibrationNotSaved,
   ASSERT_TRUE(QDir().mkpath(inTheWay)) << "cannot make the folder " << inTheWay.toStdString();
   ASSERT_FALSE(QFile::exists(calibration));
 
-  QProcess driver;
-  driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  driver.start(binFolder() + QStringLiteral("/eyesim-calibration-driver"), {"--seconds", "200"});
-  ASSERT_TRUE(driver.waitForStarted(10'000)) << "the calibration driver did not start";
-  test::FavourTheSimulatedUser(driver);
-
-  platform::X11Display display;
-  platform::SyntheticInput input(display);
-  ASSERT_TRUE(input.isAvailable()) << "needs the XTest extension";
-  const TargetSpot calibrate = centreOf(buttons->calibrate);
-  person().note("a helper clicks Calibrate with the mouse", "at " + rectText(buttons->calibrate));
-  ASSERT_EQ(input.moveCursorTo({int(calibrate.xPix), int(calibrate.yPix)}),
-            platform::X11Result::Ok);
-  ASSERT_EQ(input.pressButton(platform::MouseButton::Left), platform::X11Result::Ok);
-  ASSERT_EQ(input.releaseButton(platform::MouseButton::Left), platform::X11Result::Ok);
+  const std::unique_ptr<QProcess> driver = startCalibrationByAHelper(*buttons);
+  ASSERT_TRUE(driver);
 
   // The notice: a window of Vistrel's beside its main window (by then the Eye Tools panel), and
   // its line in the log naming the file.
@@ -125,8 +111,8 @@ TEST_F(TrackerJourneyCalibrationNotSaved,
         return notice && vistrel().logText().toStdString().find(logLine) != std::string::npos;
       },
       150s, 200ms);
-  driver.kill();
-  driver.waitForFinished(5000);
+  driver->kill();
+  driver->waitForFinished(5000);
   ASSERT_TRUE(told && notice) << "waited 150 s for the notice on the screen and \"" << logLine
                               << "\" in Log.txt; Vistrel " << vistrel().howItRuns()
                               << (vistrel().windowRect("Calibration Scoring")
@@ -147,6 +133,9 @@ TEST_F(TrackerJourneyCalibrationNotSaved,
   // The notice stayed until the person closed it; then Vistrel goes on.
   EXPECT_TRUE(steadyNotice(vistrel())) << "the notice went away unread" << situation();
   person().note("a helper presses Return", "to close the notice");
+  platform::X11Display display;
+  platform::SyntheticInput input(display);
+  ASSERT_TRUE(input.isAvailable()) << "needs the XTest extension";
   ASSERT_EQ(input.pressKey(kReturnKey), platform::X11Result::Ok);
   ASSERT_EQ(input.releaseKey(kReturnKey), platform::X11Result::Ok);
   EXPECT_TRUE(pollUntil([&] { return !noticeWindow(vistrel().mainWindowRect()); }, 15s, 100ms))

@@ -20,10 +20,7 @@
 
 #include "DriverMeasurement.h"
 #include "JourneyVistrel.h"
-#include "SimulatedUserPriority.h"
 #include "TrackerJourney.h"
-#include "platform/x11/SyntheticInput.h"
-#include "platform/x11/X11Display.h"
 
 namespace vistrel::journeys {
 namespace {
@@ -61,28 +58,15 @@ TEST_F(TrackerJourneyCalibration,
   const auto mainWindow = vistrel().mainWindowRect();
   ASSERT_TRUE(mainWindow);
 
-  QProcess driver;
-  driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  driver.start(binFolder() + QStringLiteral("/eyesim-calibration-driver"), {"--seconds", "200"});
-  ASSERT_TRUE(driver.waitForStarted(10'000)) << "the calibration driver did not start";
-  test::FavourTheSimulatedUser(driver);
-
-  platform::X11Display display;
-  platform::SyntheticInput mouse(display);
-  ASSERT_TRUE(mouse.isAvailable()) << "needs the XTest extension";
-  const TargetSpot calibrate = centreOf(buttons->calibrate);
-  person().note("a helper clicks Calibrate with the mouse", "at " + rectText(buttons->calibrate));
-  ASSERT_EQ(mouse.moveCursorTo({int(calibrate.xPix), int(calibrate.yPix)}),
-            platform::X11Result::Ok);
-  ASSERT_EQ(mouse.pressButton(platform::MouseButton::Left), platform::X11Result::Ok);
-  ASSERT_EQ(mouse.releaseButton(platform::MouseButton::Left), platform::X11Result::Ok);
+  const std::unique_ptr<QProcess> driver = startCalibrationByAHelper(*buttons);
+  ASSERT_TRUE(driver);
 
   const QString calibration = vistrel().calibrationPath();
   const bool written =
       pollUntil([&] { return QFile::exists(calibration) || vistrel().hasEnded(); }, 150s, 200ms) &&
       QFile::exists(calibration);
-  driver.kill();
-  driver.waitForFinished(5000);
+  driver->kill();
+  driver->waitForFinished(5000);
   ASSERT_TRUE(written) << "waited 150 s for the calibration to be accepted and written to "
                        << calibration.toStdString()
                        << (vistrel().windowRect("Calibration Scoring")

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <thread>
 
+#include "SimulatedUserPriority.h"
+#include "platform/x11/SyntheticInput.h"
+#include "platform/x11/X11Display.h"
+
 namespace vistrel::journeys {
 
 using namespace std::chrono_literals;
@@ -64,6 +68,31 @@ void TrackerJourney::endAsAnotherProgramDoes() {
   EXPECT_GT(log.indexOf(QStringLiteral("On Destroy Called"), asked), asked)
       << "the log has no orderly shutdown after the end message:\n"
       << log.right(2000).toStdString();
+}
+
+std::unique_ptr<QProcess> TrackerJourney::startCalibrationByAHelper(
+    const MainViewButtons& buttons) {
+  auto driver = std::make_unique<QProcess>();
+  driver->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  driver->start(binFolder() + QStringLiteral("/eyesim-calibration-driver"), {"--seconds", "200"});
+  if (!driver->waitForStarted(10'000)) {
+    ADD_FAILURE() << "the calibration driver did not start";
+    return nullptr;
+  }
+  test::FavourTheSimulatedUser(*driver);
+
+  platform::X11Display display;
+  platform::SyntheticInput mouse(display);
+  const TargetSpot calibrate = centreOf(buttons.calibrate);
+  person().note("a helper clicks Calibrate with the mouse", "at " + rectText(buttons.calibrate));
+  if (!mouse.isAvailable() ||
+      mouse.moveCursorTo({int(calibrate.xPix), int(calibrate.yPix)}) != platform::X11Result::Ok ||
+      mouse.pressButton(platform::MouseButton::Left) != platform::X11Result::Ok ||
+      mouse.releaseButton(platform::MouseButton::Left) != platform::X11Result::Ok) {
+    ADD_FAILURE() << "the helper's click on Calibrate failed (it needs the XTest extension)";
+    return nullptr;
+  }
+  return driver;
 }
 
 std::optional<MainViewButtons> TrackerJourney::mainView() {

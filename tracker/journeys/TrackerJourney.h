@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -93,6 +95,11 @@ class TrackerJourney : public ::testing::Test {
   // The main view's buttons as the person sees them now; nothing, with the test failed, when the
   // main window does not show them.
   std::optional<MainViewButtons> mainView();
+  // A new user's calibration started as a helper starts it: the simulated user's calibration
+  // driver looks at each target Vistrel shows (for 200 s at most), and the helper clicks the
+  // main view's Calibrate with the mouse (without a calibration the gaze cannot press it). The
+  // running driver, or nothing with the test failed.
+  std::unique_ptr<QProcess> startCalibrationByAHelper(const MainViewButtons& buttons);
   // Opens the Eye Tools panel by a dwell on the main view's Eye Tools, and waits until it stands
   // in the screen's lower right corner, smaller than the main window; its place, or nothing with
   // the test failed. Then checks that Vistrel keeps running with it for `watch`.
