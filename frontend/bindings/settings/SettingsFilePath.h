@@ -5,7 +5,8 @@
 // moved aside whole (SettingsInTheWay: "<file>.in-the-way-" and the date and time) and the person
 // is told; the settings then start from the defaults. QSettings also writes through a link, into
 // the file the link names wherever that is: a link to a regular file is replaced by a regular
-// file with the same contents (written beside it and renamed over the link) before the file is
+// file with the same contents (written beside it and renamed over the link; where the name leaves
+// no room for that, the link is removed and the copy written at its name) before the file is
 // written, and the file the link named is left as it was.
 //
 // Any thread.
