@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <functional>
+
+#include "SettingsCommit.h"
 
 namespace ravix {
 namespace {
@@ -64,6 +67,9 @@ class HookSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
+    // As the program names it: a settings object without an organisation reports every write as
+    // failed, though it writes.
+    QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.path());
     QSettings().clear();
@@ -213,6 +219,7 @@ TEST_F(HookSettingsTest, NoWriteGoesThroughALinkPutInPlaceOfTheProfile) {
        "Blink/enable_long_blink_double_click", "true"},
   };
   const QString profileFile = QSettings().fileName();
+  takeFailedSettingsWrites();  // what earlier tests of this process left
   const QByteArray notes = "a person's own notes, not settings\n";
   for (const Case& c : cases) {
     QTemporaryDir outside;
@@ -236,6 +243,7 @@ TEST_F(HookSettingsTest, NoWriteGoesThroughALinkPutInPlaceOfTheProfile) {
     EXPECT_EQ(written.readAll(), notes) << c.write << " wrote through the link";
     EXPECT_FALSE(QFileInfo(profileFile).isSymLink()) << c.write;
     EXPECT_EQ(QSettings().value(c.key).toString(), c.stored) << c.write;
+    EXPECT_TRUE(takeFailedSettingsWrites().isEmpty()) << c.write << " reported as failed";
   }
 }
 
