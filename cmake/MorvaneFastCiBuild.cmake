@@ -11,6 +11,11 @@ option(MORVANE_FAST_CI_BUILD
   OFF)
 if(MORVANE_FAST_CI_BUILD)
   add_compile_options(-g1)
+  # The objects name the clone's files relative to its root (in debug information, __FILE__ and
+  # the compiler cache's view of the working folder): a clone at another path gets the same
+  # objects, and the compiler cache gives them to it (CCACHE_BASEDIR in the top CMakeLists).
+  # Backtraces and sanitizer reports then name files as ./platform/..., from the clone's root.
+  add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
   # A unity build in batches of 8 (see below), unless the configure line chose otherwise.
   if(NOT DEFINED CACHE{CMAKE_UNITY_BUILD})
     set(CMAKE_UNITY_BUILD ON)
@@ -98,7 +103,7 @@ function(morvane_share_test_headers)
   if(CCACHE_PROGRAM)
     set(launcher env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      ${CCACHE_PROGRAM})
+      ${MORVANE_CCACHE})
   endif()
   set(host_source ${CMAKE_BINARY_DIR}/morvane_test_headers.cpp)
   file(CONFIGURE OUTPUT ${host_source} CONTENT
