@@ -254,14 +254,18 @@ TEST_F(VistrelTest, ATrackerMarkOfAnotherUserIsToldOnTheScreenAndInTheLog) {
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
   ChildProcess vistrel(besideThisProgram("Vistrel"), {});
+  // The message as the person sees it: on the screen, not only made (a close request that comes
+  // before the box shows is lost, and the box would then wait for the person).
   platform::WindowId message = platform::kNoWindow;
   ASSERT_TRUE(WaitFor(
       [&] {
         message = platform::findTopLevelWindowByTitle(display, "Vistrel");
-        return message != platform::kNoWindow;
+        if (message == platform::kNoWindow) return false;
+        const auto placement = platform::windowPlacement(display, message);
+        return placement && placement->viewable;
       },
       30s))
-      << "waited 30 s for the tracker's message\n"
+      << "waited 30 s for the tracker's message on the screen\n"
       << Log();
   EXPECT_TRUE(LogHas("**** Vistrel cannot start: its tracker mark is another user's object: " +
                      path + " belongs to user 65534 (mode 0600)"))
