@@ -34,6 +34,24 @@ std::vector<PixelRect> bottomRow(const std::vector<PixelRect>& buttons) {
   return row;
 }
 
+// The sheet's bottom row once the person sees it drawn: the same three buttons on two looks in a
+// row (a sheet just shown or grown is drawn in steps, and a row found half-drawn stands elsewhere);
+// what was last seen when that did not come within 10 s.
+std::vector<PixelRect> steadyBottomRow(Display* display, const PixelRect& sheet) {
+  std::vector<PixelRect> row;
+  std::string seenBefore;
+  eyesim::journey::pollUntil(
+      [&] {
+        row = bottomRow(findButtonsOnScreen(display, sheet));
+        const std::string seen = row.size() == kRowButtons ? rectsText(row) : std::string();
+        const bool steady = !seen.empty() && seen == seenBefore;
+        seenBefore = seen;
+        return steady;
+      },
+      10s, 250ms);
+  return row;
+}
+
 bool wholeOnScreen(const PixelRect& r, int screenW, int screenH) {
   return r.xPix >= 0 && r.yPix >= kTitleBarPix && r.xPix + r.widthPix <= screenW &&
          r.yPix + r.heightPix <= screenH;
@@ -47,13 +65,7 @@ TEST_F(TrackerJourney, ThePersonShowsTheAdvancedOptionsAndTheSettingsSheetStaysO
   rest();
   const auto sheet = vistrel().windowRect("Settings");
   ASSERT_TRUE(sheet) << "the settings sheet went again" << situation();
-  std::vector<PixelRect> row;
-  eyesim::journey::pollUntil(
-      [&] {
-        return (row = bottomRow(findButtonsOnScreen(person().display(), *sheet))).size() ==
-               kRowButtons;
-      },
-      10s, 200ms);
+  std::vector<PixelRect> row = steadyBottomRow(person().display(), *sheet);
   ASSERT_EQ(row.size(), kRowButtons)
       << "wanted OK, Cancel and Apply in the settings sheet's "
          "bottom row at "
@@ -67,27 +79,27 @@ TEST_F(TrackerJourney, ThePersonShowsTheAdvancedOptionsAndTheSettingsSheetStaysO
                          return grown && grown->widthPix > sheet->widthPix;
                        }}));
   rest();
-  // The sheet settles at its new size.
+  // The sheet settles at its new size and place: it grows, then moves back onto the screen, and
+  // on a busy machine the two can lie more than a second apart. Settled: the same place for 1.5 s.
+  auto unchangedSince = Clock::now();
   eyesim::journey::pollUntil(
       [&] {
         const auto now = vistrel().windowRect("Settings");
-        const bool same = now && grown && rectText(*now) == rectText(*grown);
-        grown = now;
-        return same;
+        if (!now || !grown || rectText(*now) != rectText(*grown)) {
+          grown = now;
+          unchangedSince = Clock::now();
+          return false;
+        }
+        return Clock::now() - unchangedSince >= 1500ms;
       },
-      5s, 300ms);
+      15s, 100ms);
   ASSERT_TRUE(grown) << "the settings sheet went" << situation();
   person().note("see the grown sheet", rectText(*sheet) + " became " + rectText(*grown));
   EXPECT_TRUE(wholeOnScreen(*grown, person().screenWidth(), person().screenHeight()))
       << "with the advanced options the settings sheet " << rectText(*sheet) << " became "
       << rectText(*grown) << ", not wholly on the " << person().screenWidth() << " x "
       << person().screenHeight() << " screen" << situation();
-  eyesim::journey::pollUntil(
-      [&] {
-        return (row = bottomRow(findButtonsOnScreen(person().display(), *grown))).size() ==
-               kRowButtons;
-      },
-      10s, 200ms);
+  row = steadyBottomRow(person().display(), *grown);
   ASSERT_EQ(row.size(), kRowButtons)
       << "the person does not see OK, Cancel and Apply on the "
          "screen in the grown sheet at "
