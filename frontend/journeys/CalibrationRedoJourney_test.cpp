@@ -32,12 +32,7 @@ constexpr double kMaxErrorDeg = 1.0;
 // The offer's buttons are yellow (255, 213, 74), a colour nothing else of the calibration screen
 // has; a patch of at least this many pixels is a button the person sees.
 constexpr int kButtonPixels = 10'000;
-const ColourKind kOfferYellow = [](std::uint32_t rgb) {
-  const int r = int(rgb >> 16 & 0xff);
-  const int g = int(rgb >> 8 & 0xff);
-  const int b = int(rgb & 0xff);
-  return r >= 240 && g >= 195 && g <= 230 && b >= 50 && b <= 100;
-};
+const ColourKind kOfferYellow = eyesim::driver::colourBetween(0xf0c332, 0xffe664);
 
 QByteArray fileBytes(const QString& path) {
   QFile file(path);

@@ -42,15 +42,8 @@ constexpr auto kDwellLimit = 20s;
 
 // The tip pictures' background (0x1f3b57) and their white text, within what their JPEG coding
 // changes of them.
-const ColourKind kTipBackground = [](std::uint32_t rgb) {
-  const int r = int(rgb >> 16 & 0xff);
-  const int g = int(rgb >> 8 & 0xff);
-  const int b = int(rgb & 0xff);
-  return std::abs(r - 0x1f) <= 12 && std::abs(g - 0x3b) <= 12 && std::abs(b - 0x57) <= 12;
-};
-const ColourKind kTipText = [](std::uint32_t rgb) {
-  return int(rgb >> 16 & 0xff) >= 200 && int(rgb >> 8 & 0xff) >= 200 && int(rgb & 0xff) >= 200;
-};
+const ColourKind kTipBackground = eyesim::driver::colourNear(0x1f3b57, 12);
+const ColourKind kTipText = eyesim::driver::colourBetween(0xc8c8c8, 0xffffff);
 constexpr int kTipLeastWidthPix = 100;
 
 class LiveViewFirstOpeningJourney : public GazeJourney {

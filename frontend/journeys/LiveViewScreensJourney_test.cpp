@@ -32,12 +32,7 @@ using eyesim::journey::pollUntil;
 constexpr const char* kLiveViewTitle = "Ravix - Live View";
 
 // The tip pictures' background (0x1f3b57), within what their JPEG coding changes of it.
-const ColourKind kTipBackground = [](std::uint32_t rgb) {
-  const int r = int(rgb >> 16 & 0xff);
-  const int g = int(rgb >> 8 & 0xff);
-  const int b = int(rgb & 0xff);
-  return std::abs(r - 0x1f) <= 12 && std::abs(g - 0x3b) <= 12 && std::abs(b - 0x57) <= 12;
-};
+const ColourKind kTipBackground = eyesim::driver::colourNear(0x1f3b57, 12);
 // A tip picture as the tips page shows it (drawn at 240 x 150): at least this big, and no bigger
 // than this, which the start-up splash (drawn on the same background, 930 x 570 of it) is.
 constexpr int kTipLeastWidthPix = 100;

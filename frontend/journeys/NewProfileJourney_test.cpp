@@ -34,9 +34,7 @@ constexpr int kDialogButtonGapPix = 6;
 // Less than a dwell (1.5 s).
 constexpr auto kGlance = 600ms;
 
-const ColourKind kDark = [](std::uint32_t rgb) {
-  return int(rgb >> 16 & 0xff) < 100 && int(rgb >> 8 & 0xff) < 100 && int(rgb & 0xff) < 100;
-};
+const ColourKind kDark = eyesim::driver::colourBetween(0x000000, 0x636363);
 
 TargetSpot entryOf(const PixelRect& menu, int index) {
   return {menu.xPix + menu.widthPix / 2.0,

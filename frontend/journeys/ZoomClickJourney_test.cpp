@@ -33,12 +33,7 @@ constexpr double kZoomClickTolerancePix = kTargetSidePix / 2.0 + 1.0;
 
 // The client's red targets (224, 32, 32); not the red rim of a marked toolbar button (209, 59,
 // 47), the orange zoom cursor, nor red under Ravix's grey.
-const ColourKind kTargetRed = [](std::uint32_t rgb) {
-  const int r = int(rgb >> 16 & 0xff);
-  const int g = int(rgb >> 8 & 0xff);
-  const int b = int(rgb & 0xff);
-  return r >= 200 && g <= 48 && b <= 48;
-};
+const ColourKind kTargetRed = eyesim::driver::colourBetween(0xc80000, 0xff3030);
 
 std::string patchText(const ColourPatch& patch) {
   return rectText(patch.box) + " (" + std::to_string(patch.pixels) + " pixels)";

@@ -2,6 +2,7 @@
 #include "ColourPatches.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,26 @@ std::optional<ColourPatch> largestPatchIn(const ScreenPicture& picture, const Pi
     }
   }
   return largest;
+}
+
+ColourKind colourNear(std::uint32_t centre, int tolerance) {
+  return [centre, tolerance](std::uint32_t rgb) {
+    for (const int shift : {16, 8, 0}) {
+      const int channel = int(rgb >> shift & 0xff);
+      if (std::abs(channel - int(centre >> shift & 0xff)) > tolerance) return false;
+    }
+    return true;
+  };
+}
+
+ColourKind colourBetween(std::uint32_t low, std::uint32_t high) {
+  return [low, high](std::uint32_t rgb) {
+    for (const int shift : {16, 8, 0}) {
+      const int channel = int(rgb >> shift & 0xff);
+      if (channel < int(low >> shift & 0xff) || channel > int(high >> shift & 0xff)) return false;
+    }
+    return true;
+  };
 }
 
 }  // namespace eyesim::driver

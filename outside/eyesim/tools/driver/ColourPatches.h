@@ -15,6 +15,12 @@ namespace eyesim::driver {
 // A kind of colour: true for the 0x00RRGGBB pixels that are of it.
 using ColourKind = std::function<bool(std::uint32_t rgb)>;
 
+// The colours within `tolerance` of 0x00RRGGBB `centre` in each of red, green and blue (what a
+// picture's coding changes of a colour).
+ColourKind colourNear(std::uint32_t centre, int tolerance);
+// The colours whose red, green and blue each lie between those of 0x00RRGGBB `low` and `high`.
+ColourKind colourBetween(std::uint32_t low, std::uint32_t high);
+
 struct ColourPatch {
   PixelRect box;   // the patch's bounding box on the screen
   int pixels = 0;  // how many pixels it has
