@@ -82,12 +82,8 @@ class TrackerJourneyCalibrationNotSaved : public TrackerJourney {};
 
 TEST_F(TrackerJourneyCalibrationNotSaved,
        ACalibrationTheDiskCannotTakeStaysInUseAndThePersonIsToldOnTheScreenAndInTheLog) {
-  TrackerJourneySetup setup;
-  setup.vistrel.calibrated = false;
-  setup.vistrel.eyeControl = false;
-  // No click method: the measurement's looks click nothing, the notice's button included.
-  setup.vistrel.userSettings = kCalibrationSettings;
-  ASSERT_NO_FATAL_FAILURE(begin("calibration-not-saved", setup));
+  // No click method: the notice's button is not clicked by a look either.
+  ASSERT_NO_FATAL_FAILURE(begin("calibration-not-saved", newUserCalibrationSetup()));
   const auto buttons = mainView();
   ASSERT_TRUE(buttons);
 

@@ -47,12 +47,7 @@ TEST_F(TrackerJourneyCalibration,
   // A calibration of an earlier run never passes for this one's.
   QFile::remove(journeyCalibrationFile());
   QFile::remove(journeyCalibrationLog());
-  TrackerJourneySetup setup;
-  setup.vistrel.calibrated = false;
-  setup.vistrel.eyeControl = false;
-  // No click method: the measurement's looks click nothing.
-  setup.vistrel.userSettings = kCalibrationSettings;
-  ASSERT_NO_FATAL_FAILURE(begin("calibration", setup));
+  ASSERT_NO_FATAL_FAILURE(begin("calibration", newUserCalibrationSetup()));
   const auto buttons = mainView();
   ASSERT_TRUE(buttons);
   const auto mainWindow = vistrel().mainWindowRect();

@@ -78,6 +78,16 @@ struct TrackerJourneySetup {
   }();
 };
 
+// A new user's first calibration: no calibration yet, eye control off, and no click method
+// (kCalibrationSettings), so the looks of the calibration and of what follows click nothing.
+inline TrackerJourneySetup newUserCalibrationSetup() {
+  TrackerJourneySetup setup;
+  setup.vistrel.calibrated = false;
+  setup.vistrel.eyeControl = false;
+  setup.vistrel.userSettings = kCalibrationSettings;
+  return setup;
+}
+
 // Asserts a step, printing its report and the journey's state when it failed.
 #define ASSERT_STEP(step)                                              \
   do {                                                                 \
