@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "IpcPrefixTest.h"
-#include "PeerProcess.h"
+#include "CalibrationRequestPeerProcess.h"
 
 namespace {
 
@@ -65,10 +65,10 @@ class CalibrationRequestProcessesTest : public IpcPrefixTest {
 };
 
 TEST_F(CalibrationRequestProcessesTest, TwoClientsAtOnceEachGetTheirOwnAnswer) {
-  PeerProcess tracker;
+  RequestPeer tracker;
   startTracker(tracker);
-  PeerProcess first;
-  PeerProcess second;
+  RequestPeer first;
+  RequestPeer second;
   ASSERT_TRUE(first.started() && second.started());
 
   auto targets = std::async(std::launch::async,
@@ -79,7 +79,7 @@ TEST_F(CalibrationRequestProcessesTest, TwoClientsAtOnceEachGetTheirOwnAnswer) {
 }
 
 TEST_F(CalibrationRequestProcessesTest, WithoutATrackerRequestsFailAfterTheirWaitAndTheBoxStays) {
-  PeerProcess client;
+  RequestPeer client;
   ASSERT_TRUE(client.started());
   ASSERT_EQ(client.call("SetCalibrationOptions 2 0"), "1");
 
@@ -88,19 +88,19 @@ TEST_F(CalibrationRequestProcessesTest, WithoutATrackerRequestsFailAfterTheirWai
   EXPECT_GE(Clock::now() - asked, std::chrono::milliseconds(1500)) << "it waited for an answer";
   EXPECT_EQ(client.call("CalibrateEx 0"), "10") << "after one and a half target times";
 
-  PeerProcess tracker;
+  RequestPeer tracker;
   startTracker(tracker);
   EXPECT_EQ(client.call("GetNewTargetPositionEx"), "0 100 200 0");
   EXPECT_EQ(client.call("CalibrateEx 7"), "4");
 }
 
 TEST_F(CalibrationRequestProcessesTest, ARequestWhoseClientGaveUpIsNeverCarriedOut) {
-  PeerProcess tracker;
+  RequestPeer tracker;
   ASSERT_TRUE(tracker.started());
   ASSERT_EQ(tracker.call("CreateNamedMutex"), "1");
   ASSERT_EQ(tracker.call("InitializeThreeTargets"), "0");
   tracker.call("Hide 2");  // a target started now would fail: no eye is seen
-  PeerProcess client;
+  RequestPeer client;
   ASSERT_TRUE(client.started());
   ASSERT_EQ(client.call("SetCalibrationOptions 2 0"), "1");
 
@@ -113,11 +113,11 @@ TEST_F(CalibrationRequestProcessesTest, ARequestWhoseClientGaveUpIsNeverCarriedO
 }
 
 TEST_F(CalibrationRequestProcessesTest, AClientKilledWhileHoldingTheBoxDoesNotBlockTheNext) {
-  PeerProcess tracker;
+  RequestPeer tracker;
   startTracker(tracker);
   tracker.call("Hide 2");
-  PeerProcess doomed;
-  PeerProcess next;
+  RequestPeer doomed;
+  RequestPeer next;
   ASSERT_TRUE(doomed.started() && next.started());
   ASSERT_EQ(doomed.call("SetCalibrationOptions 300 0"), "1");  // 30 s on the target
 
@@ -132,9 +132,9 @@ TEST_F(CalibrationRequestProcessesTest, AClientKilledWhileHoldingTheBoxDoesNotBl
 }
 
 TEST_F(CalibrationRequestProcessesTest, OpeningACalibrationThatWasNeverSavedAnswersNotFound) {
-  PeerProcess tracker;
+  RequestPeer tracker;
   startTracker(tracker);
-  PeerProcess client;
+  RequestPeer client;
   ASSERT_TRUE(client.started());
   EXPECT_EQ(client.call("OpenCalibrationEx 5"), "9");
   EXPECT_EQ(tracker.call("Applied"), "0 0 1000");
@@ -144,9 +144,9 @@ TEST_F(CalibrationRequestProcessesTest, OpeningACalibrationThatWasNeverSavedAnsw
 // with the code the Part of the interface names for it, at once, and leaves the tracker's
 // calibration as it was.
 TEST_F(CalibrationRequestProcessesTest, HostileCallsOfAClientAreRefusedAndChangeNothing) {
-  PeerProcess tracker;
+  RequestPeer tracker;
   startTracker(tracker);
-  PeerProcess client;
+  RequestPeer client;
   ASSERT_TRUE(client.started());
   ASSERT_EQ(client.call("SetCalibrationOptions 2 0"), "1");
   const struct {
@@ -174,9 +174,9 @@ TEST_F(CalibrationRequestProcessesTest, HostileCallsOfAClientAreRefusedAndChange
 // On a busy machine the tracker can end a target it started after the client's one and a half
 // target times; that answer is still the client's while it comes within the library's 15 s.
 TEST_F(CalibrationRequestProcessesTest, ATargetTheTrackerEndsLateIsStillAnswered) {
-  PeerProcess tracker;
+  RequestPeer tracker;
   startTracker(tracker);
-  PeerProcess client;
+  RequestPeer client;
   ASSERT_TRUE(client.started());
   ASSERT_EQ(client.call("SetCalibrationOptions 10 0"), "1");  // 1 s on the target: 1.5 s wait
 
@@ -199,10 +199,10 @@ TEST_F(CalibrationRequestProcessesTest, ATargetTheTrackerEndsLateIsStillAnswered
 // one gets its answer (a failed request) after the capped wait, not after days, and the box is
 // free again for the next client.
 TEST_F(CalibrationRequestProcessesTest, AHugeTargetTimeIsAnsweredAfterTheCappedWait) {
-  PeerProcess tracker;
+  RequestPeer tracker;
   startTracker(tracker);
-  PeerProcess client;
-  PeerProcess next;
+  RequestPeer client;
+  RequestPeer next;
   ASSERT_TRUE(client.started() && next.started());
   ASSERT_EQ(client.call("SetCalibrationOptions 2000000000 0"), "1");
 
@@ -217,9 +217,9 @@ TEST_F(CalibrationRequestProcessesTest, AHugeTargetTimeIsAnsweredAfterTheCappedW
 // The tracker takes messages 14 and 15 off the ring; the other messages stay there for the
 // client programs they are meant for.
 TEST_F(CalibrationRequestProcessesTest, ServingTheCalibrationMessagesLeavesTheOthersOnTheRing) {
-  PeerProcess tracker;
+  RequestPeer tracker;
   startTracker(tracker);
-  PeerProcess client;
+  RequestPeer client;
   ASSERT_TRUE(client.started());
   ASSERT_EQ(client.call("ExitVistrel"), "ok");
   EXPECT_EQ(client.call("OpenCalibrationEx 3"), "9") << "message 15 was served";

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "IpcPrefixTest.h"
-#include "PeerProcess.h"
+#include "CalibrationRequestPeerProcess.h"
 #include "PrivateXServer.h"
 
 namespace {
@@ -45,8 +45,8 @@ class ClientCalibrationTest : public IpcPrefixTest {
     fs::create_directories(folder);
     file = folder / "Calibration_User.cal";
     // Started only now, under this test's prefix.
-    trackerPeer = std::make_unique<PeerProcess>();
-    clientPeer = std::make_unique<PeerProcess>();
+    trackerPeer = std::make_unique<RequestPeer>();
+    clientPeer = std::make_unique<RequestPeer>();
     ASSERT_TRUE(tracker().started() && client().started());
     ASSERT_EQ(tracker().call("CreateNamedMutex"), "1");
     ASSERT_EQ(tracker().call("Serve " + file.string()), "ok");
@@ -78,8 +78,8 @@ class ClientCalibrationTest : public IpcPrefixTest {
   PeerProcess& tracker() { return *trackerPeer; }
   PeerProcess& client() { return *clientPeer; }
 
-  std::unique_ptr<PeerProcess> trackerPeer;
-  std::unique_ptr<PeerProcess> clientPeer;
+  std::unique_ptr<RequestPeer> trackerPeer;
+  std::unique_ptr<RequestPeer> clientPeer;
   fs::path folder;
   fs::path file;
 };
@@ -181,8 +181,8 @@ TEST_F(ClientCalibrationScreenTest, TheTargetsAreInsetByThreePercentOfTheScreens
     {
       const std::vector<std::pair<std::string, std::string>> environment = {
           {"DISPLAY", server.name()}, {"MORVANE_IPC_PREFIX", prefix_ + c.name + "_"}};
-      PeerProcess tracker(environment);
-      PeerProcess client(environment);
+      RequestPeer tracker(environment);
+      RequestPeer client(environment);
       ASSERT_TRUE(tracker.started() && client.started());
       ASSERT_EQ(tracker.call("CreateNamedMutex"), "1");
       ASSERT_EQ(tracker.call("Serve " + (folder / "Calibration_User.cal").string()), "ok");

@@ -21,6 +21,12 @@ namespace {
 
 class ImageExchangeProcessesTest : public IpcPrefixTest {};
 
+// image_peer, the writer and the readers of these tests, driven as a PeerProcess.
+class ImagePeer : public PeerProcess {
+ public:
+  ImagePeer() : PeerProcess(IMAGE_PEER_PATH, {}, {}) {}
+};
+
 // Asks `peer` `command` until it answers `expected` (or 20 s have passed); the last answer.
 std::string answerOnceItIs(PeerProcess& peer, const std::string& command,
                            const std::string& expected) {
@@ -43,8 +49,8 @@ double latencyOf(const std::string& answer) {
 }
 
 TEST_F(ImageExchangeProcessesTest, AReaderInAnotherProcessGetsTheHeaderAndThePixelsTurned) {
-  PeerProcess writer;
-  PeerProcess reader;
+  ImagePeer writer;
+  ImagePeer reader;
   ASSERT_TRUE(writer.started() && reader.started());
 
   writer.call("StartRawCapture");
@@ -60,8 +66,8 @@ TEST_F(ImageExchangeProcessesTest, AReaderInAnotherProcessGetsTheHeaderAndThePix
 }
 
 TEST_F(ImageExchangeProcessesTest, AReadWithNoNewImageFailsAtOnceAndReportsNoLatency) {
-  PeerProcess writer;
-  PeerProcess reader;
+  ImagePeer writer;
+  ImagePeer reader;
   ASSERT_TRUE(writer.started() && reader.started());
 
   EXPECT_EQ(reader.call("GetImageDataEx 0").substr(0, 2), "0 ");
@@ -76,8 +82,8 @@ TEST_F(ImageExchangeProcessesTest, AReadWithNoNewImageFailsAtOnceAndReportsNoLat
 }
 
 TEST_F(ImageExchangeProcessesTest, TheWriterPassesOverTheSlotAReaderHolds) {
-  PeerProcess writer;
-  PeerProcess reader;
+  ImagePeer writer;
+  ImagePeer reader;
   ASSERT_TRUE(writer.started() && reader.started());
   writer.call("StartRawCapture");
 
@@ -101,8 +107,8 @@ TEST_F(ImageExchangeProcessesTest, ImagesThatDoNotFitASlotAreRefusedWhole) {
       {"-4 4"},         {"2501 2500"}, {"65536 65536"},  // a product of 2^32 is 0 in 32 bits
       {"2147483647 2"},
   };
-  PeerProcess writer;
-  PeerProcess reader;
+  ImagePeer writer;
+  ImagePeer reader;
   ASSERT_TRUE(writer.started() && reader.started());
   writer.call("StartRawCapture");
   writer.call("Write 1 2 2 01020304");
@@ -121,8 +127,8 @@ TEST_F(ImageExchangeProcessesTest, ImagesThatDoNotFitASlotAreRefusedWhole) {
 }
 
 TEST_F(ImageExchangeProcessesTest, ABulkCaptureOfFiveQueuesThemForReadingUntilEmpty) {
-  PeerProcess writer;
-  PeerProcess reader;
+  ImagePeer writer;
+  ImagePeer reader;
   ASSERT_TRUE(writer.started() && reader.started());
 
   reader.call("StartBulkCapture 5");
@@ -154,8 +160,8 @@ TEST_F(ImageExchangeProcessesTest, ABulkCaptureOfFiveQueuesThemForReadingUntilEm
 }
 
 TEST_F(ImageExchangeProcessesTest, ReadingTheQueueDoesNotWaitForTheNextImage) {
-  PeerProcess writer;
-  PeerProcess reader;
+  ImagePeer writer;
+  ImagePeer reader;
   ASSERT_TRUE(writer.started() && reader.started());
   reader.call("StartBulkCapture 3");
   writer.call("Write 1 2 2");
@@ -166,9 +172,9 @@ TEST_F(ImageExchangeProcessesTest, ReadingTheQueueDoesNotWaitForTheNextImage) {
 }
 
 TEST_F(ImageExchangeProcessesTest, AReaderKilledWhileWaitingLeavesTheNextReaderWorking) {
-  PeerProcess writer;
-  PeerProcess doomed;
-  PeerProcess reader;
+  ImagePeer writer;
+  ImagePeer doomed;
+  ImagePeer reader;
   ASSERT_TRUE(writer.started() && doomed.started() && reader.started());
 
   auto waiting =
@@ -188,7 +194,7 @@ TEST_F(ImageExchangeProcessesTest, AReaderKilledWhileWaitingLeavesTheNextReaderW
 }
 
 TEST_F(ImageExchangeProcessesTest, AProgramEndsNormallyWithItsBulkCaptureRunning) {
-  PeerProcess reader;
+  ImagePeer reader;
   ASSERT_TRUE(reader.started());
   reader.call("StartBulkCapture -1");
   ASSERT_EQ(reader.call("QueryBulkCapture"), "1 0 -1 0 0 1");

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "OtherUserProcess.h"
 #include "ThreadSleep.h"
@@ -37,6 +38,11 @@ std::vector<std::string> environmentWith(
 }  // namespace
 
 PeerProcess::PeerProcess(std::vector<std::pair<std::string, std::string>> overrides,
+                         const PeerLaunch& launch)
+    : PeerProcess(EXCHANGE_PEER_PATH, std::move(overrides), launch) {}
+
+PeerProcess::PeerProcess(const std::string& program,
+                         std::vector<std::pair<std::string, std::string>> overrides,
                          const PeerLaunch& launch) {
   int input[2];
   int output[2];
@@ -59,7 +65,7 @@ PeerProcess::PeerProcess(std::vector<std::pair<std::string, std::string>> overri
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string peer = EXCHANGE_PEER_PATH;
+  std::string peer = program;
   std::vector<std::string> words;
   if (launch.asOtherUser) {
     const std::string user = std::to_string(platform::testing::kOtherUserId);

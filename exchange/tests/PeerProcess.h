@@ -1,5 +1,5 @@
-// A running client program of the exchange library (the exchange peer) that a test drives one
-// command at a time over its standard input and output.
+// A running client program of the exchange library (the exchange peer, or another client program
+// of the tests) that a test drives one command at a time over its standard input and output.
 #pragma once
 
 #include <sys/types.h>
@@ -19,8 +19,8 @@ struct PeerLaunch {
 
 class PeerProcess {
  public:
-  // Starts the peer with the test's environment (so its MORVANE_IPC_PREFIX) plus `overrides`
-  // (an empty value removes the variable) and waits until it has loaded the library.
+  // Starts the peer (exchange_peer) with the test's environment (so its MORVANE_IPC_PREFIX) plus
+  // `overrides` (an empty value removes the variable) and waits until it has loaded the library.
   explicit PeerProcess(std::vector<std::pair<std::string, std::string>> overrides = {},
                        const PeerLaunch& launch = {});
   // Ends the peer if it still runs: end of input, then SIGKILL if it has not ended within 10 s.
@@ -45,6 +45,11 @@ class PeerProcess {
   // (for an image, a mutex or an answer) and never while it waits for its next command; false
   // when it did not within `timeoutMs`.
   bool waitUntilWaitingInTheLibrary(int timeoutMs);
+
+ protected:
+  // The same with another client program, by its path (ImagePeer, RequestPeer).
+  PeerProcess(const std::string& program,
+              std::vector<std::pair<std::string, std::string>> overrides, const PeerLaunch& launch);
 
  private:
   std::string readLine(int timeoutMs);

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "CalibrationFile.h"
+#include "CalibrationFileTag.h"
 #include "ExchangeLog.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr std::int32_t kTag = 1017;
 
 class AppliedCalibrationFileTest : public ::testing::Test {
  protected:

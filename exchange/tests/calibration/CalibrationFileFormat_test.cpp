@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "CalibrationFileTag.h"
 #include "MutationFuzz.h"
 
 namespace {
-
-constexpr std::int32_t kTag = 1017;
 
 // Builds expected file bytes field by field, independently of the encoder.
 class Bytes {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "CalibrationFileTag.h"
 #include "HostileFiles.h"
 #include "platform/FileLock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr std::int32_t kTag = 1017;
 
 CalibrationPair pairScored(double scoreMm) {
   CalibrationPair pair;
