@@ -13,12 +13,9 @@
 #include <vector>
 
 #include "PGRFlyCapture.h"
+#include "QuietScenario.h"
 
 namespace {
-
-// A still, noise-free scene, so frames grabbed at different times are identical.
-constexpr const char* kQuietScenario =
-    "noise 0\njitter 0\npupil 2.5 0\nscreen 1280 1024 285 215\nfixate 50% 40% 1000\n";
 
 class FlyCaptureTest : public ::testing::Test {
  protected:

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kStillUser =
+constexpr const char* kStillUserOffCentre =
     "screen 1280 1024 285 215\n"
     "jitter 0\n"
     "pupil 2.5 0\n"
@@ -76,7 +76,7 @@ class SondrelPlayback : public SimulatedLibrary {
  protected:
   void SetUp() override {
     SimulatedLibrary::SetUp();
-    std::ofstream(path("still.txt")) << kStillUser;
+    std::ofstream(path("still.txt")) << kStillUserOffCentre;
     ::setenv("EYESIM_SCENARIO", path("still.txt").c_str(), 1);
     simulate("NOISE", "0");
     int settings = newSettings();

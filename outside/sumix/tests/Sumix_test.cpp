@@ -13,12 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "QuietScenario.h"
 #include "SMX11MX.h"
 
 namespace {
-
-constexpr const char* kQuietScenario =
-    "noise 0\njitter 0\npupil 2.5 0\nscreen 1280 1024 285 215\nfixate 50% 40% 1000\n";
 
 class SumixTest : public ::testing::Test {
  protected:
