@@ -59,7 +59,7 @@ TEST(DataFoldersTest, WithoutHomeTheUsersHomeFromThePasswordDatabaseIsUsed) {
 
 TEST(DataFoldersTest, TheProgramFolderIsTheFolderOfTheRunningExecutable) {
   const auto folder = programDir();
-  EXPECT_TRUE(std::filesystem::exists(folder / "platform_support_test")) << folder;
+  EXPECT_TRUE(std::filesystem::exists(folder / "platform_test")) << folder;
 }
 
 }  // namespace
