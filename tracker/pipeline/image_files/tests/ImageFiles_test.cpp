@@ -18,7 +18,7 @@
 namespace vistrel {
 namespace {
 
-std::vector<std::uint8_t> Pattern(std::int32_t widthPix, std::int32_t heightPix) {
+std::vector<std::uint8_t> IndexPattern(std::int32_t widthPix, std::int32_t heightPix) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(widthPix) * heightPix);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 11);
   return pixels;
@@ -78,7 +78,7 @@ class ImageFilesTest : public ::testing::Test {
 TEST_F(ImageFilesTest, EachFormatReadsBackWhatWasSaved) {
   ASSERT_TRUE(TiffAvailable(tiff_));
   EXPECT_STREQ(ImageFileExtension(tiff_), ".tif");
-  const auto pixels = Pattern(64, 48);
+  const auto pixels = IndexPattern(64, 48);
   struct Case {
     const char* name;
     bool tiff;  // what is stored on disk
@@ -97,7 +97,7 @@ TEST_F(ImageFilesTest, EachFormatReadsBackWhatWasSaved) {
 }
 
 TEST_F(ImageFilesTest, FilesOfAnotherSizeAndBrokenFilesAreReportedAsSuch) {
-  const auto small = Pattern(32, 24);
+  const auto small = IndexPattern(32, 24);
   ASSERT_TRUE(SaveImageFile(tiff_, folder_ / "small.tif", small.data(), 32, 24, state_));
   ASSERT_TRUE(SaveImageFile(tiff_, folder_ / "small.mvi", small.data(), 32, 24, state_));
   // A TIFF file named as a raw one is read as raw: its bytes are too few for the image.
@@ -122,7 +122,7 @@ TEST_F(ImageFilesTest, WithoutLibtiffImagesAreSavedRawAndTiffFilesCannotBeOpened
   TiffClass missing("libNoSuchTiffLibrary.so");
   EXPECT_FALSE(TiffAvailable(missing));
   EXPECT_STREQ(ImageFileExtension(missing), ".mvi");
-  const auto pixels = Pattern(64, 48);
+  const auto pixels = IndexPattern(64, 48);
   EXPECT_TRUE(SaveImageFile(missing, folder_ / "frame.mvi", pixels.data(), 64, 48, state_));
   EXPECT_FALSE(SaveImageFile(missing, folder_ / "frame.tif", pixels.data(), 64, 48, state_));
   EXPECT_FALSE(std::filesystem::exists(folder_ / "frame.tif"));

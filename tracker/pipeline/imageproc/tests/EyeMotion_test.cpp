@@ -9,7 +9,7 @@
 namespace vistrel {
 namespace {
 
-constexpr ImageScales kScales{1280, 960, 4.0, 2.0};
+constexpr ImageScales kMotionScales{1280, 960, 4.0, 2.0};
 
 FeatureRecord MovingPupil(double previousFrameMs, double vx, double vy) {
   FeatureRecord p;
@@ -42,8 +42,8 @@ TEST(EyeMotionTest, ThePredictedStepFollowsTheVelocityWithinItsLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PixelOffset d =
-        PredictPupilDisplacement(MovingPupil(c.previousMs, c.vx, c.vy), c.nowMs, kScales, 15.0);
+    const PixelOffset d = PredictPupilDisplacement(MovingPupil(c.previousMs, c.vx, c.vy), c.nowMs,
+                                                   kMotionScales, 15.0);
     EXPECT_NEAR(d.xPix, c.dx, 1e-9);
     EXPECT_NEAR(d.yPix, c.dy, 1e-9);
   }

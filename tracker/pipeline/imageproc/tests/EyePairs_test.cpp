@@ -12,7 +12,7 @@
 namespace vistrel {
 namespace {
 
-constexpr ImageScales kScales{1280, 960, 4.0, 2.0};  // 4 pixels a mm across, 2 down
+constexpr ImageScales kPairScales{1280, 960, 4.0, 2.0};  // 4 pixels a mm across, 2 down
 
 EyePairTable TableOfPupils(std::initializer_list<std::array<double, 2>> pupilsPix) {
   EyePairTable t;
@@ -60,7 +60,7 @@ TEST(EyePairsTest, TwoPupilsArePairedOnlyAtAnEyeDistanceNearTheHorizontal) {
     for (const double sign : {1.0, -1.0}) {
       const EyePairTable t =
           TableOfPupils({{x0, y0}, {x0 - sign * 4.0 * c.dxMm, y0 + 2.0 * c.dyMm}});
-      const std::optional<EyePairMatch> m = FindEyePair(t, kScales);
+      const std::optional<EyePairMatch> m = FindEyePair(t, kPairScales);
       ASSERT_EQ(m.has_value(), c.paired);
       if (!m) continue;
       EXPECT_EQ(m->entry, 0);
@@ -73,10 +73,10 @@ TEST(EyePairsTest, TwoPupilsArePairedOnlyAtAnEyeDistanceNearTheHorizontal) {
 TEST(EyePairsTest, TheFirstPairingEntryIsTakenAndALoneEntryIsNeverPaired) {
   // Entry 0 has no partner; entries 1 and 2 lie 60 mm apart.
   const EyePairTable t = TableOfPupils({{100.0, 100.0}, {700.0, 500.0}, {460.0, 500.0}});
-  const std::optional<EyePairMatch> m = FindEyePair(t, kScales);
+  const std::optional<EyePairMatch> m = FindEyePair(t, kPairScales);
   ASSERT_TRUE(m.has_value());
   EXPECT_EQ(m->entry, 1);
-  EXPECT_FALSE(FindEyePair(TableOfPupils({{700.0, 500.0}}), kScales).has_value());
+  EXPECT_FALSE(FindEyePair(TableOfPupils({{700.0, 500.0}}), kPairScales).has_value());
 }
 
 TEST(EyePairsTest, TheEyeWithTheBrighterColumnOnItsImageRightIsTheRightEye) {

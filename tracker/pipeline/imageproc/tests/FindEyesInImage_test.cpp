@@ -13,8 +13,8 @@ namespace {
 
 using test::TestImage;
 
-constexpr double kDensity = 7.76;  // runs of 3..14 pixels, gaps of 2..31 pixels
-const ImageScales kScales{300, 300, kDensity, kDensity};
+using test::kTestImageDensity;  // runs of 3..14 pixels, gaps of 2..31 pixels
+const ImageScales kTestImageScales{300, 300, kTestImageDensity, kTestImageDensity};
 
 // Writes the pixels of a pattern into a row from column x on; returns the column after it.
 int Put(TestImage& image, int x, int y, const std::vector<int>& pixels) {
@@ -61,7 +61,7 @@ TEST(FindEyesInImageTest, RowPatternsOfTwoShortBrightRunsAroundADarkerGapAreHits
     Put(image, 130, 150, c.pattern);
     EyeSearchHit hit{-1, -1, -1};
     EyeSearchScratch scratch;
-    const bool found = FindEyesInImage(image.view(), kScales, hit, scratch);
+    const bool found = FindEyesInImage(image.view(), kTestImageScales, hit, scratch);
     EXPECT_EQ(!scratch.row.empty(), c.hit);
     if (!c.hit) continue;
     EXPECT_TRUE(found);
@@ -84,7 +84,7 @@ TEST(FindEyesInImageTest, TheMiddleHitInScanOrderIsUsed) {
   Put(image, 135, 161, pattern);  // hit 2
   EyeSearchHit hit;
   EyeSearchScratch scratch;
-  ASSERT_TRUE(FindEyesInImage(image.view(), kScales, hit, scratch));
+  ASSERT_TRUE(FindEyesInImage(image.view(), kTestImageScales, hit, scratch));
   ASSERT_EQ(scratch.row.size(), 3u);
   EXPECT_EQ(hit.yPix, 150);
   EXPECT_EQ(hit.xPix, (154 + 162) / 2);
@@ -99,7 +99,7 @@ TEST(FindEyesInImageTest, AFrameWithoutBrightPixelsHasNoHitAndWritesNothing) {
   image.Fill(100, 100, 110, 100, 239);
   EyeSearchHit hit{-7, -8, -9};
   EyeSearchScratch scratch;
-  EXPECT_FALSE(FindEyesInImage(image.view(), kScales, hit, scratch));
+  EXPECT_FALSE(FindEyesInImage(image.view(), kTestImageScales, hit, scratch));
   EXPECT_EQ(hit.xPix, -7);
   EXPECT_EQ(hit.yPix, -8);
   EXPECT_EQ(hit.threshold, -9);
@@ -110,7 +110,7 @@ TEST(FindEyesInImageTest, AHistogramWithOneModeGivesThePointButNoThreshold) {
   Put(image, 140, 150, Join({Repeat(255, 5), Repeat(100, 10), Repeat(255, 5)}));
   EyeSearchHit hit{-1, -1, -1};
   EyeSearchScratch scratch;
-  EXPECT_FALSE(FindEyesInImage(image.view(), kScales, hit, scratch));
+  EXPECT_FALSE(FindEyesInImage(image.view(), kTestImageScales, hit, scratch));
   EXPECT_EQ(hit.xPix, (145 + 155) / 2);
   EXPECT_EQ(hit.yPix, 150);
   EXPECT_EQ(hit.threshold, 0);
@@ -123,7 +123,7 @@ TEST(FindEyesInImageTest, HitsNearTheBorderMoveInSoThatTheHistogramWindowFits) {
   Put(image, 20, 280, Join({Repeat(255, 4), Repeat(20, 8), Repeat(255, 4)}));
   EyeSearchHit hit;
   EyeSearchScratch scratch;
-  FindEyesInImage(image.view(), kScales, hit, scratch);
+  FindEyesInImage(image.view(), kTestImageScales, hit, scratch);
   EXPECT_EQ(hit.xPix, 116);
   EXPECT_EQ(hit.yPix, 300 - 116 - 1);
 
@@ -131,7 +131,7 @@ TEST(FindEyesInImageTest, HitsNearTheBorderMoveInSoThatTheHistogramWindowFits) {
   TestImage small(100, 60, 100);
   small.Disk(50.0, 30.0, 15.0, 20);
   Put(small, 40, 30, Join({Repeat(255, 4), Repeat(20, 8), Repeat(255, 4)}));
-  FindEyesInImage(small.view(), {100, 60, kDensity, kDensity}, hit, scratch);
+  FindEyesInImage(small.view(), {100, 60, kTestImageDensity, kTestImageDensity}, hit, scratch);
   EXPECT_EQ(hit.xPix, (44 + 52) / 2);
   EXPECT_EQ(hit.yPix, 30);
 }

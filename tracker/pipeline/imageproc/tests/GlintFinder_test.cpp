@@ -15,7 +15,7 @@ namespace {
 
 using test::TestImage;
 
-constexpr double kDensity = 7.76;
+using test::kTestImageDensity;
 // The pupil candidate the glints are searched around; the coarse window is 70 x 47 pixels
 // centred one millimetre below it: columns 45..114, rows 35..81.
 constexpr double kCandidateX = 80.0;
@@ -30,7 +30,7 @@ struct GlintCase {
   double x2 = 0.0;
   double y2 = 0.0;
   bool slotOrder = false;  // the pair must come in this order, not just hold these glints
-  double densityPixPerMm = kDensity;
+  double densityPixPerMm = kTestImageDensity;
 };
 
 void Glint(TestImage& image, double x, double y) { image.Disk(x, y, 2.5, 255); }
@@ -127,7 +127,7 @@ TEST(GlintFinderTest, FindsOnlyPairsThatPassTheRunBlobAndPairRules) {
 TEST(GlintFinderTest, CoarseWindowLiesBelowTheCandidateAndInsideTheImage) {
   CCRProc2 finder;
   finder.Init(CCRProc2::InitDefaults());
-  finder.SetupForImageSize({160, 120, kDensity, kDensity});
+  finder.SetupForImageSize({160, 120, kTestImageDensity, kTestImageDensity});
   TestImage image(160, 120, 20);
   finder.FindGlints(image.view(), kCandidateX, kCandidateY);
   const GlintWindow& w = finder.coarseWindow();
@@ -166,7 +166,8 @@ TEST(GlintFinderTest, AFineWindowsBackgroundIsTheMedianOfItsPixelsNoBrighterThan
     for (int x = 0; x < 80; ++x) image.Set(x, y, x % 10 < 4 ? 10 : x % 10 < 6 ? 30 : 200);
   }
   GlintScanGeometry fine;
-  fine.Build(CCRProc2::InitDefaults(), true, 80, 80, kDensity, kDensity, kDensity);
+  fine.Build(CCRProc2::InitDefaults(), true, 80, 80, kTestImageDensity, kTestImageDensity,
+             kTestImageDensity);
   struct Case {
     const char* name;
     double brightness;

@@ -13,7 +13,7 @@ namespace {
 
 using test::TestImage;
 
-constexpr double kDensity = 7.76;
+using test::kTestImageDensity;
 
 DarkContourRequest Request(int x, int y, const TestImage& image, int budget = 1000) {
   DarkContourRequest r;
@@ -82,7 +82,9 @@ TEST(DarkContourTest, NoContourWhenTheWalkCannotCloseWithinItsLimits) {
 
 class RefinerTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(refiner_.Setup({120, 120, kDensity, kDensity}).ok()); }
+  void SetUp() override {
+    ASSERT_TRUE(refiner_.Setup({120, 120, kTestImageDensity, kTestImageDensity}).ok());
+  }
 
   FeatureRecord Pupil(double x, double y, double radiusMm) {
     FeatureRecord p;
@@ -102,7 +104,7 @@ TEST_F(RefinerTest, APupilCutOffAtItsLowerEndIsCompletedAsACircle) {
   FeatureRecord pupil = Pupil(60.4, 55.0, 2.3);
   EXPECT_TRUE(refiner_.Refine(image.view(), 60, 55, 60, true, 67.0, pupil));
   EXPECT_NEAR(pupil.yPix, 60.6, 1.0);
-  EXPECT_NEAR(pupil.radiusMm, 18.0 / kDensity, 0.15);
+  EXPECT_NEAR(pupil.radiusMm, 18.0 / kTestImageDensity, 0.15);
   EXPECT_DOUBLE_EQ(pupil.xPix, 60.4);
 }
 
@@ -150,7 +152,7 @@ TEST(RefinerSetupTest, ABlockSizeBelowOneIsAnErrorAndCapacityFollowsTheDensity) 
   ASSERT_TRUE(refiner.Setup({640, 480, 1.0, 1.0}).ok());
   EXPECT_EQ(refiner.blockSize(), 1);
   EXPECT_EQ(refiner.capacity(), 100);
-  ASSERT_TRUE(refiner.Setup({640, 480, kDensity, kDensity}).ok());
+  ASSERT_TRUE(refiner.Setup({640, 480, kTestImageDensity, kTestImageDensity}).ok());
   EXPECT_EQ(refiner.blockSize(), 8);
   EXPECT_EQ(refiner.capacity(), 780);
 }
@@ -171,14 +173,15 @@ TEST(PupilThresholdTest, TheNewThresholdLiesMidwayBetweenThePupilAndItsSurround)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestImage image(200, 200, c.surround);
-    image.Disk(100.2, 99.7, c.radiusMm * kDensity, c.pupil);
+    image.Disk(100.2, 99.7, c.radiusMm * kTestImageDensity, c.pupil);
     image.Disk(90.0, 104.0, 2.5, 255);  // glints are left out of both histograms
     image.Disk(111.0, 104.0, 2.5, 255);
     FeatureRecord pupil;
     pupil.xPix = 100.2;
     pupil.yPix = 99.7;
-    const int t = ComputePupilThreshold(image.view(), {200, 200, kDensity, kDensity}, pupil,
-                                        c.radiusMm, 70, {0, 0, 199, 199}, 175.0);
+    const int t =
+        ComputePupilThreshold(image.view(), {200, 200, kTestImageDensity, kTestImageDensity}, pupil,
+                              c.radiusMm, 70, {0, 0, 199, 199}, 175.0);
     EXPECT_NEAR(t, (c.pupil + c.surround) / 2.0, 3.0);
   }
 }

@@ -15,13 +15,13 @@ namespace {
 
 using test::TestImage;
 
-constexpr double kDensity = 7.76;  // pixels a millimetre, the 16 mm lens at 55 cm
+using test::kTestImageDensity;
 
 class PupilFinderTest : public ::testing::Test {
  protected:
   PupilFinderTest() : throttle_(clock_), finder_(throttle_) {}
 
-  void SetUpFor(int width, int height, double density = kDensity) {
+  void SetUpFor(int width, int height, double density = kTestImageDensity) {
     ASSERT_TRUE(finder_.BuildRadiusTables(CPupilProc2::InitParameters()).ok());
     ASSERT_TRUE(finder_.ScalePupilParameters({width, height, density, density}).ok());
   }
@@ -56,7 +56,7 @@ TEST_F(PupilFinderTest, FindsDarkPupilsAtTheirCentresWithinAQuarterPixel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestImage image(200, 180, 100);
-    image.Ellipse(c.cx, c.cy, c.rxMm * kDensity, c.ryMm * kDensity, 20);
+    image.Ellipse(c.cx, c.cy, c.rxMm * kTestImageDensity, c.ryMm * kTestImageDensity, 20);
     SetUpFor(image.width(), image.height());
     Search(image, 100, 90, 60);
     ASSERT_GE(finder_.candidateCount(), 1);
@@ -81,7 +81,7 @@ TEST_F(PupilFinderTest, DarkRegionsWithoutSharpOrPlausibleEdgesAreNoPupil) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestImage image(200, 180, c.background);
-    image.Disk(100.0, 90.0, 2.5 * kDensity, c.pupil);
+    image.Disk(100.0, 90.0, 2.5 * kTestImageDensity, c.pupil);
     SetUpFor(image.width(), image.height());
     Search(image, 100, 90, 25);
     EXPECT_EQ(finder_.candidateCount(), 0);
@@ -326,7 +326,7 @@ TEST_F(PupilFinderTest, SlopeTablesLongerThan5000LinesAreAnError) {
 
 TEST_F(PupilFinderTest, WholeImageSearchLooksAroundTheBrightPixels) {
   TestImage image(640, 480, 100);
-  image.Disk(400.3, 300.6, 2.5 * kDensity, 20);
+  image.Disk(400.3, 300.6, 2.5 * kTestImageDensity, 20);
   image.Fill(390, 305, 393, 308, 255);
   image.Fill(412, 305, 415, 308, 255);
   SetUpFor(image.width(), image.height());
@@ -334,7 +334,7 @@ TEST_F(PupilFinderTest, WholeImageSearchLooksAroundTheBrightPixels) {
   PupilSearchRequest r;
   r.searchMode = kSearchWholeImage;
   finder_.FindPupil(image.view(), r);
-  const int grow = static_cast<int>(std::lround(12 * kDensity));
+  const int grow = static_cast<int>(std::lround(12 * kTestImageDensity));
   EXPECT_EQ(finder_.searchWindow(), (PixelWindow{390 - grow, 305 - grow, 415 + grow, 308 + grow}));
   ASSERT_GE(finder_.candidateCount(), 1);
   EXPECT_NEAR(finder_.candidate(0).xPix, 400.3, 0.3);
@@ -371,7 +371,7 @@ TEST_F(PupilFinderTest, TheWholeImageSearchWindowHoldsEveryBrightPixel) {
       {"beside the span by one column", {{200, 100}, {201, 101}, {199, 102}}, {199, 100, 201, 102}},
   };
   SetUpFor(640, 480);
-  const int grow = static_cast<int>(std::lround(12 * kDensity));
+  const int grow = static_cast<int>(std::lround(12 * kTestImageDensity));
   for (const auto& c : cases) {
     TestImage image(640, 480, 100);
     for (const Point& p : c.bright) image.Set(p.x, p.y, 255);

@@ -261,18 +261,19 @@ TEST_P(PupilVectorKernelsTest, TheVoteOfAllSlopesAtOnceGivesEachSlopesPairOrDecl
 }
 
 // The trial centre of the circle fit's tests, and mm per pixel along and across the lines.
-constexpr double kAlong = 50.25;
-constexpr double kAcross = 40.5;
-constexpr double kIa = 1.0 / 7.76;
-constexpr double kIc = 1.0 / 7.5;
+constexpr double kTrialAlong = 50.25;
+constexpr double kTrialAcross = 40.5;
+constexpr double kTrialIa = 1.0 / 7.76;
+constexpr double kTrialIc = 1.0 / 7.5;
 
-// Chord i on a random line from 20 to 59, its ends up to `reach` pixels before and after kAlong.
+// Chord i on a random line from 20 to 59, its ends up to `reach` pixels before and after
+// kTrialAlong.
 void DrawChord(PupilChordStore& chords, int i, std::mt19937& random,
                std::uniform_real_distribution<double>& reach) {
   PupilChord& c = chords[i];
   c.line = 20 + static_cast<int>(random() % 40);
-  c.startPix = kAlong - reach(random);
-  c.endPix = kAlong + reach(random);
+  c.startPix = kTrialAlong - reach(random);
+  c.endPix = kTrialAlong + reach(random);
 }
 
 TEST_P(PupilVectorKernelsTest, ChordEndsAreCountedInEveryAnnulusTheirSquaredDistanceFallsIn) {
@@ -281,8 +282,8 @@ TEST_P(PupilVectorKernelsTest, ChordEndsAreCountedInEveryAnnulusTheirSquaredDist
   std::mt19937 random(3);
   std::uniform_real_distribution<double> reach(0.0, 30.0);
   auto squared = [](double end, int line) {
-    const double d = (end - kAlong) * kIa;
-    const double l = (line - kAcross) * kIc;
+    const double d = (end - kTrialAlong) * kTrialIa;
+    const double l = (line - kTrialAcross) * kTrialIc;
     return d * d + l * l;
   };
   PupilFitPoints points;
@@ -318,8 +319,8 @@ TEST_P(PupilVectorKernelsTest, ChordEndsAreCountedInEveryAnnulusTheirSquaredDist
         }
         GatherFitPoints(chords, members.data(), members.size(), points);
         std::vector<int> counts(radii, -1);
-        CountEndsInAnnuli(points, first, points.lines.size(), kAlong, kAcross, kIa, kIc, lo2.data(),
-                          hi2.data(), radii, counts.data());
+        CountEndsInAnnuli(points, first, points.lines.size(), kTrialAlong, kTrialAcross, kTrialIa,
+                          kTrialIc, lo2.data(), hi2.data(), radii, counts.data());
         EXPECT_EQ(counts, expected) << "from member " << first;
       }
     }
@@ -350,15 +351,15 @@ TEST_P(PupilVectorKernelsTest, ACountThatMustReachALeastGivesUpExactlyWhereNoRad
     GatherFitPoints(chords, members.data(), members.size(), points);
     const std::size_t first = trial % 2 == 0 ? 0 : std::min<std::size_t>(4, points.lines.size());
     std::vector<int> expected(radii);
-    CountEndsInAnnuli(points, first, points.lines.size(), kAlong, kAcross, kIa, kIc, lo2.data(),
-                      hi2.data(), radii, expected.data());
+    CountEndsInAnnuli(points, first, points.lines.size(), kTrialAlong, kTrialAcross, kTrialIa,
+                      kTrialIc, lo2.data(), hi2.data(), radii, expected.data());
     const int most = *std::max_element(expected.begin(), expected.end());
     for (int least = -1; least <= most + 2; ++least) {
       SCOPED_TRACE("trial " + std::to_string(trial) + ", at least " + std::to_string(least));
       std::vector<int> counts(radii, -7);
-      const bool reached =
-          CountEndsInAnnuliReaching(points, first, points.lines.size(), kAlong, kAcross, kIa, kIc,
-                                    lo2.data(), hi2.data(), radii, least, counts.data());
+      const bool reached = CountEndsInAnnuliReaching(
+          points, first, points.lines.size(), kTrialAlong, kTrialAcross, kTrialIa, kTrialIc,
+          lo2.data(), hi2.data(), radii, least, counts.data());
       EXPECT_EQ(reached, most >= least) << "the most a radius holds is " << most;
       if (!reached) continue;
       for (int r = 0; r < radii; ++r) {

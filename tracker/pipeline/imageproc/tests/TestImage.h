@@ -12,6 +12,9 @@
 
 namespace vistrel::test {
 
+// Pixels a millimetre of the finders' test images: eyesim's camera, the 16 mm lens at 55 cm.
+inline constexpr double kTestImageDensity = 7.76;
+
 class TestImage {
  public:
   TestImage(int widthPix, int heightPix, std::uint8_t background)
