@@ -28,7 +28,6 @@ constexpr int kZoomRow = 1;
 constexpr int kZoomColumn = 2;
 constexpr int kHelpRow = 0;
 constexpr int kHelpColumn = 3;
-constexpr int kSeenChangePixels = 40;
 
 // The magnifier shows the place looked at this many times larger (the person's setting).
 constexpr int kZoomFactor = 4;

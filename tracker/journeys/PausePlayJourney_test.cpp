@@ -9,8 +9,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How many pixels of the button's middle must change for the person to see another state.
-constexpr int kSeenChangePixels = 40;
 // How long the person looks elsewhere while paused: the cursor followed within a few frames.
 constexpr auto kPausedWatch = 3s;
 

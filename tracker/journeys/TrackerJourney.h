@@ -54,6 +54,9 @@ inline constexpr double kGazeTolerancePix = 40.0;
 // time (1.5 s), the window the button opens, on a busy machine.
 inline constexpr std::chrono::seconds kDwellLimit{20};
 
+// How many pixels of a button's middle must change for the person to see another state.
+inline constexpr int kSeenChangePixels = 40;
+
 struct TrackerJourneySetup {
   VistrelSetup vistrel;
   // Whether the person's own program runs (the recording client), and where.
