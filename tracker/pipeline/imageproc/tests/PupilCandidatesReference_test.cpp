@@ -10,7 +10,7 @@
 // are kept as well, so that every vote, trim and fit of a search is compared.
 //
 // After a change that is meant to change the results, the lists are written again with
-//   PUPIL_CANDIDATES_WRITE=1 build/bin/vistrel_imageproc_test --gtest_filter='*/PupilCand*'
+//   PUPIL_CANDIDATES_WRITE=1 build/bin/vistrel_pipeline_test --gtest_filter='*/PupilCand*'
 // and the difference is reviewed before it is committed.
 #include <gtest/gtest.h>
 
