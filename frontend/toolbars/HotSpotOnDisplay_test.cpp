@@ -25,6 +25,7 @@
 #include "HotSpotGeometry.h"
 #include "HotSpotTestShape.h"
 #include "SettingsTestFolder.h"
+#include "TestApplication.h"
 #include "platform/x11/Compositing.h"
 #include "platform/x11/QtWindowId.h"
 #include "platform/x11/WindowSearch.h"
@@ -39,17 +40,10 @@ using pixels::isBlack;
 using pixels::isGreen;
 using pixels::screenPixels;
 
-void ensureApplication() {
-  static int argc = 1;
-  static char name[] = "ravix_hot_spot_display_test";
-  static char* argv[] = {name, nullptr};
-  [[maybe_unused]] static QApplication* application = new QApplication(argc, argv);
-}
-
 class HotSpotOnDisplayTest : public SettingsTestFolder {
  protected:
   void SetUp() override {
-    ensureApplication();
+    testApplication();
     SettingsTestFolder::SetUp();
     ASSERT_TRUE(display_.isOpen()) << "no X display";
   }

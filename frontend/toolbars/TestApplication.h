@@ -1,5 +1,6 @@
 // The one QApplication of a front-end test program, made on first use and kept for the
-// program's life (gtest's fixtures come and go; Qt allows one application per process).
+// program's life (gtest's fixtures come and go; Qt allows one application per process). One
+// made before, by the program's main or a fixture of the device thread, is that one.
 #pragma once
 
 #include <QApplication>
@@ -10,7 +11,7 @@ inline QApplication& testApplication() {
   static int argc = 1;
   static char name[] = "Ravix";
   static char* argv[] = {name, nullptr};
-  static QApplication* application = new QApplication(argc, argv);
+  static QApplication* application = qApp != nullptr ? qApp : new QApplication(argc, argv);
   return *application;
 }
 

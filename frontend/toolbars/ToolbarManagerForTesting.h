@@ -14,6 +14,7 @@
 
 #include "EventLoopWaits.h"
 #include "RavixWidget.h"
+#include "TestApplication.h"
 
 namespace ravix {
 
@@ -141,11 +142,6 @@ inline bool waitForMarksToAge(std::initializer_list<const RavixWidget*> buttons)
 
 // The one application of the test program, made on first use and never destroyed: popups that
 // Qt made for help events may still exist when the program's statics are destroyed.
-inline void ensureTestApplication() {
-  static int argc = 1;
-  static char name[] = "ravix_toolbars_test";
-  static char* argv[] = {name, nullptr};
-  [[maybe_unused]] static QApplication* application = new QApplication(argc, argv);
-}
+inline void ensureTestApplication() { testApplication(); }
 
 }  // namespace ravix

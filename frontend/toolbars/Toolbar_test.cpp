@@ -33,7 +33,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kWaitMs = 10000;
+constexpr int kToolbarWaitMs = 10000;
 
 class ToolbarTest : public SettingsTestFolder {
  protected:
@@ -103,7 +103,7 @@ class ToolbarTest : public SettingsTestFolder {
               return toolbar_->isVisible() && !toolbar_->isAnimating() &&
                      toolbar_->pos() == toolbar_->shownPosition();
             },
-            kWaitMs)) {
+            kToolbarWaitMs)) {
       return "the toolbar did not slide in to its shown position";
     }
     return waitOnTop();
@@ -116,7 +116,7 @@ class ToolbarTest : public SettingsTestFolder {
           seen = platform::x11test::waitUntilOnTopAt(display_, windowId(), middle(), 50ms);
           return seen.empty();
         },
-        kWaitMs);
+        kToolbarWaitMs);
     return onTop ? std::string() : seen;
   }
 
@@ -124,7 +124,7 @@ class ToolbarTest : public SettingsTestFolder {
   bool waitStoppedShown() {
     return processEventsUntil(
         [&] { return !toolbar_->isAnimating() && toolbar_->pos() == toolbar_->shownPosition(); },
-        kWaitMs);
+        kToolbarWaitMs);
   }
 
   bool waitGoneFromScreen() {
@@ -133,7 +133,7 @@ class ToolbarTest : public SettingsTestFolder {
           return !toolbar_->isVisible() &&
                  platform::x11test::topLevelWindowAt(display_, middle()) != windowId();
         },
-        kWaitMs);
+        kToolbarWaitMs);
   }
 
   platform::WindowId windowId() const { return static_cast<platform::WindowId>(toolbar_->winId()); }
@@ -331,7 +331,7 @@ class ToolbarSlideInTest : public ToolbarTest {
                                           {platform::MouseButton::Left, false}};
     ReleasesOn releases(*toolbar_);
     return input_.sendButtons(edgePixel, click) == platform::X11Result::Ok &&
-           processEventsUntil([&] { return releases.count > 0; }, kWaitMs);
+           processEventsUntil([&] { return releases.count > 0; }, kToolbarWaitMs);
   }
 
   platform::SyntheticInput input_{display_};
@@ -367,7 +367,7 @@ TEST_F(ToolbarSlideInTest, AButtonThatSlidesInUnderTheRestingGazeActsOnlyOnceThe
   EXPECT_EQ(completedAt(driftedOn, HAKMAR_SOURCE_EYE), DO_LEFT_CLICK)
       << "a dwell on the button after looking elsewhere did not act";
   ASSERT_TRUE(clickAtTheEdge()) << "the second click at the edge never reached the toolbar";
-  EXPECT_TRUE(processEventsUntil([&] { return !selected.isEmpty(); }, kWaitMs))
+  EXPECT_TRUE(processEventsUntil([&] { return !selected.isEmpty(); }, kToolbarWaitMs))
       << "a click on the button after the gaze had left it did not select it";
 }
 
@@ -403,12 +403,12 @@ TEST_F(ToolbarTest, OnceGoneItOpensAgainOnTheNextLookBeyondTheEdge) {
   // which covers the hot spot's place on the screen, so no position off the hot spot comes.
   spot_->artificialHover();
   ASSERT_TRUE(processEventsUntil([&] { return toolbar_->isVisible() && !toolbar_->isAnimating(); },
-                                 kWaitMs))
+                                 kToolbarWaitMs))
       << "the look beyond the edge did not open the toolbar";
   toolbar_->animateHide();  // a button of it was selected
   ASSERT_TRUE(waitGoneFromScreen()) << "the toolbar did not go after the selection";
   spot_->artificialHover();
-  EXPECT_TRUE(processEventsUntil([&] { return toolbar_->isVisible(); }, kWaitMs))
+  EXPECT_TRUE(processEventsUntil([&] { return toolbar_->isVisible(); }, kToolbarWaitMs))
       << "the next look beyond the edge did not open the toolbar again";
 }
 
@@ -508,7 +508,7 @@ TEST_F(ToolbarTest, OnlyCompletedClicksOffTheZoomButtonsAreReported) {
   toolbar_->show();
   RavixWidget* onToolbar = row("mouse")->getWidgets().at(0);
   ASSERT_TRUE(processEventsUntil([&] { return onToolbar->isVisible() && !toolbar_->isAnimating(); },
-                                 kWaitMs))
+                                 kToolbarWaitMs))
       << "the toolbar did not slide in with its button";
   const QList<RavixWidget*> zoomButtons{onToolbar};
   toolbar_->setZoomWidgets(&zoomButtons);
@@ -539,7 +539,7 @@ TEST_F(ToolbarTest, OnlyCompletedClicksOffTheZoomButtonsAreReported) {
        HAKMAR_FLAG_NONE, onZoom, true},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(processEventsUntil([&] { return !toolbar_->isAnimating(); }, kWaitMs))
+    ASSERT_TRUE(processEventsUntil([&] { return !toolbar_->isAnimating(); }, kToolbarWaitMs))
         << "the toolbar kept sliding";
     QSignalSpy clicks(toolbar_.get(), &Toolbar::gotClickEvent);
     toolbar_->handleHook(c.at, c.progress, c.event, VKeyCode{}, c.action, HAKMAR_SOURCE_EYE,
@@ -607,7 +607,7 @@ TEST_F(ToolbarTest, AfterARowFoldsTheToolbarIsCentredOnItsHotSpotAgain) {
   const QSize before = toolbar_->size();
   row("mouse")->setFolded(true);
   tab_->emitSizeChange();
-  ASSERT_TRUE(processEventsUntil([&] { return toolbar_->size() != before; }, kWaitMs))
+  ASSERT_TRUE(processEventsUntil([&] { return toolbar_->size() != before; }, kToolbarWaitMs))
       << "the toolbar kept its size after a row folded";
   const auto expected =
       toolbarPositions(spot_->edge(), toolbar_->size(), screen_, spot_->geometry().center());
