@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EventLoopWaits.h"
+#include "TestApplication.h"
 
 namespace ravix {
 namespace {
@@ -21,14 +22,6 @@ constexpr int kDeadlineMs = 10000;
 constexpr int kRotationMs = 100;
 // Qt moves its animations on in steps of this many milliseconds.
 constexpr int kAnimationTickMs = 16;
-
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "ravix_animated_pixmap_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 class AnimatedGVPixmapTest : public ::testing::Test {
  protected:
@@ -40,7 +33,7 @@ class AnimatedGVPixmapTest : public ::testing::Test {
   bool settles() {
     return processEventsUntil([this] { return !item.isAnimating(); }, kDeadlineMs);
   }
-  QApplication& app = application();  // before the item
+  QApplication& app = testApplication();  // before the item
   AnimatedGVPixmap item;
 };
 
@@ -163,7 +156,7 @@ TEST_F(AnimatedGVPixmapTest, PropertiesReachTheItem) {
 }
 
 TEST(AnimatedGVPixmapLifetime, AnItemCanGoWhileItAnimates) {
-  application();
+  testApplication();
   auto scene = std::make_unique<QGraphicsScene>();
   auto* inScene = new AnimatedGVPixmap();  // the scene takes it over
   scene->addItem(inScene);

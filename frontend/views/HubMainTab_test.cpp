@@ -25,7 +25,7 @@ namespace ravix {
 namespace {
 
 constexpr int kTabSize = 600;
-constexpr int kWaitMs = 10'000;
+constexpr int kTabWaitMs = 10'000;
 const QStringList kOptions{"10", "20", "30", "40"};
 
 class HubMainTabTest : public SettingsTestFolder {
@@ -70,7 +70,7 @@ class HubMainTabTest : public SettingsTestFolder {
   }
 
   bool zoomEnds() {
-    return processEventsUntil([&] { return !tab_->isAnimating(); }, kWaitMs);
+    return processEventsUntil([&] { return !tab_->isAnimating(); }, kTabWaitMs);
   }
 
   // A gaze selection (a dwell's click) at `pos` in the tab's coordinates.

@@ -11,16 +11,14 @@
 #include <QTest>
 
 #include "SettingsTestFolder.h"
+#include "TestApplication.h"
 
 namespace ravix {
 namespace {
 
 class ProfilesDialogTest : public SettingsTestFolder {
  protected:
-  int argc_ = 1;
-  char name_[6] = "Ravix";
-  char* argv_[2] = {name_, nullptr};
-  QApplication application_{argc_, argv_};
+  QApplication& application_ = testApplication();
 };
 
 TEST_F(ProfilesDialogTest, TheNameFieldTakesLettersDigitsUnderscoresBlanksAndDotsUpTo24) {

@@ -16,7 +16,7 @@
 namespace ravix {
 namespace {
 
-constexpr int kDeadlineMs = 10000;
+constexpr int kEditorDeadlineMs = 10000;
 
 class SettingsWidgetOnDisplay : public SettingsTestFolder {
  protected:
@@ -32,7 +32,7 @@ class SettingsWidgetOnDisplay : public SettingsTestFolder {
     editor_->setGeometry(50, 50, 300, 200);
     editor_->setActiveTrue();
     window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), kDeadlineMs))
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), kEditorDeadlineMs))
         << "the editor's window was not shown on the display";
     ASSERT_TRUE(input_.isAvailable()) << "no XTest on the display";
   }
@@ -61,13 +61,13 @@ class SettingsWidgetOnDisplay : public SettingsTestFolder {
 TEST_F(SettingsWidgetOnDisplay, ARealClickOnTheTileAndThenOnApplyAsksToOpenAndToClose) {
   QSignalSpy editMe(editor_.get(), &SettingsWidget::editMe);
   clickAt(editor_->currentLayout().dialArea.center());
-  ASSERT_TRUE(processEventsUntil([&] { return editMe.count() == 1; }, kDeadlineMs))
+  ASSERT_TRUE(processEventsUntil([&] { return editMe.count() == 1; }, kEditorDeadlineMs))
       << "a click on the tile did not emit editMe";
   EXPECT_EQ(editMe.at(0).at(0).value<SettingsWidget*>(), editor_.get());
 
   editor_->setEditProgress(1.0);
   clickAt(editor_->currentLayout().apply.center());
-  EXPECT_TRUE(processEventsUntil([&] { return editMe.count() == 2; }, kDeadlineMs))
+  EXPECT_TRUE(processEventsUntil([&] { return editMe.count() == 2; }, kEditorDeadlineMs))
       << "a click on apply did not emit editMe; " << editMe.count() << " so far";
 }
 

@@ -11,6 +11,7 @@
 #include "EventLoopWaits.h"
 #include "RavixWidget.h"
 #include "SettingsTestFolder.h"
+#include "TestApplication.h"
 #include "TipWidget.h"
 #include "platform/x11/SyntheticInput.h"
 #include "platform/x11/X11Display.h"
@@ -20,13 +21,6 @@ namespace {
 
 constexpr int kDeadlineMs = 10000;
 
-void ensureApplication() {
-  static int argc = 1;
-  static char name[] = "ravix_tips_display_test";
-  static char* argv[] = {name, nullptr};
-  [[maybe_unused]] static QApplication* application = new QApplication(argc, argv);
-}
-
 platform::PixelPoint centreOf(const QWidget& widget) {
   const QPoint centre = widget.mapToGlobal(widget.rect().center());
   return {centre.x(), centre.y()};
@@ -35,7 +29,7 @@ platform::PixelPoint centreOf(const QWidget& widget) {
 class TipWidgetOnDisplay : public SettingsTestFolder {
  protected:
   void SetUp() override {
-    ensureApplication();
+    testApplication();
     SettingsTestFolder::SetUp();
     ASSERT_TRUE(help_.isValid());
     for (const char* name : {"Tip01.jpg", "Tip02.jpg", "Tip03.jpg"}) {

@@ -23,6 +23,7 @@
 #include "RavixWidget.h"
 #include "SettingsReader.h"
 #include "SettingsTestFolder.h"
+#include "TestApplication.h"
 #include "UnderPointer.h"
 
 namespace ravix {
@@ -33,19 +34,12 @@ const QString kIndexKey = QStringLiteral("Hub/tip_index");
 const QStringList kTips{QStringLiteral("Tip*.jpg")};
 const QStringList kOverview{QStringLiteral("*Overview*.jpg")};
 
-void ensureApplication() {
-  static int argc = 1;
-  static char name[] = "ravix_tips_test";
-  static char* argv[] = {name, nullptr};
-  [[maybe_unused]] static QApplication* application = new QApplication(argc, argv);
-}
-
 using B = TipWidget::Button;
 
 class TipWidgetTest : public SettingsTestFolder {
  protected:
   void SetUp() override {
-    ensureApplication();
+    testApplication();
     SettingsTestFolder::SetUp();
     ASSERT_TRUE(help_.isValid());
   }

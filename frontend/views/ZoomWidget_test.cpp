@@ -12,17 +12,10 @@
 #include <string>
 
 #include "EventLoopWaits.h"
+#include "TestApplication.h"
 
 namespace ravix {
 namespace {
-
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "ravix_views_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 std::unique_ptr<QPixmap> picture(QSize size) {
   auto image = std::make_unique<QPixmap>(size);
@@ -59,7 +52,7 @@ struct Overlay {
             Hakmar_Flags flags = HAKMAR_FLAG_NONE) {
     widget.handleHook(pos, progress, HAKMAR_EVENT_DWELL, 0, action, HAKMAR_SOURCE_EYE, flags);
   }
-  bool applicationMade = (application(), true);  // before the widget
+  bool applicationMade = (testApplication(), true);  // before the widget
   ZoomWidget widget;
   int finishes = 0;
   int escapes = 0;
@@ -93,7 +86,7 @@ TEST(ZoomWidgetTest, AnimationAndEnlargementFollowTheRectangles) {
 }
 
 TEST(ZoomWidgetTest, OnlyACompletedClickEndsTheZoomAndTheGazeDecidesHow) {
-  application();
+  testApplication();
   QWidget clickKindButton(nullptr, Qt::Tool | Qt::FramelessWindowHint);
   clickKindButton.setGeometry(1100, 500, 60, 60);
   clickKindButton.show();
