@@ -10,6 +10,7 @@
 #include <QMenu>
 
 #include "LogRecorder.h"
+#include "TestApplication.h"
 #include "TrayMenu.h"
 
 namespace ravix {
@@ -19,10 +20,7 @@ const QString kUnableToHide = QStringLiteral("Unable to hide setting named");
 
 class HiddenSettingsReportTest : public ::testing::Test {
  protected:
-  int argc_ = 1;
-  char name_[6] = "Ravix";
-  char* argv_[2] = {name_, nullptr};
-  QApplication application_{argc_, argv_};
+  QApplication& application_ = testApplication();
 };
 
 TEST_F(HiddenSettingsReportTest, TheTraysNamesAreLeftToItAndOnlyNamesNothingKnowsAreReported) {

@@ -30,8 +30,6 @@
 namespace ravix {
 namespace {
 
-constexpr int kWaitMs = 10'000;
-
 // A white window that writes down where the left button went down.
 class PressRecorder : public QWidget {
  public:
@@ -49,7 +47,7 @@ class PressRecorder : public QWidget {
   }
 };
 
-bool isExposed(const QWidget& widget) {
+bool windowIsExposed(const QWidget& widget) {
   return widget.isVisible() && widget.windowHandle() && widget.windowHandle()->isExposed();
 }
 
@@ -87,7 +85,7 @@ class HubBannerTest : public HubTestBase {
                      });
     below().setGeometry(QRect(hub_->desktopRect().center() - QPoint(200, 150), QSize(400, 300)));
     below().show();
-    ASSERT_TRUE(processEventsUntil([&] { return isExposed(below()); }, kWaitMs))
+    ASSERT_TRUE(processEventsUntil([&] { return windowIsExposed(below()); }, kWaitMs))
         << "the window below was never shown";
   }
   void TearDown() override {
@@ -107,10 +105,11 @@ class HubBannerTest : public HubTestBase {
     }
     const QPoint point = below().geometry().center();
     if (!processEventsUntil(
-            [&] { return isExposed(banner()) && screenColourAt(point) != Qt::white; }, kWaitMs)) {
+            [&] { return windowIsExposed(banner()) && screenColourAt(point) != Qt::white; },
+            kWaitMs)) {
       return ::testing::AssertionFailure()
              << "waited 10 s for the banner to cover the window below; the screen shows "
-             << describe(screenColourAt(point)) << ", exposed " << isExposed(banner());
+             << describe(screenColourAt(point)) << ", exposed " << windowIsExposed(banner());
     }
     return ::testing::AssertionSuccess();
   }

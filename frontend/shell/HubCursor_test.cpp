@@ -28,7 +28,7 @@ namespace {
 using platform::testing::ChildProcess;
 using namespace std::chrono_literals;
 
-constexpr int kWaitMs = 15'000;
+constexpr int kCursorWaitMs = 15'000;
 const QString kIgnoring = QStringLiteral("ignoring doHideCursor");
 const QString kHideCalled = QStringLiteral("void __thiscall Hub::doHideCursor(bool)");
 
@@ -40,7 +40,7 @@ class HubCursorTest : public HubTestBase {
     HubTestBase::SetUp();
     resetToolbarPassState();
     hub_ = std::make_unique<HubForTesting>();
-    ASSERT_TRUE(processEventsUntil(hookLoopStarted, kWaitMs))
+    ASSERT_TRUE(processEventsUntil(hookLoopStarted, kCursorWaitMs))
         << "the hook thread never started its hooks";
     // A point of the screen with nothing that moves under it.
     ASSERT_TRUE(screen->movePointerTo(700, 600));
@@ -53,7 +53,7 @@ class HubCursorTest : public HubTestBase {
   }
   // Waits, with the event loop running, for the screen to show (or not show) the cursor.
   bool waitForCursor(bool drawn) {
-    return processEventsUntil([&] { return screen->waitForCursorDrawn(drawn, 0); }, kWaitMs);
+    return processEventsUntil([&] { return screen->waitForCursorDrawn(drawn, 0); }, kCursorWaitMs);
   }
   // Activates the window until it is the active one, then runs the foreground watch.
   bool bringToFront(platform::WindowId window) {
@@ -65,7 +65,7 @@ class HubCursorTest : public HubTestBase {
           hub_->updateToolbar();  // as the Hub's timer does
           return true;
         },
-        kWaitMs);
+        kCursorWaitMs);
   }
 
   // Lists the programs in hide_cursor_on_exes and lets the Hub read them.
@@ -102,7 +102,7 @@ class HubCursorTest : public HubTestBase {
 };
 
 TEST_F(HubCursorTest, TwoHideRequestsHideOnceAndShowingBringsBackTheSameCursor) {
-  const auto before = screen->drawnCursor(kWaitMs);
+  const auto before = screen->drawnCursor(kCursorWaitMs);
   ASSERT_TRUE(before);
   testing::LogRecorder log;
 
@@ -120,7 +120,7 @@ TEST_F(HubCursorTest, TwoHideRequestsHideOnceAndShowingBringsBackTheSameCursor) 
   EXPECT_TRUE(hub_->isCursorVisible());
   EXPECT_FALSE(hakmarState() & HAKMAR_STATE_CURSOR_HIDDEN) << "the hook library still hides";
   EXPECT_TRUE(waitForCursor(true)) << "waited for the cursor to come back";
-  EXPECT_EQ(screen->drawnCursor(kWaitMs), before) << "the cursor came back looking different";
+  EXPECT_EQ(screen->drawnCursor(kCursorWaitMs), before) << "the cursor came back looking different";
   hub_->doHideCursor(false);
   EXPECT_EQ(log.count(kIgnoring), 2) << "showing a shown cursor is ignored too";
 

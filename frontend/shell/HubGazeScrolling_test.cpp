@@ -18,8 +18,6 @@
 namespace ravix {
 namespace {
 
-constexpr int kWaitMs = 10'000;
-
 class HubGazeScrollingTest : public HubTestBase {
  protected:
   void SetUp() override {

@@ -29,13 +29,6 @@
 namespace ravix {
 namespace {
 
-constexpr int kWaitMs = 10'000;
-
-bool isExposed(QWidget& widget) {
-  const QWindow* window = widget.window()->windowHandle();
-  return widget.isVisible() && window && window->isExposed();
-}
-
 void recordOpens(Hub& hub, std::vector<QUrl>& opened) {
   hub.setUrlOpener([&opened](const QUrl& url) {
     opened.push_back(url);

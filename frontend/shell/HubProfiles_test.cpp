@@ -28,8 +28,6 @@
 namespace ravix {
 namespace {
 
-constexpr int kWaitMs = 10'000;
-
 struct TrayMessage {
   QString title;
   QString text;
@@ -81,11 +79,6 @@ QPushButton* dialogButton(ProfilesDialog& dialog, QDialogButtonBox::StandardButt
 }
 
 // The widget is shown and its window is on the screen.
-bool isExposed(QWidget& widget) {
-  const QWindow* window = widget.window()->windowHandle();
-  return widget.isVisible() && window && window->isExposed();
-}
-
 void makeFile(const QString& path, const QByteArray& text = "x") {
   ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
   QFile file(path);

@@ -23,7 +23,6 @@
 namespace ravix {
 namespace {
 
-constexpr int kWaitMs = 10'000;
 const QString kLaunchHeardLine = QStringLiteral("Ravix was launched again");
 
 // The Hub with eye tracking paused, so only the relaunch moves the cursor.

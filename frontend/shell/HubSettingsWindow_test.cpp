@@ -37,16 +37,9 @@
 namespace ravix {
 namespace {
 
-constexpr int kWaitMs = 10'000;
-
 QByteArray profileBytes() {
   QFile file(QSettings().fileName());
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool isExposed(QWidget& widget) {
-  const QWindow* window = widget.window()->windowHandle();
-  return widget.isVisible() && window && window->isExposed();
 }
 
 QPoint centreOf(const QRect& rect) {

@@ -28,7 +28,7 @@
 namespace ravix {
 namespace {
 
-constexpr int kWaitMs = 15'000;
+constexpr int kEditorWaitMs = 15'000;
 
 QStringList titlesOf(const QList<SettingsWidget*>& editors) {
   QStringList titles;
@@ -136,7 +136,7 @@ TEST_F(HubTabEditorsTest, TheEditorsOfTheMouseCalibrationAndEyeTrackerTabsAreInG
         profile.sync();
         return profile.value("Blink/blink_long_time").toDouble() == 1.2;
       },
-      kWaitMs))
+      kEditorWaitMs))
       << "the refused long blink time stayed in the profile: "
       << QSettings().value("Blink/blink_long_time").toString().toStdString();
   hub.close();
@@ -149,7 +149,7 @@ class HubEyeTrackerTabTest : public HubTabEditorsTest {
   void showEyeTrackerTab(Hub& hub) {
     hub.show();
     ASSERT_TRUE(processEventsUntil(
-        [&] { return hub.windowHandle() && hub.windowHandle()->isExposed(); }, kWaitMs))
+        [&] { return hub.windowHandle() && hub.windowHandle()->isExposed(); }, kEditorWaitMs))
         << "waited for the settings window to show";
     tab_ = hub.settingsTab(SettingsTab::EyeTracker);
     ASSERT_NE(tab_, nullptr);
@@ -166,7 +166,7 @@ class HubEyeTrackerTabTest : public HubTabEditorsTest {
           }
           return true;
         },
-        kWaitMs))
+        kEditorWaitMs))
         << "waited for the layout to place the editors in their cells";
   }
   // A gaze selection (a dwell's click) on `editor` at `local` (the editor's coordinates).
@@ -175,7 +175,7 @@ class HubEyeTrackerTabTest : public HubTabEditorsTest {
                           DO_LEFT_CLICK, HAKMAR_SOURCE_EYE);
   }
   bool zoomEnds() {
-    return processEventsUntil([&] { return !tab_->isAnimating(); }, kWaitMs);
+    return processEventsUntil([&] { return !tab_->isAnimating(); }, kEditorWaitMs);
   }
   // Opens `editor`, steps its wheel by `step` (-1 or +1) and applies; the option then chosen.
   QString applyStep(SettingsWidget* editor, int step) {
@@ -244,7 +244,7 @@ TEST_F(HubEyeTrackerTabTest, TheStabilityEditorOfTheModeInForceHoldsItsCellAndFo
 
   // The editor shown follows the gaze; the one that left does not.
   ASSERT_TRUE(processEventsUntil(
-      [&] { return editor_targets::placedInItsCell(*tab_->grid(), *smart); }, kWaitMs))
+      [&] { return editor_targets::placedInItsCell(*tab_->grid(), *smart); }, kEditorWaitMs))
       << "waited for the layout to place the editor shown in its cell";
   EXPECT_EQ(applyStep(smart, +1), "45");
   EXPECT_EQ(QSettings().value("Stability/Smart").toString(), "45");

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +33,15 @@
 #include "sondrel2/Sondrel2.h"
 
 namespace ravix {
+
+// How long a Hub test waits for what it started to show or happen.
+inline constexpr int kWaitMs = 10'000;
+
+// Whether the widget's window is shown and exposed on the display.
+inline bool isExposed(QWidget& widget) {
+  const QWindow* window = widget.window()->windowHandle();
+  return widget.isVisible() && window && window->isExposed();
+}
 
 // The hook library the Hub loaded, as the tests reach it: loaded once, it stays loaded from test
 // to test (in the program it is unloaded with each pass's hook thread).

@@ -33,7 +33,6 @@
 namespace ravix {
 namespace {
 
-constexpr int kWaitMs = 10'000;
 // The dwell time the gaze tests store, in seconds and in milliseconds.
 constexpr double kDwellS = 1.0;
 constexpr int kDwellMs = static_cast<int>(kDwellS * 1000);
@@ -74,11 +73,6 @@ class ExitQuestionAnswer {
  private:
   QTimer timer_;
 };
-
-bool isExposed(QWidget& widget) {
-  const QWindow* window = widget.window()->windowHandle();
-  return widget.isVisible() && window && window->isExposed();
-}
 
 QAction* entryNamed(const QMenu& menu, const QString& name) {
   for (QAction* entry : menu.actions()) {

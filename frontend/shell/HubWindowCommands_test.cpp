@@ -39,8 +39,6 @@ namespace {
 using platform::testing::ChildProcess;
 using std::chrono::seconds;
 
-constexpr int kWaitMs = 10'000;
-
 class HubWindowCommandsTest : public HubPlayingHookEventsTest {
  protected:
   void SetUp() override {

@@ -29,8 +29,6 @@
 namespace ravix {
 namespace {
 
-constexpr int kWaitMs = 10'000;
-
 // A Hub whose live view is a plain window the test can look at.
 class HubWithLiveView : public Hub {
  public:

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QMenu>
 
+#include "TestApplication.h"
+
 namespace ravix {
 namespace {
 
@@ -27,10 +29,7 @@ class TrayMenuTest : public ::testing::Test {
     profiles_.setTitle(QStringLiteral("Profiles"));
   }
 
-  int argc_ = 1;
-  char name_[6] = "Ravix";
-  char* argv_[2] = {name_, nullptr};
-  QApplication application_{argc_, argv_};
+  QApplication& application_ = testApplication();
   QObject owner_;
   TrayActions actions_;
   QMenu profiles_;
