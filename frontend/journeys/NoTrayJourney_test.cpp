@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 using eyesim::journey::pollUntil;
 
 // The profile's dwell time (the default).
-constexpr auto kDwell = 1500ms;
+constexpr auto kNoTrayDwell = 1500ms;
 // What the person sees of the menu: entries one below the other, Exit the last, each about 76 px
 // high within the menu's margin of 10 px.
 constexpr int kLastEntryFromBottomPix = 48;
@@ -46,7 +46,7 @@ TEST_F(GazeJourney, WithoutATrayThePersonEndsRavixByGazeAndIsAskedFirst) {
       20s));
   // Asked, not ended: a gaze resting elsewhere for a while answers nothing.
   person().rest();
-  person().keepLooking(3 * kDwell);
+  person().keepLooking(3 * kNoTrayDwell);
   ASSERT_FALSE(ravix().hasEnded()) << "Ravix ended without the person's answer" << journal();
   std::optional<PixelRect> box;
   ASSERT_TRUE((box = ravix().windowRect("Ravix")).has_value())

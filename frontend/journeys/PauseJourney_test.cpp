@@ -15,7 +15,7 @@ using eyesim::journey::buttonRelease;
 using eyesim::journey::pollUntil;
 
 // The profile's dwell time (the default): a look of three of them would click three times.
-constexpr auto kDwell = 1500ms;
+constexpr auto kPauseDwell = 1500ms;
 constexpr const char* kPausedNotice = "Ravix - Eye tracking paused";
 
 TEST_F(GazeJourney, ThePersonPausesEyeTrackingAndResumesItByGaze) {
@@ -30,7 +30,7 @@ TEST_F(GazeJourney, ThePersonPausesEyeTrackingAndResumesItByGaze) {
       << "nothing on the screen says that eye tracking is paused" << journal();
   const TargetSpot reading = client().screenPoint(450, 330);
   person().lookAt(reading);
-  person().keepLooking(3 * kDwell);
+  person().keepLooking(3 * kPauseDwell);
   const TargetSpot cursor = person().cursor();
   EXPECT_GT(std::hypot(cursor.xPix - reading.xPix, cursor.yPix - reading.yPix), kClickTolerancePix)
       << "the cursor followed the gaze to (" << reading.xPix << ", " << reading.yPix

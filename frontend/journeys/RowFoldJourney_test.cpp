@@ -22,8 +22,8 @@ using eyesim::driver::ButtonQuery;
 using eyesim::driver::ScreenEdge;
 
 // The profile's dwell time (the default).
-constexpr auto kDwell = 1500ms;
-constexpr auto kToolbarLimit = 15s;
+constexpr auto kRowFoldDwell = 1500ms;
+constexpr auto kRowFoldToolbarLimit = 15s;
 // How far a resting eye settles beside the point it rests on; towards the toolbar's inside, as
 // a look beyond the toolbar would hide it.
 constexpr double kDriftPix = 35.0;
@@ -82,7 +82,7 @@ TEST_F(GazeJourney, AStrayRowFoldIsUndoneWhereItHappenedAndLetsNothingActUnasked
   const TargetSpot rowIcon{strip.xPix + strip.widthPix / 2.0, strip.yPix + iconSide / 2.0};
   const int foldsBefore = rowFoldsLogged(ravix());
   ASSERT_STEP(person().lookUntil(
-      rowIcon, rowFolds(ravix(), "the last row to fold", foldsBefore + 1), kToolbarLimit));
+      rowIcon, rowFolds(ravix(), "the last row to fold", foldsBefore + 1), kRowFoldToolbarLimit));
 
   // A fold that may be a stray dwell's is not kept at once.
   EXPECT_EQ(foldedRowsSaved(ravix()).join(QLatin1Char(' ')).toStdString(), "")
@@ -90,7 +90,7 @@ TEST_F(GazeJourney, AStrayRowFoldIsUndoneWhereItHappenedAndLetsNothingActUnasked
 
   // The person keeps looking where the row was, longer than a dwell: the folded icon under the
   // gaze that folded the row does not unfold it unasked.
-  person().keepLooking(kDwell + 500ms);
+  person().keepLooking(kRowFoldDwell + 500ms);
   EXPECT_EQ(rowFoldsLogged(ravix()), foldsBefore + 1)
       << "the row unfolded under the gaze that had just folded it" << journal();
   const auto folded = person().toolbarNowOf("TOGGLE_TOOLBAR_LOCK");
@@ -102,12 +102,12 @@ TEST_F(GazeJourney, AStrayRowFoldIsUndoneWhereItHappenedAndLetsNothingActUnasked
   person().keepLooking(600ms);
   ASSERT_STEP(person().lookUntil(
       rowIcon, rowFolds(ravix(), "the row to unfold by a dwell where it folded", foldsBefore + 2),
-      kToolbarLimit));
+      kRowFoldToolbarLimit));
   ASSERT_STEP(
       person().lookUntil(rowIcon,
                          toolbarWidth(person(), "the toolbar to be whole again as the row unfolds",
                                       [&](int w) { return w >= whole.widthPix - kSameSizePix; }),
-                         kToolbarLimit));
+                         kRowFoldToolbarLimit));
 
   // The person keeps looking there, over the row icon again, as a resting eye does: it settles a
   // little beside that point now and then (less than a row icon's width away, towards the
@@ -116,7 +116,7 @@ TEST_F(GazeJourney, AStrayRowFoldIsUndoneWhereItHappenedAndLetsNothingActUnasked
   for (const TargetSpot by :
        {TargetSpot{0, 0}, TargetSpot{-kDriftPix, 0}, TargetSpot{0, kDriftPix}}) {
     person().lookAt(rowIcon.xPix + by.xPix, rowIcon.yPix + by.yPix);
-    person().keepLooking(kDwell + 500ms);
+    person().keepLooking(kRowFoldDwell + 500ms);
   }
   const auto afterRest = person().toolbarNowOf("TOGGLE_TOOLBAR_LOCK");
   EXPECT_EQ(rowFoldsLogged(ravix()), foldsBefore + 2)
@@ -133,7 +133,7 @@ TEST_F(GazeJourney, AStrayRowFoldIsUndoneWhereItHappenedAndLetsNothingActUnasked
   ASSERT_STEP(person().lookUntil(person().restingPlace(),
                                  {"the left toolbar to slide out (a locked one stays)",
                                   [&] { return !person().toolbarNowOf("TOGGLE_TOOLBAR_LOCK"); }},
-                                 kToolbarLimit));
+                                 kRowFoldToolbarLimit));
   // The way back: the toolbar opens again, with the row unfolded.
   ASSERT_STEP(person().openToolbarOf("TOGGLE_TOOLBAR_LOCK"));
   EXPECT_GE(person().openToolbar()->widthPix, whole.widthPix - kSameSizePix)

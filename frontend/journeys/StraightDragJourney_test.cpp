@@ -19,7 +19,7 @@ using eyesim::journey::countPixels;
 using eyesim::journey::kindIs;
 
 // A dwell is 1.5 s; a click may take a few, as the cursor settles first.
-constexpr auto kClickLimit = 20s;
+constexpr auto kDragClickLimit = 20s;
 
 int red(std::uint32_t rgb) { return int(rgb >> 16 & 0xff); }
 int green(std::uint32_t rgb) { return int(rgb >> 8 & 0xff); }
@@ -50,9 +50,9 @@ TEST_F(GazeJourney, StraightDragPressesWhereThePersonLookedFirstAndReleasesWhere
       from,
       {"Ravix's yellow mark of the drag's first point near it",
        [&] { return countPixels(person().display(), around(from, 60), kMarkYellow) > 0; }},
-      kClickLimit));
+      kDragClickLimit));
   person().lookAt(to);
-  const Found release = client().waitFor(buttonRelease(1), mark, kClickLimit);
+  const Found release = client().waitFor(buttonRelease(1), mark, kDragClickLimit);
   ASSERT_TRUE(release) << release.report() << journal();
   const auto presses = client().matchingSince(mark, buttonPress(1));
   ASSERT_EQ(presses.size(), 1u) << "one press, at the first point:\n"

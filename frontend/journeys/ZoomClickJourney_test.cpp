@@ -23,7 +23,7 @@ using eyesim::journey::largestPatch;
 using eyesim::journey::pollUntil;
 
 // A dwell is 1.5 s; a click may take a few, as the cursor settles first.
-constexpr auto kClickLimit = 20s;
+constexpr auto kZoomClickLimit = 20s;
 constexpr int kTargetSidePix = 8;
 // How far the person looks aside within the magnified picture: beyond a dwell's box (45 x 61).
 constexpr double kAsidePix = 90.0;
@@ -71,7 +71,7 @@ TEST_F(GazeJourney, ZoomClickHitsATargetSmallerThanTheGazesAccuracy) {
          magnified = now;
          return stillLooks >= 3;
        }},
-      kClickLimit));
+      kZoomClickLimit));
   // The whole target magnified: a full square, no dwell ring drawn over it.
   const PixelRect box = magnified->box;
   EXPECT_LE(std::abs(box.widthPix - box.heightPix), 2) << patchText(*magnified) << journal();
@@ -108,7 +108,7 @@ TEST_F(GazeJourney, ZoomClickHitsATargetSmallerThanTheGazesAccuracy) {
   person().lookAt(inPicture);
 
   const Found click =
-      client().waitForSequence({buttonPress(1), buttonRelease(1)}, mark, kClickLimit);
+      client().waitForSequence({buttonPress(1), buttonRelease(1)}, mark, kZoomClickLimit);
   ASSERT_TRUE(click) << click.report() << journal();
   const auto presses = client().matchingSince(mark, buttonPress(1));
   ASSERT_EQ(presses.size(), 1u) << "one click, in the magnified picture:\n"
