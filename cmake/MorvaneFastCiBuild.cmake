@@ -4,8 +4,9 @@
 # developers share keeps its hits).
 # Debug information is written as line tables only (-g1): backtraces and sanitizer reports still
 # name every function, file and line; what is left out (local variables, types) is about a
-# quarter of GCC's CPU time at -O2. The sources of each target are compiled as a unity build, and
-# the test programs share precompiled headers and compile their own code with -O1 (both below).
+# quarter of GCC's CPU time at -O2. The sources of each target are compiled as a unity build, the
+# test programs and the Qt code share precompiled headers, and the test programs compile their own
+# code without optimisation (all below).
 option(MORVANE_FAST_CI_BUILD
   "Line-table debug information only, a unity build and shared precompiled headers, for the test command"
   OFF)
@@ -76,80 +77,148 @@ function(morvane_unity_skip_x11_sources)
   endforeach()
 endfunction()
 
-# Most test programs are one unity object of 15 to 20 seconds, a large part of which is parsing
-# GoogleTest, the standard library and Qt. With MORVANE_FAST_CI_BUILD, those headers are
-# precompiled once for all test programs alike: one header for the Qt Widgets tests, one for the
-# others. A precompiled header is only used by a compile with the same options and definitions
-# (-fPIC with Qt, -fPIE without, the QT_*_LIB macros that the headers test), so each is built by a
-# small program that links what its test programs link. Neither includes an X11 header: its
-# macros (None, Bool, Status...) would reach every source.
-# morvane_share_test_headers()
-# Gives every GoogleTest program its group's precompiled header. Called once, at the end of the
-# top CMakeLists, when every target exists.
-set(_morvane_test_headers_gtest
-  <algorithm> <chrono> <filesystem> <fstream> <functional> <memory> <optional> <string> <thread>
-  <vector> <gtest/gtest.h>)
-set(_morvane_test_headers_qt_widgets ${_morvane_test_headers_gtest}
-  <QApplication> <QDir> <QFile> <QFileInfo> <QImage> <QLabel> <QPainter> <QProcess> <QPushButton>
-  <QScreen> <QSettings> <QTemporaryDir> <QTimer> <QWidget> <QWindow>)
+# Parsing headers is most of what the compiler does for the suite's Qt code: about two thirds of
+# a library's unity object and three quarters of a moc object, most of it the same Qt and standard
+# headers again and again; a test program's object adds GoogleTest. With MORVANE_FAST_CI_BUILD,
+# those headers are precompiled once per group of targets that are compiled alike: the test
+# programs with or without Qt Widgets, the Qt libraries, the Qt programs. A precompiled header is
+# only used by a compile with the same options and definitions (-fPIC, -fPIE, the optimisation,
+# the QT_*_LIB macros that the headers test), so each is built by a small target of the same kind
+# that links what its users link. None includes an X11 header: its macros (None, Bool, Status...)
+# would reach every source.
+# morvane_share_headers()
+# Gives every test program, Qt library and Qt program its group's precompiled header. Called once,
+# at the end of the top CMakeLists, when every target exists.
+set(_morvane_std_headers
+  <algorithm> <array> <chrono> <cmath> <cstdint> <filesystem> <fstream> <functional> <map>
+  <memory> <mutex> <optional> <string> <string_view> <thread> <vector>)
+set(_morvane_qt_core_headers
+  <QCoreApplication> <QDebug> <QDir> <QFile> <QFileInfo> <QObject> <QPointer> <QProcess>
+  <QSettings> <QString> <QStringList> <QTemporaryDir> <QTimer>)
+set(_morvane_qt_widgets_headers ${_morvane_qt_core_headers}
+  <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QGroupBox> <QHBoxLayout>
+  <QImage> <QLabel> <QMessageBox> <QPainter> <QPainterPath> <QPixmap> <QPropertyAnimation>
+  <QPushButton> <QScreen> <QVBoxLayout> <QWidget> <QWindow>)
+set(_morvane_headers_test_gtest ${_morvane_std_headers} <gtest/gtest.h>)
+set(_morvane_headers_test_qt_widgets ${_morvane_headers_test_gtest} ${_morvane_qt_widgets_headers})
+set(_morvane_headers_library_qt_core ${_morvane_std_headers} ${_morvane_qt_core_headers})
+set(_morvane_headers_library_qt_widgets ${_morvane_std_headers} ${_morvane_qt_widgets_headers})
+set(_morvane_headers_program_qt_widgets ${_morvane_headers_library_qt_widgets})
 
-function(morvane_share_test_headers)
+# The compile options that the test programs' own code gets instead of the build's: -O0 where the
+# build optimises (a test program's code is GoogleTest's macros and checks around calls into the
+# libraries, which keep their build's optimisation; at -O1 it took about a fifth more of the
+# compiler's time), -O0 anyway in the sanitizer build's Debug objects.
+set(_morvane_test_options "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:RelWithDebInfo,Release>>:-O0>")
+
+# _morvane_header_host(<group> <kind> <out>)
+# Makes, once, the target that builds the precompiled header of <group>: a static library for the
+# libraries' groups (compiled as they are, -fPIC), a program for the others (-fPIE, and -fPIC with
+# Qt). Sets <out> to its name.
+function(_morvane_header_host group kind out)
+  set(host morvane_headers_${group})
+  set(${out} ${host} PARENT_SCOPE)
+  if(TARGET ${host})
+    return()
+  endif()
+  set(host_source ${CMAKE_BINARY_DIR}/morvane_headers.cpp)
+  file(CONFIGURE OUTPUT ${host_source} CONTENT
+    "// Generated: the target that builds a precompiled header for a group of targets.\nint main() { return 0; }\n")
+  if(kind STREQUAL "library")
+    add_library(${host} STATIC ${host_source})
+  else()
+    add_executable(${host} ${host_source})
+  endif()
+  set_target_properties(${host} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF EXCLUDE_FROM_ALL ON
+    CXX_COMPILER_LAUNCHER "${_morvane_pch_launcher}")
+  if(group MATCHES "^test_")
+    target_link_libraries(${host} PRIVATE GTest::gtest GTest::gtest_main)
+    target_compile_options(${host} PRIVATE ${_morvane_test_options})
+  endif()
+  if(group MATCHES "qt_widgets$")
+    target_link_libraries(${host} PRIVATE Qt6::Widgets)
+  elseif(group MATCHES "qt_core$")
+    target_link_libraries(${host} PRIVATE Qt6::Core)
+  endif()
+  target_compile_options(${host} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+  set(headers)
+  foreach(header IN LISTS _morvane_headers_${group})
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+  endforeach()
+  target_precompile_headers(${host} PRIVATE ${headers})
+endfunction()
+
+# _morvane_header_group(<target> <out>)
+# Sets <out> to the group whose precompiled header <target> uses, or to nothing.
+function(_morvane_header_group target out)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(type ${target} TYPE)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+  get_target_property(sources ${target} SOURCES)
+  if(NOT sources MATCHES "\\.cpp(;|$)" OR target MATCHES "^morvane_headers_")
+    return()
+  endif()
+  _morvane_reaches(${target} LINK_LIBRARIES "^Qt6::" uses_qt)
+  if(uses_qt)
+    _morvane_reaches(${target} LINK_LIBRARIES "^Qt6::Widgets$" uses_widgets)
+  endif()
+  if(type STREQUAL "EXECUTABLE" AND links MATCHES "(^|;)GTest::gtest(_main)?(;|$)")
+    if(NOT uses_qt)
+      set(${out} test_gtest PARENT_SCOPE)
+    elseif(uses_widgets)
+      set(${out} test_qt_widgets PARENT_SCOPE)
+    endif()
+  elseif(NOT uses_qt OR visibility)
+    # The Qt-free code parses little besides the standard library; a hidden-visibility library is
+    # compiled with options of its own.
+    return()
+  elseif(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+    if(uses_widgets)
+      set(${out} library_qt_widgets PARENT_SCOPE)
+    else()
+      set(${out} library_qt_core PARENT_SCOPE)
+    endif()
+  elseif(type STREQUAL "EXECUTABLE" AND uses_widgets)
+    set(${out} program_qt_widgets PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(morvane_share_headers)
   if(NOT MORVANE_FAST_CI_BUILD)
     return()
   endif()
   # The compiler cache cannot see which macros a precompiled header's user defines or tests,
   # and the header is newer than the sources that use it: without these it would not cache them.
-  set(launcher)
+  set(_morvane_pch_launcher)
   if(CCACHE_PROGRAM)
-    set(launcher env
+    set(_morvane_pch_launcher env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${MORVANE_CCACHE})
   endif()
-  set(host_source ${CMAKE_BINARY_DIR}/morvane_test_headers.cpp)
-  file(CONFIGURE OUTPUT ${host_source} CONTENT
-    "// Generated: the program that builds a precompiled header for the test programs.\n")
-  set(optimised "$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:RelWithDebInfo,Release>>")
-  set(groups)
   _morvane_targets_below(${CMAKE_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    get_target_property(links ${target} LINK_LIBRARIES)
-    if(NOT type STREQUAL "EXECUTABLE" OR NOT links MATCHES "(^|;)GTest::gtest(_main)?(;|$)")
+    _morvane_header_group(${target} group)
+    if(NOT group)
       continue()
     endif()
-    # A test program's own code is compiled with -O1 instead of -O2: about a tenth less of the
-    # compiler's time on the largest share of the build, while the libraries whose code the tests
-    # run keep their build's optimisation. Only where the build optimises: the sanitizer build's
-    # Debug objects stay at -O0.
-    target_compile_options(${target} PRIVATE $<${optimised}:-O1>)
-    set(group gtest)
-    _morvane_reaches(${target} LINK_LIBRARIES "^Qt6::" uses_qt)
-    if(uses_qt)
-      _morvane_reaches(${target} LINK_LIBRARIES "^Qt6::Widgets$" uses_widgets)
-      if(NOT uses_widgets)
-        continue()
-      endif()
-      set(group qt_widgets)
-    endif()
-    set(host morvane_test_headers_${group})
-    if(NOT TARGET ${host})
-      add_executable(${host} ${host_source})
-      target_link_libraries(${host} PRIVATE GTest::gtest GTest::gtest_main)
-      if(group STREQUAL "qt_widgets")
-        target_link_libraries(${host} PRIVATE Qt6::Widgets)
-      endif()
-      set_target_properties(${host} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF
-        CXX_COMPILER_LAUNCHER "${launcher}")
-      # The header is compiled with the options of the programs that use it.
-      target_compile_options(${host} PRIVATE $<${optimised}:-O1>)
-      target_compile_options(${host} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
-      set(headers)
-      foreach(header IN LISTS _morvane_test_headers_${group})
-        list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
-      endforeach()
-      target_precompile_headers(${host} PRIVATE ${headers})
+    if(group MATCHES "^library_")
+      _morvane_header_host(${group} library host)
+    else()
+      _morvane_header_host(${group} program host)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${host})
+    # GCC 12 takes the standard library's string code, when it comes from a precompiled header,
+    # for the target's own, and reports the copies in std::operator+ as out of bounds or
+    # overflowing (false reports that it leaves out when the header is parsed). A developer's
+    # build keeps these checks.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess
+      -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict>)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${_morvane_pch_launcher}")
+    if(NOT group MATCHES "^test_")
+      continue()
+    endif()
+    target_compile_options(${target} PRIVATE ${_morvane_test_options})
     # Loading a precompiled header costs seconds: the moc files of a test program, which include
     # none of its headers, compile faster without it.
     get_target_property(automoc ${target} AUTOMOC)
@@ -159,12 +228,5 @@ function(morvane_share_test_headers)
       set_property(SOURCE ${binary_dir}/${target}_autogen/mocs_compilation.cpp
         DIRECTORY ${source_dir} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
     endif()
-    # GCC 12 takes the standard library's string code, when it comes from a precompiled header,
-    # for the test's own, and reports the copies in std::operator+ as out of bounds or
-    # overflowing (false reports that it leaves out when the header is parsed). A developer's
-    # build keeps these checks.
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess
-      -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict>)
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
   endforeach()
 endfunction()
