@@ -140,7 +140,12 @@ function(_morvane_header_host group kind out)
   elseif(group MATCHES "qt_core$")
     target_link_libraries(${host} PRIVATE Qt6::Core)
   endif()
-  target_compile_options(${host} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+  # -fpch-preprocess lets GCC's compiler cache see the precompiled header; clang's header
+  # records the time stamps of the headers it holds, which a header from the cache does not match
+  # in another clone, unless it is built without them.
+  target_compile_options(${host} PRIVATE
+    $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-fpch-preprocess>
+    "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:Clang>>:SHELL:-Xclang -fno-pch-timestamp>")
   set(headers)
   foreach(header IN LISTS _morvane_headers_${group})
     list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
@@ -211,8 +216,10 @@ function(morvane_share_headers)
     # GCC 12 takes the standard library's string code, when it comes from a precompiled header,
     # for the target's own, and reports the copies in std::operator+ as out of bounds or
     # overflowing (false reports that it leaves out when the header is parsed). A developer's
-    # build keeps these checks.
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess
+    # build keeps these checks, and so does clang, which neither reports them nor knows the
+    # options.
+    target_compile_options(${target} PRIVATE
+      $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-fpch-preprocess
       -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict>)
     set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${_morvane_pch_launcher}")
     if(NOT group MATCHES "^test_")
