@@ -131,7 +131,7 @@ TEST_F(CalibrationEngineTest, ScriptedRunGivesTheStatusAndErrorOfEachStep) {
     std::optional<CalibrationStatus> status;  // after the step; none: not initialised
     CalibrationErrorInternal lastTargetError = CalErr_Ok;
   };
-  auto after = [this](std::function<void()> run) {
+  auto after = [](std::function<void()> run) {
     return [run] {
       run();
       return CalErr_Ok;

@@ -191,15 +191,18 @@ TEST_F(CalibrationRequestServerTest, BoxValuesOutOfRangeAreRefused) {
   EXPECT_EQ(rightMm, 0.0) << "only the left eye, whose switch byte was 2, was calibrated";
 
   // A calibration applied for a screen of no size would map every gaze to the origin.
-  const std::pair<std::int32_t, std::int32_t> screens[] = {{0, 0}, {1024, -768}, {INT32_MIN, 768}};
-  for (const auto& [width, height] : screens) {
+  struct Screen {
+    std::int32_t width, height;
+  };
+  const Screen screens[] = {{0, 0}, {1024, -768}, {INT32_MIN, 768}};
+  for (const Screen& screen : screens) {
     EXPECT_EQ(request(ExCmd_Apply,
                       [&](CalibrationRequestBox& b) {
-                        b.screenWidthPix = width;
-                        b.screenHeightPix = height;
+                        b.screenWidthPix = screen.width;
+                        b.screenHeightPix = screen.height;
                       }),
               CalErr_RequestFailed)
-        << width << "x" << height;
+        << screen.width << "x" << screen.height;
     EXPECT_TRUE(initialised()) << "the calibration can still be applied";
   }
   EXPECT_FALSE(object->applied[0].valid);
