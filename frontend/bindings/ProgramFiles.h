@@ -32,7 +32,7 @@ inline constexpr std::uint64_t kMaxPictureBytes = 32 << 20;
 // The picture that `path` names (resolved as programFile does). A missing or unreadable file is an
 // empty picture, which draws nothing. Only a regular file of at most kMaxPictureBytes is read: a
 // FIFO, a folder, a device or a larger file is refused at once, and the log says which picture and
-// why.
+// why. The file is read each time, but decoded only when its bytes differ from the last time.
 QPixmap loadProgramPicture(const QString& path);
 
 }  // namespace ravix

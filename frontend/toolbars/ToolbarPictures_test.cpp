@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
@@ -252,6 +253,35 @@ TEST_F(ToolbarPicturesTest, AToolbarBuiltFromAnotherWorkingDirectoryShowsItsPict
     }
   }
   EXPECT_GT(buttons, 0);
+}
+
+// A picture is decoded once and handed out again while its file is unchanged; a file replaced
+// while the program runs (a new icon copied over the old one) is shown as it is now.
+TEST_F(ToolbarPicturesTest, APictureReplacedOnDiskIsShownAsItIsNow) {
+  const QString file = elsewhere_.filePath(QStringLiteral("own.png"));
+  const auto write = [&](QSize size, QColor colour) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture.save(file, "PNG");
+  };
+  ASSERT_TRUE(write({10, 10}, Qt::red));
+  const QPixmap first = loadProgramPicture(file);
+  EXPECT_EQ(first.size(), QSize(10, 10));
+  EXPECT_EQ(loadProgramPicture(file).toImage().pixelColor(5, 5), QColor(Qt::red));
+
+  ASSERT_TRUE(write({20, 16}, Qt::blue));
+  const QPixmap replaced = loadProgramPicture(file);
+  EXPECT_EQ(replaced.size(), QSize(20, 16));
+  EXPECT_EQ(replaced.toImage().pixelColor(5, 5), QColor(Qt::blue));
+  EXPECT_EQ(first.toImage().pixelColor(5, 5), QColor(Qt::red)) << "a picture handed out earlier";
+
+  ASSERT_TRUE(QFile::remove(file));
+  EXPECT_TRUE(loadProgramPicture(file).isNull()) << "a picture whose file is gone";
+  QFile garbage(file);
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+  garbage.write("not a picture");
+  garbage.close();
+  EXPECT_TRUE(loadProgramPicture(file).isNull()) << "a file that holds no picture";
 }
 
 }  // namespace
