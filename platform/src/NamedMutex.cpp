@@ -33,11 +33,20 @@ bool initialiseMutex(std::byte* data, std::size_t, const void*) {
   return ok;
 }
 
+// GCC tells a ThreadSanitizer build by __SANITIZE_THREAD__, clang 14 only by __has_feature.
+#if defined(__SANITIZE_THREAD__)
+#define PLATFORM_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PLATFORM_THREAD_SANITIZER 1
+#endif
+#endif
+
 // A timed lock against the monotonic deadline. ThreadSanitizer knows neither
 // pthread_mutex_clocklock nor an abandoned mutex handed over by pthread_mutex_timedlock, so its
 // builds poll pthread_mutex_trylock, which it understands, until the deadline.
 int lockUntil(pthread_mutex_t* mutex, const detail::Deadline& deadline) {
-#if defined(__SANITIZE_THREAD__)
+#if defined(PLATFORM_THREAD_SANITIZER)
   const auto deadlineNs =
       std::int64_t{deadline.at().tv_sec} * 1'000'000'000 + deadline.at().tv_nsec;
   for (;;) {

@@ -245,8 +245,13 @@ TEST_F(SondrelDevices, ASlowStartBlocksForItsTimeAndAStopMeanwhileEndsIt) {
 
 TEST_F(SondrelDevices, AStartWhoseThreadIsCancelledLeavesTheDeviceStoppedAndStartable) {
   // The front end gives up on a start that takes too long and terminates the starting thread.
+  // GCC tells an AddressSanitizer build by __SANITIZE_ADDRESS__, clang 14 only by __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer cannot follow the unwinding of a cancelled thread";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer cannot follow the unwinding of a cancelled thread";
+#endif
 #endif
   simulate("START_DELAY_MS", "60000");
   int device = devices().at(0);
