@@ -129,8 +129,14 @@ function(_morvane_header_host group kind out)
   else()
     add_executable(${host} ${host_source})
   endif()
+  set(host_launcher)
+  if(_morvane_pch_launcher)
+    # The header's compile also writes the checksum that the cache reads for its users.
+    set(host_launcher ${CMAKE_SOURCE_DIR}/cmake/pch-with-checksum.sh ${CMAKE_SOURCE_DIR}
+      ${_morvane_pch_launcher})
+  endif()
   set_target_properties(${host} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF EXCLUDE_FROM_ALL ON
-    CXX_COMPILER_LAUNCHER "${_morvane_pch_launcher}")
+    CXX_COMPILER_LAUNCHER "${host_launcher}")
   if(group MATCHES "^test_")
     target_link_libraries(${host} PRIVATE GTest::gtest GTest::gtest_main)
     target_compile_options(${host} PRIVATE ${_morvane_test_options})
@@ -195,11 +201,13 @@ function(morvane_share_headers)
   endif()
   # The compiler cache cannot see which macros a precompiled header's user defines or tests,
   # and the header is newer than the sources that use it: without these it would not cache them.
+  # It hashes the checksum written beside a clang header (cmake/pch-with-checksum.sh) instead of
+  # the header, which holds the clone's path.
   set(_morvane_pch_launcher)
   if(CCACHE_PROGRAM)
     set(_morvane_pch_launcher env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      ${MORVANE_CCACHE})
+      CCACHE_PCH_EXTSUM=1 ${MORVANE_CCACHE})
   endif()
   _morvane_targets_below(${CMAKE_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)

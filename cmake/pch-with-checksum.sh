@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The compile of a shared precompiled header (cmake/MorvaneFastCiBuild.cmake), through the
+# compiler cache. clang writes the clone's path into a precompiled header, so the cache, which
+# hashes the header of every compile that uses it, would find those compiles only in the clone
+# that made them. Beside a header it makes, this writes "<header>.pch.sum": a checksum of what the
+# header was made from (its compile command and the content of every file the compile read) with
+# the clone's path left out; with CCACHE_PCH_EXTSUM the cache hashes that instead, so a clone at
+# another path finds the objects. The checksum is written before the step ends (no compile can use
+# the header earlier) and removed first, so it never stands for an older header.
+# usage: pch-with-checksum.sh <clone root> <compile command...>
+set -euo pipefail
+root=$1
+shift
+output=
+depfile=
+args=("$@")
+for ((i = 0; i + 1 < ${#args[@]}; i++)); do
+  case "${args[i]}" in
+    -o) output=${args[i + 1]} ;;
+    -MF) depfile=${args[i + 1]} ;;
+  esac
+done
+# The host target's own source, and GCC's headers (.gch, which the cache reads as text).
+if [[ "$output" != *.pch ]] || [ -z "$depfile" ]; then
+  exec "$@"
+fi
+rm -f "$output.sum"
+"$@"
+{
+  printf '%s\n' "${args[@]}" | sed "s|$root|.|g"
+  # The dependency file lists every file the compile read, after the header's own name and a colon.
+  sed -e 's/\\$//' "$depfile" | tr ' ' '\n' | grep -v -e '^$' -e ':$' | while read -r file; do
+    printf '%s %s\n' "$(sha256sum <"$file" | cut -d' ' -f1)" "${file//$root/.}"
+  done
+} | sha256sum | cut -d' ' -f1 >"$output.sum.new"
+mv "$output.sum.new" "$output.sum"
