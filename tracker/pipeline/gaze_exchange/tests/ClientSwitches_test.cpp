@@ -8,7 +8,6 @@
 #include <signal.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -51,17 +50,17 @@ TEST(ClientSwitchesTest, AClientStoppedWhileHoldingTheGuardDoesNotSlowTheFrames)
   ASSERT_EQ(kill(client.pid(), SIGSTOP), 0);
 
   // Another client's read waits out the library's time-out on the held guard.
-  std::atomic<bool> otherClientDone = false;
-  auto otherClient = std::async(std::launch::async, [&] {
+  // The loop asks the future itself: a flag set inside the read would be seen before the
+  // future holds its result.
+  auto otherClient = std::async(std::launch::async, [] {
     bool a = false, b = false, c = false;
-    const bool read = GetCustomGPIO(a, b, c);
-    otherClientDone = true;
-    return read;
+    return GetCustomGPIO(a, b, c);
   });
   int frames = 0;
   bool valuesKept = true;
   const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (!otherClientDone && std::chrono::steady_clock::now() < deadline) {
+  while (otherClient.wait_for(0s) != std::future_status::ready &&
+         std::chrono::steady_clock::now() < deadline) {
     valuesKept = valuesKept && FrameValues(port) == Lines{true, false, true};
     ++frames;
     std::this_thread::sleep_for(1ms);

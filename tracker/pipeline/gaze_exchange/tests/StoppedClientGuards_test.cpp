@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -108,16 +107,14 @@ TEST(StoppedClientGuardsTest, AClientStoppedWhileHoldingAGuardOnTheFramesWayDoes
     ASSERT_EQ(client.ask("lock 0"), "Acquired") << c.what;
     ASSERT_EQ(kill(client.pid(), SIGSTOP), 0) << c.what;
 
-    std::atomic<bool> otherClientDone = false;
-    auto otherClient = std::async(std::launch::async, [&] {
-      const bool done = c.otherClient();
-      otherClientDone = true;
-      return done;
-    });
+    // The loop asks the future itself: a flag set inside the call would be seen before the
+    // future holds its result.
+    auto otherClient = std::async(std::launch::async, [&] { return c.otherClient(); });
     int frames = 0;
     bool framesSaw = true;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!otherClientDone && std::chrono::steady_clock::now() < deadline) {
+    while (otherClient.wait_for(0s) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < deadline) {
       c.frame();
       framesSaw = framesSaw && c.frameSees();
       ++frames;
