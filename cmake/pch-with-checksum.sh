@@ -28,9 +28,9 @@ rm -f "$output.sum"
 "$@"
 {
   printf '%s\n' "${args[@]}" | sed "s|$root|.|g"
-  # The dependency file lists every file the compile read, after the header's own name and a colon.
-  sed -e 's/\\$//' "$depfile" | tr ' ' '\n' | grep -v -e '^$' -e ':$' | while read -r file; do
-    printf '%s %s\n' "$(sha256sum <"$file" | cut -d' ' -f1)" "${file//$root/.}"
-  done
+  # The dependency file lists every file the compile read, after the header's own name and a colon:
+  # about a thousand, summed by one sha256sum (a process per file took a minute of a busy core).
+  sed -e 's/\\$//' "$depfile" | tr ' ' '\n' | grep -v -e '^$' -e ':$' |
+    xargs -r -d '\n' sha256sum -- | sed "s|$root|.|g"
 } | sha256sum | cut -d' ' -f1 >"$output.sum.new"
 mv "$output.sum.new" "$output.sum"
