@@ -62,6 +62,31 @@ function(morvane_discover_tests target)
     PROPERTIES ${properties})
 endfunction()
 
+# morvane_add_whole_program_test(<test name> <target> [X11_POINTER] [TIMEOUT <seconds>]
+#                                [LABELS <labels...>] [PROPERTIES <properties...>])
+# Registers one CTest test that runs every GoogleTest test of an existing test program in one
+# process, under the rule above (X11_POINTER: the program takes one display to itself). TIMEOUT
+# is for the whole program and defaults to 600 s.
+function(morvane_add_whole_program_test test_name target)
+  cmake_parse_arguments(ARG "X11_POINTER" "TIMEOUT" "LABELS;PROPERTIES" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  add_test(NAME ${test_name} COMMAND ${target})
+  set(labels ${ARG_LABELS})
+  set(properties TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_X11_POINTER)
+    list(APPEND labels x11)
+    list(APPEND properties RESOURCE_GROUPS x11_displays:1)
+    target_link_libraries(${target} PRIVATE platform_x11_display_slot)
+  endif()
+  if(labels)
+    list(REMOVE_DUPLICATES labels)
+    list(APPEND properties LABELS "${labels}")
+  endif()
+  set_tests_properties(${test_name} PROPERTIES ${properties} ${ARG_PROPERTIES})
+endfunction()
+
 # morvane_test_environment_defaults(<target> <test properties...>)
 # The variables of an ENVIRONMENT among the properties are also the program's own defaults, set
 # at its start where the environment lacks them: the program run whole, without CTest, runs as
