@@ -17,24 +17,22 @@ if(MORVANE_FAST_CI_BUILD)
   # objects, and the compiler cache gives them to it (CCACHE_BASEDIR in the top CMakeLists).
   # Backtraces and sanitizer reports then name files as ./platform/..., from the clone's root.
   add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
-  # A unity build in batches of 8 (see below), unless the configure line chose otherwise.
-  if(NOT DEFINED CACHE{CMAKE_UNITY_BUILD})
-    set(CMAKE_UNITY_BUILD ON)
-  endif()
-  if(NOT DEFINED CACHE{CMAKE_UNITY_BUILD_BATCH_SIZE})
-    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # A unity build in batches of 8 (morvane_unity_batches below), unless the configure line chose
+  # another size (0: none).
+  if(NOT DEFINED CACHE{MORVANE_UNITY_BATCH_SIZE})
+    set(MORVANE_UNITY_BATCH_SIZE 8)
   endif()
 endif()
 
-# With CMAKE_UNITY_BUILD on, several sources of a target are compiled as one file, so the headers
-# of Qt, GoogleTest and the suite are parsed, and their inline functions compiled, once per
-# batch instead of once per source. A source that includes the X11 headers (whose macros None,
-# Status, Bool... clash with names of the suite) is compiled on its own.
+# With MORVANE_UNITY_BATCH_SIZE set, several sources of a target are compiled as one file, so the
+# headers of Qt, GoogleTest and the suite are parsed, and their inline functions compiled, once
+# per batch instead of once per source. A source that includes the X11 headers (whose macros
+# None, Status, Bool... clash with names of the suite) is compiled on its own.
 # morvane_unity_skip_x11_sources()
 # Keeps out of the unity files every source that includes an X11 header, directly or through a
 # header of the suite that does. Called once, at the end of the top CMakeLists.
 function(morvane_unity_skip_x11_sources)
-  if(NOT CMAKE_UNITY_BUILD)
+  if(NOT MORVANE_UNITY_BATCH_SIZE)
     return()
   endif()
   file(GLOB_RECURSE headers LIST_DIRECTORIES false
@@ -74,6 +72,91 @@ function(morvane_unity_skip_x11_sources)
         set_property(SOURCE ${path} DIRECTORY ${source_dir} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
+  endforeach()
+endfunction()
+
+# morvane_unity_batches()
+# Compiles the sources of every target in batches of MORVANE_UNITY_BATCH_SIZE: each batch is a
+# file in the target's build folder that includes its sources by their paths relative to it, and
+# the sources themselves are compiled only there. (CMake's own unity files name the sources by
+# their absolute paths, so the compiler cache, which hashes a file's text, found no object of one
+# clone for another, and could only look past that by running the preprocessor for every
+# compile.) The objects still name each source as ./<path below the clone's root>. A source is
+# compiled on its own when it includes an X11 header (morvane_unity_skip_x11_sources), has
+# compile settings of its own, or is made by the build. Called once, at the end of the top
+# CMakeLists, after morvane_unity_skip_x11_sources.
+function(morvane_unity_batches)
+  if(NOT MORVANE_UNITY_BATCH_SIZE)
+    return()
+  endif()
+  _morvane_targets_below(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+       OR target MATCHES "^morvane_headers_")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(batched)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+      if(NOT EXISTS ${path})
+        continue()
+      endif()
+      set(own_settings FALSE)
+      foreach(property GENERATED SKIP_UNITY_BUILD_INCLUSION COMPILE_OPTIONS COMPILE_DEFINITIONS
+              COMPILE_FLAGS INCLUDE_DIRECTORIES)
+        get_property(value SOURCE ${path} DIRECTORY ${source_dir} PROPERTY ${property})
+        if(value)
+          set(own_settings TRUE)
+        endif()
+      endforeach()
+      # Header-only already, and not by a batch of another target of the folder.
+      get_property(header_only SOURCE ${path} DIRECTORY ${source_dir} PROPERTY HEADER_FILE_ONLY)
+      get_property(in_batch SOURCE ${path} DIRECTORY ${source_dir} PROPERTY MORVANE_IN_UNITY_BATCH)
+      if(own_settings OR (header_only AND NOT in_batch))
+        continue()
+      endif()
+      list(APPEND batched ${path})
+    endforeach()
+    if(NOT batched)
+      continue()
+    endif()
+    set(batch_dir ${binary_dir}/CMakeFiles/${target}.dir/MorvaneUnity)
+    file(RELATIVE_PATH to_root ${batch_dir} ${CMAKE_SOURCE_DIR})
+    string(REGEX REPLACE "/$" "" to_root "${to_root}")
+    set(batch_files)
+    set(content)
+    set(count 0)
+    list(LENGTH batched left)
+    foreach(path IN LISTS batched)
+      file(RELATIVE_PATH below_root ${CMAKE_SOURCE_DIR} ${path})
+      string(APPEND content "#include \"${to_root}/${below_root}\"\n")
+      math(EXPR count "${count} + 1")
+      math(EXPR left "${left} - 1")
+      if(count EQUAL MORVANE_UNITY_BATCH_SIZE OR left EQUAL 0)
+        list(LENGTH batch_files index)
+        set(batch_file ${batch_dir}/unity_${index}.cxx)
+        # Written only when it changed, so a new configure recompiles nothing.
+        file(CONFIGURE OUTPUT ${batch_file} CONTENT
+          "// Sources of ${target} compiled as one (cmake/MorvaneFastCiBuild.cmake).\n${content}"
+          @ONLY)
+        list(APPEND batch_files ${batch_file})
+        set(content)
+        set(count 0)
+      endif()
+      set_property(SOURCE ${path} DIRECTORY ${source_dir} PROPERTY HEADER_FILE_ONLY ON)
+      set_property(SOURCE ${path} DIRECTORY ${source_dir} PROPERTY MORVANE_IN_UNITY_BATCH ON)
+    endforeach()
+    target_sources(${target} PRIVATE ${batch_files})
+    # The batch includes ../../<path>; the objects name the source ./<path>, as the compiles of
+    # single sources do (-ffile-prefix-map of the clone's root, above).
+    target_compile_options(${target} PRIVATE "-ffile-prefix-map=${batch_dir}/${to_root}=.")
   endforeach()
 endfunction()
 
