@@ -212,14 +212,9 @@ function(_morvane_header_host group kind out)
   else()
     add_executable(${host} ${host_source})
   endif()
-  set(host_launcher)
-  if(_morvane_pch_launcher)
-    # The header's compile also writes the checksum that the cache reads for its users.
-    set(host_launcher ${CMAKE_SOURCE_DIR}/cmake/pch-with-checksum.sh ${CMAKE_SOURCE_DIR}
-      ${_morvane_pch_launcher})
-  endif()
+  # The header's compile also writes the checksum that the cache reads for its users.
   set_target_properties(${host} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF EXCLUDE_FROM_ALL ON
-    CXX_COMPILER_LAUNCHER "${host_launcher}")
+    CXX_COMPILER_LAUNCHER "${_morvane_pch_launcher}")
   if(group MATCHES "^test_")
     target_link_libraries(${host} PRIVATE GTest::gtest GTest::gtest_main)
     target_compile_options(${host} PRIVATE ${_morvane_test_options})
@@ -284,11 +279,12 @@ function(morvane_share_headers)
   endif()
   # The compiler cache cannot see which macros a precompiled header's user defines or tests,
   # and the header is newer than the sources that use it: without these it would not cache them.
-  # It hashes the checksum written beside a clang header (cmake/pch-with-checksum.sh) instead of
-  # the header, which holds the clone's path.
+  # It hashes the checksum written beside a clang header instead of the header, which holds the
+  # clone's path, and every compile names the header's source relative to the build folder
+  # (cmake/pch-compile.sh, which makes and uses the headers).
   set(_morvane_pch_launcher)
   if(CCACHE_PROGRAM)
-    set(_morvane_pch_launcher env
+    set(_morvane_pch_launcher ${CMAKE_SOURCE_DIR}/cmake/pch-compile.sh ${CMAKE_SOURCE_DIR} env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       CCACHE_PCH_EXTSUM=1 ${MORVANE_CCACHE})
   endif()
