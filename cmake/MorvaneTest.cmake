@@ -22,6 +22,15 @@
 # after another, and the other tests then share the machine; a test that only covers its
 # display's screen needs no RUN_SERIAL, as its display is its own.
 
+# _morvane_take_own_display(<target> <labels variable> <properties variable>)
+# What X11_POINTER gives the tests of <target> under the rule above: the label x11, one display
+# to itself, and the code that takes the display granted.
+macro(_morvane_take_own_display target labels_variable properties_variable)
+  list(APPEND ${labels_variable} x11)
+  list(APPEND ${properties_variable} RESOURCE_GROUPS x11_displays:1)
+  target_link_libraries(${target} PRIVATE platform_x11_display_slot)
+endmacro()
+
 # morvane_discover_tests(<target> [X11_POINTER] [RUN_SERIAL] [TEST_PREFIX <prefix>]
 #                        [TIMEOUT <seconds>] [LABELS <labels...>] [PROPERTIES <properties...>])
 # Registers each GoogleTest test of an existing test program with CTest, under the rule above.
@@ -35,9 +44,7 @@ function(morvane_discover_tests target)
   set(labels ${ARG_LABELS})
   set(properties TIMEOUT ${ARG_TIMEOUT})
   if(ARG_X11_POINTER)
-    list(APPEND labels x11)
-    list(APPEND properties RESOURCE_GROUPS x11_displays:1)
-    target_link_libraries(${target} PRIVATE platform_x11_display_slot)
+    _morvane_take_own_display(${target} labels properties)
   endif()
   if(ARG_RUN_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE COST 1000)
@@ -76,9 +83,7 @@ function(morvane_add_whole_program_test test_name target)
   set(labels ${ARG_LABELS})
   set(properties TIMEOUT ${ARG_TIMEOUT})
   if(ARG_X11_POINTER)
-    list(APPEND labels x11)
-    list(APPEND properties RESOURCE_GROUPS x11_displays:1)
-    target_link_libraries(${target} PRIVATE platform_x11_display_slot)
+    _morvane_take_own_display(${target} labels properties)
   endif()
   if(labels)
     list(REMOVE_DUPLICATES labels)
