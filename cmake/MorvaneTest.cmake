@@ -31,65 +31,117 @@ macro(_morvane_take_own_display target labels_variable properties_variable)
   target_link_libraries(${target} PRIVATE platform_x11_display_slot)
 endmacro()
 
-# morvane_discover_tests(<target> [X11_POINTER] [RUN_SERIAL] [TEST_PREFIX <prefix>]
-#                        [TIMEOUT <seconds>] [LABELS <labels...>] [PROPERTIES <properties...>])
-# Registers each GoogleTest test of an existing test program with CTest, under the rule above.
-# TIMEOUT defaults to 120 s. PROPERTIES: more test properties (an ENVIRONMENT, say).
+# A test program is registered with CTest in one of two ways:
+#  - whole: one CTest test, named after the program, runs all its tests in one process. Most
+#    programs: their tests take a fraction of a second each, and a process per test spent more
+#    time starting (the program, its Qt application, the sanitizers' runtime) than testing
+#    (`vistrel_program_sheet_test` 30 s one by one against 4 s whole, `ravix_views_offscreen_test`
+#    84 against 22, the sanitizer build's `vistrel_app_core_test` 49 against 11). A failure names
+#    its tests in the output; `build/bin/<program> --gtest_filter=<Suite.Test>` runs one.
+#  - each test on its own (GoogleTest's discovery), for a program whose tests are long (a TIMEOUT
+#    above the default 120 s: journeys, Ravix started and ended as a process) or need the machine
+#    to themselves (RUN_SERIAL): they spread over the displays and cores, and each has its own
+#    time-out. Also for a program that says PROCESS_PER_TEST: its tests share a library that keeps
+#    its state for the life of the process (the hook library, which the program unloads after
+#    each pass).
+
+# The seconds a whole program may take; its tests' own TIMEOUT is for each test.
+set(MORVANE_WHOLE_PROGRAM_TIMEOUT 900)
+
+# _morvane_register_program_test(<test name> <target> <labels> <environment> <properties...>)
+# Registers one CTest test that runs <target> whole, with <labels>, the variables of
+# <environment> and of any ENVIRONMENT among the other test properties (pairs of name and value),
+# through an include file of the directory's tests, as GoogleTest's discovery registers its tests:
+# morvane_limit_gui_tests can then leave out the tests of a program it leaves out of the build.
+function(_morvane_register_program_test test_name target labels environment)
+  set(content "add_test([==[${test_name}]==] [==[$<TARGET_FILE:${target}>]==])\n")
+  string(APPEND content "set_tests_properties([==[${test_name}]==] PROPERTIES\n"
+    "  WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n")
+  set(property_name)
+  foreach(item IN LISTS ARGN)
+    if(NOT property_name)
+      set(property_name ${item})
+    elseif(property_name STREQUAL "ENVIRONMENT")
+      list(APPEND environment ${item})
+      set(property_name)
+    else()
+      string(APPEND content "  ${property_name} [==[${item}]==]\n")
+      set(property_name)
+    endif()
+  endforeach()
+  if(property_name)
+    message(FATAL_ERROR "${test_name}: test property ${property_name} has no value")
+  endif()
+  foreach(list_property IN ITEMS labels environment)
+    if(${list_property})
+      string(TOUPPER ${list_property} property_name)
+      string(APPEND content "  ${property_name} [==[${${list_property}}]==]\n")
+    endif()
+  endforeach()
+  string(APPEND content ")\n")
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}[${test_name}]_include.cmake")
+  file(GENERATE OUTPUT "${file}" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+endfunction()
+
+# morvane_discover_tests(<target> [X11_POINTER] [RUN_SERIAL] [PROCESS_PER_TEST]
+#                        [TIMEOUT <seconds>] [LABELS <label>] [PROPERTIES <properties...>])
+# Registers the tests of an existing test program with CTest, whole or each on its own (above),
+# under the display rule. TIMEOUT, for each test, defaults to 120 s. PROPERTIES: more test
+# properties (an ENVIRONMENT, say), each a name and one value.
 function(morvane_discover_tests target)
-  cmake_parse_arguments(ARG "X11_POINTER;RUN_SERIAL" "TEST_PREFIX;TIMEOUT" "LABELS;PROPERTIES"
+  cmake_parse_arguments(ARG "X11_POINTER;RUN_SERIAL;PROCESS_PER_TEST" "TIMEOUT" "LABELS;PROPERTIES"
     ${ARGN})
+  set(test_by_test FALSE)
+  if(ARG_RUN_SERIAL OR ARG_PROCESS_PER_TEST OR (ARG_TIMEOUT AND ARG_TIMEOUT GREATER 120))
+    set(test_by_test TRUE)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   set(labels ${ARG_LABELS})
-  set(properties TIMEOUT ${ARG_TIMEOUT})
+  set(properties)
   if(ARG_X11_POINTER)
     _morvane_take_own_display(${target} labels properties)
   endif()
   if(ARG_RUN_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE COST 1000)
   endif()
-  if(labels)
-    list(REMOVE_DUPLICATES labels)
-    list(LENGTH labels label_count)
-    if(label_count GREATER 1)
-      # gtest_discover_tests flattens its PROPERTIES: a second label would be read as a property.
-      message(FATAL_ERROR "${target}: one label per test program (${labels})")
-    endif()
-    list(APPEND properties LABELS ${labels})
+  list(REMOVE_DUPLICATES labels)
+  list(LENGTH labels label_count)
+  if(label_count GREATER 1)
+    # gtest_discover_tests flattens its PROPERTIES: a second label would be read as a property.
+    message(FATAL_ERROR "${target}: one label per test program (${labels})")
   endif()
   list(APPEND properties ${ARG_PROPERTIES})
-  set(prefix)
-  if(ARG_TEST_PREFIX)
-    set(prefix TEST_PREFIX ${ARG_TEST_PREFIX})
+  if(NOT test_by_test)
+    _morvane_register_program_test(${target} ${target} "${labels}" ""
+      TIMEOUT ${MORVANE_WHOLE_PROGRAM_TIMEOUT} ${properties})
+    return()
+  endif()
+  if(labels)
+    list(APPEND properties LABELS ${labels})
   endif()
   gtest_discover_tests(${target}
-    ${prefix}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ${properties})
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${properties})
 endfunction()
 
-# morvane_add_whole_program_test(<test name> <target> [X11_POINTER] [TIMEOUT <seconds>]
-#                                [LABELS <labels...>] [PROPERTIES <properties...>])
-# Registers one CTest test that runs every GoogleTest test of an existing test program in one
-# process, under the rule above (X11_POINTER: the program takes one display to itself). TIMEOUT
-# is for the whole program and defaults to 600 s.
+# morvane_add_whole_program_test(<test name> <target> [X11_POINTER] [LABELS <labels...>]
+#                                [ENVIRONMENT <variables...>] [PROPERTIES <properties...>])
+# Registers one more CTest test that runs every test of an existing test program in one process
+# (a run under another locale, say), under the display rule; its time-out is a whole program's.
+# ENVIRONMENT: variables (NAME=value) it runs with, beside those of an ENVIRONMENT property.
 function(morvane_add_whole_program_test test_name target)
-  cmake_parse_arguments(ARG "X11_POINTER" "TIMEOUT" "LABELS;PROPERTIES" ${ARGN})
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 600)
-  endif()
-  add_test(NAME ${test_name} COMMAND ${target})
+  cmake_parse_arguments(ARG "X11_POINTER" "" "LABELS;ENVIRONMENT;PROPERTIES" ${ARGN})
   set(labels ${ARG_LABELS})
-  set(properties TIMEOUT ${ARG_TIMEOUT})
+  set(properties)
   if(ARG_X11_POINTER)
     _morvane_take_own_display(${target} labels properties)
   endif()
-  if(labels)
-    list(REMOVE_DUPLICATES labels)
-    list(APPEND properties LABELS "${labels}")
-  endif()
-  set_tests_properties(${test_name} PROPERTIES ${properties} ${ARG_PROPERTIES})
+  list(REMOVE_DUPLICATES labels)
+  _morvane_register_program_test(${test_name} ${target} "${labels}" "${ARG_ENVIRONMENT}"
+    TIMEOUT ${MORVANE_WHOLE_PROGRAM_TIMEOUT} ${properties} ${ARG_PROPERTIES})
 endfunction()
 
 # morvane_test_environment_defaults(<target> <test properties...>)
@@ -136,12 +188,13 @@ struct EnvironmentDefaults {
 endfunction()
 
 # morvane_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
-#                  [X11_POINTER] [RUN_SERIAL] [TIMEOUT <seconds>] [PROPERTIES <properties...>])
-# Builds one GoogleTest program into build/bin and registers each of its tests with CTest
-# (morvane_discover_tests: X11_POINTER, RUN_SERIAL and TIMEOUT as there).
+#                  [X11_POINTER] [RUN_SERIAL] [PROCESS_PER_TEST] [TIMEOUT <seconds>]
+#                  [PROPERTIES <properties...>])
+# Builds one GoogleTest program into build/bin and registers its tests with CTest
+# (morvane_discover_tests: X11_POINTER, RUN_SERIAL, PROCESS_PER_TEST and TIMEOUT as there).
 function(morvane_add_test name)
-  cmake_parse_arguments(ARG "X11_POINTER;RUN_SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS;PROPERTIES"
-    ${ARGN})
+  cmake_parse_arguments(ARG "X11_POINTER;RUN_SERIAL;PROCESS_PER_TEST" "TIMEOUT"
+    "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   morvane_test_environment_defaults(${name} ${ARG_PROPERTIES})
@@ -149,9 +202,11 @@ function(morvane_add_test name)
   if(ARG_X11_POINTER)
     list(APPEND options X11_POINTER)
   endif()
-  if(ARG_RUN_SERIAL)
-    list(APPEND options RUN_SERIAL)
-  endif()
+  foreach(option IN ITEMS RUN_SERIAL PROCESS_PER_TEST)
+    if(ARG_${option})
+      list(APPEND options ${option})
+    endif()
+  endforeach()
   if(ARG_TIMEOUT)
     list(APPEND options TIMEOUT ${ARG_TIMEOUT})
   endif()
@@ -230,11 +285,12 @@ function(morvane_limit_gui_tests)
       continue()
     endif()
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
-    # gtest_discover_tests registers a program's tests through <target>[<n>]_include.cmake.
+    # A program's tests are registered through <target>[<n>]_include.cmake (GoogleTest's
+    # discovery) or <target>[<test name>]_include.cmake (a whole program).
     get_target_property(binary_dir ${target} BINARY_DIR)
     get_property(includes DIRECTORY ${binary_dir} PROPERTY TEST_INCLUDE_FILES)
     string(REPLACE "+" "\\+" name "${target}")
-    list(FILTER includes EXCLUDE REGEX "/${name}\\[[0-9]+\\]_include\\.cmake$")
+    list(FILTER includes EXCLUDE REGEX "/${name}\\[.+\\]_include\\.cmake$")
     set_property(DIRECTORY ${binary_dir} PROPERTY TEST_INCLUDE_FILES ${includes})
   endforeach()
 endfunction()
