@@ -43,7 +43,9 @@ endmacro()
 #    to themselves (RUN_SERIAL): they spread over the displays and cores, and each has its own
 #    time-out. Also for a program that says PROCESS_PER_TEST: its tests share a library that keeps
 #    its state for the life of the process (the hook library, which the program unloads after
-#    each pass).
+#    each pass). And in the ThreadSanitizer build: a thread an earlier test left (the exchange
+#    library's capture thread stays with the loaded library) is reported at the exit of a process
+#    a later test forks, which then fails; a report there belongs to the test that caused it.
 
 # The seconds a whole program may take; its tests' own TIMEOUT is for each test.
 set(MORVANE_WHOLE_PROGRAM_TIMEOUT 900)
@@ -93,7 +95,8 @@ function(morvane_discover_tests target)
   cmake_parse_arguments(ARG "X11_POINTER;RUN_SERIAL;PROCESS_PER_TEST" "TIMEOUT" "LABELS;PROPERTIES"
     ${ARGN})
   set(test_by_test FALSE)
-  if(ARG_RUN_SERIAL OR ARG_PROCESS_PER_TEST OR (ARG_TIMEOUT AND ARG_TIMEOUT GREATER 120))
+  if(ARG_RUN_SERIAL OR ARG_PROCESS_PER_TEST OR (ARG_TIMEOUT AND ARG_TIMEOUT GREATER 120) OR
+     MORVANE_SANITIZE MATCHES "thread")
     set(test_by_test TRUE)
   endif()
   if(NOT ARG_TIMEOUT)
