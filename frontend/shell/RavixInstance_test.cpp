@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "OtherUserProcess.h"
+#include "IpcLeftovers.h"
 #include "RavixProcessTesting.h"
 #include "ScopedEnvironment.h"
 #include "SharedMemoryFallback.h"
@@ -56,6 +57,7 @@ class InstanceWorld {
   ~InstanceWorld() {
     unsetenv("MORVANE_IPC_PREFIX");
     unsetenv("MORVANE_DATA_DIR");
+    platform::testing::removeIpcLeftovers(prefix_);
   }
   QString logText() const {
     QFile log(data_.filePath(QStringLiteral("run/Ravix_log.txt")));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "IpcLeftovers.h"
 #include "IpcResultNames.h"
 #include "platform/IpcName.h"
 #include "platform/IpcTypes.h"
@@ -31,19 +32,10 @@ class IpcTest : public ::testing::Test {
     prefix_ = "t" + std::to_string(getpid()) + "_" + info->name() + "_";
     setenv(kIpcPrefixVariable, prefix_.c_str(), 1);
   }
-  // A holder that was killed leaves its object's file behind (the next user would find it stale
-  // and start afresh); this removes what the test left.
+  // A holder that was killed leaves its object's file behind; this removes what the test left.
   void TearDown() override {
     unsetenv(kIpcPrefixVariable);
-    std::error_code error;
-    for (const std::filesystem::path& folder :
-         {ipcObjectFolder(), std::filesystem::path("/dev/shm")}) {
-      for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().filename().string().starts_with(prefix_)) {
-          std::filesystem::remove(entry.path(), error);
-        }
-      }
-    }
+    removeIpcLeftovers(prefix_);
   }
 
   const std::string& prefix() const { return prefix_; }

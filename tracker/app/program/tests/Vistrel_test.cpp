@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "IpcLeftovers.h"
 #include "OtherUserProcess.h"
 #include "PrivateXServer.h"
 #include "ScopedEnvironment.h"
@@ -54,14 +55,16 @@ class VistrelTest : public ::testing::Test {
  protected:
   VistrelTest() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string prefix = "t" + std::to_string(::getpid()) + "_" + info->name() + "_";
-    ::setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+    prefix_ = "t" + std::to_string(::getpid()) + "_" + info->name() + "_";
+    ::setenv("MORVANE_IPC_PREFIX", prefix_.c_str(), 1);
     ::setenv("SONDREL2_SIM_DEVICES", "0", 1);
     ::unsetenv("EYESIM_CAMERAS");
     ::unsetenv("LD_PRELOAD");
   }
   // A test that moved to a display of its own leaves the next test the program's display.
   ~VistrelTest() override {
+    ::unsetenv("MORVANE_IPC_PREFIX");
+    platform::testing::removeIpcLeftovers(prefix_);
     if (display_) {
       ::setenv("DISPLAY", display_->c_str(), 1);
     } else {
@@ -87,6 +90,7 @@ class VistrelTest : public ::testing::Test {
     ASSERT_TRUE(WriteStartupFile(DataFolder(), values));
   }
 
+  std::string prefix_;
   TempDataFolder folder_;
   const std::optional<std::string> display_ =
       std::getenv("DISPLAY") ? std::optional<std::string>(std::getenv("DISPLAY")) : std::nullopt;
