@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,11 @@ inline constexpr double kClickTolerancePix = 40.0;
 // How long the window manager may take to give the person's newly shown program the focus: as
 // long as the program itself may take to show (RecordingClient::waitUntilSeen below).
 inline constexpr std::chrono::seconds kClientFocusLimit{10};
+
+// How far from the screen's edge a menu kept on the screen may end: the menu that comes up where
+// a tray would be ends a pixel short of the right and bottom edges, one Qt keeps on the screen at
+// the edges themselves.
+inline constexpr int kScreenEdgeSlackPix = 2;
 
 struct JourneySetup {
   RavixSetup ravix;
@@ -159,10 +165,25 @@ class GazeJourney : public ::testing::Test {
     ravix_.reset();
   }
 
+  // Whether `r` reaches the screen's right edge, and with `bottomToo` its bottom edge as well
+  // (within kScreenEdgeSlackPix): where Ravix keeps a menu that would run off the screen.
+  bool reachesScreenEdge(const PixelRect& r, bool bottomToo) {
+    const auto near = [](int edge, int screenEdge) {
+      return std::abs(edge - screenEdge) <= kScreenEdgeSlackPix;
+    };
+    return near(r.xPix + r.widthPix, person().screenWidth()) &&
+           (!bottomToo || near(r.yPix + r.heightPix, person().screenHeight()));
+  }
+
   // Opens Ravix's menu as a person without a tray does: the toolbar's Settings button, then the
   // menu button of the settings window's top row (a row of five squares: the four tabs' caps
   // and, in the last, the menu button's left half beside the close button). The settings window
   // goes as the menu pops up. The menu's place, or nothing with the test failed.
+  //
+  // Without a tray the menu comes up at the bottom right of the screen, and only a pop-up there is
+  // taken for it: on a busy machine another pop-up of Ravix's may be seen first, alone for a
+  // moment (one at the screen's top left was), and looks planned on its place would land on the
+  // menu's entries at random.
   std::optional<PixelRect> openMenuBySettingsWindow() {
     constexpr int kSettingsSquares = 5;
     constexpr double kMenuButtonAt = 4.25;  // squares from the left to the menu button's middle
@@ -181,10 +202,15 @@ class GazeJourney : public ::testing::Test {
     const double side = double(settings->widthPix) / kSettingsSquares;
     const TargetSpot menuButton{settings->xPix + kMenuButtonAt * side, settings->yPix + side / 2};
     std::optional<PixelRect> menu;
-    const Step popped = person().lookUntil(
-        menuButton, {"the menu to pop up", [&] { return (menu = ravix().menuRect()).has_value(); }},
-        20s);
-    EXPECT_TRUE(popped) << popped.report() << journal();
+    const Step popped = person().lookUntil(menuButton,
+                                           {"the menu to pop up at the bottom right of the screen",
+                                            [&] {
+                                              menu = ravix().menuRect();
+                                              return menu && reachesScreenEdge(*menu, true);
+                                            }},
+                                           20s);
+    EXPECT_TRUE(popped) << popped.report() << "; the last pop-up seen: "
+                        << (menu ? rectText(*menu) : std::string("none")) << journal();
     if (!popped) return std::nullopt;
     if (!eyesim::journey::pollUntil([&] { return !ravix().settingsWindowShown(); }, 10s, 100ms)) {
       ADD_FAILURE() << "the settings window stayed beside the menu" << journal();

@@ -45,6 +45,13 @@ class NewProfileJourney : public GazeJourney {
  protected:
   // Opens the menu by the settings window and then its Profiles menu, found by its arrow; the
   // Profiles menu's place, or nothing with the test failed.
+  //
+  // The cursor resting on the Profiles entry may first open Qt's own submenu, on the menu's left
+  // (the menu stands at the screen's right edge). The dwell then closes the menu with that
+  // submenu and pops the Profiles menu up in its stead, beside the entry and kept on the screen:
+  // at the screen's right edge. Only a menu there is taken for it: on a busy machine the submenu
+  // may be seen alone for a moment between the two, and looks planned on its place land beside
+  // the Profiles menu.
   std::optional<PixelRect> openProfilesMenu() {
     const std::optional<PixelRect> menu = openMenuBySettingsWindow();
     if (!menu) return std::nullopt;
@@ -61,14 +68,17 @@ class NewProfileJourney : public GazeJourney {
     std::optional<PixelRect> submenu;
     const Step opened = person().lookUntil(
         profiles,
-        {"the Profiles menu to pop up",
+        {"the Profiles menu to pop up in the menu's stead, at the screen's right edge",
          [&] {
            submenu = ravix().menuRect();
-           return submenu && (submenu->xPix != menu->xPix || submenu->yPix != menu->yPix ||
-                              submenu->heightPix != menu->heightPix);
+           return submenu &&
+                  (submenu->xPix != menu->xPix || submenu->yPix != menu->yPix ||
+                   submenu->heightPix != menu->heightPix) &&
+                  reachesScreenEdge(*submenu, false);
          }},
         20s);
-    EXPECT_TRUE(opened) << opened.report() << journal();
+    EXPECT_TRUE(opened) << opened.report() << "; the last pop-up seen: "
+                        << (submenu ? rectText(*submenu) : std::string("none")) << journal();
     if (!opened) return std::nullopt;
     return submenu;
   }
