@@ -57,10 +57,18 @@ class NewProfileJourney : public GazeJourney {
     if (!menu) return std::nullopt;
     const PixelRect strip{menu->xPix + menu->widthPix - kArrowStripPix, menu->yPix, kArrowStripPix,
                           menu->heightPix};
-    const auto arrow = largestPatch(person().display(), strip, kDark);
-    if (!arrow) {
-      ADD_FAILURE() << "no entry of the menu at " << rectText(*menu) << " shows an arrow"
-                    << journal();
+    // The arrow is the largest dark patch there once the menu is drawn: a menu just shown may
+    // still be dark all over, and the middle of that dark taken for the arrow.
+    std::optional<eyesim::journey::ColourPatch> arrow;
+    if (!pollUntil(
+            [&] {
+              arrow = largestPatch(person().display(), strip, kDark);
+              return arrow && arrow->box.heightPix < kMenuEntryPix;
+            },
+            10s, 100ms)) {
+      ADD_FAILURE() << "no entry of the menu at " << rectText(*menu) << " shows an arrow; the "
+                    << "largest dark patch at its right end: "
+                    << (arrow ? rectText(arrow->box) : std::string("none")) << journal();
       return std::nullopt;
     }
     const TargetSpot profiles{menu->xPix + menu->widthPix / 2.0,
