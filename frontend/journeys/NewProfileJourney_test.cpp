@@ -31,7 +31,7 @@ constexpr int kDialogButtonWidthPix = 90;
 constexpr int kDialogButtonHeightPix = 56;
 constexpr int kDialogMarginPix = 11;
 constexpr int kDialogButtonGapPix = 6;
-// Less than a dwell (1.5 s).
+// Longer than Ravix takes to be sure the gaze has left an entry, less than a dwell (1.5 s).
 constexpr auto kGlance = 600ms;
 
 const ColourKind kDark = eyesim::driver::colourBetween(0x000000, 0x636363);
@@ -144,8 +144,12 @@ TEST_F(NewProfileJourney, ANewProfileMadeByGazeWorksForThePersonAndTheWayBackSta
   // Its entries, by name: Journey, Profile, New Profile, Manage Profiles. Kept on the screen, the
   // menu came up over the Profiles entry the gaze rests on, and its first entry lies within that
   // gaze's dwell: Ravix clicks there only once the gaze has left, so the person glances down the
-  // menu first, for less than a dwell.
-  person().lookAt(entryOf(*again, 2));
+  // menu first, for less than a dwell. The glance is timed from when the cursor, following the
+  // gaze, shows that Ravix sees it there: on a busy machine Ravix may see the gaze move some time
+  // after the person moved it, and a glance timed from the person's move may be over, to Ravix,
+  // before the gaze has left the first entry for good.
+  const TargetSpot glance = entryOf(*again, 2);
+  ASSERT_STEP(person().lookUntil(glance, cursorNear(person(), glance), 20s));
   person().keepLooking(kGlance);
   ASSERT_STEP(person().lookUntil(entryOf(*again, 0),
                                  {"the person's own profile to be in use again",
