@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "IpcPrefixTest.h"
 #include "CalibrationRequestPeerProcess.h"
+#include "IpcPrefixTest.h"
 #include "PrivateXServer.h"
 
 namespace {
@@ -175,7 +175,7 @@ TEST_F(ClientCalibrationScreenTest, TheTargetsAreInsetByThreePercentOfTheScreens
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform::x11test::PrivateXServer server(c.widthPix, c.heightPix);
-    ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start";
+    ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start: " << server.failure();
     const fs::path folder = fs::path(::testing::TempDir()) / ("client_targets_" + prefix_ + c.name);
     fs::create_directories(folder);
     {

@@ -49,7 +49,7 @@ TEST_F(DisplayConversionsTest, ConversionsUseTheScreensSizeInPixels) {
 // The size is kept in the client and follows the screen from the server's events.
 TEST_F(DisplayConversionsTest, TheSizeFollowsTheScreenWhenItIsResized) {
   platform::x11test::PrivateXServer server(640, 480);
-  ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start";
+  ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start: " << server.failure();
   PeerProcess client({{"DISPLAY", server.name()}});
   ASSERT_TRUE(client.started());
   expectAnswers(client, {{"Display_GetSizeXPix", 640}, {"Display_GetSizeYPix", 480}});

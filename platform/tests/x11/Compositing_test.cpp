@@ -17,7 +17,7 @@ namespace {
 
 TEST(CompositingTest, RunsOnlyWhileAClientHoldsTheScreensCompositingSelection) {
   x11test::PrivateXServer server(320, 240);
-  ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start";
+  ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start: " << server.failure();
   X11Display asking(server.name());
   ASSERT_TRUE(asking.isOpen());
   EXPECT_EQ(compositingManagerRunning(asking), std::optional(false))
@@ -36,7 +36,7 @@ TEST(CompositingTest, RunsOnlyWhileAClientHoldsTheScreensCompositingSelection) {
 // The watch learns of a compositing manager that starts and stops from the server's events.
 TEST(CompositingTest, TheWatchSeesACompositingManagerStartAndStop) {
   x11test::PrivateXServer server(320, 240);
-  ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start";
+  ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start: " << server.failure();
   CompositingWatch watch(server.name());
   EXPECT_EQ(watch.running(), std::optional(false)) << "a bare server has no compositor";
 

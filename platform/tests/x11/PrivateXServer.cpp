@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ChildExit.h"
@@ -19,9 +21,15 @@
 
 namespace platform::x11test {
 
+// As long as the test displays of tools/with-x11 get: on a busy machine Xvfb takes seconds.
+constexpr auto kStartLimit = std::chrono::seconds(30);
+
 PrivateXServer::PrivateXServer(int widthPix, int heightPix) {
   int ready[2];
-  if (pipe2(ready, O_CLOEXEC) != 0) return;
+  if (pipe2(ready, O_CLOEXEC) != 0) {
+    failure_ = "no pipe for Xvfb's display number";
+    return;
+  }
   const std::string screen = std::to_string(widthPix) + "x" + std::to_string(heightPix) + "x24";
   const std::string readyFd = std::to_string(ready[1]);
   pid_ = fork();
@@ -36,13 +44,22 @@ PrivateXServer::PrivateXServer(int widthPix, int heightPix) {
     _exit(127);
   }
   close(ready[1]);
+  if (pid_ < 0) {
+    failure_ = "Xvfb could not be started (fork failed)";
+    close(ready[0]);
+    return;
+  }
   std::string number;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
+  bool ended = false;
+  const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+  while (std::chrono::steady_clock::now() < deadline) {
     pollfd descriptor{ready[0], POLLIN, 0};
     if (poll(&descriptor, 1, 100) <= 0) continue;
     char c = 0;
-    if (read(ready[0], &c, 1) != 1) break;
+    if (read(ready[0], &c, 1) != 1) {
+      ended = true;
+      break;
+    }
     if (c == '\n') {
       name_ = ":" + number;
       break;
@@ -50,6 +67,26 @@ PrivateXServer::PrivateXServer(int widthPix, int heightPix) {
     number.push_back(c);
   }
   close(ready[0]);
+  if (!name_.empty()) return;
+  if (!ended) {
+    failure_ = "Xvfb gave no display number within " + std::to_string(kStartLimit.count()) + " s";
+    return;
+  }
+  // It closed the descriptor without a number: it ended, or is ending.
+  const std::optional<int> status =
+      platform::testing::waitForChildExit(pid_, std::chrono::seconds(5));
+  pid_ = -1;
+  if (!status) {
+    failure_ = "Xvfb closed its display-number descriptor and did not end";
+  } else if (WIFEXITED(*status)) {
+    failure_ = WEXITSTATUS(*status) == 127
+                   ? std::string("Xvfb could not be run (is it installed?)")
+                   : "Xvfb ended with exit code " + std::to_string(WEXITSTATUS(*status)) +
+                         " before it took connections";
+  } else {
+    failure_ =
+        "Xvfb ended by signal " + std::to_string(WTERMSIG(*status)) + " before it took connections";
+  }
 }
 
 PrivateXServer::~PrivateXServer() {

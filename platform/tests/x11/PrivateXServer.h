@@ -18,6 +18,9 @@ class PrivateXServer {
 
   // The display name (":7"), empty when the server did not start.
   const std::string& name() const { return name_; }
+  // Why the server did not start ("Xvfb ended with exit code 1 before it took connections"),
+  // for a test's failure message; empty when it started.
+  const std::string& failure() const { return failure_; }
 
   // Gives the screen a new size through RandR, as a display settings tool would (at most the
   // size it started with); true once the server has it.
@@ -26,6 +29,7 @@ class PrivateXServer {
  private:
   pid_t pid_ = -1;
   std::string name_;
+  std::string failure_;
 };
 
 }  // namespace platform::x11test

@@ -21,7 +21,7 @@ namespace {
 
 TEST(ScreenSizeWatchTest, FollowsEachRandRResizeWithoutSendingARequest) {
   x11test::PrivateXServer server(640, 480);
-  ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start";
+  ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start: " << server.failure();
   ScreenSizeWatch watch(server.name());
   ASSERT_TRUE(watch.isOpen());
   EXPECT_EQ(watch.size(), (PixelSize{640, 480}));

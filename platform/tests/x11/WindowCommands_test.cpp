@@ -194,7 +194,7 @@ TEST_F(WindowCommandsTest, TheLargestWellFormedIconIsTaken) {
 
 TEST(WindowCommandsBareServerTest, WithoutAWindowManagerTheWindowItselfIsMovedAndUnmapped) {
   x11test::PrivateXServer server(640, 480);
-  ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start";
+  ASSERT_FALSE(server.name().empty()) << "the private Xvfb did not start: " << server.failure();
   X11Display display(server.name());
   ASSERT_TRUE(display.isOpen());
   x11test::TestWindow window(display.native());

@@ -88,7 +88,7 @@ TEST(X11DisplayTest, AnUnreachableDisplayIsNotOpen) {
 
 TEST(X11DisplayTest, ScreenSizeIsTheServersScreen) {
   x11test::PrivateXServer server(640, 480);
-  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start: " << server.failure();
   X11Display display(server.name());
   ASSERT_TRUE(display.isOpen());
   EXPECT_EQ(display.screenSize(), (PixelSize{640, 480}));

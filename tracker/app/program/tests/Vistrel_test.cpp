@@ -149,7 +149,7 @@ TEST_F(VistrelTest, StartUpFailuresEndWithTheirExitCodesAndLogLines) {
 TEST_F(VistrelTest, ASecondCopyEndsAtOnceAndBringsTheFirstToTheFront) {
   // A display of this test's own, so that no other test's windows take part.
   platform::x11test::PrivateXServer server(800, 600);
-  ASSERT_FALSE(server.name().empty());
+  ASSERT_FALSE(server.name().empty()) << server.failure();
   ::setenv("DISPLAY", server.name().c_str(), 1);
   PrepareDataFolder(kRowDragonfly2Sxga);
   ChildProcess first(besideThisProgram("Vistrel"), {});
