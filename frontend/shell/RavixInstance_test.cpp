@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "OtherUserProcess.h"
 #include "IpcLeftovers.h"
+#include "OtherUserProcess.h"
 #include "RavixProcessTesting.h"
 #include "ScopedEnvironment.h"
 #include "SharedMemoryFallback.h"
