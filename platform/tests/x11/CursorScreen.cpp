@@ -87,10 +87,11 @@ CursorScreen::CursorScreen(int widthPix, int heightPix, bool windowManager) {
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0) return;
   const std::string screen = std::to_string(widthPix) + "x" + std::to_string(heightPix) + "x24";
-  // -br: a black root; -noreset: the root cursor stays when its client goes.
+  // -br: a black root; -noreset: the root cursor stays when its client goes; no GLX, as in
+  // PrivateXServer.cpp.
   serverPid_ = startWithOutputDropped(
       {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-fbdir",
-       framebufferFolder_, "-br", "-noreset", "-nolisten", "tcp"},
+       framebufferFolder_, "-br", "-noreset", "-nolisten", "tcp", "-extension", "GLX"},
       {}, ready[1]);
   close(ready[1]);
   const std::string number = serverPid_ > 0 ? readDisplayNumber(ready[0]) : std::string();

@@ -39,8 +39,11 @@ PrivateXServer::PrivateXServer(int widthPix, int heightPix) {
     const int devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, STDOUT_FILENO);
     dup2(devNull, STDERR_FILENO);
+    // Without GLX (-extension GLX), which nothing here uses: its software renderer pins the
+    // server to each of the machine's cores in turn as it starts, and on a busy machine a core's
+    // turn can take seconds.
     execlp("Xvfb", "Xvfb", "-displayfd", readyFd.c_str(), "-screen", "0", screen.c_str(),
-           "-nolisten", "tcp", static_cast<char*>(nullptr));
+           "-nolisten", "tcp", "-extension", "GLX", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(ready[1]);
