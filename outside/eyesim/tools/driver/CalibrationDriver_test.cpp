@@ -226,6 +226,28 @@ TEST(CalibrationDriverTest, TheDriverTellsTheSimulatedUserToLookAtTheTargetOnThe
   driver.waitForFinished(5000);
 }
 
+// With --seconds the driver ends by itself, cleanly (it lets go of its shared picture of the
+// screen before it closes the display).
+TEST(CalibrationDriverTest, TheDriverEndsCleanlyAfterItsSeconds) {
+  const std::string prefix = "t" + std::to_string(::getpid()) + "_driver_end_";
+  setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+  TargetScreen screen;
+  screen.show();
+  QProcess driver;
+  driver.setProcessChannelMode(QProcess::ForwardedChannels);
+  driver.start(DRIVER_PATH, {"--seconds", "1"});
+  ASSERT_TRUE(driver.waitForStarted(10000));
+  QElapsedTimer timer;
+  timer.start();
+  while (driver.state() != QProcess::NotRunning && timer.elapsed() < 30000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    driver.waitForFinished(20);
+  }
+  ASSERT_EQ(driver.state(), QProcess::NotRunning) << "waited 30 s for the driver of 1 s to end";
+  EXPECT_EQ(driver.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(driver.exitCode(), 0);
+}
+
 }  // namespace
 }  // namespace eyesim::driver
 

@@ -1,9 +1,10 @@
 // eyesim-calibration-driver plays the user of the demo and the end-to-end tests: it looks at
-// the X screen (a capture of the root window every 20 ms) and, while a calibration screen shows
-// a target (the tracker's, Tarnwell's or Ravix's: TargetFinder.h), tells the simulated user
-// through eyesim's control channel to look at it; when no calibration screen is up it gives the
-// gaze back to the scenario. It knows nothing of the tracker or of Ravix: only the screen and the
-// channel of the run's MORVANE_IPC_PREFIX.
+// the X screen (a capture of the root window every 20 ms, through shared memory: ScreenWatcher
+// in ScreenGrab.h) and, while a calibration screen shows a target (the tracker's, Tarnwell's or
+// Ravix's: TargetFinder.h), tells the simulated user through eyesim's control channel to look
+// at it; when no calibration screen is up it gives the gaze back to the scenario. It knows
+// nothing of the tracker or of Ravix: only the screen and the channel of the run's
+// MORVANE_IPC_PREFIX.
 //
 // Command line: eyesim-calibration-driver [--seconds N] (run N seconds; default until killed).
 // It prints "look <x> <y>" for every new look point and "follow" when it gives the gaze back.
@@ -63,10 +64,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::optional<eyesim::driver::TargetSpot> LookAtScreen(Display* display) {
-  const auto grab = eyesim::driver::ScreenGrab::take(display);
-  if (!grab) return std::nullopt;
-  return eyesim::driver::FindAnyTarget(grab->picture());
+std::optional<eyesim::driver::TargetSpot> LookAtScreen(eyesim::driver::ScreenWatcher& screen) {
+  const auto picture = screen.take();
+  if (!picture) return std::nullopt;
+  return eyesim::driver::FindAnyTarget(*picture);
 }
 
 struct Accuracy {
@@ -241,8 +242,9 @@ int main(int argc, char** argv) {
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
   std::optional<eyesim::driver::TargetSpot> looking;
   bool following = true;
+  std::optional<eyesim::driver::ScreenWatcher> screen(std::in_place, display);
   while (seconds < 0 || Clock::now() < end) {
-    const auto target = LookAtScreen(display);
+    const auto target = LookAtScreen(*screen);
     if (target) {
       const bool moved =
           !looking || std::hypot(target->xPix - looking->xPix, target->yPix - looking->yPix) > 1.0;
@@ -270,6 +272,7 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  screen.reset();  // its shared picture is let go of while the display is open
   XCloseDisplay(display);
   return 0;
 }
