@@ -5,6 +5,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include "platform/x11/X11ErrorTrap.h"
+
 namespace eyesim::driver {
 namespace {
 
@@ -15,14 +17,6 @@ ScreenPicture PictureOf(const XImage& image) {
   picture.heightPix = image.height;
   picture.strideWords = image.bytes_per_line / 4;
   return picture;
-}
-
-// The X error handler while the server attaches a segment: a refusal is noted, not fatal.
-bool gAttachRefused = false;
-
-int NoteRefusal(Display*, XErrorEvent*) {
-  gAttachRefused = true;
-  return 0;
 }
 
 }  // namespace
@@ -61,13 +55,10 @@ class ScreenWatcher::SharedImage {
     if (address != reinterpret_cast<void*>(-1)) {
       info_.shmaddr = image_->data = static_cast<char*>(address);
       info_.readOnly = False;
-      XSync(display_, False);  // earlier errors go to the handler they belong to
-      gAttachRefused = false;
-      XErrorHandler previous = XSetErrorHandler(NoteRefusal);
+      // A refusal is noted, not fatal.
+      platform::X11ErrorTrap trap(display_);
       const bool sent = XShmAttach(display_, &info_) != 0;
-      XSync(display_, False);
-      XSetErrorHandler(previous);
-      attached_ = sent && !gAttachRefused;
+      attached_ = sent && trap.sync() == 0;
     }
     shmctl(info_.shmid, IPC_RMID, nullptr);
   }
