@@ -38,7 +38,7 @@ TEST_F(TrackerJourney, ThePersonCorrectsADriftOf40MmWithTheCalibrationUpdateDial
   ASSERT_TRUE(dialog) << "the calibration update dialog went again" << situation();
   std::optional<TargetSpot> target;
   ASSERT_TRUE(eyesim::journey::pollUntil(
-      [&] { return (target = findUpdateTarget(person().display(), *dialog)).has_value(); }, 10s,
+      [&] { return (target = findUpdateTarget(person().screen(), *dialog)).has_value(); }, 10s,
       200ms))
       << "the person sees no target in the calibration update dialog at " << rectText(*dialog)
       << situation();
@@ -65,7 +65,7 @@ TEST_F(TrackerJourney, ThePersonCorrectsADriftOf40MmWithTheCalibrationUpdateDial
   // At a point that is no target: the dialog's OK button, which closes it.
   std::vector<PixelRect> ok;
   eyesim::journey::pollUntil(
-      [&] { return (ok = findButtonsOnScreen(person().display(), *dialog)).size() == 1; }, 10s,
+      [&] { return (ok = findButtonsOnScreen(person().screen(), *dialog)).size() == 1; }, 10s,
       200ms);
   ASSERT_EQ(ok.size(), 1u) << "wanted the one OK button in the dialog at " << rectText(*dialog)
                            << "; saw " << rectsText(ok) << situation();

@@ -20,7 +20,7 @@ TEST_F(TrackerJourney, ThePersonEndsVistrelByDwellingOnExitAndYes) {
   ASSERT_TRUE(question) << "the exit question went again" << situation();
   std::vector<PixelRect> answers;
   eyesim::journey::pollUntil(
-      [&] { return (answers = findButtonsOnScreen(person().display(), *question)).size() == 2; },
+      [&] { return (answers = findButtonsOnScreen(person().screen(), *question)).size() == 2; },
       10s, 200ms);
   ASSERT_EQ(answers.size(), 2u) << "wanted Yes and No side by side in the exit question at "
                                 << rectText(*question) << "; saw " << rectsText(answers)

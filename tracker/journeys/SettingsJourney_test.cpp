@@ -37,12 +37,13 @@ std::vector<PixelRect> bottomRow(const std::vector<PixelRect>& buttons) {
 // The sheet's bottom row once the person sees it drawn: the same three buttons on two looks in a
 // row (a sheet just shown or grown is drawn in steps, and a row found half-drawn stands elsewhere);
 // what was last seen when that did not come within 10 s.
-std::vector<PixelRect> steadyBottomRow(Display* display, const PixelRect& sheet) {
+std::vector<PixelRect> steadyBottomRow(eyesim::driver::ScreenWatcher& screen,
+                                       const PixelRect& sheet) {
   std::vector<PixelRect> row;
   std::string seenBefore;
   eyesim::journey::pollUntil(
       [&] {
-        row = bottomRow(findButtonsOnScreen(display, sheet));
+        row = bottomRow(findButtonsOnScreen(screen, sheet));
         const std::string seen = row.size() == kRowButtons ? rectsText(row) : std::string();
         const bool steady = !seen.empty() && seen == seenBefore;
         seenBefore = seen;
@@ -65,7 +66,7 @@ TEST_F(TrackerJourney, ThePersonShowsTheAdvancedOptionsAndTheSettingsSheetStaysO
   rest();
   const auto sheet = vistrel().windowRect("Settings");
   ASSERT_TRUE(sheet) << "the settings sheet went again" << situation();
-  std::vector<PixelRect> row = steadyBottomRow(person().display(), *sheet);
+  std::vector<PixelRect> row = steadyBottomRow(person().screen(), *sheet);
   ASSERT_EQ(row.size(), kRowButtons)
       << "wanted OK, Cancel and Apply in the settings sheet's "
          "bottom row at "
@@ -99,7 +100,7 @@ TEST_F(TrackerJourney, ThePersonShowsTheAdvancedOptionsAndTheSettingsSheetStaysO
       << "with the advanced options the settings sheet " << rectText(*sheet) << " became "
       << rectText(*grown) << ", not wholly on the " << person().screenWidth() << " x "
       << person().screenHeight() << " screen" << situation();
-  row = steadyBottomRow(person().display(), *grown);
+  row = steadyBottomRow(person().screen(), *grown);
   ASSERT_EQ(row.size(), kRowButtons)
       << "the person does not see OK, Cancel and Apply on the "
          "screen in the grown sheet at "

@@ -107,7 +107,7 @@ std::optional<MainViewButtons> TrackerJourney::mainView() {
   std::optional<MainViewButtons> buttons;
   eyesim::journey::pollUntil(
       [&] {
-        const auto found = findButtonsOnScreen(person_->display(), *window);
+        const auto found = findButtonsOnScreen(person_->screen(), *window);
         buttons = mainViewButtons(found, &whyNot);
         return buttons.has_value();
       },

@@ -136,10 +136,11 @@ std::vector<PixelRect> findButtons(const ScreenPicture& screen, const PixelRect&
   return found;
 }
 
-std::vector<PixelRect> findButtonsOnScreen(Display* display, const PixelRect& area) {
-  const auto grab = eyesim::driver::ScreenGrab::take(display);
-  if (!grab) return {};
-  return findButtons(grab->picture(), area);
+std::vector<PixelRect> findButtonsOnScreen(eyesim::driver::ScreenWatcher& screen,
+                                           const PixelRect& area) {
+  const auto picture = screen.take();
+  if (!picture) return {};
+  return findButtons(*picture, area);
 }
 
 std::optional<MainViewButtons> mainViewButtons(const std::vector<PixelRect>& found,
@@ -188,11 +189,12 @@ PixelRect middleOf(const PixelRect& button) {
           button.widthPix / 2, button.heightPix / 2};
 }
 
-std::optional<TargetSpot> findUpdateTarget(Display* display, const PixelRect& area, int minPixels) {
+std::optional<TargetSpot> findUpdateTarget(eyesim::driver::ScreenWatcher& screen,
+                                           const PixelRect& area, int minPixels) {
   constexpr std::uint32_t kOuterDisc = 0x787878;  // RGB 120, 120, 120
-  const auto grab = eyesim::driver::ScreenGrab::take(display);
-  if (!grab) return std::nullopt;
-  const ScreenPicture p = grab->picture();
+  const auto picture = screen.take();
+  if (!picture) return std::nullopt;
+  const ScreenPicture p = *picture;
   double sumX = 0.0, sumY = 0.0;
   int count = 0;
   for (int y = std::max(area.yPix, 0); y < std::min(area.yPix + area.heightPix, p.heightPix); ++y) {

@@ -21,6 +21,10 @@
 
 typedef struct _XDisplay Display;
 
+namespace eyesim::driver {
+class ScreenWatcher;
+}
+
 namespace vistrel::journeys {
 
 using eyesim::driver::PixelRect;
@@ -38,8 +42,9 @@ std::string rectText(const PixelRect& r);
 // picture, in reading order: top to bottom, left to right within a row.
 std::vector<PixelRect> findButtons(const ScreenPicture& picture, const PixelRect& area);
 
-// The same on the screen now (a picture taken through `display`).
-std::vector<PixelRect> findButtonsOnScreen(Display* display, const PixelRect& area);
+// The same on the screen now (a picture taken by `screen`: the simulated person's eyes).
+std::vector<PixelRect> findButtonsOnScreen(eyesim::driver::ScreenWatcher& screen,
+                                           const PixelRect& area);
 
 // The main view's buttons, named by their places.
 struct MainViewButtons {
@@ -61,8 +66,8 @@ inline constexpr int kEyeToolsColumns = 7;
 
 // The target of the calibration update dialog standing at `area`: the middle of its outer disc
 // (grey 120, at least `minPixels` of them); nothing when the dialog shows none.
-std::optional<TargetSpot> findUpdateTarget(Display* display, const PixelRect& area,
-                                           int minPixels = 200);
+std::optional<TargetSpot> findUpdateTarget(eyesim::driver::ScreenWatcher& screen,
+                                           const PixelRect& area, int minPixels = 200);
 
 // The middle of a button, a quarter of its width and height in from each side: where its caption
 // or picture stands, clear of its frame, its focus mark and its hover shading.

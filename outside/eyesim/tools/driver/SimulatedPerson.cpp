@@ -140,6 +140,7 @@ SimulatedPerson::SimulatedPerson(Display* display, std::unique_ptr<ControlChanne
       channel_(std::move(channel)),
       layout_(std::move(layout)),
       options_(options),
+      screen_(std::make_unique<driver::ScreenWatcher>(display)),
       screenW_(DisplayWidth(display, DefaultScreen(display))),
       screenH_(DisplayHeight(display, DefaultScreen(display))),
       started_(Clock::now()) {
@@ -152,6 +153,7 @@ SimulatedPerson::SimulatedPerson(Display* display, std::unique_ptr<ControlChanne
 SimulatedPerson::~SimulatedPerson() {
   channel_->followScenario();
   restWindow_.reset();
+  screen_.reset();  // its shared segment goes before the display it was attached through
   XCloseDisplay(display_);
 }
 
@@ -323,9 +325,9 @@ Step SimulatedPerson::findButton(const std::string& id, const driver::ButtonQuer
     std::optional<PixelRect> last;
     for (int same = 0; same < 2;) {
       std::this_thread::sleep_for(milliseconds(100));
-      const auto grab = driver::ScreenGrab::take(display_);
-      frame = grab ? driver::findHoverFrame(grab->picture(), query) : std::nullopt;
-      if (grab && !frame) frame = driver::findMarkFrame(grab->picture(), query);
+      const auto picture = screen_->take();
+      frame = picture ? driver::findHoverFrame(*picture, query) : std::nullopt;
+      if (picture && !frame) frame = driver::findMarkFrame(*picture, query);
       ++sight.grabs;
       const auto centre = frame ? driver::buttonCentreFrom(*frame, query) : std::nullopt;
       if (frame) ++sight.framed;

@@ -47,6 +47,7 @@ class ControlChannel;
 
 namespace eyesim::driver {
 class DwellWindow;
+class ScreenWatcher;
 }
 
 namespace eyesim::journey {
@@ -116,6 +117,8 @@ class SimulatedPerson {
   int screenHeight() const { return screenH_; }
   const driver::ToolbarLayout& layout() const { return layout_; }
   Display* display() const { return display_; }
+  // The person's eyes on the whole screen: pictures through shared memory, as quick as a look.
+  driver::ScreenWatcher& screen() const { return *screen_; }
   // The rest window (with `withRestWindow`), which reports the clicks that land in it.
   driver::DwellWindow* restWindow() const { return restWindow_.get(); }
 
@@ -143,6 +146,7 @@ class SimulatedPerson {
   driver::ToolbarLayout layout_;
   PersonOptions options_;
   std::unique_ptr<driver::DwellWindow> restWindow_;
+  std::unique_ptr<driver::ScreenWatcher> screen_;
   int screenW_ = 0;
   int screenH_ = 0;
   std::optional<driver::PixelRect> toolbar_;

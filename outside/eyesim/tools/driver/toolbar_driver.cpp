@@ -95,9 +95,9 @@ bool openToolbar(SimulatedPerson& person, const std::string& id) {
 }
 
 bool savePicture(const SimulatedPerson& person, const std::string& path) {
-  const auto grab = eyesim::driver::ScreenGrab::take(person.display());
+  const auto picture = person.screen().take();
   std::string whyNot = "the screen cannot be read as 32-bit pixels";
-  if (!grab || !eyesim::driver::SaveScreenPng(grab->picture(), path, &whyNot)) {
+  if (!picture || !eyesim::driver::SaveScreenPng(*picture, path, &whyNot)) {
     return fail("the screen's picture: " + whyNot);
   }
   std::printf("saved %s\n", path.c_str());
