@@ -125,8 +125,12 @@ function(morvane_discover_tests target)
   if(labels)
     list(APPEND properties LABELS ${labels})
   endif()
+  # The programs list their tests when CTest runs (under tools/with-x11's run-time folder and
+  # the test run's settings), not when they are built: a test program loads the exchange library
+  # at its start, which opens the named objects of the real, unprefixed exchange.
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${properties})
 endfunction()
 
