@@ -220,6 +220,9 @@ void HubMainTab::animateTo(const std::array<int, 6>& stretches, qreal opacity, q
 }
 
 void HubMainTab::handleEndOfAnimation() {
+  // The last step's stretches are laid out now, not when the layout's request comes round: an
+  // editor made active below takes the gaze at its final place and size.
+  grid_->activate();
   // A tab that was left during the zoom stays inactive: only the tab in view follows the gaze.
   if (!isCurrentTab()) return;
   for (SettingsWidget* editor : std::as_const(editors_)) {
