@@ -521,9 +521,10 @@ class Hub : public QMainWindow {
   void on_new_profile();
   // ---- Profiles (HubProfiles.cpp) ----
   // Switches to the profile `name` (switchTo), making it when it does not exist, or deletes it
-  // with its calibration. A new profile takes over the click method, the gaze filter and the eye
-  // radii of the profile in use (NewProfileSettings). The profile in use, and a name that is not
-  // one folder inside the profiles folder, change nothing (a refused name is told to the person).
+  // with its calibration. A new profile takes over the click method, the gaze filter, the eye
+  // radii and the layout file of the profile in use (NewProfileSettings). The profile in use, and
+  // a name that is not one folder inside the profiles folder, change nothing (a refused name is
+  // told to the person).
   void changeProfile(QString name, bool switchTo);
   // The create dialog accepted: its name, or the next free default name when it is empty.
   void create_profile();
