@@ -44,6 +44,7 @@
 #include "CSplashScreen.h"
 #include "CalibrationExtrasDialog.h"
 #include "DesktopGrab.h"
+#include "GestureOrigin.h"
 #include "HakmarThread.h"
 #include "HotKeyResolver.h"
 #include "HubNotices.h"
@@ -978,6 +979,9 @@ class Hub : public QMainWindow {
   // first; the actions are children of the Hub.
   std::unique_ptr<QMenu> trayMenu_;
   MenuGazeHold menuClickHold_;
+  // Where the gaze's gesture under way began: a dwell or blink acts on the settings window only
+  // when it began on the window while it was shown (forwardHook).
+  GestureOrigin settingsWindowGesture_;
   std::unique_ptr<QSystemTrayIcon> trayIcon_;
   TrayActions trayActions_;
   // Single instance and relaunch: the local server (closed first when the Hub goes, which removes
