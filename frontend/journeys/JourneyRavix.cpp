@@ -457,6 +457,10 @@ std::optional<eyesim::driver::PixelRect> JourneyRavix::menuRect() const {
   });
 }
 
+std::vector<eyesim::driver::PixelRect> JourneyRavix::menuRects() const {
+  return viewableWindows(isRavixPopUp);
+}
+
 std::optional<eyesim::driver::PixelRect> JourneyRavix::untitledBoxRect() const {
   const auto found = viewableWindows(isUntitledRavixBox);
   if (found.empty()) return std::nullopt;
