@@ -23,6 +23,7 @@
 #include "FrameImageProcessor.h"
 #include "FrameResults.h"
 #include "GazeLinkFakes.h"
+#include "LinearCalibration.h"
 #include "eyesim/Simulator.h"
 
 namespace {
@@ -45,22 +46,6 @@ double Median(std::vector<double> values) {
   std::nth_element(values.begin(), middle, values.end());
   return *middle;
 }
-
-// Maps each eye vector linearly onto the screen, so the cursor follows the simulated gaze.
-class LinearCalibration final : public CalibrationLink {
- public:
-  void SendImageData(const CalibrationImageData&) override {}
-  bool CalibrationActive() override { return false; }
-  void InterpolateLeft(double x, double y, std::int32_t& xPix, std::int32_t& yPix) override {
-    xPix = static_cast<std::int32_t>(640 + x * 2000);
-    yPix = static_cast<std::int32_t>(512 + y * 2000);
-  }
-  void InterpolateRight(double x, double y, std::int32_t& xPix, std::int32_t& yPix) override {
-    InterpolateLeft(x, y, xPix, yPix);
-  }
-  std::int32_t ScreenWidthPix() override { return 1280; }
-  std::int32_t ScreenHeightPix() override { return 1024; }
-};
 
 void BM_FrameToCursor(benchmark::State& state) {
   DesktopInput desktop;
@@ -87,7 +72,7 @@ void BM_FrameToCursor(benchmark::State& state) {
 
   ManualProcessClock clock(1'000'000.0);
   StillFrameCamera still;
-  LinearCalibration link;
+  bench::LinearCalibration link;
   CImageProc processor(clock, still, link);
   processor.SetFieldOfView(camera.fieldOfViewXMm(), camera.fieldOfViewYMm());
   processor.Init(kWidth, kHeight);
