@@ -19,12 +19,12 @@
 
 #include "CImageProc.h"
 #include "DesktopInput.h"
+#include "EyesimFrames.h"
 #include "FrameClicks.h"
 #include "FrameImageProcessor.h"
 #include "FrameResults.h"
 #include "GazeLinkFakes.h"
 #include "LinearCalibration.h"
-#include "eyesim/Simulator.h"
 
 namespace {
 
@@ -55,20 +55,9 @@ void BM_FrameToCursor(benchmark::State& state) {
   }
   MouseInput mouse(desktop);
 
-  eyesim::CameraModel camera;
-  camera.widthPix = kWidth;
-  camera.heightPix = kHeight;
-  eyesim::Scenario scenario =
-      *eyesim::parseScenario("noise 2\nfixate 30% 40% 200\npursuit 70% 60% 400\n", "bench")
-           .scenario;
-  scenario.screen = eyesim::Screen{};
-  eyesim::Simulator sim(scenario, camera, false);
-  std::vector<std::vector<std::uint8_t>> frames;
-  for (int i = 0; i < 100; ++i) {
-    std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight);
-    sim.render(i * 6.0, i * 6.0, i, 1, {}, 1.0, pixels.data(), kWidth);
-    frames.push_back(std::move(pixels));
-  }
+  const eyesim::CameraModel camera = bench::EyesimCamera(kWidth, kHeight);
+  const std::vector<std::vector<std::uint8_t>> frames = bench::RenderEyesimFrames(
+      kWidth, kHeight, "noise 2\nfixate 30% 40% 200\npursuit 70% 60% 400\n", 100);
 
   ManualProcessClock clock(1'000'000.0);
   StillFrameCamera still;

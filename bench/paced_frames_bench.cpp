@@ -38,6 +38,7 @@
 #include "ClickEngine.h"
 #include "DesktopInput.h"
 #include "ExchangeOptionRecords.h"
+#include "EyesimFrames.h"
 #include "FrameClicks.h"
 #include "FrameImageProcessor.h"
 #include "FrameResults.h"
@@ -50,7 +51,6 @@
 #include "SondrelGazeLinks.h"
 #include "WindowStack.h"
 #include "WindowStackEvents.h"
-#include "eyesim/Simulator.h"
 
 namespace {
 
@@ -86,23 +86,8 @@ double ProcessCpuUs() {
 
 // eyesim's frames, rendered once.
 const std::vector<std::vector<std::uint8_t>>& Frames() {
-  static const std::vector<std::vector<std::uint8_t>> frames = [] {
-    eyesim::CameraModel camera;
-    camera.widthPix = kWidth;
-    camera.heightPix = kHeight;
-    eyesim::Scenario scenario =
-        *eyesim::parseScenario("noise 2\nfixate 30% 40% 300\npursuit 70% 60% 600\n", "bench")
-             .scenario;
-    scenario.screen = eyesim::Screen{};
-    eyesim::Simulator sim(scenario, camera, false);
-    std::vector<std::vector<std::uint8_t>> rendered;
-    for (int i = 0; i < 150; ++i) {
-      std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight);
-      sim.render(i * 6.0, i * 6.0, i, 1, {}, 1.0, pixels.data(), kWidth);
-      rendered.push_back(std::move(pixels));
-    }
-    return rendered;
-  }();
+  static const std::vector<std::vector<std::uint8_t>> frames = bench::RenderEyesimFrames(
+      kWidth, kHeight, "noise 2\nfixate 30% 40% 300\npursuit 70% 60% 600\n", 150);
   return frames;
 }
 
@@ -283,9 +268,7 @@ void BM_TrackerInUse(benchmark::State& state) {
   StillFrameCamera still;
   bench::LinearCalibration link;
   CImageProc processor(clock, still, link);
-  eyesim::CameraModel model;
-  model.widthPix = kWidth;
-  model.heightPix = kHeight;
+  const eyesim::CameraModel model = bench::EyesimCamera(kWidth, kHeight);
   processor.SetFieldOfView(model.fieldOfViewXMm(), model.fieldOfViewYMm());
   processor.Init(kWidth, kHeight);
   test::FixedValidityCalibration calibration{true, true};
