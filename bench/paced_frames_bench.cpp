@@ -12,10 +12,13 @@
 //
 // One row (argument: frames a second, 0 back to back) measures a stretch of frames; counters:
 // process_us_per_frame and frame_thread_us_per_frame (CPU time of the whole process and of the
-// frame thread, per frame), process_p50_us/process_p90_us (ProcessFrame's wall time), to_cursor_
-// p50_us/p90_us (from the camera's frame to the window's cursor request), and for the paced rows
-// the same as ratios to the back-to-back row of the same run (*_x). Run it with a display, on one
-// core: tools/with-x11 taskset -c 7 build/bin/paced_frames_bench
+// frame thread, per frame), page_faults_per_frame (the process's), frame_thread_switches_per_frame
+// (the frame thread's context switches), process_p50_us/process_p90_us (ProcessFrame's wall time),
+// to_cursor_p50_us/to_cursor_p90_us (from the camera's frame to the window's cursor request) and
+// delivery_to_cursor_p50_us (from the hand-over's delivery to that request), and for the paced
+// rows the same as ratios to the back-to-back row of the same run (*_x). Run it with a display, on
+// one core:
+//   tools/with-x11 taskset -c 7 build/bin/paced_frames_bench
 #include <SondrelAPI.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -82,6 +85,18 @@ double ProcessCpuUs() {
   getrusage(RUSAGE_SELF, &usage);
   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec +
          usage.ru_stime.tv_usec;
+}
+
+// Page faults of the process so far (minor and major), and context switches of this thread.
+double ProcessPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+}
+double ThreadContextSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw);
 }
 
 // eyesim's frames, rendered once.
@@ -166,6 +181,25 @@ class AllCalibrated : public CalibrationGate {
   bool CalibrationActive() override { return false; }
   bool LeftValid() override { return true; }
   bool RightValid() override { return true; }
+};
+
+// The window stack, the time of each delivery kept by pass.
+class TimedTarget : public FrameTarget {
+ public:
+  explicit TimedTarget(WindowStack& stack) : stack_(stack) {}
+  bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override {
+    deliveredNs_[handOver->results.pass % kFramesKept] = NowNs();
+    return stack_.DeliverFrame(handOver);
+  }
+  bool PostToTop(FrameWindowMessage message) override { return stack_.PostToTop(message); }
+  bool WantsImage() override { return stack_.WantsImage(); }
+  bool PacesImage() override { return stack_.PacesImage(); }
+  bool ImageMayFollow() override { return stack_.ImageMayFollow(); }
+  std::int64_t DeliveredNs(std::uint64_t pass) const { return deliveredNs_[pass % kFramesKept]; }
+
+ private:
+  WindowStack& stack_;
+  std::vector<std::int64_t> deliveredNs_ = std::vector<std::int64_t>(kFramesKept, 0);
 };
 
 // The shown window on top of the stack: as the main window's frame handler, it moves the cursor
@@ -254,6 +288,8 @@ struct Figures {
   double processP90 = 0.0;
   double cursorP50 = 0.0;
   double cursorP90 = 0.0;
+  double pageFaults = 0.0;
+  double threadSwitches = 0.0;
 };
 Figures g_backToBack;
 
@@ -310,7 +346,8 @@ void BM_TrackerInUse(benchmark::State& state) {
   PacedCamera camera(still, clock, framesPerSecond);
   AllCalibrated gate;
   FrameThreadEvents events;
-  FrameThread thread(events, {&camera, &timed, &clicks, &gate, &options, &stack, &clock});
+  TimedTarget target(stack);
+  FrameThread thread(events, {&camera, &timed, &clicks, &gate, &options, &target, &clock});
   thread.SetEyeControlChecked(true);
   QMetaObject::invokeMethod(
       g_window, [&] { stack.PushWindow(g_window, &g_window->shown, true); },
@@ -328,17 +365,23 @@ void BM_TrackerInUse(benchmark::State& state) {
   for (auto _ : state) {
     const double process0 = ProcessCpuUs();
     const double thread0 = ThreadCpuUs();
+    const double faults0 = ProcessPageFaults();
+    const double switches0 = ThreadContextSwitches();
     for (int i = 0; i < frames; ++i) thread.RunPass();
     figures.threadCpuUs = (ThreadCpuUs() - thread0) / frames;
     figures.processCpuUs = (ProcessCpuUs() - process0) / frames;
+    figures.pageFaults = (ProcessPageFaults() - faults0) / frames;
+    figures.threadSwitches = (ThreadContextSwitches() - switches0) / frames;
   }
   QMetaObject::invokeMethod(
       g_window, [&] { stack.PopWindowStack(); }, Qt::BlockingQueuedConnection);
 
   std::vector<double> toCursorUs;
+  std::vector<double> deliveryToCursorUs;
   for (const auto& [pass, requested] : g_window->takeCursorNs()) {
     if (pass >= firstPass && pass + kFramesKept > thread.lastResults().pass) {
       toCursorUs.push_back((requested - camera.GrabNs(pass)) / 1000.0);
+      deliveryToCursorUs.push_back((requested - target.DeliveredNs(pass)) / 1000.0);
     }
   }
   figures.processP50 = Percentile(timed.processUs(), 0.5);
@@ -349,10 +392,13 @@ void BM_TrackerInUse(benchmark::State& state) {
   state.counters["moves"] = static_cast<double>(toCursorUs.size());
   state.counters["process_us_per_frame"] = figures.processCpuUs;
   state.counters["frame_thread_us_per_frame"] = figures.threadCpuUs;
+  state.counters["page_faults_per_frame"] = figures.pageFaults;
+  state.counters["frame_thread_switches_per_frame"] = figures.threadSwitches;
   state.counters["process_p50_us"] = figures.processP50;
   state.counters["process_p90_us"] = figures.processP90;
   state.counters["to_cursor_p50_us"] = figures.cursorP50;
   state.counters["to_cursor_p90_us"] = figures.cursorP90;
+  state.counters["delivery_to_cursor_p50_us"] = Percentile(deliveryToCursorUs, 0.5);
   if (framesPerSecond == 0) {
     g_backToBack = figures;
   } else if (g_backToBack.processP50 > 0.0) {
