@@ -17,14 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "CImageProc.h"
+#include "BenchGazePath.h"
 #include "DesktopInput.h"
 #include "EyesimFrames.h"
-#include "FrameClicks.h"
-#include "FrameImageProcessor.h"
-#include "FrameResults.h"
 #include "GazeLinkFakes.h"
-#include "LinearCalibration.h"
 
 namespace {
 
@@ -55,37 +51,16 @@ void BM_FrameToCursor(benchmark::State& state) {
   }
   MouseInput mouse(desktop);
 
-  const eyesim::CameraModel camera = bench::EyesimCamera(kWidth, kHeight);
   const std::vector<std::vector<std::uint8_t>> frames = bench::RenderEyesimFrames(
       kWidth, kHeight, "noise 2\nfixate 30% 40% 200\npursuit 70% 60% 400\n", 100);
 
   ManualProcessClock clock(1'000'000.0);
-  StillFrameCamera still;
-  bench::LinearCalibration link;
-  CImageProc processor(clock, still, link);
-  processor.SetFieldOfView(camera.fieldOfViewXMm(), camera.fieldOfViewYMm());
-  processor.Init(kWidth, kHeight);
-  test::FixedValidityCalibration calibration{true, true};
   test::SilentOutputLines lines;
-  FrameResults results(calibration, lines, ".");
-  processor.SetFrameOutputs(&results);
-  ClickEngine engine(
-      results.gaze().ring(), [](double mm) { return mm * 4.5; },
-      [](double mm) { return mm * 4.75; });
-  FrameImageProcessor processing(processor, results, FeatureFlags{}, false);
-  FrameClicks clicks(
-      engine, results.gaze(), processing, FeatureFlags{}, [&clock] { return clock.NowMs(); },
-      [] { return true; });
-  LiveOptions options{};
-  options.processing.Processing_SmoothingFactor = 5;
-  options.processing.Processing_EyesToProcess = 2;
-  options.processing.Processing_MaxProcessTime = 50;
-  options.CustomParams_TrackingMoveThresholdPer = 4.0;
-  options.clicking.Blink_PrimaryTime = 5;
-  options.clicking.Blink_SecondaryTime = 10;
-  options.clicking.Blink_CancelTime = 10;
-  options.clicking.Dwell_BoxSize = 10;
-  options.clicking.Dwell_Time = 10;
+  bench::BenchGazePath path(clock, lines, kWidth, kHeight);
+  StillFrameCamera& still = path.still;
+  FrameImageProcessor& processing = path.processing;
+  FrameClicks& clicks = path.clicks;
+  const LiveOptions options = bench::BenchGazePath::TrackingOptions();
 
   std::size_t index = 0;
   int moved = 0;

@@ -36,19 +36,14 @@
 #include <thread>
 #include <vector>
 
+#include "BenchGazePath.h"
+#include "BenchmarksBesideEventLoop.h"
 #include "CImageDraw.h"
-#include "CImageProc.h"
-#include "ClickEngine.h"
 #include "DesktopInput.h"
 #include "ExchangeOptionRecords.h"
 #include "EyesimFrames.h"
-#include "FrameClicks.h"
-#include "FrameImageProcessor.h"
-#include "FrameResults.h"
 #include "FrameThread.h"
-#include "GazeLinkFakes.h"
 #include "ImageControl.h"
-#include "LinearCalibration.h"
 #include "MouseInput.h"
 #include "ProcessClock.h"
 #include "SondrelGazeLinks.h"
@@ -301,41 +296,16 @@ void BM_TrackerInUse(benchmark::State& state) {
   }
   const int frames = framesPerSecond == 0 ? 1500 : framesPerSecond == 100 ? 400 : 1500;
   SystemProcessClock clock;
-  StillFrameCamera still;
-  bench::LinearCalibration link;
-  CImageProc processor(clock, still, link);
-  const eyesim::CameraModel model = bench::EyesimCamera(kWidth, kHeight);
-  processor.SetFieldOfView(model.fieldOfViewXMm(), model.fieldOfViewYMm());
-  processor.Init(kWidth, kHeight);
-  test::FixedValidityCalibration calibration{true, true};
   SondrelOutputLinePort lines;
-  FrameResults results(calibration, lines, ".");
-  processor.SetFrameOutputs(&results);
-  ClickEngine engine(
-      results.gaze().ring(), [](double mm) { return mm * 4.5; },
-      [](double mm) { return mm * 4.75; });
-  FrameImageProcessor processing(processor, results, FeatureFlags{}, false);
-  std::atomic<bool> eyeControl{true};
-  FrameClicks clicks(
-      engine, results.gaze(), processing, FeatureFlags{}, [&clock] { return clock.NowMs(); },
-      [&eyeControl] { return eyeControl.load(); });
-  TimedProcessing timed(processing);
+  bench::BenchGazePath path(clock, lines, kWidth, kHeight);
+  TimedProcessing timed(path.processing);
 
-  LiveOptions live{};
+  LiveOptions live = bench::BenchGazePath::TrackingOptions();
   live.processing.Processing_EnableCapture = true;
   live.processing.Processing_EnableProcessing = true;
   live.processing.Processing_EnableDisplay = true;
   live.processing.Processing_EnableCursorMovement = true;
   live.processing.Processing_EnableClicking = true;
-  live.processing.Processing_SmoothingFactor = 5;
-  live.processing.Processing_EyesToProcess = 2;
-  live.processing.Processing_MaxProcessTime = 50;
-  live.CustomParams_TrackingMoveThresholdPer = 4.0;
-  live.clicking.Blink_PrimaryTime = 5;
-  live.clicking.Blink_SecondaryTime = 10;
-  live.clicking.Blink_CancelTime = 10;
-  live.clicking.Dwell_BoxSize = 10;
-  live.clicking.Dwell_Time = 10;
   std::timed_mutex mutex;
   ExchangeOptionRecords records;
   WindowStack stack(*g_display);
@@ -343,11 +313,11 @@ void BM_TrackerInUse(benchmark::State& state) {
   optionLinks.records = &records;
   optionLinks.target = &stack;
   OptionExchange options(live, mutex, optionLinks);
-  PacedCamera camera(still, clock, framesPerSecond);
+  PacedCamera camera(path.still, clock, framesPerSecond);
   AllCalibrated gate;
   FrameThreadEvents events;
   TimedTarget target(stack);
-  FrameThread thread(events, {&camera, &timed, &clicks, &gate, &options, &target, &clock});
+  FrameThread thread(events, {&camera, &timed, &path.clicks, &gate, &options, &target, &clock});
   thread.SetEyeControlChecked(true);
   QMetaObject::invokeMethod(
       g_window, [&] { stack.PushWindow(g_window, &g_window->shown, true); },
@@ -436,12 +406,7 @@ int main(int argc, char** argv) {
   window.show();
   g_window = &window;
   g_display = &display;
-  std::thread frameThread([] {
-    benchmark::RunSpecifiedBenchmarks();
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-  });
-  application.exec();
-  frameThread.join();
+  vistrel::bench::RunBenchmarksBesideEventLoop(application);
   benchmark::Shutdown();
   return 0;
 }
