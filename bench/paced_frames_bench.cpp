@@ -43,6 +43,7 @@
 #include "ExchangeOptionRecords.h"
 #include "EyesimFrames.h"
 #include "FrameThread.h"
+#include "FrameThreadFakes.h"
 #include "ImageControl.h"
 #include "MouseInput.h"
 #include "ProcessClock.h"
@@ -169,13 +170,6 @@ class TimedProcessing : public FrameProcessor {
  private:
   FrameImageProcessor& processing_;
   std::vector<double> processUs_;
-};
-
-class AllCalibrated : public CalibrationGate {
- public:
-  bool CalibrationActive() override { return false; }
-  bool LeftValid() override { return true; }
-  bool RightValid() override { return true; }
 };
 
 // The window stack, the time of each delivery kept by pass.
@@ -314,7 +308,7 @@ void BM_TrackerInUse(benchmark::State& state) {
   optionLinks.target = &stack;
   OptionExchange options(live, mutex, optionLinks);
   PacedCamera camera(path.still, clock, framesPerSecond);
-  AllCalibrated gate;
+  test::FakeCalibration gate;  // both eyes calibrated, no calibration running
   FrameThreadEvents events;
   TimedTarget target(stack);
   FrameThread thread(events, {&camera, &timed, &path.clicks, &gate, &options, &target, &clock});
