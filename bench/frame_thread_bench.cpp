@@ -22,9 +22,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "BenchmarksBesideEventLoop.h"
 #include "CImageDraw.h"
 #include "FrameThread.h"
 #include "FrameThreadStandIns.h"
@@ -204,12 +204,7 @@ int main(int argc, char** argv) {
   window.show();
   g_window = &window;
   g_display = &display;
-  std::thread frameThread([] {
-    benchmark::RunSpecifiedBenchmarks();
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-  });
-  application.exec();
-  frameThread.join();
+  vistrel::bench::RunBenchmarksBesideEventLoop(application);
   benchmark::Shutdown();
   return 0;
 }
