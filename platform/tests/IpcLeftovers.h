@@ -6,15 +6,26 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
+#include "ScopedEnvironment.h"
 #include "platform/IpcName.h"
 
 namespace platform::testing {
 
-inline void removeIpcLeftovers(const std::string& prefix) {
-  if (prefix.empty()) return;
+inline void removeIpcLeftovers(const std::string& rawPrefix) {
+  if (rawPrefix.empty()) return;
+  // The prefix as it stands in the objects' file names (bytes a name may not hold are escaped).
+  std::string prefix;
+  {
+    ScopedEnvironment environment;
+    environment.set(kIpcPrefixVariable, rawPrefix.c_str());
+    const std::optional<std::string> name = prefixedFileName("x");
+    if (!name) return;
+    prefix = name->substr(0, name->size() - 2);
+  }
   std::error_code error;
   for (const std::filesystem::path& folder :
        {ipcObjectFolder(), std::filesystem::path(kSharedMemoryFolder)}) {
