@@ -24,7 +24,6 @@
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QWidget>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -44,12 +43,11 @@
 #include "EyesimFrames.h"
 #include "FrameThread.h"
 #include "FrameThreadFakes.h"
-#include "ImageControl.h"
+#include "LiveImageWindow.h"
 #include "MouseInput.h"
 #include "ProcessClock.h"
 #include "SondrelGazeLinks.h"
 #include "WindowStack.h"
-#include "WindowStackEvents.h"
 
 namespace {
 
@@ -193,13 +191,9 @@ class TimedTarget : public FrameTarget {
 
 // The shown window on top of the stack: as the main window's frame handler, it moves the cursor
 // to the frame's gaze point and draws the live image with the eye marks into its image control.
-class Window : public QWidget {
+class Window : public bench::LiveImageWindow {
  public:
-  explicit Window(CImageDraw& display)
-      : display_(display), image_(new ImageControl(this)), mouse_(desktop_) {
-    image_->setGeometry(0, 0, 360, 270);
-    resize(360, 270);
-  }
+  explicit Window(CImageDraw& display) : LiveImageWindow(display), mouse_(desktop_) {}
   bool canMove() const { return desktop_.available(); }
   // Cursor requests by pass, taken by the caller.
   std::map<std::uint64_t, std::int64_t> takeCursorNs() {
@@ -209,15 +203,7 @@ class Window : public QWidget {
   std::atomic<bool> shown{true};
 
  protected:
-  bool event(QEvent* event) override {
-    if (FrameEvent::Handle(event, [this](const FrameHandOver& frame) { OnFrame(frame); })) {
-      return true;
-    }
-    return QWidget::event(event);
-  }
-
- private:
-  void OnFrame(const FrameHandOver& frame) {
+  void OnFrame(const FrameHandOver& frame) override {
     const FrameState& state = frame.results.frame;
     if (state.cursorMove) {
       const std::int64_t requested = NowNs();
@@ -225,17 +211,10 @@ class Window : public QWidget {
       const std::lock_guard lock(mutex_);
       cursorNs_[frame.results.pass] = requested;
     }
-    if (!state.imageReady) return;
-    const FrameImage& image = frame.Image();
-    if (image.widthPix <= 0) return;  // withheld: the screen shows no more
-    const DisplayOptions options{true, 2, 0};
-    const QRect area = image_->rect();
-    display_.DrawCameraImage(image, frame.results, options, *image_, *this, false, area);
-    display_.DrawOverlays(frame.results, image.widthPix, image.heightPix, options, *image_, area);
+    if (state.imageReady) DrawLiveImage(frame);
   }
 
-  CImageDraw& display_;
-  ImageControl* image_;  // owned by the window
+ private:
   DesktopInput desktop_;
   MouseInput mouse_;
   std::mutex mutex_;

@@ -1,7 +1,7 @@
 // Tests of the settings folders' watch: it covers the names in use once it runs, sees what
-// another program puts at one of them (also in a folder made after it started) and moves it
-// aside, and stops covering the moment the names change with the profile, until it covers the
-// new ones. While it does not cover them, each event checks them itself.
+// another program puts at one of them and moves it aside, and stops covering the moment the names
+// change with the profile, until it covers the new ones (also in folders made after it started).
+// While it does not cover them, each event checks them itself.
 #include "SettingsFilesWatch.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ TEST_F(SettingsFilesWatchTest, WhatIsPutAtANameInUseIsMovedAsideAndTheWatchCover
       {"the profile's lock",
        [] { return settingsLockPath(profileSettingsFile(currentProfileName())); }},
       {"the organisation-wide file", [] { return systemSettingsFile(); }},
-      {"the profile's fallback, in a folder made after the watch started",
+      {"the profile's fallback",
        [] { return organisationFallbackFile(profileSettingsFile(currentProfileName())); }},
   };
   EXPECT_FALSE(settingsPathsWatched()) << "covered before any watch ran";
