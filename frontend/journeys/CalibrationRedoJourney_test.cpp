@@ -9,7 +9,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "CalibrationOfferJourney.h"
+#include "CalibrationSteps.h"
+#include "GazeJourney.h"
 
 namespace ravix::journeys {
 namespace {
@@ -19,13 +20,19 @@ using eyesim::journey::ColourPatch;
 using eyesim::journey::largestPatch;
 using eyesim::journey::pollUntil;
 
+// How far the person's look strays at the two targets.
+constexpr int kAwayPix = 300;
 // The calibration this journey ends with: within a degree between the targets, as the journeys'
 // own calibration is.
 constexpr double kMaxErrorDeg = 1.0;
 
+TargetSpot centreOf(const PixelRect& r) {
+  return {r.xPix + r.widthPix / 2.0, r.yPix + r.heightPix / 2.0};
+}
+
 TEST_F(GazeJourney, APoorCalibrationIsToldAndRedoneByGazeWhileTheOldOneStaysInForce) {
   ASSERT_NO_FATAL_FAILURE(begin("calibration-redo", JourneySetup{}));
-  const QString saved = ravix().profileFolder() + QLatin1Char('/') + kSavedCalibrationName;
+  const QString saved = ravix().profileFolder() + QLatin1Char('/') + kCalibrationFileName;
   const QByteArray before = fileBytes(saved);
   ASSERT_FALSE(before.isEmpty()) << "the journey's calibration is missing";
   const QString looks = ravix().dataFolder() + QStringLiteral("/calibration-driver.txt");
@@ -40,7 +47,10 @@ TEST_F(GazeJourney, APoorCalibrationIsToldAndRedoneByGazeWhileTheOldOneStaysInFo
   std::optional<ColourPatch> redo;
   std::optional<ColourPatch> keep;
   {
-    CalibratingLooks straying(looks, topRightAndBottomLeft(width, height));
+    CalibratingLooks straying(looks,
+                              {QStringLiteral("%1,%2").arg(0.9 * width).arg(0.1 * height),
+                               QStringLiteral("%1,%2").arg(0.1 * width).arg(0.9 * height)},
+                              kAwayPix);
     ASSERT_TRUE(straying.started()) << "the calibration driver did not start";
     std::string whyNot;
     ASSERT_TRUE(ravix().openCalibrationScreenByHotKey(&whyNot)) << whyNot;
@@ -67,7 +77,7 @@ TEST_F(GazeJourney, APoorCalibrationIsToldAndRedoneByGazeWhileTheOldOneStaysInFo
   // Calibrate again, by gaze; this time the person looks at every target. A busy machine may make
   // their looks come late, and Ravix then offers again: they calibrate again, up to three times.
   for (int run = 1;; ++run) {
-    CalibratingLooks looking(looks, {});
+    CalibratingLooks looking(looks);
     ASSERT_TRUE(looking.started()) << "the calibration driver did not start";
     ASSERT_STEP(person().lookUntil(centreOf(redo->box),
                                    {"the calibration to start again (the offer to go)",

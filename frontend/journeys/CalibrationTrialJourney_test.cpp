@@ -14,7 +14,8 @@
 #include <chrono>
 #include <optional>
 
-#include "CalibrationOfferJourney.h"
+#include "CalibrationSteps.h"
+#include "GazeJourney.h"
 
 namespace ravix::journeys {
 namespace {
@@ -24,11 +25,24 @@ using eyesim::journey::ColourPatch;
 using eyesim::journey::largestPatch;
 using eyesim::journey::pollUntil;
 
+// How far the person's look strays at the targets it strays at.
+constexpr int kStrayPix = 300;
 // The trial's target covers 40 % of the screen's width and height: a yellow patch of this many
 // pixels, over the screen's middle, is it.
 constexpr int kTrialTargetPixels = 100'000;
 // The trial's length in Ravix (15 s) and room for a busy machine.
 constexpr auto kTrialEndLimit = 45s;
+
+TargetSpot middleOf(const PixelRect& r) {
+  return {r.xPix + r.widthPix / 2.0, r.yPix + r.heightPix / 2.0};
+}
+
+// Where the nine targets' top right and bottom left stand (10 % and 90 % of the screen), as the
+// calibration driver's --look-away-at takes them.
+QStringList topRightAndBottomLeft(int width, int height) {
+  return {QStringLiteral("%1,%2").arg(0.9 * width).arg(0.1 * height),
+          QStringLiteral("%1,%2").arg(0.1 * width).arg(0.9 * height)};
+}
 
 class CalibrationTrialJourney : public GazeJourney {
  protected:
@@ -53,7 +67,7 @@ class CalibrationTrialJourney : public GazeJourney {
     const int height = person().screenHeight();
     const PixelRect rightHalf{width / 2, 0, width - width / 2, height};
     CalibratingLooks straying(ravix().dataFolder() + QStringLiteral("/calibration-driver.txt"),
-                              topRightAndBottomLeft(width, height));
+                              topRightAndBottomLeft(width, height), kStrayPix);
     if (!straying.started()) {
       ADD_FAILURE() << "the calibration driver did not start";
       return std::nullopt;
@@ -81,7 +95,7 @@ class CalibrationTrialJourney : public GazeJourney {
 
   // A dwell on "Keep it", until the trial's target shows.
   Step keepOnTrial(const ColourPatch& keep) {
-    return person().lookUntil(centreOf(keep.box),
+    return person().lookUntil(middleOf(keep.box),
                               {"the kept run's trial target in the middle of the screen",
                                [&] { return trialTarget().has_value(); }},
                               30s);
@@ -90,7 +104,7 @@ class CalibrationTrialJourney : public GazeJourney {
 
 TEST_F(CalibrationTrialJourney, AKeptFarOffRunComesOffByItselfAndStaysOnlyByALookAtItsTarget) {
   ASSERT_NO_FATAL_FAILURE(begin("calibration-trial", JourneySetup{}));
-  const QString saved = ravix().profileFolder() + QLatin1Char('/') + kSavedCalibrationName;
+  const QString saved = ravix().profileFolder() + QLatin1Char('/') + kCalibrationFileName;
   const QByteArray before = fileBytes(saved);
   ASSERT_FALSE(before.isEmpty()) << "the journey's calibration is missing";
   const int width = person().screenWidth();
@@ -114,7 +128,7 @@ TEST_F(CalibrationTrialJourney, AKeptFarOffRunComesOffByItselfAndStaysOnlyByALoo
   ASSERT_STEP(keepOnTrial(*keep));
   const std::optional<ColourPatch> target = trialTarget();
   ASSERT_TRUE(target) << "the trial's target went before the person looked at it" << journal();
-  ASSERT_STEP(person().lookUntil(centreOf(target->box),
+  ASSERT_STEP(person().lookUntil(middleOf(target->box),
                                  {"the calibration screen to close with the run kept",
                                   [&] { return !ravix().coversTheScreen(); }},
                                  30s));
@@ -126,12 +140,12 @@ TEST_F(CalibrationTrialJourney, AFirstCalibrationLeftUnansweredIsMadeAgain) {
   JourneySetup setup;
   setup.ravix.calibrated = false;
   ASSERT_NO_FATAL_FAILURE(begin("first-calibration-retried", setup));
-  const QString saved = ravix().profileFolder() + QLatin1Char('/') + kSavedCalibrationName;
+  const QString saved = ravix().profileFolder() + QLatin1Char('/') + kCalibrationFileName;
   ASSERT_FALSE(QFile::exists(saved));
   const int width = person().screenWidth();
   const int height = person().screenHeight();
   CalibratingLooks straying(ravix().dataFolder() + QStringLiteral("/calibration-driver.txt"),
-                            topRightAndBottomLeft(width, height));
+                            topRightAndBottomLeft(width, height), kStrayPix);
   ASSERT_TRUE(straying.started()) << "the calibration driver did not start";
   std::string whyNot;
   ASSERT_TRUE(ravix().openCalibrationScreenByHotKey(&whyNot)) << whyNot;

@@ -535,9 +535,12 @@ TEST_F(ZuntCalTest, WithNoCalibrationBeforeAnUnansweredOfferCalibratesAgainThenO
   ScriptedDevice& device = makeScreen();
   // The second run is the best: 6 % off at every target against 12 % and 9 %.
   device.runOffsetsPercent = {12, 6, 9};
-  constexpr int kShortWaitMs = 500;
-  screen_->setWaitLimits(ZuntCal::kUpdateNoGazeMs, kShortWaitMs);
-  screen_->setTrialTime(kShortWaitMs);
+  // Each offer stands long enough for the test to see it between two event rounds of a busy
+  // machine.
+  constexpr int kWayOutMs = 2000;
+  constexpr int kTrialMs = 1000;
+  screen_->setWaitLimits(ZuntCal::kUpdateNoGazeMs, kWayOutMs);
+  screen_->setTrialTime(kTrialMs);
   startRun();
   std::vector<int> offered;
   for (int run = 1; run <= ZuntCal::kFirstCalibrationRuns; ++run) {
@@ -554,14 +557,14 @@ TEST_F(ZuntCalTest, WithNoCalibrationBeforeAnUnansweredOfferCalibratesAgainThenO
       << caption.toStdString();
 
   // Left unanswered now, the best run stays offered: no closing, no further run.
-  QTest::qWait(4 * kShortWaitMs);
+  QTest::qWait(kWayOutMs + 1000);
   EXPECT_TRUE(screen_->isOfferingRedo());
   EXPECT_EQ(screen_->farOffRuns(), ZuntCal::kFirstCalibrationRuns);
   EXPECT_EQ(thread_->appliedCalibrationId(), offered[1]);
 
   dwellAt(screen_->keepButtonRect().center());
   ASSERT_TRUE(screen_->isOnTrial());
-  ASSERT_TRUE(waitFor([&] { return screen_->isOfferingRedo(); }, 20 * kShortWaitMs,
+  ASSERT_TRUE(waitFor([&] { return screen_->isOfferingRedo(); }, 20 * kTrialMs,
                       "the trial that ran out to bring the offer back"));
   EXPECT_EQ(thread_->appliedCalibrationId(), offered[1]);
   EXPECT_EQ(device.saves, 0);
