@@ -68,6 +68,10 @@ class ZuntCal : public QGraphicsView {
   // collection time it may keep saying "still collecting" before it counts as stuck.
   static constexpr int kStatusPollMs = 50;
   static constexpr int kStatusTimeoutMs = 5000;
+  // A target is collected once the screen is on the display: looked for this often, and
+  // collected anyway after kShowWaitMs.
+  static constexpr int kShowPollMs = 20;
+  static constexpr int kShowWaitMs = 5000;
   // A screen that waits for what the person cannot give closes by itself after this long.
   static constexpr int kWayOutCloseMs = 30000;
   // An update that has seen no gaze inside the central region this long gives the eye clicks
@@ -204,7 +208,12 @@ class ZuntCal : public QGraphicsView {
   void buildAnimations();
   void useBuiltInTarget();
   void applyTargetImageSetting(QSettings& settings);
+  // Asks the device to collect the current target once it stands on the screen.
   void beginCollection();
+  void collectOnceShown();
+  // Paints the target where it stands and waits until the X server has the picture: from then on
+  // the person can see it there.
+  void showTargetStanding();
   // Reads the current target's status now and then every kStatusPollMs until it is no longer
   // "still collecting"; then runs what is pending (advance, step back).
   void startStatusPoll();
@@ -281,6 +290,9 @@ class ZuntCal : public QGraphicsView {
   QTimer moveEnd_;
   QTimer collectEnd_;
   QTimer shakeEnd_;
+  // The wait for the screen to be on the display before a collection.
+  QTimer showWait_;
+  QElapsedTimer showClock_;
   // Stops the finish animation at its end, so its end is reported once even if it stalled.
   QTimer finishEnd_;
   void (ZuntCal::*collectFinished_)() = nullptr;

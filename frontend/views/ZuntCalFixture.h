@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "DeviceThreadFixture.h"
@@ -38,6 +39,9 @@ class ScriptedDevice : public ZuntCalDevice {
   // centre throughout, which no calibration fits. False: the device's own scores.
   bool scriptedScores = true;
 
+  // Called as the screen asks the device to collect a target, before the device starts.
+  std::function<void(int targetId)> beforeCollecting;
+
   int cancels = 0;
   int saves = 0;
   struct Bias {
@@ -50,6 +54,10 @@ class ScriptedDevice : public ZuntCalDevice {
   std::vector<SondrelCalibrationTarget> getCalibrationTargets() override {
     if (noTargets) return {};
     return ZuntCalDevice::getCalibrationTargets();
+  }
+  void calibrateTarget(int targetId, int durationMs) override {
+    if (beforeCollecting) beforeCollecting(targetId);
+    ZuntCalDevice::calibrateTarget(targetId, durationMs);
   }
   int getTargetStatus(int targetId) override {
     if (stuck) return Sondrel_TARGET_CALIBRATING;
