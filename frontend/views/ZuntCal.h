@@ -1,6 +1,7 @@
 // The calibration screen: a frameless, always-on-top view over one monitor that leads the
 // person's gaze over the device's 5, 9 or 16 calibration targets with one animated target. At
-// each target the device collects while the target spins and shrinks; a failed target shakes and
+// each target, once it stands on the display, the device collects while the target spins and
+// shrinks (where the person's eyes rest, so a late look takes longer); a failed target shakes and
 // is tried again, every third failure in a row opens the failure view (the camera picture, with
 // continue, restart and cancel) and the ninth ends the screen and opens the live view. After the
 // last target a short finish animation runs, an optional score picture shows each eye's error at
