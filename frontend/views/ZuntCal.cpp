@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QSoundEffect>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 
 #include "CalibrationTargetPicture.h"
@@ -33,6 +34,7 @@
 #include "Sondrel2Thread.h"
 #include "ZuntCalDevice.h"
 #include "ZuntCalGeometry.h"
+#include "platform/x11/QtServerRoundTrip.h"
 
 namespace ravix {
 namespace {
@@ -85,7 +87,11 @@ ZuntCal::ZuntCal(QRect calibrationArea, std::unique_ptr<ZuntCalDevice> device)
 
   buildAnimations();
 
-  for (QTimer* phase : {&moveEnd_, &collectEnd_, &shakeEnd_}) phase->setSingleShot(true);
+  for (QTimer* phase : {&moveEnd_, &collectEnd_, &shakeEnd_, &showWait_}) {
+    phase->setSingleShot(true);
+  }
+  showWait_.setInterval(kShowPollMs);
+  connect(&showWait_, &QTimer::timeout, this, &ZuntCal::collectOnceShown);
   connect(&moveEnd_, &QTimer::timeout, this, [this] {
     moveGroup_->stop();
     targetItem_->setPos(moveTo_);
@@ -211,6 +217,7 @@ void ZuntCal::startShake() {
 void ZuntCal::stopPhases() {
   collectGroup_->stop();
   collectEnd_.stop();
+  showWait_.stop();
   moveGroup_->stop();
   moveEnd_.stop();
   shakeGroup_->stop();
@@ -237,7 +244,7 @@ const SondrelCalibrationTarget* ZuntCal::currentTarget() const {
   return &targets_[static_cast<std::size_t>(index)];
 }
 
-bool ZuntCal::isCollecting() const { return collectEnd_.isActive(); }
+bool ZuntCal::isCollecting() const { return collectEnd_.isActive() || showWait_.isActive(); }
 
 bool ZuntCal::isMoving() const { return moveEnd_.isActive(); }
 
@@ -414,10 +421,31 @@ void ZuntCal::handleTargetMoveFinished() {
 }
 
 void ZuntCal::beginCollection() {
+  if (currentTarget() == nullptr) return;
+  showClock_.start();
+  collectOnceShown();
+}
+
+void ZuntCal::collectOnceShown() {
   const SondrelCalibrationTarget* target = currentTarget();
   if (target == nullptr) return;
+  // A window the window manager has not put on the screen yet shows the person nothing: the
+  // collection waits for it (a busy machine maps a screen opened anew late), within a limit.
+  const QWindow* window = windowHandle();
+  if (window != nullptr && !window->isExposed() && showClock_.elapsed() < kShowWaitMs) {
+    showWait_.start();
+    return;
+  }
+  showTargetStanding();
   device_->calibrateTarget(target->id, targetTimeMs_);
   startCollectGroup();
+}
+
+// The device counts the target's samples from the calibrate call on: the target must stand on the
+// screen by then, not only in the scene (a busy machine paints late).
+void ZuntCal::showTargetStanding() {
+  viewport()->repaint();
+  platform::qtServerRoundTrip();
 }
 
 void ZuntCal::handleTargetReadyToMove() {

@@ -1,6 +1,7 @@
 // The calibration screen: a frameless, always-on-top view over one monitor that leads the
 // person's gaze over the device's 5, 9 or 16 calibration targets with one animated target. At
-// each target the device collects while the target spins and shrinks; a failed target shakes and
+// each target, once it stands on the display, the device collects while the target spins and
+// shrinks (where the person's eyes rest, so a late look takes longer); a failed target shakes and
 // is tried again, every third failure in a row opens the failure view (the camera picture, with
 // continue, restart and cancel) and the ninth ends the screen and opens the live view. After the
 // last target a short finish animation runs, an optional score picture shows each eye's error at
@@ -75,6 +76,10 @@ class ZuntCal : public QGraphicsView {
   // collection time it may keep saying "still collecting" before it counts as stuck.
   static constexpr int kStatusPollMs = 50;
   static constexpr int kStatusTimeoutMs = 5000;
+  // A target is collected once the screen is on the display: looked for this often, and
+  // collected anyway after kShowWaitMs.
+  static constexpr int kShowPollMs = 20;
+  static constexpr int kShowWaitMs = 5000;
   // A screen that waits for what the person cannot give closes by itself after this long.
   static constexpr int kWayOutCloseMs = 30000;
   // An update that has seen no gaze inside the central region this long gives the eye clicks
@@ -258,7 +263,12 @@ class ZuntCal : public QGraphicsView {
   void buildAnimations();
   void useBuiltInTarget();
   void applyTargetImageSetting(QSettings& settings);
+  // Asks the device to collect the current target once it stands on the screen.
   void beginCollection();
+  void collectOnceShown();
+  // Paints the target where it stands and waits until the X server has the picture: from then on
+  // the person can see it there.
+  void showTargetStanding();
   // Reads the current target's status now and then every kStatusPollMs until it is no longer
   // "still collecting"; then runs what is pending (advance, step back).
   void startStatusPoll();
@@ -349,6 +359,9 @@ class ZuntCal : public QGraphicsView {
   QTimer moveEnd_;
   QTimer collectEnd_;
   QTimer shakeEnd_;
+  // The wait for the screen to be on the display before a collection.
+  QTimer showWait_;
+  QElapsedTimer showClock_;
   // Stops the finish animation at its end, so its end is reported once even if it stalled.
   QTimer finishEnd_;
   void (ZuntCal::*collectFinished_)() = nullptr;

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "DeviceThreadFixture.h"
@@ -43,6 +44,9 @@ class ScriptedDevice : public ZuntCalDevice {
   // Offsets for the next runs, one taken at each run's start in place of scriptedOffsetPercent.
   std::deque<float> runOffsetsPercent;
 
+  // Called as the screen asks the device to collect a target, before the device starts.
+  std::function<void(int targetId)> beforeCollecting;
+
   int cancels = 0;
   int saves = 0;
   struct Bias {
@@ -62,6 +66,10 @@ class ScriptedDevice : public ZuntCalDevice {
   std::vector<SondrelCalibrationTarget> getCalibrationTargets() override {
     if (noTargets) return {};
     return ZuntCalDevice::getCalibrationTargets();
+  }
+  void calibrateTarget(int targetId, int durationMs) override {
+    if (beforeCollecting) beforeCollecting(targetId);
+    ZuntCalDevice::calibrateTarget(targetId, durationMs);
   }
   int getTargetStatus(int targetId) override {
     if (stuck) return Sondrel_TARGET_CALIBRATING;

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -24,6 +25,9 @@
 #include "RavixWidget.h"
 #include "UnderPointer.h"
 #include "ZuntCalFixture.h"
+#include "platform/x11/X11Display.h"
+// Xlib's macros last.
+#include "ScreenGrab.h"
 
 namespace ravix {
 namespace {
@@ -98,6 +102,42 @@ TEST_F(ZuntCalTest, TargetsAreVisitedRowByRowAndTheRunEndsWithTheCalibrationSave
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is shown again";
     screen_.reset();
   }
+}
+
+// The device counts a target's samples from the calibrate call on, so by then the person must see
+// the target standing where it is collected: painted and taken in by the X server, not only put
+// there in the scene (the instant moves of these tests leave no time to paint it otherwise, as a
+// busy machine does not).
+TEST_F(ZuntCalTest, EveryTargetStandsOnTheDisplayWhenTheDeviceStartsCollectingIt) {
+  constexpr double kTolerancePix = 3.0;
+  ScriptedDevice& device = makeScreen();
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen());
+  int asked = 0;
+  std::string misplaced;
+  device.beforeCollecting = [&](int targetId) {
+    ++asked;
+    const SondrelCalibrationTarget* target = screen_->currentTarget();
+    ASSERT_NE(target, nullptr);
+    const QPointF expected = screen_->percentToPixel(target->xPercent, target->yPercent);
+    const auto grab = eyesim::driver::ScreenGrab::take(display.native());
+    ASSERT_NE(grab, nullptr) << "the display cannot be read";
+    const auto seen = eyesim::driver::FindRavixTarget(grab->picture());
+    if (seen && std::hypot(seen->xPix - expected.x(), seen->yPix - expected.y()) <= kTolerancePix) {
+      return;
+    }
+    misplaced +=
+        "target " + std::to_string(targetId) + " at (" + std::to_string(expected.x()) + ", " +
+        std::to_string(expected.y()) + ") was " +
+        (seen ? "seen at (" + std::to_string(seen->xPix) + ", " + std::to_string(seen->yPix) + ")"
+              : std::string("not seen")) +
+        "; ";
+  };
+  startRun();
+  ASSERT_TRUE(
+      waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs, "the calibration run to end"));
+  EXPECT_EQ(asked, 5);
+  EXPECT_EQ(misplaced, "") << "the device collected while the display showed the target elsewhere";
 }
 
 }  // namespace
@@ -306,7 +346,12 @@ TEST_F(ZuntCalNonBlockingTest, TheSpaceBarsStepBackAtTheFirstTargetStaysAtTheFir
   makeScreen();
   startRun();
   auto arrived = [&] { return !screen_->isMoving() && !screen_->isCollecting(); };
-  ASSERT_TRUE(waitFor(arrived, kRunDeadlineMs, "the first target to arrive"));
+  // The person presses once they see the target: a collection waits for the screen to be on the
+  // display, and these instant moves arrive before the window manager has put it there.
+  auto seen = [&] {
+    return arrived() && screen_->windowHandle() != nullptr && screen_->windowHandle()->isExposed();
+  };
+  ASSERT_TRUE(waitFor(seen, kRunDeadlineMs, "the first target to arrive on the display"));
   EXPECT_FALSE(screen_->isCollecting()) << "the space bar starts each collection";
   const int first = screen_->currentTarget()->id;
 
