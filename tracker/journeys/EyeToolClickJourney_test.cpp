@@ -6,6 +6,7 @@
 // - Zoom: a dwell on it arms the tool, a dwell on the program opens the magnifier beside the place
 //   looked at, and a dwell on a point of the magnified picture clicks the program at the point it
 //   shows.
+// - Home: a dwell on it brings the main view back where it first stood.
 // - Help: a dwell on it shows the help panel, and the cursor shows help mode: the help cursor over
 //   the tool buttons and the live image, the reading cursor over the help text, and the usual one
 //   over Help itself.
@@ -28,6 +29,8 @@ constexpr int kZoomRow = 1;
 constexpr int kZoomColumn = 2;
 constexpr int kHelpRow = 0;
 constexpr int kHelpColumn = 3;
+constexpr int kHomeRow = 1;
+constexpr int kHomeColumn = 4;
 
 // The magnifier shows the place looked at this many times larger (the person's setting).
 constexpr int kZoomFactor = 4;
@@ -125,6 +128,31 @@ TEST_F(TrackerJourney, ThePersonClicksTheirProgramThroughTheMagnifier) {
                vistrel().largestWindow(kOverlayTitle)->widthPix > 200)
       << "the magnifier stayed open after its click" << situation();
   EXPECT_FALSE(vistrel().hasEnded()) << "Vistrel " << vistrel().howItRuns() << situation();
+}
+
+TEST_F(TrackerJourney, HomeBringsTheMainViewBackWhereItFirstStood) {
+  ASSERT_NO_FATAL_FAILURE(begin("home", TrackerJourneySetup{}));
+  const auto first = vistrel().mainWindowRect();
+  ASSERT_TRUE(first) << situation();
+  const auto panel = openEyeTools();
+  ASSERT_TRUE(panel);
+
+  std::optional<PixelRect> back;
+  ASSERT_STEP(dwellOn("Home in Eye Tools", eyeToolsCell(*panel, kHomeRow, kHomeColumn),
+                      {"the main view back, as large as it first was", [&] {
+                         back = vistrel().mainWindowRect();
+                         return back && back->widthPix == first->widthPix &&
+                                back->heightPix == first->heightPix;
+                       }}));
+  // The window manager frames the window anew: its inside comes to rest where it first stood.
+  const bool inPlace = eyesim::journey::pollUntil(
+      [&] {
+        back = vistrel().mainWindowRect();
+        return back && back->xPix == first->xPix && back->yPix == first->yPix;
+      },
+      5s);
+  EXPECT_TRUE(inPlace) << "the main view first stood at " << rectText(*first) << ", after Home at "
+                       << (back ? rectText(*back) : std::string("no place")) << situation();
 }
 
 TEST_F(TrackerJourney, ThePersonSeesTheHelpCursorsInHelpMode) {
