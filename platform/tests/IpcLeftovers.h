@@ -8,21 +8,30 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/IpcName.h"
 
 namespace platform::testing {
 
-inline void removeIpcLeftovers(const std::string& prefix) {
-  if (prefix.empty()) return;
+// The named objects under `prefix` (none for an empty prefix).
+inline std::vector<std::filesystem::path> ipcLeftovers(const std::string& prefix) {
+  std::vector<std::filesystem::path> found;
+  if (prefix.empty()) return found;
   std::error_code error;
   for (const std::filesystem::path& folder :
        {ipcObjectFolder(), std::filesystem::path(kSharedMemoryFolder)}) {
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-      if (entry.path().filename().string().starts_with(prefix)) {
-        std::filesystem::remove(entry.path(), error);
-      }
+      if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
     }
+  }
+  return found;
+}
+
+inline void removeIpcLeftovers(const std::string& prefix) {
+  std::error_code error;
+  for (const std::filesystem::path& object : ipcLeftovers(prefix)) {
+    std::filesystem::remove(object, error);
   }
 }
 
