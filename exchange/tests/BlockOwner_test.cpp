@@ -39,6 +39,7 @@ class BlockOwnerTest : public IpcPrefixTest {
   void TearDown() override {
     for (const std::string& path : planted_) unlink(path.c_str());
     unlink(errorFile().c_str());
+    IpcPrefixTest::TearDown();
   }
   std::string errorFile() const { return "/tmp/" + prefix_ + "stderr.txt"; }
   std::vector<std::string> planted_;

@@ -59,6 +59,7 @@ class ClientCalibrationTest : public IpcPrefixTest {
     clientPeer.reset();
     trackerPeer.reset();
     fs::remove_all(folder);
+    IpcPrefixTest::TearDown();
   }
 
   // Shows the next target to the simulated user and calibrates it; the target, or nothing

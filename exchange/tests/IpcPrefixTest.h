@@ -19,6 +19,11 @@ class IpcPrefixTest : public ::testing::Test {
                                                      info->name() + "_");
     setenv("MORVANE_IPC_PREFIX", prefix_.c_str(), 1);
   }
+  // A peer the test killed leaves its objects behind; they go with the test.
+  void TearDown() override {
+    platform::testing::restoreRunPrefix();
+    platform::testing::removeIpcLeftovers(prefix_);
+  }
 
   std::string prefix_;
 };

@@ -101,6 +101,9 @@ TEST_F(RavixLogTest, ThreeThreadsWriteWholeLines) {
   EXPECT_EQ(written, 3 * kLinesPerThread) << "every line is 120 copies of one thread's letter";
 }
 
+// Whatever stands at the log's name and is not a regular file of the user's (a FIFO, a folder, a
+// link, or another user's file, which only the administrator can put in the user's own folder)
+// is moved aside whole and never written.
 TEST_F(RavixLogTest, WhatIsNotARegularFileAtTheLogsNameIsMovedAsideAndNeverWrittenThrough) {
   using platform::testing::HostileKind;
   // A file outside the log's folder that a link at the log's name points to.
@@ -108,6 +111,7 @@ TEST_F(RavixLogTest, WhatIsNotARegularFileAtTheLogsNameIsMovedAsideAndNeverWritt
   struct Case {
     const char* what;
     std::optional<HostileKind> kind;  // none: a link to that file
+    bool ofAnotherUser = false;       // instead: a file of user 65534 (made so by root)
   };
   const Case cases[] = {
       {"a FIFO", HostileKind::Fifo},
@@ -115,6 +119,7 @@ TEST_F(RavixLogTest, WhatIsNotARegularFileAtTheLogsNameIsMovedAsideAndNeverWritt
       {"a link to a device", HostileKind::Device},
       {"a link to nothing", HostileKind::DanglingLink},
       {"a link to a file", std::nullopt},
+      {"a file of user 65534", std::nullopt, true},
   };
   {
     QFile target(elsewhere);
@@ -124,9 +129,14 @@ TEST_F(RavixLogTest, WhatIsNotARegularFileAtTheLogsNameIsMovedAsideAndNeverWritt
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.ofAnotherUser && ::geteuid() != 0) continue;  // only root can give a file away
     const QString log = folder_.filePath(QStringLiteral("case%1/Ravix_log.txt").arg(++n));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(log).absolutePath()));
-    if (c.kind) {
+    if (c.ofAnotherUser) {
+      QFile file(log);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_EQ(::chown(qPrintable(log), 65534, 65534), 0);
+    } else if (c.kind) {
       platform::testing::MakeHostilePath(*c.kind, QFile::encodeName(log).toStdString(), 0);
     } else {
       ASSERT_EQ(::symlink(qPrintable(elsewhere), qPrintable(log)), 0);

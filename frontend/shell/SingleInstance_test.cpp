@@ -46,7 +46,9 @@ class SingleInstanceTest : public ::testing::Test {
 
 TEST_F(SingleInstanceTest, TheServerIsTheUsersOwnPerPrefix) {
   EXPECT_EQ(launchServerName(),
-            data_.filePath(QStringLiteral("run/single-instance-") + QString::number(getpid()) +
+            data_.filePath(QStringLiteral("run/") +
+                           QString::fromStdString(platform::testing::runPrefixFollowedBy(
+                               "single-instance-" + std::to_string(getpid()))) +
                            QStringLiteral("~{Ravix}")));
 }
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtDebug>
+#include <algorithm>
 
 #include "DesktopBlending.h"
 #include "GazeWindow.h"
@@ -358,8 +359,12 @@ bool HotSpot::eventFilter(QObject* watched, QEvent* event) {
 void HotSpot::schedulePutBack() {
   if (putBackScheduled_) return;
   putBackScheduled_ = true;
-  // Not inside the event that told of the change: the window system is done with it first.
-  QTimer::singleShot(0, this, [this] {
+  // Not inside the event that told of the change: the window system is done with it first. A
+  // program that moves the hot spot again and again is answered at most every kPutBackPauseMs,
+  // never by a busy loop.
+  const qint64 wait =
+      lastPutBack_.isValid() ? std::max<qint64>(0, kPutBackPauseMs - lastPutBack_.elapsed()) : 0;
+  QTimer::singleShot(static_cast<int>(wait), this, [this] {
     putBackScheduled_ = false;
     putBackIfDisturbed();
   });
@@ -371,6 +376,7 @@ void HotSpot::putBackIfDisturbed() {
   const bool unmapped =
       exposedSinceShown_ && windowHandle() != nullptr && !windowHandle()->isExposed();
   if (!moved && !unmapped) return;
+  lastPutBack_.start();
   qWarning().noquote() << QStringLiteral(
                               "Another program %1 the hot spot \"%2\"; it is put back, as the "
                               "person needs it to use Ravix by gaze")

@@ -29,6 +29,7 @@
 
 #include <QColor>
 #include <QEasingCurve>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -235,6 +236,9 @@ class HotSpot : public QWidget {
   QRect placedGeometry_;
   bool exposedSinceShown_ = false;
   bool putBackScheduled_ = false;
+  // The last put-back; one that an event asks for comes kPutBackPauseMs after it at the soonest.
+  QElapsedTimer lastPutBack_;
+  static constexpr qint64 kPutBackPauseMs = 200;
 };
 
 }  // namespace ravix

@@ -43,6 +43,10 @@ class CalibrationExtrasDialogTest : public SettingsTestFolder {
     savedHome_ = qgetenv("HOME");
     qputenv("HOME", home_.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home_.path() + "/config home").toUtf8());
+    // Qt read the user's settings folder once, before this test: its file dialog would remember
+    // its folder (QtProject.conf) in the home of the person running the tests.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       home_.path() + "/config home");
   }
   void TearDown() override {
     qputenv("HOME", savedHome_);

@@ -72,32 +72,16 @@ FileLock FileLock::tryAcquire(const std::filesystem::path& lockFile, unsigned pe
 }
 
 FileLock FileLock::tryAcquireOwn(const std::filesystem::path& lockFile, unsigned permissions) {
-  FileLock lock;
-  lock.path_ = lockFile;
-  if (lockFile.empty()) {
-    lock.status_ = FileLockStatus::OpenFailed;
-    lock.error_ = EINVAL;
-    return lock;
-  }
-  const int fd = openLockFile(lockFile, permissions);
-  if (fd < 0) {
-    lock.status_ = FileLockStatus::OpenFailed;
-    lock.error_ = errno;
-    return lock;
-  }
-  lock.refusal_ = notUsersOwnFile(fd, lockFile);
-  if (!lock.refusal_.empty()) {
-    ::close(fd);
-    lock.status_ = FileLockStatus::OpenFailed;
-    lock.error_ = EPERM;
-    return lock;
-  }
-  lock.takeOpened(fd, std::chrono::milliseconds(0));
-  return lock;
+  return open(lockFile, std::chrono::milliseconds(0), permissions, Owner::User);
 }
 
 FileLock FileLock::acquire(const std::filesystem::path& lockFile, std::chrono::milliseconds timeout,
                            unsigned permissions) {
+  return open(lockFile, timeout, permissions, Owner::Anyone);
+}
+
+FileLock FileLock::open(const std::filesystem::path& lockFile, std::chrono::milliseconds timeout,
+                        unsigned permissions, Owner owner) {
   FileLock lock;
   lock.path_ = lockFile;
   if (lockFile.empty()) {
@@ -109,6 +93,13 @@ FileLock FileLock::acquire(const std::filesystem::path& lockFile, std::chrono::m
   if (fd < 0) {
     lock.status_ = FileLockStatus::OpenFailed;
     lock.error_ = errno;
+    return lock;
+  }
+  if (owner == Owner::User) lock.refusal_ = notUsersOwnFile(fd, lockFile);
+  if (!lock.refusal_.empty()) {
+    ::close(fd);
+    lock.status_ = FileLockStatus::OpenFailed;
+    lock.error_ = EPERM;
     return lock;
   }
   lock.takeOpened(fd, timeout);

@@ -8,9 +8,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "ChildExit.h"
+#include "OwnIpcPrefix.h"
 #include "eyesim/Simulator.h"
 #include "platform/Clock.h"
 
@@ -20,12 +23,13 @@ namespace {
 class ControlChannelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string prefix = "t" + std::to_string(getpid()) + "_" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                               "_";
-    setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+    prefix_ = std::make_unique<platform::testing::OwnIpcPrefix>(
+        "t" + std::to_string(getpid()) + "_" +
+        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
   }
-  void TearDown() override { unsetenv("MORVANE_IPC_PREFIX"); }
+  void TearDown() override { prefix_.reset(); }
+
+  std::unique_ptr<platform::testing::OwnIpcPrefix> prefix_;
 
   // Runs `body` in a forked child that opens its own channel; returns its exit status.
   template <typename Body>
@@ -99,7 +103,7 @@ TEST_F(ControlChannelTest, CommandsNoScenarioCouldHoldAreIgnored) {
 
 TEST_F(ControlChannelTest, SimulatorsOfAnotherRunAreNotSteered) {
   Simulator sim(stillScenario(), CameraModel(), true);
-  setenv("MORVANE_IPC_PREFIX", "another_run_", 1);
+  const platform::testing::OwnIpcPrefix anotherRun(prefix_->prefix() + "another_run_");
   ASSERT_EQ(inChild([](ControlChannel& c) { c.lookAt(900, 700); }), 0);
   EXPECT_NEAR(sim.userState(1000, platform::nowMs() + 1000).gazePix.x, 100.0, 1e-9);
 }

@@ -75,6 +75,10 @@ class FileLock {
   void release();
 
  private:
+  // Whose lock file may be used: anyone's, or only the effective user's (tryAcquireOwn).
+  enum class Owner { Anyone, User };
+  static FileLock open(const std::filesystem::path& lockFile, std::chrono::milliseconds timeout,
+                       unsigned permissions, Owner owner);
   // Takes the lock on the freshly opened `fd` (closed when the lock is not taken).
   void takeOpened(int fd, std::chrono::milliseconds timeout);
 

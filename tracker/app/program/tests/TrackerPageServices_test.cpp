@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTabWidget>
 #include <atomic>
 #include <chrono>
@@ -310,6 +311,10 @@ TEST_F(TrackerPageServicesTest, TheSheetOfARunningTrackerHasTheRealPagesWithLive
 }
 
 TEST_F(TrackerPageServicesTest, SaveImageWritesTheCameraImageThroughTheProgramsFileDialog) {
+  // Qt's file dialog remembers its folder in the user's settings (QtProject.conf): in the test's
+  // data folder, never in the home of the person running the tests.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromStdString((data_ / "user settings").string()));
   CEyeTrackerDlg& dialog = OpenMainDialog();
   memory_.advancedOptionsChecked = true;
   const std::filesystem::path file = data_ / "saved";  // the dialog adds the extension

@@ -292,8 +292,9 @@ TEST_F(VistrelTest, NamesTheTrackerCannotUseAreToldOnTheScreenAndInTheLog) {
                   platform::testing::runPrefixFollowedBy(std::string(300, 'p')).c_str(), 1);
          return std::string("ok");
        },
-       "**** Vistrel cannot start: the run's prefix MORVANE_IPC_PREFIX (300 characters) is too "
-       "long for the names of its objects"},
+       "**** Vistrel cannot start: the run's prefix MORVANE_IPC_PREFIX (" +
+           std::to_string(platform::testing::runPrefixFollowedBy(std::string(300, 'p')).size()) +
+           " characters) is too long for the names of its objects"},
   };
   PrepareDataFolder(kRowDragonfly2Sxga);
   platform::X11Display display;
