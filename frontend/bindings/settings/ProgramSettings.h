@@ -18,11 +18,11 @@ inline constexpr const char* kApplicationVersion = "3.07.11.42";
 
 // Makes INI the default format, points system-scope INI settings at the common data root (so
 // the organisation-wide file is Morvane/Ravix.ini there) and user-scope INI settings at the
-// current profile's folder. Sets the application and organisation names and the version. Before
-// either file is read, something in the way of its lock is moved aside (SettingsLockPath), its
-// lines in the Windows code page are converted to UTF-8 (LegacyIniText), and a file with lines
-// that are not settings is set aside (UnreadableSettings).
-// Returns the current profile's name (currentProfileName).
+// current profile's folder (at their working copies while the program keeps them). Sets the
+// application and organisation names and the version. Before either file is read, something in the
+// way of its lock is moved aside (SettingsLockPath), its lines in the Windows code page are
+// converted to UTF-8 (LegacyIniText), and a file with lines that are not settings is set aside
+// (UnreadableSettings). Returns the current profile's name (currentProfileName).
 QString setSettingsPaths();
 
 // The path of the organisation-wide settings file ("Morvane/Ravix.ini" below the common data
@@ -50,7 +50,10 @@ void pointSettingsAtProfile(const QString& name);
 // there while Ravix runs would otherwise hold that thread for good, and a link would be written
 // through. Costs a few lstat calls when nothing is in the way; does nothing before
 // setSettingsPaths. The application calls it before each event that may read or write settings
-// (RavixApplication::notify). Any thread.
+// (RavixApplication::notify). While the program keeps working copies (SettingsWorkingCopies),
+// QSettings opens none of these at their names: on the GUI thread this then does nothing, and on
+// another thread (SettingsFilesWatch) it brings the working copies and the files at their names
+// together. Any thread.
 void clearSettingsFilesInUse();
 
 // The folder that holds the profile folders ("Morvane/Ravix" below the common data root).
