@@ -222,6 +222,22 @@ TEST(RavixHostileFilesTest, ALinkOrAFifoPutInPlaceOfTheProfileWhileRavixRunsIsNe
   EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for Ravix to end on SIGTERM";
 }
 
+// How long a hot key's change of the click method may take while another program renames links or
+// FIFOs over the profile: about 0.2 s in the normal build. The address sanitizer's build runs
+// Ravix several times slower (0.6 s for such a press with nothing else at work).
+#if defined(__SANITIZE_ADDRESS__)
+#define RAVIX_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RAVIX_TEST_UNDER_ASAN 1
+#endif
+#endif
+#ifdef RAVIX_TEST_UNDER_ASAN
+constexpr auto kPressAnswerLimit = 4s;
+#else
+constexpr auto kPressAnswerLimit = 1s;
+#endif
+
 TEST(RavixHostileFilesTest, LinksOrFifosRenamedOverTheProfileDuringWritesAreReplacedNeverUsed) {
   const struct {
     const char* name;
@@ -257,7 +273,7 @@ TEST(RavixHostileFilesTest, LinksOrFifosRenamedOverTheProfileDuringWritesAreRepl
         std::this_thread::sleep_for(3ms);
       }
     });
-    // Each press saves the click method at once: it is answered within a second.
+    // Each press saves the click method at once: it is answered within a moment.
     const auto clickMethodChanges = [&] {
       return world.logText().count(QStringLiteral("Click Method changed to"));
     };
@@ -265,8 +281,9 @@ TEST(RavixHostileFilesTest, LinksOrFifosRenamedOverTheProfileDuringWritesAreRepl
     for (int press = 0; press < kPresses && !HasFatalFailure(); ++press) {
       const int before = clickMethodChanges();
       testing::pressHotKey(kToggleHotKey);
-      EXPECT_TRUE(pollUntil([&] { return clickMethodChanges() > before; }, 1s))
-          << "press " << press << " was not answered within a second";
+      EXPECT_TRUE(pollUntil([&] { return clickMethodChanges() > before; }, kPressAnswerLimit))
+          << "press " << press << " was not answered within "
+          << std::chrono::duration<double>(kPressAnswerLimit).count() << " s";
     }
     stop = true;
     other.join();
