@@ -17,21 +17,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "BenchmarksBesideEventLoop.h"
 #include "CImageDraw.h"
 #include "FrameThread.h"
 #include "FrameThreadStandIns.h"
-#include "ImageControl.h"
+#include "LiveImageWindow.h"
 #include "ProcessClock.h"
 #include "WindowStack.h"
-#include "WindowStackEvents.h"
 
 namespace {
 
@@ -79,40 +77,22 @@ class AllCalibrated : public CalibrationGate {
   bool RightValid() override { return true; }
 };
 
-// A shown window on the user-interface thread that draws every frame it is handed, as the main
-// window's frame handler draws the live image: the mirrored image scaled into the image control,
-// then the pupil and glint marks over it.
-class Window : public QWidget {
+// A shown window that draws every frame it is handed, as the main window draws the live image.
+class Window : public bench::LiveImageWindow {
  public:
-  explicit Window(CImageDraw& display) : display_(display), image_(new ImageControl(this)) {
-    image_->setGeometry(0, 0, 360, 270);
-    resize(360, 270);
-  }
+  using LiveImageWindow::LiveImageWindow;
   int framesDrawn() const { return framesDrawn_; }
   // When the handler of the latest frame began (steady clock, ns).
   std::int64_t handlerBeganNs() const { return handlerBeganNs_.load(); }
 
  protected:
-  bool event(QEvent* event) override {
-    if (FrameEvent::Handle(event, [this](const FrameHandOver& frame) { Draw(frame); })) {
-      return true;
-    }
-    return QWidget::event(event);
-  }
-
- private:
-  void Draw(const FrameHandOver& frame) {
+  void OnFrame(const FrameHandOver& frame) override {
     handlerBeganNs_.store(std::chrono::steady_clock::now().time_since_epoch().count());
-    const DisplayOptions options{true, 2, 0};
-    const QRect area = image_->rect();
-    const FrameImage& image = frame.Image();
-    display_.DrawCameraImage(image, frame.results, options, *image_, *this, false, area);
-    display_.DrawOverlays(frame.results, image.widthPix, image.heightPix, options, *image_, area);
+    DrawLiveImage(frame);
     ++framesDrawn_;
   }
 
-  CImageDraw& display_;
-  ImageControl* image_;  // owned by the window
+ private:
   int framesDrawn_ = 0;
   std::atomic<std::int64_t> handlerBeganNs_{0};
 };
@@ -204,12 +184,7 @@ int main(int argc, char** argv) {
   window.show();
   g_window = &window;
   g_display = &display;
-  std::thread frameThread([] {
-    benchmark::RunSpecifiedBenchmarks();
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-  });
-  application.exec();
-  frameThread.join();
+  vistrel::bench::RunBenchmarksBesideEventLoop(application);
   benchmark::Shutdown();
   return 0;
 }

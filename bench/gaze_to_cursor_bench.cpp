@@ -17,13 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "CImageProc.h"
+#include "BenchGazePath.h"
 #include "DesktopInput.h"
-#include "FrameClicks.h"
-#include "FrameImageProcessor.h"
-#include "FrameResults.h"
+#include "EyesimFrames.h"
 #include "GazeLinkFakes.h"
-#include "eyesim/Simulator.h"
 
 namespace {
 
@@ -46,22 +43,6 @@ double Median(std::vector<double> values) {
   return *middle;
 }
 
-// Maps each eye vector linearly onto the screen, so the cursor follows the simulated gaze.
-class LinearCalibration final : public CalibrationLink {
- public:
-  void SendImageData(const CalibrationImageData&) override {}
-  bool CalibrationActive() override { return false; }
-  void InterpolateLeft(double x, double y, std::int32_t& xPix, std::int32_t& yPix) override {
-    xPix = static_cast<std::int32_t>(640 + x * 2000);
-    yPix = static_cast<std::int32_t>(512 + y * 2000);
-  }
-  void InterpolateRight(double x, double y, std::int32_t& xPix, std::int32_t& yPix) override {
-    InterpolateLeft(x, y, xPix, yPix);
-  }
-  std::int32_t ScreenWidthPix() override { return 1280; }
-  std::int32_t ScreenHeightPix() override { return 1024; }
-};
-
 void BM_FrameToCursor(benchmark::State& state) {
   DesktopInput desktop;
   if (!desktop.available()) {
@@ -70,48 +51,16 @@ void BM_FrameToCursor(benchmark::State& state) {
   }
   MouseInput mouse(desktop);
 
-  eyesim::CameraModel camera;
-  camera.widthPix = kWidth;
-  camera.heightPix = kHeight;
-  eyesim::Scenario scenario =
-      *eyesim::parseScenario("noise 2\nfixate 30% 40% 200\npursuit 70% 60% 400\n", "bench")
-           .scenario;
-  scenario.screen = eyesim::Screen{};
-  eyesim::Simulator sim(scenario, camera, false);
-  std::vector<std::vector<std::uint8_t>> frames;
-  for (int i = 0; i < 100; ++i) {
-    std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight);
-    sim.render(i * 6.0, i * 6.0, i, 1, {}, 1.0, pixels.data(), kWidth);
-    frames.push_back(std::move(pixels));
-  }
+  const std::vector<std::vector<std::uint8_t>> frames = bench::RenderEyesimFrames(
+      kWidth, kHeight, "noise 2\nfixate 30% 40% 200\npursuit 70% 60% 400\n", 100);
 
   ManualProcessClock clock(1'000'000.0);
-  StillFrameCamera still;
-  LinearCalibration link;
-  CImageProc processor(clock, still, link);
-  processor.SetFieldOfView(camera.fieldOfViewXMm(), camera.fieldOfViewYMm());
-  processor.Init(kWidth, kHeight);
-  test::FixedValidityCalibration calibration{true, true};
   test::SilentOutputLines lines;
-  FrameResults results(calibration, lines, ".");
-  processor.SetFrameOutputs(&results);
-  ClickEngine engine(
-      results.gaze().ring(), [](double mm) { return mm * 4.5; },
-      [](double mm) { return mm * 4.75; });
-  FrameImageProcessor processing(processor, results, FeatureFlags{}, false);
-  FrameClicks clicks(
-      engine, results.gaze(), processing, FeatureFlags{}, [&clock] { return clock.NowMs(); },
-      [] { return true; });
-  LiveOptions options{};
-  options.processing.Processing_SmoothingFactor = 5;
-  options.processing.Processing_EyesToProcess = 2;
-  options.processing.Processing_MaxProcessTime = 50;
-  options.CustomParams_TrackingMoveThresholdPer = 4.0;
-  options.clicking.Blink_PrimaryTime = 5;
-  options.clicking.Blink_SecondaryTime = 10;
-  options.clicking.Blink_CancelTime = 10;
-  options.clicking.Dwell_BoxSize = 10;
-  options.clicking.Dwell_Time = 10;
+  bench::BenchGazePath path(clock, lines, kWidth, kHeight);
+  StillFrameCamera& still = path.still;
+  FrameImageProcessor& processing = path.processing;
+  FrameClicks& clicks = path.clicks;
+  const LiveOptions options = bench::BenchGazePath::TrackingOptions();
 
   std::size_t index = 0;
   int moved = 0;

@@ -152,7 +152,10 @@ SONDREL_API void GetRegisteredClickEvent(std::uint32_t& window, std::uint32_t& s
 
 // For each switch: 0 keeps it, 1 turns it on, any other value turns it off. False on time-out.
 SONDREL_API_C bool SetCustomGPIO(std::int32_t gpio1, std::int32_t gpio2, std::int32_t gpio3);
-// Copies the three switches; false on time-out (arguments untouched).
+// Copies the three switches; false on time-out (arguments untouched). The tracker's read, made
+// on its frame thread for every frame, does not wait for the mutex: it takes the switches as the
+// last set stored them, all three together, so a client stopped while setting them never slows
+// the frames.
 SONDREL_API bool GetCustomGPIO(bool& gpio1, bool& gpio2, bool& gpio3);
 
 // ---- Focus and distance ----------------------------------------------------------------------

@@ -51,7 +51,7 @@ std::string guardName(Guard guard) {
 // Tells the log about a named object that was refused as another user's.
 template <typename Object>
 void logIfRefused(const Object& object, const std::string& what) {
-  if (object.status() == platform::OpenStatus::ForeignOwner) {
+  if (object.status() == platform::OpenStatus::ForeignObject) {
     logExchange(what + " is not used: " + object.refusal());
   }
 }

@@ -41,9 +41,7 @@ void resetClickRegistration(SharedBlock& block) {
   block.clickDoubleMessage = 0;
 }
 
-void resetCustomGpio(SharedBlock& block) {
-  std::fill(std::begin(block.customGpio), std::end(block.customGpio), false);
-}
+void resetCustomGpio(SharedBlock& block) { storeGpioWord(block, 0); }
 
 void resetSharedBlock(SharedBlock& block, PixelSlots pixels) {
   resetUnguardedParts(block, pixels);

@@ -52,7 +52,8 @@ struct SharedBlock {
   std::uint32_t clickSingleMessage;
   std::uint32_t clickDoubleMessage;
   std::int32_t serialNumberCache;
-  bool customGpio[3];
+  // The three switches and a spare byte form one aligned word, written whole (customGpioWord).
+  alignas(4) bool customGpio[3];
   std::uint8_t padding11E23BF;
   std::int32_t eyeControl;  // non-zero while the tracker's eye control is on
   std::uint8_t padding11E23C4[4];
@@ -89,6 +90,7 @@ static_assert(offsetof(SharedBlock, clickSingleMessage) == 0x11E23B0);
 static_assert(offsetof(SharedBlock, clickDoubleMessage) == 0x11E23B4);
 static_assert(offsetof(SharedBlock, serialNumberCache) == 0x11E23B8);
 static_assert(offsetof(SharedBlock, customGpio) == 0x11E23BC);
+static_assert(offsetof(SharedBlock, padding11E23BF) == 0x11E23BF);
 static_assert(offsetof(SharedBlock, eyeControl) == 0x11E23C0);
 static_assert(offsetof(SharedBlock, focus) == 0x11E23C8);
 static_assert(offsetof(SharedBlock, distance) == 0x11E23D0);
@@ -137,4 +139,17 @@ inline void endRecordWrite(SharedBlock& block, OptionRecordIndex record) {
 inline bool recordHalfWritten(SharedBlock& block, OptionRecordIndex record) {
   return (std::atomic_ref<std::uint32_t>(block.recordsBeingWritten).load() & recordBit(record)) !=
          0;
+}
+
+// The GPIO switches travel as one word: byte n of it (in memory order) is switch n, the fourth
+// byte is spare. A setter builds the new word under the switches' mutex and stores it whole, so
+// the tracker's frame thread can take all three with one load and never wait for the mutex.
+using GpioWord = std::uint32_t;
+static_assert(sizeof(GpioWord) == sizeof SharedBlock::customGpio + 1);
+static_assert(offsetof(SharedBlock, customGpio) % alignof(GpioWord) == 0);
+inline GpioWord loadGpioWord(const SharedBlock& block) {
+  return __atomic_load_n(reinterpret_cast<const GpioWord*>(block.customGpio), __ATOMIC_ACQUIRE);
+}
+inline void storeGpioWord(SharedBlock& block, GpioWord word) {
+  __atomic_store_n(reinterpret_cast<GpioWord*>(block.customGpio), word, __ATOMIC_RELEASE);
 }

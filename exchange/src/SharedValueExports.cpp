@@ -1,6 +1,9 @@
 // Exports of the small shared values: the value slots, the click registration, the custom GPIO
 // switches, the eye-control state and the focus and distance.
+#include <array>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <mutex>
 
 #include "AutoMutex.h"
@@ -8,7 +11,6 @@
 #include "NullReference.h"
 #include "SlotIndex.h"
 #include "SondrelAPI.h"
-#include "calibration/SharedSwitch.h"
 
 namespace {
 
@@ -55,8 +57,18 @@ Value getSlot(Guard guard, Value (SharedBlock::*slots)[kValueSlots], std::int32_
 }
 
 // 0 keeps the switch, 1 turns it on, anything else turns it off.
-void applyGpio(bool& gpio, std::int32_t request) {
-  if (request != 0) gpio = request == 1;
+void applyGpio(std::uint8_t& gpio, std::int32_t request) {
+  if (request != 0) gpio = request == 1 ? 1 : 0;
+}
+
+using GpioBytes = std::array<std::uint8_t, sizeof(GpioWord)>;
+
+// The three switches of a GPIO word: any non-zero byte is on.
+void readGpio(GpioWord word, bool& gpio1, bool& gpio2, bool& gpio3) {
+  const auto bytes = std::bit_cast<GpioBytes>(word);
+  gpio1 = bytes[0] != 0;
+  gpio2 = bytes[1] != 0;
+  gpio3 = bytes[2] != 0;
 }
 
 }  // namespace
@@ -124,9 +136,11 @@ bool SetCustomGPIO(std::int32_t gpio1, std::int32_t gpio2, std::int32_t gpio3) {
   if (block == nullptr) return false;
   AutoMutex lock(state.mutex(Guard::CustomGpio), kRecordWait);
   if (!lock.acquired()) return false;
-  applyGpio(block->customGpio[0], gpio1);
-  applyGpio(block->customGpio[1], gpio2);
-  applyGpio(block->customGpio[2], gpio3);
+  auto bytes = std::bit_cast<GpioBytes>(loadGpioWord(*block));
+  applyGpio(bytes[0], gpio1);
+  applyGpio(bytes[1], gpio2);
+  applyGpio(bytes[2], gpio3);
+  storeGpioWord(*block, std::bit_cast<GpioWord>(bytes));
   return true;
 }
 
@@ -134,11 +148,15 @@ bool GetCustomGPIO(bool& gpio1, bool& gpio2, bool& gpio3) {
   ExchangeState& state = exchangeState();
   SharedBlock* block = state.block();
   if (block == nullptr) return false;
+  // The tracker reads them on its frame thread: the last word a setter stored whole, without
+  // waiting for the mutex that a stopped client may hold.
+  if (state.isInternal()) {
+    readGpio(loadGpioWord(*block), gpio1, gpio2, gpio3);
+    return true;
+  }
   AutoMutex lock(state.mutex(Guard::CustomGpio), kRecordWait);
   if (!lock.acquired()) return false;
-  gpio1 = switchIsOn(block->customGpio[0]);
-  gpio2 = switchIsOn(block->customGpio[1]);
-  gpio3 = switchIsOn(block->customGpio[2]);
+  readGpio(loadGpioWord(*block), gpio1, gpio2, gpio3);
   return true;
 }
 

@@ -94,9 +94,9 @@ TEST_F(BlockOwnerTest, ABlockAnotherUserPutUnderThisUsersNameIsRefusedWithAMessa
       EXPECT_EQ(peer.call("GetToolbarOptions").substr(0, 1), "0");
       ASSERT_TRUE(peer.exit());
       const std::string said = readFile(errorFile());
-      EXPECT_NE(
-          said.find("SondrelAPI: The shared block is not used: " + path + " belongs to user 65534"),
-          std::string::npos)
+      EXPECT_NE(said.find("SondrelAPI: The shared block is not used: " + path +
+                          " is a file of user 65534"),
+                std::string::npos)
           << said;
     }
     struct stat info {};

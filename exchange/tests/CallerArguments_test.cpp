@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "OwnIpcPrefix.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -22,7 +24,8 @@ using namespace std::chrono_literals;
 class CallerArgumentsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::string prefix = "t" + std::to_string(getpid()) + "_callerargs_";
+    const std::string prefix =
+        platform::testing::runPrefixFollowedBy("t" + std::to_string(getpid()) + "_callerargs_");
     setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
     library_ = dlopen(SONDREL_API_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   }

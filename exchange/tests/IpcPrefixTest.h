@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "OwnIpcPrefix.h"
+
 class IpcPrefixTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    prefix_ = "t" + std::to_string(getpid()) + "_" + info->name() + "_";
+    prefix_ = platform::testing::runPrefixFollowedBy("t" + std::to_string(getpid()) + "_" +
+                                                     info->name() + "_");
     setenv("MORVANE_IPC_PREFIX", prefix_.c_str(), 1);
   }
 

@@ -168,6 +168,10 @@ class Sondrel2Thread : public QObject {
   // Fits the working calibration and, when the fit and the device's apply succeed, makes a copy
   // of it the applied calibration. False (nothing applied, the run cancelled) otherwise.
   bool finalizeCalibration();
+  // Makes `calibration` (an id appliedCalibrationId() gave while it was in force) the one the
+  // device maps gaze with again: how a calibration in force before a run comes back. False,
+  // with the calibration in force unchanged, when the device refuses it.
+  bool putCalibrationInForce(int calibration);
   void applyCalibration();
   void cancelCalibration();
   void addBias(double dx, double dy, bool leftEye);

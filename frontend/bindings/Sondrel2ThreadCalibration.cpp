@@ -166,11 +166,16 @@ bool Sondrel2Thread::finalizeCalibration() {
              api_.SondrelCalibration_Create(workingCalibration_, &applied)) != 0) {
     return false;
   }
+  return putCalibrationInForce(applied);
+}
+
+bool Sondrel2Thread::putCalibrationInForce(int calibration) {
+  if (!libraryLoaded_) return false;
   if (logged("SondrelDevice_ApplyCalibration",
-             api_.SondrelDevice_ApplyCalibration(device_, applied)) != 0) {
+             api_.SondrelDevice_ApplyCalibration(device_, calibration)) != 0) {
     return false;
   }
-  appliedCalibration_ = applied;
+  appliedCalibration_ = calibration;
   calibrated_ = true;
   return true;
 }

@@ -6,66 +6,29 @@
 //
 // It plays two calibrations in real time, so it needs the machine to itself (RUN_SERIAL), as the
 // journeys' calibration fixture does: about 90 s.
-#include <QFile>
-#include <QProcess>
 #include <chrono>
 #include <cstdint>
 
+#include "CalibrationSteps.h"
 #include "GazeJourney.h"
-#include "ScreenColours.h"
 
 namespace ravix::journeys {
 namespace {
 
 using namespace std::chrono_literals;
-using eyesim::journey::ColourKind;
 using eyesim::journey::ColourPatch;
 using eyesim::journey::largestPatch;
 using eyesim::journey::pollUntil;
 
-constexpr const char* kCalibrationFileName = "SondrelCalibration_Default_User.cal";
 // How far the person's look strays at the two targets.
 constexpr int kAwayPix = 300;
 // The calibration this journey ends with: within a degree between the targets, as the journeys'
 // own calibration is.
 constexpr double kMaxErrorDeg = 1.0;
-// The offer's buttons are yellow (255, 213, 74), a colour nothing else of the calibration screen
-// has; a patch of at least this many pixels is a button the person sees.
-constexpr int kButtonPixels = 10'000;
-const ColourKind kOfferYellow = eyesim::driver::colourBetween(0xf0c332, 0xffe664);
-
-QByteArray fileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TargetSpot centreOf(const PixelRect& r) {
   return {r.xPix + r.widthPix / 2.0, r.yPix + r.heightPix / 2.0};
 }
-
-// The calibration driver: the simulated person looking at each target Ravix shows, their look
-// straying at the targets `awayAt`; ended with the object.
-class CalibratingLooks {
- public:
-  CalibratingLooks(const QString& output, const QStringList& awayAt) {
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.setStandardOutputFile(output, QIODevice::Append);
-    QStringList arguments{QStringLiteral("--seconds"), QStringLiteral("300")};
-    for (const QString& point : awayAt) {
-      arguments << QStringLiteral("--look-away-at") << point;
-    }
-    arguments << QStringLiteral("--look-away-by") << QString::number(kAwayPix);
-    process_.start(binFolder() + QStringLiteral("/eyesim-calibration-driver"), arguments);
-  }
-  ~CalibratingLooks() {
-    process_.kill();
-    process_.waitForFinished(5000);
-  }
-  bool started() { return process_.waitForStarted(10'000); }
-
- private:
-  QProcess process_;
-};
 
 TEST_F(GazeJourney, APoorCalibrationIsToldAndRedoneByGazeWhileTheOldOneStaysInForce) {
   ASSERT_NO_FATAL_FAILURE(begin("calibration-redo", JourneySetup{}));
@@ -84,8 +47,10 @@ TEST_F(GazeJourney, APoorCalibrationIsToldAndRedoneByGazeWhileTheOldOneStaysInFo
   std::optional<ColourPatch> redo;
   std::optional<ColourPatch> keep;
   {
-    CalibratingLooks straying(looks, {QStringLiteral("%1,%2").arg(0.9 * width).arg(0.1 * height),
-                                      QStringLiteral("%1,%2").arg(0.1 * width).arg(0.9 * height)});
+    CalibratingLooks straying(looks,
+                              {QStringLiteral("%1,%2").arg(0.9 * width).arg(0.1 * height),
+                               QStringLiteral("%1,%2").arg(0.1 * width).arg(0.9 * height)},
+                              kAwayPix);
     ASSERT_TRUE(straying.started()) << "the calibration driver did not start";
     std::string whyNot;
     ASSERT_TRUE(ravix().openCalibrationScreenByHotKey(&whyNot)) << whyNot;
@@ -93,7 +58,8 @@ TEST_F(GazeJourney, APoorCalibrationIsToldAndRedoneByGazeWhileTheOldOneStaysInFo
         [&] {
           redo = largestPatch(person().display(), leftHalf, kOfferYellow);
           keep = largestPatch(person().display(), rightHalf, kOfferYellow);
-          return (redo && redo->pixels >= kButtonPixels && keep && keep->pixels >= kButtonPixels) ||
+          return (redo && redo->pixels >= kOfferButtonPixels && keep &&
+                  keep->pixels >= kOfferButtonPixels) ||
                  !ravix().coversTheScreen();
         },
         180s, 200ms);
@@ -111,21 +77,21 @@ TEST_F(GazeJourney, APoorCalibrationIsToldAndRedoneByGazeWhileTheOldOneStaysInFo
   // Calibrate again, by gaze; this time the person looks at every target. A busy machine may make
   // their looks come late, and Ravix then offers again: they calibrate again, up to three times.
   for (int run = 1;; ++run) {
-    CalibratingLooks looking(looks, {});
+    CalibratingLooks looking(looks);
     ASSERT_TRUE(looking.started()) << "the calibration driver did not start";
     ASSERT_STEP(person().lookUntil(centreOf(redo->box),
                                    {"the calibration to start again (the offer to go)",
                                     [&] {
                                       const auto yellow =
                                           largestPatch(person().display(), screen, kOfferYellow);
-                                      return !yellow || yellow->pixels < kButtonPixels;
+                                      return !yellow || yellow->pixels < kOfferButtonPixels;
                                     }},
                                    30s));
     bool offeredAgain = false;
     const bool ended = pollUntil(
         [&] {
           redo = largestPatch(person().display(), leftHalf, kOfferYellow);
-          offeredAgain = redo && redo->pixels >= kButtonPixels;
+          offeredAgain = redo && redo->pixels >= kOfferButtonPixels;
           return offeredAgain || (!ravix().coversTheScreen() && fileBytes(saved) != before);
         },
         180s, 200ms);

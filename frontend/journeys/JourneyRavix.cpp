@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "JourneyStep.h"
+#include "OwnIpcPrefix.h"
 
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xlib.h>
@@ -277,8 +278,9 @@ QString journeyCalibrationLog() {
 QString binFolder() { return QStringLiteral(BIN_DIR); }
 
 JourneyRavix::JourneyRavix(const std::string& name) {
-  const std::string prefix = "journey-" + name + "-" + std::to_string(getpid()) + "-" +
-                             std::to_string(++journeysInThisProcess);
+  const std::string prefix =
+      platform::testing::runPrefixFollowedBy("journey-" + name + "-" + std::to_string(getpid()) +
+                                             "-" + std::to_string(++journeysInThisProcess));
   setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
   setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
   setenv("EYESIM_SCENARIO", "still", 1);
@@ -289,7 +291,7 @@ JourneyRavix::~JourneyRavix() {
   if (!writtenLayout_.isEmpty()) QFile::remove(writtenLayout_);
   unsetenv("EYESIM_SCENARIO");
   unsetenv("MORVANE_DATA_DIR");
-  unsetenv("MORVANE_IPC_PREFIX");
+  platform::testing::restoreRunPrefix();
 }
 
 QString JourneyRavix::profileFolder() const {
@@ -455,6 +457,10 @@ std::optional<eyesim::driver::PixelRect> JourneyRavix::menuRect() const {
   return *std::max_element(found.begin(), found.end(), [](const auto& a, const auto& b) {
     return a.widthPix * a.heightPix < b.widthPix * b.heightPix;
   });
+}
+
+std::vector<eyesim::driver::PixelRect> JourneyRavix::menuRects() const {
+  return viewableWindows(isRavixPopUp);
 }
 
 std::optional<eyesim::driver::PixelRect> JourneyRavix::untitledBoxRect() const {

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ToolbarButtonFinder.h"
 
@@ -98,6 +99,8 @@ class JourneyRavix {
   std::optional<eyesim::driver::PixelRect> untitledBoxRect() const;
   // Where a menu of Ravix's is on the screen (the largest untitled pop-up of Ravix's), or nothing.
   std::optional<eyesim::driver::PixelRect> menuRect() const;
+  // Where every menu of Ravix's on the screen is (a menu and the menu of one of its entries).
+  std::vector<eyesim::driver::PixelRect> menuRects() const;
 
   // Presses the person's calibration hot key until Ravix's calibration screen covers the screen;
   // false, with `whyNot` said, when it never came (six presses, each waited for 10 s).

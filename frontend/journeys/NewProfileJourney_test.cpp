@@ -1,8 +1,10 @@
 // A person who clicks by dwell makes a new profile by gaze (the menu's Profiles entry, New
 // Profile, and OK in the dialog that names it) and goes on using Ravix with it: the new profile
-// starts with their click method, gaze filter and eye radii, so a toolbar button is selected and
-// its click lands in their program as before. Then they switch back to their own profile by gaze,
-// through the same menu (about 60 s).
+// starts with their click method, gaze filter, eye radii and toolbar layout (one of their own, not
+// the default one), so a toolbar button is selected where they know it and its click lands in
+// their program as before. Then they switch back to their own profile by gaze, through the same
+// menu (about 60 s). The Profiles menu stays where it came up while the dwell that opens it
+// completes.
 #include <QSettings>
 #include <chrono>
 #include <cstdint>
@@ -31,10 +33,37 @@ constexpr int kDialogButtonWidthPix = 90;
 constexpr int kDialogButtonHeightPix = 56;
 constexpr int kDialogMarginPix = 11;
 constexpr int kDialogButtonGapPix = 6;
-// Longer than Ravix takes to be sure the gaze has left an entry, less than a dwell (1.5 s).
+// Longer than Ravix takes to be sure the gaze has left an entry, less than a dwell.
 constexpr auto kGlance = 600ms;
+// The profile's dwell time (the default).
+constexpr auto kDwell = 1500ms;
 
 const ColourKind kDark = eyesim::driver::colourBetween(0x000000, 0x636363);
+
+// The person's own layout: the default left toolbar with Right Click second in its row, where the
+// default layout has Double Click. A profile that fell back to the default layout would give
+// them a double click where they chose a right click.
+constexpr char kOwnLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Toolbar>
+  <TAB><COLOR>blue</COLOR>
+    <HOTSPOT><COLOR>blue</COLOR><EDGE>LEFT</EDGE><POS_PERCENT>0.3</POS_PERCENT>
+      <EDGE_PERCENT>0.4</EDGE_PERCENT><ON_SCREEN_PERCENT>0.05</ON_SCREEN_PERCENT>
+      <OFF_SCREEN_PERCENT>0.10</OFF_SCREEN_PERCENT><OPACITY>0.7</OPACITY></HOTSPOT>
+    <ROW><ID>MOUSE</ID>
+      <BUTTON><ID>DOUBLE_LEFT_CLICK</ID></BUTTON><BUTTON><ID>RIGHT_CLICK</ID></BUTTON>
+      <BUTTON><ID>FREE_DRAG_CLICK</ID></BUTTON><BUTTON><ID>STRAIGHT_DRAG_CLICK</ID></BUTTON>
+      <BUTTON><ID>ZOOM_CLICK</ID></BUTTON></ROW>
+    <ROW><ID>EYE</ID>
+      <BUTTON><ID>DO_CALIBRATION</ID></BUTTON><BUTTON><ID>DO_CALIBRATION_UPDATE</ID></BUTTON>
+      <BUTTON><ID>SHOW_LIVE_VIEW</ID></BUTTON><BUTTON><ID>PAUSE_EYE_TRACKING</ID></BUTTON>
+      <BUTTON><ID>TOGGLE_SPACEBAR_CLICKING</ID></BUTTON></ROW>
+    <ROW><ID>SETTINGS</ID>
+      <BUTTON><ID>SHOW_SETTINGS</ID></BUTTON><BUTTON><ID>TOGGLE_SCROLLING</ID></BUTTON>
+      <BUTTON><ID>SWITCH_APPLICATION</ID></BUTTON><BUTTON><ID>SHOW_DESKTOP</ID></BUTTON>
+      <BUTTON><ID>TOGGLE_TOOLBAR_LOCK</ID></BUTTON></ROW>
+  </TAB>
+</Toolbar>
+)";
 
 TargetSpot entryOf(const PixelRect& menu, int index) {
   return {menu.xPix + menu.widthPix / 2.0,
@@ -43,15 +72,15 @@ TargetSpot entryOf(const PixelRect& menu, int index) {
 
 class NewProfileJourney : public GazeJourney {
  protected:
-  // Opens the menu by the settings window and then its Profiles menu, found by its arrow; the
-  // Profiles menu's place, or nothing with the test failed.
+  // Opens the menu by the settings window and then its Profiles menu by a dwell on its entry,
+  // found by its arrow; the Profiles menu's place, or nothing with the test failed.
   //
-  // The cursor resting on the Profiles entry may first open Qt's own submenu, on the menu's left
-  // (the menu stands at the screen's right edge). The dwell then closes the menu with that
-  // submenu and pops the Profiles menu up in its stead, beside the entry and kept on the screen:
-  // at the screen's right edge. Only a menu there is taken for it: on a busy machine the submenu
-  // may be seen alone for a moment between the two, and looks planned on its place land beside
-  // the Profiles menu.
+  // The cursor resting on the Profiles entry may open the Profiles menu itself, beside the menu (on
+  // its left, as the menu stands at the screen's right edge); otherwise the dwell pops it up
+  // beside the entry, kept on the screen (at its right edge, in the menu's stead). Either way it
+  // is the pop-up of Ravix's that is not the menu. The person keeps looking at the entry until
+  // the dwell is surely done: the Profiles menu must still stand where it came, or a gaze already
+  // on its way into it finds nothing there.
   std::optional<PixelRect> openProfilesMenu() {
     const std::optional<PixelRect> menu = openMenuBySettingsWindow();
     if (!menu) return std::nullopt;
@@ -73,22 +102,31 @@ class NewProfileJourney : public GazeJourney {
     }
     const TargetSpot profiles{menu->xPix + menu->widthPix / 2.0,
                               arrow->box.yPix + arrow->box.heightPix / 2.0};
+    const auto profilesMenu = [&]() -> std::optional<PixelRect> {
+      for (const PixelRect& shown : ravix().menuRects()) {
+        if (shown.xPix != menu->xPix || shown.yPix != menu->yPix ||
+            shown.heightPix != menu->heightPix) {
+          return shown;
+        }
+      }
+      return std::nullopt;
+    };
     std::optional<PixelRect> submenu;
     const Step opened = person().lookUntil(
         profiles,
-        {"the Profiles menu to pop up in the menu's stead, at the screen's right edge",
-         [&] {
-           submenu = ravix().menuRect();
-           return submenu &&
-                  (submenu->xPix != menu->xPix || submenu->yPix != menu->yPix ||
-                   submenu->heightPix != menu->heightPix) &&
-                  reachesScreenEdge(*submenu, false);
-         }},
+        {"the Profiles menu to come up", [&] { return (submenu = profilesMenu()).has_value(); }},
         20s);
-    EXPECT_TRUE(opened) << opened.report() << "; the last pop-up seen: "
-                        << (submenu ? rectText(*submenu) : std::string("none")) << journal();
+    EXPECT_TRUE(opened) << opened.report() << journal();
     if (!opened) return std::nullopt;
-    return submenu;
+    // The dwell on the entry completes meanwhile.
+    person().keepLooking(kDwell + kGlance);
+    const std::optional<PixelRect> stays = profilesMenu();
+    EXPECT_TRUE(stays && stays->xPix == submenu->xPix && stays->yPix == submenu->yPix)
+        << "the Profiles menu came up at " << rectText(*submenu) << "; as the dwell on its entry "
+        << "completed it went " << (stays ? "to " + rectText(*stays) : std::string("away"))
+        << ", and a gaze that had moved into it finds nothing there" << journal();
+    if (!stays) return std::nullopt;
+    return stays;
   }
 
   // The profile in use, as Ravix stored it.
@@ -113,7 +151,10 @@ class NewProfileJourney : public GazeJourney {
 };
 
 TEST_F(NewProfileJourney, ANewProfileMadeByGazeWorksForThePersonAndTheWayBackStaysOpen) {
-  ASSERT_NO_FATAL_FAILURE(begin("new-profile", JourneySetup{}));
+  JourneySetup setup;
+  setup.ravix.layoutName = QStringLiteral("JourneyOwnLayout.xml");
+  setup.ravix.layoutText = QByteArray(kOwnLayout);
+  ASSERT_NO_FATAL_FAILURE(begin("new-profile", setup));
   ASSERT_EQ(currentProfile(), "Journey");
 
   const std::optional<PixelRect> profiles = openProfilesMenu();

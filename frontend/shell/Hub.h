@@ -44,6 +44,7 @@
 #include "CSplashScreen.h"
 #include "CalibrationExtrasDialog.h"
 #include "DesktopGrab.h"
+#include "GestureOrigin.h"
 #include "HakmarThread.h"
 #include "HotKeyResolver.h"
 #include "HubNotices.h"
@@ -521,9 +522,10 @@ class Hub : public QMainWindow {
   void on_new_profile();
   // ---- Profiles (HubProfiles.cpp) ----
   // Switches to the profile `name` (switchTo), making it when it does not exist, or deletes it
-  // with its calibration. A new profile takes over the click method, the gaze filter and the eye
-  // radii of the profile in use (NewProfileSettings). The profile in use, and a name that is not
-  // one folder inside the profiles folder, change nothing (a refused name is told to the person).
+  // with its calibration. A new profile takes over the click method, the gaze filter, the eye
+  // radii and the layout file of the profile in use (NewProfileSettings). The profile in use, and
+  // a name that is not one folder inside the profiles folder, change nothing (a refused name is
+  // told to the person).
   void changeProfile(QString name, bool switchTo);
   // The create dialog accepted: its name, or the next free default name when it is empty.
   void create_profile();
@@ -977,6 +979,9 @@ class Hub : public QMainWindow {
   // first; the actions are children of the Hub.
   std::unique_ptr<QMenu> trayMenu_;
   MenuGazeHold menuClickHold_;
+  // Where the gaze's gesture under way began: a dwell or blink acts on the settings window only
+  // when it began on the window while it was shown (forwardHook).
+  GestureOrigin settingsWindowGesture_;
   std::unique_ptr<QSystemTrayIcon> trayIcon_;
   TrayActions trayActions_;
   // Single instance and relaunch: the local server (closed first when the Hub goes, which removes

@@ -188,11 +188,16 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
     emit passOnHookUnMapped(pos, progress, eventType, keyCode, action, source, flags);
   }
   // Inside the shown settings window: the tabs take the point on the screen (each maps it into
-  // its own coordinates for its editors), the caps take it in the window's coordinates.
-  if (settingsView_ && isVisible() && screenRectOf(*this).contains(pos) &&
-      testAttribute(Qt::WA_UnderMouse)) {
-    emit passOnHook(pos, progress, eventType, keyCode, action, source);
-    emit passOnHookFromHub(mapFromGlobal(pos), progress, eventType, keyCode, action, source);
+  // its own coordinates for its editors), the caps take it in the window's coordinates. A dwell
+  // or blink that began elsewhere (on the person's program, the window not yet shown) only looks.
+  const bool onSettingsWindow = settingsView_ && isVisible() && screenRectOf(*this).contains(pos);
+  const Hakmar_Action windowAction =
+      source == HAKMAR_SOURCE_EYE
+          ? settingsWindowGesture_.pass(progress, action, onSettingsWindow ? this : nullptr)
+          : action;
+  if (onSettingsWindow && testAttribute(Qt::WA_UnderMouse)) {
+    emit passOnHook(pos, progress, eventType, keyCode, windowAction, source);
+    emit passOnHookFromHub(mapFromGlobal(pos), progress, eventType, keyCode, windowAction, source);
   }
   forwardHookToAboutBox(pos, progress, eventType, keyCode, action, source);
   return true;

@@ -1,11 +1,13 @@
 // Tests of the Hub's hook-event dispatch over the simulated device and the real hook library
 // stand-in: events cross from the hook thread with every value, the action handling routes each
-// kind of event (zoom lock, drags on and off the front end's windows), and a drag whose end
-// arrives during a zoom runs once, with the real pointer, when the zoom closes.
+// kind of event (zoom lock, drags on and off the front end's windows), a dwell acts on the
+// settings window only when it began there, and a drag whose end arrives during a zoom runs once,
+// with the real pointer, when the zoom closes.
 #include <gtest/gtest.h>
 
 #include <QCursor>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
@@ -127,6 +129,40 @@ TEST_F(HubHookDispatchTest, EachKindOfEventIsRoutedAsItsActionAsks) {
     if (hub.isZoomActive()) hub.escapeZoomClick();
   }
   EXPECT_EQ(hub.dragStartPoint(), at) << "a drag started elsewhere starts at the event's point";
+}
+
+// The settings window shows over the person's program; a dwell they began on their program (a
+// toolbar sliding away over it, say) completes on the window: it only looks there. A dwell begun
+// on the window acts.
+TEST_F(HubHookDispatchTest, ADwellActsOnTheSettingsWindowOnlyWhenItBeganThere) {
+  HubForTesting hub;
+  ASSERT_TRUE(quieten(hub)) << "the hook thread never started its hooks";
+  hub.show();
+  ASSERT_TRUE(processEventsUntil([&] { return hub.isVisible(); }, 10'000))
+      << "the settings window did not show";
+  const QPoint onWindow = hub.geometry().center();
+  QCursor::setPos(onWindow);
+  ASSERT_TRUE(processEventsUntil([&] { return hub.testAttribute(Qt::WA_UnderMouse); }, 10'000))
+      << "the pointer did not reach the settings window";
+  const QPoint onProgram(hub.geometry().right() + 40, onWindow.y());
+  QSignalSpy passed(&hub, &Hub::passOnHook);
+  const struct {
+    const char* name;
+    QPoint begun;
+    Hakmar_Action acting;
+  } cases[] = {
+      {"begun on the person's program", onProgram, HAKMAR_NO_ACTION},
+      {"begun on the window", onWindow, DO_LEFT_CLICK},
+  };
+  for (const auto& c : cases) {
+    hub.handleHook(c.begun, kHakmarProgressNone, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
+                   HAKMAR_SOURCE_EYE, HAKMAR_FLAG_NONE);
+    passed.clear();
+    hub.handleHook(onWindow, 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK, HAKMAR_SOURCE_EYE,
+                   HAKMAR_FLAG_ON_THIS_PROCESS);
+    ASSERT_EQ(passed.count(), 1) << c.name << ": the completion did not reach the window";
+    EXPECT_EQ(passed.at(0).at(4).value<Hakmar_Action>(), c.acting) << c.name;
+  }
 }
 
 TEST_F(HubHookDispatchTest, AClosingHubNeitherActsOnNorForwardsEvents) {

@@ -19,6 +19,7 @@
 #include "HubGazeFeed.h"
 #include "HubTesting.h"
 #include "LogRecorder.h"
+#include "OwnIpcPrefix.h"
 #include "ProgramSettings.h"
 #include "RavixApplication.h"
 #include "RavixTriggerWidget.h"
@@ -37,7 +38,7 @@ class HubPauseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string prefix = "ravix-pause-" + std::to_string(getpid());
-    setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+    setenv("MORVANE_IPC_PREFIX", platform::testing::runPrefixFollowedBy(prefix).c_str(), 1);
     setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
     // The simulated person looks away: only the test's own gaze reaches the hot spots.
     setenv("EYESIM_SCENARIO", "away", 1);
@@ -55,7 +56,7 @@ class HubPauseTest : public ::testing::Test {
     application_.reset();
     resetToolbarPassState();
     unsetenv("EYESIM_SCENARIO");
-    unsetenv("MORVANE_IPC_PREFIX");
+    platform::testing::restoreRunPrefix();
     unsetenv("MORVANE_DATA_DIR");
   }
 

@@ -23,6 +23,7 @@
 #include "ApplicationLoop.h"
 #include "EventLoopWaits.h"
 #include "Hub.h"
+#include "OwnIpcPrefix.h"
 #include "ProgramSettings.h"
 #include "RavixWidget.h"
 #include "ShellGlobals.h"
@@ -99,7 +100,7 @@ class HubTestBase : public ::testing::Test {
     static int testsSoFar = 0;
     const std::string prefix =
         "ravix-hub-" + std::to_string(getpid()) + "-" + std::to_string(++testsSoFar) + "-";
-    setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+    setenv("MORVANE_IPC_PREFIX", platform::testing::runPrefixFollowedBy(prefix).c_str(), 1);
     setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
     // An earlier test's Hub has gone with its fixture: what its input left waiting goes too.
     dropReportsOfEarlierTests();
@@ -114,7 +115,7 @@ class HubTestBase : public ::testing::Test {
     finishPostedWork();
     resetHookLibraryForNextTest();
     application_.reset();
-    unsetenv("MORVANE_IPC_PREFIX");
+    platform::testing::restoreRunPrefix();
     unsetenv("MORVANE_DATA_DIR");
   }
 

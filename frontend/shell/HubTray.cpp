@@ -119,6 +119,11 @@ bool Hub::handleTrayMenuHook(QPoint pos, qreal progress, Hakmar_Action action) {
   if (!entry || entry->isSeparator()) return true;
   const QString name = trayEntryName(entry->objectName());
   qDebug() << "  tray menu entry chosen by gaze:" << entry->text();
+  if (name == QLatin1String("Profiles") && profilesMenu_ && profilesMenu_->isVisible()) {
+    // The pointer resting on the entry has already opened the Profiles menu beside it, and the
+    // gaze may be on its way there: it stays where it is, and so does the menu it belongs to.
+    return true;
+  }
   // Where the Profiles menu comes up: beside its entry, as the mouse would open it.
   const QPoint besideEntry = menu->mapToGlobal(menu->actionGeometry(entry).topRight());
   menu->hide();

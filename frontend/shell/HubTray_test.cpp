@@ -313,6 +313,28 @@ TEST_F(HubTrayByHookEventsTest, TheProfilesEntryOpensTheProfilesMenuBesideIt) {
       << "the Profiles menu did not come up beside its entry";
 }
 
+// The pointer, resting on the Profiles entry as the gaze does, opens the Profiles menu beside
+// the menu before the dwell there completes, and the person's gaze may already be on its way into
+// it. The completed dwell leaves it, and the menu it belongs to, where they are.
+TEST_F(HubTrayByHookEventsTest, AProfilesMenuThePointerOpenedStaysWhereItIsAsTheDwellCompletes) {
+  ASSERT_TRUE(popUpTrayMenu());
+  QMenu& menu = *hub_->trayMenu();
+  QAction* profiles = entryNamed(menu, "Profiles");
+  ASSERT_NE(profiles, nullptr);
+  menu.setActiveAction(profiles);  // as the pointer resting on the entry opens it
+  QMenu& submenu = *hub_->profilesMenu();
+  ASSERT_TRUE(processEventsUntil([&] { return isExposed(submenu); }, kWaitMs))
+      << "waited 10 s for the pointer to open the Profiles menu";
+  const QRect opened = submenu.geometry();
+  hub_->handleHook(entryCentre(menu, profiles), 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
+                   HAKMAR_SOURCE_EYE, HAKMAR_FLAG_ON_THIS_PROCESS);
+  processEventsFor(300);
+  EXPECT_TRUE(menu.isVisible()) << "the dwell on the Profiles entry closed the menu";
+  EXPECT_TRUE(submenu.isVisible()) << "the Profiles menu went as the dwell completed";
+  EXPECT_EQ(submenu.geometry(), opened)
+      << "the Profiles menu moved as the dwell completed: a gaze already in it finds nothing";
+}
+
 TEST_F(HubTrayByHookEventsTest, ExitByGazeEndsAnOpenZoomAndThenCloses) {
   ASSERT_TRUE(popUpTrayMenu());
   QMenu& menu = *hub_->trayMenu();

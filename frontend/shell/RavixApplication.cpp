@@ -49,7 +49,7 @@ RavixApplication::RavixApplication(int& argc, char** argv, std::unique_ptr<Power
 RavixApplication::~RavixApplication() { powerEvents_->disconnect(this); }
 
 bool RavixApplication::notify(QObject* receiver, QEvent* event) {
-  if (event && mayUseSettings(event->type())) clearSettingsFilesInUse();
+  if (event && mayUseSettings(event->type())) clearSettingsFilesInUseUnlessWatched();
   return QApplication::notify(receiver, event);
 }
 

@@ -1,9 +1,11 @@
 // The front end's application object: a QApplication that knows the one Hub of its pass and
 // hands it the computer's sleeps and wake-ups, as they come from its power-event source. It does
 // not quit when its last window closes: only the Hub's close ends the event loop, with its code.
-// Before each event that may read or write settings, on any thread, and between events every
-// SettingsFilesWatch::kPeriod, it makes the settings files safe to open (clearSettingsFilesInUse):
-// another program may put a FIFO or a link there at any time.
+// Its SettingsFilesWatch makes the settings files safe to open (clearSettingsFilesInUse) whenever
+// something changes at their names and every SettingsFilesWatch::kPeriod: another program may put
+// a FIFO or a link there at any time. While the watch does not cover the names in use (before it
+// starts, after a change of profile, where the system refuses the watch), the check is made
+// before each event that may read or write settings, on any thread.
 #pragma once
 
 #include <QApplication>

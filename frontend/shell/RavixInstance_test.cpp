@@ -2,30 +2,36 @@
 // with 0 at once and the running copy brings out its toolbar; a copy killed with SIGKILL leaves
 // neither its lock nor its server's socket in the way of the next start, which then hears later
 // starts itself; a start that finds the lock held but no server ends at once all the same, while
-// one whose lock cannot be made at all says so rather than ending without a word. Another
-// user's objects put first under the start's names stop nothing: they are out of the way in a
-// run-time folder of the user's own and told where the names fall back to /dev/shm; a prefix too
-// long for the names is told too. Each test has its own data folder (whose "run" folder is the
-// lock's and the server's run-time folder) and prefix.
+// one whose lock cannot be made at all says so rather than ending without a word. What another
+// user or program puts first under the start's names stops nothing: it is out of the way in a
+// run-time folder of the user's own and told where the names fall back to /dev/shm; a run-time
+// folder that is not the user's alone is not used; a prefix too long for the names is told too.
+// Each test has its own data folder (whose "run" folder is the lock's and the server's run-time
+// folder) and prefix.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "IpcLeftovers.h"
 #include "OtherUserProcess.h"
+#include "OwnIpcPrefix.h"
 #include "RavixProcessTesting.h"
 #include "ScopedEnvironment.h"
 #include "SharedMemoryFallback.h"
+#include "platform/DataFolders.h"
 #include "platform/InstanceLock.h"
 #include "platform/IpcName.h"
 #include "platform/x11/ActiveWindow.h"
@@ -45,7 +51,8 @@ const QString kHubShown = QStringLiteral("bool __thiscall Hub::showToolbar(void)
 class InstanceWorld {
  public:
   InstanceWorld() {
-    prefix_ = "ravix-instance-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
+    prefix_ = platform::testing::runPrefixFollowedBy("ravix-instance-" + std::to_string(getpid()) +
+                                                     "-" + std::to_string(++count_));
     setenv("MORVANE_IPC_PREFIX", prefix_.c_str(), 1);
     setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
     QDir().mkpath(data_.filePath(QStringLiteral("Morvane/Ravix/Profile/Morvane")));
@@ -55,19 +62,26 @@ class InstanceWorld {
     }
   }
   ~InstanceWorld() {
-    unsetenv("MORVANE_IPC_PREFIX");
+    platform::testing::restoreRunPrefix();
     unsetenv("MORVANE_DATA_DIR");
     platform::testing::removeIpcLeftovers(prefix_);
   }
+  // The log in the run-time folder: "run" in the data folder, or the suite's own fallback
+  // folder once the test made "run" unusable (useFallbackFolder).
   QString logText() const {
-    QFile log(data_.filePath(QStringLiteral("run/Ravix_log.txt")));
+    QFile log(data_.filePath(runFolder_ + QStringLiteral("/Ravix_log.txt")));
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
   }
   int logCount(const QString& line) const { return static_cast<int>(logText().count(line)); }
-  // Puts a file where the run-time folder belongs, so the lock file cannot be made there.
-  bool blockRunFolder() const {
-    QFile blocker(data_.filePath(QStringLiteral("run")));
-    return blocker.open(QIODevice::WriteOnly) && blocker.write("not a folder") > 0;
+  void useFallbackFolder() {
+    runFolder_ = QString::fromLatin1(platform::kRuntimeFallbackSubfolder);
+  }
+  // A path in the data folder.
+  QString filePath(const QString& relative) const { return data_.filePath(relative); }
+  // Puts a folder where the lock file belongs, so the lock file cannot be made.
+  bool blockLockFile() const {
+    return QDir().mkpath(data_.filePath(QStringLiteral("run/") + QString::fromStdString(prefix_) +
+                                        QStringLiteral("~Ravix.exe.lock")));
   }
   QString serverSocket() const {
     return data_.filePath(QStringLiteral("run/") + QString::fromStdString(prefix_) +
@@ -78,6 +92,7 @@ class InstanceWorld {
   static inline int count_ = 0;
   QTemporaryDir data_;
   std::string prefix_;
+  QString runFolder_ = QStringLiteral("run");
 };
 
 // True when the window lies against an edge of the screen, as a toolbar does.
@@ -202,7 +217,7 @@ TEST(RavixInstanceTest, AStartThatFindsTheLockHeldAndNoServerEndsAtOnce) {
 
 TEST(RavixInstanceTest, AStartWhoseLockCannotBeMadeTellsThePersonAndEndsWithStartFailed) {
   InstanceWorld world;
-  ASSERT_TRUE(world.blockRunFolder());
+  ASSERT_TRUE(world.blockLockFile());
   // No copy runs to take the launch: the person is told, and the program waits for them.
   expectAMessageThenAnEndWithStartFailed(world);
 }
@@ -211,13 +226,22 @@ TEST(RavixInstanceTest, AStartWhoseLockCannotBeMadeTellsThePersonAndEndsWithStar
 const char* const kStartMarkNames[] = {"Global\\{5D3A8C21-7F4E-4B19-A6D2-93E0C47B1F58}",
                                        "{Sondrel}-{Morvane}"};
 
-// Puts, as another user of the computer, a private object under this user's names of the start's
-// two marks in /dev/shm; their paths, removed again when this object goes.
-class MarksOfAnotherUser {
+// What a test puts at this user's names of the start's two marks in /dev/shm, removed again when
+// this object goes: another user's private objects, or folders of the user's own.
+enum class AtTheMarks { ObjectsOfAnotherUser, Folders };
+
+class ThingsAtTheMarks {
  public:
-  MarksOfAnotherUser() {
+  explicit ThingsAtTheMarks(AtTheMarks what) : what_(what) {
     for (const char* name : kStartMarkNames) {
       paths_.push_back("/dev/shm" + platform::ipcName(platform::IpcKind::Mutex, name).value());
+    }
+    if (what_ == AtTheMarks::Folders) {
+      answer_ = "ok";
+      for (const std::string& path : paths_) {
+        if (mkdir(path.c_str(), 0755) != 0) answer_ = "not made: " + path;
+      }
+      return;
     }
     platform::testing::OtherUserProcess planter([&] {
       for (const std::string& path : paths_) {
@@ -229,13 +253,26 @@ class MarksOfAnotherUser {
     });
     answer_ = planter.answer();
   }
-  ~MarksOfAnotherUser() {
-    for (const std::string& path : paths_) unlink(path.c_str());
+  ~ThingsAtTheMarks() {
+    for (const std::string& path : paths_) {
+      if (what_ == AtTheMarks::Folders) {
+        rmdir(path.c_str());
+      } else {
+        unlink(path.c_str());
+      }
+    }
   }
   const std::string& answer() const { return answer_; }
   const std::vector<std::string>& paths() const { return paths_; }
+  // How the start tells what stands at a mark's name, and whose it is.
+  QString told() const {
+    return what_ == AtTheMarks::Folders
+               ? QStringLiteral(" is a folder of user %1 (mode 0755)").arg(geteuid())
+               : QStringLiteral(" is a file of user 65534 (mode 0600)");
+  }
 
  private:
+  AtTheMarks what_;
   std::vector<std::string> paths_;
   std::string answer_;
 };
@@ -252,57 +289,115 @@ TEST(RavixInstanceTest, MarksAnotherUserPutInSharedMemoryDoNotStopTheStart) {
                                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   platform::testing::ScopedEnvironment environment;
   environment.set("XDG_RUNTIME_DIR", qPrintable(runtime.path()));
-  const MarksOfAnotherUser marks;
+  const ThingsAtTheMarks marks(AtTheMarks::ObjectsOfAnotherUser);
   ASSERT_EQ(marks.answer(), "ok");
   ProgramProcess ravix;
   startUntilHubShown(ravix, world);
   if (HasFatalFailure()) return;
   EXPECT_FALSE(world.logText().contains(QStringLiteral("Already running!")));
-  EXPECT_FALSE(world.logText().contains(QStringLiteral("another user's object")));
+  EXPECT_FALSE(world.logText().contains(QStringLiteral("is not Ravix's own")));
   EXPECT_TRUE(ravix.isRunning());
 }
 
-// Where the objects fall back to /dev/shm, the marks another user put there first are told, in
-// the log and on the banner, with whose they are, and the front end runs on: its own instance
-// lock still keeps it single.
-TEST(RavixInstanceTest, MarksOfAnotherUserInSharedMemoryAreToldAndTheStartRunsOn) {
-  if (!platform::testing::OtherUserProcess::canSwitchUser()) {
-    GTEST_SKIP() << "needs root to act as another user";
+// Where the objects fall back to /dev/shm, whatever stands first at the marks' names and is not
+// the user's own (another user's objects, folders) is told, in the log and on the banner, with
+// what it is and whose, and the front end runs on: its own instance lock still keeps it single.
+TEST(RavixInstanceTest, ThingsAtTheMarksInSharedMemoryAreToldAndTheStartRunsOn) {
+  for (const AtTheMarks what : {AtTheMarks::Folders, AtTheMarks::ObjectsOfAnotherUser}) {
+    SCOPED_TRACE(what == AtTheMarks::Folders ? "folders" : "another user's objects");
+    if (what == AtTheMarks::ObjectsOfAnotherUser &&
+        !platform::testing::OtherUserProcess::canSwitchUser()) {
+      std::cout << "another user's objects: skipped, needs root to act as another user\n";
+      continue;
+    }
+    InstanceWorld world;
+    const platform::testing::SharedMemoryFallback fallback;
+    if (!fallback.inEffect()) GTEST_SKIP() << "this user's objects live in /run/user";
+    const ThingsAtTheMarks marks(what);
+    ASSERT_EQ(marks.answer(), "ok");
+    ProgramProcess ravix;
+    startUntilHubShown(ravix, world);
+    if (HasFatalFailure()) return;
+    // The banner's message, as the verbose log shows it, comes once the Hub is shown.
+    const QString bannerLine =
+        QStringLiteral("void __thiscall Hub::handleDisplayMessage(class QString)");
+    EXPECT_TRUE(testing::pollUntil([&] { return world.logText().contains(bannerLine); }, 30s))
+        << "waited 30 s for a message on the banner";
+    const QString log = world.logText();
+    const QString instanceLine = QStringLiteral("The instance mark is not Ravix's own: ") +
+                                 QString::fromStdString(marks.paths()[0]) + marks.told();
+    const QString trackerLine = QStringLiteral("The tracker mark is not Ravix's own: ") +
+                                QString::fromStdString(marks.paths()[1]) + marks.told();
+    EXPECT_TRUE(log.contains(instanceLine)) << log.toStdString();
+    EXPECT_TRUE(log.contains(trackerLine)) << log.toStdString();
+    const qsizetype shown = log.indexOf(bannerLine);
+    ASSERT_GE(shown, 0) << "no message was shown\n" << log.toStdString();
+    EXPECT_GT(log.indexOf(instanceLine, shown), shown) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Already running!")));
+    expectRelaunchBringsOutToolbar(ravix, world);
   }
-  InstanceWorld world;
-  const platform::testing::SharedMemoryFallback fallback;
-  if (!fallback.inEffect()) GTEST_SKIP() << "this user's objects live in /run/user";
-  const MarksOfAnotherUser marks;
-  ASSERT_EQ(marks.answer(), "ok");
-  ProgramProcess ravix;
-  startUntilHubShown(ravix, world);
-  if (HasFatalFailure()) return;
-  // The banner's message, as the verbose log shows it, comes once the Hub is shown.
-  const QString bannerLine =
-      QStringLiteral("void __thiscall Hub::handleDisplayMessage(class QString)");
-  EXPECT_TRUE(testing::pollUntil([&] { return world.logText().contains(bannerLine); }, 30s))
-      << "waited 30 s for a message on the banner";
-  const QString log = world.logText();
-  const QString instanceLine = QStringLiteral("The instance mark is another user's object: ") +
-                               QString::fromStdString(marks.paths()[0]) +
-                               QStringLiteral(" belongs to user 65534 (mode 0600)");
-  const QString trackerLine = QStringLiteral("The tracker mark is another user's object: ") +
-                              QString::fromStdString(marks.paths()[1]) +
-                              QStringLiteral(" belongs to user 65534 (mode 0600)");
-  EXPECT_TRUE(log.contains(instanceLine)) << log.toStdString();
-  EXPECT_TRUE(log.contains(trackerLine)) << log.toStdString();
-  const qsizetype shown = log.indexOf(bannerLine);
-  ASSERT_GE(shown, 0) << "no message was shown\n" << log.toStdString();
-  EXPECT_GT(log.indexOf(instanceLine, shown), shown) << log.toStdString();
-  EXPECT_FALSE(log.contains(QStringLiteral("Already running!")));
-  expectRelaunchBringsOutToolbar(ravix, world);
+}
+
+// A run-time folder that is not the user's alone is not used: neither one of another user's,
+// open to all, in which that user made the lock file (held) and the log first, nor a file in the
+// folder's place. The front end starts from the suite's own fallback folder, and its log there
+// says why; nothing of it goes to the other user's files.
+TEST(RavixInstanceTest, ARunTimeFolderThatIsNotTheUsersAloneIsNotUsed) {
+  for (const bool ofAnotherUser : {false, true}) {
+    SCOPED_TRACE(ofAnotherUser ? "another user's folder" : "a file in the folder's place");
+    if (ofAnotherUser && geteuid() != 0) {
+      std::cout << "another user's folder: skipped, needs root to give files away\n";
+      continue;
+    }
+    InstanceWorld world;
+    const QString run = world.filePath(QStringLiteral("run"));
+    const QString lockFile =
+        run + QStringLiteral("/") +
+        QString::fromStdString(platform::prefixedFileName("Ravix.exe.lock").value());
+    const QString othersLog = run + QStringLiteral("/Ravix_log.txt");
+    int heldLock = -1;
+    if (ofAnotherUser) {
+      // Made here and given away, as the data folder is closed to the other user.
+      ASSERT_TRUE(QDir().mkpath(run));
+      for (const QString& file : {lockFile, othersLog}) {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        ASSERT_EQ(chmod(qPrintable(file), 0666), 0);
+        ASSERT_EQ(chown(qPrintable(file), 65534, 65534), 0);
+      }
+      ASSERT_EQ(chmod(qPrintable(run), 0777), 0);
+      ASSERT_EQ(chown(qPrintable(run), 65534, 65534), 0);
+      heldLock = open(qPrintable(lockFile), O_RDWR | O_CLOEXEC);
+      ASSERT_GE(heldLock, 0);
+      ASSERT_EQ(flock(heldLock, LOCK_EX | LOCK_NB), 0);
+    } else {
+      QFile blocker(run);
+      ASSERT_TRUE(blocker.open(QIODevice::WriteOnly) && blocker.write("not a folder") > 0);
+    }
+    world.useFallbackFolder();
+    ProgramProcess ravix;
+    startUntilHubShown(ravix, world);
+    if (heldLock >= 0) close(heldLock);
+    if (HasFatalFailure()) return;
+    const QString log = world.logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("The run-time folder ") + run)) << log.toStdString();
+    EXPECT_TRUE(
+        log.contains(world.filePath(QString::fromLatin1(platform::kRuntimeFallbackSubfolder)) +
+                     QStringLiteral(" serves instead")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Already running!")));
+    if (ofAnotherUser) {
+      EXPECT_EQ(QFileInfo(othersLog).size(), 0) << "the log went to the other user's file";
+    }
+  }
 }
 
 // A prefix too long for the names: no copy could be told from another, so the person is told
 // why nothing starts, and the program ends with StartFailed.
 TEST(RavixInstanceTest, APrefixTooLongForTheNamesIsToldAndTheStartEndsWithStartFailed) {
   InstanceWorld world;
-  setenv("MORVANE_IPC_PREFIX", std::string(300, 'p').c_str(), 1);
+  setenv("MORVANE_IPC_PREFIX",
+         platform::testing::runPrefixFollowedBy(std::string(300, 'p')).c_str(), 1);
   expectAMessageThenAnEndWithStartFailed(
       world, QStringLiteral("Ravix cannot start: the run's prefix MORVANE_IPC_PREFIX is too long"));
 }

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <system_error>
 
 #include "LogFlush.h"
 #include "PathInTheWay.h"
@@ -44,14 +43,15 @@ void writeHeaderLocked(LogState& state) {
 }
 
 // Opens the log at `path` for appending: without following a link and without waiting on a FIFO,
-// and only when a regular file is there or none is. -1 otherwise.
+// and only when a regular file of the user's is there or none is. -1 otherwise.
 int openRegularLog(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(),
                         O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
     ::close(fd);
+    errno = EPERM;
     return -1;
   }
   const int flags = ::fcntl(fd, F_GETFL);
@@ -59,11 +59,24 @@ int openRegularLog(const QString& path) {
   return fd;
 }
 
+// "a file of user 1001" when a regular file of another user stands at `path` (which nobody but
+// the user can put in the user's own run-time folder, short of the administrator); empty
+// otherwise. Another user's file never receives the log.
+QString anotherUsersFileText(const QString& path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_uid == ::geteuid()) {
+    return {};
+  }
+  return QStringLiteral("a file of user %1").arg(info.st_uid);
+}
+
 // The log's descriptor: a thing that is not a regular file at the log's name (a link, a FIFO, a
 // folder, a device) is moved aside first, and `movedAside` says what and where it went. An
 // emptied log when it held kLogSizeLimitBytes or more. -1 when no regular file can be opened.
 int openLogDescriptor(const QString& path, QString& movedAside) {
-  const QString what = notARegularFileText(path);
+  QString what = notARegularFileText(path);
+  if (what.isEmpty()) what = anotherUsersFileText(path);
   if (!what.isEmpty()) {
     const MovedAside moved = movePathAside(path);
     movedAside = moved.movedTo.isEmpty()
@@ -99,9 +112,7 @@ void writeLine(const QString& message, bool abortAfter) {
 
 QString defaultLogPath() {
   const std::filesystem::path folder = platform::runtimeRoot();
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (!std::filesystem::is_directory(folder, error)) return {};
+  if (folder.empty()) return {};
   return QString::fromStdString((folder / "Ravix_log.txt").generic_string());
 }
 

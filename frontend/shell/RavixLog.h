@@ -3,9 +3,10 @@
 // each message to the file as one whole line. The log lives in a per-user folder, it is emptied
 // at the next opening once it has reached kLogSizeLimitBytes, and it is opened again by every
 // pass of the restart loop after the previous pass closed it. The log is only ever a regular file
-// of its own: a link, a FIFO, a folder or a device at its name is never written through or waited
-// on; it is moved aside whole ("Ravix_log.txt.in-the-way-" and the date and time), the log begins
-// anew there, and its first line after the date says what was moved where.
+// of the user's own: a link, a FIFO, a folder, a device or another user's file at its name is
+// never written through or waited on; it is moved aside whole ("Ravix_log.txt.in-the-way-" and
+// the date and time), the log begins anew there, and its first line after the date says what was
+// moved where.
 //
 // Threads: the handlers and flushRavixLog run on any thread (the GUI, hook and device threads
 // all log); each line is written under one lock, so lines of different threads never tear.
@@ -20,8 +21,8 @@ namespace ravix {
 // A log file of this size or more is emptied when it is opened; a smaller one is appended to.
 inline constexpr qint64 kLogSizeLimitBytes = 20'971'520;
 
-// The log's path: "Ravix_log.txt" in the user's run-time folder (platform::runtimeRoot()),
-// whose folder is created when missing. Empty when the folder cannot be made.
+// The log's path: "Ravix_log.txt" in the user's run-time folder (platform::runtimeRoot(), a
+// folder of the user's alone, made when missing). Empty when there is no such folder.
 QString defaultLogPath();
 
 // Prints "Writing log to: <path>" and "Log File Size: <bytes>" to standard output, opens the

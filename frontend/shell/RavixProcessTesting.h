@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "Hub.h"
+#include "OwnIpcPrefix.h"
 #include "PollUntil.h"
 #include "RavixProgram.h"
 #include "platform/FileContents.h"
@@ -44,13 +45,15 @@ namespace ravix::testing {
 class OwnWorld {
  public:
   OwnWorld() {
-    prefix_ = "ravix-program-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
+    prefix_ = platform::testing::runPrefixFollowedBy("ravix-program-" + std::to_string(getpid()) +
+                                                     "-" + std::to_string(++count_));
     setenv("MORVANE_IPC_PREFIX", prefix_.c_str(), 1);
     setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
   }
   ~OwnWorld() {
-    unsetenv("MORVANE_IPC_PREFIX");
+    platform::testing::restoreRunPrefix();
     unsetenv("MORVANE_DATA_DIR");
+    platform::testing::removeIpcLeftovers(prefix_);
   }
   OwnWorld(const OwnWorld&) = delete;
   OwnWorld& operator=(const OwnWorld&) = delete;

@@ -72,6 +72,11 @@ void openLog(const StartOptions& options) {
   } else {
     qInstallMessageHandler(logMessageHandler);
   }
+  // A run-time folder that others may enter or that is not the user's is not used; the log,
+  // which then lies in the fallback folder, says why.
+  if (const platform::RuntimeFolder folder = platform::runtimeFolder(); !folder.refused.empty()) {
+    qCritical().noquote() << QString::fromStdString(folder.refused);
+  }
 }
 
 void waitForDelay(int delaySeconds) {
@@ -102,18 +107,19 @@ void showWarning(const QString& text) {
   box.exec();
 }
 
-// What the person is told of the start's named objects that another user's objects stand in
-// place of (where the objects lie in /dev/shm, which anyone may write): one line an object,
-// naming it and whose object is there instead. Each is logged at once; Ravix runs on without
-// them (the user's own instance lock still keeps it single), as nobody else may stop it.
-QStringList namesOfOtherUsers(const platform::NamedMutex& instanceMutex,
-                              const platform::NamedMutex& trackerMutex) {
+// What the person is told of the start's named objects in whose place something else stands
+// (where the objects lie in /dev/shm, which anyone may write): another user's object, a folder,
+// a link, a FIFO. One line an object, naming what stands there and whose it is. Each is logged
+// at once; Ravix runs on without them (the user's own instance lock still keeps it single), as
+// nobody else may stop it.
+QStringList namesTakenByOthers(const platform::NamedMutex& instanceMutex,
+                               const platform::NamedMutex& trackerMutex) {
   QStringList lines;
   const std::pair<const platform::NamedMutex*, const char*> marks[] = {
       {&instanceMutex, "The instance mark"}, {&trackerMutex, "The tracker mark"}};
   for (const auto& [mark, what] : marks) {
-    if (mark->status() != platform::OpenStatus::ForeignOwner) continue;
-    lines << QString::fromLatin1(what) + QStringLiteral(" is another user's object: ") +
+    if (mark->status() != platform::OpenStatus::ForeignObject) continue;
+    lines << QString::fromLatin1(what) + QStringLiteral(" is not Ravix's own: ") +
                  QString::fromStdString(mark->refusal());
     qCritical().noquote() << lines.back();
   }
@@ -122,12 +128,9 @@ QStringList namesOfOtherUsers(const platform::NamedMutex& instanceMutex,
 
 // True when the run's prefix (MORVANE_IPC_PREFIX) leaves no room for the names of the start's
 // objects, its lock file or its server: nothing could tell one copy from another then.
-bool namesTooLong(const platform::NamedMutex& instanceMutex,
-                  const platform::NamedMutex& trackerMutex) {
-  return instanceMutex.status() == platform::OpenStatus::InvalidName ||
-         trackerMutex.status() == platform::OpenStatus::InvalidName ||
-         !platform::prefixedFileName(kInstanceLockFileName) ||
-         !platform::prefixedFileName(kLaunchServerName);
+bool namesTooLong() {
+  return !platform::ipcPrefixLeavesRoomFor(
+      {kInstanceMutexName, kTrackerMutexName, kInstanceLockFileName, kLaunchServerName});
 }
 
 QString namesTooLongText() {
@@ -234,8 +237,8 @@ int runHub(RavixApplication& application, const RavixProgramSetup& setup,
     if (!namesOfOthers.isEmpty()) {
       hub->handleDisplayMessage(
           QCoreApplication::translate("Ravix",
-                                      "Another user's objects stand where Ravix's "
-                                      "should:") +
+                                      "Something that is not Ravix's own stands "
+                                      "where its objects should:") +
           QLatin1Char('\n') + namesOfOthers.join(QLatin1Char('\n')));
     }
   } catch (const std::exception& error) {
@@ -277,13 +280,16 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
         restartedByLoop || hasArgument(arguments, {QStringLiteral("/r"), QStringLiteral("-r")});
     if (wasRestarted) qCritical() << "Ravix was successfully restarted!";
 
-    const QStringList namesOfOthers = namesOfOtherUsers(instanceMutex, trackerMutex);
-    // The instance mark shows no other copy: this start made it, or another user's object
-    // stands in its place and the user's own instance lock alone decides.
-    const bool noCopyMarked = instanceMutex.status() == platform::OpenStatus::Created ||
-                              instanceMutex.status() == platform::OpenStatus::ForeignOwner;
+    const QStringList namesOfOthers = namesTakenByOthers(instanceMutex, trackerMutex);
+    // Only an instance mark that another copy holds shows another copy: when this start made
+    // it, when something else stands in its place or when it cannot be made, the user's own
+    // instance lock alone decides.
+    const bool noCopyMarked = instanceMutex.status() != platform::OpenStatus::OpenedExisting;
+    if (instanceMutex.status() == platform::OpenStatus::Failed) {
+      qCritical() << "The instance mark cannot be made; the instance lock alone decides";
+    }
     instanceLock = acquireInstanceLock();
-    if (namesTooLong(instanceMutex, trackerMutex)) {
+    if (namesTooLong()) {
       qCritical().noquote() << "Ravix cannot start: the run's prefix"
                             << platform::kIpcPrefixVariable << "is too long for its names";
       showWarning(namesTooLongText());

@@ -24,6 +24,7 @@ platform::InstanceLock acquireInstanceLock() {
       break;
     case platform::InstanceLockStatus::OpenFailed:
       qCritical() << "Error reading" << kInstanceLockFileName << "-" << lock.error();
+      if (!lock.refusal().empty()) qCritical().noquote() << QString::fromStdString(lock.refusal());
       break;
     case platform::InstanceLockStatus::LockFailed:
       qCritical() << "Unable to obtain file lock -" << lock.error();
@@ -39,7 +40,12 @@ bool instanceLockUnusable(const platform::InstanceLock& lock) {
 
 QString instanceLockUnusableText(const platform::InstanceLock& lock) {
   const QString file = QString::fromStdString(lock.path().string()).toHtmlEscaped();
-  const QString reason = QString::fromLocal8Bit(std::strerror(lock.error())).toHtmlEscaped();
+  // A lock file that is not the user's own says whose it is; other failures give the system's
+  // reason.
+  const QString reason =
+      (lock.refusal().empty() ? QString::fromLocal8Bit(std::strerror(lock.error()))
+                              : QString::fromStdString(lock.refusal()))
+          .toHtmlEscaped();
   return QCoreApplication::translate(
              "Ravix",
              "Ravix cannot start: it cannot use its lock file<br>%1<br>(%2)."

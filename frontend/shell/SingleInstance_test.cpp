@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "EventLoopWaits.h"
+#include "OwnIpcPrefix.h"
 
 namespace ravix {
 namespace {
@@ -24,12 +25,15 @@ namespace {
 class SingleInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("MORVANE_IPC_PREFIX", ("single-instance-" + std::to_string(getpid())).c_str(), 1);
+    setenv("MORVANE_IPC_PREFIX",
+           platform::testing::runPrefixFollowedBy("single-instance-" + std::to_string(getpid()))
+               .c_str(),
+           1);
     setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
     QDir().mkpath(data_.filePath(QStringLiteral("run")));
   }
   void TearDown() override {
-    unsetenv("MORVANE_IPC_PREFIX");
+    platform::testing::restoreRunPrefix();
     unsetenv("MORVANE_DATA_DIR");
   }
 

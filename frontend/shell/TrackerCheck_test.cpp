@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "OwnIpcPrefix.h"
 #include "RavixProcessTesting.h"
 #include "platform/NamedMutex.h"
 #include "platform/ProcessHandle.h"
@@ -38,7 +39,8 @@ class TrackerCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(display_.isOpen()) << "needs $DISPLAY";
-    prefix_ = "ravix-tracker-check-" + std::to_string(getpid());
+    prefix_ =
+        platform::testing::runPrefixFollowedBy("ravix-tracker-check-" + std::to_string(getpid()));
     setenv("MORVANE_IPC_PREFIX", prefix_.c_str(), 1);
     setenv("MORVANE_DATA_DIR", qPrintable(data_.path()), 1);
     // The tracker runs its own image processing on the simulated camera; Ravix gets the
@@ -59,7 +61,7 @@ class TrackerCheckTest : public ::testing::Test {
         << "waited 60 s for Vistrel's main window";
   }
   void TearDown() override {
-    unsetenv("MORVANE_IPC_PREFIX");
+    platform::testing::restoreRunPrefix();
     unsetenv("MORVANE_DATA_DIR");
   }
   QString ravixLog() const {
@@ -127,7 +129,8 @@ TEST(TrackerCheckImpostorTest, AProcessWithTheTrackersTitleButAnotherExecutableI
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
   QTemporaryDir data;
-  const std::string prefix = "ravix-impostor-" + std::to_string(getpid());
+  const std::string prefix =
+      platform::testing::runPrefixFollowedBy("ravix-impostor-" + std::to_string(getpid()));
   setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
   setenv("MORVANE_DATA_DIR", qPrintable(data.path()), 1);
   const platform::NamedMutex trackerMutex =
@@ -162,7 +165,7 @@ TEST(TrackerCheckImpostorTest, AProcessWithTheTrackersTitleButAnotherExecutableI
   EXPECT_TRUE(impostor.isRunning()) << "a process that is not the tracker was ended";
   kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
   EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for Ravix to end on SIGTERM";
-  unsetenv("MORVANE_IPC_PREFIX");
+  platform::testing::restoreRunPrefix();
   unsetenv("MORVANE_DATA_DIR");
 }
 

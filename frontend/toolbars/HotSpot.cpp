@@ -9,6 +9,7 @@
 #include <QPropertyAnimation>
 #include <QRegion>
 #include <QTimer>
+#include <QWindow>
 #include <QtDebug>
 
 #include "DesktopBlending.h"
@@ -38,6 +39,7 @@ HotSpot::HotSpot(QWidget* parent)
   formCheck_->setInterval(kFormCheckMs);
   connect(formCheck_.get(), &QTimer::timeout, this, [this] {
     if (desktopBlendsWindows() != translucent_) chooseForm();
+    putBackIfDisturbed();
   });
 }
 
@@ -115,6 +117,7 @@ void HotSpot::updateUsingOnScreenPercent() {
 void HotSpot::place(const QRect& reference) {
   const std::optional<HotSpotPlacement> placement = placeHotSpot(reference, shape());
   if (!placement) return;
+  placedGeometry_ = placement->geometry;
   setGeometry(placement->geometry);
   onScreenFraction_ = placement->onScreenFraction;
   refreshShape();
@@ -327,8 +330,58 @@ void HotSpot::changeEvent(QEvent* event) {
 }
 
 void HotSpot::showEvent(QShowEvent*) {
+  exposedSinceShown_ = false;
+  if (QWindow* window = windowHandle()) {
+    window->removeEventFilter(this);
+    window->installEventFilter(this);
+  }
   chooseForm();
   formCheck_->start();
+}
+
+void HotSpot::moveEvent(QMoveEvent* event) {
+  if (!placedGeometry_.isNull() && geometry() != placedGeometry_) schedulePutBack();
+  QWidget::moveEvent(event);
+}
+
+bool HotSpot::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose) {
+    if (windowHandle()->isExposed()) {
+      exposedSinceShown_ = true;
+    } else if (exposedSinceShown_) {
+      schedulePutBack();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void HotSpot::schedulePutBack() {
+  if (putBackScheduled_) return;
+  putBackScheduled_ = true;
+  // Not inside the event that told of the change: the window system is done with it first.
+  QTimer::singleShot(0, this, [this] {
+    putBackScheduled_ = false;
+    putBackIfDisturbed();
+  });
+}
+
+void HotSpot::putBackIfDisturbed() {
+  if (!isVisible()) return;  // hidden by Ravix (inactive, a calibration runs): nothing to do
+  const bool moved = !placedGeometry_.isNull() && geometry() != placedGeometry_;
+  const bool unmapped =
+      exposedSinceShown_ && windowHandle() != nullptr && !windowHandle()->isExposed();
+  if (!moved && !unmapped) return;
+  qWarning().noquote() << QStringLiteral(
+                              "Another program %1 the hot spot \"%2\"; it is put back, as the "
+                              "person needs it to use Ravix by gaze")
+                              .arg(unmapped ? QStringLiteral("hid") : QStringLiteral("moved"),
+                                   objectName());
+  if (moved) setGeometry(placedGeometry_);
+  if (unmapped) {
+    // The toolkit still takes the window for shown: hiding it first makes it map it again.
+    hide();
+    show();
+  }
 }
 
 void HotSpot::hideEvent(QHideEvent*) { formCheck_->stop(); }

@@ -20,6 +20,11 @@
 // over the toolbars' colour (HotSpotPainting), so it never covers the desktop with a black
 // block. The form is chosen when the hot spot shows or fades in, and while it is shown again
 // every kFormCheckMs, so a compositing manager that starts or stops meanwhile is followed.
+//
+// Nor can another program take it away: a shown hot spot that another program unmaps or moves
+// (the window manager does not guard it, as it bypasses the manager) is put back at once, as the
+// person could not reach its toolbar by gaze without it; the same check also runs with the form
+// check, every kFormCheckMs. Close requests are refused (refuseOutsideClose).
 #pragma once
 
 #include <QColor>
@@ -165,8 +170,15 @@ class HotSpot : public QWidget {
   void hideEvent(QHideEvent* event) override;
   // Refuses a close request from another program (refuseOutsideClose).
   void closeEvent(QCloseEvent* event) override;
+  // A move that Ravix did not make puts the hot spot back (putBackIfDisturbed).
+  void moveEvent(QMoveEvent* event) override;
+  // Watches the native window's exposure: one that another program unmapped loses it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A shown hot spot that another program unmapped or moved is shown again in its place.
+  void putBackIfDisturbed();
+  void schedulePutBack();
   static constexpr double kUnset = -1000.0;
 
   void on_positionAndSource(QPoint pos, Hakmar_Source source);
@@ -217,6 +229,12 @@ class HotSpot : public QWidget {
   QColor opaqueOver_;
   // Whether the trace hole is cut now (the mask point alone does not say: it starts at (0, 0)).
   bool holeCut_ = false;
+
+  // Where Ravix placed it last, and whether its window was exposed since it was last shown (an
+  // exposure lost after that means another program unmapped it).
+  QRect placedGeometry_;
+  bool exposedSinceShown_ = false;
+  bool putBackScheduled_ = false;
 };
 
 }  // namespace ravix

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "HotSpot.h"
 #include "HotSpotGeometry.h"
 #include "HotSpotTestShape.h"
+#include "OutsideWindowChanges.h"
 #include "SettingsTestFolder.h"
 #include "TestApplication.h"
 #include "platform/x11/Compositing.h"
@@ -90,6 +92,65 @@ TEST_F(HotSpotOnDisplayTest, AShownHotSpotStandsWhereItsPlacementSaysOnEveryEdge
                         << placement->size.heightPix
                         << (placement->viewable ? "" : ", not viewable");
   }
+}
+
+// Another program (here: another connection to the X server) that unmaps a shown hot spot or
+// moves it away cannot take it from the person: it stands in its place again, shown, within a
+// second (waited for up to 10 s, for a busy machine). One the program hid itself stays hidden.
+TEST_F(HotSpotOnDisplayTest, AHotSpotAnotherProgramUnmapsOrMovesComesBackInItsPlace) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect expected = placeHotSpot(activationRect(screen, 3), shapeOn(kLeftEdge))->geometry;
+  const platform::PixelPoint place{expected.x(), expected.y()};
+  const struct {
+    const char* what;
+    std::function<bool(platform::WindowId)> disturb;
+  } cases[] = {
+      {"unmapped",
+       [](platform::WindowId window) { return platform::x11test::unmapFromOutside(window); }},
+      {"moved",
+       [&](platform::WindowId window) {
+         return platform::x11test::moveFromOutside(window,
+                                                   {screen.center().x(), screen.center().y()});
+       }},
+      {"moved, then unmapped",
+       [&](platform::WindowId window) {
+         return platform::x11test::moveFromOutside(window, {screen.center().x(), 0}) &&
+                platform::x11test::unmapFromOutside(window);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HotSpot spot;
+    placeOn(spot, kLeftEdge);
+    spot.show();
+    const platform::WindowId window = platform::windowIdOf(spot);
+    auto standsInPlace = [&] {
+      const auto placement = platform::windowPlacement(display_, window);
+      return placement && placement->viewable && placement->topLeft == place;
+    };
+    ASSERT_TRUE(processEventsUntil(standsInPlace, 5000)) << "the hot spot was never shown";
+    // Shown and exposed for a moment, as a person would have it.
+    processEventsFor(200);
+    ASSERT_TRUE(c.disturb(window));
+    ASSERT_FALSE(standsInPlace()) << "the change from outside did not happen";
+    EXPECT_TRUE(processEventsUntil(standsInPlace, 10'000))
+        << "waited 10 s for the hot spot to stand in its place again";
+  }
+
+  HotSpot hidden;
+  placeOn(hidden, kLeftEdge);
+  hidden.show();
+  const platform::WindowId window = platform::windowIdOf(hidden);
+  ASSERT_TRUE(processEventsUntil(
+      [&] {
+        const auto placement = platform::windowPlacement(display_, window);
+        return placement && placement->viewable;
+      },
+      5000));
+  hidden.setActive(false);
+  processEventsFor(2 * HotSpot::kFormCheckMs);
+  const auto placement = platform::windowPlacement(display_, window);
+  EXPECT_TRUE(placement && !placement->viewable) << "a hot spot the program hid came back";
 }
 
 TEST_F(HotSpotOnDisplayTest, TheShapeIsDrawnOnTheScreenJustInsideTheEdge) {

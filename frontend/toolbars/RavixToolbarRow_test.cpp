@@ -1,10 +1,12 @@
 // Rows and their foreground-program rule (names with and without ".exe", in any case), folding,
-// and the row icon: replaced without a double delete, and the active-window flag set before the
-// icon existed.
+// and the row icon: replaced without a double delete, the active-window flag set before the icon
+// existed, and the sign it shows under a resting gaze.
 #include "RavixToolbarRow.h"
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <QSignalSpy>
 
 #include "RavixToolbarTab.h"
@@ -114,6 +116,31 @@ TEST_F(RavixToolbarRowTest, ATabTurnsItsRowsAcrossItsOrientation) {
   tab.setOrientation(QBoxLayout::RightToLeft);
   EXPECT_EQ(row->rowLayout()->direction(), QBoxLayout::TopToBottom);
   EXPECT_EQ(row->parentWidget(), &tab);
+}
+
+// A gaze resting on a row icon shows what a dwell there will do: a minus on a shown row (it folds
+// away), a plus on a folded one (it comes back). The sign stands in the icon's lower right
+// quarter; both have a white horizontal stroke, only the plus a vertical one across it.
+TEST_F(RavixToolbarRowTest, TheSignUnderARestingGazeSaysWhetherADwellFoldsOrUnfolds) {
+  constexpr int kSide = 200;
+  const QPoint horizontalStroke(155, 155);  // the middle of the 50 x 50 sign at (130, 130)
+  const QPoint verticalStroke(155, 146);    // above the horizontal stroke, within the sign
+  const auto isWhite = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
+  for (const bool folded : {false, true}) {
+    ToolbarRowIcon icon{QPixmap()};  // no row picture under the sign
+    icon.resize(kSide, kSide);
+    icon.setOpacity(folded ? 0.5 : 1.0);  // as the manager shows a folded row's icon
+    icon.handleHoverTimer();              // the gaze has rested on it
+    QImage shot(icon.size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    icon.render(&shot);
+    const char* row = folded ? "a folded row" : "a shown row";
+    EXPECT_TRUE(isWhite(shot.pixelColor(horizontalStroke)))
+        << row << ": no sign under the resting gaze";
+    EXPECT_EQ(isWhite(shot.pixelColor(verticalStroke)), folded)
+        << row << " shows " << (folded ? "a minus" : "a plus")
+        << ", which says a dwell would do the opposite of what it does";
+  }
 }
 
 }  // namespace

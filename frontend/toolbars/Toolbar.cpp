@@ -349,6 +349,10 @@ void Toolbar::slideIn() {
 void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
                          Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags) {
   const bool gaze = source == HAKMAR_SOURCE_EYE && !leaving_;
+  // Asked on every gaze event, also while hidden or sliding: a gesture that begins then is not
+  // this toolbar's.
+  const Hakmar_Action gestureAction =
+      gaze ? gestureOrigin_.pass(progress, action, steadyTargetAt(pos)) : action;
   if (gaze) {
     lastGaze_ = pos;
     // The gaze point beyond the edge that brought the toolbar out reaches the hot spot before
@@ -378,8 +382,8 @@ void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
   if (geometry().contains(pos) || spotFlag_) {
     if (!leaving_) lastLook_ = pos;
     emit hoverTimerStop();
-    emit passOnHook(pos, progress, eventType, keyCode, clickThrough ? action : HAKMAR_NO_ACTION,
-                    source);
+    emit passOnHook(pos, progress, eventType, keyCode,
+                    clickThrough ? gestureAction : HAKMAR_NO_ACTION, source);
     return;
   }
   emit passOnHook(QPoint(0, 0), kProgressGazeLeft, HAKMAR_EVENT_MOVE, VKeyCode{}, HAKMAR_NO_ACTION,
@@ -425,6 +429,17 @@ QPoint Toolbar::onScreen(QPoint pos) const {
   if (!screenRect_.isValid()) return pos;
   return {std::clamp(pos.x(), screenRect_.left(), screenRect_.right()),
           std::clamp(pos.y(), screenRect_.top(), screenRect_.bottom())};
+}
+
+const QWidget* Toolbar::steadyTargetAt(QPoint pos) const {
+  if (!isVisible() || animating_ || !geometry().contains(pos)) return nullptr;
+  for (const QWidget* under = childAt(mapFromGlobal(pos)); under && under != this;
+       under = under->parentWidget()) {
+    if (qobject_cast<const RavixWidget*>(under) || qobject_cast<const ToolbarRowIcon*>(under)) {
+      return under;
+    }
+  }
+  return nullptr;
 }
 
 bool Toolbar::eventFilter(QObject* watched, QEvent* event) {

@@ -22,6 +22,11 @@
 // (the hook library's click of a dwell that began before the toolbar came), only look; a key or
 // switch gesture still acts.
 //
+// A dwell or blink selects a button (or folds a row) only when it began on that same button with
+// the toolbar shown and standing still (GestureOrigin): one the person began on their program
+// beside the toolbar, while it slid in or away, or on the neighbouring button, only looks,
+// wherever the toolbar stands and the gaze has drifted when it completes.
+//
 // A locked toolbar stays shown: every way the toolbar hides itself (auto-hide, the delay after a
 // button's click, another hot spot looked at, animateHide) asks for the lock first, also at the
 // end of a slide-out; only animateHide(true) passes it (every toolbar put away for a
@@ -42,6 +47,7 @@
 #include <optional>
 
 #include "GazeClickHold.h"
+#include "GestureOrigin.h"
 #include "hakmar/HakmarVocabulary.h"
 
 class QPropertyAnimation;
@@ -224,6 +230,9 @@ class Toolbar : public QWidget {
   // Whether a pointer click at `pos`, or a gesture of another source at the pointer, may act now.
   bool clickHoldLetsPointerThrough(QPoint pos);
   QPoint onScreen(QPoint pos) const;
+  // The button or row icon under `pos` (global) while the toolbar stands shown and still; null
+  // anywhere else, and while it slides.
+  const QWidget* steadyTargetAt(QPoint pos) const;
 
   QColor baseColor_{200, 200, 200, 255};
   QRect shownRect_;
@@ -251,6 +260,7 @@ class Toolbar : public QWidget {
   QSize rowIconSize_;
   bool spotFlag_ = false;
   GazeClickHold clickHold_;
+  GestureOrigin gestureOrigin_;     // where the gaze's gesture under way began
   QPoint lastLook_;                 // the last gaze point on the toolbar
   std::optional<QPoint> lastGaze_;  // the last gaze point anywhere, while shown or not
   bool holdAtNextGaze_ = false;

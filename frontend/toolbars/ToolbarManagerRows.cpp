@@ -76,6 +76,7 @@ void ToolbarManager::foldRow(RavixToolbarRow& row, RavixToolbarTab& tab, bool fo
   if (icon) {
     icon->setOpacity(fold ? kFoldedIconOpacity : 1.0);
     icon->setFixedSize(rowIconSizeOf(row));
+    icon->setDrawnAsButton(fold);
     QBoxLayout* rows = tab.mainLayout();
     QBoxLayout* iconColumn = tab.rowIconLayout();
     if (fold && rows && rows->indexOf(&row) >= 0) {

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -52,6 +53,20 @@ QByteArray layoutWithRows(const QList<QStringList>& rows) {
     text += "</ROW>\n";
   }
   return text + "</TAB>\n</Toolbar>\n";
+}
+
+// The width and height of what `widget` paints (its pixels that are more than faintly opaque).
+QSize paintedSize(QWidget& widget) {
+  QImage shot(widget.size(), QImage::Format_ARGB32_Premultiplied);
+  shot.fill(Qt::transparent);
+  widget.render(&shot);
+  QRect painted;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      if (qAlpha(shot.pixel(x, y)) > 32) painted |= QRect(x, y, 1, 1);
+    }
+  }
+  return painted.size();
 }
 
 class ToolbarManagerTest : public ToolbarLayoutTest {
@@ -293,8 +308,13 @@ TEST_F(ToolbarManagerTest, AFoldedRowIsRememberedOnceItHeldAndComesBackFolded) {
     manager->handleRowSelected(mouse->getRowIcon());
     EXPECT_TRUE(mouse->isFolded());
     EXPECT_EQ(mouse->getRowIcon()->opacity(), 0.5);
-    // The folded icon, the way back, is as large as a button.
+    // The folded icon, the way back, is as large as a button, and drawn as one: what the person
+    // sees of it, not only its place, spans a button (the row's picture alone covers the middle
+    // half).
     EXPECT_EQ(mouse->getRowIcon()->size(), QSize(manager->buttonSide(), manager->buttonSide()));
+    const QSize seen = paintedSize(*mouse->getRowIcon());
+    EXPECT_GE(seen.width(), 0.9 * manager->buttonSide()) << "drawn " << seen.width() << " wide";
+    EXPECT_GE(seen.height(), 0.9 * manager->buttonSide()) << "drawn " << seen.height() << " high";
     EXPECT_LT(unfoldedIcon.width(), manager->buttonSide());
     EXPECT_TRUE(processEventsUntil([&] { return profileValue(mouseKey).toBool(); }, 10'000))
         << "the fold is written once it held, not only when the manager ends";
@@ -335,11 +355,11 @@ TEST_F(ToolbarManagerTest, AFoldIsUndoneByADwellWhereItWasMadeOnceTheGazeCameBac
   // shorter one. (A fold of the one longest row shortens the toolbar, which then stands centred
   // on its hot spot again: its icon moves by half of what the toolbar lost.)
   useLayout(QStringLiteral("Fold.xml"),
-            layoutWithRows({{QStringLiteral("MOUSE"), QStringLiteral("RIGHT_CLICK"),
-                             QStringLiteral("DOUBLE_LEFT_CLICK")},
-                            {QStringLiteral("KEYS"), QStringLiteral("DO_COPY"),
-                             QStringLiteral("DO_PASTE")},
-                            {QStringLiteral("SETTINGS"), QStringLiteral("TOGGLE_TOOLBAR_LOCK")}}));
+            layoutWithRows(
+                {{QStringLiteral("MOUSE"), QStringLiteral("RIGHT_CLICK"),
+                  QStringLiteral("DOUBLE_LEFT_CLICK")},
+                 {QStringLiteral("KEYS"), QStringLiteral("DO_COPY"), QStringLiteral("DO_PASTE")},
+                 {QStringLiteral("SETTINGS"), QStringLiteral("TOGGLE_TOOLBAR_LOCK")}}));
   QPoint pointer;
   const ScopedUnderPointerForTesting underPointer(
       [&](const QWidget& widget) {

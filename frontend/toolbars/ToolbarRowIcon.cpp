@@ -56,6 +56,16 @@ void ToolbarRowIcon::setOpacity(qreal inOpacity) {
   update();
 }
 
+void ToolbarRowIcon::setDrawnAsButton(bool asButton) {
+  drawnAsButton_ = asButton;
+  if (asButton && basicShape_.isNull()) {
+    basicShape_ = loadProgramPicture(QStringLiteral("./images/BasicShape.png"));
+    whiteStroke_ = loadProgramPicture(QStringLiteral("./images/WhiteStroke.png"));
+    bevelShadow_ = loadProgramPicture(QStringLiteral("./images/BevelShadow.png"));
+  }
+  update();
+}
+
 void ToolbarRowIcon::handleHoverTimer() {
   hovered_ = true;
   update();
@@ -87,7 +97,19 @@ void ToolbarRowIcon::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(hovered_ ? 1.0 : opacity_);
-  painter.drawPixmap(QRect(r.left() + int(0.25 * w), r.top() + int(0.25 * h), w / 2, h / 2), icon_);
+  if (drawnAsButton_) {
+    // As a button draws itself: its shape and white rim, its picture inset by a 4.5th of its
+    // side, its shadow over all.
+    painter.drawPixmap(r, basicShape_);
+    painter.drawPixmap(r, whiteStroke_);
+    const int insetX = int(w / 4.5);
+    const int insetY = int(h / 4.5);
+    painter.drawPixmap(r.adjusted(insetX, insetY, -insetX, -insetY), icon_);
+    painter.drawPixmap(r, bevelShadow_);
+  } else {
+    painter.drawPixmap(QRect(r.left() + int(0.25 * w), r.top() + int(0.25 * h), w / 2, h / 2),
+                       icon_);
+  }
   const QRect corner(r.left() + int(0.65 * w), r.top() + int(0.65 * h), w / 4, h / 4);
   if (subIconOn_ && subIcon_ != nullptr) painter.drawPixmap(corner, *subIcon_);
   if (hovered_) {

@@ -1,7 +1,9 @@
 // The icon that leads a toolbar row: it shows the row's kind (or a custom picture), the
 // foreground program's icon as a sub-icon on rows that follow the active window, and, after the
 // gaze has rested on it for 500 ms, a plus or minus sign; a completed dwell, blink or click on it
-// asks the toolbar manager to fold or unfold its row. GUI thread only.
+// asks the toolbar manager to fold or unfold its row. A folded row's icon, the way back to the
+// row, is drawn as a button is: the button's frame across its whole size and its picture as large
+// as a button's, so the person sees a target as large as the buttons beside it. GUI thread only.
 #pragma once
 
 #include <QPixmap>
@@ -43,6 +45,9 @@ class ToolbarRowIcon : public QWidget {
   // icon or be replaced first. Null draws no sub-icon.
   void setSubIcon(QPixmap* icon) { subIcon_ = icon; }
   void setSubIconOn(bool iconOn) { subIconOn_ = iconOn; }
+  // Drawn as a button (the folded row's icon) or as the row's leading icon.
+  void setDrawnAsButton(bool asButton);
+  bool isDrawnAsButton() const { return drawnAsButton_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -58,6 +63,11 @@ class ToolbarRowIcon : public QWidget {
   bool subIconOn_ = false;
   QPixmap plusImage_;
   QPixmap minusImage_;
+  bool drawnAsButton_ = false;
+  // The button's frame, loaded when first drawn as a button.
+  QPixmap basicShape_;
+  QPixmap whiteStroke_;
+  QPixmap bevelShadow_;
   qreal opacity_ = 1.0;
   bool hovered_ = false;
   QTimer* hoverTimer_ = nullptr;  // child of this widget

@@ -1,7 +1,8 @@
 // The toolbar window under a real X server with a window manager: it slides in at its edge and
 // goes away when the gaze stays away, a lock keeps it through every hide request, its rows that
-// need the eye tracker stay hidden without one, it hands hook events on only for its own area,
-// shows the real paused state, and survives its tab being deleted first or last.
+// need the eye tracker stay hidden without one, it hands hook events on only for its own area (and
+// a dwell's action only to the button the dwell began on), shows the real paused state, and
+// survives its tab being deleted first or last.
 #include "Toolbar.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "ActionWidgets.h"
 #include "EventLoopWaits.h"
+#include "HookProgress.h"
 #include "HotSpot.h"
 #include "RavixToolbarRow.h"
 #include "RavixToolbarTab.h"
@@ -24,6 +26,7 @@
 #include "ToolbarPlacement.h"
 #include "ToolbarRowIcon.h"
 #include "ToolbarXmlReader.h"
+#include "UnderPointer.h"
 #include "WindowUnderPoint.h"
 #include "platform/x11/SyntheticInput.h"
 #include "platform/x11/X11Display.h"
@@ -392,6 +395,65 @@ TEST_F(ToolbarSlideInTest, ALookFromBeyondTheEdgeAtTheButtonThereActsThoughPlace
       << "a dwell on the button after a look from " << restingGaze_.x() << " px to "
       << shortOfTheMiddle.x() << " px (the button spans " << edgeButtonAt_.left() << " to "
       << edgeButtonAt_.right() << ") was held as if the gaze still rested where it came";
+}
+
+// A dwell or blink selects only the button it began on, with the toolbar shown and still. The
+// button below has been dwelled on before (a dwell that broke off there, as a gaze passing over
+// it makes one), and the person now makes a dwell that ends on it but began elsewhere: on the
+// button above, then drifting; on their program beside the toolbar; or on the spot while the
+// toolbar slid away, the toolbar then kept after all (a lock) before the dwell completed. None of
+// them selects it; a dwell begun and ended on it does.
+TEST_F(ToolbarTest, ADwellSelectsOnlyTheButtonItBeganOnWithTheToolbarStandingStill) {
+  ASSERT_TRUE(display_.isOpen()) << "no X display";
+  linkAndPlace();
+  const std::string shown = openAndWaitShown();
+  ASSERT_TRUE(shown.empty()) << shown;
+  RavixWidget* above = row("mouse")->getWidgets().at(0);
+  RavixWidget* below = row("mouse")->getWidgets().at(1);
+  for (RavixWidget* button : {above, below}) {
+    QObject::connect(toolbar_.get(), &Toolbar::passOnHook, button, &RavixWidget::handleHook);
+  }
+  // The pointer follows the gaze onto every button.
+  const ScopedUnderPointerForTesting pointer([](const QWidget&) { return true; },
+                                             [] { return QPoint(); });
+  const QPoint onAbove = above->mapToGlobal(above->rect().center());
+  const QPoint onBelow = below->mapToGlobal(below->rect().center());
+  const QPoint beside(toolbar_->geometry().right() + 20, onBelow.y());
+  const auto gaze = [&](QPoint at, qreal progress, Hakmar_Action action) {
+    toolbar_->handleHook(at, progress, HAKMAR_EVENT_DWELL, VKeyCode{}, action, HAKMAR_SOURCE_EYE,
+                         HAKMAR_FLAG_ON_THIS_PROCESS);
+  };
+  const auto slideAwayAndBack = [&] {
+    toolbar_->animateHide();
+    ASSERT_TRUE(toolbar_->isAnimating()) << "the toolbar did not start to slide away";
+    gaze(onBelow, kProgressGestureStart, DO_LEFT_CLICK);
+    // Kept after all: a lock that comes during the slide brings the toolbar back.
+    toolbar_->setLock(true);
+    ASSERT_TRUE(waitStoppedShown()) << "the toolbar did not come back";
+    toolbar_->setLock(false);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> begin;
+    int selections;
+  } cases[] = {
+      {"begun on the button above, drifted onto it",
+       [&] { gaze(onAbove, kProgressGestureStart, DO_LEFT_CLICK); }, 0},
+      {"begun on the program beside the toolbar",
+       [&] { gaze(beside, kProgressGestureStart, DO_LEFT_CLICK); }, 0},
+      {"begun while the toolbar slid away", slideAwayAndBack, 0},
+      {"begun on it", [&] { gaze(onBelow, kProgressGestureStart, DO_LEFT_CLICK); }, 1},
+  };
+  for (const auto& c : cases) {
+    // An earlier dwell on the button that broke off.
+    gaze(onBelow, kProgressGestureStart, DO_LEFT_CLICK);
+    gaze(onBelow, kHakmarProgressEnded, HAKMAR_NO_ACTION);
+    QSignalSpy selected(below, &RavixWidget::gotSelected);
+    c.begin();
+    gaze(onBelow, 100.0, DO_LEFT_CLICK);
+    EXPECT_EQ(selected.count(), c.selections) << c.name;
+    gaze(beside, 0.0, HAKMAR_NO_ACTION);
+  }
 }
 
 TEST_F(ToolbarTest, OnceGoneItOpensAgainOnTheNextLookBeyondTheEdge) {

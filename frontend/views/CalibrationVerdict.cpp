@@ -37,4 +37,11 @@ CalibrationVerdict judgeCalibration(const std::vector<TargetScore>& scores, QSiz
   return verdict;
 }
 
+bool isBetterRun(const CalibrationVerdict& candidate, const CalibrationVerdict& best) {
+  if (candidate.targetsWithoutData.size() != best.targetsWithoutData.size()) {
+    return candidate.targetsWithoutData.size() < best.targetsWithoutData.size();
+  }
+  return candidate.worstDeg < best.worstDeg;
+}
+
 }  // namespace ravix

@@ -40,4 +40,9 @@ struct CalibrationVerdict {
 CalibrationVerdict judgeCalibration(const std::vector<TargetScore>& scores, QSizeF screenMm,
                                     double distanceMm);
 
+// Whether the run judged `candidate` is better than the one judged `best`: fewer targets without
+// data first (a target without data leaves its part of the screen without a calibration), then a
+// smaller worst error; a tie keeps `best`.
+bool isBetterRun(const CalibrationVerdict& candidate, const CalibrationVerdict& best);
+
 }  // namespace ravix

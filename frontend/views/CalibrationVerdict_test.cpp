@@ -1,5 +1,6 @@
 // Tests of the verdict on a finished calibration run: an error in degrees at the person's
-// distance over the limit, a target without data, and a person who uses one eye.
+// distance over the limit, a target without data, and a person who uses one eye; which of two
+// far-off runs is the better one to keep offered.
 #include "CalibrationVerdict.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,31 @@ TEST(CalibrationVerdictTest, TheErrorIsTheAngleAtThePersonsDistance) {
   const std::vector<TargetScore> scores{both(7, {10, 0})};
   EXPECT_NEAR(judgeCalibration(scores, kScreenMm, kDistanceMm).worstDeg, 3.10, 0.01);
   EXPECT_NEAR(judgeCalibration(scores, kScreenMm, 2 * kDistanceMm).worstDeg, 1.55, 0.01);
+}
+
+TEST(CalibrationVerdictTest, TheBetterRunHasFewerTargetsWithoutDataThenTheSmallerWorstError) {
+  const auto run = [](double worstDeg, QList<int> withoutData) {
+    CalibrationVerdict verdict;
+    verdict.worstDeg = worstDeg;
+    verdict.targetsWithoutData = withoutData;
+    return verdict;
+  };
+  const struct {
+    const char* what;
+    CalibrationVerdict candidate;
+    CalibrationVerdict best;
+    bool better;
+  } cases[] = {
+      {"smaller worst error", run(3.0, {}), run(9.0, {}), true},
+      {"larger worst error", run(9.0, {}), run(3.0, {}), false},
+      {"a tie keeps the run held", run(3.0, {}), run(3.0, {}), false},
+      {"data everywhere beats a small error with a gap", run(9.0, {}), run(0.5, {4}), true},
+      {"a gap loses to data everywhere", run(0.5, {4}), run(9.0, {}), false},
+      {"fewer gaps", run(9.0, {4}), run(0.5, {4, 5}), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isBetterRun(c.candidate, c.best), c.better) << c.what;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QSoundEffect>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 
 #include "CalibrationTargetPicture.h"
@@ -33,6 +34,7 @@
 #include "Sondrel2Thread.h"
 #include "ZuntCalDevice.h"
 #include "ZuntCalGeometry.h"
+#include "platform/x11/QtServerRoundTrip.h"
 
 namespace ravix {
 namespace {
@@ -85,7 +87,11 @@ ZuntCal::ZuntCal(QRect calibrationArea, std::unique_ptr<ZuntCalDevice> device)
 
   buildAnimations();
 
-  for (QTimer* phase : {&moveEnd_, &collectEnd_, &shakeEnd_}) phase->setSingleShot(true);
+  for (QTimer* phase : {&moveEnd_, &collectEnd_, &shakeEnd_, &showWait_}) {
+    phase->setSingleShot(true);
+  }
+  showWait_.setInterval(kShowPollMs);
+  connect(&showWait_, &QTimer::timeout, this, &ZuntCal::collectOnceShown);
   connect(&moveEnd_, &QTimer::timeout, this, [this] {
     moveGroup_->stop();
     targetItem_->setPos(moveTo_);
@@ -109,9 +115,18 @@ ZuntCal::ZuntCal(QRect calibrationArea, std::unique_ptr<ZuntCalDevice> device)
   wayOutTimer_.setSingleShot(true);
   wayOutTimer_.setInterval(kWayOutCloseMs);
   connect(&wayOutTimer_, &QTimer::timeout, this, [this] {
+    if (offerGroup_ != nullptr) {
+      offerLeftUnanswered();
+      return;
+    }
     qWarning() << "The calibration screen closes by itself: nothing ended the wait.";
     close();
   });
+  trialEnd_.setSingleShot(true);
+  trialEnd_.setInterval(kTrialMs);
+  connect(&trialEnd_, &QTimer::timeout, this, &ZuntCal::trialLapsed);
+  trialTick_.setInterval(1000);
+  connect(&trialTick_, &QTimer::timeout, this, &ZuntCal::updateTrialCaption);
   updateNoGazeTimer_.setSingleShot(true);
   updateNoGazeTimer_.setInterval(kUpdateNoGazeMs);
   connect(&updateNoGazeTimer_, &QTimer::timeout, this, [this] {
@@ -137,6 +152,8 @@ ZuntCal::ZuntCal(QRect calibrationArea, std::unique_ptr<ZuntCalDevice> device)
 ZuntCal::~ZuntCal() {
   statusPoll_.stop();
   wayOutTimer_.stop();
+  trialEnd_.stop();
+  trialTick_.stop();
   updateNoGazeTimer_.stop();
   if (pointCount_ == 1) device_->stopEyeData();
   restoreCursor();
@@ -146,6 +163,8 @@ void ZuntCal::setWaitLimits(int updateNoGazeMs, int wayOutCloseMs) {
   updateNoGazeTimer_.setInterval(updateNoGazeMs);
   wayOutTimer_.setInterval(wayOutCloseMs);
 }
+
+void ZuntCal::setTrialTime(int trialMs) { trialEnd_.setInterval(trialMs); }
 
 void ZuntCal::buildAnimations() {
   moveAnimation_ = new QPropertyAnimation(this, "targetPos");
@@ -198,6 +217,7 @@ void ZuntCal::startShake() {
 void ZuntCal::stopPhases() {
   collectGroup_->stop();
   collectEnd_.stop();
+  showWait_.stop();
   moveGroup_->stop();
   moveEnd_.stop();
   shakeGroup_->stop();
@@ -224,7 +244,7 @@ const SondrelCalibrationTarget* ZuntCal::currentTarget() const {
   return &targets_[static_cast<std::size_t>(index)];
 }
 
-bool ZuntCal::isCollecting() const { return collectEnd_.isActive(); }
+bool ZuntCal::isCollecting() const { return collectEnd_.isActive() || showWait_.isActive(); }
 
 bool ZuntCal::isMoving() const { return moveEnd_.isActive(); }
 
@@ -328,7 +348,20 @@ void ZuntCal::deleteTargets() { targets_.clear(); }
 void ZuntCal::startCalibration() {
   qDebug() << "void __thiscall ZuntCal::startCalibration(void)";
   statusPoll_.stop();
+  if (!sessionOpen_) {
+    sessionOpen_ = true;
+    earlierCalibration_ = device_->calibrationInForce();
+    farOffRuns_ = 0;
+    bestRun_.reset();
+  } else if (trialGroup_ != nullptr) {
+    // A new run ends the trial unconfirmed: the run is made, and judged, with the calibration
+    // the person had.
+    bringBackEarlierCalibration();
+  }
+  removeTrial();
   removeOffer();
+  offeredInForce_ = false;
+  targetItem_->setVisible(true);
   waitingForMissing_ = false;
   advanceAfterStatus_ = stepBackAfterStatus_ = repeatTarget_ = false;
   failureCount_ = 0;
@@ -388,10 +421,31 @@ void ZuntCal::handleTargetMoveFinished() {
 }
 
 void ZuntCal::beginCollection() {
+  if (currentTarget() == nullptr) return;
+  showClock_.start();
+  collectOnceShown();
+}
+
+void ZuntCal::collectOnceShown() {
   const SondrelCalibrationTarget* target = currentTarget();
   if (target == nullptr) return;
+  // A window the window manager has not put on the screen yet shows the person nothing: the
+  // collection waits for it (a busy machine maps a screen opened anew late), within a limit.
+  const QWindow* window = windowHandle();
+  if (window != nullptr && !window->isExposed() && showClock_.elapsed() < kShowWaitMs) {
+    showWait_.start();
+    return;
+  }
+  showTargetStanding();
   device_->calibrateTarget(target->id, targetTimeMs_);
   startCollectGroup();
+}
+
+// The device counts the target's samples from the calibrate call on: the target must stand on the
+// screen by then, not only in the scene (a busy machine paints late).
+void ZuntCal::showTargetStanding() {
+  viewport()->repaint();
+  platform::qtServerRoundTrip();
 }
 
 void ZuntCal::handleTargetReadyToMove() {
@@ -589,11 +643,16 @@ void ZuntCal::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
   }
   emit hookAction(action);
   if (!isVisible()) return;
-  if (offerGroup_ != nullptr) {
-    // Only a dwell or click on one of the offer's buttons answers it; elsewhere it does nothing.
+  if (offerGroup_ != nullptr || trialGroup_ != nullptr) {
+    // Only a dwell or click on one of the offer's buttons, or on the trial's target, answers
+    // them; elsewhere it does nothing.
     if (action != HAKMAR_NO_ACTION && completed &&
         (source == HAKMAR_SOURCE_MOUSE || eyeClicksEnabled_)) {
-      answerOfferAt(pos);
+      if (trialGroup_ != nullptr) {
+        answerTrialAt(pos);
+      } else {
+        answerOfferAt(pos);
+      }
     }
     return;
   }
@@ -639,6 +698,10 @@ void ZuntCal::keyPressEvent(QKeyEvent* event) {
 
 void ZuntCal::mousePressEvent(QMouseEvent* event) {
   event->accept();
+  if (trialGroup_ != nullptr) {
+    answerTrialAt(event->globalPosition());
+    return;
+  }
   if (offerGroup_ != nullptr) {
     answerOfferAt(event->globalPosition());
     return;
@@ -649,16 +712,12 @@ void ZuntCal::mousePressEvent(QMouseEvent* event) {
 
 void ZuntCal::closeEvent(QCloseEvent* event) {
   qDebug() << "virtual void __thiscall ZuntCal::closeEvent(class QCloseEvent *)";
-  if (offerGroup_ != nullptr) leaveOfferUnanswered();
-  if (scoreGroup_ != nullptr) {
-    scoreGroup_->hide();
-    scene_->removeItem(scoreGroup_);
-    delete scoreGroup_;
-    scoreGroup_ = nullptr;
-    // The score picture has its own transform; the view keeps showing its monitor one to one
-    // (fitting it to the area would add Qt's margin and move every later target).
-    resetTransform();
-  }
+  if (offerGroup_ != nullptr || trialGroup_ != nullptr) leaveUnanswered();
+  sessionOpen_ = false;
+  offeredInForce_ = false;
+  bestRun_.reset();
+  removeScore();
+  targetItem_->setVisible(true);
   hideFailureView();
   releaseKeyboard();
   qDebug() << "Zunt cal closing";

@@ -1,14 +1,20 @@
 // The calibration screen: a frameless, always-on-top view over one monitor that leads the
 // person's gaze over the device's 5, 9 or 16 calibration targets with one animated target. At
-// each target the device collects while the target spins and shrinks; a failed target shakes and
+// each target, once it stands on the display, the device collects while the target spins and
+// shrinks (where the person's eyes rest, so a late look takes longer); a failed target shakes and
 // is tried again, every third failure in a row opens the failure view (the camera picture, with
 // continue, restart and cancel) and the ninth ends the screen and opens the live view. After the
 // last target a short finish animation runs, an optional score picture shows each eye's error at
 // each target, and the calibration is finalized, saved and applied; a run whose scores show it
 // unusable (CalibrationVerdict) is not: its score picture is shown with an offer to calibrate
-// again or keep it, answered by gaze, and the calibration in use stays until the answer. The same
-// screen runs the one-point update: one target in the centre, and the gaze offset of the last frame
-// seen inside the central region is added to both eyes' calibration and saved with it.
+// again or keep it, answered by gaze, and the calibration in use stays until the answer. "Keep it"
+// puts the run on trial: it is in force for kTrialMs, and only a dwell on the large target in the
+// middle of the screen keeps it; otherwise the calibration in force before comes back by itself.
+// A person who had no calibration before gets the run in force for the offer (else no dwell could
+// answer it); left unanswered, the offer calibrates again, and after kFirstCalibrationRuns far-off
+// runs the best of them stays offered with how far off it is. The same screen runs the one-point
+// update: one target in the centre, and the gaze offset of the last frame seen inside the central
+// region is added to both eyes' calibration and saved with it.
 //
 // The Hub builds one screen at start, shows it and calls startCalibration() or
 // onePointCalibrationUpdate(); the screen hides itself at the end and emits aboutToClose().
@@ -33,6 +39,7 @@
 #include <QRectF>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "CalibrationVerdict.h"
@@ -44,6 +51,7 @@ class QGraphicsItemGroup;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QGraphicsScene;
+class QGraphicsSimpleTextItem;
 class QParallelAnimationGroup;
 class QPropertyAnimation;
 class QSequentialAnimationGroup;
@@ -68,11 +76,26 @@ class ZuntCal : public QGraphicsView {
   // collection time it may keep saying "still collecting" before it counts as stuck.
   static constexpr int kStatusPollMs = 50;
   static constexpr int kStatusTimeoutMs = 5000;
+  // A target is collected once the screen is on the display: looked for this often, and
+  // collected anyway after kShowWaitMs.
+  static constexpr int kShowPollMs = 20;
+  static constexpr int kShowWaitMs = 5000;
   // A screen that waits for what the person cannot give closes by itself after this long.
   static constexpr int kWayOutCloseMs = 30000;
   // An update that has seen no gaze inside the central region this long gives the eye clicks
   // back (a dwell closes it) and starts the kWayOutCloseMs countdown.
   static constexpr int kUpdateNoGazeMs = 10000;
+  // How long a far-off run kept by "Keep it" is on trial: the time to read the target's words and
+  // hold a look on it, and no longer than a person locked out by a stray cursor should wait for
+  // the calibration they had.
+  static constexpr int kTrialMs = 15000;
+  // The trial's target: this share of the screen's width and of its height, in the middle, where
+  // a calibration fitted over the whole screen strays least, so a look a person can work with
+  // lands on it while a cursor far off does not.
+  static constexpr double kTrialTargetShare = 0.4;
+  // With no calibration before the screen opened, an unanswered offer calibrates again until this
+  // many runs came out far off; then the best of them stays offered, with how far off it is.
+  static constexpr int kFirstCalibrationRuns = 3;
   // The update keeps frames whose gaze lies strictly inside this range, in percent, on both axes.
   static constexpr double kUpdateRegionLow = 25.0;
   static constexpr double kUpdateRegionHigh = 75.0;
@@ -124,6 +147,13 @@ class ZuntCal : public QGraphicsView {
   // The offer's buttons, in desktop pixels (empty without an offer).
   QRectF redoButtonRect() const { return offerGroup_ ? redoRect_ : QRectF(); }
   QRectF keepButtonRect() const { return offerGroup_ ? keepRect_ : QRectF(); }
+  // A kept far-off run on trial, and its target in desktop pixels (empty without a trial).
+  bool isOnTrial() const { return trialGroup_ != nullptr; }
+  QRectF trialTargetRect() const { return trialGroup_ ? trialRect_ : QRectF(); }
+  // The offer's words as shown (empty without an offer).
+  QString offerCaption() const { return offerGroup_ ? offerCaption_ : QString(); }
+  // Far-off runs since the screen opened without a calibration in force.
+  int farOffRuns() const { return farOffRuns_; }
   // The run is waiting with targets still missing data (the way out is open).
   bool isWaitingForMissing() const { return waitingForMissing_; }
   int targetHeight() const { return targetHeight_; }
@@ -139,8 +169,9 @@ class ZuntCal : public QGraphicsView {
   bool showScore() const { return showScore_; }
   int updateFrameCount() const { return static_cast<int>(collectedFrames_.size()); }
 
-  // Replaces kUpdateNoGazeMs and kWayOutCloseMs (tests shorten the waits).
+  // Replaces kUpdateNoGazeMs and kWayOutCloseMs, and kTrialMs (tests shorten the waits).
   void setWaitLimits(int updateNoGazeMs, int wayOutCloseMs);
+  void setTrialTime(int trialMs);
 
   // Position of a target in desktop pixels.
   QPointF percentToPixel(qreal xPercent, qreal yPercent) const;
@@ -186,25 +217,58 @@ class ZuntCal : public QGraphicsView {
   void moveTargetTo(QPointF pixel);
   void buildTargetOrder();
   void prepareShake(QPointF centre);
+  // A finished run as the device scored it before it was finalized.
+  struct ScoredRun {
+    std::vector<SondrelCalibrationTarget> targets;
+    std::vector<TargetScore> scores;
+    CalibrationVerdict verdict;
+    int calibration = -1;  // the device's id of the run once it was put in force
+  };
+
   void showFinishedDialog();
-  void drawScore();
-  // The verdict on the finished run from the device's scores, at the person's distance.
-  CalibrationVerdict judgeRun();
-  void offerRedo(const CalibrationVerdict& verdict);
+  void drawScore(const ScoredRun& run);
+  // The scores of the finished run and the verdict on them, at the person's distance.
+  ScoredRun scoreRun();
+  void offerRedo(ScoredRun run);
+  // The score picture of `run` with the offer's words and buttons.
+  void showOffer(const ScoredRun& run, const QString& why);
   // The offer answered at `pos` (desktop pixels): true when a button was there.
   bool answerOfferAt(QPointF pos);
   void redoCalibration();
   void keepOfferedCalibration();
-  // Closing with the offer unanswered: the calibration in use before the run stays (when there
-  // was one; else the run's, put in force for the offer, is kept).
-  void leaveOfferUnanswered();
+  // The way out's time ran out on an open offer (or a trial with no calibration to go back to):
+  // with an earlier calibration the screen closes and it stays; without one the person is
+  // calibrated again, or, after kFirstCalibrationRuns far-off runs, offered the best of them.
+  void offerLeftUnanswered();
+  // Closing with the offer or the trial unanswered: the calibration in use before the run stays
+  // or comes back (when there was one; else the run in force for the offer is kept and saved,
+  // and the person told how far off it is).
+  void leaveUnanswered();
   void removeOffer();
+  void removeScore();
+  // The trial of a kept far-off run (ZuntCalTrial.cpp).
+  void startTrial();
+  bool answerTrialAt(QPointF pos);
+  void confirmTrial();
+  void trialLapsed();
+  void updateTrialCaption();
+  void removeTrial();
+  // The calibration in force when the screen opened back in force; false when there was none
+  // or the device refused it.
+  bool bringBackEarlierCalibration();
+  // Tells the person that the trial ended unconfirmed and whether the earlier calibration is back.
+  void tellTrialEnded(bool earlierBack);
   void deleteTargets();
 
   void buildAnimations();
   void useBuiltInTarget();
   void applyTargetImageSetting(QSettings& settings);
+  // Asks the device to collect the current target once it stands on the screen.
   void beginCollection();
+  void collectOnceShown();
+  // Paints the target where it stands and waits until the X server has the picture: from then on
+  // the person can see it there.
+  void showTargetStanding();
   // Reads the current target's status now and then every kStatusPollMs until it is no longer
   // "still collecting"; then runs what is pending (advance, step back).
   void startStatusPoll();
@@ -238,8 +302,22 @@ class ZuntCal : public QGraphicsView {
   QGraphicsItemGroup* offerGroup_ = nullptr;  // in the scene while the offer is open
   QRectF redoRect_;
   QRectF keepRect_;
+  QString offerCaption_;
   // The offered run was put in force for the offer, as no calibration was in force before it.
   bool offeredInForce_ = false;
+  // What the screen opened with, kept through every run until it closes: the calibration in
+  // force then, and without one the far-off runs made since and the best of them.
+  bool sessionOpen_ = false;
+  std::optional<int> earlierCalibration_;
+  int farOffRuns_ = 0;
+  std::optional<ScoredRun> bestRun_;
+  // The trial: its target and words in the scene while it runs, its end and its countdown.
+  QGraphicsItemGroup* trialGroup_ = nullptr;
+  QGraphicsSimpleTextItem* trialCaption_ = nullptr;  // in trialGroup_
+  QRectF trialRect_;
+  QTimer trialEnd_;
+  QTimer trialTick_;
+  QElapsedTimer trialClock_;
   QGraphicsRectItem* background_ = nullptr;   // in the scene
   double speed_ = 1.5;
   bool spacebarClick_ = false;
@@ -281,6 +359,9 @@ class ZuntCal : public QGraphicsView {
   QTimer moveEnd_;
   QTimer collectEnd_;
   QTimer shakeEnd_;
+  // The wait for the screen to be on the display before a collection.
+  QTimer showWait_;
+  QElapsedTimer showClock_;
   // Stops the finish animation at its end, so its end is reported once even if it stalled.
   QTimer finishEnd_;
   void (ZuntCal::*collectFinished_)() = nullptr;

@@ -56,6 +56,15 @@ void ZuntCalDevice::setCalibrationDistance(bool apply) {
 
 bool ZuntCalDevice::isCalibrated() const { return thread_ && thread_->isCalibrated(); }
 
+std::optional<int> ZuntCalDevice::calibrationInForce() const {
+  if (!isCalibrated()) return std::nullopt;
+  return thread_->appliedCalibrationId();
+}
+
+bool ZuntCalDevice::putInForce(int calibration) {
+  return thread_ && thread_->putCalibrationInForce(calibration);
+}
+
 // The screen is one of the frame loop's viewers: a live view shown meanwhile keeps its frames
 // when the screen's update ends, and the loop stops only when nobody else needs it.
 void ZuntCalDevice::startEyeData() {

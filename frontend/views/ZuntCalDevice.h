@@ -6,6 +6,7 @@
 // Threads: GUI thread. The device thread is not owned and outlives this object.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "sondrel2/SondrelTypes.h"
@@ -42,6 +43,11 @@ class ZuntCalDevice {
   virtual void addBias(double dxPercent, double dyPercent, bool firstEye);
   virtual void setCalibrationDistance(bool apply);
   virtual bool isCalibrated() const;
+  // The calibration the device maps gaze with, or nothing when it has none.
+  virtual std::optional<int> calibrationInForce() const;
+  // Makes a calibration calibrationInForce() gave the one in force again; false when the device
+  // refuses it (the one in force stays).
+  virtual bool putInForce(int calibration);
 
   // The frame loop with the gaze and eye-data signals on (statistics off), and their end. The
   // screen is a viewer of the loop: the end stops the loop, and waits for it, only when no live

@@ -85,18 +85,18 @@ void ZuntCal::handleEndOfPostDialog(QAbstractAnimation::State newState,
               "QAbstractAnimation::State)";
   finishIcon_->setVisible(false);
   finishTick_->setVisible(false);
-  const CalibrationVerdict verdict = judgeRun();
-  if (!verdict.usable) {
-    offerRedo(verdict);
+  ScoredRun run = scoreRun();
+  if (!run.verdict.usable) {
+    offerRedo(std::move(run));
     return;
   }
   const bool scoreShown = showScore_ && isVisible();
-  if (scoreShown) drawScore();
+  if (scoreShown) drawScore(run);
   afterScoreView();
   if (!scoreShown && isVisible()) close();
 }
 
-void ZuntCal::drawScore() {
+void ZuntCal::drawScore(const ScoredRun& run) {
   const double g = static_cast<double>(screenRect_.width()) / screenRect_.height();
   const QPointF centre = QRectF(screenRect_).center();
   auto* group = new QGraphicsItemGroup;
@@ -105,22 +105,20 @@ void ZuntCal::drawScore() {
   auto* panel = new QGraphicsRectItem(-25 / g, -25, 50 / g + 100, 150);
   panel->setBrush(QBrush(Qt::lightGray));
   group->addToGroup(panel);
-  for (const SondrelCalibrationTarget& target : targets_) {
-    const double x = target.xPercent;
-    const double y = target.yPercent;
+  const QColor eyeColours[2] = {QColor(0, 0, 255), QColor(255, 0, 0)};
+  for (std::size_t i = 0; i < run.targets.size() && i < run.scores.size(); ++i) {
+    const double x = run.targets[i].xPercent;
+    const double y = run.targets[i].yPercent;
     auto* circle = new QGraphicsEllipseItem(x - 10 / g, y - 10, 20 / g, 20);
     circle->setPen(scorePen(Qt::gray));
     group->addToGroup(circle);
-    const SondrelCalibrationScore first = device_->getScore(target.id, SondrelEyeType{0});
-    auto* firstLine =
-        new QGraphicsLineItem(x, y, x + first.xPercent / g, y + first.yPercent);
-    firstLine->setPen(scorePen(QColor(0, 0, 255)));
-    group->addToGroup(firstLine);
-    const SondrelCalibrationScore second = device_->getScore(target.id, SondrelEyeType{1});
-    auto* secondLine =
-        new QGraphicsLineItem(x, y, x + second.xPercent / g, y + second.yPercent);
-    secondLine->setPen(scorePen(QColor(255, 0, 0)));
-    group->addToGroup(secondLine);
+    for (int eye = 0; eye < 2; ++eye) {
+      // An eye without data there has a line of no length, as a failed score query reads.
+      const QPointF offset = run.scores[i].offsetPercent[eye].value_or(QPointF());
+      auto* line = new QGraphicsLineItem(x, y, x + offset.x() / g, y + offset.y());
+      line->setPen(scorePen(eyeColours[eye]));
+      group->addToGroup(line);
+    }
   }
   restoreCursor();
   const QRectF bounds = group->boundingRect();
@@ -131,6 +129,17 @@ void ZuntCal::drawScore() {
   viewport()->update();
   emit resumeEyeClicks();
   emit resumeEyeMoves();
+}
+
+void ZuntCal::removeScore() {
+  if (scoreGroup_ == nullptr) return;
+  scoreGroup_->hide();
+  scene_->removeItem(scoreGroup_);
+  delete scoreGroup_;
+  scoreGroup_ = nullptr;
+  // The score picture has its own transform; the view keeps showing its monitor one to one
+  // (fitting it to the area would add Qt's margin and move every later target).
+  resetTransform();
 }
 
 void ZuntCal::afterScoreView() {

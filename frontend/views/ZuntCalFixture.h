@@ -4,11 +4,13 @@
 // the device that can make single answers fail or hang while everything else reaches the device.
 #pragma once
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "DeviceThreadFixture.h"
@@ -33,10 +35,17 @@ class ScriptedDevice : public ZuntCalDevice {
   std::optional<std::vector<SondrelCalibrationTarget>> missing;
   // The frame loop is not started: the test hands the frames in itself.
   bool framesByHand = false;
-  // The run is scored as one the person made looking at each target (an offset of 0.2 % at
-  // every target, both eyes with data): the simulated user of most of these tests looks at the
-  // centre throughout, which no calibration fits. False: the device's own scores.
+  // The run is scored as one the person made looking at each target (an offset of
+  // `scriptedOffsetPercent` at every target, both eyes with data): the simulated user of most of
+  // these tests looks at the centre throughout, which no calibration fits. False: the device's
+  // own scores.
   bool scriptedScores = true;
+  float scriptedOffsetPercent = 0.2f;
+  // Offsets for the next runs, one taken at each run's start in place of scriptedOffsetPercent.
+  std::deque<float> runOffsetsPercent;
+
+  // Called as the screen asks the device to collect a target, before the device starts.
+  std::function<void(int targetId)> beforeCollecting;
 
   int cancels = 0;
   int saves = 0;
@@ -47,9 +56,20 @@ class ScriptedDevice : public ZuntCalDevice {
   };
   std::vector<Bias> biases;
 
+  void initializeCalibration(int pointCount) override {
+    if (!runOffsetsPercent.empty()) {
+      scriptedOffsetPercent = runOffsetsPercent.front();
+      runOffsetsPercent.pop_front();
+    }
+    ZuntCalDevice::initializeCalibration(pointCount);
+  }
   std::vector<SondrelCalibrationTarget> getCalibrationTargets() override {
     if (noTargets) return {};
     return ZuntCalDevice::getCalibrationTargets();
+  }
+  void calibrateTarget(int targetId, int durationMs) override {
+    if (beforeCollecting) beforeCollecting(targetId);
+    ZuntCalDevice::calibrateTarget(targetId, durationMs);
   }
   int getTargetStatus(int targetId) override {
     if (stuck) return Sondrel_TARGET_CALIBRATING;
@@ -66,7 +86,7 @@ class ScriptedDevice : public ZuntCalDevice {
   }
   SondrelCalibrationScore getScore(int targetId, SondrelEyeType eye) override {
     if (!scriptedScores) return ZuntCalDevice::getScore(targetId, eye);
-    return SondrelCalibrationScore{0.2f, 0.2f, 10};
+    return SondrelCalibrationScore{scriptedOffsetPercent, scriptedOffsetPercent, 10};
   }
   bool finalizeCalibration() override {
     if (!failFinalize) return ZuntCalDevice::finalizeCalibration();
@@ -147,6 +167,18 @@ class ZuntCalTest : public DeviceThreadTest {
     ASSERT_TRUE(waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs,
                         "the calibration run to end"));
     ASSERT_TRUE(thread_->isCalibrated());
+  }
+
+  // The calibration file the device thread saves in the profile's folder (empty when none).
+  QByteArray savedCalibration() const {
+    QFile file(profileFolder() + "/" + kCalibrationFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  // A dwell of the person's eye completed at `pos` (desktop pixels), as the hook thread reports it.
+  void dwellAt(QPointF pos) {
+    screen_->handleHook(pos.toPoint(), 100, HAKMAR_EVENT_DWELL, 0, DO_LEFT_CLICK,
+                        HAKMAR_SOURCE_EYE);
   }
 
   void lookAt(double xPercent, double yPercent) {

@@ -2,29 +2,28 @@
 // from the device's scores, the score picture with an offer to calibrate again or keep the run,
 // both buttons large enough for a dwell, and what each answer does. Until the answer the
 // calibration in force before the run stays, so the person answers with the cursor they had; a
-// person who had none gets the run's for the offer, since without one no dwell could answer.
-#include <QBrush>
+// person who had none gets the run's for the offer, since without one no dwell could answer, and
+// is calibrated again while the offer goes unanswered, up to kFirstCalibrationRuns far-off runs,
+// after which the best of them stays offered with how far off it is. "Keep it" starts the trial
+// (ZuntCalTrial.cpp).
 #include <QDebug>
-#include <QFont>
 #include <QGraphicsItemGroup>
-#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGuiApplication>
-#include <QPen>
 #include <QScreen>
 #include <QSettings>
 
 #include "SettingsReader.h"
 #include "ZuntCal.h"
 #include "ZuntCalDevice.h"
+#include "ZuntCalOfferItems.h"
 
 namespace ravix {
 namespace {
 
 // The buttons: as large as a person's look can hold still on, side by side near the bottom of
-// the screen, below the score picture. Yellow with black writing: the score picture is grey,
-// blue and red, and the screen behind it the person's colour.
+// the screen, below the score picture.
 constexpr double kButtonWidthPix = 340;
 constexpr double kButtonHeightPix = 120;
 constexpr double kButtonGapPix = 120;
@@ -32,36 +31,27 @@ constexpr double kBottomMarginPix = 40;
 constexpr double kCaptionTopPix = 40;
 constexpr int kButtonTextPix = 30;
 constexpr int kCaptionTextPix = 28;
-const QColor kButtonColour(255, 213, 74);
 // Where a screen reports no size of its own: 96 pixels to the inch.
 constexpr double kFallbackMmPerPixel = 25.4 / 96.0;
 
-QGraphicsSimpleTextItem* offerText(const QString& text, int pixelSize, const QColor& colour) {
-  auto* item = new QGraphicsSimpleTextItem(text);
-  QFont font = item->font();
-  font.setPixelSize(pixelSize);
-  font.setBold(true);
-  item->setFont(font);
-  item->setBrush(colour);
-  return item;
-}
-
-// A button of `rect` with `text` in its middle, added to `group`.
-void addOfferButton(QGraphicsItemGroup& group, const QRectF& rect, const QString& text) {
-  auto* face = new QGraphicsRectItem(rect);
-  face->setBrush(kButtonColour);
-  face->setPen(QPen(Qt::black, 4));
-  group.addToGroup(face);
-  QGraphicsSimpleTextItem* label = offerText(text, kButtonTextPix, Qt::black);
-  const QRectF bounds = label->boundingRect();
-  label->setPos(rect.center() - bounds.center());
-  group.addToGroup(label);
+// How far off `verdict`'s run is, in the person's words: of the run just made, or of the `best`
+// of the runs made.
+QString farOffText(const CalibrationVerdict& verdict, bool best) {
+  if (!verdict.targetsWithoutData.isEmpty()) {
+    const int gaps = static_cast<int>(verdict.targetsWithoutData.size());
+    return best ? ZuntCal::tr("The best of them measured nothing at %n target(s).", "", gaps)
+                : ZuntCal::tr("The eye tracker measured nothing at %n target(s).", "", gaps);
+  }
+  return (best ? ZuntCal::tr("The best of them is %1 degrees off at a target.")
+               : ZuntCal::tr("This calibration is %1 degrees off at a target."))
+      .arg(verdict.worstDeg, 0, 'f', 1);
 }
 
 }  // namespace
 
-CalibrationVerdict ZuntCal::judgeRun() {
-  std::vector<TargetScore> scores;
+ZuntCal::ScoredRun ZuntCal::scoreRun() {
+  ScoredRun run;
+  run.targets = targets_;
   for (const SondrelCalibrationTarget& target : targets_) {
     TargetScore score{target.id, {}};
     for (int eye = 0; eye < 2; ++eye) {
@@ -76,7 +66,7 @@ CalibrationVerdict ZuntCal::judgeRun() {
                                 .arg(s.yPercent, 0, 'f', 2)
                                 .arg(s.sampleCount);
     }
-    scores.push_back(score);
+    run.scores.push_back(score);
   }
   QSizeF screenMm;
   if (const QScreen* screen = QGuiApplication::screenAt(screenRect_.center())) {
@@ -87,44 +77,65 @@ CalibrationVerdict ZuntCal::judgeRun() {
                       screenRect_.height() * kFallbackMmPerPixel);
   }
   const double distanceCm = readDoubleSetting(QSettings(), QStringLiteral("Calibration/distance"));
-  const CalibrationVerdict verdict = judgeCalibration(scores, screenMm, distanceCm * 10.0);
+  run.verdict = judgeCalibration(run.scores, screenMm, distanceCm * 10.0);
   qDebug().noquote() << QStringLiteral(
                             "  calibration run: worst %1 deg at target %2, %3 "
                             "target(s) without data")
-                            .arg(verdict.worstDeg, 0, 'f', 2)
-                            .arg(verdict.worstTargetId)
-                            .arg(verdict.targetsWithoutData.size());
-  return verdict;
+                            .arg(run.verdict.worstDeg, 0, 'f', 2)
+                            .arg(run.verdict.worstTargetId)
+                            .arg(run.verdict.targetsWithoutData.size());
+  return run;
 }
 
-void ZuntCal::offerRedo(const CalibrationVerdict& verdict) {
-  QString why;
-  if (!verdict.targetsWithoutData.isEmpty()) {
-    why = tr("The eye tracker measured nothing at %n target(s).", "",
-             static_cast<int>(verdict.targetsWithoutData.size()));
-  } else {
-    why = tr("This calibration is %1 degrees off at a target.").arg(verdict.worstDeg, 0, 'f', 1);
-  }
+void ZuntCal::offerRedo(ScoredRun run) {
+  QString why = farOffText(run.verdict, false);
   qWarning().noquote() << "The calibration run is not put in force until the person chooses:"
                        << why;
   if (!isVisible()) {
     emit displayMessage(why + QLatin1Char('\n') + tr("The calibration in use stays as it was."));
     return;
   }
-  offeredInForce_ = !device_->isCalibrated();
-  if (offeredInForce_ && !device_->finalizeCalibration()) {
+  if (earlierCalibration_) {
     offeredInForce_ = false;
+    showOffer(run, why);
+    return;
+  }
+  // No calibration before: the run is put in force for the offer, and the best far-off run so
+  // far is the one offered.
+  ++farOffRuns_;
+  if (device_->finalizeCalibration()) {
+    run.calibration = device_->calibrationInForce().value_or(-1);
+  } else {
     qCritical() << "The calibration could not be finished; nothing was saved.";
+  }
+  if (run.calibration >= 0 && (!bestRun_ || isBetterRun(run.verdict, bestRun_->verdict))) {
+    bestRun_ = run;
+  } else if (bestRun_ && !device_->putInForce(bestRun_->calibration)) {
+    qCritical() << "The best calibration run could not be put back in force.";
+  }
+  offeredInForce_ = device_->isCalibrated();
+  if (!offeredInForce_) {
     emit displayMessage(tr("The calibration could not be finished."));
   }
-  drawScore();
+  if (bestRun_ && farOffRuns_ >= kFirstCalibrationRuns) {
+    why = tr("None of the %n calibration(s) came out as it should.", "", farOffRuns_) +
+          QLatin1Char('\n') + farOffText(bestRun_->verdict, true);
+    qWarning().noquote() << "The best of" << farOffRuns_
+                         << "far-off runs stays offered:" << farOffText(bestRun_->verdict, true);
+  }
+  showOffer(bestRun_ ? *bestRun_ : run, why);
+}
 
+void ZuntCal::showOffer(const ScoredRun& run, const QString& why) {
+  removeOffer();
+  targetItem_->setVisible(false);
+  drawScore(run);
   auto* group = new QGraphicsItemGroup;
   group->setZValue(1);
   scene_->addItem(group);
   offerGroup_ = group;
-  QGraphicsSimpleTextItem* caption = offerText(
-      why + QLatin1Char('\n') + tr("Calibrate again, or keep it?"), kCaptionTextPix, Qt::white);
+  offerCaption_ = why + QLatin1Char('\n') + tr("Calibrate again, or keep it?");
+  QGraphicsSimpleTextItem* caption = offerText(offerCaption_, kCaptionTextPix, Qt::white);
   const QRectF captionBounds = caption->boundingRect();
   caption->setPos(screenRect_.center().x() - captionBounds.width() / 2.0,
                   screenRect_.top() + kCaptionTopPix);
@@ -134,12 +145,13 @@ void ZuntCal::offerRedo(const CalibrationVerdict& verdict) {
   redoRect_ = QRectF(middle - kButtonGapPix / 2.0 - kButtonWidthPix, top, kButtonWidthPix,
                      kButtonHeightPix);
   keepRect_ = QRectF(middle + kButtonGapPix / 2.0, top, kButtonWidthPix, kButtonHeightPix);
-  addOfferButton(*group, redoRect_, tr("Calibrate again"));
-  addOfferButton(*group, keepRect_, tr("Keep it"));
+  addOfferButton(*group, redoRect_, tr("Calibrate again"), kButtonTextPix);
+  addOfferButton(*group, keepRect_, tr("Keep it"), kButtonTextPix);
   viewport()->update();
-  // A person who cannot reach either button is not held on this screen: it closes by itself,
-  // and the calibration in use stays.
-  wayOutTimer_.start();
+  // A person who cannot reach either button is not held on this screen: left unanswered, the
+  // offer closes with the calibration in use as it was, or calibrates again when there was none.
+  // Once the first calibration's tries are spent the best run stays offered until the answer.
+  if (earlierCalibration_ || farOffRuns_ < kFirstCalibrationRuns) wayOutTimer_.start();
 }
 
 bool ZuntCal::answerOfferAt(QPointF pos) {
@@ -161,49 +173,84 @@ void ZuntCal::redoCalibration() {
 }
 
 void ZuntCal::keepOfferedCalibration() {
-  qDebug() << "The person keeps the calibration run.";
+  qDebug() << "The person keeps the calibration run: it goes on trial.";
   const bool inForce = offeredInForce_;
   removeOffer();
-  if (inForce) {
-    device_->saveCalibrationFile();
-    device_->setCalibrationDistance(true);
-  } else {
-    afterScoreView();
-  }
-  close();
-}
-
-void ZuntCal::leaveOfferUnanswered() {
-  const bool inForce = offeredInForce_;
-  removeOffer();
-  if (inForce) {
-    qWarning() << "The calibration offer was left unanswered; the run stays in force, as there "
-                  "was no calibration before it.";
-    device_->saveCalibrationFile();
-    device_->setCalibrationDistance(true);
+  if (!inForce && !device_->finalizeCalibration()) {
+    qCritical() << "The calibration could not be finished; nothing was saved.";
+    emit displayMessage(
+        tr("The calibration could not be finished.\nThe calibration in use "
+           "stays as it was."));
+    close();
     return;
   }
-  qWarning() << "The calibration offer was left unanswered; the calibration in use stays.";
-  emit displayMessage(
-      tr("The new calibration was not put in force.\nThe calibration in use "
-         "stays as it was."));
+  startTrial();
+}
+
+void ZuntCal::offerLeftUnanswered() {
+  if (earlierCalibration_) {
+    qWarning() << "The calibration screen closes by itself: the offer was left unanswered.";
+    close();
+    return;
+  }
+  if (farOffRuns_ < kFirstCalibrationRuns) {
+    qWarning().noquote() << "The calibration offer was left unanswered and there is no "
+                            "calibration before it: the person is calibrated again ("
+                         << farOffRuns_ << "of" << kFirstCalibrationRuns << "far-off runs).";
+    removeOffer();
+    startCalibration();
+    return;
+  }
+  if (!bestRun_) {
+    close();
+    return;
+  }
+  // The tries are spent: the best run stays offered, with how far off it is.
+  showOffer(*bestRun_, tr("None of the %n calibration(s) came out as it should.", "", farOffRuns_) +
+                           QLatin1Char('\n') + farOffText(bestRun_->verdict, true));
+}
+
+void ZuntCal::leaveUnanswered() {
+  const bool inForce = offeredInForce_ || (!earlierCalibration_ && device_->isCalibrated());
+  const bool onTrial = trialGroup_ != nullptr;
+  removeTrial();
+  removeOffer();
+  if (earlierCalibration_) {
+    if (onTrial) {
+      tellTrialEnded(bringBackEarlierCalibration());
+      return;
+    }
+    qWarning() << "The calibration offer was left unanswered; the calibration in use stays.";
+    emit displayMessage(
+        tr("The new calibration was not put in force.\nThe calibration in use stays as it was."));
+    return;
+  }
+  if (!inForce) {
+    emit displayMessage(tr("The new calibration was not put in force."));
+    return;
+  }
+  // No calibration before: the run in force, the best there was, is kept rather than none, and
+  // the person told how far off it is.
+  qWarning() << "The calibration offer was left unanswered; the run stays in force, as there "
+                "was no calibration before it.";
+  device_->saveCalibrationFile();
+  device_->setCalibrationDistance(true);
+  if (bestRun_) {
+    emit displayMessage(farOffText(bestRun_->verdict, false) + QLatin1Char('\n') +
+                        tr("Calibrate again when you can."));
+  }
 }
 
 void ZuntCal::removeOffer() {
   wayOutTimer_.stop();
-  offeredInForce_ = false;
   if (offerGroup_ != nullptr) {
     scene_->removeItem(offerGroup_);
     delete offerGroup_;
     offerGroup_ = nullptr;
   }
-  if (scoreGroup_ != nullptr) {
-    scene_->removeItem(scoreGroup_);
-    delete scoreGroup_;
-    scoreGroup_ = nullptr;
-  }
+  offerCaption_.clear();
+  removeScore();
   redoRect_ = keepRect_ = QRectF();
-  resetTransform();
 }
 
 }  // namespace ravix

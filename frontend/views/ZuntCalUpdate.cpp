@@ -15,6 +15,9 @@ namespace ravix {
 
 void ZuntCal::onePointCalibrationUpdate() {
   qDebug() << "void __thiscall ZuntCal::onePointCalibrationUpdate(void)";
+  // An update asked for over an open offer or trial ends them unanswered first: it corrects the
+  // calibration the person had, never a far-off run nobody confirmed.
+  if (offerGroup_ != nullptr || trialGroup_ != nullptr) leaveUnanswered();
   emit pauseEyeClicks();
   emit pauseEyeMoves();
   if (!device_->isCalibrated()) {
@@ -22,6 +25,7 @@ void ZuntCal::onePointCalibrationUpdate() {
     return;
   }
   wayOutTimer_.stop();
+  targetItem_->setVisible(true);
   targetItem_->setPos(QRectF(area_).center());
   targetItem_->setScale(1.0);
   targetItem_->setPixmap(arrivedPixmap_);

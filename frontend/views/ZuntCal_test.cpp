@@ -5,15 +5,18 @@
 // message while the screen stays responsive; a finalize that fails keeps the calibration in use
 // and saves nothing; a run that ends with targets missing data, or an update that never sees the
 // gaze, can be left by a dwell or ends by itself; the space bar's step back at the first target
-// stays there; no targets at all end the run with a message; the one-point update keeps only
-// frames strictly inside the central region and its bias is applied, saved and still there after
-// a restart.
+// stays there; no targets at all end the run with a message; a far-off run kept by "Keep it" is
+// only kept by a dwell on its trial's target, else the calibration the person had comes back;
+// with no calibration before, an unanswered offer calibrates again and then offers the best run;
+// the one-point update keeps only frames strictly inside the central region and its bias is
+// applied, saved and still there after a restart.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -22,6 +25,9 @@
 #include "RavixWidget.h"
 #include "UnderPointer.h"
 #include "ZuntCalFixture.h"
+#include "platform/x11/X11Display.h"
+// Xlib's macros last.
+#include "ScreenGrab.h"
 
 namespace ravix {
 namespace {
@@ -96,6 +102,42 @@ TEST_F(ZuntCalTest, TargetsAreVisitedRowByRowAndTheRunEndsWithTheCalibrationSave
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is shown again";
     screen_.reset();
   }
+}
+
+// The device counts a target's samples from the calibrate call on, so by then the person must see
+// the target standing where it is collected: painted and taken in by the X server, not only put
+// there in the scene (the instant moves of these tests leave no time to paint it otherwise, as a
+// busy machine does not).
+TEST_F(ZuntCalTest, EveryTargetStandsOnTheDisplayWhenTheDeviceStartsCollectingIt) {
+  constexpr double kTolerancePix = 3.0;
+  ScriptedDevice& device = makeScreen();
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen());
+  int asked = 0;
+  std::string misplaced;
+  device.beforeCollecting = [&](int targetId) {
+    ++asked;
+    const SondrelCalibrationTarget* target = screen_->currentTarget();
+    ASSERT_NE(target, nullptr);
+    const QPointF expected = screen_->percentToPixel(target->xPercent, target->yPercent);
+    const auto grab = eyesim::driver::ScreenGrab::take(display.native());
+    ASSERT_NE(grab, nullptr) << "the display cannot be read";
+    const auto seen = eyesim::driver::FindRavixTarget(grab->picture());
+    if (seen && std::hypot(seen->xPix - expected.x(), seen->yPix - expected.y()) <= kTolerancePix) {
+      return;
+    }
+    misplaced +=
+        "target " + std::to_string(targetId) + " at (" + std::to_string(expected.x()) + ", " +
+        std::to_string(expected.y()) + ") was " +
+        (seen ? "seen at (" + std::to_string(seen->xPix) + ", " + std::to_string(seen->yPix) + ")"
+              : std::string("not seen")) +
+        "; ";
+  };
+  startRun();
+  ASSERT_TRUE(
+      waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs, "the calibration run to end"));
+  EXPECT_EQ(asked, 5);
+  EXPECT_EQ(misplaced, "") << "the device collected while the display showed the target elsewhere";
 }
 
 }  // namespace
@@ -304,7 +346,12 @@ TEST_F(ZuntCalNonBlockingTest, TheSpaceBarsStepBackAtTheFirstTargetStaysAtTheFir
   makeScreen();
   startRun();
   auto arrived = [&] { return !screen_->isMoving() && !screen_->isCollecting(); };
-  ASSERT_TRUE(waitFor(arrived, kRunDeadlineMs, "the first target to arrive"));
+  // The person presses once they see the target: a collection waits for the screen to be on the
+  // display, and these instant moves arrive before the window manager has put it there.
+  auto seen = [&] {
+    return arrived() && screen_->windowHandle() != nullptr && screen_->windowHandle()->isExposed();
+  };
+  ASSERT_TRUE(waitFor(seen, kRunDeadlineMs, "the first target to arrive on the display"));
   EXPECT_FALSE(screen_->isCollecting()) << "the space bar starts each collection";
   const int first = screen_->currentTarget()->id;
 
@@ -431,6 +478,152 @@ TEST_F(ZuntCalTest, AnUpdateThatNeverSeesTheGazeEndsByDwellOrByItself) {
   }
 }
 
+// A run scored far off and kept by "Keep it" is on trial: in force, with a large target in the
+// middle of the screen, and only a dwell on that target keeps and saves it. The trial running out,
+// Escape, or a new calibration started meanwhile (as the calibration hot key does) bring back the
+// calibration the person had; the run on trial is never saved.
+TEST_F(ZuntCalTest, AKeptFarOffRunIsOnTrialAndOnlyADwellOnItsTargetKeepsIt) {
+  makeScreen();
+  ASSERT_NO_FATAL_FAILURE(calibrate());
+  enum class Ending { Confirmed, TimeRunsOut, Escape, NewCalibration };
+  const struct {
+    const char* what;
+    Ending ending;
+  } cases[] = {
+      {"a dwell on the target", Ending::Confirmed},
+      {"a dwell beside the target, then the time runs out", Ending::TimeRunsOut},
+      {"Escape", Ending::Escape},
+      {"a new calibration", Ending::NewCalibration},
+  };
+  constexpr int kShortTrialMs = 1500;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int earlier = thread_->appliedCalibrationId();
+    ScriptedDevice& device = makeScreen();
+    device.scriptedOffsetPercent = 20;
+    screen_->setTrialTime(kShortTrialMs);
+    QSignalSpy messages(screen_.get(), &ZuntCal::displayMessage);
+    startRun();
+    ASSERT_TRUE(waitFor([&] { return screen_->isOfferingRedo() || !screen_->isVisible(); },
+                        kRunDeadlineMs, "the far-off run to end"));
+    ASSERT_TRUE(screen_->isOfferingRedo()) << "the far-off run was not offered";
+    dwellAt(screen_->keepButtonRect().center());
+    ASSERT_TRUE(screen_->isOnTrial()) << "keeping the far-off run did not put it on trial";
+    const int onTrial = thread_->appliedCalibrationId();
+    EXPECT_NE(onTrial, earlier) << "the run on trial is not in force";
+    EXPECT_TRUE(screen_->eyeClicksEnabled()) << "the trial cannot be answered by gaze";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor stays hidden";
+    const QRectF target = screen_->trialTargetRect();
+    const QRectF display(displayRect());
+    EXPECT_NEAR(target.center().x(), display.center().x(), 1.0);
+    EXPECT_NEAR(target.center().y(), display.center().y(), 1.0);
+    EXPECT_GE(target.width(), ZuntCal::kTrialTargetShare * display.width() - 1);
+    EXPECT_GE(target.height(), ZuntCal::kTrialTargetShare * display.height() - 1);
+    EXPECT_EQ(device.saves, 0) << "the run on trial was saved";
+
+    switch (c.ending) {
+      case Ending::Confirmed:
+        dwellAt(target.center());
+        break;
+      case Ending::TimeRunsOut:
+        dwellAt(display.topLeft() + QPointF(40, 40));
+        EXPECT_TRUE(screen_->isOnTrial()) << "a dwell beside the target ended the trial";
+        ASSERT_TRUE(waitFor([&] { return !screen_->isVisible(); }, 10 * kShortTrialMs,
+                            "the trial to run out"));
+        break;
+      case Ending::Escape:
+        QTest::keyClick(screen_.get(), Qt::Key_Escape);
+        break;
+      case Ending::NewCalibration:
+        device.scriptedOffsetPercent = 0.2f;
+        screen_->startCalibration();
+        EXPECT_FALSE(screen_->isOnTrial());
+        EXPECT_EQ(thread_->appliedCalibrationId(), earlier)
+            << "the new run started with the run on trial in force";
+        ASSERT_TRUE(
+            waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs, "the new run to end"));
+        break;
+    }
+    EXPECT_FALSE(screen_->isVisible());
+    EXPECT_FALSE(screen_->isOnTrial());
+    const int inForce = thread_->appliedCalibrationId();
+    switch (c.ending) {
+      case Ending::Confirmed:
+        EXPECT_EQ(inForce, onTrial);
+        EXPECT_EQ(device.saves, 1);
+        break;
+      case Ending::NewCalibration:
+        EXPECT_TRUE(inForce != earlier && inForce != onTrial) << "the new run is not in force";
+        EXPECT_EQ(device.saves, 1);
+        break;
+      case Ending::TimeRunsOut:
+      case Ending::Escape:
+        EXPECT_EQ(inForce, earlier) << "the calibration the person had did not come back";
+        EXPECT_EQ(device.saves, 0);
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.back()[0].toString().contains("earlier calibration is back"))
+            << messages.back()[0].toString().toStdString();
+        break;
+    }
+    EXPECT_TRUE(thread_->isCalibrated());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+  }
+}
+
+// With no calibration before, a far-off run is in force for its offer (else no dwell could answer
+// it) but silence never keeps it: left unanswered, the person is calibrated again. After the
+// last try the best far-off run is back in force and stays offered, with how far off it is; a
+// trial of it that runs out brings the offer back, never nothing; confirmed, it is saved.
+TEST_F(ZuntCalTest, WithNoCalibrationBeforeAnUnansweredOfferCalibratesAgainThenOffersTheBest) {
+  ASSERT_FALSE(thread_->isCalibrated());
+  ScriptedDevice& device = makeScreen();
+  // The second run is the best: 6 % off at every target against 12 % and 9 %.
+  device.runOffsetsPercent = {12, 6, 9};
+  // Each offer stands long enough for the test to see it between two event rounds of a busy
+  // machine.
+  constexpr int kWayOutMs = 2000;
+  constexpr int kTrialMs = 1000;
+  screen_->setWaitLimits(ZuntCal::kUpdateNoGazeMs, kWayOutMs);
+  screen_->setTrialTime(kTrialMs);
+  startRun();
+  std::vector<int> offered;
+  for (int run = 1; run <= ZuntCal::kFirstCalibrationRuns; ++run) {
+    ASSERT_TRUE(waitFor([&] { return screen_->farOffRuns() == run && screen_->isOfferingRedo(); },
+                        kRunDeadlineMs, "far-off run " + std::to_string(run) + " to be offered"));
+    ASSERT_TRUE(thread_->isCalibrated()) << "run " << run << ": nothing in force for the offer";
+    offered.push_back(thread_->appliedCalibrationId());
+    EXPECT_EQ(device.saves, 0) << "run " << run << " was saved";
+  }
+  EXPECT_NE(offered[0], offered[1]);
+  EXPECT_EQ(offered[2], offered[1]) << "the best run is not the one in force";
+  const QString caption = screen_->offerCaption();
+  EXPECT_TRUE(caption.contains("None of the 3") && caption.contains("The best of them is"))
+      << caption.toStdString();
+
+  // Left unanswered now, the best run stays offered: no closing, no further run.
+  QTest::qWait(kWayOutMs + 1000);
+  EXPECT_TRUE(screen_->isOfferingRedo());
+  EXPECT_EQ(screen_->farOffRuns(), ZuntCal::kFirstCalibrationRuns);
+  EXPECT_EQ(thread_->appliedCalibrationId(), offered[1]);
+
+  dwellAt(screen_->keepButtonRect().center());
+  ASSERT_TRUE(screen_->isOnTrial());
+  ASSERT_TRUE(waitFor([&] { return screen_->isOfferingRedo(); }, 20 * kTrialMs,
+                      "the trial that ran out to bring the offer back"));
+  EXPECT_EQ(thread_->appliedCalibrationId(), offered[1]);
+  EXPECT_EQ(device.saves, 0);
+  EXPECT_TRUE(savedCalibration().isEmpty()) << "a calibration was saved without an answer";
+
+  dwellAt(screen_->keepButtonRect().center());
+  ASSERT_TRUE(screen_->isOnTrial());
+  dwellAt(screen_->trialTargetRect().center());
+  EXPECT_FALSE(screen_->isVisible());
+  EXPECT_EQ(thread_->appliedCalibrationId(), offered[1]);
+  EXPECT_EQ(device.saves, 1);
+  EXPECT_FALSE(savedCalibration().isEmpty());
+}
+
 }  // namespace
 }  // namespace ravix
 
@@ -471,11 +664,6 @@ class ZuntCalUpdateEndToEnd : public ZuntCalNonBlockingTest {
         << " status " << screen_->targetStatus() << " missing " << screen_->isWaitingForMissing()
         << " collecting " << screen_->isCollecting() << " moving " << screen_->isMoving()
         << " polling " << screen_->isWaitingForStatus();
-  }
-
-  QByteArray savedCalibration() const {
-    QFile file(profileFolder() + "/" + kCalibrationFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
   // The mean of 20 valid gaze points of the device while the user looks at the point.
@@ -556,7 +744,7 @@ TEST_F(ZuntCalUpdateEndToEnd, ARunLookedAtTargetByTargetIsPutInForceWithoutAnOff
 // calibrate again or keep the run; until they answer, the device keeps the calibration it had
 // and its file stays as it was. Each answer in turn: unanswered (Escape, or the screen closing
 // by itself) keeps the calibration in use; calibrating again makes a good one; keeping puts the
-// poor run in force.
+// poor run on trial, and a dwell on the trial's target puts it in force for good.
 TEST_F(ZuntCalUpdateEndToEnd,
        ARunLookedAwayFromIsOfferedAgainAndTheCalibrationInUseStaysUntilTheAnswer) {
   setCalibrationType("9 Point");
@@ -619,6 +807,9 @@ TEST_F(ZuntCalUpdateEndToEnd,
         break;
       case Answer::Keep:
         dwellOn(keep);
+        ASSERT_TRUE(screen_->isOnTrial()) << "keeping the poor run ended the screen at once";
+        EXPECT_EQ(device.saves, 0);
+        dwellOn(screen_->trialTargetRect());
         break;
     }
     EXPECT_FALSE(screen_->isVisible());

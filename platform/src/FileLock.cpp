@@ -4,9 +4,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <thread>
 #include <utility>
 
@@ -45,6 +47,18 @@ int takeLock(int fd, std::chrono::milliseconds timeout) {
   return 0;
 }
 
+// Why the open file is not a regular file of the effective user; empty when it is one.
+std::string notUsersOwnFile(int fd, const std::filesystem::path& lockFile) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return lockFile.string() + " cannot be looked at";
+  if (S_ISREG(info.st_mode) && info.st_uid == geteuid()) return {};
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  return lockFile.string() + (S_ISREG(info.st_mode) ? " is a file" : " is not a regular file") +
+         " of user " + std::to_string(info.st_uid) + " (mode " + mode + "), not of user " +
+         std::to_string(geteuid()) + ": refused";
+}
+
 }  // namespace
 
 std::filesystem::path FileLock::besideFile(const std::filesystem::path& file) {
@@ -55,6 +69,31 @@ std::filesystem::path FileLock::besideFile(const std::filesystem::path& file) {
 
 FileLock FileLock::tryAcquire(const std::filesystem::path& lockFile, unsigned permissions) {
   return acquire(lockFile, std::chrono::milliseconds(0), permissions);
+}
+
+FileLock FileLock::tryAcquireOwn(const std::filesystem::path& lockFile, unsigned permissions) {
+  FileLock lock;
+  lock.path_ = lockFile;
+  if (lockFile.empty()) {
+    lock.status_ = FileLockStatus::OpenFailed;
+    lock.error_ = EINVAL;
+    return lock;
+  }
+  const int fd = openLockFile(lockFile, permissions);
+  if (fd < 0) {
+    lock.status_ = FileLockStatus::OpenFailed;
+    lock.error_ = errno;
+    return lock;
+  }
+  lock.refusal_ = notUsersOwnFile(fd, lockFile);
+  if (!lock.refusal_.empty()) {
+    ::close(fd);
+    lock.status_ = FileLockStatus::OpenFailed;
+    lock.error_ = EPERM;
+    return lock;
+  }
+  lock.takeOpened(fd, std::chrono::milliseconds(0));
+  return lock;
 }
 
 FileLock FileLock::acquire(const std::filesystem::path& lockFile, std::chrono::milliseconds timeout,
@@ -72,27 +111,32 @@ FileLock FileLock::acquire(const std::filesystem::path& lockFile, std::chrono::m
     lock.error_ = errno;
     return lock;
   }
+  lock.takeOpened(fd, timeout);
+  return lock;
+}
+
+void FileLock::takeOpened(int fd, std::chrono::milliseconds timeout) {
   const int error = takeLock(fd, timeout);
   if (error != 0) {
     ::close(fd);
     if (error == EWOULDBLOCK) {
-      lock.status_ = FileLockStatus::HeldElsewhere;
+      status_ = FileLockStatus::HeldElsewhere;
     } else {
-      lock.status_ = FileLockStatus::LockFailed;
-      lock.error_ = error;
+      status_ = FileLockStatus::LockFailed;
+      error_ = error;
     }
-    return lock;
+    return;
   }
-  lock.fd_ = fd;
-  lock.status_ = FileLockStatus::Held;
-  return lock;
+  fd_ = fd;
+  status_ = FileLockStatus::Held;
 }
 
 FileLock::FileLock(FileLock&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       status_(std::exchange(other.status_, FileLockStatus::Released)),
       error_(std::exchange(other.error_, 0)),
-      path_(std::move(other.path_)) {}
+      path_(std::move(other.path_)),
+      refusal_(std::move(other.refusal_)) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
   if (this != &other) {
@@ -101,6 +145,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     status_ = std::exchange(other.status_, FileLockStatus::Released);
     error_ = std::exchange(other.error_, 0);
     path_ = std::move(other.path_);
+    refusal_ = std::move(other.refusal_);
   }
   return *this;
 }

@@ -102,4 +102,14 @@ std::optional<std::string> prefixedFileName(std::string_view name) {
   return result;
 }
 
+bool ipcPrefixLeavesRoomFor(std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    for (IpcKind kind : {IpcKind::Section, IpcKind::Mutex, IpcKind::Semaphore, IpcKind::Event}) {
+      if (!ipcName(kind, name)) return false;
+    }
+    if (!prefixedFileName(name)) return false;
+  }
+  return true;
+}
+
 }  // namespace platform

@@ -107,22 +107,36 @@ bool nameStillRefersTo(int fd, const std::string& path) {
 // The part of a file's mode that lets other users in.
 constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
 
-bool isUsersOwn(const struct stat& info) {
-  return info.st_uid == geteuid() && (info.st_mode & kOthersBits) == 0;
+// Only a plain file of the user's, closed to everyone else, can be one of the user's objects.
+bool isUsersOwnObject(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & kOthersBits) == 0;
 }
 
+const char* kindOfFile(mode_t mode) {
+  if (S_ISREG(mode)) return "a file";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISLNK(mode)) return "a link";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "something unknown";
+}
+
+// What stands at `path` and whose it is: "/dev/shm/... is a folder of user 1001 (mode 0755), not
+// an object of user 1000 alone: refused".
 std::string refusalOf(const std::string& path, const struct stat& info) {
   char mode[8];
   std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-  return path + " belongs to user " + std::to_string(info.st_uid) + " (mode " + mode +
-         "), not to user " + std::to_string(geteuid()) + " alone: refused";
+  return path + " is " + kindOfFile(info.st_mode) + " of user " + std::to_string(info.st_uid) +
+         " (mode " + mode + "), not an object of user " + std::to_string(geteuid()) +
+         " alone: refused";
 }
 
-// An open that the system refused (EACCES, or a link in the name's place): when the name holds
-// another user's object, the refusal says so; otherwise it is a plain failure.
-std::string refusalOfUnopened(const std::string& path) {
+// The refusal for whatever stands at `path` when it is not one of the user's objects; empty
+// when nothing is there or it is the user's own.
+std::string refusalAt(const std::string& path) {
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0 || isUsersOwn(info)) return {};
+  if (lstat(path.c_str(), &info) != 0 || isUsersOwnObject(info)) return {};
   return refusalOf(path, info);
 }
 
@@ -160,35 +174,40 @@ SharedSection SharedSection::open(IpcKind kind, std::string_view name, std::size
   const std::size_t mappingBytes = kHeaderBytes + sizeBytes;
   const bool create = mode == OpenMode::CreateOrOpen;
 
-  // One attempt: open, lock, check the name, then either start the object or join it.
+  // One attempt: look at what stands at the name, open, lock, check the name, then either start
+  // the object or join it.
   auto attempt = [&]() -> Step {
+    // Anyone may put anything under any name where the objects lie in /dev/shm: what is not the
+    // user's own object is never opened (a FIFO or a device could act on an open), touched or
+    // taken for another copy's object, and the refusal says what it is and whose.
+    section.refusal_ = refusalAt(path);
+    if (!section.refusal_.empty()) {
+      section.status_ = OpenStatus::ForeignObject;
+      return Step::Done;
+    }
     // As shm_open opens, never following a link in the name's place.
     Fd fd(::open(path.c_str(),
                  O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT : 0), 0600));
     if (fd.get() < 0) {
       const int error = errno;
       if (error == EINTR) return Step::Retry;
-      if (error == EACCES || error == ELOOP) {
-        section.refusal_ = refusalOfUnopened(path);
-        if (!section.refusal_.empty()) {
-          section.status_ = OpenStatus::ForeignOwner;
-          return Step::Done;
-        }
+      // Something put in the name's place since it was looked at.
+      section.refusal_ = refusalAt(path);
+      if (!section.refusal_.empty()) {
+        section.status_ = OpenStatus::ForeignObject;
+        return Step::Done;
       }
       section.status_ = (error == ENOENT && !create) ? OpenStatus::NotFound : OpenStatus::Failed;
       return Step::Done;
     }
-    // Anyone may put an object under any name: one that is not the user's own is never
-    // touched, whatever it holds.
+    // The same about what was opened, which may have been put there after the look.
     struct stat owner {};
     if (fstat(fd.get(), &owner) != 0) return Step::Done;
-    if (!isUsersOwn(owner)) {
-      section.status_ = OpenStatus::ForeignOwner;
+    if (!isUsersOwnObject(owner)) {
+      section.status_ = OpenStatus::ForeignObject;
       section.refusal_ = refusalOf(path, owner);
       return Step::Done;
     }
-    // Only a plain file can be the memory of an object (not a FIFO, a device or a folder).
-    if (!S_ISREG(owner.st_mode)) return Step::Done;
 
     if (lockObject(fd.get(), F_WRLCK, false)) {
       // Nobody else holds the object: whatever it holds is left over from users who are gone.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -97,8 +98,6 @@ TEST_F(InstanceLockTest, ALockFileThatCannotBeOpenedIsOpenFailedWithTheSystemsEr
          std::filesystem::create_symlink(folder_ / "elsewhere", file);
        },
        ELOOP},
-      {"a file in place of the run-time folder", [&] { std::ofstream(run.string()) << "x"; },
-       ENOTDIR},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,6 +109,51 @@ TEST_F(InstanceLockTest, ALockFileThatCannotBeOpenedIsOpenFailedWithTheSystemsEr
     EXPECT_FALSE(std::filesystem::exists(folder_ / "elsewhere")) << "the lock followed a link";
   }
   EXPECT_EQ(status(InstanceLock::acquire("")), "OpenFailed");
+}
+
+// No lock file of the suite's is used when it is not the user's: one of another user's, put
+// there first while the folder was open to others, is refused with whose it is, never locked.
+// A run-time folder others may enter, or a file in its place, is not used at all: the lock
+// lies in the suite's own fallback folder then.
+TEST_F(InstanceLockTest, OnlyALockFileOfTheUsersOwnInAFolderOfTheUsersAloneIsUsed) {
+  const std::filesystem::path run = folder_ / "run";
+  const std::filesystem::path fallback = folder_ / kRuntimeFallbackSubfolder;
+  const std::string name = prefix() + "~" + kLockName;
+  if (geteuid() == 0) {
+    SCOPED_TRACE("another user's lock file");
+    ASSERT_EQ(runtimeRoot(), run);
+    std::ofstream(run / name) << "";
+    ASSERT_EQ(chown((run / name).c_str(), 65534, 65534), 0);
+    const InstanceLock lock = InstanceLock::acquire(kLockName);
+    EXPECT_EQ(status(lock), "OpenFailed");
+    EXPECT_EQ(lock.error(), EPERM) << std::strerror(lock.error());
+    EXPECT_NE(lock.refusal().find((run / name).string() + " is a file of user 65534"),
+              std::string::npos)
+        << lock.refusal();
+  }
+  const struct {
+    const char* what;
+    bool needsRoot;  // to give a file away
+    std::function<void()> make;
+  } cases[] = {
+      {"another user's run-time folder", true,
+       [&] {
+         std::filesystem::create_directories(run);
+         ASSERT_EQ(chown(run.c_str(), 65534, 65534), 0);
+       }},
+      {"a file in place of the run-time folder", false,
+       [&] { std::ofstream(run.string()) << "x"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && geteuid() != 0) continue;
+    std::filesystem::remove_all(run);
+    c.make();
+    const InstanceLock lock = InstanceLock::acquire(kLockName);
+    EXPECT_EQ(status(lock), "Held");
+    EXPECT_EQ(lock.path(), fallback / name);
+    EXPECT_FALSE(std::filesystem::exists(run / name)) << "a lock file was made in " << run;
+  }
 }
 
 TEST(PrefixedFileNameTest, ThePrefixLeadsAndNothingLeavesTheFolder) {

@@ -80,15 +80,16 @@ TEST_F(IpcObjectsTest, RunsWithDifferentPrefixesNeverShareAnObject) {
   const char* prefixes[] = {"a_", "a_sec", "a_sec~", "a/", "a%2F", ""};
   std::vector<std::shared_ptr<void>> holders;
   std::shared_ptr<void> held;
+  const std::string run = prefix();
   for (const char* prefix : prefixes) {
-    setenv(kIpcPrefixVariable, prefix, 1);
+    setenv(kIpcPrefixVariable, (run + prefix).c_str(), 1);
     for (const Kind& kind : allKinds(held)) {
       EXPECT_STREQ(toString(kind.create("block")), "Created")
           << kind.name << " with prefix \"" << prefix << "\"";
       holders.push_back(held);
     }
   }
-  setenv(kIpcPrefixVariable, prefixes[0], 1);
+  setenv(kIpcPrefixVariable, (run + prefixes[0]).c_str(), 1);
   SharedSection again = SharedSection::createOrOpen("block", 4096);
   EXPECT_EQ(again.status(), OpenStatus::OpenedExisting);
 }

@@ -79,9 +79,9 @@ TEST_F(IpcOwnershipTest, InSharedMemoryAnObjectThatIsNotTheUsersOwnIsRefusedAndL
     const char* owner;  // as the refusal names it
   };
   const Planter planters[] = {
-      {"another user, open to all", true, 0666, "user 65534 (mode 0666)"},
-      {"another user, private", true, 0600, "user 65534 (mode 0600)"},
-      {"this user, open to all", false, 0666, "user 0 (mode 0666)"},
+      {"another user, open to all", true, 0666, "a file of user 65534 (mode 0666)"},
+      {"another user, private", true, 0600, "a file of user 65534 (mode 0600)"},
+      {"this user, open to all", false, 0666, "a file of user 0 (mode 0666)"},
   };
   for (const Planter& p : planters) {
     for (const ObjectKind& kind : kObjectKinds) {
@@ -95,10 +95,10 @@ TEST_F(IpcOwnershipTest, InSharedMemoryAnObjectThatIsNotTheUsersOwnIsRefusedAndL
       }
 
       const auto [status, refusal] = kind.createOrOpen();
-      EXPECT_STREQ(toString(status), "ForeignOwner");
-      EXPECT_NE(refusal.find("/dev/shm" + posixName + " belongs to " + p.owner), std::string::npos)
+      EXPECT_STREQ(toString(status), "ForeignObject");
+      EXPECT_NE(refusal.find("/dev/shm" + posixName + " is " + p.owner), std::string::npos)
           << refusal;
-      EXPECT_STREQ(toString(kind.openExisting()), "ForeignOwner");
+      EXPECT_STREQ(toString(kind.openExisting()), "ForeignObject");
 
       struct stat info {};
       const std::string path = "/dev/shm" + posixName;
@@ -111,6 +111,57 @@ TEST_F(IpcOwnershipTest, InSharedMemoryAnObjectThatIsNotTheUsersOwnIsRefusedAndL
       EXPECT_EQ(last, kPlantedMark) << "the other object was written to";
       close(fd);
       unlink(path.c_str());
+    }
+  }
+}
+
+// Where the objects fall back to /dev/shm, anything but a plain file at one of the user's names
+// (the user's own folder, FIFO or link included) is no object of the user's: it is refused with
+// what it is and whose, never opened (a FIFO is not waited on) or taken for another copy's
+// object, and left as it is.
+TEST_F(IpcOwnershipTest, InSharedMemoryAnythingButAPlainFileAtANameIsRefusedAndLeftAsItIs) {
+  const SharedMemoryFallback fallback;
+  if (!fallback.inEffect()) GTEST_SKIP() << "this user's objects live in /run/user";
+  const std::string user = std::to_string(geteuid());
+  struct Thing {
+    const char* what;
+    std::function<int(const std::string& path)> make;
+    std::string told;
+  };
+  const Thing things[] = {
+      {"a folder", [](const std::string& path) { return mkdir(path.c_str(), 0700); },
+       "a folder of user " + user + " (mode 0700)"},
+      {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600); },
+       "a FIFO of user " + user + " (mode 0600)"},
+      {"a link to a file of the user's",
+       [](const std::string& path) {
+         const std::string target = path + ".target";
+         const int fd = open(target.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+         if (fd >= 0) close(fd);
+         return symlink(target.c_str(), path.c_str());
+       },
+       "a link of user " + user},
+  };
+  for (const Thing& thing : things) {
+    for (const ObjectKind& kind : kObjectKinds) {
+      SCOPED_TRACE(std::string(kind.name) + " with " + thing.what + " at its name");
+      const std::string path = kSharedMemoryFolder + ipcName(kind.kind, "block").value();
+      ASSERT_EQ(thing.make(path), 0) << path;
+      struct stat before {};
+      ASSERT_EQ(lstat(path.c_str(), &before), 0);
+
+      const auto [status, refusal] = kind.createOrOpen();
+      EXPECT_STREQ(toString(status), "ForeignObject");
+      EXPECT_NE(refusal.find(path + " is " + thing.told), std::string::npos) << refusal;
+      EXPECT_STREQ(toString(kind.openExisting()), "ForeignObject");
+
+      struct stat after {};
+      ASSERT_EQ(lstat(path.c_str(), &after), 0) << "what stood at the name was removed";
+      EXPECT_EQ(after.st_ino, before.st_ino) << "what stood at the name was replaced";
+      EXPECT_EQ(after.st_mode, before.st_mode) << "what stood at the name was changed";
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+      std::filesystem::remove(path + ".target", ignored);
     }
   }
 }

@@ -20,8 +20,8 @@ inline const char* toString(OpenStatus status) {
       return "InvalidName";
     case OpenStatus::Failed:
       return "Failed";
-    case OpenStatus::ForeignOwner:
-      return "ForeignOwner";
+    case OpenStatus::ForeignObject:
+      return "ForeignObject";
   }
   return "?";
 }

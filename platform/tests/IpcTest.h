@@ -1,6 +1,6 @@
 // Test support for the named sections and kernel objects: a fixture that gives each test its
-// own MORVANE_IPC_PREFIX (tests run in parallel and beside real programs), helpers that start
-// the ipc_helper process, and names of results for readable assertions.
+// own MORVANE_IPC_PREFIX (OwnIpcPrefix: tests run in parallel and beside real programs), helpers
+// that start the ipc_helper process, and names of results for readable assertions.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "ChildProcess.h"
 #include "IpcLeftovers.h"
 #include "IpcResultNames.h"
+#include "OwnIpcPrefix.h"
 #include "platform/IpcName.h"
 #include "platform/IpcTypes.h"
 
@@ -28,19 +29,16 @@ class IpcTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    prefix_ = "t" + std::to_string(getpid()) + "_" + info->name() + "_";
-    setenv(kIpcPrefixVariable, prefix_.c_str(), 1);
+    prefix_ =
+        std::make_unique<OwnIpcPrefix>("t" + std::to_string(getpid()) + "_" + info->name() + "_");
   }
   // A holder that was killed leaves its object's file behind; this removes what the test left.
-  void TearDown() override {
-    unsetenv(kIpcPrefixVariable);
-    removeIpcLeftovers(prefix_);
-  }
+  void TearDown() override { prefix_.reset(); }
 
-  const std::string& prefix() const { return prefix_; }
+  const std::string& prefix() const { return prefix_->prefix(); }
 
  private:
-  std::string prefix_;
+  std::unique_ptr<OwnIpcPrefix> prefix_;
 };
 
 }  // namespace platform::testing

@@ -5,7 +5,10 @@
 //   program ends Vistrel, the panel showing, by the end message.
 // - Zoom: a dwell on it arms the tool, a dwell on the program opens the magnifier beside the place
 //   looked at, and a dwell on a point of the magnified picture clicks the program at the point it
-//   shows.
+//   shows; so does a switch that clicks the mouse, pressed while the eyes rest on that point
+//   (the cursor stands beside the magnifier then, over the program, which receives no click of
+//   its own).
+// - Home: a dwell on it brings the main view back where it first stood.
 // - Help: a dwell on it shows the help panel, and the cursor shows help mode: the help cursor over
 //   the tool buttons and the live image, the reading cursor over the help text, and the usual one
 //   over Help itself.
@@ -13,6 +16,7 @@
 
 #include "TrackerJourney.h"
 #include "platform/x11/CursorPicture.h"
+#include "platform/x11/SyntheticInput.h"
 #include "platform/x11/X11Display.h"
 
 namespace vistrel::journeys {
@@ -28,6 +32,8 @@ constexpr int kZoomRow = 1;
 constexpr int kZoomColumn = 2;
 constexpr int kHelpRow = 0;
 constexpr int kHelpColumn = 3;
+constexpr int kHomeRow = 1;
+constexpr int kHomeColumn = 4;
 
 // The magnifier shows the place looked at this many times larger (the person's setting).
 constexpr int kZoomFactor = 4;
@@ -66,65 +72,161 @@ TEST_F(TrackerJourney, ThePersonRightClicksTheirProgramWithTheEyeToolsRightClick
   endAsAnotherProgramDoes();
 }
 
-TEST_F(TrackerJourney, ThePersonClicksTheirProgramThroughTheMagnifier) {
-  TrackerJourneySetup setup;
-  setup.withClient = true;
-  setup.vistrel.userSettings =
-      std::string(kDwellUserSettings) + "[Click_ZoomFactor] " + std::to_string(kZoomFactor) + "\n";
-  ASSERT_NO_FATAL_FAILURE(begin("magnifier", setup));
-  const auto panel = openEyeTools();
-  ASSERT_TRUE(panel);
-  const PixelRect zoom = eyeToolsCell(*panel, kZoomRow, kZoomColumn);
-  ASSERT_TRUE(dwellUntilItChanges("Zoom in Eye Tools", zoom, "the button to show the tool armed",
-                                  kSeenChangePixels));
-  rest();
+// The person's program with the magnifier open over it, and what the person wants to click
+// there: a point of their program left of and above where they opened the magnifier, looked at
+// in the magnified picture.
+class MagnifierJourney : public TrackerJourney {
+ protected:
+  // The journey `name` begun with the person's program and their `userSettings` (the zoom factor
+  // added); Zoom armed by a dwell on it in Eye Tools, and a dwell on the program, which opens
+  // the magnifier beside the place looked at and clicks nothing there. The magnifier's place,
+  // or nothing with the test failed. The cursor stays where the dwell was while it is open.
+  std::optional<PixelRect> openMagnifierOverTheProgram(const std::string& name,
+                                                       const std::string& userSettings) {
+    TrackerJourneySetup setup;
+    setup.withClient = true;
+    setup.vistrel.userSettings =
+        userSettings + "[Click_ZoomFactor] " + std::to_string(kZoomFactor) + "\n";
+    begin(name, setup);
+    if (HasFatalFailure()) return std::nullopt;
+    const auto panel = openEyeTools();
+    if (!panel) return std::nullopt;
+    const PixelRect zoom = eyeToolsCell(*panel, kZoomRow, kZoomColumn);
+    if (!dwellUntilItChanges("Zoom in Eye Tools", zoom, "the button to show the tool armed",
+                             kSeenChangePixels)) {
+      return std::nullopt;
+    }
+    rest();
 
-  // A dwell on the program opens the magnifier beside the place looked at; the cursor stays
-  // where the dwell was while it is open.
-  const std::size_t mark = client().mark();
-  const TargetSpot first = client().screenPoint(150, 120);
-  std::optional<PixelRect> magnifier;
+    mark_ = client().mark();
+    std::optional<PixelRect> magnifier;
+    const Step opened = person().lookUntil(
+        client().screenPoint(150, 120),
+        {"the magnifier (the largest window titled \"" + std::string(kOverlayTitle) + "\")",
+         [&] {
+           magnifier = vistrel().largestWindow(kOverlayTitle);
+           // Larger than a zoom box (200 x 150 until it is sized for the magnifier).
+           return magnifier && magnifier->widthPix > 200 && magnifier->heightPix > 150;
+         }},
+        kDwellLimit);
+    if (!opened) {
+      ADD_FAILURE() << opened.report() << situation();
+      return std::nullopt;
+    }
+    opened_ = person().cursor();
+    person().note("see the magnifier", "at " + rectText(*magnifier));
+    EXPECT_TRUE(client().matchingSince(mark_, buttonPress(1)).empty())
+        << "the dwell that opened the magnifier also clicked:\n"
+        << client().linesSince(mark_) << situation();
+    return magnifier;
+  }
+
+  // The point of the program the person wants, and where it shows in the magnifier: f times as
+  // far from the picture's middle.
+  TargetSpot wanted() const { return {opened_.xPix - kLeftPix, opened_.yPix - kUpPix}; }
+  static TargetSpot pictureOfWanted(const PixelRect& magnifier) {
+    return {magnifier.xPix + magnifier.widthPix / 2.0 - kLeftPix * kZoomFactor,
+            magnifier.yPix + magnifier.heightPix / 2.0 - kUpPix * kZoomFactor};
+  }
+
+  // The program's one left click since the magnifier opened landed on the wanted point, and the
+  // magnifier closed.
+  void expectOneClickOnTheWantedPoint(const Found& press, const TargetSpot& look) {
+    ASSERT_TRUE(press) << press.report() << situation();
+    // The gaze's error shrinks f times through the magnifier; the cursor stood where the
+    // magnified place's middle was to within a frame's move.
+    const double off = std::hypot(press->number("root-x") - wanted().xPix,
+                                  press->number("root-y") - wanted().yPix);
+    EXPECT_LE(off, kGazeTolerancePix / 2)
+        << "the client received " << press->line << "; the magnified point was (" << wanted().xPix
+        << ", " << wanted().yPix << "), looked at in the magnifier at (" << look.xPix << ", "
+        << look.yPix << ")" << situation();
+    rest();
+    EXPECT_EQ(client().matchingSince(mark_, buttonPress(1)).size(), 1u)
+        << "the client received:\n"
+        << client().linesSince(mark_) << situation();
+    const auto largest = vistrel().largestWindow(kOverlayTitle);
+    EXPECT_FALSE(largest && largest->widthPix > 200)
+        << "the magnifier stayed open after its click" << situation();
+    EXPECT_FALSE(vistrel().hasEnded()) << "Vistrel " << vistrel().howItRuns() << situation();
+  }
+
+  std::size_t mark_ = 0;  // the client's lines before the magnifier opened
+  TargetSpot opened_;     // where the cursor stood as the magnifier opened
+
+ private:
+  static constexpr double kLeftPix = 40.0;
+  static constexpr double kUpPix = 30.0;
+};
+
+TEST_F(MagnifierJourney, ThePersonClicksTheirProgramThroughTheMagnifier) {
+  const auto magnifier = openMagnifierOverTheProgram("magnifier", kDwellUserSettings);
+  ASSERT_TRUE(magnifier);
+  const TargetSpot look = pictureOfWanted(*magnifier);
+  person().note("dwell in the magnifier", "on the picture of the program");
+  person().lookAt(look);
+  expectOneClickOnTheWantedPoint(client().waitFor(buttonPress(1), mark_, kDwellLimit), look);
+}
+
+TEST_F(MagnifierJourney, ThePersonClicksTheirProgramThroughTheMagnifierWithASwitch) {
+  // The person also clicks with a switch, which clicks the mouse where the cursor stands, and
+  // keeps a dwell time long enough to press it first.
+  const auto magnifier = openMagnifierOverTheProgram("magnifier-switch",
+                                                     "[Calibration_Style] 1\n"
+                                                     "[AC302] false\n"
+                                                     "[Click_Method] 2\n"
+                                                     "[Dwell_Time] 40\n"
+                                                     "[Dwell_BoxSize] 18\n");
+  ASSERT_TRUE(magnifier);
+  const TargetSpot look = pictureOfWanted(*magnifier);
+  // While the magnifier is open, Vistrel's crosshair (a window of its own, smaller than the
+  // magnifier) follows the gaze: the person presses the switch once it stands on the picture.
   ASSERT_STEP(person().lookUntil(
-      first,
-      {"the magnifier (the largest window titled \"" + std::string(kOverlayTitle) + "\")",
+      look,
+      {"Vistrel's crosshair on the picture looked at",
        [&] {
-         magnifier = vistrel().largestWindow(kOverlayTitle);
-         // Larger than a zoom box (200 x 150 until it is sized for the magnifier).
-         return magnifier && magnifier->widthPix > 200 && magnifier->heightPix > 150;
+         for (const PixelRect& window : vistrel().windowsTitled(kOverlayTitle)) {
+           const TargetSpot middle = centreOf(window);
+           if (window.widthPix < magnifier->widthPix &&
+               std::hypot(middle.xPix - look.xPix, middle.yPix - look.yPix) <= kGazeTolerancePix)
+             return true;
+         }
+         return false;
        }},
       kDwellLimit));
-  const TargetSpot opened = person().cursor();
-  person().note("see the magnifier", "at " + rectText(*magnifier));
-  EXPECT_TRUE(client().matchingSince(mark, buttonPress(1)).empty())
-      << "the dwell that opened the magnifier also clicked:\n"
-      << client().linesSince(mark) << situation();
+  platform::X11Display display;
+  platform::SyntheticInput input(display);
+  ASSERT_TRUE(input.isAvailable()) << "needs XTest";
+  person().note("press the switch", "the cursor stands beside the magnifier, on the program");
+  const platform::ButtonStep click[] = {{platform::MouseButton::Left, true},
+                                        {platform::MouseButton::Left, false}};
+  ASSERT_EQ(input.sendButtons(std::nullopt, click), platform::X11Result::Ok);
+  expectOneClickOnTheWantedPoint(client().waitFor(buttonPress(1), mark_, kDwellLimit), look);
+}
 
-  // In the magnifier, the person finds a point of their program left of and above the first,
-  // f times as far from the picture's middle, and dwells on it.
-  constexpr double kLeftPix = 40.0, kUpPix = 30.0;
-  const TargetSpot wanted{opened.xPix - kLeftPix, opened.yPix - kUpPix};
-  const TargetSpot look{magnifier->xPix + magnifier->widthPix / 2.0 - kLeftPix * kZoomFactor,
-                        magnifier->yPix + magnifier->heightPix / 2.0 - kUpPix * kZoomFactor};
-  person().note("look in the magnifier", "at the picture of the program");
-  const Found press = [&] {
-    person().lookAt(look);
-    return client().waitFor(buttonPress(1), mark, kDwellLimit);
-  }();
-  ASSERT_TRUE(press) << press.report() << "; the magnifier stood at " << rectText(*magnifier)
-                     << situation();
-  rest();
-  // The gaze's error shrinks f times through the magnifier; the cursor stood where the
-  // magnified place's middle was to within a frame's move.
-  const double off =
-      std::hypot(press->number("root-x") - wanted.xPix, press->number("root-y") - wanted.yPix);
-  EXPECT_LE(off, kGazeTolerancePix / 2)
-      << "the client received " << press->line << "; the magnified point was (" << wanted.xPix
-      << ", " << wanted.yPix << "), looked at in the magnifier at (" << look.xPix << ", "
-      << look.yPix << ")" << situation();
-  EXPECT_FALSE(vistrel().largestWindow(kOverlayTitle).has_value() &&
-               vistrel().largestWindow(kOverlayTitle)->widthPix > 200)
-      << "the magnifier stayed open after its click" << situation();
-  EXPECT_FALSE(vistrel().hasEnded()) << "Vistrel " << vistrel().howItRuns() << situation();
+TEST_F(TrackerJourney, HomeBringsTheMainViewBackWhereItFirstStood) {
+  ASSERT_NO_FATAL_FAILURE(begin("home", TrackerJourneySetup{}));
+  const auto first = vistrel().mainWindowRect();
+  ASSERT_TRUE(first) << situation();
+  const auto panel = openEyeTools();
+  ASSERT_TRUE(panel);
+
+  std::optional<PixelRect> back;
+  ASSERT_STEP(dwellOn("Home in Eye Tools", eyeToolsCell(*panel, kHomeRow, kHomeColumn),
+                      {"the main view back, as large as it first was", [&] {
+                         back = vistrel().mainWindowRect();
+                         return back && back->widthPix == first->widthPix &&
+                                back->heightPix == first->heightPix;
+                       }}));
+  // The window manager frames the window anew: its inside comes to rest where it first stood.
+  const bool inPlace = eyesim::journey::pollUntil(
+      [&] {
+        back = vistrel().mainWindowRect();
+        return back && back->xPix == first->xPix && back->yPix == first->yPix;
+      },
+      5s);
+  EXPECT_TRUE(inPlace) << "the main view first stood at " << rectText(*first) << ", after Home at "
+                       << (back ? rectText(*back) : std::string("no place")) << situation();
 }
 
 TEST_F(TrackerJourney, ThePersonSeesTheHelpCursorsInHelpMode) {

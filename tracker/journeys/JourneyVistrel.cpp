@@ -198,16 +198,22 @@ std::optional<PixelRect> JourneyVistrel::windowRect(const std::string& title) {
 }
 
 std::optional<PixelRect> JourneyVistrel::largestWindow(const std::string& title) {
-  platform::X11Display display;
   std::optional<PixelRect> largest;
-  for (const platform::WindowId window : platform::topLevelWindows(display)) {
-    if (platform::windowTitle(display, window) != title) continue;
-    const auto placement = platform::windowPlacement(display, window);
-    if (!placement || !placement->viewable) continue;
-    const PixelRect r = rectOf(*placement);
+  for (const PixelRect& r : windowsTitled(title)) {
     if (!largest || r.widthPix * r.heightPix > largest->widthPix * largest->heightPix) largest = r;
   }
   return largest;
+}
+
+std::vector<PixelRect> JourneyVistrel::windowsTitled(const std::string& title) {
+  platform::X11Display display;
+  std::vector<PixelRect> found;
+  for (const platform::WindowId window : platform::topLevelWindows(display)) {
+    if (platform::windowTitle(display, window) != title) continue;
+    const auto placement = platform::windowPlacement(display, window);
+    if (placement && placement->viewable) found.push_back(rectOf(*placement));
+  }
+  return found;
 }
 
 std::optional<PixelRect> JourneyVistrel::windowAtLeast(int widthPix, int heightPix) {

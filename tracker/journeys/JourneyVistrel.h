@@ -20,6 +20,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "TargetFinder.h"
 #include "ToolbarButtonFinder.h"
@@ -88,6 +89,8 @@ class JourneyVistrel {
   std::optional<PixelRect> windowRect(const std::string& title);
   // The largest viewable top-level window of this title, or nothing.
   std::optional<PixelRect> largestWindow(const std::string& title);
+  // The viewable top-level windows of this title, topmost first.
+  std::vector<PixelRect> windowsTitled(const std::string& title);
   // The viewable top-level windows of the screen, for a report: "\"title\" WxH+X+Y, ...".
   std::string windowsText();
 

@@ -14,6 +14,7 @@
 
 #include "CVideoCap.h"
 #include "Log.h"
+#include "OwnIpcPrefix.h"
 #include "Sondrel2Binding.h"
 #include "TempDataFolder.h"
 #include "platform/Library.h"
@@ -44,7 +45,7 @@ class CameraFixture : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string prefix =
         "t" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name() + "_";
-    ::setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+    ::setenv("MORVANE_IPC_PREFIX", platform::testing::runPrefixFollowedBy(prefix).c_str(), 1);
     ::setenv("SONDREL2_SIM_START_DELAY_MS", "0", 1);
     ::unsetenv("SONDREL2_SIM_DEVICES");
     ProcessLog().SetFolder(folder_.path());

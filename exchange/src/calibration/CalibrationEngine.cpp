@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <utility>
 
 #include "MedianOfValues.h"
 #include "SharedSwitch.h"
+#include "WorstTargetRanking.h"
 
 namespace {
 
@@ -422,20 +422,13 @@ CalibrationErrorInternal CalibrationEngine::getWorstTargetIndex(std::uint32_t& i
   if (!isInitialised()) return CalErr_NotInitialized;
   if (!toDo_.empty()) return CalErr_TargetsRemaining;
   std::sort(excluded_.begin(), excluded_.end());
-  std::map<double, std::uint32_t> byError;
+  std::vector<std::vector<double>> errorsByEye;
   for (const Eye eye : {Eye::Left, Eye::Right}) {
-    if (!enabled(eye)) continue;
-    const std::vector<double> errors = perTargetErrorsLocked(eye);
-    for (std::uint32_t i = 0; i < errors.size(); ++i) {
-      if (!isExcluded(i)) byError.emplace(errors[i], i);
-    }
+    if (enabled(eye)) errorsByEye.push_back(perTargetErrorsLocked(eye));
   }
-  std::vector<std::uint32_t> ranking;
-  for (auto it = byError.rbegin(); it != byError.rend(); ++it) {
-    if (!contains(ranking, it->second)) ranking.push_back(it->second);
-  }
+  const std::vector<std::uint32_t> ranking = rankWorstTargets(errorsByEye, excluded_);
   if (ranking.empty()) return CalErr_NoTargetsRemaining;
-  index = ranking.front() == index && ranking.size() > 1 ? ranking[1] : ranking.front();
+  index = chooseWorstTarget(ranking, index);
   return CalErr_Ok;
 }
 

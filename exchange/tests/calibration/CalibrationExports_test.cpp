@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "OwnIpcPrefix.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,7 +25,8 @@ class CalibrationExportsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    prefix = "t" + std::to_string(getpid()) + "_" + name + "_";
+    prefix =
+        platform::testing::runPrefixFollowedBy("t" + std::to_string(getpid()) + "_" + name + "_");
     folder = fs::path(::testing::TempDir()) / ("calibration_exports_" + prefix);
     fs::remove_all(folder);
     fs::create_directories(folder);

@@ -20,6 +20,8 @@ const QString kFilterValueKey = QStringLiteral("EyeTracker/GazePointFilterValue"
 const QString kRadiusKeys[] = {QStringLiteral("EyeTracker/ImageProcessingEyeRadiusLeft"),
                                QStringLiteral("EyeTracker/ImageProcessingEyeRadiusRight")};
 
+const QString kLayoutKey = QStringLiteral("Toolbar/xmlName");
+
 QString stabilityKey(const QString& mode) { return QStringLiteral("Stability/") + mode; }
 
 // The stored eye radius as the device takes it (two decimals within its range), or nothing.
@@ -32,6 +34,16 @@ std::optional<QString> usableRadius(const QSettings& from, const QString& key) {
     return std::nullopt;
   }
   return QString::number(radius, 'f', 2);
+}
+
+// The chosen layout as the toolbars take it: the name of one file of the layout folder.
+std::optional<QString> usableLayoutName(const QSettings& from) {
+  const QString name = from.value(kLayoutKey).toString().trimmed();
+  if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+      name == QLatin1String(".") || name == QLatin1String("..")) {
+    return std::nullopt;
+  }
+  return name;
 }
 
 }  // namespace
@@ -78,6 +90,9 @@ QList<std::pair<QString, QVariant>> newProfileSettings(const QSettings& from,
     if (const std::optional<QString> radius = usableRadius(from, key)) {
       settings.append({key, *radius});
     }
+  }
+  if (const std::optional<QString> layout = usableLayoutName(from)) {
+    settings.append({kLayoutKey, *layout});
   }
   return settings;
 }

@@ -4,10 +4,12 @@
 // had a jittering cursor on which no dwell completed, and no way back by gaze.
 //
 // Taken over: the click method (which gaze events click), the gaze filter (its mode, each mode's
-// stability and the filter value the device applies) and the eye radii the calibration measured
-// (the calibration copied into the new profile was made with them). A value of the profile in use
-// that is not usable (a mode the settings window does not offer, a number out of range) gives the
-// table of defaults' value instead; an eye radius without a usable value is left to the device.
+// stability and the filter value the device applies), the eye radii the calibration measured
+// (the calibration copied into the new profile was made with them) and the toolbar layout file the
+// person chose (the toolbars they know where to find; the default one may lack the buttons they
+// use). A value of the profile in use that is not usable (a mode the settings window does not
+// offer, a number out of range) gives the table of defaults' value instead; an eye radius or a
+// layout without a usable value is left to the new profile's default.
 //
 // Pure apart from reading `from`; any thread.
 #pragma once

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QRecursiveMutex>
 #include <QThread>
+#include <atomic>
 #include <vector>
 
 #include "LegacyIniText.h"
@@ -53,6 +54,12 @@ struct PathInUse {
 QRecursiveMutex pathsInUseMutex;
 std::vector<PathInUse> pathsInUse;  // guarded by pathsInUseMutex
 
+// Which paths in use a watch of their folders covers: pathsGeneration counts the changes of
+// pathsInUse, watchedGeneration is the one the watch covers (kNotWatched: none).
+constexpr std::uint64_t kNotWatched = ~std::uint64_t{0};
+std::atomic<std::uint64_t> pathsGeneration{0};
+std::atomic<std::uint64_t> watchedGeneration{kNotWatched};
+
 // Records the paths a default-constructed QSettings opens with the profile file `profileFile`.
 void recordPathsInUse(const QString& profileFile) {
   using Role = PathInUse::Role;
@@ -65,6 +72,7 @@ void recordPathsInUse(const QString& profileFile) {
   }
   const QMutexLocker lock(&pathsInUseMutex);
   pathsInUse = std::move(paths);
+  pathsGeneration.fetch_add(1);
 }
 
 bool isRegularFileOrMissing(const QByteArray& path) {
@@ -101,6 +109,24 @@ void clearSettingsFilesInUse() {
         break;
     }
   }
+}
+
+std::vector<QByteArray> settingsPathsInUse(std::uint64_t& generation) {
+  const QMutexLocker lock(&pathsInUseMutex);
+  generation = pathsGeneration.load();
+  std::vector<QByteArray> paths;
+  for (const PathInUse& inUse : pathsInUse) paths.push_back(inUse.path);
+  return paths;
+}
+
+void setSettingsPathsWatched(std::optional<std::uint64_t> generation) {
+  watchedGeneration.store(generation.value_or(kNotWatched));
+}
+
+bool settingsPathsWatched() { return watchedGeneration.load() == pathsGeneration.load(); }
+
+void clearSettingsFilesInUseUnlessWatched() {
+  if (!settingsPathsWatched()) clearSettingsFilesInUse();
 }
 
 QString profilesFolder() { return ravixCommonDataFolder(); }

@@ -7,8 +7,12 @@
 // the others.
 #pragma once
 
+#include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace ravix {
 
@@ -49,12 +53,24 @@ void pointSettingsAtProfile(const QString& name);
 // thread asks, and reads them again whenever they have changed: a FIFO that another program puts
 // there while Ravix runs would otherwise hold that thread for good, and a link would be written
 // through. Costs a few lstat calls when nothing is in the way; does nothing before
-// setSettingsPaths. The application calls it before each event that may read or write settings
-// (RavixApplication::notify). While the program keeps working copies (SettingsWorkingCopies),
-// QSettings opens none of these at their names: on the GUI thread this then does nothing, and on
-// another thread (SettingsFilesWatch) it brings the working copies and the files at their names
-// together. Any thread.
+// setSettingsPaths. While the program keeps working copies (SettingsWorkingCopies), QSettings
+// opens none of these at their names: on the GUI thread this then does nothing, and on another
+// thread (SettingsFilesWatch) it brings the working copies and the files at their names together.
+// Any thread.
 void clearSettingsFilesInUse();
+
+// The paths clearSettingsFilesInUse checks, with the count of their changes (`generation`).
+std::vector<QByteArray> settingsPathsInUse(std::uint64_t& generation);
+// Told by the watch of the settings folders (SettingsFilesWatch): it covers the paths of
+// `generation` (it sees any change at them and clears them itself), or none (nullopt).
+void setSettingsPathsWatched(std::optional<std::uint64_t> generation);
+// Whether the watch covers the paths in use now; false from a change of the paths (another
+// profile) until the watch covers the new ones.
+bool settingsPathsWatched();
+// clearSettingsFilesInUse when no watch covers the paths in use; two atomic loads otherwise. The
+// application calls it before each event that may read or write settings
+// (RavixApplication::notify), so nothing at the paths goes unchecked while the watch is not there.
+void clearSettingsFilesInUseUnlessWatched();
 
 // The folder that holds the profile folders ("Morvane/Ravix" below the common data root).
 QString profilesFolder();

@@ -1,14 +1,19 @@
 // Keeps the settings files safe to open while the program runs, also between events: a thread of
-// its own makes them so (clearSettingsFilesInUse) every kPeriod. A FIFO another program puts where
-// a settings file goes is then moved aside within that time even while every thread of the
-// program is busy, and a thread that had begun to open it before (QSettings opens with a blocking
-// call) is let go (moveSettingsPathAside releases a FIFO's readers). Lives as long as the
-// application; any thread may make and end it.
+// its own makes them so (clearSettingsFilesInUse) as soon as something changes at their names and
+// every kPeriod. A FIFO another program puts where a settings file goes is then moved aside even
+// while every thread of the program is busy, and a thread that had begun to open it before
+// (QSettings opens with a blocking call) is let go (moveSettingsPathAside releases a FIFO's
+// readers).
+//
+// It watches (inotify) every folder on the way to each name in use, so that a name put there,
+// moved or removed, at any depth, wakes it. While the watch covers the names in use it tells
+// setSettingsPathsWatched, and events need not check them; where the system refuses a watch, it
+// does not, and they do (clearSettingsFilesInUseUnlessWatched). Lives as long as the application;
+// any thread may make and end it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace ravix {
@@ -25,9 +30,8 @@ class SettingsFilesWatch {
  private:
   void run();
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stopping_ = false;  // guarded by mutex_
+  std::atomic<bool> stopping_{false};
+  int stop_;  // an eventfd the destructor signals and closes (-1: none; the thread then polls)
   std::thread thread_;
 };
 

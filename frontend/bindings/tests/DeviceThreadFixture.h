@@ -21,6 +21,7 @@
 #include <string>
 
 #include "ApplicationLoop.h"
+#include "OwnIpcPrefix.h"
 #include "Sondrel2Library.h"
 #include "Sondrel2Thread.h"
 #include "UserNotices.h"
@@ -114,7 +115,10 @@ class DeviceThreadTest : public ::testing::Test {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     ::setenv("MORVANE_DATA_DIR", folder_.c_str(), 1);
-    ::setenv("MORVANE_IPC_PREFIX", ("rdt" + std::to_string(::getpid()) + "_" + name + "_").c_str(),
+    ::setenv("MORVANE_IPC_PREFIX",
+             platform::testing::runPrefixFollowedBy("rdt" + std::to_string(::getpid()) + "_" +
+                                                    name + "_")
+                 .c_str(),
              1);
     for (const char* variable : {"SONDREL2_SIM_DEVICES", "SONDREL2_SIM_MODEL", "SONDREL2_SIM_FPS",
                                  "SONDREL2_SIM_START_RESULT", "SONDREL2_SIM_REGISTERS",

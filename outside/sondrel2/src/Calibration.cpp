@@ -14,6 +14,13 @@ constexpr int kMaxDurationMs = 60000;
 // The eyes need this long to land on a target; collection starts after it (or after a third of
 // a shorter collection).
 constexpr double kSettleMs = 300;
+// Eyes rest where they stay within this distance of their mean, in eye-vector units, and have
+// moved on after this many frames in a row further away.
+constexpr double kRestRadius = 0.06;
+constexpr int kFramesToMoveOn = 3;
+// A rest shorter than this (or than a shorter collection's time after settling) is no rest: a
+// collection that ends with one measures nothing.
+constexpr double kMinRestMs = 250;
 // Samples further than this many robust standard deviations from where the eye rested are the
 // user looking elsewhere (or a bad measurement) and are not used.
 constexpr double kInlierSigmas = 3.0;
@@ -155,10 +162,11 @@ int Calibration::beginCollection(int targetId, double nowMs, int durationMs) {
   if (index < 0) return Sondrel_ERROR_INVALID_TARGET_ID;
   if (durationMs < 1 || durationMs > kMaxDurationMs) return Sondrel_ERROR_INVALID_DURATION;
   if (collection_) finishCollectionLocked();
-  Collection collection;
-  collection.targetIndex = index;
-  collection.settledMs = nowMs + std::min(kSettleMs, durationMs / 3.0);
-  collection.endMs = nowMs + durationMs;
+  Collection collection{.targetIndex = index,
+                        .settledMs = nowMs + std::min(kSettleMs, durationMs / 3.0),
+                        .endMs = nowMs + durationMs,
+                        .lastFrameMs = nowMs,
+                        .rest = EyeRest(kRestRadius, kFramesToMoveOn)};
   collection_ = std::move(collection);
   TargetData& target = run_.targets[index];
   target.status = Sondrel_TARGET_CALIBRATING;
@@ -172,21 +180,26 @@ bool Calibration::onFrame(double timeMs, const EyeMeasurement& left, const EyeMe
   std::lock_guard lock(mutex_);
   if (!collection_) return false;
   if (timeMs < collection_->settledMs) return true;
-  if (timeMs <= collection_->endMs) {
-    ++collection_->framesSampled;
-    if (auto v = left.eyeVector()) collection_->vectors[Sondrel_EYE_LEFT].push_back(*v);
-    if (auto v = right.eyeVector()) collection_->vectors[Sondrel_EYE_RIGHT].push_back(*v);
-  }
-  if (timeMs < collection_->endMs) return true;
+  Collection& c = *collection_;
+  c.lastFrameMs = timeMs;
+  c.rest.add(timeMs, left.eyeVector(), right.eyeVector());
+  const double restSpanMs = c.endMs - c.settledMs;
+  const bool done = c.rest.resting()
+                        ? timeMs - c.rest.sinceMs() >= restSpanMs || timeMs >= c.endMs + kRestWaitMs
+                        : timeMs >= c.endMs;
+  if (!done) return true;
   finishCollectionLocked();
   return false;
 }
 
 void Calibration::finishCollectionLocked() {
   if (!collection_) return;
-  TargetData& target = run_.targets[collection_->targetIndex];
+  const Collection& c = *collection_;
+  TargetData& target = run_.targets[c.targetIndex];
+  const double minRestMs = std::min(kMinRestMs, c.endMs - c.settledMs);
+  const bool rested = c.rest.resting() && c.lastFrameMs - c.rest.sinceMs() >= minRestMs;
   for (int eye = 0; eye < 2; ++eye) {
-    auto rest = restingVector(collection_->vectors[eye], collection_->framesSampled);
+    auto rest = rested ? restingVector(c.rest.vectors(eye), c.rest.frames()) : std::nullopt;
     target.eye[eye] = rest.value_or(TargetEyeData{});
   }
   target.status = statusFor(target);

@@ -13,6 +13,7 @@
 
 #include "CalibrationData.h"
 #include "EyeMeasurement.h"
+#include "EyeRest.h"
 
 namespace sondrel2 {
 
@@ -34,7 +35,12 @@ class Calibration {
 
   // Starts collecting for the target from nowMs for durationMs; a collection still running is
   // ended first. 12 before initialize, 4 for an unknown target, 7 for a duration outside 1 to
-  // 60000 ms.
+  // 60000 ms. The target's data come from where the eyes rest: once they have settled, the
+  // frames count from the moment they last came to rest, and the collection ends when they have
+  // rested there as long as the duration leaves after settling. Eyes that move on to another
+  // place meanwhile (a user who comes late) make the collection longer, by kRestWaitMs at most;
+  // eyes that were never seen end it at its planned end.
+  static constexpr double kRestWaitMs = 3000;
   int beginCollection(int targetId, double nowMs, int durationMs);
   // One measured frame; returns false when no collection runs any more.
   bool onFrame(double timeMs, const EyeMeasurement& left, const EyeMeasurement& right);
@@ -63,8 +69,8 @@ class Calibration {
     int targetIndex = -1;
     double settledMs = 0;
     double endMs = 0;
-    int framesSampled = 0;
-    std::vector<Vec2> vectors[2];
+    double lastFrameMs = 0;
+    EyeRest rest;
   };
 
   int targetIndexLocked(int targetId) const;

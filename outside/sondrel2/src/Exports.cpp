@@ -575,7 +575,10 @@ int SondrelCalibration_Calibrate(int calibration, int target, int durationMs, bo
       calib->endCollection();
       return result;
     }
-    if (blocking) calib->waitUntilCollected(durationMs + kBlockingSlackMs);
+    if (blocking) {
+      calib->waitUntilCollected(durationMs + static_cast<int>(sondrel2::Calibration::kRestWaitMs) +
+                                kBlockingSlackMs);
+    }
     return int(Sondrel_ERROR_OK);
   });
 }

@@ -4,15 +4,16 @@
 // - commonDataRoot(): data shared by every user: /var/lib.
 // - localDataRoot(): the user's own data: $XDG_DATA_HOME, else ~/.local/share.
 // - configRoot(): the user's settings (the registry store): $XDG_CONFIG_HOME, else ~/.config.
-// - runtimeRoot(): per-user run-time files (locks, local sockets): $XDG_RUNTIME_DIR, else
-//   localDataRoot().
+// - runtimeRoot(): per-user run-time files (locks, local sockets, Ravix's log), in a folder of the
+//   user's that nobody else may enter (runtimeFolder()).
 // When MORVANE_DATA_DIR is set (tests, the demo), it replaces the common and local roots, and the
-// configuration and run-time roots become $MORVANE_DATA_DIR/config and $MORVANE_DATA_DIR/run.
-// Relative XDG values are ignored, as the XDG rules say. The environment is read at each call;
-// nothing is created on disk. Thread-safe as long as nobody changes the environment meanwhile.
+// configuration root becomes $MORVANE_DATA_DIR/config. Relative XDG values are ignored, as the XDG
+// rules say. The environment is read at each call; only the run-time folder is made on disk.
+// Thread-safe as long as nobody changes the environment meanwhile.
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace platform {
 
@@ -22,6 +23,26 @@ inline constexpr const char* kDataDirVariable = "MORVANE_DATA_DIR";
 std::filesystem::path commonDataRoot();
 std::filesystem::path localDataRoot();
 std::filesystem::path configRoot();
+
+// The subfolder of localDataRoot() that serves as the run-time folder when no other does.
+inline constexpr const char* kRuntimeFallbackSubfolder = "Morvane/run";
+
+// The run-time folder, and why the first choice was not used.
+struct RuntimeFolder {
+  std::filesystem::path path;  // Empty when no folder of the user's alone can be had.
+  std::string refused;         // Why the first choice does not serve; empty when it does.
+};
+
+// The run-time folder: a folder of the effective user that nobody else may enter, so that no
+// other local user can put a lock file, a socket or a log in the place of the suite's own, nor
+// read them. The first choice is $MORVANE_DATA_DIR/run when that variable is set (made with mode
+// 0700 when missing, and closed to others when it is the user's), else $XDG_RUNTIME_DIR as it is
+// (the system's folder may be a link; it is never changed). When the first choice is not such a
+// folder (another user's, open to others, not a folder), or when there is none, the suite's own
+// localDataRoot()/kRuntimeFallbackSubfolder serves, made and closed to others in the same way;
+// `refused` then says why the first choice was not used, for the program's log.
+RuntimeFolder runtimeFolder();
+// runtimeFolder()'s path.
 std::filesystem::path runtimeRoot();
 
 // The folder of the running program's executable (/proc/self/exe); relative folders the programs

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 namespace platform {
 
@@ -43,6 +44,11 @@ class FileLock {
   static FileLock tryAcquire(const std::filesystem::path& lockFile,
                              unsigned permissions = kDefaultPermissions);
 
+  // As tryAcquire, for a lock file that must be the user's own: a file that is not a regular file
+  // of the effective user once opened (another user's, put there first) is closed at once, and
+  // the acquire is OpenFailed with error() EPERM; refusal() then says what and whose it is.
+  static FileLock tryAcquireOwn(const std::filesystem::path& lockFile,
+                                unsigned permissions = kDefaultPermissions);
   // The same, but while another holds the lock, waits up to `timeout` for it to be let go
   // (kWaitForever of IpcTypes.h: however long it takes); HeldElsewhere when it was not.
   static FileLock acquire(const std::filesystem::path& lockFile, std::chrono::milliseconds timeout,
@@ -59,6 +65,9 @@ class FileLock {
   bool isHeld() const { return status_ == FileLockStatus::Held; }
   // The system's error number of OpenFailed or LockFailed; 0 otherwise.
   int error() const { return error_; }
+  // What stood at the name of a lock file tryAcquireOwn refused, and whose it is; empty
+  // otherwise.
+  const std::string& refusal() const { return refusal_; }
   // The lock file's path, as given to the acquire.
   const std::filesystem::path& path() const { return path_; }
 
@@ -66,10 +75,14 @@ class FileLock {
   void release();
 
  private:
+  // Takes the lock on the freshly opened `fd` (closed when the lock is not taken).
+  void takeOpened(int fd, std::chrono::milliseconds timeout);
+
   int fd_ = -1;
   FileLockStatus status_ = FileLockStatus::Released;
   int error_ = 0;
   std::filesystem::path path_;
+  std::string refusal_;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -23,9 +24,11 @@ using InstanceLockStatus = FileLockStatus;
 
 class InstanceLock {
  public:
-  // Makes the run-time folder when it is missing, opens (creating it, mode 0600) the lock file
-  // `fileName` there and takes the lock without waiting. An invalid name (prefixedFileName
-  // gives none) is OpenFailed with error() EINVAL.
+  // Opens (creating it, mode 0600) the lock file `fileName` in the run-time folder (runtimeRoot(),
+  // a folder of the user's alone) and takes the lock without waiting. A lock file that is not a
+  // regular file of the user's is never used: OpenFailed with error() EPERM, refusal() saying
+  // what and whose it is (FileLock::tryAcquireOwn). An invalid name (prefixedFileName gives
+  // none) or no run-time folder is OpenFailed with error() EINVAL.
   static InstanceLock acquire(std::string_view fileName);
 
   InstanceLock() = default;
@@ -34,6 +37,8 @@ class InstanceLock {
   bool isHeld() const { return lock_.isHeld(); }
   // The system's error number of OpenFailed or LockFailed; 0 otherwise.
   int error() const { return lock_.error(); }
+  // What stood at the lock file's name, and whose, when it was refused; empty otherwise.
+  const std::string& refusal() const { return lock_.refusal(); }
   // The lock file's path (empty for an invalid name).
   const std::filesystem::path& path() const { return lock_.path(); }
 

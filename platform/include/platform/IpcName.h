@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,5 +61,11 @@ std::filesystem::path ipcObjectFolder();
 // give distinct names). std::nullopt when `name` is empty, "." or "..", or the result is longer
 // than kMaxIpcNameBytes. Thread-safe as ipcName.
 std::optional<std::string> prefixedFileName(std::string_view name);
+
+// True when the run's prefix leaves room for each of `names` as the name of an object of every
+// kind (ipcName) and as a per-run file name (prefixedFileName). A program checks its names with it
+// as it starts, so that a prefix too long is told rather than making every object fail later.
+// Thread-safe as ipcName.
+bool ipcPrefixLeavesRoomFor(std::initializer_list<std::string_view> names);
 
 }  // namespace platform

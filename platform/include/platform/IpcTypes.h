@@ -13,8 +13,10 @@ enum class OpenStatus {
   NotFound,        // openExisting(): no live object has this name.
   InvalidName,     // The name cannot be a shared-memory name (empty, or too long once made safe).
   Failed,          // The system refused (permissions, memory, a size that does not fit, ...).
-  ForeignOwner,    // The name holds an object of another user, or one that other users may open:
-                   // it is refused and never used (SharedSection::refusal() says whose it is).
+  ForeignObject,   // The name holds something that is not the user's own object: another user's
+                   // object, one that other users may open, or anything but a plain file (a
+                   // folder, a link, a FIFO, a socket, a device). It is refused and never used
+                   // (SharedSection::refusal() says what it is and whose).
 };
 
 // How a wait on a named kernel object ended.

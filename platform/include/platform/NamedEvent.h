@@ -40,7 +40,7 @@ class NamedEvent {
   ~NamedEvent() = default;
 
   OpenStatus status() const { return section_.status(); }
-  // Whose object was refused, with status ForeignOwner (SharedSection::refusal()).
+  // What stands at the name and whose it is, with status ForeignObject (SharedSection::refusal()).
   const std::string& refusal() const { return section_.refusal(); }
   bool isValid() const { return section_.isValid(); }
 

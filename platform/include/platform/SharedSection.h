@@ -10,10 +10,12 @@
 //
 // Ownership: objects are made owner-only (mode 0600) under names that carry the user, in the
 // user's private folder (ipcObjectFolder(), IpcName.h), where no other user can put one. Where
-// that folder is the shared /dev/shm, an object found under such a name that belongs to another
-// user, or that other users may open, is refused with status ForeignOwner and never mapped, locked,
-// resized or removed: another local user can neither read nor change this user's objects, nor make
-// this user's writes vanish into an object of theirs. refusal() then says whose object it is.
+// that folder is the shared /dev/shm, whatever is found under such a name and is not the user's
+// own object (an object of another user, one that other users may open, or anything but a plain
+// file: a folder, a link, a FIFO, a socket, a device) is refused with status ForeignObject and
+// never opened, mapped, locked, resized or removed: another local user can neither read nor
+// change this user's objects, nor make this user's writes vanish into an object of theirs, nor
+// pass for another copy of a program. refusal() then says what stands there and whose it is.
 //
 // Threads: a handle may be used and destroyed on any thread; the memory itself has no guard
 // (use a NamedMutex). A forked child inherits the mapping but never removes the name.
@@ -34,15 +36,15 @@ class SharedSection {
   enum class OpenMode { CreateOrOpen, OpenExisting };
 
   // Opens the live section `name`, or creates it (zero-filled) when no live one exists.
-  // status(): Created or OpenedExisting on success; InvalidName for a bad name; ForeignOwner for
-  // an object that is not the user's own (see above); Failed when the system refuses, when
-  // sizeBytes is 0, or when the live section is smaller than sizeBytes.
-  // A live section larger than sizeBytes is mapped only up to sizeBytes.
+  // status(): Created or OpenedExisting on success; InvalidName for a bad name; ForeignObject for
+  // something at the name that is not the user's own object (see above); Failed when the system
+  // refuses, when sizeBytes is 0, or when the live section is smaller than sizeBytes. A live
+  // section larger than sizeBytes is mapped only up to sizeBytes.
   static SharedSection createOrOpen(std::string_view name, std::size_t sizeBytes);
 
   // Opens the live section `name`; never creates one. status(): OpenedExisting, NotFound when no
   // live section has this name (a stale object that nobody holds is removed), InvalidName,
-  // ForeignOwner or Failed as above.
+  // ForeignObject or Failed as above.
   static SharedSection openExisting(std::string_view name, std::size_t sizeBytes);
 
   // The object behind every named kernel object: the same lifetime rule under the kind's own
@@ -64,9 +66,10 @@ class SharedSection {
   ~SharedSection();
 
   OpenStatus status() const { return status_; }
-  // With status ForeignOwner: one line that names the object's file, its owner's user id and
-  // its mode, for the program's log ("/dev/shm/... belongs to user 1001 (mode 0666), not to
-  // user 1000: refused"). Empty otherwise.
+  // With status ForeignObject: one line that names the file at the object's name, what it is,
+  // its owner's user id and its mode, for the program's log and messages ("/dev/shm/... is a
+  // folder of user 1001 (mode 0755), not an object of user 1000 alone: refused"). Empty
+  // otherwise.
   const std::string& refusal() const { return refusal_; }
   bool isValid() const { return data_ != nullptr; }
   // True when this handle started the section (status() == Created).

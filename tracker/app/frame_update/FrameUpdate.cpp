@@ -61,7 +61,14 @@ void FrameUpdate::OnFrameUpdate(const FrameState& in) {
 
   if (*links_.magnifierClicked != 0) {
     *links_.magnifierClicked = 0;
-    surface_.ZoomCommand();
+    // A click in the magnifier (a switch that clicks the mouse, wherever the cursor stands) acts
+    // on the point the gaze rests on, as a dwell does: the Zoom tool's step, or Zoom Lock's.
+    if (tools_.zoomLock && *links_.eyeControlOn && tools_.zoomToolState == kToolIdle &&
+        surface_.MagnifierOpen()) {
+      ZoomLockMagnifierClick(in.gaze);
+    } else {
+      surface_.ZoomCommand();
+    }
     return;
   }
 
@@ -197,6 +204,10 @@ void FrameUpdate::ExecutePendingClick(const FrameState& frame) {
 
   LPoint target = g;
   if (!ZoomTarget(frame, w, kind, target)) return;
+  ClickTarget(kind, target, g);
+}
+
+void FrameUpdate::ClickTarget(std::int32_t kind, LPoint target, LPoint g) {
   if (surface_.CurrentView() == View::kTools &&
       surface_.WindowRectContains(kMainDialogWindow, target)) {
     const bool panelClick = tools_.toolArmed == 0 || tools_.leftDoubleClickArmed != 0 ||
@@ -206,6 +217,12 @@ void FrameUpdate::ExecutePendingClick(const FrameState& frame) {
     if (panelClick && PanelCommand(target, g)) return;
   }
   if (*links_.eyeControlFlag != 0) ExecuteClickAt(kind, target, g);
+}
+
+void FrameUpdate::ZoomLockMagnifierClick(LPoint gaze) {
+  surface_.HideZoomBox();
+  if (!surface_.CloseMagnifierAt(gaze, tools_.zoomClickPoint)) return;
+  ClickTarget(kPlainLeftClick, tools_.zoomClickPoint, gaze);
 }
 
 // Step 6 of the pending click: the magnifier and the Zoom tool. Returns false when the click

@@ -67,7 +67,11 @@ class FrameUpdate final : public FrameActions {
   void Issue(ClickKind kind, LPoint gaze);
   void Wait(int ms);
   bool ZoomTarget(const FrameState& frame, std::int32_t window, std::int32_t kind, LPoint& target);
+  // Steps 7 and 8 of the pending click: the panel's own button at the target, or the click there.
+  void ClickTarget(std::int32_t kind, LPoint target, LPoint gaze);
   bool PanelCommand(LPoint target, LPoint gaze);
+  // A click in the magnifier that Zoom Lock opened: what a dwell would do with the gaze.
+  void ZoomLockMagnifierClick(LPoint gaze);
 
   FrameUpdateLinks links_;
   MainDialogSurface& surface_;

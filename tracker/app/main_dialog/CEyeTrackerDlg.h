@@ -232,7 +232,9 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   void ComputeLayout();
   void CreateEyeTools();
   void RefreshToolOptions();
-  void SetWindowFlagsForView(bool cornerView);
+  // Gives the window the kind of the view (a corner view has no caption); `placeBeforeShow`:
+  // where its frame goes while it is hidden, when it changes kind. Whether the kind changed.
+  bool SetWindowFlagsForView(bool cornerView, std::optional<QPoint> placeBeforeShow = {});
   void SwitchView(View view);
   void OnCornerChanged(std::int32_t corner);
   void OnToolsClickMethodChanged(std::int32_t method);
@@ -252,6 +254,9 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   PowerHandling power_;
   MainDialogGeometry geometry_;
   const MainViewLayout mainLayout_ = MainDialogGeometry::LayoutMainView();
+  // Where the main view's frame first stood, centred on the display; Home and every later
+  // return to the main view put it back there.
+  std::optional<QPoint> mainViewPlace_;
   NoFrameActions noFrameActions_;
   FrameActions* actions_ = nullptr;
   WindowStack& stack_;

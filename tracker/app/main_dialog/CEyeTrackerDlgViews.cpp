@@ -44,7 +44,7 @@ void CEyeTrackerDlg::ComputeLayout() {
   eyeTools_->ComputeLayout();
 }
 
-void CEyeTrackerDlg::SetWindowFlagsForView(bool cornerView) {
+bool CEyeTrackerDlg::SetWindowFlagsForView(bool cornerView, std::optional<QPoint> placeBeforeShow) {
   Qt::WindowFlags wanted = Qt::Dialog;
   if (cornerView) {
     wanted |= Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
@@ -52,13 +52,15 @@ void CEyeTrackerDlg::SetWindowFlagsForView(bool cornerView) {
     wanted |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
               Qt::WindowCloseButtonHint;
   }
-  if (windowFlags() == wanted) return;
+  if (windowFlags() == wanted) return false;
   const bool wasVisible = isVisible();
   // Changing the flags hides the window; it is shown again at once. The window's loop
   // (RunModal) does not end on the hide.
   setAttribute(Qt::WA_ShowWithoutActivating, cornerView);
   setWindowFlags(wanted);
+  if (placeBeforeShow) move(*placeBeforeShow);
   if (wasVisible) show();
+  return true;
 }
 
 void CEyeTrackerDlg::ApplyMainControlModes(const LiveOptions& options) {
@@ -92,15 +94,21 @@ void CEyeTrackerDlg::ApplyView() {
 
   switch (currentView_) {
     case View::kMain: {
-      SetWindowFlagsForView(false);
+      if (!mainViewPlace_) {
+        const QSize nonClient(frameGeometry().width() - width(),
+                              frameGeometry().height() - height());
+        mainViewPlace_ = geometry_.MainViewFrameRect(mainLayout_.client, nonClient).topLeft();
+      }
+      setFixedSize(mainLayout_.client);
+      // Back from a corner view the window is framed anew: placed while it is hidden, as it was
+      // at the start, the window manager puts its frame where it first stood. Placed once shown,
+      // before the window manager has framed it, the window would stand higher by its caption.
+      if (!SetWindowFlagsForView(false, mainViewPlace_)) move(*mainViewPlace_);
       image_->show();
       currentUser_->show();
       liveImage_->show();
       enableEyeControl_->setText(
           QString::fromStdString(languages_.GetLanguageText("Messages", "EnableEyeControl")));
-      setFixedSize(mainLayout_.client);
-      const QSize nonClient(frameGeometry().width() - width(), frameGeometry().height() - height());
-      move(geometry_.MainViewFrameRect(mainLayout_.client, nonClient).topLeft());
       image_->setGeometry(mainLayout_.image);
       ApplyMainControlModes(options);
       break;

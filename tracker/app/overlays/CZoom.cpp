@@ -6,11 +6,20 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "OverlayWindow.h"
 
 namespace vistrel {
+namespace {
+
+// How often and how far apart the magnifier tries to take the pointer that another program holds.
+constexpr int kPointerTries = 20;
+constexpr int kPointerRetryMs = 50;
+
+}  // namespace
 
 QImage MagnifyNearest(const QImage& source, int factor) {
   const int f = std::max(factor, 1);
@@ -48,11 +57,33 @@ void CZoom::Open(LPoint gaze, int factor, const DisplayMetrics& display) {
   show();
   raise();
   repaint();
+  HoldPointer(kPointerTries);
 }
 
 void CZoom::Close() { hide(); }
 
+void CZoom::HoldPointer(int triesLeft) {
+  if (!isOpen() || holdsPointer_) return;
+  QWindow* window = windowHandle();
+  holdsPointer_ = window != nullptr && window->setMouseGrabEnabled(true);
+  if (!holdsPointer_ && triesLeft > 1) {
+    QTimer::singleShot(kPointerRetryMs, this, [this, triesLeft] { HoldPointer(triesLeft - 1); });
+  }
+}
+
+void CZoom::ReleasePointer() {
+  if (!holdsPointer_) return;
+  holdsPointer_ = false;
+  if (QWindow* window = windowHandle()) window->setMouseGrabEnabled(false);
+}
+
+void CZoom::hideEvent(QHideEvent* event) {
+  ReleasePointer();
+  QWidget::hideEvent(event);
+}
+
 void CZoom::mouseReleaseEvent(QMouseEvent* event) {
+  // Held, the pointer brings the release wherever the cursor stands.
   if (event->button() == Qt::LeftButton && isOpen()) emit clicked();
   QWidget::mouseReleaseEvent(event);
 }

@@ -2,8 +2,10 @@
 // so that a second look at the enlarged copy picks the exact pixel. The main dialog opens it at
 // the gaze point and maps the next gaze click through it. The picture is taken from the X
 // screen when it opens and scaled by nearest neighbour (each screen pixel becomes an f x f
-// block). The window is an overlay that takes clicks: a click in it (a switch that clicks the
-// mouse) is reported, and the main dialog's next frame maps the gaze through it.
+// block). The window is an overlay that takes clicks: a click in it is reported, and the main
+// dialog's next frame maps the gaze through it. While it is open it holds the pointer, so that a
+// click anywhere is its click: a switch that clicks the mouse clicks where the cursor stands,
+// and the cursor stays where the magnifier was opened, beside it, over the person's program.
 //
 // Threads: user-interface thread only.
 #pragma once
@@ -31,6 +33,8 @@ class CZoom : public QWidget {
   void Open(LPoint gaze, int factor, const DisplayMetrics& display);
   void Close();
   bool isOpen() const { return isVisible(); }
+  // Whether the open magnifier holds the pointer (another program may hold it for a while).
+  bool holdsPointer() const { return holdsPointer_; }
 
   // The screen pixel shown at the screen point; false when the point lies outside the window.
   bool MapToScreen(LPoint screen, LPoint& source) const {
@@ -47,10 +51,17 @@ class CZoom : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  // Takes the pointer while the magnifier is open, trying again a few times when another program
+  // holds it.
+  void HoldPointer(int triesLeft);
+  void ReleasePointer();
+
   MagnifierPlacement placement_;
   QImage picture_;
+  bool holdsPointer_ = false;
 };
 
 }  // namespace vistrel

@@ -7,6 +7,9 @@
 #include <QCursor>
 #include <QMessageBox>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "CAbout.h"
@@ -48,7 +51,9 @@
 #include "VersionStrings.h"
 #include "WindowStack.h"
 #include "platform/DataFolders.h"
+#include "platform/IpcName.h"
 #include "platform/NamedMutex.h"
+#include "platform/SharedSection.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/TerminationSignals.h"
 #include "platform/x11/WindowMessageFilter.h"
@@ -63,8 +68,19 @@ std::int32_t CameraFrameCounter() { return ProcessVideoCap().frameCounter(); }
 // The exchange library's tracker mark: the named mutex the running tracker holds.
 constexpr const char* kTrackerMarkName = "{Sondrel}-{Morvane}";
 
-// The exit code of a start that another user's object under the tracker mark's name stopped.
-constexpr int kExitNameOfAnotherUser = 11;
+// The exchange's shared block; clients reach the tracker only through it.
+constexpr const char* kSharedBlockName = "SondrelAPIDLL";
+// The longest name of the exchange's objects (a scoped mutex's): a prefix that leaves room for
+// it leaves room for all of them.
+constexpr const char* kLongestExchangeName =
+    "MorvaneLibAutoMutex-SondrelAPI_SharedMem_Message_Buffer_Mutex";
+
+// The exit code of a start whose names cannot be used: something that is not the tracker's own
+// stands at the tracker mark's name, the mark cannot be made, or the run's prefix leaves no
+// room for the names.
+constexpr int kExitNamesUnusable = 11;
+// How often a start looks again at a tracker mark whose holder ended while it looked.
+constexpr int kMarkAttempts = 5;
 
 // Shows a message before a start-up failure ends the program, unless hidden.
 void ShowStartupError(bool hidden, const std::string& text) {
@@ -136,6 +152,7 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
   });
   InstallFatalMessages(commandLine_.hidden);
   LogMessage("First Line");
+  TellUnreachableExchange();
 
   ReadStartupFileAndLanguage();
   CheckExchangeLibraryVersion();
@@ -148,8 +165,8 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
 
   userSettings_.SetEnvironment(SettingsEnvironment());
   settingsUser_ = startupValues_.currentUserName;
-  userSettings_.LoadUserSettings(
-      folders_.dataFolder, "Settings_" + settingsUser_ + ".txt", liveOptions_);
+  userSettings_.LoadUserSettings(folders_.dataFolder, "Settings_" + settingsUser_ + ".txt",
+                                 liveOptions_);
   LoadCalibrations();
   GetEnableEyeControlRef() = startupValues_.startupEyeControl != 0 ? 1 : 0;
   AllocateImageBuffers();
@@ -199,27 +216,68 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
 }
 
 bool CEyeTrackerApp::RefuseSecondCopy() {
-  if (CreateNamedMutex()) return false;
-  // Not another tracker but another user's object under the mark's name (where the objects
-  // lie in /dev/shm, which anyone may write): nothing would start, so the person is told whose
-  // object stands in the way rather than left without a word.
-  const platform::NamedMutex mark = platform::NamedMutex::openExisting(kTrackerMarkName);
-  if (mark.status() == platform::OpenStatus::ForeignOwner) {
-    LogMessage("First Line");  // starts the session, as every start does
-    LogMessage("**** Vistrel cannot start: its tracker mark is another user's object: " +
-               mark.refusal());
-    ShowStartupError(false,
-                     "Vistrel cannot start: another user's object has the name that "
-                     "marks the running tracker.\n\n" +
-                         mark.refusal() +
-                         "\n\nAsk that user or the administrator to remove it, then "
-                         "start Vistrel again.");
-    FatalExit(kExitNameOfAnotherUser);
+  if (!platform::ipcPrefixLeavesRoomFor(
+          {kTrackerMarkName, kSharedBlockName, kLongestExchangeName})) {
+    const char* prefix = std::getenv(platform::kIpcPrefixVariable);
+    const std::size_t length = prefix != nullptr ? std::strlen(prefix) : 0;
+    StopForUnusableNames("the run's prefix " + std::string(platform::kIpcPrefixVariable) + " (" +
+                             std::to_string(length) +
+                             " characters) is too long for the names of its objects",
+                         "Choose a shorter prefix, then start Vistrel again.");
   }
-  platform::X11Display display;
-  const platform::WindowId window = platform::findTopLevelWindowByTitle(display, kMainWindowTitle);
-  if (window != platform::kNoWindow) platform::activateWindow(display, window);
-  return true;
+  for (int attempt = 0; attempt < kMarkAttempts; ++attempt) {
+    if (CreateNamedMutex()) return false;
+    const platform::NamedMutex mark = platform::NamedMutex::openExisting(kTrackerMarkName);
+    switch (mark.status()) {
+      case platform::OpenStatus::OpenedExisting: {
+        // Another tracker holds the mark: it comes to the front, and this copy ends.
+        platform::X11Display display;
+        const platform::WindowId window =
+            platform::findTopLevelWindowByTitle(display, kMainWindowTitle);
+        if (window != platform::kNoWindow) platform::activateWindow(display, window);
+        return true;
+      }
+      case platform::OpenStatus::NotFound:
+        continue;  // the other tracker ended meanwhile: try again to become the tracker
+      case platform::OpenStatus::ForeignObject:
+        // Not another tracker but something else under the mark's name (where the objects lie
+        // in /dev/shm, which anyone may write): nothing would start, so the person is told what
+        // stands in the way and whose it is rather than left without a word.
+        StopForUnusableNames("its tracker mark is not its own: " + mark.refusal(),
+                             "Ask its owner or the administrator to remove it, then start "
+                             "Vistrel again.");
+      case platform::OpenStatus::Created:
+      case platform::OpenStatus::InvalidName:
+      case platform::OpenStatus::Failed:
+        break;
+    }
+    break;
+  }
+  StopForUnusableNames("it cannot make its tracker mark",
+                       "Make sure that the system's shared memory can be used, then start "
+                       "Vistrel again.");
+}
+
+void CEyeTrackerApp::StopForUnusableNames(const std::string& reason, const std::string& advice) {
+  LogMessage("First Line");  // starts the session, as every start does
+  LogMessage("**** Vistrel cannot start: " + reason);
+  ShowStartupError(false, "Vistrel cannot start: " + reason + ".\n\n" + advice);
+  FatalExit(kExitNamesUnusable);
+}
+
+void CEyeTrackerApp::TellUnreachableExchange() {
+  const platform::SharedSection block =
+      platform::SharedSection::openExisting(kSharedBlockName, sizeof(std::uint64_t));
+  if (block.status() == platform::OpenStatus::OpenedExisting) return;
+  const std::string reason = block.status() == platform::OpenStatus::ForeignObject
+                                 ? "its shared block is not its own: " + block.refusal()
+                                 : "its shared block cannot be made";
+  LogMessage("**** Vistrel runs, but no other program can reach it: " + reason);
+  ShowStartupError(
+      commandLine_.hidden,
+      "Vistrel runs, but no other program (Ravix, the calibration) can reach it: " + reason +
+          ".\n\nAsk its owner or the administrator to remove it, then start "
+          "Vistrel again.");
 }
 
 void CEyeTrackerApp::SetDeviceLibraryLogPath() {

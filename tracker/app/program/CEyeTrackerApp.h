@@ -105,9 +105,17 @@ class CEyeTrackerApp final : private MainWindowProgram, private PulledOptionsFol
 
  private:
   // True when another tracker runs: it is brought to the front and this copy ends quietly. When
-  // the tracker mark's name holds another user's object instead, the person is told on the
-  // screen and in the log whose object it is, and the program ends with exit code 11.
+  // the tracker's names cannot be used instead (something not its own at the tracker mark's
+  // name, a mark that cannot be made, a run's prefix too long for the names), the person is told
+  // on the screen and in the log what stands in the way, and the program ends with exit code 11:
+  // a start never ends as if another tracker ran when none does.
   bool RefuseSecondCopy();
+  // Tells the person why the start cannot go on and ends with exit code 11 (RefuseSecondCopy).
+  [[noreturn]] void StopForUnusableNames(const std::string& reason, const std::string& advice);
+  // When the exchange's shared block is not the tracker's (something else stands at its name,
+  // where the objects lie in /dev/shm), no client can reach the tracker: the log says what
+  // stands there and whose it is, and so does a message unless hidden. The tracker runs on.
+  void TellUnreachableExchange();
   void SetDeviceLibraryLogPath();
   void ReadStartupFileAndLanguage();
   void CheckExchangeLibraryVersion();

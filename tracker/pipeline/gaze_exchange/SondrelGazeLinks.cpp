@@ -18,15 +18,8 @@ void SondrelGazeCalibration::InterpolateRight(double x, double y, std::int32_t& 
   ::InterpolateRight(x, y, xPix, yPix);
 }
 
-bool ReadClientSwitches(ClientSwitchReader::Switches& lines) {
-  return GetCustomGPIO(lines[0], lines[1], lines[2]);
-}
-
 bool SondrelOutputLinePort::ClientValues(bool& line1, bool& line2, bool& line3) {
-  const ClientSwitchReader::Switches lines = switches_.Values(kClientSwitchWait);
-  line1 = lines[0];
-  line2 = lines[1];
-  line3 = lines[2];
+  if (!GetCustomGPIO(line1, line2, line3)) line1 = line2 = line3 = false;
   return true;
 }
 

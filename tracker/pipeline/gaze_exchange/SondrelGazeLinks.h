@@ -5,11 +5,9 @@
 // layer's output-line writes); without them the lines are not driven.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 
-#include "ClientSwitchReader.h"
 #include "GazeCalibration.h"
 #include "MouseInput.h"
 #include "OutputLines.h"
@@ -24,16 +22,11 @@ class SondrelGazeCalibration final : public GazeCalibration {
   void InterpolateRight(double x, double y, std::int32_t& xPix, std::int32_t& yPix) override;
 };
 
-// GetCustomGPIO into `lines`.
-bool ReadClientSwitches(ClientSwitchReader::Switches& lines);
-
-// The client switches reach the frame thread through a ClientSwitchReader over GetCustomGPIO.
+// The client switches as GetCustomGPIO gives the tracker (the process marked internal, as
+// CreateNamedMutex marks it): the last set a client stored, read without waiting for their guard,
+// so a client stopped while setting them never slows a frame.
 class SondrelOutputLinePort final : public OutputLinePort {
  public:
-  // How long a frame waits for the switches at most; a read takes microseconds when no client
-  // holds their guard.
-  static constexpr std::chrono::milliseconds kClientSwitchWait{5};
-
   using RegisterWrite = std::function<void(std::uint32_t address, std::uint32_t value)>;
   using ExpanderWrite = std::function<void(std::uint8_t value)>;
 
@@ -42,7 +35,7 @@ class SondrelOutputLinePort final : public OutputLinePort {
     expanderWrite_ = std::move(expanderWrite);
   }
 
-  // The switches as ClientSwitchReader gives them, waiting at most kClientSwitchWait; true.
+  // The switches; all off when the exchange block is not mapped. True.
   bool ClientValues(bool& line1, bool& line2, bool& line3) override;
   void WriteCameraRegister(std::uint32_t address, std::uint32_t value) override {
     if (registerWrite_) registerWrite_(address, value);
@@ -54,8 +47,6 @@ class SondrelOutputLinePort final : public OutputLinePort {
  private:
   RegisterWrite registerWrite_;
   ExpanderWrite expanderWrite_;
-  ClientSwitchReader switches_{
-      [](ClientSwitchReader::Switches& lines) { return ReadClientSwitches(lines); }};
 };
 
 class SondrelClickRegistration final : public ClickRegistrationSource {

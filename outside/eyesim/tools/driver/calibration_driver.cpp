@@ -14,7 +14,7 @@
 //
 // eyesim-calibration-driver --measure: the accuracy the tracker reached. The simulated user
 // looks at nine points of the screen in turn (10%, 50% and 90% of its width and height, where a
-// nine-target calibration puts its targets) and then at six points between those targets, each
+// nine-target calibration puts its targets) and then at nine points between those targets, each
 // until the cursor rests, in time while the tracker films (RestingPointer below); the distance
 // between where it rests and that point is averaged in pixels and in degrees of visual angle
 // from the simulated eyes' set-up position (the simulated camera's working distance), once for
@@ -23,7 +23,7 @@
 // largest distance at one point between the targets, "worst between targets <px> px <deg> deg",
 // then gives the gaze back to the scenario.
 //
-// eyesim-calibration-driver --measure-between: the same for the six points between the targets
+// eyesim-calibration-driver --measure-between: the same for the nine points between the targets
 // alone (the two "between targets" lines), for a check that asks only how the cursor follows a
 // gaze the calibration never sampled.
 //
@@ -151,7 +151,8 @@ int Measure(Display* display, eyesim::ControlChannel& channel, bool atTargetsToo
   }
   // Halfway between neighbouring targets and off both of the targets' rows and columns.
   const std::vector<std::pair<double, double>> betweenTargets = {
-      {0.3, 0.3}, {0.7, 0.3}, {0.3, 0.7}, {0.7, 0.7}, {0.2, 0.6}, {0.8, 0.4}};
+      {0.3, 0.3}, {0.7, 0.3}, {0.3, 0.7}, {0.7, 0.7}, {0.2, 0.6},
+      {0.8, 0.4}, {0.4, 0.2}, {0.6, 0.8}, {0.4, 0.6}};
   if (atTargetsToo) {
     const Accuracy atTargets = MeasureAt(display, channel, rig, targets);
     std::printf("accuracy %.1f px %.2f deg\n", atTargets.meanPix, atTargets.meanDeg);

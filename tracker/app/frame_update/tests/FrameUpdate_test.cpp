@@ -316,6 +316,49 @@ TEST_F(FrameUpdateTest, WithZoomLockTheSecondClickGoesToThePixelShownInTheMagnif
   EXPECT_EQ(log_, (Log{"hide zoom box", "close magnifier"}));
 }
 
+TEST_F(FrameUpdateTest, AClickInTheMagnifierActsOnTheGazeAsADwellDoes) {
+  // A switch that clicks the mouse, pressed while the magnifier holds the pointer: the next frame
+  // maps the gaze through the magnifier that Zoom Lock opened, or closes it when the gaze rests
+  // outside; the magnifier of the Zoom tool takes the Zoom button's step.
+  struct Case {
+    const char* name;
+    bool zoomLock;
+    bool gazeInside;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"zoom lock, gaze inside",
+       true,
+       true,
+       {"hide zoom box", "close magnifier", "move 350,250", "left down", "left up", "idle images"}},
+      {"zoom lock, gaze outside", true, false, {"hide zoom box", "close magnifier"}},
+      {"zoom tool", false, true, {"zoom command"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    surface_.Reset();
+    tools_ = EyeToolState{};
+    options_.clicking.Click_Method = 2;
+    tools_.zoomLock = c.zoomLock;
+    if (c.zoomLock) {
+      Update().OnFrameUpdate(ClickFrame(3, {400, 300}));
+    } else {
+      tools_.zoomToolState = 2;
+      surface_.magnifierOpen = true;
+    }
+    ASSERT_TRUE(surface_.magnifierOpen);
+    log_.clear();
+    surface_.magnifierHas = c.gazeInside;
+    magnifierClicked_ = 1;
+    FrameState frame = ClickFrame(0, {700, 500});
+    frame.click = false;
+    Update().OnFrameUpdate(frame);
+    EXPECT_EQ(log_, c.expected);
+    EXPECT_EQ(magnifierClicked_, 0);
+  }
+}
+
 TEST_F(FrameUpdateTest, ADragAndClickToolDragsFromTheFirstClickToTheSecond) {
   tools_.toolArmed = 1;
   tools_.leftDragClickState = 1;

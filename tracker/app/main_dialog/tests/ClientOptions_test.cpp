@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "OwnIpcPrefix.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ class ClientOptionsTest : public ::testing::Test {
     const std::string prefix = "t" + std::to_string(getpid()) + "_" +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                                "_";
-    setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+    setenv("MORVANE_IPC_PREFIX", platform::testing::runPrefixFollowedBy(prefix).c_str(), 1);
   }
-  void TearDown() override { unsetenv("MORVANE_IPC_PREFIX"); }
+  void TearDown() override { platform::testing::restoreRunPrefix(); }
 
   static std::string RunClient(const std::vector<std::string>& arguments) {
     ChildProcess client(besideThisProgram("vistrel_frame_peer"), arguments);

@@ -1,7 +1,7 @@
 // Tests on the real X desktop (Xvfb): the cursor lands on the gaze pixel, a window receives the
 // click, also through the dwell animation lying over it, a registered client window receives the
 // click message with its exact words instead, the magnifier shows each screen pixel where its
-// geometry says, and the overlays take their messages.
+// geometry says and takes a click made beside it, and the overlays take their messages.
 #include <gtest/gtest.h>
 #include <platform/x11/QtWindowId.h>
 #include <platform/x11/WindowMessageFilter.h>
@@ -206,6 +206,41 @@ TEST_F(GazeDesktopTest, TheMagnifierShowsEachScreenPixelWhereItsGeometrySays) {
         << source.y;
   }
   zoom.Close();
+}
+
+TEST_F(GazeDesktopTest, APressBesideTheOpenMagnifierIsItsClickNotTheProgramsUnderTheCursor) {
+  // The cursor stays where the magnifier was opened, over the person's program; a switch that
+  // clicks the mouse clicks there.
+  ClickTarget program(QRect(100, 100, 300, 200), QColor(20, 40, 200));
+  ASSERT_TRUE(program.ShowAndWait());
+  const LPoint opened{250, 200};
+  CZoom zoom;
+  int clicks = 0;
+  QObject::connect(&zoom, &CZoom::clicked, [&] { ++clicks; });
+  zoom.Open(opened, 3, DisplayMetrics{1280, 1024, 285.0, 215.0});
+  ASSERT_TRUE(processEventsUntil(
+      "the magnifier exposed, holding the pointer",
+      [&] {
+        return zoom.windowHandle() && zoom.windowHandle()->isExposed() && zoom.holdsPointer();
+      },
+      5s));
+  LPoint shown;
+  ASSERT_FALSE(zoom.MapToScreen(opened, shown)) << "the cursor stands beside the magnifier";
+
+  mouse_.MoveCursorAbsolute(opened, true);
+  mouse_.IssueClick(kLeftClick, ClickRegistration{}, opened, true);
+  ASSERT_TRUE(processEventsUntil(
+      "the magnifier's click", [&] { return clicks == 1; }, 5s));
+  Settle(200);
+  EXPECT_TRUE(program.presses.empty()) << "the program under the cursor was clicked";
+
+  // Closed, the magnifier lets the pointer go: the next click is the program's.
+  zoom.Close();
+  mouse_.IssueClick(kLeftClick, ClickRegistration{}, opened, true);
+  ASSERT_TRUE(processEventsUntil(
+      "the program's click after the magnifier closed", [&] { return program.releases == 1; }, 5s));
+  EXPECT_EQ(program.presses.size(), 1u);
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST(DwellAnimationWindowTest, MessagesBeforeItIsReadyAreIgnoredButTheValue) {

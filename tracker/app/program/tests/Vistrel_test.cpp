@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "ChildProcess.h"
 #include "IpcLeftovers.h"
 #include "OtherUserProcess.h"
+#include "OwnIpcPrefix.h"
 #include "PrivateXServer.h"
 #include "ScopedEnvironment.h"
 #include "SharedMemoryFallback.h"
@@ -55,7 +57,8 @@ class VistrelTest : public ::testing::Test {
  protected:
   VistrelTest() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    prefix_ = "t" + std::to_string(::getpid()) + "_" + info->name() + "_";
+    prefix_ = platform::testing::runPrefixFollowedBy("t" + std::to_string(::getpid()) + "_" +
+                                                     info->name() + "_");
     ::setenv("MORVANE_IPC_PREFIX", prefix_.c_str(), 1);
     ::setenv("SONDREL2_SIM_DEVICES", "0", 1);
     ::unsetenv("EYESIM_CAMERAS");
@@ -63,7 +66,7 @@ class VistrelTest : public ::testing::Test {
   }
   // A test that moved to a display of its own leaves the next test the program's display.
   ~VistrelTest() override {
-    ::unsetenv("MORVANE_IPC_PREFIX");
+    platform::testing::restoreRunPrefix();
     platform::testing::removeIpcLeftovers(prefix_);
     if (display_) {
       ::setenv("DISPLAY", display_->c_str(), 1);
@@ -208,7 +211,7 @@ TEST_F(VistrelTest, ABlockOfAnotherUserIsRefusedAndTheLogSaysWhoseItIs) {
   {
     ChildProcess vistrel(besideThisProgram("Vistrel"), {"-h"});
     ASSERT_TRUE(WaitFor([&] { return LogHas("Hardware Setup Completed"); }, 30s)) << Log();
-    EXPECT_TRUE(LogHas("**** The shared block is not used: " + path + " belongs to user 65534"))
+    EXPECT_TRUE(LogHas("**** The shared block is not used: " + path + " is a file of user 65534"))
         << Log();
     EXPECT_TRUE(vistrel.isRunning());
   }
@@ -242,42 +245,112 @@ TEST_F(VistrelTest, ATrackerMarkAnotherUserPutInSharedMemoryDoesNotStopTheStart)
   unlink(path.c_str());
 }
 
-// Where the objects fall back to /dev/shm, another user's private object under the name of the
-// tracker mark stops the start: the person is told on the screen and in the log whose object
-// it is, and the tracker ends with exit code 11, never quietly as if another tracker ran.
-TEST_F(VistrelTest, ATrackerMarkOfAnotherUserIsToldOnTheScreenAndInTheLog) {
-  if (!platform::testing::OtherUserProcess::canSwitchUser()) {
-    GTEST_SKIP() << "needs root to act as another user";
-  }
-  const platform::testing::SharedMemoryFallback fallback;
-  if (!fallback.inEffect()) GTEST_SKIP() << "this user's objects live in /run/user";
-  const std::string path =
-      "/dev/shm" + platform::ipcName(platform::IpcKind::Mutex, "{Sondrel}-{Morvane}").value();
-  ASSERT_EQ(PlantAsOtherUser(platform::IpcKind::Mutex, "{Sondrel}-{Morvane}", 0600), "ok");
-  PrepareDataFolder(kRowDragonfly2Sxga);
-  platform::X11Display display;
-  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
-  ChildProcess vistrel(besideThisProgram("Vistrel"), {});
-  // The message as the person sees it: on the screen, not only made (a close request that comes
-  // before the box shows is lost, and the box would then wait for the person).
+// Waits up to 30 s for the tracker's message (a window titled "Vistrel") to stand on the screen,
+// not only to be made: a close request that comes before the box shows is lost, and the box
+// would then wait for the person. kNoWindow when none came.
+platform::WindowId WaitForMessageOnScreen(platform::X11Display& display) {
   platform::WindowId message = platform::kNoWindow;
-  ASSERT_TRUE(WaitFor(
+  WaitFor(
       [&] {
         message = platform::findTopLevelWindowByTitle(display, "Vistrel");
         if (message == platform::kNoWindow) return false;
         const auto placement = platform::windowPlacement(display, message);
         return placement && placement->viewable;
       },
-      30s))
-      << "waited 30 s for the tracker's message on the screen\n"
-      << Log();
-  EXPECT_TRUE(LogHas("**** Vistrel cannot start: its tracker mark is another user's object: " +
-                     path + " belongs to user 65534 (mode 0600)"))
-      << Log();
-  ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
-  EXPECT_EQ(vistrel.finish(30s), 11) << "waited 30 s for the tracker to end\n" << Log();
-  EXPECT_TRUE(LogHas("Vistrel exited with an error code of 11")) << Log();
-  unlink(path.c_str());
+      30s);
+  return message;
+}
+
+// Where the objects fall back to /dev/shm, whatever stands at the tracker mark's name and is not
+// the tracker's own (another user's private object, a folder of the user's) stops the start: the
+// person is told on the screen and in the log what it is and whose, and the tracker ends with
+// exit code 11, never quietly as if another tracker ran. So does a run's prefix too long for the
+// names, with which no tracker could be told from another.
+TEST_F(VistrelTest, NamesTheTrackerCannotUseAreToldOnTheScreenAndInTheLog) {
+  const platform::testing::SharedMemoryFallback fallback;
+  if (!fallback.inEffect()) GTEST_SKIP() << "this user's objects live in /run/user";
+  const std::string markPath =
+      "/dev/shm" + platform::ipcName(platform::IpcKind::Mutex, "{Sondrel}-{Morvane}").value();
+  struct Case {
+    const char* what;
+    bool needsOtherUser;
+    std::function<std::string()> prepare;  // "ok" or what failed
+    std::string told;                      // the log's line
+  };
+  const Case cases[] = {
+      {"another user's object at the mark", true,
+       [] { return PlantAsOtherUser(platform::IpcKind::Mutex, "{Sondrel}-{Morvane}", 0600); },
+       "**** Vistrel cannot start: its tracker mark is not its own: " + markPath +
+           " is a file of user 65534 (mode 0600)"},
+      {"a folder at the mark", false,
+       [&] { return std::string(mkdir(markPath.c_str(), 0700) == 0 ? "ok" : "not made"); },
+       "**** Vistrel cannot start: its tracker mark is not its own: " + markPath +
+           " is a folder of user " + std::to_string(geteuid()) + " (mode 0700)"},
+      {"a prefix too long", false,
+       [] {
+         ::setenv("MORVANE_IPC_PREFIX",
+                  platform::testing::runPrefixFollowedBy(std::string(300, 'p')).c_str(), 1);
+         return std::string("ok");
+       },
+       "**** Vistrel cannot start: the run's prefix MORVANE_IPC_PREFIX (300 characters) is too "
+       "long for the names of its objects"},
+  };
+  PrepareDataFolder(kRowDragonfly2Sxga);
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsOtherUser && !platform::testing::OtherUserProcess::canSwitchUser()) {
+      std::cout << c.what << ": skipped, needs root to act as another user\n";
+      continue;
+    }
+    std::filesystem::remove(DataFolder() / "Log.txt");
+    ASSERT_EQ(c.prepare(), "ok");
+    ChildProcess vistrel(besideThisProgram("Vistrel"), {});
+    ::setenv("MORVANE_IPC_PREFIX", prefix_.c_str(), 1);
+    const platform::WindowId message = WaitForMessageOnScreen(display);
+    ASSERT_NE(message, platform::kNoWindow) << "waited 30 s for the tracker's message on the "
+                                               "screen\n"
+                                            << Log();
+    EXPECT_TRUE(LogHas(c.told)) << Log();
+    ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
+    EXPECT_EQ(vistrel.finish(30s), 11) << "waited 30 s for the tracker to end\n" << Log();
+    EXPECT_TRUE(LogHas("Vistrel exited with an error code of 11")) << Log();
+    std::error_code ignored;
+    std::filesystem::remove(markPath, ignored);
+  }
+}
+
+// Where the objects fall back to /dev/shm, a folder at the name of the exchange's shared block
+// leaves the tracker without clients: it runs, and says so on the screen and in the log, with
+// what stands there and whose.
+TEST_F(VistrelTest, ABlockThatIsNotTheTrackersOwnIsToldOnTheScreenAndTheTrackerRunsOn) {
+  const platform::testing::SharedMemoryFallback fallback;
+  if (!fallback.inEffect()) GTEST_SKIP() << "this user's objects live in /run/user";
+  const std::string path =
+      "/dev/shm" + platform::ipcName(platform::IpcKind::Section, "SondrelAPIDLL").value();
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  PrepareDataFolder(kRowDragonfly2Sxga);
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  {
+    ChildProcess vistrel(besideThisProgram("Vistrel"), {});
+    const platform::WindowId message = WaitForMessageOnScreen(display);
+    ASSERT_NE(message, platform::kNoWindow) << "waited 30 s for the tracker's message on the "
+                                               "screen\n"
+                                            << Log();
+    EXPECT_TRUE(
+        LogHas("**** Vistrel runs, but no other program can reach it: its shared block is "
+               "not its own: " +
+               path + " is a folder of user " + std::to_string(geteuid()) + " (mode 0700)"))
+        << Log();
+    ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
+    EXPECT_TRUE(WaitFor([&] { return LogHas("Hardware Setup Completed"); }, 30s))
+        << "waited 30 s for the tracker to go on and set its camera up\n"
+        << Log();
+    EXPECT_TRUE(vistrel.isRunning());
+  }
+  rmdir(path.c_str());
 }
 
 TEST_F(VistrelTest, AnUnusableMachineWideDataFolderFallsBackToTheUsersOwn) {

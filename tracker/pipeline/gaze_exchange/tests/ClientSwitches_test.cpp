@@ -1,8 +1,9 @@
 // The client programs' output-line switches as the frame thread reads them, through the real
-// exchange library: a client stopped (SIGSTOP) while it holds the switches' guard does not slow
-// the frames down, and once it goes on and lets the guard go, the frames see what clients set.
-// Frames are counted against one read of the guard by a client, which waits out the library's
-// whole time-out: the frames must run on meanwhile.
+// exchange library with this test as the tracker: a client stopped (SIGSTOP) while it holds the
+// switches' guard does not slow the frames down, and once it goes on and lets the guard go, the
+// frames see what clients set. Frames are counted against one set of the switches by another
+// client, which waits out the library's whole time-out on the guard: the frames must run on
+// meanwhile.
 #include <SondrelAPI.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <future>
 #include <string>
 
+#include "AsTheTracker.h"
 #include "ChildProcess.h"
 #include "SondrelGazeLinks.h"
 
@@ -40,6 +42,7 @@ bool FramesSee(SondrelOutputLinePort& port, const Lines& wanted) {
 }
 
 TEST(ClientSwitchesTest, AClientStoppedWhileHoldingTheGuardDoesNotSlowTheFrames) {
+  const AsTheTracker tracker;
   ASSERT_TRUE(SetCustomGPIO(1, 2, 1));
   SondrelOutputLinePort port;
   ASSERT_TRUE(FramesSee(port, {true, false, true})) << "waited 20 s for the frames to see 1 0 1";
@@ -49,13 +52,10 @@ TEST(ClientSwitchesTest, AClientStoppedWhileHoldingTheGuardDoesNotSlowTheFrames)
   ASSERT_EQ(client.ask("lock 0"), "Acquired");
   ASSERT_EQ(kill(client.pid(), SIGSTOP), 0);
 
-  // Another client's read waits out the library's time-out on the held guard.
-  // The loop asks the future itself: a flag set inside the read would be seen before the
+  // Another client's set (0 keeps a switch) waits out the library's time-out on the held guard.
+  // The loop asks the future itself: a flag set inside the call would be seen before the
   // future holds its result.
-  auto otherClient = std::async(std::launch::async, [] {
-    bool a = false, b = false, c = false;
-    return GetCustomGPIO(a, b, c);
-  });
+  auto otherClient = std::async(std::launch::async, [] { return SetCustomGPIO(0, 0, 0); });
   int frames = 0;
   bool valuesKept = true;
   const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -66,11 +66,11 @@ TEST(ClientSwitchesTest, AClientStoppedWhileHoldingTheGuardDoesNotSlowTheFrames)
     std::this_thread::sleep_for(1ms);
   }
   ASSERT_EQ(otherClient.wait_for(0s), std::future_status::ready)
-      << "waited 60 s for another client's read of the held guard to time out";
+      << "waited 60 s for another client's set of the held guard to time out";
   EXPECT_FALSE(otherClient.get()) << "the stopped client's guard was taken";
   // A frame that waited for the guard as the client does would let one or two frames through;
   // a frame that waits at most its few milliseconds lets hundreds through, tens on a busy machine.
-  EXPECT_GE(frames, 20) << "frames ran while another client's read of the guard waited out its "
+  EXPECT_GE(frames, 20) << "frames ran while another client's set of the guard waited out its "
                            "time-out";
   EXPECT_TRUE(valuesKept) << "the frames lost the switches as last read";
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "AsTheTracker.h"
 #include "ChildProcess.h"
 
 namespace vistrel {
@@ -24,15 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 using platform::testing::besideThisProgram;
 using platform::testing::ChildProcess;
-
-// This process is the tracker while a test runs.
-class AsTheTracker {
- public:
-  AsTheTracker() { SetAsInternal(true); }
-  ~AsTheTracker() { SetAsInternal(false); }
-  AsTheTracker(const AsTheTracker&) = delete;
-  AsTheTracker& operator=(const AsTheTracker&) = delete;
-};
 
 // A frame's image as the frame thread publishes it: a small header (no pixels are copied).
 void PublishFrame(double focus, double distance) {

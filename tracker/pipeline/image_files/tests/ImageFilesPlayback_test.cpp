@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ImageFiles.h"
+#include "OwnIpcPrefix.h"
 #include "TempDataFolder.h"
 #include "sondrel2/Sondrel2.h"
 
@@ -20,7 +21,10 @@ class PseudoDevicePlayback : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    setenv("MORVANE_IPC_PREFIX", ("t" + std::to_string(getpid()) + "_" + name + "_").c_str(), 1);
+    setenv("MORVANE_IPC_PREFIX",
+           platform::testing::runPrefixFollowedBy("t" + std::to_string(getpid()) + "_" + name + "_")
+               .c_str(),
+           1);
     setenv("SONDREL2_SIM_START_DELAY_MS", "0", 1);
     setenv("SONDREL2_SIM_DEVICES", "1", 1);
     SondrelSim_Reset();

@@ -1,0 +1,49 @@
+// For the benchmarks with windows: a window on the user-interface thread that takes each frame
+// handed over to it (OnFrame) and draws the live image as the main window's frame handler does:
+// the mirrored image scaled into its 360 x 270 image control, then the pupil and glint marks.
+#pragma once
+
+#include <QEvent>
+#include <QWidget>
+
+#include "CImageDraw.h"
+#include "FrameHandOver.h"
+#include "ImageControl.h"
+#include "WindowStackEvents.h"
+
+namespace vistrel::bench {
+
+class LiveImageWindow : public QWidget {
+ public:
+  explicit LiveImageWindow(CImageDraw& display)
+      : display_(display), image_(new ImageControl(this)) {
+    image_->setGeometry(0, 0, 360, 270);
+    resize(360, 270);
+  }
+
+ protected:
+  virtual void OnFrame(const FrameHandOver& frame) = 0;
+
+  // Draws the frame's image and marks; nothing for a frame handed over without its image.
+  void DrawLiveImage(const FrameHandOver& frame) {
+    const FrameImage& image = frame.Image();
+    if (image.widthPix <= 0) return;
+    const DisplayOptions options{true, 2, 0};
+    const QRect area = image_->rect();
+    display_.DrawCameraImage(image, frame.results, options, *image_, *this, false, area);
+    display_.DrawOverlays(frame.results, image.widthPix, image.heightPix, options, *image_, area);
+  }
+
+  bool event(QEvent* event) override {
+    if (FrameEvent::Handle(event, [this](const FrameHandOver& frame) { OnFrame(frame); })) {
+      return true;
+    }
+    return QWidget::event(event);
+  }
+
+ private:
+  CImageDraw& display_;
+  ImageControl* image_;  // owned by the window
+};
+
+}  // namespace vistrel::bench
