@@ -14,6 +14,7 @@
 #include "CalibrationGaps.h"
 #include "RavixDataFolder.h"
 #include "SettingsReader.h"
+#include "SettingsWorkingCopies.h"
 #include "Sondrel2Thread.h"
 
 namespace ravix {
@@ -36,7 +37,7 @@ int calibrationKind(int targetCount) {
 }  // namespace
 
 QString Sondrel2Thread::profileFolder() const {
-  return QFileInfo(QSettings().fileName()).absolutePath();
+  return QFileInfo(settingsFileAtItsName(QSettings().fileName())).absolutePath();
 }
 
 void Sondrel2Thread::initializeCalibration(int targetCount) {

@@ -47,6 +47,12 @@ QString inTheWayText(const SettingsPathInTheWay& found) {
                  "cannot be read, and settings changed now will be lost when Ravix ends.")
           .arg(found.settingsFile, found.what, found.error);
     }
+    if (found.settingsKept) {
+      return Hub::tr(
+                 "%1 was not a settings file (it was %2). It is kept as %3, and Ravix's "
+                 "settings are saved in its place.")
+          .arg(found.settingsFile, found.what, found.movedTo);
+    }
     return Hub::tr(
                "%1 was not a settings file (it was %2). It is kept as %3, and these settings "
                "start again from the defaults.")
@@ -75,7 +81,12 @@ void Hub::tellHeldNotices() {
 void Hub::tellSetAsideSettings() {
   if (closing_ || (!trayIcon_ && !messageBanner_)) return;
   for (const SettingsPathInTheWay& found : takeSettingsPathsInTheWay()) {
-    showTrayMessage(tr("Ravix"), inTheWayText(found), QSystemTrayIcon::Warning);
+    // Another program that does it again and again is told of once, with the count.
+    const QString again =
+        found.times > 1
+            ? tr(" This was found there %1 times; the last is named here.").arg(found.times)
+            : QString();
+    showTrayMessage(tr("Ravix"), inTheWayText(found) + again, QSystemTrayIcon::Warning);
   }
   for (const UnreadableSettingsFile& setAside : takeSetAsideSettingsFiles()) {
     showTrayMessage(tr("Ravix"), setAsideText(setAside), QSystemTrayIcon::Warning);

@@ -4,7 +4,10 @@
 // it set aside, keeps the person's own text, writes nothing through the link and ends on SIGTERM.
 // While Ravix runs, another program puts a link and then a FIFO in place of the profile, and the
 // person presses a hot key that saves a setting: nothing is written through the link, the FIFO
-// holds nothing up, the person is told of both, and Ravix still ends on SIGTERM.
+// holds nothing up, the person is told of both, and Ravix still ends on SIGTERM. Another program
+// that renames links or FIFOs over the profile again and again while Ravix saves settings has
+// nothing written through a link and holds Ravix up for no more than a moment, and the profile
+// keeps the person's settings.
 // The sanitizer build of Ravix runs these same starts (tools/test).
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +20,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 
 #include "RavixProcessTesting.h"
 
@@ -174,7 +179,11 @@ TEST(RavixHostileFilesTest, ALinkOrAFifoPutInPlaceOfTheProfileWhileRavixRunsIsNe
   EXPECT_EQ(contentsOf(target), targetText) << "a setting was written through the link";
   EXPECT_FALSE(QFileInfo(profile).isSymLink());
   EXPECT_TRUE(pollUntil(
-      [&] { return told(QStringLiteral("%1 was a link to %2").arg(profile, target)); }, 30s))
+      [&] {
+        return told(
+            QStringLiteral("%1 was not a settings file (it was a link to a file)").arg(profile));
+      },
+      30s))
       << "waited 30 s for the person to be told of the link\n"
       << world.logText().toStdString();
 
@@ -211,6 +220,95 @@ TEST(RavixHostileFilesTest, ALinkOrAFifoPutInPlaceOfTheProfileWhileRavixRunsIsNe
 
   kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
   EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for Ravix to end on SIGTERM";
+}
+
+// How long a hot key's change of the click method may take while another program renames links or
+// FIFOs over the profile: about 0.2 s in the normal build. The address sanitizer's build runs
+// Ravix several times slower (0.6 s for such a press with nothing else at work).
+#if defined(__SANITIZE_ADDRESS__)
+#define RAVIX_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RAVIX_TEST_UNDER_ASAN 1
+#endif
+#endif
+#ifdef RAVIX_TEST_UNDER_ASAN
+constexpr auto kPressAnswerLimit = 4s;
+#else
+constexpr auto kPressAnswerLimit = 1s;
+#endif
+
+TEST(RavixHostileFilesTest, LinksOrFifosRenamedOverTheProfileDuringWritesAreReplacedNeverUsed) {
+  const struct {
+    const char* name;
+    bool fifo;
+  } cases[] = {{"links", false}, {"FIFOs", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnWorld world;
+    constexpr const char* kToggleHotKey = "Ctrl+Alt+B";
+    bindHotKey(world, QStringLiteral("toggle_dwell_or_blink"), kToggleHotKey);
+    const QString profile = world.profileSettingsFile();
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.filePath(QStringLiteral("other.ini"));
+    const QByteArray targetText = "[General]\nnote=another program's own file\n";
+    ASSERT_TRUE(writeFile(target, targetText));
+
+    ProgramProcess ravix;
+    testing::startRavixAndWaitForTheHub(ravix, world);
+    if (HasFatalFailure()) return;
+
+    // Another program renames a new link (or FIFO) over the profile every few milliseconds.
+    std::atomic<bool> stop = false;
+    std::thread other([&] {
+      const QByteArray made = QFile::encodeName(outside.filePath(QStringLiteral("made")));
+      const QByteArray name = QFile::encodeName(profile);
+      const QByteArray to = QFile::encodeName(target);
+      while (!stop) {
+        ::unlink(made.constData());
+        const int result =
+            c.fifo ? ::mkfifo(made.constData(), 0644) : ::symlink(to.constData(), made.constData());
+        if (result == 0) ::rename(made.constData(), name.constData());
+        std::this_thread::sleep_for(3ms);
+      }
+    });
+    // Each press saves the click method at once: it is answered within a moment.
+    const auto clickMethodChanges = [&] {
+      return world.logText().count(QStringLiteral("Click Method changed to"));
+    };
+    constexpr int kPresses = 5;  // from Blink to Dwell and back, ending on Dwell
+    for (int press = 0; press < kPresses && !HasFatalFailure(); ++press) {
+      const int before = clickMethodChanges();
+      testing::pressHotKey(kToggleHotKey);
+      EXPECT_TRUE(pollUntil([&] { return clickMethodChanges() > before; }, kPressAnswerLimit))
+          << "press " << press << " was not answered within "
+          << std::chrono::duration<double>(kPressAnswerLimit).count() << " s";
+    }
+    stop = true;
+    other.join();
+    if (HasFatalFailure()) return;
+
+    // The last link or FIFO gives way to the profile, which keeps the person's settings.
+    const auto profileHolds = [&](const char* key, const QString& value) {
+      if (!QFileInfo(profile).isFile() || QFileInfo(profile).isSymLink()) return false;
+      const QSettings settings(profile, QSettings::IniFormat);
+      return settings.value(QLatin1String(key)).toString() == value;
+    };
+    EXPECT_TRUE(pollUntil(
+        [&] {
+          return profileHolds("HotKeys/toggle_dwell_or_blink", QLatin1String(kToggleHotKey)) &&
+                 profileHolds("Eye_Dwell/enable_eye_dwell_click", QStringLiteral("true")) &&
+                 profileHolds("Blink/enable_blink_click", QStringLiteral("false"));
+        },
+        10s))
+        << "waited 10 s for the profile to hold the hot key and the click method\n"
+        << contentsOf(profile).toStdString();
+    EXPECT_EQ(contentsOf(target), targetText) << "a setting was written through a link";
+
+    kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
+    EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for Ravix to end on SIGTERM";
+  }
 }
 
 }  // namespace

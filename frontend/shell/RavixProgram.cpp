@@ -25,6 +25,7 @@
 #include "RavixExitCodes.h"
 #include "RavixLog.h"
 #include "RestartLoop.h"
+#include "SettingsWorkingCopies.h"
 #include "ShellGlobals.h"
 #include "SingleInstance.h"
 #include "StartOptions.h"
@@ -259,6 +260,8 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
   platform::NamedMutex trackerMutex = platform::NamedMutex::createOrOpen(kTrackerMutexName);
   // Held from the second-copy test to the end of this pass; a restart takes it again.
   platform::InstanceLock instanceLock;
+  // QSettings opens only these; the files at their names are read and replaced through them.
+  SettingsWorkingCopies workingCopies;
 
   setSettingsPaths();
   const QStringList arguments = argumentList(argc, argv);

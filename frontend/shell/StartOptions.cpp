@@ -9,6 +9,7 @@
 #include "ProfileName.h"
 #include "ProgramSettings.h"
 #include "SettingsCommit.h"
+#include "SettingsWorkingCopies.h"
 
 namespace ravix {
 namespace {
@@ -106,7 +107,8 @@ QString readOptionsText() {
     commitSettings(system);
   }
   if (profile.isEmpty()) return system.value(QStringLiteral("options")).toString();
-  QSettings profileFile(profileSettingsFile(acceptedProfileName(profile)), QSettings::IniFormat);
+  QSettings profileFile(settingsFileToOpen(profileSettingsFile(acceptedProfileName(profile))),
+                        QSettings::IniFormat);
   return profileFile.value(QStringLiteral("options")).toString();
 }
 

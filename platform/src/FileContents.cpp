@@ -127,11 +127,14 @@ FileBytes readRegularFile(const std::filesystem::path& file, std::uint64_t maxBy
 }
 
 int openTemporaryFile(const std::filesystem::path& tempFile, mode_t mode) {
-  // Non-blocking, so a FIFO without a reader fails at once (ENXIO) instead of waiting for one.
-  Descriptor fd(::open(tempFile.c_str(),
-                       O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, mode));
-  if (fd.get() < 0) return -1;
+  // A regular file at the name is a write of ours that never finished, or a hard link another
+  // program put there: only its name is removed, and the write goes to a new file of our own.
+  // Anything else there makes the exclusive create fail, and nothing is opened.
   struct stat info {};
+  if (::lstat(tempFile.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(tempFile.c_str());
+  Descriptor fd(::open(tempFile.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, mode));
+  if (fd.get() < 0) return -1;
   const int error = ::fstat(fd.get(), &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
   if (error == 0) return fd.release();
   fd.Close();
@@ -143,7 +146,11 @@ bool replaceFileContents(const std::filesystem::path& file, const std::filesyste
                          std::string_view bytes, mode_t mode) {
   Descriptor fd(openTemporaryFile(tempFile, mode));
   if (fd.get() < 0) return false;
-  const bool written = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  // The file keeps the access bits it had; a link or anything else at its name is replaced.
+  struct stat old {};
+  const bool keepMode = ::lstat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool written = (!keepMode || ::fchmod(fd.get(), old.st_mode & 0777) == 0) &&
+                       WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
   if (!fd.Close() || !written || std::rename(tempFile.c_str(), file.c_str()) != 0) {
     ::unlink(tempFile.c_str());
     return false;

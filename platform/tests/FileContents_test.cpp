@@ -5,12 +5,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "HostileFiles.h"
 
@@ -106,7 +109,7 @@ TEST_F(FileContentsTest,
     ASSERT_TRUE(
         testing::ReturnsWithin([&] { replaced = replaceFileContents(file, hostile.path, "new"); },
                                5s, std::string("replacing a file through a ") + hostile.what));
-    // A regular file left there by a write that never finished is simply written over.
+    // A regular file left there by a write that never finished gives way to a new file.
     const bool staleFile = hostile.kind == HostileKind::TooLarge;
     EXPECT_EQ(replaced, staleFile) << hostile.what;
     EXPECT_EQ(ContentOf(file), staleFile ? "new" : "old contents") << hostile.what;
@@ -114,14 +117,14 @@ TEST_F(FileContentsTest,
   // The link's target was never made, nor /dev/zero written.
   EXPECT_FALSE(std::filesystem::exists(folder_ / "settings.dangling-link.temp.nowhere"));
 
-  // A FIFO that somebody reads opens without waiting, and is still refused.
+  // A FIFO that somebody reads is refused without waiting.
   const std::filesystem::path readFifo = folder_ / "read.temp";
   testing::MakeHostilePath(HostileKind::Fifo, readFifo, 0);
   const int reader = ::open(readFifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   errno = 0;
   EXPECT_EQ(openTemporaryFile(readFifo, 0644), -1);
-  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(errno, EEXIST);
   EXPECT_FALSE(replaceFileContents(file, readFifo, "new"));
   ::close(reader);
 
@@ -131,12 +134,59 @@ TEST_F(FileContentsTest,
   EXPECT_FALSE(replaceFileContents(file, folder_ / "linked.temp", "new"));
   EXPECT_EQ(ContentOf(folder_ / "other.txt"), "other contents");
 
-  // A free name works, and the temporary file is gone afterwards.
+  // A free name works, a new file gets the access bits asked for, and the temporary file is
+  // gone afterwards.
+  std::filesystem::remove(file);
   EXPECT_TRUE(replaceFileContents(file, folder_ / "free.temp", "new contents", 0600));
   EXPECT_EQ(ContentOf(file), "new contents");
   EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "free.temp"));
+}
+
+TEST_F(FileContentsTest, AReplacementLandsAtItsNameOnlyWhateverIsPutThereMeanwhile) {
+  const std::filesystem::path file = folder_ / "settings.txt";
+  const std::filesystem::path temp = folder_ / "settings.txt.temp";
+  const std::filesystem::path outside = folder_ / "outside.txt";
+  const std::string outsideText = "a file of somebody else";
+  std::ofstream(outside, std::ios::binary) << outsideText;
+
+  // A hard link to another file where the temporary file goes loses its name; the file it
+  // shares is never written.
+  std::ofstream(file, std::ios::binary) << "old contents";
+  ::chmod(file.c_str(), 0640);
+  std::filesystem::create_hard_link(outside, temp);
+  ASSERT_TRUE(replaceFileContents(file, temp, "new contents"));
+  EXPECT_EQ(ContentOf(file), "new contents");
+  EXPECT_EQ(ContentOf(outside), outsideText) << "written through a hard link";
+  struct stat info {};
+  ASSERT_EQ(::lstat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u) << "the file keeps the access bits it had";
+
+  // Another program renames a link over the file, and links the other file where the temporary
+  // file goes, over and over, while the file is replaced again and again: the other file is never
+  // written.
+  std::atomic<bool> stop = false;
+  std::thread other([&] {
+    const std::filesystem::path link = folder_ / "link";
+    const std::filesystem::path hardLink = folder_ / "hard";
+    while (!stop) {
+      std::error_code error;
+      std::filesystem::create_symlink(outside, link, error);
+      std::filesystem::rename(link, file, error);
+      std::filesystem::create_hard_link(outside, hardLink, error);
+      std::filesystem::rename(hardLink, temp, error);
+    }
+  });
+  int landed = 0;
+  const auto end = std::chrono::steady_clock::now() + 1s;
+  for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+    if (replaceFileContents(file, temp, "write " + std::to_string(i))) ++landed;
+  }
+  stop = true;
+  other.join();
+  EXPECT_EQ(ContentOf(outside), outsideText) << "a replacement was written through a link";
+  EXPECT_GT(landed, 0) << "no replacement landed";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QRecursiveMutex>
+#include <QThread>
 #include <atomic>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "RavixDataFolder.h"
 #include "SettingsFilePath.h"
 #include "SettingsLockPath.h"
+#include "SettingsWorkingCopies.h"
 #include "UnreadableSettings.h"
 
 namespace ravix {
@@ -81,6 +83,16 @@ bool isRegularFileOrMissing(const QByteArray& path) {
 }  // namespace
 
 void clearSettingsFilesInUse() {
+  // With working copies, QSettings opens no file at its name: nothing needs making safe before an
+  // event, and the names are looked after off the GUI thread, which is never held by the writes
+  // another program may provoke at any rate.
+  if (settingsWorkingCopiesInUse()) {
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread()) {
+      syncSettingsWorkingCopies();
+    }
+    return;
+  }
   // One thread at a time: two that found the same FIFO would both try to move it.
   const QMutexLocker lock(&pathsInUseMutex);
   for (const PathInUse& inUse : pathsInUse) {
@@ -148,8 +160,12 @@ void pointSettingsAtProfile(const QString& name) {
   clearSettingsFilePath(organisationFallbackFile(profileSettingsFile(name)), SettingsFileUse::Read);
   clearSettingsLockPath(profileSettingsFile(name));
   convertLegacySettingsFile(profileSettingsFile(name));
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profileFolder(name));
-  recordPathsInUse(profileSettingsFile(name));
+  const QString profileFile = profileSettingsFile(name);
+  useSettingsFiles({systemSettingsFile(), organisationFallbackFile(systemSettingsFile()),
+                    profileFile, organisationFallbackFile(profileFile)});
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                     settingsOpeningFolder(profileFolder(name)));
+  recordPathsInUse(profileFile);
 }
 
 QString setSettingsPaths() {
@@ -157,9 +173,11 @@ QString setSettingsPaths() {
   QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
   QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
   QCoreApplication::setApplicationVersion(QLatin1String(kApplicationVersion));
-  QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, settingsRoot());
+  QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope,
+                     settingsOpeningFolder(settingsRoot()));
   // Named, not opened: opening reads the file, which must not happen before it is checked.
   prepareSettingsFile(systemSettingsFile());
+  useSettingsFiles({systemSettingsFile(), organisationFallbackFile(systemSettingsFile())});
   const QString profile = currentProfileName();
   prepareSettingsFile(profileSettingsFile(profile));
   pointSettingsAtProfile(profile);

@@ -22,11 +22,11 @@ inline constexpr const char* kApplicationVersion = "3.07.11.42";
 
 // Makes INI the default format, points system-scope INI settings at the common data root (so
 // the organisation-wide file is Morvane/Ravix.ini there) and user-scope INI settings at the
-// current profile's folder. Sets the application and organisation names and the version. Before
-// either file is read, something in the way of its lock is moved aside (SettingsLockPath), its
-// lines in the Windows code page are converted to UTF-8 (LegacyIniText), and a file with lines
-// that are not settings is set aside (UnreadableSettings).
-// Returns the current profile's name (currentProfileName).
+// current profile's folder (at their working copies while the program keeps them). Sets the
+// application and organisation names and the version. Before either file is read, something in the
+// way of its lock is moved aside (SettingsLockPath), its lines in the Windows code page are
+// converted to UTF-8 (LegacyIniText), and a file with lines that are not settings is set aside
+// (UnreadableSettings). Returns the current profile's name (currentProfileName).
 QString setSettingsPaths();
 
 // The path of the organisation-wide settings file ("Morvane/Ravix.ini" below the common data
@@ -53,7 +53,10 @@ void pointSettingsAtProfile(const QString& name);
 // thread asks, and reads them again whenever they have changed: a FIFO that another program puts
 // there while Ravix runs would otherwise hold that thread for good, and a link would be written
 // through. Costs a few lstat calls when nothing is in the way; does nothing before
-// setSettingsPaths. Any thread.
+// setSettingsPaths. While the program keeps working copies (SettingsWorkingCopies), QSettings
+// opens none of these at their names: on the GUI thread this then does nothing, and on another
+// thread (SettingsFilesWatch) it brings the working copies and the files at their names together.
+// Any thread.
 void clearSettingsFilesInUse();
 
 // The paths clearSettingsFilesInUse checks, with the count of their changes (`generation`).

@@ -9,6 +9,7 @@
 #include "LegacyIniText.h"
 #include "SettingsFilePath.h"
 #include "SettingsLockPath.h"
+#include "SettingsWorkingCopies.h"
 #include "UnreadableSettings.h"
 
 namespace ravix {
@@ -28,7 +29,9 @@ QString reasonText(QSettings::Status status) {
 QMutex failedWritesMutex;
 QList<FailedSettingsWrite> failedWrites;  // guarded by failedWritesMutex
 
-void reportFailure(const QString& fileName, const QString& reason) {
+}  // namespace
+
+void reportFailedSettingsWrite(const QString& fileName, const QString& reason) {
   qCritical().noquote()
       << QStringLiteral("  Settings could not be saved to %1: %2").arg(fileName, reason);
   {
@@ -39,6 +42,13 @@ void reportFailure(const QString& fileName, const QString& reason) {
     if (!known) failedWrites.append({fileName, reason});
   }
   emit SettingsWriteReports::instance().writeFailed(fileName, reason);
+}
+
+namespace {
+
+// Reports a failed write of the settings object's file, named as the person knows it.
+void reportFailure(const QString& fileName, const QString& reason) {
+  reportFailedSettingsWrite(settingsFileAtItsName(fileName), reason);
 }
 
 }  // namespace
@@ -67,12 +77,20 @@ bool commitSettings(QSettings& settings) {
   // could not read only to the object that read them, and keeps telling so after its writes; its
   // next write leaves those lines out.
   settings.allKeys();
-  if (settings.status() == QSettings::FormatError) setAsideUnreadableSettings(settings.fileName());
+  if (settings.status() == QSettings::FormatError) {
+    setAsideUnreadableSettings(settingsFileAtItsName(settings.fileName()));
+  }
   settings.sync();
   const QSettings::Status status = settings.status();
-  if (status == QSettings::NoError) return true;
-  if (status == QSettings::FormatError && settingsFileReadsCleanly(settings.fileName())) {
-    return true;
+  const bool synced =
+      status == QSettings::NoError ||
+      (status == QSettings::FormatError && settingsFileReadsCleanly(settings.fileName()));
+  if (synced) {
+    // A working copy (SettingsWorkingCopies) is written to its name now.
+    QString reason;
+    if (saveSettingsWorkingCopy(settings.fileName(), &reason)) return true;
+    reportFailure(settings.fileName(), reason);
+    return false;
   }
   const QString reason =
       reasonText(status == QSettings::FormatError ? QSettings::AccessError : status);

@@ -44,6 +44,10 @@ class SettingsWriteReports : public QObject {
 // A failure is also remembered for takeFailedSettingsWrites.
 bool commitSettings(QSettings& settings);
 
+// Logs and announces that `fileName` could not be written, as commitSettings does, and remembers
+// it for takeFailedSettingsWrites.
+void reportFailedSettingsWrite(const QString& fileName, const QString& reason);
+
 // A settings file that could not be written, and why.
 struct FailedSettingsWrite {
   QString fileName;

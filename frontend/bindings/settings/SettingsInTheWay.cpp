@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QMutex>
+#include <algorithm>
 #include <utility>
 
 #include "PathInTheWay.h"
@@ -18,6 +21,7 @@ namespace {
 
 QMutex inTheWayMutex;
 QList<SettingsPathInTheWay> inTheWayList;  // guarded by inTheWayMutex
+QHash<QString, QElapsedTimer> lastTold;    // by place and kind; guarded by inTheWayMutex
 
 QString placeText(const SettingsPathInTheWay& found) {
   return found.isLock()
@@ -56,11 +60,26 @@ SettingsPathInTheWay moveSettingsPathAside(SettingsPathInTheWay found) {
                                  "cannot be read or saved")
                                  .arg(found.what, placeText(found), found.error);
   }
+  bool announce = true;
   {
     QMutexLocker lock(&inTheWayMutex);
-    inTheWayList.append(found);
+    const auto same = std::find_if(
+        inTheWayList.begin(), inTheWayList.end(), [&](const SettingsPathInTheWay& listed) {
+          return listed.blockedPath == found.blockedPath && listed.what == found.what &&
+                 listed.movedTo.isEmpty() == found.movedTo.isEmpty();
+        });
+    if (same != inTheWayList.end()) {
+      const int times = same->times + 1;
+      *same = found;
+      same->times = times;
+    } else {
+      inTheWayList.append(found);
+    }
+    QElapsedTimer& told = lastTold[found.blockedPath + QLatin1Char('\n') + found.what];
+    announce = !told.isValid() || told.elapsed() >= kRepeatTellPeriodMs;
+    if (announce) told.start();
   }
-  emit SettingsWriteReports::instance().settingsPathInTheWay(found.settingsFile);
+  if (announce) emit SettingsWriteReports::instance().settingsPathInTheWay(found.settingsFile);
   return found;
 }
 

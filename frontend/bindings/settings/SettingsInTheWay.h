@@ -19,13 +19,22 @@ struct SettingsPathInTheWay {
   // Set when a link stood at settingsFile and was replaced by a copy of the file it named (this
   // one), which was left as it was: nothing was moved aside then.
   QString copiedFrom;
+  // Set when the settings kept in Ravix were written in its place (working copies): nothing of
+  // them was lost.
+  bool settingsKept = false;
+  // How many times the same kind of thing was found there and moved aside since it was last told
+  // (movedTo names the last).
+  int times = 1;
   bool isLock() const { return blockedPath != settingsFile; }
 };
 
 // Moves what is at `found.blockedPath` aside, fills movedTo or error, logs it at critical level,
 // lets go a thread of the program that was waiting to open a FIFO moved aside,
 // remembers it for takeSettingsPathsInTheWay and announces it through
-// SettingsWriteReports::settingsPathInTheWay. Returns the completed record.
+// SettingsWriteReports::settingsPathInTheWay. Another program that puts the same kind of thing
+// there again and again is told of once every kRepeatTellPeriodMs: the records in between are
+// counted into one (`times`), told with the next announcement. Returns the completed record.
+inline constexpr int kRepeatTellPeriodMs = 5000;
 SettingsPathInTheWay moveSettingsPathAside(SettingsPathInTheWay found);
 
 // Remembers and announces, as moveSettingsPathAside does, that the link at `settingsFile` was

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "SettingDefaults.h"
+#include "SettingsWorkingCopies.h"
 
 namespace ravix {
 namespace {
@@ -167,14 +168,16 @@ QString rangeText(const SettingDefault& setting) {
 
 void logIgnoredOnce(const QSettings& settings, const SettingDefault& setting,
                     const QVariant& stored) {
-  const QString id = settings.fileName() + QLatin1Char('\n') + setting.key;
+  // Named as the person knows the file, not by its working copy (SettingsWorkingCopies).
+  const QString file = settingsFileAtItsName(settings.fileName());
+  const QString id = file + QLatin1Char('\n') + setting.key;
   {
     QMutexLocker lock(&loggedMutex);
     if (loggedValues.contains(id)) return;
     loggedValues.insert(id);
   }
   qWarning().noquote() << QStringLiteral("  Setting %1 in %2 is not %3%4: %5; using the default %6")
-                              .arg(setting.key, settings.fileName(), settingTypeName(setting.type),
+                              .arg(setting.key, file, settingTypeName(setting.type),
                                    rangeText(setting), stored.toString(), setting.value.toString());
 }
 

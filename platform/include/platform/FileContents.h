@@ -70,16 +70,19 @@ struct FileBytes {
 // maxBytes while it is read is refused as TooLarge.
 FileBytes readRegularFile(const std::filesystem::path& file, std::uint64_t maxBytes);
 
-// Creates tempFile, or empties the regular file left there by an earlier write, for writing with
-// the given access bits, and returns its descriptor (close-on-exec), which the caller closes.
+// Creates tempFile, a new file of the caller's own, for writing with the given access bits, and
+// returns its descriptor (close-on-exec), which the caller closes. A regular file at that name
+// (left by an earlier write, or a hard link to another file) loses its name and is never written.
 // Opening never blocks and never follows a link: a FIFO, a folder, a device or a link at that
-// name gives -1 with errno saying why (EINVAL for something that opened but is not a regular
-// file), and nothing is written anywhere else.
+// name gives -1 with errno saying why (EEXIST, or EINVAL for something that opened but is not a
+// regular file), and nothing is written anywhere.
 int openTemporaryFile(const std::filesystem::path& tempFile, mode_t mode);
 
 // Writes bytes to tempFile (opened by openTemporaryFile), flushes them to disk and renames
-// tempFile over file, so file holds either its old or its new contents, never a part. False
-// (file unchanged, a temporary file of ours removed) when any step fails.
+// tempFile over file, so file holds either its old or its new contents, never a part, and a link
+// or anything else at its name is replaced, never followed. The new file has the access bits of
+// the regular file it replaces, else `mode`. False (file unchanged, a temporary file of ours
+// removed) when any step fails.
 bool replaceFileContents(const std::filesystem::path& file, const std::filesystem::path& tempFile,
                          std::string_view bytes, mode_t mode = 0644);
 

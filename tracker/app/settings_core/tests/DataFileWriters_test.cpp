@@ -68,14 +68,15 @@ bool WriteCalibrationData(const std::filesystem::path& folder) {
   return log.WriteFile(folder / "CalibrationData.csv");
 }
 
+const Writer kWriters[] = {
+    {"settings file", "Settings_Ann.txt", WriteSettings, true},
+    {"user list", "UserList.txt", WriteUserList, false},
+    {"start-up file", kStartupFileName, WriteStartup, true},
+    {"calibration data", "CalibrationData.csv", WriteCalibrationData, true},
+};
+
 TEST(DataFileWritersTest, AFullDiskLeavesThePersonsFileWholeAndIsReported) {
-  const Writer writers[] = {
-      {"settings file", "Settings_Ann.txt", WriteSettings, true},
-      {"user list", "UserList.txt", WriteUserList, false},
-      {"start-up file", kStartupFileName, WriteStartup, true},
-      {"calibration data", "CalibrationData.csv", WriteCalibrationData, true},
-  };
-  for (const Writer& w : writers) {
+  for (const Writer& w : kWriters) {
     SCOPED_TRACE(w.name);
     TempDataFolder folder;
     ProcessLog().SetFolder(folder.path());
@@ -102,6 +103,31 @@ TEST(DataFileWritersTest, AFullDiskLeavesThePersonsFileWholeAndIsReported) {
       EXPECT_NE(log.find("**** "), std::string::npos) << log;
     }
     ProcessLog().SetFolder({});
+  }
+}
+
+// Another program's file linked where a writer's file or its temporary file goes (a symbolic link
+// at the name, a hard link at the temporary names the writers use) is never written: the new
+// contents land in a file of the tracker's own, renamed over the name.
+TEST(DataFileWritersTest, AWriteLandsAtItsNameAndNeverInAFileLinkedThere) {
+  for (const Writer& w : kWriters) {
+    SCOPED_TRACE(w.name);
+    TempDataFolder folder;
+    const std::filesystem::path elsewhere = folder / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    const std::filesystem::path other = elsewhere / "other.txt";
+    const std::string otherText = "another program's own file\n";
+    test::WriteFileBytes(other, otherText);
+    const std::filesystem::path file = folder / w.fileName;
+    std::filesystem::create_symlink(other, file);
+    for (const char* temporary : {".temp", ".tmp"}) {
+      std::filesystem::create_hard_link(other, file.string() + temporary);
+    }
+
+    EXPECT_TRUE(w.write(folder.path()));
+    EXPECT_EQ(ReadFileBytes(other), otherText) << "written through a link";
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    EXPECT_NE(ReadFileBytes(file), otherText);
   }
 }
 
