@@ -169,9 +169,11 @@ bool writeOut(WorkingCopy& copy, QString* reason) {
     return true;
   }
   QDir().mkpath(QFileInfo(copy.file).absolutePath());
+  // A new settings file is readable by others, as Qt made them: the organisation-wide file is read
+  // by every user of the machine. A file already there keeps its own access bits.
   if (!platform::replaceFileContents(copy.fileName.toStdString(), newFileBeside(copy.fileName),
                                      std::string_view(read.bytes.constData(), read.bytes.size()),
-                                     0600)) {
+                                     0644)) {
     *reason = writeFailureText(errno);
     return false;
   }

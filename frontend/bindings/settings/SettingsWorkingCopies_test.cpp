@@ -143,5 +143,20 @@ TEST_F(SettingsWorkingCopiesTest, EverySaveReachesItsNameWhenTheWorkingCopiesEnd
   EXPECT_EQ(info.st_mode & 0777, 0640u) << "the file lost the access bits it had";
 }
 
+TEST_F(SettingsWorkingCopiesTest, ANewSettingsFileIsReadableByOthersAsTheOrganisationsFileMustBe) {
+  ASSERT_EQ(::unlink(qPrintable(profile_)), 0);
+  syncSettingsWorkingCopies();
+  {
+    QSettings settings;
+    settings.setValue(QStringLiteral("Toolbar/help"), 4);
+  }
+  copies_.reset();
+  EXPECT_EQ(valueAtName("Toolbar/help"), "4");
+  struct stat info {};
+  ASSERT_EQ(::lstat(qPrintable(profile_), &info), 0);
+  EXPECT_EQ(info.st_mode & 0044, 0044u)
+      << "a new settings file is closed to the machine's other users";
+}
+
 }  // namespace
 }  // namespace ravix
