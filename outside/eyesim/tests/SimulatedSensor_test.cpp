@@ -10,19 +10,17 @@
 #include <thread>
 #include <vector>
 
+#include "OwnIpcPrefix.h"
+
 namespace eyesim {
 namespace {
 
 class SimulatedSensorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("MORVANE_IPC_PREFIX",
-           ("t" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_")
-               .c_str(),
-           1);
-  }
-  void TearDown() override { unsetenv("MORVANE_IPC_PREFIX"); }
+  // The run's prefix extended by the test's own; what the test left under it goes with it.
+  platform::testing::OwnIpcPrefix prefix_{
+      "t" + std::to_string(getpid()) + "_" +
+      ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_"};
 
   static SimulatedCamera vga() { return parseCameraList("Dragonfly2 VGA").cameras.at(0); }
   static Scenario still() {

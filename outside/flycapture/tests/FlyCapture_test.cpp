@@ -9,9 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "OwnIpcPrefix.h"
 #include "PGRFlyCapture.h"
 #include "QuietScenario.h"
 
@@ -26,14 +28,14 @@ class FlyCaptureTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     std::ofstream(dir_ / "quiet.txt") << kQuietScenario;
     setenv("EYESIM_SCENARIO", (dir_ / "quiet.txt").c_str(), 1);
-    setenv("MORVANE_IPC_PREFIX", ("t" + std::to_string(getpid()) + "_" + name + "_").c_str(), 1);
+    prefix_.emplace("t" + std::to_string(getpid()) + "_" + name + "_");
     setenv("EYESIM_CAMERAS", "Dragonfly2 DR2-13S2M;fps=100", 1);
   }
   void TearDown() override {
     for (FlyCaptureContext c : contexts_) flycaptureDestroyContext(c);
     unsetenv("EYESIM_SCENARIO");
     unsetenv("EYESIM_CAMERAS");
-    unsetenv("MORVANE_IPC_PREFIX");
+    prefix_.reset();
     std::filesystem::remove_all(dir_);
   }
 
@@ -59,6 +61,8 @@ class FlyCaptureTest : public ::testing::Test {
   static unsigned int bigEndian16(const std::uint8_t* p) { return p[0] << 8 | p[1]; }
 
   std::filesystem::path dir_;
+  // The run's prefix extended by the test's own; what the test left under it goes with it.
+  std::optional<platform::testing::OwnIpcPrefix> prefix_;
   std::vector<FlyCaptureContext> contexts_;
 };
 

@@ -8,9 +8,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "OwnIpcPrefix.h"
 #include "sondrel2/Sondrel2.h"
 
 class SimulatedLibrary : public ::testing::Test {
@@ -23,8 +25,7 @@ class SimulatedLibrary : public ::testing::Test {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     ::setenv("MORVANE_DATA_DIR", folder_.c_str(), 1);
-    ::setenv("MORVANE_IPC_PREFIX", ("t" + std::to_string(::getpid()) + "_" + name + "_").c_str(),
-             1);
+    prefix_.emplace("t" + std::to_string(::getpid()) + "_" + name + "_");
     for (const char* variable : kVariables) ::unsetenv(variable);
     // A scenario an earlier test of this program chose lies in that test's removed folder.
     ::unsetenv("EYESIM_SCENARIO");
@@ -34,6 +35,7 @@ class SimulatedLibrary : public ::testing::Test {
 
   void TearDown() override {
     SondrelSim_Reset();
+    prefix_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
@@ -73,4 +75,6 @@ class SimulatedLibrary : public ::testing::Test {
                                                "SONDREL2_SIM_FRAME_HOLD_THREAD"};
 
   std::filesystem::path folder_;
+  // The run's prefix extended by the test's own; what the test left under it goes with it.
+  std::optional<platform::testing::OwnIpcPrefix> prefix_;
 };

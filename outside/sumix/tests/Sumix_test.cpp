@@ -10,9 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "OwnIpcPrefix.h"
 #include "QuietScenario.h"
 #include "SMX11MX.h"
 
@@ -27,7 +29,7 @@ class SumixTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     std::ofstream(dir_ / "quiet.txt") << kQuietScenario;
     setenv("EYESIM_SCENARIO", (dir_ / "quiet.txt").c_str(), 1);
-    setenv("MORVANE_IPC_PREFIX", ("t" + std::to_string(getpid()) + "_" + name + "_").c_str(), 1);
+    prefix_.emplace("t" + std::to_string(getpid()) + "_" + name + "_");
     setenv("EYESIM_CAMERAS", "SMX-11MX;fps=400", 1);
     buffer_.resize(CX_FRAME_BUFFER_BYTES);
   }
@@ -35,7 +37,7 @@ class SumixTest : public ::testing::Test {
     for (int h : handles_) CxCloseDevice(h);
     unsetenv("EYESIM_SCENARIO");
     unsetenv("EYESIM_CAMERAS");
-    unsetenv("MORVANE_IPC_PREFIX");
+    prefix_.reset();
     std::filesystem::remove_all(dir_);
   }
 
@@ -70,6 +72,8 @@ class SumixTest : public ::testing::Test {
   unsigned char* grab(int h) { return CxGetFramePtr(h, buffer_.data(), buffer_.size()); }
 
   std::filesystem::path dir_;
+  // The run's prefix extended by the test's own; what the test left under it goes with it.
+  std::optional<platform::testing::OwnIpcPrefix> prefix_;
   std::vector<int> handles_;
   std::vector<unsigned char> buffer_;
 };
