@@ -3,6 +3,7 @@
 // when the library is unloaded or the process exits, only unload() runs.
 #include "ExchangeState.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "AutoMutex.h"
@@ -141,8 +142,13 @@ namespace {
 
 NoDestructor<ExchangeState> g_exchangeState;
 
-// Runs the unload step when the library is unloaded or the process exits.
+// Runs the unload step when the library is unloaded or the process exits, also through
+// std::quick_exit (a program's fatal exit, which runs no destructors while its threads may still
+// run): the names this process made go with it when it is their last user.
 struct UnloadAtExit {
+  UnloadAtExit() {
+    std::at_quick_exit([] { g_exchangeState->unload(); });
+  }
   ~UnloadAtExit() { g_exchangeState->unload(); }
 } g_unloadAtExit;
 

@@ -22,7 +22,9 @@ void SetFatalMessageHandler(FatalMessageHandler handler) { Handler() = std::move
 void FatalExit(int exitCode) {
   LogMessage("Vistrel exited with an error code of " + std::to_string(exitCode));
   std::fflush(nullptr);
-  std::_Exit(exitCode);
+  // No destructors (other threads may still run), but the handlers registered for a quick exit:
+  // the exchange library removes the names this process was the last user of.
+  std::quick_exit(exitCode);
 }
 
 void FatalError(const FatalMessage& message) {

@@ -319,6 +319,8 @@ TEST_F(VistrelTest, NamesTheTrackerCannotUseAreToldOnTheScreenAndInTheLog) {
     EXPECT_TRUE(LogHas("Vistrel exited with an error code of 11")) << Log();
     std::error_code ignored;
     std::filesystem::remove(markPath, ignored);
+    // The refused start leaves none of the names it made behind.
+    EXPECT_TRUE(platform::testing::ipcLeftovers(prefix_).empty());
   }
 }
 
