@@ -69,7 +69,17 @@ bool FrameThread::SetPriority(std::int32_t processPriority) {
   priorityWanted_ = true;
   if (threadId_ == 0) return true;
   const int nice = NiceValueOfPriority(processPriority);
-  if (SetThreadNice(threadId_, nice)) return true;
+  switch (SetThreadNice(threadId_, nice)) {
+    case NiceResult::Set:
+      return true;
+    case NiceResult::NotPermitted:
+      // A user without the right to raise priorities: expected, and not an error.
+      LogMessage("SetFrameThreadPriority: nice " + std::to_string(nice) +
+                 " is not permitted for this user - continue at the current priority");
+      return false;
+    case NiceResult::Failed:
+      break;
+  }
   LogMessage("**** SetFrameThreadPriority: nice " + std::to_string(nice) +
              " refused - continue at the current priority");
   return false;

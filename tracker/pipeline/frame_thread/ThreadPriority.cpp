@@ -5,6 +5,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace vistrel {
 
 int NiceValueOfPriority(std::int32_t processPriority) {
@@ -22,8 +24,9 @@ int NiceValueOfPriority(std::int32_t processPriority) {
 
 pid_t CurrentThreadId() { return static_cast<pid_t>(syscall(SYS_gettid)); }
 
-bool SetThreadNice(pid_t threadId, int nice) {
-  return setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), nice) == 0;
+NiceResult SetThreadNice(pid_t threadId, int nice) {
+  if (setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), nice) == 0) return NiceResult::Set;
+  return errno == EACCES || errno == EPERM ? NiceResult::NotPermitted : NiceResult::Failed;
 }
 
 }  // namespace vistrel

@@ -17,8 +17,17 @@ int NiceValueOfPriority(std::int32_t processPriority);
 // The kernel's id of the calling thread.
 pid_t CurrentThreadId();
 
-// Sets the thread's nice value; false when the system refused (raising the priority needs the
-// right to do so). Any thread.
-bool SetThreadNice(pid_t threadId, int nice);
+// What became of a nice value asked for.
+enum class NiceResult {
+  Set,
+  // Raising the priority needs a right this user does not have (the usual case for a person's
+  // own account): the thread runs on at its current priority, as expected.
+  NotPermitted,
+  // Anything else (the thread is gone, a value out of range).
+  Failed,
+};
+
+// Sets the thread's nice value. Any thread.
+NiceResult SetThreadNice(pid_t threadId, int nice);
 
 }  // namespace vistrel
