@@ -169,6 +169,13 @@ CalibrationFileWrite replaceLocked(const std::filesystem::path& path,
 }  // namespace
 
 LoadedCalibrationFile loadCalibrationFile(const std::filesystem::path& path, std::int32_t tag) {
+  // A file that is not there needs no lock to be found missing; taking one would leave a lock
+  // file beside a calibration that was never saved (a user added, then cancelled).
+  std::error_code error;
+  if (std::filesystem::symlink_status(path, error).type() ==
+      std::filesystem::file_type::not_found) {
+    return LoadedCalibrationFile{};
+  }
   FileUseLock lock(path);
   // Where no lock file can be made nobody can write the file either: reading it is safe.
   if (!lock.held() && !lock.noLockFile()) {

@@ -86,6 +86,13 @@ TEST_F(CalibrationFileTest, WhatIsWrittenIsReadBackBitForBit) {
   EXPECT_EQ(encodeCalibrationFile(kTag, loaded.records), written);
 }
 
+// A user added and then cancelled has no calibration file: looking for it leaves nothing behind,
+// not even a lock file beside the file that was never saved.
+TEST_F(CalibrationFileTest, LookingForAFileThatIsNotThereLeavesNothingBehind) {
+  EXPECT_EQ(loadCalibrationFile(file, kTag).status, CalibrationFileStatus::Missing);
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 // Refusing to write over a damaged file would lose every new calibration of the user, session
 // after session: the damaged file goes aside whole and the new calibration is stored.
 TEST_F(CalibrationFileTest, ADamagedFileIsSetAsideWholeAndTheNewCalibrationIsStored) {
