@@ -250,6 +250,28 @@ std::map<std::string, Command> commands() {
     const bool ok = GetCustomGPIO(g1, g2, g3);
     return flag(ok) + " " + flag(g1) + " " + flag(g2) + " " + flag(g3);
   };
+  // The tracker's frame thread reading the three switches while a client thread of the same
+  // process sets all three on, then all three off, <rounds> times: how many readings found them
+  // mixed (a reading that is not one whole word as a setter stored it).
+  c["ReadSwitchesWhileAThreadSetsThem"] = [](Args& a) {
+    int rounds = 0;
+    a >> rounds;
+    std::atomic<bool> done{false};
+    std::thread setter([&] {
+      for (int i = 0; i < rounds; ++i) {
+        const std::int32_t value = i % 2 == 0 ? 1 : -1;
+        SetCustomGPIO(value, value, value);
+      }
+      done.store(true);
+    });
+    long mixed = 0;
+    while (!done.load()) {
+      bool g1 = false, g2 = false, g3 = false;
+      if (GetCustomGPIO(g1, g2, g3) && !(g1 == g2 && g2 == g3)) ++mixed;
+    }
+    setter.join();
+    return std::to_string(mixed);
+  };
   c["GetEyeControl"] = [](Args&) { return flag(GetEyeControl()); };
   c["SetEyeControlState"] = [](Args& a) {  // the tracker's write through the reference
     std::int32_t state = 0;

@@ -99,4 +99,15 @@ TEST_F(SharedValuesTest, SerialNumberComesFromTheRunningTrackerOrElseTheBus) {
   EXPECT_EQ(client.call("GetSerialNumber"), "1 1234");
 }
 
+// The tracker reads the switches on its frame thread without the mutex: each reading is one word
+// a setter stored whole, never a mix of two settings, also with a setter thread in the same
+// process (ThreadSanitizer, which runs this program too, sees any plain read beside the store).
+TEST_F(SharedValuesTest, TheTrackerReadsTheSwitchesWholeWhileAThreadOfItsOwnSetsThem) {
+  PeerProcess tracker;
+  ASSERT_TRUE(tracker.started());
+  tracker.call("SetAsInternal 1");
+  EXPECT_EQ(tracker.call("ReadSwitchesWhileAThreadSetsThem 100000", 60000), "0");
+  EXPECT_TRUE(tracker.exit()) << "the tracker peer ended with an error (a race report?)";
+}
+
 }  // namespace
