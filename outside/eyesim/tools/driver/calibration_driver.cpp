@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -181,6 +182,12 @@ int DwellClick(Display* display, eyesim::ControlChannel& channel, double seconds
   return 0;
 }
 
+// Set by SIGTERM or SIGINT (Ctrl+C in the demo's terminal reaches every program of it): the
+// looks end in order, so the control channel's name goes with the last program that had it
+// open rather than staying behind.
+volatile std::sig_atomic_t endRequested = 0;
+extern "C" void requestEnd(int) { endRequested = 1; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,7 +251,9 @@ int main(int argc, char** argv) {
   std::optional<eyesim::driver::TargetSpot> looking;
   bool following = true;
   std::optional<eyesim::driver::ScreenWatcher> screen(std::in_place, display);
-  while (seconds < 0 || Clock::now() < end) {
+  std::signal(SIGTERM, requestEnd);
+  std::signal(SIGINT, requestEnd);
+  while (endRequested == 0 && (seconds < 0 || Clock::now() < end)) {
     const auto target = LookAtScreen(*screen);
     if (target) {
       const bool moved =
