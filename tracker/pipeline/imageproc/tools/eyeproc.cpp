@@ -61,7 +61,7 @@ ProcessorPtr MakeProcessor(vistrel::ProcessClock& clock, vistrel::CameraLink& ca
   constexpr std::size_t kHugePageBytes = 2u << 20;
   const std::size_t bytes = (sizeof(CImageProc) / kHugePageBytes + 1) * kHugePageBytes;
   void* memory = std::aligned_alloc(kHugePageBytes, bytes);
-  if (memory == nullptr) throw std::bad_alloc();
+  if (memory == nullptr) return nullptr;
   madvise(memory, bytes, MADV_HUGEPAGE);  // a hint: without it the pages are small
   return ProcessorPtr(new (memory) CImageProc(clock, camera, calibration));
 }
@@ -140,6 +140,10 @@ int main(int argc, char** argv) {
   vistrel::StillFrameCamera camera;
   vistrel::NullCalibrationLink calibration;
   const ProcessorPtr processorMemory = MakeProcessor(clock, camera, calibration);
+  if (!processorMemory) {
+    std::fprintf(stderr, "eyeproc: no memory for the image processor\n");
+    return 1;
+  }
   CImageProc& processor = *processorMemory;
   processor.SetFatalHandler([](const vistrel::ImageProcError& e) {
     std::fprintf(stderr, "eyeproc: %s\n", e.text);
