@@ -19,11 +19,10 @@ bool IsTiff(const std::string& path) {
   return ext == ".tif" || ext == ".tiff";
 }
 
-// What keeps the path from being read as an image file: missing, a folder, another kind of
-// file that is no regular file, too large or unreadable; empty when it can be opened.
-std::string ProblemOpening(const std::string& path, std::uint64_t maxBytes) {
-  const platform::RegularFile file = platform::RegularFile::open(path, maxBytes);
-  if (file) return {};
+// Why the path cannot be read as an image file (missing, a folder, another kind of file that is
+// no regular file, too large or unreadable), from the failed open.
+std::string ProblemOpening(const std::string& path, const platform::RegularFile& file,
+                           std::uint64_t maxBytes) {
   std::error_code ignored;
   if (file.error() == platform::FileReadError::NotARegularFile &&
       std::filesystem::is_directory(path, ignored)) {
@@ -36,13 +35,13 @@ std::string ProblemOpening(const std::string& path, std::uint64_t maxBytes) {
 
 bool ReadImageFile(const std::string& path, GreyImage& image, std::string& error) {
   const bool isTiff = IsTiff(path);
-  const std::string problem =
-      ProblemOpening(path, isTiff ? TiffClass::kMaxTiffFileBytes : kMaxPgmFileBytes);
-  if (!problem.empty()) {
-    error = path + ": " + problem;
+  const std::uint64_t maxBytes = isTiff ? TiffClass::kMaxTiffFileBytes : kMaxPgmFileBytes;
+  const platform::RegularFile file = platform::RegularFile::open(path, maxBytes);
+  if (!file) {
+    error = path + ": " + ProblemOpening(path, file, maxBytes);
     return false;
   }
-  if (!isTiff) return ReadPgm(path, image, error);
+  if (!isTiff) return ReadPgm(path, file, image, error);
   TiffClass& tiff = ProcessTiff();
   if (!tiff.loaded() && !tiff.LoadTiffLibrary()) {
     error = path + ": libtiff cannot be loaded";

@@ -1,17 +1,43 @@
-// Reading and writing portable grey maps.
+// Reading and writing portable grey maps. The header is parsed from the file's first bytes
+// (more of them when its comments run long); a binary image's pixels are then read once, from
+// the file into the image's own buffer, and a plain image's numbers from the whole file.
 #include "PgmImage.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <limits>
-
-#include "platform/FileContents.h"
+#include <string_view>
 
 namespace vistrel {
 namespace {
 
+// The file's first bytes read for the header; a longer header is read again with twice as many,
+// up to the whole file.
+constexpr std::size_t kHeaderReadBytes = 4096;
+
+// The largest image read, in pixels.
+constexpr long kMaxPixels = 100'000'000L;
+
+// Reads up to `count` bytes at `offset` into `into`: how many it read (fewer only where the file
+// ends), or -1 when reading fails.
+std::int64_t ReadAt(int fd, void* into, std::size_t count, std::uint64_t offset) {
+  auto* bytes = static_cast<char*>(into);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(fd, bytes + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
 // The header's next number; '#' comments run to the end of their line.
-bool NextNumber(const std::string& data, std::size_t& pos, long& value) {
+bool NextNumber(std::string_view data, std::size_t& pos, long& value) {
   for (;;) {
     while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
     if (pos < data.size() && data[pos] == '#') {
@@ -29,64 +55,153 @@ bool NextNumber(const std::string& data, std::size_t& pos, long& value) {
   return true;
 }
 
-}  // namespace
-
-bool ReadPgm(const std::string& path, GreyImage& image, std::string& error) {
-  const platform::FileBytes read = platform::readRegularFile(path, kMaxPgmFileBytes);
-  if (!read) {
-    error = path + ": " + platform::describeFileReadError(read.error, kMaxPgmFileBytes);
-    return false;
-  }
-  const std::string& data = read.bytes;
-  if (data.size() < 2 || data[0] != 'P' || (data[1] != '5' && data[1] != '2')) {
-    error = path + ": not a PGM image (P5 or P2)";
-    return false;
-  }
-  const bool plain = data[1] == '2';
-  std::size_t pos = 2;
+struct PgmHeader {
+  bool plain = false;  // "P2": the pixels are decimal numbers
   long width = 0;
   long height = 0;
   long maxValue = 0;
-  if (!NextNumber(data, pos, width) || !NextNumber(data, pos, height) ||
-      !NextNumber(data, pos, maxValue)) {
-    error = path + ": damaged PGM header";
-    return false;
+  // Where the pixels begin: a binary image's first pixel byte (after the single white space that
+  // ends the header), a plain image's first number or the white space before it.
+  std::uint64_t pixelsAt = 0;
+};
+
+enum class HeaderRead { Complete, Cut, Bad };
+
+// Parses the header at the start of `data`, the file's first bytes (`whole`: all of them). Cut
+// when `data` ends before the header is known to have; Bad with `problem` said otherwise.
+HeaderRead ParseHeader(std::string_view data, bool whole, PgmHeader& header, std::string& problem) {
+  if (data.size() < 2 || data[0] != 'P' || (data[1] != '5' && data[1] != '2')) {
+    problem = "not a PGM image (P5 or P2)";
+    return HeaderRead::Bad;
   }
-  if (width <= 0 || height <= 0 || width * height > 100'000'000L) {
-    error = path + ": bad image size";
-    return false;
+  header.plain = data[1] == '2';
+  std::size_t pos = 2;
+  const bool numbers = NextNumber(data, pos, header.width) &&
+                       NextNumber(data, pos, header.height) &&
+                       NextNumber(data, pos, header.maxValue);
+  // A number that runs to the end of the bytes read may go on in the file.
+  if (!whole && (!numbers || pos >= data.size())) return HeaderRead::Cut;
+  if (!numbers) {
+    problem = "damaged PGM header";
+    return HeaderRead::Bad;
   }
-  if (maxValue <= 0 || maxValue > 255) {
-    error = path + ": only 8-bit grey images are read";
-    return false;
-  }
-  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  // Every pixel takes at least one byte of the file, so a short file never sizes the image.
-  if (data.size() - pos < count) {
-    error = path + ": shorter than its header says";
-    return false;
-  }
-  image.widthPix = static_cast<int>(width);
-  image.heightPix = static_cast<int>(height);
-  image.pixels.assign(count, 0);
-  if (plain) {
-    for (std::size_t i = 0; i < count; ++i) {
-      long v = 0;
-      if (!NextNumber(data, pos, v) || v > maxValue) {
-        error = path + ": short or damaged pixel data";
-        return false;
-      }
-      image.pixels[i] = static_cast<std::uint8_t>(v);
+  header.pixelsAt = header.plain ? pos : pos + 1;
+  return HeaderRead::Complete;
+}
+
+// Reads and parses the header, reading more of the file while it is cut.
+bool ReadHeader(const platform::RegularFile& file, PgmHeader& header, std::string& problem) {
+  const std::uint64_t size = file.sizeBytes();
+  std::string data;
+  for (std::uint64_t want = kHeaderReadBytes;; want *= 2) {
+    data.resize(static_cast<std::size_t>(std::min(want, size)));
+    const std::int64_t got = ReadAt(file.fd(), data.data(), data.size(), 0);
+    if (got < 0) {
+      problem = platform::describeFileReadError(platform::FileReadError::Unreadable, 0);
+      return false;
     }
-    return true;
+    data.resize(static_cast<std::size_t>(got));
+    const bool whole = data.size() < want || data.size() == size;
+    switch (ParseHeader(data, whole, header, problem)) {
+      case HeaderRead::Complete:
+        return true;
+      case HeaderRead::Bad:
+        return false;
+      case HeaderRead::Cut:
+        break;
+    }
   }
-  ++pos;  // the single white space after the maximum value
-  if (data.size() < pos || data.size() - pos < count) {
-    error = path + ": shorter than its header says";
+}
+
+// What makes the header's image unreadable; empty when it can be read.
+std::string ProblemWith(const PgmHeader& header, std::uint64_t fileBytes) {
+  if (header.width <= 0 || header.height <= 0 || header.width * header.height > kMaxPixels) {
+    return "bad image size";
+  }
+  if (header.maxValue <= 0) return "damaged PGM header (maximum value 0)";
+  if (header.maxValue > 255) {
+    return "maximum value " + std::to_string(header.maxValue) +
+           ": only 8-bit grey images (maximum value 255 or less) are read";
+  }
+  // Every pixel takes at least one byte of the file, so a short file never sizes the image.
+  const auto count = static_cast<std::uint64_t>(header.width * header.height);
+  if (fileBytes < header.pixelsAt || fileBytes - header.pixelsAt < count) {
+    return "shorter than its header says";
+  }
+  return {};
+}
+
+// A plain image's numbers, from the whole file.
+bool ReadPlainPixels(const platform::RegularFile& file, const PgmHeader& header,
+                     std::vector<std::uint8_t>& pixels, std::string& problem) {
+  std::string data(static_cast<std::size_t>(file.sizeBytes()), '\0');
+  const std::int64_t got = ReadAt(file.fd(), data.data(), data.size(), 0);
+  if (got < 0) {
+    problem = platform::describeFileReadError(platform::FileReadError::Unreadable, 0);
     return false;
   }
-  for (std::size_t i = 0; i < count; ++i)
-    image.pixels[i] = static_cast<std::uint8_t>(data[pos + i]);
+  data.resize(static_cast<std::size_t>(got));
+  std::size_t pos = static_cast<std::size_t>(header.pixelsAt);
+  for (std::uint8_t& pixel : pixels) {
+    long v = 0;
+    if (!NextNumber(data, pos, v) || v > header.maxValue) {
+      problem = "short or damaged pixel data";
+      return false;
+    }
+    pixel = static_cast<std::uint8_t>(v);
+  }
+  return true;
+}
+
+// A binary image's bytes, read straight into `pixels`.
+bool ReadBinaryPixels(const platform::RegularFile& file, const PgmHeader& header,
+                      std::vector<std::uint8_t>& pixels, std::string& problem) {
+  const std::int64_t got = ReadAt(file.fd(), pixels.data(), pixels.size(), header.pixelsAt);
+  if (got < 0) {
+    problem = platform::describeFileReadError(platform::FileReadError::Unreadable, 0);
+    return false;
+  }
+  if (static_cast<std::uint64_t>(got) < pixels.size()) {
+    problem = "shorter than its header says";  // it was cut while it was read
+    return false;
+  }
+  return true;
+}
+
+bool Fail(const std::string& path, const std::string& problem, GreyImage& image,
+          std::string& error) {
+  image.widthPix = 0;
+  image.heightPix = 0;
+  image.pixels.clear();
+  error = path + ": " + problem;
+  return false;
+}
+
+}  // namespace
+
+bool ReadPgm(const std::string& path, GreyImage& image, std::string& error) {
+  const platform::RegularFile file = platform::RegularFile::open(path, kMaxPgmFileBytes);
+  if (!file) {
+    return Fail(path, platform::describeFileReadError(file.error(), kMaxPgmFileBytes), image,
+                error);
+  }
+  return ReadPgm(path, file, image, error);
+}
+
+bool ReadPgm(const std::string& path, const platform::RegularFile& file, GreyImage& image,
+             std::string& error) {
+  PgmHeader header;
+  std::string problem;
+  if (!ReadHeader(file, header, problem)) return Fail(path, problem, image, error);
+  problem = ProblemWith(header, file.sizeBytes());
+  if (!problem.empty()) return Fail(path, problem, image, error);
+  // Resizing to the size the buffer already has neither fills nor allocates.
+  image.pixels.resize(static_cast<std::size_t>(header.width * header.height));
+  const bool read = header.plain ? ReadPlainPixels(file, header, image.pixels, problem)
+                                 : ReadBinaryPixels(file, header, image.pixels, problem);
+  if (!read) return Fail(path, problem, image, error);
+  image.widthPix = static_cast<int>(header.width);
+  image.heightPix = static_cast<int>(header.height);
   return true;
 }
 

@@ -1,10 +1,13 @@
 // 8-bit grey images in the portable grey map format (binary "P5" and plain "P2", maximum value
-// 255 or less), as eyesim's frames tool writes them: the diagnostic tool's input.
+// 255 or less), as eyesim's frames tool writes them: the diagnostic tool's input. A binary image's
+// pixels go from the file straight into the image's own buffer, in one read.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/FileContents.h"
 
 namespace vistrel {
 
@@ -18,10 +21,16 @@ struct GreyImage {
   std::vector<std::uint8_t> pixels;  // widthPix x heightPix, rows top to bottom
 };
 
-// Reads the file; false with a message naming the file and the problem when it is missing, no
-// regular file (a folder, a FIFO, a device), larger than kMaxPgmFileBytes, not a PGM, deeper
-// than 8 bits or shorter than its header says.
+// Reads the file into `image`, reusing its buffer (reading frames of one size into one image
+// allocates nothing after the first). False with a message naming the file and the problem when
+// it is missing, no regular file (a folder, a FIFO, a device), larger than kMaxPgmFileBytes, not
+// a PGM, deeper than 8 bits (a maximum value above 255), damaged or shorter than its header says;
+// `image` is then empty.
 bool ReadPgm(const std::string& path, GreyImage& image, std::string& error);
+// The same from a file the caller opened (RegularFile::open with kMaxPgmFileBytes); `path` names
+// it in the message.
+bool ReadPgm(const std::string& path, const platform::RegularFile& file, GreyImage& image,
+             std::string& error);
 
 // Writes a binary PGM; false when the file cannot be written.
 bool WritePgm(const std::string& path, const std::uint8_t* pixels, int widthPix, int heightPix);

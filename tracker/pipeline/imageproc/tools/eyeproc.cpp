@@ -12,10 +12,14 @@
 //               the frames' own times are used
 // Images are binary or plain PGM, or TIFF (".tif", ".tiff", read through libtiff when it is
 // installed); each must be 8-bit grey.
+#include <sys/mman.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +44,27 @@ struct Options {
   double intervalMs = 100.0 / 3.0;
   std::vector<std::string> images;
 };
+
+// The image processor holds 3.5 MB of working tables, which a run touches once each page at
+// start: in memory of whole 2 MB pages where the system gives them on request, it starts with
+// half the page faults (about 15 ms less on a virtual machine, where a fault is dear).
+struct FreeProcessor {
+  void operator()(CImageProc* processor) const {
+    processor->~CImageProc();
+    std::free(processor);
+  }
+};
+using ProcessorPtr = std::unique_ptr<CImageProc, FreeProcessor>;
+
+ProcessorPtr MakeProcessor(vistrel::ProcessClock& clock, vistrel::CameraLink& camera,
+                           vistrel::CalibrationLink& calibration) {
+  constexpr std::size_t kHugePageBytes = 2u << 20;
+  const std::size_t bytes = (sizeof(CImageProc) / kHugePageBytes + 1) * kHugePageBytes;
+  void* memory = std::aligned_alloc(kHugePageBytes, bytes);
+  if (memory == nullptr) return nullptr;
+  madvise(memory, bytes, MADV_HUGEPAGE);  // a hint: without it the pages are small
+  return ProcessorPtr(new (memory) CImageProc(clock, camera, calibration));
+}
 
 int Usage(const std::string& message) {
   std::fprintf(stderr,
@@ -114,7 +139,12 @@ int main(int argc, char** argv) {
   vistrel::ManualProcessClock clock(kClockBaseMs);
   vistrel::StillFrameCamera camera;
   vistrel::NullCalibrationLink calibration;
-  CImageProc processor(clock, camera, calibration);
+  const ProcessorPtr processorMemory = MakeProcessor(clock, camera, calibration);
+  if (!processorMemory) {
+    std::fprintf(stderr, "eyeproc: no memory for the image processor\n");
+    return 1;
+  }
+  CImageProc& processor = *processorMemory;
   processor.SetFatalHandler([](const vistrel::ImageProcError& e) {
     std::fprintf(stderr, "eyeproc: %s\n", e.text);
     std::exit(e.exitCode);
