@@ -512,6 +512,10 @@ bool JourneyRavix::coversTheScreen() const { return ravixCoversTheScreen(); }
 
 bool JourneyRavix::showsOnlyItsHotSpots() const { return ravixShowsOnlyItsHotSpots(); }
 
+std::vector<eyesim::driver::PixelRect> JourneyRavix::windowsBesideTheHotSpots() const {
+  return ravixWindowsBesideTheHotSpots();
+}
+
 std::string JourneyRavix::keepForReading() {
   data_.setAutoRemove(false);
   return "Ravix's log " + logPath().toStdString() + " and its output " +

@@ -97,6 +97,9 @@ class JourneyRavix {
   // Where a box of Ravix's without a title of its own (the About box) is on the screen, or
   // nothing.
   std::optional<eyesim::driver::PixelRect> untitledBoxRect() const;
+  // Where Ravix's viewable windows other than its hot spots are (a toolbar, sliding or standing,
+  // among them), wherever they stand, beyond the screen's edge too.
+  std::vector<eyesim::driver::PixelRect> windowsBesideTheHotSpots() const;
   // Where a menu of Ravix's is on the screen (the largest untitled pop-up of Ravix's), or nothing.
   std::optional<eyesim::driver::PixelRect> menuRect() const;
   // Where every menu of Ravix's on the screen is (a menu and the menu of one of its entries).

@@ -382,6 +382,9 @@ void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
                                                          : clickHoldLetsPointerThrough(pos));
   if (geometry().contains(pos) || spotFlag_) {
     if (!leaving_) lastLook_ = pos;
+    if (gesture.action != action) {
+      qDebug() << "  a dwell or blink that rested elsewhere only looks" << pos;
+    }
     emit hoverTimerStop();
     emit passOnHook(pos, progress, eventType, keyCode,
                     clickThrough ? gesture.action : HAKMAR_NO_ACTION, source);
