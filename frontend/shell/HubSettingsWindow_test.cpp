@@ -80,6 +80,16 @@ class HubSettingsWindowTest : public HubTestBase {
     return onScreen(hub, tab, editor.mapToParent(local));
   }
   static QPoint capCentre(HubCap& cap) { return cap.mapToGlobal(cap.rect().center()); }
+  // Starts the settings window's tabs and shows it, resting on the Mouse tab.
+  static void showWithItsTabs(Hub& hub) {
+    ASSERT_TRUE(processEventsUntil(hooksRunning, kWaitMs)) << "the hook thread never started";
+    hub.startSettingsTabs();
+    hub.show();
+    ASSERT_TRUE(processEventsUntil([&] { return isExposed(hub); }, kWaitMs))
+        << "the settings window never showed";
+    ASSERT_TRUE(processEventsUntil([&] { return resting(hub, SettingsTab::Mouse); }, kWaitMs))
+        << "the window did not start on the Mouse tab";
+  }
   static bool resting(Hub& hub, SettingsTab tab) {
     return hub.scenePos() == centreOf(hub.settingsTab(tab)->geometry());
   }
@@ -373,13 +383,7 @@ TEST_F(HubSettingsWindowTest, AGazeOnTheCloseButtonHidesTheWindow) {
 // rests. One that rested on an editor and moved on to its neighbour opens neither.
 TEST_F(HubSettingsWindowTest, ADwellOpensOnlyTheEditorItRestsOn) {
   Hub hub;
-  ASSERT_TRUE(processEventsUntil(hooksRunning, kWaitMs)) << "the hook thread never started";
-  hub.startSettingsTabs();
-  hub.show();
-  ASSERT_TRUE(processEventsUntil([&] { return isExposed(hub); }, kWaitMs))
-      << "the settings window never showed";
-  ASSERT_TRUE(processEventsUntil([&] { return resting(hub, SettingsTab::Mouse); }, kWaitMs))
-      << "the window did not start on the Mouse tab";
+  ASSERT_NO_FATAL_FAILURE(showWithItsTabs(hub));
   HubMainTab& tab = *hub.settingsTab(SettingsTab::Mouse);
   SettingsWidget* left = tab.settingsWidgets().value(0);
   SettingsWidget* right = tab.settingsWidgets().value(1);
@@ -460,13 +464,7 @@ class HubSettingsWindowGazeTest : public HubSettingsWindowTest,
 
 TEST_P(HubSettingsWindowGazeTest, GazeOpensAnEditorAndOnlyApplyWritesTheChange) {
   Hub hub;
-  ASSERT_TRUE(processEventsUntil(hooksRunning, kWaitMs)) << "the hook thread never started";
-  hub.startSettingsTabs();
-  hub.show();
-  ASSERT_TRUE(processEventsUntil([&] { return isExposed(hub); }, kWaitMs))
-      << "the settings window never showed";
-  ASSERT_TRUE(processEventsUntil([&] { return resting(hub, SettingsTab::Mouse); }, kWaitMs))
-      << "the window did not start on the Mouse tab";
+  ASSERT_NO_FATAL_FAILURE(showWithItsTabs(hub));
   const QByteArray before = profileBytes();
 
   // A dwell on the Toolbar cap slides the Toolbar tab into view.

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ActionWidgets.h"
 #include "EventLoopWaits.h"
@@ -124,6 +125,19 @@ class ToolbarTest : public SettingsTestFolder {
     return onTop ? std::string() : seen;
   }
 
+  // Opens the toolbar and hands its events to the mouse row's buttons, under a pointer that
+  // follows the gaze onto every button.
+  void openWithTheMouseRowFollowingTheGaze() {
+    ASSERT_TRUE(display_.isOpen()) << "no X display";
+    linkAndPlace();
+    const std::string shown = openAndWaitShown();
+    ASSERT_TRUE(shown.empty()) << shown;
+    for (RavixWidget* button : row("mouse")->getWidgets()) {
+      QObject::connect(toolbar_.get(), &Toolbar::passOnHook, button, &RavixWidget::handleHook);
+    }
+    pointer_.emplace([](const QWidget&) { return true; }, [] { return QPoint(); });
+  }
+
   // Waits until the toolbar has stopped at its shown position.
   bool waitStoppedShown() {
     return processEventsUntil(
@@ -156,6 +170,7 @@ class ToolbarTest : public SettingsTestFolder {
   std::unique_ptr<RavixToolbarTab> tab_;
   std::unique_ptr<HotSpot> spot_;
   std::unique_ptr<Toolbar> toolbar_;
+  std::optional<ScopedUnderPointerForTesting> pointer_;
 };
 
 TEST_F(ToolbarTest, SlidesInFlushWithItsEdgeAndGoesAwayWhenTheGazeStaysAway) {
@@ -405,18 +420,9 @@ TEST_F(ToolbarSlideInTest, ALookFromBeyondTheEdgeAtTheButtonThereActsThoughPlace
 // toolbar slid away, the toolbar then kept after all (a lock) before the dwell completed. None of
 // them selects it; a dwell begun and ended on it does.
 TEST_F(ToolbarTest, ADwellSelectsOnlyTheButtonItBeganOnWithTheToolbarStandingStill) {
-  ASSERT_TRUE(display_.isOpen()) << "no X display";
-  linkAndPlace();
-  const std::string shown = openAndWaitShown();
-  ASSERT_TRUE(shown.empty()) << shown;
+  ASSERT_NO_FATAL_FAILURE(openWithTheMouseRowFollowingTheGaze());
   RavixWidget* above = row("mouse")->getWidgets().at(0);
   RavixWidget* below = row("mouse")->getWidgets().at(1);
-  for (RavixWidget* button : {above, below}) {
-    QObject::connect(toolbar_.get(), &Toolbar::passOnHook, button, &RavixWidget::handleHook);
-  }
-  // The pointer follows the gaze onto every button.
-  const ScopedUnderPointerForTesting pointer([](const QWidget&) { return true; },
-                                             [] { return QPoint(); });
   const QPoint onAbove = above->mapToGlobal(above->rect().center());
   const QPoint onBelow = below->mapToGlobal(below->rect().center());
   const QPoint beside(toolbar_->geometry().right() + 20, onBelow.y());
@@ -463,17 +469,9 @@ TEST_F(ToolbarTest, ADwellSelectsOnlyTheButtonItBeganOnWithTheToolbarStandingSti
 // not the neighbour its way in crossed, not one the gaze moved on to after resting, nothing while
 // the toolbar slides away; a look begun while the toolbar slid in selects once it stands.
 TEST_F(ToolbarTest, ADwellSelectsTheButtonItRestsOnOnceTheToolbarStands) {
-  ASSERT_TRUE(display_.isOpen()) << "no X display";
-  linkAndPlace();
-  const std::string shown = openAndWaitShown();
-  ASSERT_TRUE(shown.empty()) << shown;
+  ASSERT_NO_FATAL_FAILURE(openWithTheMouseRowFollowingTheGaze());
   RavixWidget* above = row("mouse")->getWidgets().at(0);
   RavixWidget* below = row("mouse")->getWidgets().at(1);
-  for (RavixWidget* button : {above, below}) {
-    QObject::connect(toolbar_.get(), &Toolbar::passOnHook, button, &RavixWidget::handleHook);
-  }
-  const ScopedUnderPointerForTesting pointer([](const QWidget&) { return true; },
-                                             [] { return QPoint(); });
   const auto globalRect = [](const QWidget* w) {
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
   };
