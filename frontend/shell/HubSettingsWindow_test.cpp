@@ -341,12 +341,7 @@ TEST_F(HubSettingsWindowTest, AChangeOfScreenShowsTheToolbarTabWithItsCapInFocus
 TEST_F(HubSettingsWindowTest, APointerRestingOnACapTakesTheFocusFromTheOtherThree) {
   QSettings().setValue("Hub/tab_hover_time", 0.2);
   Hub hub;
-  hub.startSettingsTabs();
-  hub.show();
-  ASSERT_TRUE(processEventsUntil([&] { return isExposed(hub); }, kWaitMs))
-      << "the settings window never showed";
-  ASSERT_TRUE(processEventsUntil([&] { return resting(hub, SettingsTab::Mouse); }, kWaitMs))
-      << "the window did not start on the Mouse tab";
+  ASSERT_NO_FATAL_FAILURE(showWithItsTabs(hub));
 
   for (const SettingsTab which : {SettingsTab::Toolbar, SettingsTab::Calibration}) {
     HubCap* cap = hub.tabCap(which);
