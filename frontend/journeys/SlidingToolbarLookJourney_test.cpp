@@ -55,6 +55,10 @@ constexpr char kTwoEdgesLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 constexpr auto kSlide = 350ms;
 constexpr auto kDwell = 1500ms;
 constexpr auto kSelectLimit = kSlide + kDwell + 1s;
+// The hook library holds eye clicks back for the profile's keyboard stall time (2 s) after a key
+// goes up, the keys a key-stroke button types among them; the person's next look waits it out
+// (with the time the button takes from its key's press to its release).
+constexpr auto kAfterAKey = 2500ms;
 
 struct Looked {
   const char* button;
@@ -79,12 +83,17 @@ constexpr Moment kMoments[] = {
 
 class SlidingToolbar {
  public:
-  SlidingToolbar(JourneyRavix& ravix, const PixelRect& standing, ScreenEdge edge, int screenW)
-      : ravix_(ravix), standing_(standing), edge_(edge), screenW_(screenW) {}
+  SlidingToolbar(JourneyRavix& ravix, SimulatedPerson& person, const PixelRect& standing,
+                 ScreenEdge edge)
+      : ravix_(ravix),
+        display_(person.display()),
+        standing_(standing),
+        edge_(edge),
+        screenW_(person.screenWidth()) {}
 
   // The toolbar's window wherever it is now (the size it stands at, level with it), or nothing.
   std::optional<PixelRect> now() const {
-    for (const PixelRect& r : ravix_.windowsBesideTheHotSpots()) {
+    for (const PixelRect& r : ravix_.windowsBesideTheHotSpots(display_)) {
       if (r.widthPix == standing_.widthPix && r.heightPix == standing_.heightPix &&
           r.yPix == standing_.yPix) {
         return r;
@@ -101,6 +110,7 @@ class SlidingToolbar {
 
  private:
   JourneyRavix& ravix_;
+  Display* display_;  // the person's: asked as often as they look
   PixelRect standing_;
   ScreenEdge edge_;
   int screenW_;
@@ -126,8 +136,9 @@ TEST_F(GazeJourney, ALookAtAButtonWhileItsToolbarSlidesInSelectsItOnceAndNothing
     const Found learnt = client().waitFor(keyPress(looked.keysym), learning, 10s);
     ASSERT_TRUE(learnt) << "choosing " << looked.button
                         << " to learn its place: " << learnt.report() << journal();
+    auto keyTypedAt = Clock::now();
     const TargetSpot button = *person().lastButtonLook();
-    const SlidingToolbar toolbar(ravix(), *person().openToolbar(), edge, person().screenWidth());
+    const SlidingToolbar toolbar(ravix(), person(), *person().openToolbar(), edge);
 
     for (const Moment& moment : kMoments) {
       const std::string what = std::string(looked.button) + " looked at " + moment.name;
@@ -141,6 +152,7 @@ TEST_F(GazeJourney, ALookAtAButtonWhileItsToolbarSlidesInSelectsItOnceAndNothing
                                         return Clock::now() - *goneSince >= 300ms;
                                       }},
                                      15s));
+      std::this_thread::sleep_until(keyTypedAt + kAfterAKey);
       const std::size_t mark = client().mark();
       person().lookBeyondEdgeAt(looked.button);
       std::optional<PixelRect> seen;
@@ -165,8 +177,9 @@ TEST_F(GazeJourney, ALookAtAButtonWhileItsToolbarSlidesInSelectsItOnceAndNothing
       person().note("look at " + std::string(looked.button) + " " + moment.name, seenText);
 
       const Found typed = client().waitFor(keyPress(looked.keysym), mark, kSelectLimit + 5s);
+      keyTypedAt = Clock::now();
       const auto tookMs =
-          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lookedAt).count();
+          std::chrono::duration_cast<std::chrono::milliseconds>(keyTypedAt - lookedAt).count();
       ASSERT_TRUE(typed) << what << " (" << seenText << "): " << typed.report() << "; "
                          << busy.describe() << journal();
       EXPECT_LE(tookMs, std::chrono::milliseconds(kSelectLimit).count())
