@@ -171,16 +171,17 @@ bool viewableWindowTitled(const char* title) {
   return found;
 }
 
+// On `display` (the caller's), or on a connection of its own when null.
 std::vector<eyesim::driver::PixelRect> viewableWindows(
-    const std::function<bool(Display*, Window)>& wanted) {
+    const std::function<bool(Display*, Window)>& wanted, Display* given = nullptr) {
   std::vector<eyesim::driver::PixelRect> found;
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = given ? given : XOpenDisplay(nullptr);
   if (!display) return found;
   const XErrorHandler previous = XSetErrorHandler(ignoreXErrors);
   collectViewable(display, DefaultRootWindow(display), 3, wanted, found);
   XSync(display, False);
   XSetErrorHandler(previous);
-  XCloseDisplay(display);
+  if (!given) XCloseDisplay(display);
   return found;
 }
 
@@ -195,10 +196,12 @@ bool isRavixWindow(Display* display, Window window) {
 
 // Where Ravix's viewable windows other than its hot spots are on the screen: the calibration
 // screen, a toolbar, the splash.
-std::vector<eyesim::driver::PixelRect> ravixWindowsBesideTheHotSpots() {
-  return viewableWindows([](Display* display, Window window) {
-    return isRavixWindow(display, window) && !titled(display, window, "Ravix hot spot");
-  });
+std::vector<eyesim::driver::PixelRect> ravixWindowsBesideTheHotSpots(Display* given = nullptr) {
+  return viewableWindows(
+      [](Display* display, Window window) {
+        return isRavixWindow(display, window) && !titled(display, window, "Ravix hot spot");
+      },
+      given);
 }
 
 // Whether Ravix shows its hot spots and nothing else: how it rests when nobody looks at it.
@@ -511,6 +514,11 @@ bool JourneyRavix::openCalibrationScreenByHotKey(std::string* whyNot) {
 bool JourneyRavix::coversTheScreen() const { return ravixCoversTheScreen(); }
 
 bool JourneyRavix::showsOnlyItsHotSpots() const { return ravixShowsOnlyItsHotSpots(); }
+
+std::vector<eyesim::driver::PixelRect> JourneyRavix::windowsBesideTheHotSpots(
+    Display* display) const {
+  return ravixWindowsBesideTheHotSpots(display);
+}
 
 std::string JourneyRavix::keepForReading() {
   data_.setAutoRemove(false);

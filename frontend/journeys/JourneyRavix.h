@@ -29,6 +29,9 @@
 
 #include "ToolbarButtonFinder.h"
 
+// Xlib's display, declared as Xlib does (SimulatedPerson.h does the same), without Xlib's macros.
+typedef struct _XDisplay Display;
+
 namespace ravix::journeys {
 
 // Whether the display ($DISPLAY) has a system tray (an owner of its tray selection).
@@ -97,6 +100,10 @@ class JourneyRavix {
   // Where a box of Ravix's without a title of its own (the About box) is on the screen, or
   // nothing.
   std::optional<eyesim::driver::PixelRect> untitledBoxRect() const;
+  // Where Ravix's viewable windows other than its hot spots are (a toolbar, sliding or standing,
+  // among them), wherever they stand, beyond the screen's edge too: asked on `display` (an open
+  // connection of the caller's thread, quicker when asked often), or on one of its own.
+  std::vector<eyesim::driver::PixelRect> windowsBesideTheHotSpots(Display* display = nullptr) const;
   // Where a menu of Ravix's is on the screen (the largest untitled pop-up of Ravix's), or nothing.
   std::optional<eyesim::driver::PixelRect> menuRect() const;
   // Where every menu of Ravix's on the screen is (a menu and the menu of one of its entries).

@@ -720,6 +720,9 @@ class Hub : public QMainWindow {
   // True when the event lies in the shown Profiles menu under the pointer: a completed gesture
   // on an entry hides the menu and triggers it, or switches to the profile it names.
   bool handleProfilesMenuHook(QPoint pos, qreal progress, Hakmar_Action action);
+  // What a gaze gesture on the shown settings window acts on at `pos` (GestureOrigin): the editor
+  // or tab cap there, else the window itself; null off the window.
+  GazeTarget settingsWindowTargetAt(QPoint pos) const;
   // False: a tray menu took the event.
   bool forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
                    Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags);
@@ -979,8 +982,8 @@ class Hub : public QMainWindow {
   // first; the actions are children of the Hub.
   std::unique_ptr<QMenu> trayMenu_;
   MenuGazeHold menuClickHold_;
-  // Where the gaze's gesture under way began: a dwell or blink acts on the settings window only
-  // when it began on the window while it was shown (forwardHook).
+  // Where the gaze's gesture under way rests: a dwell or blink acts on an editor or cap of the
+  // settings window only when it rests on that one while the window is shown (forwardHook).
   GestureOrigin settingsWindowGesture_;
   std::unique_ptr<QSystemTrayIcon> trayIcon_;
   TrayActions trayActions_;

@@ -5,6 +5,8 @@
 #include <QDebug>
 
 #include "Hub.h"
+#include "HubCap.h"
+#include "HubMainTab.h"
 #include "ScreenRect.h"
 #include "ScrollWidget.h"
 #include "Toolbar.h"
@@ -154,6 +156,17 @@ void Hub::setScrollingTarget(QPoint pos, Hakmar_Flags flags) {
   scrollWidget_->setHWND(scrollWindow());
 }
 
+GazeTarget Hub::settingsWindowTargetAt(QPoint pos) const {
+  if (!settingsView_ || !isVisible() || !screenRectOf(*this).contains(pos)) return nullptr;
+  for (const HubMainTab* tab : settingsTabs_) {
+    if (const SettingsWidget* editor = tab ? tab->editorAt(pos) : nullptr) return editor;
+  }
+  for (const HubCap* cap : tabCaps_) {
+    if (cap && cap->isVisible() && screenRectOf(*cap).contains(pos)) return cap;
+  }
+  return this;  // the window's own parts: its close button, the space between
+}
+
 bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
                       Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags) {
   if (zoomActive_) {
@@ -189,11 +202,12 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
   }
   // Inside the shown settings window: the tabs take the point on the screen (each maps it into
   // its own coordinates for its editors), the caps take it in the window's coordinates. A dwell
-  // or blink that began elsewhere (on the person's program, the window not yet shown) only looks.
+  // or blink acts on an editor or cap only when it rests on that one: one that rested elsewhere
+  // (on the person's program, the window not yet shown, another editor) only looks.
   const bool onSettingsWindow = settingsView_ && isVisible() && screenRectOf(*this).contains(pos);
   const Hakmar_Action windowAction =
       source == HAKMAR_SOURCE_EYE
-          ? settingsWindowGesture_.pass(progress, action, onSettingsWindow ? this : nullptr)
+          ? settingsWindowGesture_.pass(progress, action, settingsWindowTargetAt(pos)).action
           : action;
   if (onSettingsWindow && testAttribute(Qt::WA_UnderMouse)) {
     emit passOnHook(pos, progress, eventType, keyCode, windowAction, source);

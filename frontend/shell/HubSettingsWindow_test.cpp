@@ -15,6 +15,7 @@
 #include <QGraphicsView>
 #include <QProcess>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <algorithm>
@@ -79,6 +80,16 @@ class HubSettingsWindowTest : public HubTestBase {
     return onScreen(hub, tab, editor.mapToParent(local));
   }
   static QPoint capCentre(HubCap& cap) { return cap.mapToGlobal(cap.rect().center()); }
+  // Starts the settings window's tabs and shows it, resting on the Mouse tab.
+  static void showWithItsTabs(Hub& hub) {
+    ASSERT_TRUE(processEventsUntil(hooksRunning, kWaitMs)) << "the hook thread never started";
+    hub.startSettingsTabs();
+    hub.show();
+    ASSERT_TRUE(processEventsUntil([&] { return isExposed(hub); }, kWaitMs))
+        << "the settings window never showed";
+    ASSERT_TRUE(processEventsUntil([&] { return resting(hub, SettingsTab::Mouse); }, kWaitMs))
+        << "the window did not start on the Mouse tab";
+  }
   static bool resting(Hub& hub, SettingsTab tab) {
     return hub.scenePos() == centreOf(hub.settingsTab(tab)->geometry());
   }
@@ -330,12 +341,7 @@ TEST_F(HubSettingsWindowTest, AChangeOfScreenShowsTheToolbarTabWithItsCapInFocus
 TEST_F(HubSettingsWindowTest, APointerRestingOnACapTakesTheFocusFromTheOtherThree) {
   QSettings().setValue("Hub/tab_hover_time", 0.2);
   Hub hub;
-  hub.startSettingsTabs();
-  hub.show();
-  ASSERT_TRUE(processEventsUntil([&] { return isExposed(hub); }, kWaitMs))
-      << "the settings window never showed";
-  ASSERT_TRUE(processEventsUntil([&] { return resting(hub, SettingsTab::Mouse); }, kWaitMs))
-      << "the window did not start on the Mouse tab";
+  ASSERT_NO_FATAL_FAILURE(showWithItsTabs(hub));
 
   for (const SettingsTab which : {SettingsTab::Toolbar, SettingsTab::Calibration}) {
     HubCap* cap = hub.tabCap(which);
@@ -364,6 +370,60 @@ TEST_F(HubSettingsWindowTest, AGazeOnTheCloseButtonHidesTheWindow) {
   ASSERT_TRUE(lookUntil(close->mapToGlobal(close->rect().center()), [&] {
     return !hub.isVisible();
   })) << "looked at the close button for 10 s waiting for the window to hide";
+  hub.close();
+}
+
+// A dwell opens the editor it rests on, as the hook library reports it: its start at a first
+// sample that may lie on the neighbouring editor (the gaze's way in), its progress where the gaze
+// rests. One that rested on an editor and moved on to its neighbour opens neither.
+TEST_F(HubSettingsWindowTest, ADwellOpensOnlyTheEditorItRestsOn) {
+  Hub hub;
+  ASSERT_NO_FATAL_FAILURE(showWithItsTabs(hub));
+  HubMainTab& tab = *hub.settingsTab(SettingsTab::Mouse);
+  SettingsWidget* left = tab.settingsWidgets().value(0);
+  SettingsWidget* right = tab.settingsWidgets().value(1);
+  ASSERT_TRUE(left && right && left->isVisible() && right->isVisible());
+  ASSERT_LT(left->geometry().right(), right->geometry().left())
+      << "the Mouse tab's first two editors are not side by side";
+  const QPoint onLeft = onScreen(hub, tab, *left, editor_targets::tile(left->size()));
+  const QPoint onRight = onScreen(hub, tab, *right, editor_targets::tile(right->size()));
+  // The left editor's right side, 2 px inside, at the tiles' height: where a way in crosses.
+  const QPoint leftBySideOfRight =
+      onScreen(hub, tab, QPoint(left->geometry().right() - 2, left->geometry().center().y()));
+  QCursor::setPos(onLeft);
+  ASSERT_TRUE(processEventsUntil([&] { return hub.testAttribute(Qt::WA_UnderMouse); }, kWaitMs))
+      << "the pointer did not reach the settings window";
+  const auto gaze = [&](QPoint at, qreal progress, Hakmar_Action action) {
+    hub.handleHook(at, progress, HAKMAR_EVENT_DWELL, 0, action, HAKMAR_SOURCE_EYE,
+                   HAKMAR_FLAG_ON_THIS_PROCESS);
+  };
+  const auto rest = [&](int fromPercent, int toPercent, QPoint at) {
+    for (int percent = fromPercent; percent <= toPercent; percent += 10) {
+      gaze(at, percent, HAKMAR_NO_ACTION);
+    }
+  };
+  const struct {
+    const char* name;
+    QPoint begun;
+    QPoint restedFirst;
+    QPoint restedLast;
+    int leftOpened;
+    int rightOpened;
+  } cases[] = {
+      {"rested on the left editor, moved on to the right one", onLeft, onLeft, onRight, 0, 0},
+      {"begun on the way in over the left editor, rested on the right one", leftBySideOfRight,
+       onRight, onRight, 0, 1},
+  };
+  for (const auto& c : cases) {
+    QSignalSpy leftOpened(left, &SettingsWidget::editMe);
+    QSignalSpy rightOpened(right, &SettingsWidget::editMe);
+    gaze(c.begun, kHakmarProgressNone, DO_LEFT_CLICK);
+    rest(0, 40, c.restedFirst);
+    rest(50, 90, c.restedLast);
+    gaze(c.restedLast, 100, DO_LEFT_CLICK);
+    EXPECT_EQ(leftOpened.count(), c.leftOpened) << c.name;
+    EXPECT_EQ(rightOpened.count(), c.rightOpened) << c.name;
+  }
   hub.close();
 }
 
@@ -399,13 +459,7 @@ class HubSettingsWindowGazeTest : public HubSettingsWindowTest,
 
 TEST_P(HubSettingsWindowGazeTest, GazeOpensAnEditorAndOnlyApplyWritesTheChange) {
   Hub hub;
-  ASSERT_TRUE(processEventsUntil(hooksRunning, kWaitMs)) << "the hook thread never started";
-  hub.startSettingsTabs();
-  hub.show();
-  ASSERT_TRUE(processEventsUntil([&] { return isExposed(hub); }, kWaitMs))
-      << "the settings window never showed";
-  ASSERT_TRUE(processEventsUntil([&] { return resting(hub, SettingsTab::Mouse); }, kWaitMs))
-      << "the window did not start on the Mouse tab";
+  ASSERT_NO_FATAL_FAILURE(showWithItsTabs(hub));
   const QByteArray before = profileBytes();
 
   // A dwell on the Toolbar cap slides the Toolbar tab into view.

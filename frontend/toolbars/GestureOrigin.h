@@ -1,48 +1,82 @@
 // Where a gaze gesture began, so that its completion acts only there.
 //
 // The hook library reports a dwell or blink as it begins (an event with an action and progress
-// -100) and again as it completes (the action with a progress of its own), at the gesture's
-// point, which may have drifted meanwhile. A completed gesture may act on a button (or a window)
-// only when it began on that same button, shown and standing still: a dwell the person began on
-// their program beside a toolbar, or while the toolbar slid away, or on the neighbouring button,
-// is a look, never a selection, wherever the toolbar stands when it completes and wherever the
-// gaze drifted. The receiver names what stands under each event's point (a button, a window; null
-// for nothing of its own that may act, or while it slides) and passes on the action it is given
-// back. GUI thread only.
+// -100), as it goes on (its progress, at the gesture's point: for a dwell the mean of the gaze so
+// far, and from the movement lock on the locked point) and as it completes (the action with a
+// progress of its own). A dwell's first sample may still be on the gaze's way in, up to half a
+// dwell box from where it comes to rest, so where the gesture began is judged by where it rests:
+// what stands under its point once it has run kRestPercent of its time (where the hook library
+// locks the cursor by default), or, while the receiver moves then (a toolbar sliding in), under
+// its first point once the receiver stands. A gesture that completes with nothing judged (no
+// progress came between) began where its first point was.
+//
+// A completed gesture may act on a target (a button, an editor) only when it rests on that same
+// target: a dwell the person rested on their program beside a toolbar, or on the neighbouring
+// button before moving on, is a look, never a selection, wherever the gaze drifted by its end.
+// The receiver names what stands under each event's point (`GazeTarget`) and passes on the
+// action it is given back; a target the gesture came to rest on is told so (`restsOn`), so that
+// a button that only came under the gaze once its toolbar stood is armed by that gesture. GUI
+// thread only.
 #pragma once
 
 #include <QtGlobal>
+#include <optional>
 
 #include "HookProgress.h"
 #include "hakmar/HakmarVocabulary.h"
 
 namespace ravix {
 
+// What stands under a gaze event's point for the receiver: a target of its own, nullptr for
+// nothing of its own that may act, or nothing known while what would be there moves.
+using GazeTarget = std::optional<const void*>;
+
 class GestureOrigin {
  public:
+  // How far a dwell or blink has run, in percent of its time, when where it rests is judged.
+  static constexpr qreal kRestPercent = 30.0;
+
+  struct Passed {
+    Hakmar_Action action = HAKMAR_NO_ACTION;  // the action to pass on with the event
+    // The gesture came to rest, with this event, on the target under its point: its start's
+    // action, to pass on as the gesture's start there; no action otherwise.
+    Hakmar_Action restsOn = HAKMAR_NO_ACTION;
+  };
+
   // Takes one event of the gaze: `under` is what stands under its point for the receiver now.
-  // Returns the action to pass on: a completion keeps its action only when `under` is what stood
-  // under the gesture's start; every other event keeps its own.
-  Hakmar_Action pass(qreal progress, Hakmar_Action action, const void* under) {
+  // A completion keeps its action only when `under` is what the gesture rests on; every other
+  // event keeps its own.
+  Passed pass(qreal progress, Hakmar_Action action, GazeTarget under) {
     if (progress == kProgressGestureStart) {
-      if (action != HAKMAR_NO_ACTION) origin_ = under;
-      return action;
+      if (action != HAKMAR_NO_ACTION) {
+        gesture_ = Gesture{action, under.value_or(nullptr), false};
+      }
+      return {action};
     }
     if (action == HAKMAR_NO_ACTION) {
-      if (progress == kHakmarProgressEnded) origin_ = nullptr;  // the gesture broke off
-      return action;
+      if (progress == kHakmarProgressEnded) gesture_.reset();  // the gesture broke off
+      if (!gesture_ || gesture_->judged || progress < kRestPercent || !under) return {action};
+      gesture_->judged = true;
+      gesture_->origin = *under;
+      return {action, *under ? gesture_->startAction : HAKMAR_NO_ACTION};
     }
     if (progress == kHakmarProgressEnded) {  // a click key released: its own rule
-      origin_ = nullptr;
-      return action;
+      gesture_.reset();
+      return {action};
     }
-    const bool beganHere = origin_ != nullptr && origin_ == under;
-    origin_ = nullptr;
-    return beganHere ? action : HAKMAR_NO_ACTION;
+    const bool restsHere =
+        gesture_ && gesture_->origin != nullptr && under && *under == gesture_->origin;
+    gesture_.reset();
+    return {restsHere ? action : HAKMAR_NO_ACTION};
   }
 
  private:
-  const void* origin_ = nullptr;
+  struct Gesture {
+    Hakmar_Action startAction;
+    const void* origin;  // where it rests, or until judged where it began; null for nothing
+    bool judged;
+  };
+  std::optional<Gesture> gesture_;
 };
 
 }  // namespace ravix

@@ -349,10 +349,11 @@ void Toolbar::slideIn() {
 void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
                          Hakmar_Action action, Hakmar_Source source, Hakmar_Flags flags) {
   const bool gaze = source == HAKMAR_SOURCE_EYE && !leaving_;
-  // Asked on every gaze event, also while hidden or sliding: a gesture that begins then is not
-  // this toolbar's.
-  const Hakmar_Action gestureAction =
-      gaze ? gestureOrigin_.pass(progress, action, steadyTargetAt(pos)) : action;
+  // Asked on every gaze event, also while hidden or sliding: a gesture judged where it rests
+  // only once the toolbar stands, and one that completes while it slides selects nothing.
+  const GestureOrigin::Passed gesture =
+      gaze ? gestureOrigin_.pass(progress, action, gazeTargetAt(pos))
+           : GestureOrigin::Passed{action};
   if (gaze) {
     lastGaze_ = pos;
     // The gaze point beyond the edge that brought the toolbar out reaches the hot spot before
@@ -381,9 +382,16 @@ void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
                                                          : clickHoldLetsPointerThrough(pos));
   if (geometry().contains(pos) || spotFlag_) {
     if (!leaving_) lastLook_ = pos;
+    if (gesture.action != action) {
+      qDebug() << "  a dwell or blink that rested elsewhere only looks" << pos;
+    }
     emit hoverTimerStop();
     emit passOnHook(pos, progress, eventType, keyCode,
-                    clickThrough ? gestureAction : HAKMAR_NO_ACTION, source);
+                    clickThrough ? gesture.action : HAKMAR_NO_ACTION, source);
+    // The gesture came to rest on a button: it is armed there, as by a gesture begun on it.
+    if (clickThrough && gesture.restsOn != HAKMAR_NO_ACTION) {
+      emit passOnHook(pos, kProgressGestureStart, eventType, keyCode, gesture.restsOn, source);
+    }
     return;
   }
   emit passOnHook(QPoint(0, 0), kProgressGazeLeft, HAKMAR_EVENT_MOVE, VKeyCode{}, HAKMAR_NO_ACTION,
@@ -431,8 +439,9 @@ QPoint Toolbar::onScreen(QPoint pos) const {
           std::clamp(pos.y(), screenRect_.top(), screenRect_.bottom())};
 }
 
-const QWidget* Toolbar::steadyTargetAt(QPoint pos) const {
-  if (!isVisible() || animating_ || !geometry().contains(pos)) return nullptr;
+GazeTarget Toolbar::gazeTargetAt(QPoint pos) const {
+  if (animating_) return std::nullopt;
+  if (!isVisible() || !geometry().contains(pos)) return nullptr;
   for (const QWidget* under = childAt(mapFromGlobal(pos)); under && under != this;
        under = under->parentWidget()) {
     if (qobject_cast<const RavixWidget*>(under) || qobject_cast<const ToolbarRowIcon*>(under)) {

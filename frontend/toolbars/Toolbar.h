@@ -22,10 +22,12 @@
 // (the hook library's click of a dwell that began before the toolbar came), only look; a key or
 // switch gesture still acts.
 //
-// A dwell or blink selects a button (or folds a row) only when it began on that same button with
-// the toolbar shown and standing still (GestureOrigin): one the person began on their program
-// beside the toolbar, while it slid in or away, or on the neighbouring button, only looks,
-// wherever the toolbar stands and the gaze has drifted when it completes.
+// A dwell or blink selects a button (or folds a row) only when it rests on that same button with
+// the toolbar shown and standing still (GestureOrigin): one the person rested on their program
+// beside the toolbar, or on the neighbouring button before moving on, only looks, wherever the
+// gaze has drifted when it completes; one that completes while the toolbar slides selects
+// nothing. A look begun while the toolbar slid in is judged where it rests once the toolbar
+// stands, and arms the button there then.
 //
 // A locked toolbar stays shown: every way the toolbar hides itself (auto-hide, the delay after a
 // button's click, another hot spot looked at, animateHide) asks for the lock first, also at the
@@ -231,8 +233,8 @@ class Toolbar : public QWidget {
   bool clickHoldLetsPointerThrough(QPoint pos);
   QPoint onScreen(QPoint pos) const;
   // The button or row icon under `pos` (global) while the toolbar stands shown and still; null
-  // anywhere else, and while it slides.
-  const QWidget* steadyTargetAt(QPoint pos) const;
+  // anywhere else and while hidden; nothing known while it slides.
+  GazeTarget gazeTargetAt(QPoint pos) const;
 
   QColor baseColor_{200, 200, 200, 255};
   QRect shownRect_;

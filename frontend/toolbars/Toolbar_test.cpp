@@ -11,9 +11,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ActionWidgets.h"
 #include "EventLoopWaits.h"
@@ -123,6 +125,19 @@ class ToolbarTest : public SettingsTestFolder {
     return onTop ? std::string() : seen;
   }
 
+  // Opens the toolbar and hands its events to the mouse row's buttons, under a pointer that
+  // follows the gaze onto every button.
+  void openWithTheMouseRowFollowingTheGaze() {
+    ASSERT_TRUE(display_.isOpen()) << "no X display";
+    linkAndPlace();
+    const std::string shown = openAndWaitShown();
+    ASSERT_TRUE(shown.empty()) << shown;
+    for (RavixWidget* button : row("mouse")->getWidgets()) {
+      QObject::connect(toolbar_.get(), &Toolbar::passOnHook, button, &RavixWidget::handleHook);
+    }
+    pointer_.emplace([](const QWidget&) { return true; }, [] { return QPoint(); });
+  }
+
   // Waits until the toolbar has stopped at its shown position.
   bool waitStoppedShown() {
     return processEventsUntil(
@@ -155,6 +170,7 @@ class ToolbarTest : public SettingsTestFolder {
   std::unique_ptr<RavixToolbarTab> tab_;
   std::unique_ptr<HotSpot> spot_;
   std::unique_ptr<Toolbar> toolbar_;
+  std::optional<ScopedUnderPointerForTesting> pointer_;
 };
 
 TEST_F(ToolbarTest, SlidesInFlushWithItsEdgeAndGoesAwayWhenTheGazeStaysAway) {
@@ -404,18 +420,9 @@ TEST_F(ToolbarSlideInTest, ALookFromBeyondTheEdgeAtTheButtonThereActsThoughPlace
 // toolbar slid away, the toolbar then kept after all (a lock) before the dwell completed. None of
 // them selects it; a dwell begun and ended on it does.
 TEST_F(ToolbarTest, ADwellSelectsOnlyTheButtonItBeganOnWithTheToolbarStandingStill) {
-  ASSERT_TRUE(display_.isOpen()) << "no X display";
-  linkAndPlace();
-  const std::string shown = openAndWaitShown();
-  ASSERT_TRUE(shown.empty()) << shown;
+  ASSERT_NO_FATAL_FAILURE(openWithTheMouseRowFollowingTheGaze());
   RavixWidget* above = row("mouse")->getWidgets().at(0);
   RavixWidget* below = row("mouse")->getWidgets().at(1);
-  for (RavixWidget* button : {above, below}) {
-    QObject::connect(toolbar_.get(), &Toolbar::passOnHook, button, &RavixWidget::handleHook);
-  }
-  // The pointer follows the gaze onto every button.
-  const ScopedUnderPointerForTesting pointer([](const QWidget&) { return true; },
-                                             [] { return QPoint(); });
   const QPoint onAbove = above->mapToGlobal(above->rect().center());
   const QPoint onBelow = below->mapToGlobal(below->rect().center());
   const QPoint beside(toolbar_->geometry().right() + 20, onBelow.y());
@@ -452,6 +459,124 @@ TEST_F(ToolbarTest, ADwellSelectsOnlyTheButtonItBeganOnWithTheToolbarStandingSti
     c.begin();
     gaze(onBelow, 100.0, DO_LEFT_CLICK);
     EXPECT_EQ(selected.count(), c.selections) << c.name;
+    gaze(beside, 0.0, HAKMAR_NO_ACTION);
+  }
+}
+
+// A dwell as the hook library reports it: its start at the first sample of a gaze that may still
+// be on its way in, its progress at where the gaze rests (the mean of its samples, then the locked
+// point), its completion there. It selects the button it rests on, judged once the toolbar stands:
+// not the neighbour its way in crossed, not one the gaze moved on to after resting, nothing while
+// the toolbar slides away; a look begun while the toolbar slid in selects once it stands.
+TEST_F(ToolbarTest, ADwellSelectsTheButtonItRestsOnOnceTheToolbarStands) {
+  ASSERT_NO_FATAL_FAILURE(openWithTheMouseRowFollowingTheGaze());
+  RavixWidget* above = row("mouse")->getWidgets().at(0);
+  RavixWidget* below = row("mouse")->getWidgets().at(1);
+  const auto globalRect = [](const QWidget* w) {
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+  };
+  const QPoint onAbove = globalRect(above).center();
+  const QPoint onBelow = globalRect(below).center();
+  // A point of `from` 2 px inside its side that faces `toward`: where a way in from there crosses.
+  const auto nearSideOf = [&](const QWidget* from, QPoint toward) {
+    const QRect inside = globalRect(from).adjusted(2, 2, -2, -2);
+    return QPoint(std::clamp(toward.x(), inside.left(), inside.right()),
+                  std::clamp(toward.y(), inside.top(), inside.bottom()));
+  };
+  const QPoint aboveBySideOfBelow = nearSideOf(above, onBelow);
+  const QPoint belowBySideOfAbove = nearSideOf(below, onAbove);
+  ASSERT_FALSE(globalRect(below).contains(aboveBySideOfBelow)) << "the buttons overlap";
+  ASSERT_FALSE(globalRect(above).contains(belowBySideOfAbove)) << "the buttons overlap";
+  const QPoint beside(toolbar_->geometry().right() + 20, onBelow.y());
+  const QPoint beyondTheEdge(screen_.left() - 10, spot_->geometry().center().y());
+
+  const auto gaze = [&](QPoint at, qreal progress, Hakmar_Action action) {
+    toolbar_->handleHook(at, progress, HAKMAR_EVENT_DWELL, VKeyCode{}, action, HAKMAR_SOURCE_EYE,
+                         HAKMAR_FLAG_ON_THIS_PROCESS);
+  };
+  const auto start = [&](QPoint at) { gaze(at, kProgressGestureStart, DO_LEFT_CLICK); };
+  const auto progress = [&](int fromPercent, int toPercent, QPoint at) {
+    for (int percent = fromPercent; percent <= toPercent; percent += 10) {
+      gaze(at, percent, HAKMAR_NO_ACTION);
+    }
+  };
+  const auto complete = [&](QPoint at) { gaze(at, 100.0, DO_LEFT_CLICK); };
+  const auto hideAndWaitGone = [&] {
+    toolbar_->animateHide();
+    ASSERT_TRUE(waitGoneFromScreen()) << "the toolbar did not go";
+  };
+  const struct {
+    const char* name;
+    std::function<void()> dwell;
+    int aboveSelections;
+    int belowSelections;
+  } cases[] = {
+      {"begun on the way in over the button above, rested on the one below",
+       [&] {
+         start(aboveBySideOfBelow);
+         progress(0, 90, onBelow);
+         complete(onBelow);
+       },
+       0, 1},
+      {"begun on the way in over the button below, rested on the one above",
+       [&] {
+         start(belowBySideOfAbove);
+         progress(0, 90, onAbove);
+         complete(onAbove);
+       },
+       1, 0},
+      {"rested on the button below, then moved on to the one above",
+       [&] {
+         start(onBelow);
+         progress(0, 40, onBelow);
+         progress(50, 90, aboveBySideOfBelow);
+         complete(aboveBySideOfBelow);
+       },
+       0, 0},
+      {"rested beside the toolbar, then drifted onto the button below",
+       [&] {
+         start(beside);
+         progress(0, 40, beside);
+         progress(50, 90, belowBySideOfAbove);
+         complete(belowBySideOfAbove);
+       },
+       0, 0},
+      {"begun as the toolbar slid in, rested on the button below once it stood",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(hideAndWaitGone());
+         gaze(beyondTheEdge, kProgressGestureStart, HAKMAR_NO_ACTION);
+         toolbar_->handleHotSpotHover(spot_.get());
+         ASSERT_TRUE(toolbar_->isAnimating()) << "the toolbar did not slide in";
+         start(onBelow);
+         progress(0, 40, onBelow);
+         ASSERT_TRUE(waitStoppedShown()) << "the toolbar did not stop at its shown position";
+         progress(50, 90, onBelow);
+         complete(onBelow);
+       },
+       0, 1},
+      {"rested on the button below, completed as the toolbar slid away",
+       [&] {
+         start(onBelow);
+         progress(0, 40, onBelow);
+         toolbar_->animateHide();
+         ASSERT_TRUE(toolbar_->isAnimating()) << "the toolbar did not start to slide away";
+         progress(50, 90, onBelow);
+         complete(onBelow);
+         ASSERT_TRUE(waitGoneFromScreen()) << "the toolbar did not go";
+       },
+       0, 0},
+  };
+  for (const auto& c : cases) {
+    if (!toolbar_->isVisible()) {
+      const std::string again = openAndWaitShown();
+      ASSERT_TRUE(again.empty()) << c.name << ": " << again;
+    }
+    gaze(beside, 0.0, HAKMAR_NO_ACTION);
+    QSignalSpy aboveSelected(above, &RavixWidget::gotSelected);
+    QSignalSpy belowSelected(below, &RavixWidget::gotSelected);
+    c.dwell();
+    EXPECT_EQ(aboveSelected.count(), c.aboveSelections) << c.name;
+    EXPECT_EQ(belowSelected.count(), c.belowSelections) << c.name;
     gaze(beside, 0.0, HAKMAR_NO_ACTION);
   }
 }

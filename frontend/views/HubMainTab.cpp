@@ -248,6 +248,16 @@ void HubMainTab::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, 
   emit passOnHook(fromScreen(pos), progress, eventType, keyCode, action, source);
 }
 
+const SettingsWidget* HubMainTab::editorAt(QPoint pos) const {
+  if (!isVisible() || !isCurrentTab()) return nullptr;
+  const QPoint local = fromScreen(pos);
+  if (edited_ && edited_->isVisible() && edited_->geometry().contains(local)) return edited_;
+  for (const SettingsWidget* editor : editors_) {
+    if (editor->isVisible() && editor->geometry().contains(local)) return editor;
+  }
+  return nullptr;
+}
+
 QPoint HubMainTab::fromScreen(QPoint pos) const {
   const QGraphicsProxyWidget* proxy = graphicsProxyWidget();
   if (proxy && proxy->scene() && !proxy->scene()->views().isEmpty()) {

@@ -76,6 +76,9 @@ class HubMainTab : public QWidget {
   const QList<SettingsWidget*>& settingsWidgets() const { return editors_; }
   QList<QWidget*> hiddenWidgets() const;
   SettingsWidget* editedWidget() const { return edited_; }
+  // The shown editor under `pos` (on the screen) while this tab is the current one: the open
+  // editor first, which covers the others; null elsewhere.
+  const SettingsWidget* editorAt(QPoint pos) const;
   bool isAnimating() const;
 
   int row1Stretch() const { return stretches_[0]; }
