@@ -5,6 +5,7 @@
 // rename or in place right after a press, or written in two parts with a press between them, is
 // kept whole beside Ravix's change.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -90,6 +91,22 @@ class FileWrites {
     return count_;
   }
 
+  // Kills process `pid` with SIGKILL the moment the file is next written, within `limit`; false
+  // when it was not written by then. Blocks on the watch, so the kill lands before a second
+  // write that follows within a moment.
+  bool killAtNextWrite(pid_t pid, std::chrono::milliseconds limit) {
+    const int before = count();
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd wait{fd_, POLLIN, 0};
+      if (::poll(&wait, 1, 100) > 0 && count() > before) {
+        ::kill(pid, SIGKILL);
+        return true;
+      }
+    }
+    return false;
+  }
+
   // Waits until the file has not been written for `quiet`; false when it still was after `limit`.
   bool waitForQuiet(std::chrono::milliseconds quiet = 2s, std::chrono::seconds limit = 30s) {
     int seen = count();
@@ -172,11 +189,10 @@ TEST(RavixSettingsStoreTest, APressWritesTheProfileOnceAndAKillAfterThatWriteLea
         << "the press's change did not reach the profile";
 
     // Aimed: killed the moment the next press's first write lands.
-    const int written = writes.count();
-    testing::pressHotKey(kToggleHotKey);
-    ASSERT_TRUE(pollUntil([&] { return writes.count() > written; }, 10s))
-        << "waited 10 s for the press's first write";
-    ::kill(static_cast<pid_t>(ravix.pid()), SIGKILL);
+    std::thread press([] { testing::pressHotKey(kToggleHotKey); });
+    const bool killed = writes.killAtNextWrite(static_cast<pid_t>(ravix.pid()), 10000ms);
+    press.join();
+    ASSERT_TRUE(killed) << "waited 10 s for the press's first write";
     ravix.waitForExit(10s);
   }
   expectOneClickMethod(profile);
