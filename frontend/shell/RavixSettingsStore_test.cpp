@@ -3,7 +3,7 @@
 // write leaves one click method; the next start removes what the killed one left; a cleaner that
 // removes Ravix's folders from the run-time folder cuts nothing; another program's edit, saved by
 // rename or in place right after a press, or written in two parts with a press between them, is
-// kept whole beside Ravix's change.
+// kept whole beside Ravix's change. A start that ends at once for another copy makes nothing.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,6 +22,8 @@
 #include <thread>
 
 #include "RavixProcessTesting.h"
+#include "platform/DataFolders.h"
+#include "platform/InstanceLock.h"
 
 namespace ravix {
 namespace {
@@ -335,6 +337,34 @@ TEST(RavixSettingsStoreTest, AnotherProgramsEditAroundAPressIsKeptWhole) {
   }
   ::kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
   EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for Ravix to end on SIGTERM";
+}
+
+TEST(RavixSettingsStoreTest, AStartThatEndsAtOnceForAnotherCopyMakesNoWorkingCopies) {
+  OwnWorld world;
+  writeProfile(world);
+  const QString runFolder = QString::fromStdString(platform::runtimeRoot().string());
+  ASSERT_FALSE(runFolder.isEmpty()) << "no run-time folder";
+  // Another copy holds the instance lock.
+  const platform::InstanceLock held = platform::InstanceLock::acquire("Ravix.exe.lock");
+  ASSERT_TRUE(held.isHeld());
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(::inotify_add_watch(watch, qPrintable(runFolder), IN_CREATE), 0);
+  ProgramProcess ravix;
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  EXPECT_EQ(ravix.waitForExit(60s), 0) << "waited 60 s for the start to end";
+  EXPECT_TRUE(world.logText().contains(QStringLiteral("Already running!")));
+  QStringList made;
+  alignas(inotify_event) std::array<char, 4096> buffer{};
+  for (ssize_t got; (got = ::read(watch, buffer.data(), buffer.size())) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->len > 0) made << QFile::decodeName(event->name);
+    }
+  }
+  ::close(watch);
+  EXPECT_EQ(made.filter(QStringLiteral("ravix-settings-")), QStringList())
+      << "a start that only told the running copy made working copies";
 }
 
 }  // namespace

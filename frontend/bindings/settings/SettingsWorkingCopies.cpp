@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PathInTheWay.h"
@@ -148,7 +149,8 @@ struct WorkingCopy {
   // Another program's file that has not settled yet, and since when it has stood so.
   FileIdentity unsettled;
   Clock::time_point unsettledSince;
-  QString lastFailure;  // the last write failure reported, until a write works
+  bool waiting = false;  // a save waits for that file to settle before it is written
+  QString lastFailure;   // the last write failure reported, until a write works
 };
 
 QRecursiveMutex copiesMutex;              // recursive: what a sync logs or announces may sync again
@@ -297,7 +299,17 @@ bool writeOut(WorkingCopy& copy, QString* reason) {
   }
   QByteArray theirs;
   const AtName atName = lookAtName(copy, &theirs);
-  if (atName == AtName::Unsettled) return true;
+  if (atName == AtName::Unsettled) {
+    if (!copy.waiting) {
+      qWarning().noquote() << QStringLiteral(
+                                  "  The settings file %1 is being written by another program: "
+                                  "Ravix's settings are written once it has finished")
+                                  .arg(copy.file);
+    }
+    copy.waiting = true;
+    return true;
+  }
+  copy.waiting = false;
   if (atName == AtName::Unreadable) {
     *reason = QStringLiteral("it cannot be read");
     return false;
@@ -405,6 +417,13 @@ WorkingCopy startFollowing(const QString& file) {
   return copy;
 }
 
+bool savesWaiting() {
+  for (const WorkingCopy& copy : workingCopies) {
+    if (copy.waiting) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SettingsWorkingCopies::SettingsWorkingCopies() {
@@ -430,7 +449,14 @@ SettingsWorkingCopies::SettingsWorkingCopies() {
 SettingsWorkingCopies::~SettingsWorkingCopies() {
   const QMutexLocker lock(&copiesMutex);
   if (copiesFolder.isEmpty()) return;
+  // A save that waits for another program's file is written before the program ends, once that
+  // file settles (within a bound: a file still written after it is left to that program).
+  const Clock::time_point end = Clock::now() + kSettledUnwholeAfter + 1s;
   syncSettingsWorkingCopies();
+  while (savesWaiting() && Clock::now() < end) {
+    std::this_thread::sleep_for(100ms);
+    syncSettingsWorkingCopies();
+  }
   workingCopies.clear();
   if (lossWatch >= 0) ::close(lossWatch);
   lossWatch = -1;

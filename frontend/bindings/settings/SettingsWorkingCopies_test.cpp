@@ -1,6 +1,8 @@
-// Tests of the settings' working copies: QSettings saves land at the files' names and nowhere
-// else whatever another program put there, a file changed at its name is read, and every save
-// reaches its name when the working copies end.
+// Tests of the settings store: QSettings saves land at the files' names and nowhere else whatever
+// another program put there; another program's edit is taken once it has settled, never half, and
+// Ravix's changes are laid over it key by key; a working copy removed under QSettings cuts nothing
+// and comes back; a change of several keys is one write; every save reaches its name while the
+// watch runs and when the working copies end.
 #include "SettingsWorkingCopies.h"
 
 #include <sys/stat.h>
@@ -18,8 +20,10 @@
 #include <optional>
 
 #include "HostileFiles.h"
+#include "PollUntil.h"
 #include "ProgramSettings.h"
 #include "SettingsCommit.h"
+#include "SettingsFilesWatch.h"
 #include "SettingsInTheWay.h"
 #include "SettingsTestFolder.h"
 
@@ -27,6 +31,7 @@ namespace ravix {
 namespace {
 
 using namespace std::chrono_literals;
+using platform::testing::pollUntil;
 
 QByteArray bytesAt(const QString& path) {
   QFile file(path);
@@ -252,6 +257,24 @@ TEST_F(SettingsWorkingCopiesTest, ANewSettingsFileIsReadableByOthersAsTheOrganis
   ASSERT_EQ(::lstat(qPrintable(profile_), &info), 0);
   EXPECT_EQ(info.st_mode & 0044, 0044u)
       << "a new settings file is closed to the machine's other users";
+}
+
+TEST_F(SettingsWorkingCopiesTest, WhileTheWatchRunsASaveReachesItsNameAndALostCopyComesBack) {
+  const SettingsFilesWatch watch;
+  {
+    QSettings settings;  // saved when it goes; nobody commits it or calls a sync
+    settings.setValue(QStringLiteral("Toolbar/help"), 6);
+  }
+  EXPECT_TRUE(pollUntil([&] { return valueAtName("Toolbar/help") == "6"; }, 5s))
+      << "waited 5 s for the watch to write the save to the file at its name";
+
+  // A cleaner removes the working copies: QSettings has the settings back at once.
+  ASSERT_TRUE(QDir(QFileInfo(QSettings().fileName()).absolutePath()).removeRecursively());
+  EXPECT_TRUE(pollUntil(
+      [] { return QSettings().value(QStringLiteral("HotKeys/settings")) == "Ctrl+Alt+S"; }, 5s))
+      << "waited 5 s for the watch to give the working copy back";
+  EXPECT_EQ(valueAtName("HotKeys/settings"), "Ctrl+Alt+S");
+  EXPECT_EQ(valueAtName("Toolbar/help"), "6");
 }
 
 }  // namespace
