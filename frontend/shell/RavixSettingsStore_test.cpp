@@ -211,7 +211,7 @@ TEST(RavixSettingsStoreTest, APressWritesTheProfileOnceAndAKillAfterThatWriteLea
   ProgramProcess ravix;
   testing::startRavixAndWaitForTheHub(ravix, world);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(namesIn(profileFolder, QStringLiteral("Ravix.ini.new-")), QStringList());
+  EXPECT_EQ(namesIn(profileFolder, QStringLiteral("Ravix.ini.new-")).join(' ').toStdString(), "");
   const QStringList runFolders = namesIn(runFolder, QStringLiteral("ravix-settings-"));
   EXPECT_EQ(runFolders.size(), 1) << runFolders.join(' ').toStdString();
   for (const QString& name : runFolders) {
@@ -256,7 +256,7 @@ TEST(RavixSettingsStoreTest, ACleanerRemovingRavixsRunTimeFoldersCutsNothingFrom
     if (HasFatalFailure()) return;
     ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for the press's writes to end";
     const QMap<QString, QString> after = settingsIn(profile);
-    EXPECT_EQ(keysLost(before, after), QStringList())
+    EXPECT_EQ(keysLost(before, after).join(' ').toStdString(), "")
         << contentsOf(profile).toStdString() << settingsLog(world);
     EXPECT_EQ(after.value(QStringLiteral("Eye_Dwell/enable_eye_dwell_click")), method)
         << "the press's own change was lost";
@@ -325,7 +325,7 @@ TEST(RavixSettingsStoreTest, AnotherProgramsEditAroundAPressIsKeptWhole) {
         << "waited 10 s for Ravix to answer the click-method hot key";
     ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for the writes to end";
     const QMap<QString, QString> after = settingsIn(profile);
-    EXPECT_EQ(keysLost(keysBefore, after), QStringList())
+    EXPECT_EQ(keysLost(keysBefore, after).join(' ').toStdString(), "")
         << contentsOf(profile).toStdString() << settingsLog(world);
     EXPECT_EQ(after.value(QStringLiteral("Scrolling/edited_by")), c.name)
         << "the other program's change of a key was lost\n"
@@ -363,7 +363,7 @@ TEST(RavixSettingsStoreTest, AStartThatEndsAtOnceForAnotherCopyMakesNoWorkingCop
     }
   }
   ::close(watch);
-  EXPECT_EQ(made.filter(QStringLiteral("ravix-settings-")), QStringList())
+  EXPECT_EQ(made.filter(QStringLiteral("ravix-settings-")).join(' ').toStdString(), "")
       << "a start that only told the running copy made working copies";
 }
 
