@@ -268,8 +268,8 @@ TEST_F(SettingsWorkingCopiesTest, WhileTheWatchRunsASaveReachesItsNameAndALostCo
   EXPECT_TRUE(pollUntil([&] { return valueAtName("Toolbar/help") == "6"; }, 5s))
       << "waited 5 s for the watch to write the save to the file at its name";
 
-  // A cleaner removes the working copies: QSettings has the settings back at once.
-  ASSERT_TRUE(QDir(QFileInfo(QSettings().fileName()).absolutePath()).removeRecursively());
+  // A cleaner removes the working copy: QSettings has the settings back at once.
+  ASSERT_TRUE(QFile::remove(QSettings().fileName()));
   EXPECT_TRUE(pollUntil(
       [] { return QSettings().value(QStringLiteral("HotKeys/settings")) == "Ctrl+Alt+S"; }, 5s))
       << "waited 5 s for the watch to give the working copy back";
