@@ -57,8 +57,9 @@ QStringList keysLost(const QMap<QString, QString>& before, const QMap<QString, Q
   return lost;
 }
 
-// A profile with the toggle bound and settings in several groups, as a person's profile holds.
-void writeProfile(const OwnWorld& world) {
+// A profile with the toggle bound and settings in several groups, as a person's profile holds;
+// its path.
+QString writeProfile(const OwnWorld& world) {
   testing::bindHotKey(world, QStringLiteral("toggle_dwell_or_blink"), kToggleHotKey);
   QSettings profile(world.profileSettingsFile(), QSettings::IniFormat);
   profile.setValue(QStringLiteral("Blink/enable_blink_click"), true);
@@ -66,6 +67,8 @@ void writeProfile(const OwnWorld& world) {
   profile.setValue(QStringLiteral("Calibration/note"), QStringLiteral("nine points"));
   profile.setValue(QStringLiteral("LiveView/note"), QStringLiteral("shown"));
   profile.setValue(QStringLiteral("Scrolling/edited_by"), QStringLiteral("nobody"));
+  profile.sync();
+  return world.profileSettingsFile();
 }
 
 // Counts the writes of one file: a new file renamed to its name, or the file written in place.
@@ -169,16 +172,33 @@ QStringList namesIn(const QString& folder, const QString& prefix) {
   return QDir(folder).entryList({prefix + '*'}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
-TEST(RavixSettingsStoreTest, APressWritesTheProfileOnceAndAKillAfterThatWriteLeavesOneClickMethod) {
-  OwnWorld world;
-  writeProfile(world);
-  const QString profile = world.profileSettingsFile();
-  FileWrites writes(profile);
-  {
-    ProgramProcess ravix;
+// A world with a person's profile, whose writes are counted.
+class RavixSettingsStoreTest : public ::testing::Test {
+ protected:
+  // Starts Ravix and waits until it has stopped writing the profile after its start; with the
+  // test failed (check HasFatalFailure) when it did not.
+  void startAndWaitForQuiet(ProgramProcess& ravix) {
     testing::startRavixAndWaitForTheHub(ravix, world);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for Ravix to stop writing after its start";
+  }
+
+  static void endWithSigterm(ProgramProcess& ravix) {
+    ::kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
+    EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for Ravix to end on SIGTERM";
+  }
+
+  OwnWorld world;
+  const QString profile = writeProfile(world);  // before its writes are watched
+  FileWrites writes{profile};
+};
+
+TEST_F(RavixSettingsStoreTest,
+       APressWritesTheProfileOnceAndAKillAfterThatWriteLeavesOneClickMethod) {
+  {
+    ProgramProcess ravix;
+    startAndWaitForQuiet(ravix);
+    if (HasFatalFailure()) return;
 
     // Nobody calls a sync: the running program writes the press's change by itself, once.
     const int before = writes.count();
@@ -209,7 +229,7 @@ TEST(RavixSettingsStoreTest, APressWritesTheProfileOnceAndAKillAfterThatWriteLea
   ASSERT_FALSE(namesIn(runFolder, QStringLiteral("ravix-settings-")).isEmpty())
       << "the killed Ravix left no working copies' folder to remove";
   ProgramProcess ravix;
-  testing::startRavixAndWaitForTheHub(ravix, world);
+  startAndWaitForQuiet(ravix);
   if (HasFatalFailure()) return;
   EXPECT_EQ(namesIn(profileFolder, QStringLiteral("Ravix.ini.new-")).join(' ').toStdString(), "");
   const QStringList runFolders = namesIn(runFolder, QStringLiteral("ravix-settings-"));
@@ -220,19 +240,13 @@ TEST(RavixSettingsStoreTest, APressWritesTheProfileOnceAndAKillAfterThatWriteLea
   }
   EXPECT_FALSE(world.logText().contains(QStringLiteral("Click Method shows None")));
   expectOneClickMethod(profile);
-  ::kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
-  EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for Ravix to end on SIGTERM";
+  endWithSigterm(ravix);
 }
 
-TEST(RavixSettingsStoreTest, ACleanerRemovingRavixsRunTimeFoldersCutsNothingFromTheProfile) {
-  OwnWorld world;
-  writeProfile(world);
-  const QString profile = world.profileSettingsFile();
-  FileWrites writes(profile);
+TEST_F(RavixSettingsStoreTest, ACleanerRemovingRavixsRunTimeFoldersCutsNothingFromTheProfile) {
   ProgramProcess ravix;
-  testing::startRavixAndWaitForTheHub(ravix, world);
+  startAndWaitForQuiet(ravix);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for Ravix to stop writing after its start";
   const QString runFolder = world.filePath(QStringLiteral("run"));
   const struct {
     const char* name;
@@ -262,8 +276,7 @@ TEST(RavixSettingsStoreTest, ACleanerRemovingRavixsRunTimeFoldersCutsNothingFrom
         << "the press's own change was lost";
     method = std::strcmp(method, "true") == 0 ? "false" : "true";
   }
-  ::kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
-  EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for Ravix to end on SIGTERM";
+  endWithSigterm(ravix);
 }
 
 // Writes `bytes` to `path` in place, as an editor that saves into the file itself.
@@ -278,15 +291,10 @@ bool writeByRename(const QString& path, const QByteArray& bytes) {
   return writeInPlace(made, bytes) && ::rename(qPrintable(made), qPrintable(path)) == 0;
 }
 
-TEST(RavixSettingsStoreTest, AnotherProgramsEditAroundAPressIsKeptWhole) {
-  OwnWorld world;
-  writeProfile(world);
-  const QString profile = world.profileSettingsFile();
-  FileWrites writes(profile);
+TEST_F(RavixSettingsStoreTest, AnotherProgramsEditAroundAPressIsKeptWhole) {
   ProgramProcess ravix;
-  testing::startRavixAndWaitForTheHub(ravix, world);
+  startAndWaitForQuiet(ravix);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for Ravix to stop writing after its start";
 
   // Each edit adds a group of its own and changes a key Ravix does not touch.
   const auto edited = [&](QByteArray text, const char* name) {
@@ -335,13 +343,10 @@ TEST(RavixSettingsStoreTest, AnotherProgramsEditAroundAPressIsKeptWhole) {
         << settingsLog(world);
     expectOneClickMethod(profile);
   }
-  ::kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
-  EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for Ravix to end on SIGTERM";
+  endWithSigterm(ravix);
 }
 
-TEST(RavixSettingsStoreTest, AStartThatEndsAtOnceForAnotherCopyMakesNoWorkingCopies) {
-  OwnWorld world;
-  writeProfile(world);
+TEST_F(RavixSettingsStoreTest, AStartThatEndsAtOnceForAnotherCopyMakesNoWorkingCopies) {
   const QString runFolder = QString::fromStdString(platform::runtimeRoot().string());
   ASSERT_FALSE(runFolder.isEmpty()) << "no run-time folder";
   // Another copy holds the instance lock.
