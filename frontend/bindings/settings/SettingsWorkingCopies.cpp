@@ -539,6 +539,20 @@ bool saveSettingsWorkingCopy(const QString& file, QString* reason) {
   return false;
 }
 
+bool takeSettingsFileWrittenByRavix(const QString& file) {
+  const QMutexLocker lock(&copiesMutex);
+  for (WorkingCopy& copy : workingCopies) {
+    if (copy.file != file) continue;
+    const FileRead read = readAtName(copy.fileName);
+    if (!read.ok || read.changedWhileRead) return false;
+    copy.atName = read.identity;
+    copy.atNameBytes = read.bytes;
+    copy.unsettled = {};
+    return putInWorkingCopy(copy, read.bytes);
+  }
+  return true;
+}
+
 SettingsChange::SettingsChange() {
   const QMutexLocker lock(&copiesMutex);
   ++openChanges;

@@ -81,6 +81,11 @@ QString settingsFileAtItsName(const QString& file);
 // when there are working copies and one could not be written. Never waits on another program.
 bool syncSettingsWorkingCopies();
 
+// Takes the settings file `file`, which Ravix itself has just written whole at its name (the INI
+// editor's text), into its working copy at once, so that what reads settings next reads it; a
+// file not followed, or not a regular file, is left alone. False when it could not be taken.
+bool takeSettingsFileWrittenByRavix(const QString& file);
+
 // Writes the working copy `file` (as QSettings reports it) to its name now, when it changed;
 // true when that worked or `file` is no working copy. `reason` says why it failed.
 bool saveSettingsWorkingCopy(const QString& file, QString* reason);

@@ -179,6 +179,13 @@ TEST_F(SettingsWorkingCopiesTest, AFileStillBeingWrittenIsNeverTakenHalf) {
   EXPECT_EQ(valueAtName("Theirs/note"), "2");
 }
 
+TEST_F(SettingsWorkingCopiesTest, AFileRavixWroteWholeIsReadAtOnce) {
+  // As the INI editor saves the person's text: the next settings object reads it, no settling.
+  ASSERT_TRUE(putBytes(profile_, "[HotKeys]\nsettings=Ctrl+Alt+E\n"));
+  EXPECT_TRUE(takeSettingsFileWrittenByRavix(profile_));
+  EXPECT_EQ(QSettings().value(QStringLiteral("HotKeys/settings")).toString(), "Ctrl+Alt+E");
+}
+
 TEST_F(SettingsWorkingCopiesTest, AWorkingCopyRemovedUnderQSettingsNeverCutsTheFile) {
   ASSERT_TRUE(
       putSettledBytes(profile_, "[HotKeys]\nsettings=Ctrl+Alt+S\n[Calibration]\npoints=9\n"));
