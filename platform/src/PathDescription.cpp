@@ -81,15 +81,16 @@ std::string reasonOf(int error) { return std::generic_category().message(error);
 PathDescription describePath(const std::filesystem::path& path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) == 0) return describePath(path, status);
+  const int error = errno;
   PathDescription description;
-  if (errno == ENOENT || errno == ENOTDIR) {
+  if (error == ENOENT || error == ENOTDIR) {
     description.kind = description.target = PathKind::Missing;
-    description.kindText = "nothing";
+    description.kindText = description.what = "nothing";
     description.text = path.string() + " does not exist";
   } else {
     description.kind = description.target = PathKind::Unreachable;
-    description.kindText = kindName(PathKind::Unreachable, status);
-    description.text = path.string() + " cannot be looked at (" + reasonOf(errno) + ")";
+    description.kindText = description.what = kindName(PathKind::Unreachable, status);
+    description.text = path.string() + " cannot be looked at (" + reasonOf(error) + ")";
   }
   return description;
 }
@@ -100,29 +101,32 @@ PathDescription describePath(const std::filesystem::path& path, const struct sta
   description.owner = status.st_uid;
   if (description.kind != PathKind::Link) {
     description.kindText = kindName(description.kind, status);
-    description.text = path.string() + " is " + ownedThing(description.kind, status);
+    description.what = ownedThing(description.kind, status);
+    description.text = path.string() + " is " + description.what;
     return description;
   }
   std::string leadsTo;
   struct stat target {};
-  if (::stat(path.c_str(), &target) == 0) {
+  const int targetError = ::stat(path.c_str(), &target) == 0 ? 0 : errno;
+  if (targetError == 0) {
     description.target = kindOf(target);
     leadsTo = ownedThing(description.target, target);
     description.kindText = "a link to " + kindName(description.target, target);
-  } else if (errno == ENOENT || errno == ENOTDIR) {
+  } else if (targetError == ENOENT || targetError == ENOTDIR) {
     description.target = PathKind::Missing;
     leadsTo = "which does not exist";
     description.kindText = "a link to nothing";
   } else {
     description.target = PathKind::Unreachable;
-    leadsTo = kindName(PathKind::Unreachable, target) + " (" + reasonOf(errno) + ")";
+    leadsTo = kindName(PathKind::Unreachable, target) + " (" + reasonOf(targetError) + ")";
     description.kindText = "a link to " + kindName(PathKind::Unreachable, target);
   }
   std::error_code error;
   const std::filesystem::path pointsAt = std::filesystem::read_symlink(path, error);
-  description.text = path.string() + " is a link of " + whose(status.st_uid, "") + ", to " +
+  description.what = "a link of " + whose(status.st_uid, "") + ", to " +
                      (error ? std::string("a name that cannot be read") : pointsAt.string()) +
                      ", " + leadsTo;
+  description.text = path.string() + " is " + description.what;
   return description;
 }
 

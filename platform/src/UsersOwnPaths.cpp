@@ -13,7 +13,7 @@
 namespace platform {
 namespace {
 
-constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
+constexpr mode_t kAccessOfOthers = S_IRWXG | S_IRWXO;
 
 // The refusal of what stands at `path`, described from `status`.
 std::string refusalOf(const std::filesystem::path& path, const struct stat& status) {
@@ -112,7 +112,7 @@ OwnRegularFile openOwnRegularFile(const std::filesystem::path& path, int flags, 
 
 bool isFolderOfUsersAlone(const struct stat& status) {
   return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
-         (status.st_mode & kOthersBits) == 0;
+         (status.st_mode & kAccessOfOthers) == 0;
 }
 
 bool isFolderOfUsersAlone(const std::filesystem::path& folder, LinkAtFolder link) {

@@ -113,7 +113,10 @@ TEST_F(PathDescriptionTest, EveryKindIsNamedWithItsOwnerAndMode) {
     EXPECT_EQ(description.kindText, c.kindText);
     EXPECT_EQ(description.text.rfind(at + c.after, 0), 0u) << description.text;
     EXPECT_NE(description.text.find(c.leadsTo), std::string::npos) << description.text;
-    if (c.kind != PathKind::Missing) EXPECT_EQ(description.owner, geteuid());
+    if (c.kind != PathKind::Missing) {
+      EXPECT_EQ(description.owner, geteuid());
+      EXPECT_EQ(description.text, at + " is " + description.what);
+    }
   }
 }
 

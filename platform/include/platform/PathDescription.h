@@ -34,6 +34,8 @@ struct PathDescription {
   uid_t owner = 0;                      // of the name itself; 0 when Missing or Unreachable
   std::string kindText;  // the kind alone, following a link once: "a FIFO", "a link to a
                          // folder", "a link to nothing", "nothing"
+  std::string what;      // the sentence without "<path> is ": "a FIFO of user 1001 (mode 0644),
+                         // account bob"; "nothing" when Missing
   std::string text;      // the whole sentence, path first: "<path> is a folder of user 1001
                          // (mode 0755), account bob", "<path> is a link of user 1001, account
                          // bob, to /x, a file of user 0 (mode 0600), account root", "<path> does
