@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
 #include <utility>
+#include <vector>
 
 #include "platform/PathDescription.h"
 
@@ -120,6 +122,43 @@ bool isFolderOfUsersAlone(const std::filesystem::path& folder, LinkAtFolder link
   const int result = link == LinkAtFolder::Followed ? ::stat(folder.c_str(), &status)
                                                     : ::lstat(folder.c_str(), &status);
   return result == 0 && isFolderOfUsersAlone(status);
+}
+
+std::optional<PathDescription> linkOfAnotherUserOnTheWay(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path absolute =
+      path.is_absolute() ? path : std::filesystem::current_path(error) / path;
+  if (error) return std::nullopt;
+  // The names still to walk, the next first; `at` is the real folder reached so far.
+  std::deque<std::string> rest;
+  for (const std::filesystem::path& name : absolute.relative_path()) rest.push_back(name.string());
+  std::filesystem::path at = "/";
+  constexpr int kMaxLinks = 40;  // as the system's own limit
+  int links = 0;
+  while (!rest.empty()) {
+    const std::string name = std::move(rest.front());
+    rest.pop_front();
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      at = at.parent_path();
+      continue;
+    }
+    const std::filesystem::path next = at / name;
+    struct stat status {};
+    if (::lstat(next.c_str(), &status) != 0) return std::nullopt;
+    if (!S_ISLNK(status.st_mode)) {
+      at = next;
+      continue;
+    }
+    if (status.st_uid != ::geteuid() && status.st_uid != 0) return describePath(next, status);
+    const std::filesystem::path target = std::filesystem::read_symlink(next, error);
+    if (error || ++links > kMaxLinks) return std::nullopt;
+    if (target.is_absolute()) at = "/";
+    std::vector<std::string> names;
+    for (const std::filesystem::path& part : target.relative_path()) names.push_back(part.string());
+    rest.insert(rest.begin(), names.begin(), names.end());
+  }
+  return std::nullopt;
 }
 
 }  // namespace platform

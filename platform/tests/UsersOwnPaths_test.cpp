@@ -190,5 +190,56 @@ TEST_F(UsersOwnPathsTest, AFolderIsTheUsersAloneOnlyWhenNobodyElseMayEnterIt) {
   EXPECT_FALSE(isFolderOfUsersAlone(own)) << "another user's private folder";
 }
 
+// Only a link of the user's own or of the system's is followed on the way to a file; another
+// user's link anywhere on the way, also behind a link of the user's, is named.
+TEST_F(UsersOwnPathsTest, AnotherUsersLinkOnTheWayIsNamedWhereverItStands) {
+  const std::filesystem::path real = folder_ / "real";
+  std::filesystem::create_directories(real / "sub");
+  write(real / "sub" / "file", "x");
+  const bool asRoot = geteuid() == 0;
+  // A link of another user when the test can make one, else of this user.
+  auto theirLink = [&](const std::filesystem::path& target, const std::filesystem::path& at) {
+    std::filesystem::create_symlink(target, at);
+    if (asRoot) EXPECT_EQ(::lchown(at.c_str(), 65534, 65534), 0) << at;
+  };
+  std::filesystem::create_symlink(real, folder_ / "mine");
+  theirLink(real, folder_ / "theirs");
+  theirLink(real / "sub" / "file", real / "sub" / "their-file");
+  theirLink(folder_ / "nowhere", real / "sub" / "their-dangling");
+  std::filesystem::create_symlink(folder_ / "theirs" / "sub", folder_ / "mine-through-theirs");
+  std::filesystem::create_symlink("../theirs", real / "relative-to-theirs");
+  struct Case {
+    const char* what;
+    std::filesystem::path path;
+    std::filesystem::path named;  // empty: none
+  };
+  const Case cases[] = {
+      {"no link", real / "sub" / "file", {}},
+      {"the user's link on the way", folder_ / "mine" / "sub" / "file", {}},
+      {"a missing folder on the way", folder_ / "missing" / "theirs" / "file", {}},
+      {"their link on the way", folder_ / "theirs" / "sub" / "file", folder_ / "theirs"},
+      {"their link at the name", real / "sub" / "their-file", real / "sub" / "their-file"},
+      {"their link to nothing at the name", real / "sub" / "their-dangling",
+       real / "sub" / "their-dangling"},
+      {"the user's link leading through theirs", folder_ / "mine-through-theirs" / "file",
+       folder_ / "theirs"},
+      {"the user's relative link leading through theirs",
+       real / "relative-to-theirs" / "sub" / "file", folder_ / "theirs"},
+      {"a way back up past theirs", folder_ / "theirs" / ".." / "real" / "sub" / "file",
+       folder_ / "theirs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<PathDescription> found = linkOfAnotherUserOnTheWay(c.path);
+    if (c.named.empty() || !asRoot) {
+      EXPECT_FALSE(found.has_value()) << found->text;
+      continue;
+    }
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->text.rfind(c.named.string() + " is a link of user 65534", 0), 0u)
+        << found->text;
+  }
+}
+
 }  // namespace
 }  // namespace platform

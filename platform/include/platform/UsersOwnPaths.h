@@ -12,7 +12,10 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "platform/PathDescription.h"
 
 namespace platform {
 
@@ -76,5 +79,16 @@ bool isFolderOfUsersAlone(const std::filesystem::path& folder,
 
 // The same test on a status already taken (lstat or fstat of the folder).
 bool isFolderOfUsersAlone(const struct stat& status);
+
+// The first symbolic link on the way to `path` (a folder above it, or the name itself) that
+// belongs neither to the effective user nor to the administrator (root): a link another local
+// user could have put there, in a folder others may write, to lead the user's reads and writes
+// elsewhere. The user's own links and the system's are followed as the system follows them (at
+// most 40), and their targets are looked at in turn. Nothing when there is no such link, or when
+// the way ends first (a missing folder: whatever is made there is the user's own; a loop of
+// links or a folder that cannot be entered: the use itself fails). A relative path is taken from
+// the current folder. The look is a moment's: a caller that must hold the way opens its folders
+// one by one (openat with O_NOFOLLOW) instead.
+std::optional<PathDescription> linkOfAnotherUserOnTheWay(const std::filesystem::path& path);
 
 }  // namespace platform
