@@ -231,16 +231,22 @@ WorkingCopy* copyOfWorkingPath(const QString& working) {
 
 SettingsWorkingCopies::SettingsWorkingCopies() {
   const QMutexLocker lock(&copiesMutex);
+  const std::filesystem::path runtime = platform::runtimeRoot();
+  if (runtime.empty()) {  // never in the current folder
+    qCritical() << "  No run-time folder for the settings' working copies: settings files are "
+                   "opened at their names";
+    return;
+  }
   std::error_code error;
-  std::filesystem::create_directories(platform::runtimeRoot(), error);
-  const std::string pattern = (platform::runtimeRoot() / "ravix-settings-XXXXXX").string();
+  std::filesystem::create_directories(runtime, error);
+  const std::string pattern = (runtime / "ravix-settings-XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (::mkdtemp(name.data()) == nullptr) {
     qCritical().noquote() << QStringLiteral(
                                  "  No private folder for the settings' working copies could be "
                                  "made in %1 (%2): settings files are opened at their names")
-                                 .arg(QString::fromStdString(platform::runtimeRoot().string()),
+                                 .arg(QString::fromStdString(runtime.string()),
                                       QString::fromLocal8Bit(std::strerror(errno)));
     return;
   }
