@@ -58,6 +58,9 @@ std::string refusal(const std::filesystem::path& folder) {
 // Why `folder` (the system's run-time folder, which may be a link) is not a folder of the
 // effective user that nobody else may enter; empty when it is one. Nothing is changed.
 std::string notPrivateFolder(const std::filesystem::path& folder) {
+  if (auto link = linkOfAnotherUserOnTheWay(folder)) {
+    return folder.string() + " is not used: " + link->text + ", on the way to it";
+  }
   if (isFolderOfUsersAlone(folder, LinkAtFolder::Followed)) return {};
   struct stat info {};
   if (stat(folder.c_str(), &info) != 0) {
@@ -79,6 +82,9 @@ std::filesystem::path nearestExisting(std::filesystem::path folder) {
 // and closes one of the user's that others may enter. Why it cannot serve (a link, not a
 // folder, another user's); empty when it now is a folder of the user's alone.
 std::string makeOwnFolder(const std::filesystem::path& folder) {
+  if (auto link = linkOfAnotherUserOnTheWay(folder)) {
+    return folder.string() + " is not used: " + link->text + ", on the way to it";
+  }
   std::error_code ignored;
   std::filesystem::create_directories(folder.parent_path(), ignored);
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
