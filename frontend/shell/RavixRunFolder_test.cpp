@@ -67,6 +67,14 @@ TEST(RavixRunFolderTest,
       60s);
   ASSERT_TRUE(came) << "waited 60 s for the message or for the program to end";
   ASSERT_NE(message, platform::kNoWindow) << "the program ended without a word";
+  // Looked at while the program still runs: what it made and removes at its end counts too.
+  EXPECT_TRUE(QDir(here.path())
+                  .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      << "made in the folder it was started from: "
+      << QDir(here.path())
+             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+             .join(' ')
+             .toStdString();
   ASSERT_EQ(platform::requestWindowClose(display, message), platform::X11Result::Ok);
   EXPECT_EQ(ravix.waitForExit(30s), 5) << "waited 30 s for the program to end with StartFailed";
 
@@ -79,13 +87,6 @@ TEST(RavixRunFolderTest,
     EXPECT_TRUE(told.contains(part)) << "not told: " << part.toStdString() << "\ntold:\n"
                                      << told.toStdString();
   }
-  EXPECT_TRUE(QDir(here.path())
-                  .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-      << "made in the folder it was started from: "
-      << QDir(here.path())
-             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-             .join(' ')
-             .toStdString();
 }
 
 }  // namespace
