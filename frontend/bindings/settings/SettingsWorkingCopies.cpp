@@ -429,16 +429,22 @@ bool savesWaiting() {
 SettingsWorkingCopies::SettingsWorkingCopies() {
   const QMutexLocker lock(&copiesMutex);
   removeSettingsLeftovers();
-  const std::string pattern = (platform::runtimeRoot() / (std::string(kWorkingCopiesPrefix) +
-                                                          std::to_string(::getpid()) + "-XXXXXX"))
-                                  .string();
+  const std::filesystem::path runtime = platform::runtimeRoot();
+  if (runtime.empty()) {  // never in the current folder
+    qCritical() << "  No run-time folder for the settings' working copies: settings files are "
+                   "opened at their names";
+    return;
+  }
+  const std::string pattern =
+      (runtime / (std::string(kWorkingCopiesPrefix) + std::to_string(::getpid()) + "-XXXXXX"))
+          .string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  if (platform::runtimeRoot().empty() || ::mkdtemp(name.data()) == nullptr) {
+  if (::mkdtemp(name.data()) == nullptr) {
     qCritical().noquote() << QStringLiteral(
                                  "  No private folder for the settings' working copies could be "
                                  "made in %1 (%2): settings files are opened at their names")
-                                 .arg(QString::fromStdString(platform::runtimeRoot().string()),
+                                 .arg(QString::fromStdString(runtime.string()),
                                       QString::fromLocal8Bit(std::strerror(errno)));
     return;
   }
