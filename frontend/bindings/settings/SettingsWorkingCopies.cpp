@@ -520,6 +520,7 @@ QString settingsFileAtItsName(const QString& file) {
 
 bool syncSettingsWorkingCopies() {
   const QMutexLocker lock(&copiesMutex);
+  noteLosses();  // also with no copies followed, so the loss descriptor never stays readable
   bool allWritten = true;
   for (WorkingCopy& copy : workingCopies) allWritten = bringTogether(copy) && allWritten;
   return allWritten;
