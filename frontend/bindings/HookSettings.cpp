@@ -6,6 +6,7 @@
 
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
+#include "SettingsWorkingCopies.h"
 #include "hakmar/Hakmar.h"
 
 namespace ravix {
@@ -95,6 +96,8 @@ void HookSettings::enableBlinkDoubleClick(bool enabled) {
 
 void HookSettings::readSettings(const std::function<QRect(int screenId)>& screenGeometry) {
   qDebug() << "void HookSettings::readSettings()";
+  // What the reading writes back (defaults of missing keys, values the library kept) is one write.
+  const SettingsChange change;
   QSettings profile;
   readHooks(profile);
   readBlink(profile);

@@ -10,6 +10,7 @@
 #include "RavixTriggerWidget.h"
 #include "SettingsCommit.h"
 #include "SettingsWidget.h"
+#include "SettingsWorkingCopies.h"
 
 namespace ravix {
 namespace {
@@ -150,6 +151,9 @@ void Hub::releaseModifierKeys() {
 
 void Hub::doSwitchTo(Hakmar_Event method) {
   qDebug() << "void __thiscall Hub::doSwitchTo(Hakmar_Event)" << method;
+  // Both switches and what the hook settings write back land in the profile in one write: a
+  // profile with both methods on, or none, is never left behind.
+  const SettingsChange change;
   QString message;
   const auto write = [](bool blink, bool dwell) {
     writeProfileValue(QStringLiteral("Blink/enable_blink_click"), blink);

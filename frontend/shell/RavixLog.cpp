@@ -19,6 +19,8 @@
 #include "LogFlush.h"
 #include "PathInTheWay.h"
 #include "platform/DataFolders.h"
+#include "platform/PathDescription.h"
+#include "platform/UsersOwnPaths.h"
 
 namespace ravix {
 namespace {
@@ -42,42 +44,16 @@ void writeHeaderLocked(LogState& state) {
   state.stream.flush();
 }
 
-// Opens the log at `path` for appending: without following a link and without waiting on a FIFO,
-// and only when a regular file of the user's is there or none is. -1 otherwise.
-int openRegularLog(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(),
-                        O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-    ::close(fd);
-    errno = EPERM;
-    return -1;
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return fd;
-}
-
-// "a file of user 1001" when a regular file of another user stands at `path` (which nobody but
-// the user can put in the user's own run-time folder, short of the administrator); empty
-// otherwise. Another user's file never receives the log.
-QString anotherUsersFileText(const QString& path) {
-  struct stat info {};
-  if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_uid == ::geteuid()) {
-    return {};
-  }
-  return QStringLiteral("a file of user %1").arg(info.st_uid);
-}
-
-// The log's descriptor: a thing that is not a regular file at the log's name (a link, a FIFO, a
-// folder, a device) is moved aside first, and `movedAside` says what and where it went. An
-// emptied log when it held kLogSizeLimitBytes or more. -1 when no regular file can be opened.
+// The log's descriptor: what is not a regular file of the user's own with one name at the log's
+// name (a link, a FIFO, a folder, a device, another user's file, a hard link) is moved aside
+// first, and `movedAside` says what and whose it was and where it went. An emptied log when it
+// held kLogSizeLimitBytes or more. -1 (errno set) when no regular file can be opened.
 int openLogDescriptor(const QString& path, QString& movedAside) {
-  QString what = notARegularFileText(path);
-  if (what.isEmpty()) what = anotherUsersFileText(path);
-  if (!what.isEmpty()) {
+  const std::filesystem::path name = QFile::encodeName(path).toStdString();
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_APPEND;
+  platform::OwnRegularFile log = platform::openOwnRegularFile(name, kFlags, 0600);
+  if (log.status() == platform::OwnFileStatus::Refused) {
+    const QString what = QString::fromStdString(platform::describePath(name).what);
     const MovedAside moved = movePathAside(path);
     movedAside = moved.movedTo.isEmpty()
                      ? QStringLiteral("The log's place %1 holds %2, which cannot be moved (%3)")
@@ -85,15 +61,18 @@ int openLogDescriptor(const QString& path, QString& movedAside) {
                      : QStringLiteral("The log's place %1 held %2: it is kept as %3")
                            .arg(path, what, moved.movedTo);
     std::fprintf(stderr, "%s\n", qPrintable(movedAside));
+    log = platform::openOwnRegularFile(name, kFlags, 0600);
   }
-  const int fd = openRegularLog(path);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size >= kLogSizeLimitBytes && ::ftruncate(fd, 0) != 0) {
-    ::close(fd);
+  if (!log) {
+    errno = log.error();
     return -1;
   }
-  return fd;
+  struct stat info {};
+  if (::fstat(log.fd(), &info) == 0 && info.st_size >= kLogSizeLimitBytes &&
+      ::ftruncate(log.fd(), 0) != 0) {
+    return -1;
+  }
+  return log.release();
 }
 
 void writeLine(const QString& message, bool abortAfter) {

@@ -102,24 +102,29 @@ TEST_F(RavixLogTest, ThreeThreadsWriteWholeLines) {
 }
 
 // Whatever stands at the log's name and is not a regular file of the user's (a FIFO, a folder, a
-// link, or another user's file, which only the administrator can put in the user's own folder)
-// is moved aside whole and never written.
+// link, a second name of a file elsewhere, or another user's file, which only the administrator
+// can put in the user's own folder) is moved aside whole and never written.
 TEST_F(RavixLogTest, WhatIsNotARegularFileAtTheLogsNameIsMovedAsideAndNeverWrittenThrough) {
   using platform::testing::HostileKind;
   // A file outside the log's folder that a link at the log's name points to.
   const QString elsewhere = folder_.filePath("elsewhere.txt");
   struct Case {
     const char* what;
-    std::optional<HostileKind> kind;  // none: a link to that file
+    std::optional<HostileKind> kind;  // none: a link to that file, or a hard link to it
+    QString told;                     // what the log says stood there, and whose it was
     bool ofAnotherUser = false;       // instead: a file of user 65534 (made so by root)
+    bool hardLink = false;            // instead: a second name of that file
   };
+  const QString me = QStringLiteral("user %1").arg(::geteuid());
   const Case cases[] = {
-      {"a FIFO", HostileKind::Fifo},
-      {"a folder", HostileKind::Folder},
-      {"a link to a device", HostileKind::Device},
-      {"a link to nothing", HostileKind::DanglingLink},
-      {"a link to a file", std::nullopt},
-      {"a file of user 65534", std::nullopt, true},
+      {"a FIFO", HostileKind::Fifo, "a FIFO of " + me + " (mode "},
+      {"a folder", HostileKind::Folder, "a folder of " + me + " (mode "},
+      {"a link to a device", HostileKind::Device, "a link of " + me},
+      {"a link to nothing", HostileKind::DanglingLink, "a link of " + me},
+      {"a link to a file", std::nullopt, "a link of " + me},
+      {"a file of user 65534", std::nullopt, "a file of user 65534 (mode ", true},
+      {"a hard link to a file", std::nullopt, "a file with 2 names (hard links) of " + me, false,
+       true},
   };
   {
     QFile target(elsewhere);
@@ -136,6 +141,8 @@ TEST_F(RavixLogTest, WhatIsNotARegularFileAtTheLogsNameIsMovedAsideAndNeverWritt
       QFile file(log);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       ASSERT_EQ(::chown(qPrintable(log), 65534, 65534), 0);
+    } else if (c.hardLink) {
+      ASSERT_EQ(::link(qPrintable(elsewhere), qPrintable(log)), 0);
     } else if (c.kind) {
       platform::testing::MakeHostilePath(*c.kind, QFile::encodeName(log).toStdString(), 0);
     } else {
@@ -156,8 +163,8 @@ TEST_F(RavixLogTest, WhatIsNotARegularFileAtTheLogsNameIsMovedAsideAndNeverWritt
     ASSERT_EQ(::lstat(qPrintable(log), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode)) << "the log is a regular file of its own";
     const QString text = readAll(log);
-    EXPECT_TRUE(
-        text.contains(QStringLiteral("held %1: it is kept as %2.in-the-way-").arg(c.what, log)))
+    EXPECT_TRUE(text.contains(QStringLiteral("The log's place %1 held %2").arg(log, c.told)) &&
+                text.contains(QStringLiteral(": it is kept as %1.in-the-way-").arg(log)))
         << qPrintable(text);
     EXPECT_TRUE(text.endsWith("a line of the log\n")) << qPrintable(text);
     EXPECT_EQ(QDir(QFileInfo(log).absolutePath())

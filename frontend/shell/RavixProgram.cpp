@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "ApplicationLoop.h"
@@ -260,8 +261,10 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
   platform::NamedMutex trackerMutex = platform::NamedMutex::createOrOpen(kTrackerMutexName);
   // Held from the second-copy test to the end of this pass; a restart takes it again.
   platform::InstanceLock instanceLock;
-  // QSettings opens only these; the files at their names are read and replaced through them.
-  SettingsWorkingCopies workingCopies;
+  // Made once this pass holds the instance lock (a copy that only tells the running one makes
+  // nothing); from then on QSettings opens only these, and the files at their names are read and
+  // replaced through them. Ends after the application, whose settings watch uses it.
+  std::optional<SettingsWorkingCopies> workingCopies;
 
   setSettingsPaths();
   const QStringList arguments = argumentList(argc, argv);
@@ -307,6 +310,8 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
         exitCode = static_cast<int>(RavixExitCode::StartFailed);
       }
     } else {
+      workingCopies.emplace();
+      setSettingsPaths();
       installTranslations(translators, translationLocale(), programFile(QStringLiteral("lang")),
                           programFolder());
       checkForTracker(options, trackerMutex.status() == platform::OpenStatus::OpenedExisting);

@@ -15,6 +15,7 @@
 
 #include "LegacyIniText.h"
 #include "SettingsLockPath.h"
+#include "SettingsWorkingCopies.h"
 #include "platform/FileContents.h"
 
 namespace ravix {
@@ -104,8 +105,13 @@ bool writeIniFile(const QString& path, const QByteArray& bytes, QString& error) 
       QFile::encodeName(iniTemporaryFile(path)).toStdString(),
       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
       accessBitsOf(path));
-  if (!written) error = systemError(errno);
-  return written;
+  if (!written) {
+    error = systemError(errno);
+    return false;
+  }
+  // Read by the next settings object at once, not only once the settings store looks again.
+  takeSettingsFileWrittenByRavix(path);
+  return true;
 }
 
 }  // namespace ravix

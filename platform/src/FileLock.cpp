@@ -4,15 +4,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <thread>
 #include <utility>
 
 #include "platform/IpcTypes.h"
+#include "platform/UsersOwnPaths.h"
 
 namespace platform {
 namespace {
@@ -47,18 +46,6 @@ int takeLock(int fd, std::chrono::milliseconds timeout) {
   return 0;
 }
 
-// Why the open file is not a regular file of the effective user; empty when it is one.
-std::string notUsersOwnFile(int fd, const std::filesystem::path& lockFile) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return lockFile.string() + " cannot be looked at";
-  if (S_ISREG(info.st_mode) && info.st_uid == geteuid()) return {};
-  char mode[8];
-  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-  return lockFile.string() + (S_ISREG(info.st_mode) ? " is a file" : " is not a regular file") +
-         " of user " + std::to_string(info.st_uid) + " (mode " + mode + "), not of user " +
-         std::to_string(geteuid()) + ": refused";
-}
-
 }  // namespace
 
 std::filesystem::path FileLock::besideFile(const std::filesystem::path& file) {
@@ -89,17 +76,21 @@ FileLock FileLock::open(const std::filesystem::path& lockFile, std::chrono::mill
     lock.error_ = EINVAL;
     return lock;
   }
+  if (owner == Owner::User) {
+    OwnRegularFile own = openOwnRegularFile(lockFile, O_RDWR | O_CREAT, permissions);
+    if (!own) {
+      lock.status_ = FileLockStatus::OpenFailed;
+      lock.error_ = own.error();
+      lock.refusal_ = own.refusal();
+      return lock;
+    }
+    lock.takeOpened(own.release(), timeout);
+    return lock;
+  }
   const int fd = openLockFile(lockFile, permissions);
   if (fd < 0) {
     lock.status_ = FileLockStatus::OpenFailed;
     lock.error_ = errno;
-    return lock;
-  }
-  if (owner == Owner::User) lock.refusal_ = notUsersOwnFile(fd, lockFile);
-  if (!lock.refusal_.empty()) {
-    ::close(fd);
-    lock.status_ = FileLockStatus::OpenFailed;
-    lock.error_ = EPERM;
     return lock;
   }
   lock.takeOpened(fd, timeout);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/UsersOwnPaths.h"
+
 namespace platform {
 namespace {
 
@@ -46,21 +48,13 @@ std::string_view kindTag(IpcKind kind) {
   return "unk~";
 }
 
-// A folder of the effective user that nobody else may enter or change. `followLink` is for the
-// run-time folder itself, which the system may give as a link; the subfolder must be real.
-bool isPrivateFolder(const std::filesystem::path& folder, bool followLink) {
-  struct stat info {};
-  const int result = followLink ? stat(folder.c_str(), &info) : lstat(folder.c_str(), &info);
-  return result == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-         (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-}
-
 // The object subfolder of `runtimeFolder`, made when missing; empty when either is not private.
 std::filesystem::path privateObjectFolder(const std::filesystem::path& runtimeFolder) {
-  if (!runtimeFolder.is_absolute() || !isPrivateFolder(runtimeFolder, true)) return {};
+  if (!runtimeFolder.is_absolute() || !isFolderOfUsersAlone(runtimeFolder, LinkAtFolder::Followed))
+    return {};
   const std::filesystem::path folder = runtimeFolder / kIpcObjectSubfolder;
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  return isPrivateFolder(folder, false) ? folder : std::filesystem::path();
+  return isFolderOfUsersAlone(folder) ? folder : std::filesystem::path();
 }
 
 }  // namespace

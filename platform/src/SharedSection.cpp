@@ -12,11 +12,13 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <random>
 #include <thread>
 #include <utility>
+
+#include "platform/PathDescription.h"
+#include "platform/UsersOwnPaths.h"
 
 namespace platform {
 namespace {
@@ -107,37 +109,10 @@ bool nameStillRefersTo(int fd, const std::string& path) {
 // The part of a file's mode that lets other users in.
 constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
 
-// Only a plain file of the user's, closed to everyone else, can be one of the user's objects.
-bool isUsersOwnObject(const struct stat& info) {
-  return S_ISREG(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & kOthersBits) == 0;
-}
-
-const char* kindOfFile(mode_t mode) {
-  if (S_ISREG(mode)) return "a file";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISLNK(mode)) return "a link";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "something unknown";
-}
-
-// What stands at `path` and whose it is: "/dev/shm/... is a folder of user 1001 (mode 0755), not
-// an object of user 1000 alone: refused".
-std::string refusalOf(const std::string& path, const struct stat& info) {
-  char mode[8];
-  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-  return path + " is " + kindOfFile(info.st_mode) + " of user " + std::to_string(info.st_uid) +
-         " (mode " + mode + "), not an object of user " + std::to_string(geteuid()) +
+// The refusal of a file of the user's own that others may open: no object of the user's alone.
+std::string openToOthers(const std::string& path, const struct stat& info) {
+  return describePath(path, info).text + ", not an object of user " + std::to_string(geteuid()) +
          " alone: refused";
-}
-
-// The refusal for whatever stands at `path` when it is not one of the user's objects; empty
-// when nothing is there or it is the user's own.
-std::string refusalAt(const std::string& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0 || isUsersOwnObject(info)) return {};
-  return refusalOf(path, info);
 }
 
 void backOff(int attempt) {
@@ -179,33 +154,30 @@ SharedSection SharedSection::open(IpcKind kind, std::string_view name, std::size
   auto attempt = [&]() -> Step {
     // Anyone may put anything under any name where the objects lie in /dev/shm: what is not the
     // user's own object is never opened (a FIFO or a device could act on an open), touched or
-    // taken for another copy's object, and the refusal says what it is and whose.
-    section.refusal_ = refusalAt(path);
-    if (!section.refusal_.empty()) {
-      section.status_ = OpenStatus::ForeignObject;
-      return Step::Done;
-    }
-    // As shm_open opens, never following a link in the name's place.
-    Fd fd(::open(path.c_str(),
-                 O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT : 0), 0600));
-    if (fd.get() < 0) {
-      const int error = errno;
-      if (error == EINTR) return Step::Retry;
-      // Something put in the name's place since it was looked at.
-      section.refusal_ = refusalAt(path);
-      if (!section.refusal_.empty()) {
+    // taken for another copy's object, and the refusal says what it is and whose. As shm_open
+    // opens, never following a link in the name's place.
+    OwnRegularFile own = openOwnRegularFile(path, O_RDWR | (create ? O_CREAT : 0), 0600);
+    switch (own.status()) {
+      case OwnFileStatus::Opened:
+        break;
+      case OwnFileStatus::Refused:
         section.status_ = OpenStatus::ForeignObject;
+        section.refusal_ = own.refusal();
         return Step::Done;
-      }
-      section.status_ = (error == ENOENT && !create) ? OpenStatus::NotFound : OpenStatus::Failed;
-      return Step::Done;
+      case OwnFileStatus::Missing:
+        section.status_ = create ? OpenStatus::Failed : OpenStatus::NotFound;
+        return Step::Done;
+      case OwnFileStatus::Failed:
+        section.status_ = OpenStatus::Failed;
+        return Step::Done;
     }
-    // The same about what was opened, which may have been put there after the look.
+    Fd fd(own.release());
+    // The user's own file, but one that others may open, is no object of the user's alone.
     struct stat owner {};
     if (fstat(fd.get(), &owner) != 0) return Step::Done;
-    if (!isUsersOwnObject(owner)) {
+    if ((owner.st_mode & kOthersBits) != 0) {
       section.status_ = OpenStatus::ForeignObject;
-      section.refusal_ = refusalOf(path, owner);
+      section.refusal_ = openToOthers(path, owner);
       return Step::Done;
     }
 

@@ -126,6 +126,47 @@ TEST(DataFoldersTest, TheRunTimeFolderServesOnlyWhenItIsTheUsersAlone) {
   std::filesystem::remove_all(root, ignored);
 }
 
+// Another user's link on the way to a run-time folder (the system's or the suite's own) could
+// lead the user's locks and logs into a folder of that user's choosing: such a folder is not
+// used, and the link is named.
+TEST(DataFoldersTest, ARunTimeFolderReachedThroughAnotherUsersLinkIsNotUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a link of another user";
+  char rootTemplate[] = "/tmp/morvane-runtime-XXXXXX";
+  ASSERT_NE(mkdtemp(rootTemplate), nullptr);
+  const std::filesystem::path root = rootTemplate;
+  const std::filesystem::path privateFolder = root / "private";
+  ASSERT_EQ(mkdir(privateFolder.c_str(), 0700), 0);
+  const std::filesystem::path theirs = root / "theirs";
+  std::filesystem::create_symlink(privateFolder, theirs);
+  ASSERT_EQ(lchown(theirs.c_str(), 65534, 65534), 0);
+  const std::filesystem::path data = root / "data";
+  struct Case {
+    const char* what;
+    const char* dataDir;     // MORVANE_DATA_DIR
+    const char* xdgRuntime;  // XDG_RUNTIME_DIR
+    std::filesystem::path expected;
+  };
+  // MORVANE_DATA_DIR holds the fallback too: then no folder is left.
+  const Case cases[] = {
+      {"the system's folder is their link", nullptr, theirs.c_str(),
+       data / kRuntimeFallbackSubfolder},
+      {"their link above the suite's own folders", theirs.c_str(), nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScopedEnvironment environment;
+    environment.set(kDataDirVariable, c.dataDir);
+    environment.set("XDG_DATA_HOME", data.c_str());
+    environment.set("XDG_RUNTIME_DIR", c.xdgRuntime);
+    const RuntimeFolder folder = runtimeFolder();
+    EXPECT_EQ(folder.path, c.expected);
+    EXPECT_NE(folder.refused.find(theirs.string() + " is a link of user 65534"), std::string::npos)
+        << folder.refused;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
+}
+
 TEST(DataFoldersTest, WithoutHomeTheUsersHomeFromThePasswordDatabaseIsUsed) {
   testing::ScopedEnvironment environment;
   environment.set("HOME", nullptr);

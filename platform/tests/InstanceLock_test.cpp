@@ -1,10 +1,12 @@
 // Tests of the per-user instance lock: one holder at a time across processes, free again once
 // the holder is killed, never kept alive by a program the holder started, separate per prefix,
-// and the errors of a lock file that cannot be opened.
+// what is told of a lock file or a run-time folder that cannot be used, and the run-time folder
+// looked for once.
 #include "platform/InstanceLock.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +16,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "IpcTest.h"
 #include "ScopedEnvironment.h"
@@ -83,21 +87,22 @@ TEST_F(InstanceLockTest, RunsWithOtherPrefixesHoldTheirOwnLocks) {
   EXPECT_NE(other.path(), mine.path());
 }
 
-TEST_F(InstanceLockTest, ALockFileThatCannotBeOpenedIsOpenFailedWithTheSystemsError) {
+TEST_F(InstanceLockTest, ALockFileThatIsNoFileIsRefusedSayingWhatStandsThere) {
   const std::filesystem::path run = folder_ / "run";
   const std::filesystem::path file = run / (prefix() + "~" + kLockName);
   const struct {
     const char* what;
     std::function<void()> make;
-    int error;
+    std::string told;
   } cases[] = {
-      {"a folder in its place", [&] { std::filesystem::create_directories(file); }, EISDIR},
+      {"a folder in its place", [&] { std::filesystem::create_directories(file); },
+       " is a folder of user "},
       {"a link in its place",
        [&] {
          std::filesystem::create_directories(run);
          std::filesystem::create_symlink(folder_ / "elsewhere", file);
        },
-       ELOOP},
+       " is a link of user "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,10 +110,72 @@ TEST_F(InstanceLockTest, ALockFileThatCannotBeOpenedIsOpenFailedWithTheSystemsEr
     c.make();
     const InstanceLock lock = InstanceLock::acquire(kLockName);
     EXPECT_EQ(status(lock), "OpenFailed");
-    EXPECT_EQ(lock.error(), c.error) << std::strerror(lock.error());
+    EXPECT_EQ(lock.error(), EPERM) << std::strerror(lock.error());
+    EXPECT_EQ(lock.refusal().rfind(file.string() + c.told, 0), 0u) << lock.refusal();
     EXPECT_FALSE(std::filesystem::exists(folder_ / "elsewhere")) << "the lock followed a link";
   }
   EXPECT_EQ(status(InstanceLock::acquire("")), "OpenFailed");
+}
+
+// With no folder to be had, the start is told which folders were refused, what stands there and
+// whose it is, and what to do; nothing is made in the current folder instead.
+TEST_F(InstanceLockTest, WithNoUsableRunTimeFolderTheRefusalNamesEachFolderAndNothingIsMadeHere) {
+  const std::filesystem::path run = folder_ / "run";
+  const bool asRoot = geteuid() == 0;
+  std::string runTold;
+  if (asRoot) {  // another user's folder in the suite's place
+    ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
+    ASSERT_EQ(chown(run.c_str(), 65534, 65534), 0);
+    runTold = run.string() + " is a folder of user 65534 (mode 0700)";
+  } else {
+    ASSERT_EQ(mkfifo(run.c_str(), 0600), 0);
+    runTold = run.string() + " is a FIFO of user " + std::to_string(geteuid()) + " (mode 0600)";
+  }
+  // A file where the fallback's folder goes.
+  std::ofstream(folder_ / "Morvane") << "x";
+  const std::filesystem::path here = folder_ / "current";
+  ASSERT_TRUE(std::filesystem::create_directory(here));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(here);
+  const InstanceLock lock = InstanceLock::acquire(kLockName);
+  const std::filesystem::path root = runtimeRoot();
+  std::filesystem::current_path(before);
+
+  EXPECT_EQ(status(lock), "OpenFailed");
+  EXPECT_TRUE(root.empty()) << root;
+  const std::string fallback = (folder_ / kRuntimeFallbackSubfolder).string();
+  for (const std::string& told :
+       {runTold,
+        fallback + " cannot be made (Not a directory): " + (folder_ / "Morvane").string() +
+            " is a file of user " + std::to_string(geteuid()),
+        "Make " + fallback + " a folder of user " + std::to_string(geteuid()) +
+            " that nobody else may enter (mode 0700)"}) {
+    EXPECT_NE(lock.refusal().find(told), std::string::npos)
+        << "not told: " << told << "\nrefusal: " << lock.refusal();
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(here)) << "something was made in the current folder";
+}
+
+// The folder is looked for once: later calls leave the disk alone (a program's log asks for it at
+// every line), and a use that fails looks again, so a folder a cleaner removed is made again.
+TEST_F(InstanceLockTest, TheRunTimeFolderIsLookedForOnceAndAgainWhenAUseFails) {
+  const std::filesystem::path run = folder_ / "run";
+  ASSERT_EQ(runtimeFolder().path, run);
+  std::filesystem::remove_all(run);
+  std::vector<std::thread> askers;
+  std::vector<std::filesystem::path> answers(4);
+  for (std::filesystem::path& answer : answers) {
+    askers.emplace_back([&answer] {
+      for (int i = 0; i < 200; ++i) answer = runtimeRoot();
+    });
+  }
+  for (std::thread& asker : askers) asker.join();
+  for (const std::filesystem::path& answer : answers) EXPECT_EQ(answer, run);
+  EXPECT_FALSE(std::filesystem::exists(run)) << "asking for the folder looked on disk again";
+
+  const InstanceLock lock = InstanceLock::acquire(kLockName);
+  EXPECT_EQ(status(lock), "Held") << lock.refusal();
+  EXPECT_EQ(lock.path(), run / (prefix() + "~" + kLockName));
 }
 
 // No lock file of the suite's is used when it is not the user's: one of another user's, put
@@ -149,6 +216,7 @@ TEST_F(InstanceLockTest, OnlyALockFileOfTheUsersOwnInAFolderOfTheUsersAloneIsUse
     if (c.needsRoot && geteuid() != 0) continue;
     std::filesystem::remove_all(run);
     c.make();
+    runtimeFolder();  // a start looks for the folder afresh
     const InstanceLock lock = InstanceLock::acquire(kLockName);
     EXPECT_EQ(status(lock), "Held");
     EXPECT_EQ(lock.path(), fallback / name);

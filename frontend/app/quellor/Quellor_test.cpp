@@ -8,12 +8,17 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -166,6 +171,67 @@ TEST_F(QuellorProgramTest, ThereIsNothingToWatchForAProcessThatHasGone) {
   kill(gone, SIGKILL);
   ASSERT_TRUE(platform::testing::waitForChildExit(gone));
   EXPECT_EQ(runQuellor({std::to_string(gone)}), 3);
+}
+
+// The run-time folder may have been open to others before the person's first start: what another
+// user put at the log's name (a FIFO, a link to a file, a link to nothing, a file of theirs) is
+// moved aside and told, never waited on, written through or written; Quellor logs on.
+TEST_F(QuellorProgramTest,
+       WhatStandsAtTheLogsNameIsMovedAsideAndToldNeverWaitedOnOrWrittenThrough) {
+  const fs::path run = data_ / "run";
+  const fs::path file = run / "Quellor_log.txt";
+  const fs::path elsewhere = data_ / "elsewhere.txt";
+  const fs::path madeThroughALink = data_ / "made-through-a-link.txt";
+  // Planted by another user when the run can act as one, else by this user.
+  const uid_t owner = geteuid() == 0 ? 65534 : geteuid();
+  struct Case {
+    const char* what;
+    std::function<int()> plant;  // 0 when planted
+    std::string told;            // how the log names it
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { return mkfifo(file.c_str(), 0666); }, "a FIFO of user "},
+      {"a link to a file", [&] { return symlink(elsewhere.c_str(), file.c_str()); },
+       "a link of user "},
+      {"a link to nothing", [&] { return symlink(madeThroughALink.c_str(), file.c_str()); },
+       "a link of user "},
+      {"a file of its own",
+       [&] {
+         std::ofstream(file) << "planted\n";
+         return chmod(file.c_str(), 0666);
+       },
+       "a file of user "},
+  };
+  const pid_t gone = startWaitingProcess();
+  ASSERT_GT(gone, 0);
+  kill(gone, SIGKILL);
+  ASSERT_TRUE(platform::testing::waitForChildExit(gone));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ignored;
+    fs::remove_all(run, ignored);
+    ASSERT_EQ(mkdir(run.c_str(), 0700), 0);
+    std::ofstream(elsewhere) << "someone else's\n";
+    ASSERT_EQ(c.plant(), 0) << std::strerror(errno);
+    ASSERT_EQ(lchown(file.c_str(), owner, owner), 0);
+
+    EXPECT_EQ(runQuellor({std::to_string(gone)}), 3)
+        << "waited 10 s for Quellor to end with 3 (it logs that there is nothing to watch)";
+    struct stat info {};
+    ASSERT_EQ(lstat(file.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "the log is a regular file of its own";
+    const std::string text = log();
+    EXPECT_NE(
+        text.find("The log's place " + file.string() + " held " + c.told + std::to_string(owner)),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find(": it is kept as " + file.string() + ".in-the-way-"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("there is no process " + std::to_string(gone)), std::string::npos) << text;
+    std::ifstream kept(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "someone else's\n");
+    EXPECT_FALSE(fs::exists(madeThroughALink)) << "the log was made through a link";
+  }
 }
 
 TEST_F(QuellorProgramTest, TheFrontEndReleasesTheWatchOrItsEndIsSeenWithTheCursorStateItLastGave) {

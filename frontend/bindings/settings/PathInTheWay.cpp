@@ -3,33 +3,25 @@
 
 #include <sys/stat.h>
 
-#include <QDateTime>
 #include <QFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+
+#include "platform/PathAside.h"
+#include "platform/PathDescription.h"
 
 namespace ravix {
-namespace {
-
-QString kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return QStringLiteral("a folder");
-  if (S_ISFIFO(mode)) return QStringLiteral("a FIFO");
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
-  if (S_ISSOCK(mode)) return QStringLiteral("a socket");
-  if (S_ISREG(mode)) return QStringLiteral("a file");
-  return QStringLiteral("not a file");
-}
-
-}  // namespace
 
 QString notARegularFileText(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat info {};
-  if (::lstat(name.constData(), &info) != 0 || S_ISREG(info.st_mode)) return QString();
-  if (!S_ISLNK(info.st_mode)) return kindOf(info.st_mode);
-  if (::stat(name.constData(), &info) != 0) return QStringLiteral("a link to nothing");
-  return QStringLiteral("a link to ") + kindOf(info.st_mode);
+  const platform::PathDescription there =
+      platform::describePath(QFile::encodeName(path).toStdString());
+  switch (there.kind) {
+    case platform::PathKind::Missing:
+    case platform::PathKind::Unreachable:
+    case platform::PathKind::File:
+    case platform::PathKind::HardLinkedFile:
+      return QString();
+    default:
+      return QString::fromStdString(there.kindText);
+  }
 }
 
 bool pathTaken(const QString& path) {
@@ -38,14 +30,9 @@ bool pathTaken(const QString& path) {
 }
 
 MovedAside movePathAside(const QString& path) {
-  const QString base = path + QStringLiteral(".in-the-way-") +
-                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  QString aside = base;
-  for (int n = 2; pathTaken(aside); ++n) aside = base + QLatin1Char('-') + QString::number(n);
-  if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0) {
-    return {aside, QString()};
-  }
-  return {QString(), QString::fromLocal8Bit(std::strerror(errno))};
+  const platform::MovedAside moved = platform::movePathAside(QFile::encodeName(path).toStdString());
+  if (moved.movedTo.empty()) return {QString(), QString::fromStdString(moved.error)};
+  return {QFile::decodeName(moved.movedTo.c_str()), QString()};
 }
 
 }  // namespace ravix

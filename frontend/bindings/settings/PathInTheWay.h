@@ -10,9 +10,9 @@
 
 namespace ravix {
 
-// What stands at `path`, in a few words for a log line or a message: "a FIFO", "a folder", "a
-// device", "a socket", "a link to nothing", "a link to a FIFO", ...; empty when nothing is there
-// or it is a regular file.
+// What stands at `path`, in a few words for a log line or a message (platform::describePath's
+// kinds): "a FIFO", "a folder", "a character device", "a socket", "a link to nothing", "a link to
+// a FIFO", ...; empty when nothing is there, it cannot be looked at, or it is a regular file.
 QString notARegularFileText(const QString& path);
 
 // True when something is at `path` (a dangling link counts).
@@ -24,7 +24,7 @@ struct MovedAside {
 };
 
 // Renames what is at `path` to a free name beside it: "<path>.in-the-way-yyyyMMdd-HHmmss", with
-// "-2", "-3", ... added when that is taken.
+// "-2", "-3", ... added when that is taken (platform::movePathAside).
 MovedAside movePathAside(const QString& path);
 
 }  // namespace ravix

@@ -6,16 +6,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ProfileName.h"
 #include "ProgramSettings.h"
+#include "platform/DataFolders.h"
+#include "platform/UsersOwnPaths.h"
 
 namespace ravix {
 namespace {
@@ -108,7 +114,41 @@ FolderRemoval removeEntry(int parentFd, const std::string& name, const QString& 
   return FolderRemoval{true, {}, {}};
 }
 
+// The links already told of, so that a profile folder looked up again and again is told of once.
+QMutex toldLinksMutex;
+QSet<QString> toldLinks;  // guarded by toldLinksMutex
+
 }  // namespace
+
+QString ownProfileFolder(const QString& name) {
+  const std::filesystem::path folder =
+      platform::configRoot() / kOrganisationName / kApplicationName / "profiles";
+  return QFile::decodeName(folder.c_str()) + QLatin1Char('/') + name;
+}
+
+QString reachableProfileFolder(const QString& profiles, const QString& name) {
+  const QString shared = profiles + QLatin1Char('/') + name;
+  const QString settingsFile = shared + QLatin1Char('/') + QLatin1String(kOrganisationName) +
+                               QLatin1Char('/') + QLatin1String(kApplicationName) +
+                               QStringLiteral(".ini");
+  const std::optional<platform::PathDescription> link =
+      platform::linkOfAnotherUserOnTheWay(QFile::encodeName(settingsFile).toStdString());
+  if (!link) return shared;
+  const QString own = ownProfileFolder(name);
+  const QString text = QString::fromStdString(link->text);
+  {
+    const QMutexLocker lock(&toldLinksMutex);
+    if (toldLinks.contains(text)) return own;
+    toldLinks.insert(text);
+  }
+  qCritical().noquote() << QStringLiteral(
+                               "The profile folder %1 is not used: %2, which another user could "
+                               "have put there to lead the profile's settings elsewhere. The "
+                               "profile's files are kept in %3 instead; remove the link (or ask "
+                               "the administrator to) to use the profile folder again.")
+                               .arg(shared, text, own);
+  return own;
+}
 
 QString nextFreeProfileName(const QStringList& existing, const QString& base) {
   QString candidate = base;

@@ -1,5 +1,6 @@
 // The profile folders as files: the next free default name for a new profile, the folder a
-// profile name stands for, and the removal of a profile's folder with everything in it.
+// profile name stands for and the way to it, and the removal of a profile's folder with
+// everything in it.
 //
 // A profile is a folder inside the profiles folder, and the profiles folder may be shared by
 // everyone using the computer, so the removal works on open folder handles (openat, unlinkat) and
@@ -25,6 +26,20 @@ QString nextFreeProfileName(const QStringList& existing, const QString& base);
 // one folder name there (empty, ".", "..", a "/" or "\"): such a name never reaches the file
 // system, so neither the profiles folder itself nor anything outside it can be named.
 std::optional<QString> profileFolderFor(const QString& name);
+
+// The folder that holds the files of the profile `name` inside `profiles` (the profiles folder,
+// which every user of the computer may share): that profile folder, unless a link that another
+// user could have put there (platform::linkOfAnotherUserOnTheWay) stands on the way to it or to
+// its settings file ("Morvane/Ravix.ini" inside it): such a link would lead the profile's reads
+// and writes into a folder of that user's choosing. The profile folder is refused then, and the
+// profile's files are kept in a folder of the user's own instead (ownProfileFolder); the log
+// says so, naming the link and whose it is, once for each link found. `name` must be acceptable
+// (profileFolderFor).
+QString reachableProfileFolder(const QString& profiles, const QString& name);
+
+// The folder of the user's own for the profile `name` when its folder in the profiles folder is
+// refused: "Morvane/Ravix/profiles/<name>" below the user's settings root (platform::configRoot).
+QString ownProfileFolder(const QString& name);
 
 struct FolderRemoval {
   bool removed = false;  // the folder and all its entries are gone (or there was none)

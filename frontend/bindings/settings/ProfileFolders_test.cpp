@@ -3,6 +3,7 @@
 #include "ProfileFolders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "ProgramSettings.h"
+#include "SettingsCommit.h"
 #include "SettingsTestFolder.h"
 
 namespace ravix {
@@ -43,6 +45,70 @@ TEST_F(ProfileFolderTest, ANameThatIsNotOneFolderInsideTheProfilesFolderNamesNoF
     EXPECT_FALSE(profileFolderFor(QString::fromUtf8(name)).has_value()) << name;
   }
   EXPECT_EQ(profileFolderFor("Anna 2.v1"), profilesFolder() + "/Anna 2.v1");
+}
+
+// Another user who may write the shared profiles folder puts a link at a profile's folder, or at
+// the folder inside it, leading to a folder of their choosing that holds a settings file: the
+// profile's settings are neither read from it nor written into it. The profile is kept in a
+// folder of the user's own, and the log names the link and whose it is.
+TEST_F(ProfileFolderTest, ALinkOfAnotherUserOnTheWayToTheProfileIsNeverFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a link of another user";
+  const QString outside = dataPath() + "/outside";
+  const QByteArray outsideText = "[Toolbar]\nenabled=outside\n";
+  struct Case {
+    const char* what;
+    QString name;
+    QString link;    // what another user puts in the profiles folder
+    QString target;  // where it leads
+  };
+  const QString profiles = profilesFolder();
+  const Case cases[] = {
+      {"a link at the profile's folder", "Demo", profiles + "/Demo", outside},
+      {"a link inside the profile's folder", "Anna", profiles + "/Anna/Morvane",
+       outside + "/Morvane"},
+  };
+  ASSERT_TRUE(QDir().mkpath(outside + "/Morvane"));
+  ASSERT_TRUE(QDir().mkpath(profiles));
+  ASSERT_EQ(::chmod(qPrintable(profiles), 01777), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      QFile file(outside + "/Morvane/Ravix.ini");
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(outsideText);
+    }
+    const QString parent = QFileInfo(c.link).absolutePath();
+    if (parent != profiles) {
+      ASSERT_TRUE(QDir().mkpath(parent));
+      ASSERT_EQ(::chown(qPrintable(parent), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::symlink(qPrintable(c.target), qPrintable(c.link)), 0);
+    ASSERT_EQ(::lchown(qPrintable(c.link), 65534, 65534), 0);
+
+    pointSettingsAtProfile(c.name);
+    QSettings profile;
+    EXPECT_EQ(profile.value("Toolbar/enabled", "default").toString(), "default")
+        << "the settings were read through the link";
+    profile.setValue("Toolbar/enabled", "mine");
+    EXPECT_TRUE(commitSettings(profile));
+
+    QFile kept(outside + "/Morvane/Ravix.ini");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), outsideText) << "the settings were written through the link";
+    EXPECT_EQ(QDir(outside + "/Morvane").entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << qPrintable(QDir(outside + "/Morvane").entryList(QDir::Files | QDir::Hidden).join(" "));
+    EXPECT_TRUE(profileSettingsFile(c.name).startsWith(ownProfileFolder(c.name) + "/"))
+        << qPrintable(profileSettingsFile(c.name));
+    EXPECT_EQ(QSettings(profileSettingsFile(c.name), QSettings::IniFormat)
+                  .value("Toolbar/enabled")
+                  .toString(),
+              "mine");
+    EXPECT_EQ(loggedCount(QStringLiteral("The profile folder %1/%2 is not used: %3 is a link of "
+                                         "user 65534")
+                              .arg(profiles, c.name, c.link)),
+              1)
+        << qPrintable(allLogged());
+  }
 }
 
 // Writes `text` into a new file `path`.
@@ -114,8 +180,8 @@ TEST_F(FolderRemovalTest, AnEntryThatCannotBeRemovedEndsTheRemovalAndIsNamed) {
   writeFile(profile_ + "/Ravix.ini");
   writeFile(profile_ + "/calibration/older/calibration.dat");
   // Readable and searchable for everyone, writable by root only (the test folder is private).
-  ASSERT_TRUE(QFile::setPermissions(root_.path(), QFile::permissions(root_.path()) |
-                                                       QFile::ReadOther | QFile::ExeOther));
+  ASSERT_TRUE(QFile::setPermissions(
+      root_.path(), QFile::permissions(root_.path()) | QFile::ReadOther | QFile::ExeOther));
   QProcess child;
   child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
                           QStringLiteral(BIN_DIR "/ravix-remove-folder-tree"), profile_});

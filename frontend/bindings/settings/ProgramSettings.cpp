@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LegacyIniText.h"
+#include "ProfileFolders.h"
 #include "ProfileName.h"
 #include "RavixDataFolder.h"
 #include "SettingsFilePath.h"
@@ -131,7 +132,9 @@ void clearSettingsFilesInUseUnlessWatched() {
 
 QString profilesFolder() { return ravixCommonDataFolder(); }
 
-QString profileFolder(const QString& name) { return profilesFolder() + QLatin1Char('/') + name; }
+QString profileFolder(const QString& name) {
+  return reachableProfileFolder(profilesFolder(), name);
+}
 
 QString profileSettingsFile(const QString& name) {
   return profileFolder(name) + QStringLiteral("/Morvane/Ravix.ini");

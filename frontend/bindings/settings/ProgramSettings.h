@@ -75,7 +75,8 @@ void clearSettingsFilesInUseUnlessWatched();
 // The folder that holds the profile folders ("Morvane/Ravix" below the common data root).
 QString profilesFolder();
 
-// The folder of the profile `name`.
+// The folder of the profile `name`: its folder in the profiles folder, or one of the user's own
+// when a link of another user stands on the way there (reachableProfileFolder).
 QString profileFolder(const QString& name);
 
 // The settings file of the profile `name`: its folder, then "/Morvane/Ravix.ini".

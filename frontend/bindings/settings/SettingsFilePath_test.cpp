@@ -58,7 +58,7 @@ TEST_F(SettingsFilePathTest, WhatIsNotASettingsFileIsMovedAsideAtStartAndNeverWa
   const Kind kinds[] = {
       {HostileKind::Fifo, "a FIFO"},
       {HostileKind::Folder, "a folder"},
-      {HostileKind::Device, "a link to a device"},
+      {HostileKind::Device, "a link to a character device"},
       {HostileKind::DanglingLink, "a link to nothing"},
   };
   struct Place {

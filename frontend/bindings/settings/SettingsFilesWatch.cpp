@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ProgramSettings.h"
+#include "SettingsWorkingCopies.h"
 
 namespace ravix {
 namespace {
@@ -121,7 +122,9 @@ void SettingsFilesWatch::run() {
     clearSettingsFilesInUse();
     setSettingsPathsWatched(watching);
 
-    std::array<pollfd, 2> waits{pollfd{stop_, POLLIN, 0}, pollfd{folders->fd(), POLLIN, 0}};
+    // A working copy removed from under QSettings is given back at once.
+    std::array<pollfd, 3> waits{pollfd{stop_, POLLIN, 0}, pollfd{folders->fd(), POLLIN, 0},
+                                pollfd{settingsWorkingCopiesLossFd(), POLLIN, 0}};
     const int ready = ::poll(waits.data(), waits.size(), static_cast<int>(kPeriod.count()));
     if (ready > 0 && waits[1].revents != 0 && folders->changed()) {
       // Until the new watch is in place and the names checked, events check them themselves.

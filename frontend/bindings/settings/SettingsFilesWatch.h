@@ -1,9 +1,9 @@
 // Keeps the settings files safe to open while the program runs, also between events: a thread of
 // its own makes them so (clearSettingsFilesInUse) as soon as something changes at their names and
-// every kPeriod. A FIFO another program puts where a settings file goes is then moved aside even
-// while every thread of the program is busy, and a thread that had begun to open it before
-// (QSettings opens with a blocking call) is let go (moveSettingsPathAside releases a FIFO's
-// readers).
+// every kPeriod, or when a working copy went from under QSettings (settingsWorkingCopiesLossFd). A
+// FIFO another program puts where a settings file goes is then moved aside even while every thread
+// of the program is busy, and a thread that had begun to open it before (QSettings opens with a
+// blocking call) is let go (moveSettingsPathAside releases a FIFO's readers).
 //
 // It watches (inotify) every folder on the way to each name in use, so that a name put there,
 // moved or removed, at any depth, wakes it. While the watch covers the names in use it tells

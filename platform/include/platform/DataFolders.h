@@ -8,8 +8,9 @@
 //   user's that nobody else may enter (runtimeFolder()).
 // When MORVANE_DATA_DIR is set (tests, the demo), it replaces the common and local roots, and the
 // configuration root becomes $MORVANE_DATA_DIR/config. Relative XDG values are ignored, as the XDG
-// rules say. The environment is read at each call; only the run-time folder is made on disk.
-// Thread-safe as long as nobody changes the environment meanwhile.
+// rules say. The environment is read at each call; only the run-time folder is made on disk, and
+// its answer is kept (runtimeRoot()). Thread-safe as long as nobody changes the environment
+// meanwhile.
 #pragma once
 
 #include <filesystem>
@@ -33,16 +34,24 @@ struct RuntimeFolder {
   std::string refused;         // Why the first choice does not serve; empty when it does.
 };
 
-// The run-time folder: a folder of the effective user that nobody else may enter, so that no
-// other local user can put a lock file, a socket or a log in the place of the suite's own, nor
-// read them. The first choice is $MORVANE_DATA_DIR/run when that variable is set (made with mode
-// 0700 when missing, and closed to others when it is the user's), else $XDG_RUNTIME_DIR as it is
-// (the system's folder may be a link; it is never changed). When the first choice is not such a
-// folder (another user's, open to others, not a folder), or when there is none, the suite's own
-// localDataRoot()/kRuntimeFallbackSubfolder serves, made and closed to others in the same way;
-// `refused` then says why the first choice was not used, for the program's log.
+// The run-time folder, looked for now: a folder of the effective user that nobody else may enter,
+// so that no other local user can put a lock file, a socket or a log in the place of the suite's
+// own, nor read them. The first choice is $MORVANE_DATA_DIR/run when that variable is set (made
+// with mode 0700 when missing, and closed to others when it is the user's), else
+// $XDG_RUNTIME_DIR as it is (the system's folder may be a link; it is never changed). When the
+// first choice is not such a folder (another user's, open to others, not a folder), or when there
+// is none, the suite's own localDataRoot()/kRuntimeFallbackSubfolder serves, made and closed to
+// others in the same way; `refused` then says why the first choice was not used, for the
+// program's log. With no folder at all, `path` is empty and `refused` names each folder refused,
+// what stands there and whose it is, and what the person can do; nothing is made elsewhere.
+// Each call looks on disk (mkdir, lstat, chmod) and keeps the answer for runtimeRoot(): call it
+// at start, and again when a use of runtimeRoot()'s folder fails (it may have been removed).
 RuntimeFolder runtimeFolder();
-// runtimeFolder()'s path.
+// The run-time folder's path: runtimeFolder()'s last answer while the environment it depends on
+// (MORVANE_DATA_DIR, XDG_RUNTIME_DIR, XDG_DATA_HOME, HOME) is unchanged, so a call costs no
+// system call; the first call, or one after the environment changed, looks as runtimeFolder()
+// does. Empty when no folder can be used: the caller makes nothing then (never in the current
+// folder). Thread-safe.
 std::filesystem::path runtimeRoot();
 
 // The folder of the running program's executable (/proc/self/exe); relative folders the programs

@@ -44,9 +44,10 @@ class FileLock {
   static FileLock tryAcquire(const std::filesystem::path& lockFile,
                              unsigned permissions = kDefaultPermissions);
 
-  // As tryAcquire, for a lock file that must be the user's own: a file that is not a regular file
-  // of the effective user once opened (another user's, put there first) is closed at once, and
-  // the acquire is OpenFailed with error() EPERM; refusal() then says what and whose it is.
+  // As tryAcquire, for a lock file that must be the user's own (openOwnRegularFile): anything but
+  // a regular file of the effective user with one name (another user's file put there first, a
+  // FIFO, a folder, a hard link) is never used, and the acquire is OpenFailed with error() EPERM;
+  // refusal() then says what and whose it is.
   static FileLock tryAcquireOwn(const std::filesystem::path& lockFile,
                                 unsigned permissions = kDefaultPermissions);
   // The same, but while another holds the lock, waits up to `timeout` for it to be let go

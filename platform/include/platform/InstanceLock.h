@@ -27,8 +27,12 @@ class InstanceLock {
   // Opens (creating it, mode 0600) the lock file `fileName` in the run-time folder (runtimeRoot(),
   // a folder of the user's alone) and takes the lock without waiting. A lock file that is not a
   // regular file of the user's is never used: OpenFailed with error() EPERM, refusal() saying
-  // what and whose it is (FileLock::tryAcquireOwn). An invalid name (prefixedFileName gives
-  // none) or no run-time folder is OpenFailed with error() EINVAL.
+  // what and whose it is (FileLock::tryAcquireOwn). When the open fails (the run-time folder may
+  // be gone or changed since it was looked for), the folder is looked for again (runtimeFolder())
+  // and the open tried once more. An invalid
+  // name (prefixedFileName gives none) is OpenFailed with error() EINVAL; so is a start with no
+  // usable run-time folder, and refusal() then names the folders refused, what stands there and
+  // whose it is, and what the person can do (RuntimeFolder::refused).
   static InstanceLock acquire(std::string_view fileName);
 
   InstanceLock() = default;
@@ -37,8 +41,9 @@ class InstanceLock {
   bool isHeld() const { return lock_.isHeld(); }
   // The system's error number of OpenFailed or LockFailed; 0 otherwise.
   int error() const { return lock_.error(); }
-  // What stood at the lock file's name, and whose, when it was refused; empty otherwise.
-  const std::string& refusal() const { return lock_.refusal(); }
+  // What stood at the lock file's name, and whose, when it was refused, or why no run-time
+  // folder serves; empty otherwise.
+  const std::string& refusal() const { return refusal_.empty() ? lock_.refusal() : refusal_; }
   // The lock file's path (empty for an invalid name).
   const std::filesystem::path& path() const { return lock_.path(); }
 
@@ -46,8 +51,10 @@ class InstanceLock {
   void release() { lock_.release(); }
 
  private:
-  explicit InstanceLock(FileLock lock) : lock_(std::move(lock)) {}
-  FileLock lock_;  // movable, not copyable, released when it goes
+  explicit InstanceLock(FileLock lock, std::string refusal = {})
+      : lock_(std::move(lock)), refusal_(std::move(refusal)) {}
+  FileLock lock_;        // movable, not copyable, released when it goes
+  std::string refusal_;  // why no run-time folder serves; empty when one does
 };
 
 }  // namespace platform

@@ -1,0 +1,376 @@
+// Ravix as a real process keeping the person's profile whole while others act on its files: a
+// click-method hot-key press writes the profile once, by itself, so a kill -9 right after that
+// write leaves one click method; the next start removes what the killed one left; a cleaner that
+// removes Ravix's folders from the run-time folder cuts nothing; another program's edit, saved by
+// rename or in place right after a press, or written in two parts with a press between them, is
+// kept whole beside Ravix's change. A start that ends at once for another copy makes nothing.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "RavixProcessTesting.h"
+#include "platform/DataFolders.h"
+#include "platform/InstanceLock.h"
+
+namespace ravix {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::OwnWorld;
+using testing::pollUntil;
+using testing::ProgramProcess;
+
+constexpr const char* kToggleHotKey = "Ctrl+Alt+B";  // toggles the click method: Blink, Dwell
+
+QByteArray contentsOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The keys and values of a settings file, read as another program reads it.
+QMap<QString, QString> settingsIn(const QString& path) {
+  const QSettings settings(path, QSettings::IniFormat);
+  QMap<QString, QString> keys;
+  for (const QString& key : settings.allKeys()) keys[key] = settings.value(key).toString();
+  return keys;
+}
+
+// The keys of `before` that `after` lacks, for a failure message.
+QStringList keysLost(const QMap<QString, QString>& before, const QMap<QString, QString>& after) {
+  QStringList lost;
+  for (const QString& key : before.keys()) {
+    if (!after.contains(key)) lost << key;
+  }
+  return lost;
+}
+
+// A profile with the toggle bound and settings in several groups, as a person's profile holds;
+// its path.
+QString writeProfile(const OwnWorld& world) {
+  testing::bindHotKey(world, QStringLiteral("toggle_dwell_or_blink"), kToggleHotKey);
+  QSettings profile(world.profileSettingsFile(), QSettings::IniFormat);
+  profile.setValue(QStringLiteral("Blink/enable_blink_click"), true);
+  profile.setValue(QStringLiteral("Eye_Dwell/enable_eye_dwell_click"), false);
+  profile.setValue(QStringLiteral("Calibration/note"), QStringLiteral("nine points"));
+  profile.setValue(QStringLiteral("LiveView/note"), QStringLiteral("shown"));
+  profile.setValue(QStringLiteral("Scrolling/edited_by"), QStringLiteral("nobody"));
+  profile.sync();
+  return world.profileSettingsFile();
+}
+
+// Counts the writes of one file: a new file renamed to its name, or the file written in place.
+class FileWrites {
+ public:
+  explicit FileWrites(const QString& file)
+      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(QFileInfo(file).fileName()) {
+    ::inotify_add_watch(fd_, qPrintable(QFileInfo(file).absolutePath()),
+                        IN_MOVED_TO | IN_CLOSE_WRITE);
+  }
+  ~FileWrites() { ::close(fd_); }
+  FileWrites(const FileWrites&) = delete;
+  FileWrites& operator=(const FileWrites&) = delete;
+
+  // The writes seen so far.
+  int count() {
+    alignas(inotify_event) std::array<char, 4096> buffer{};
+    for (ssize_t got; (got = ::read(fd_, buffer.data(), buffer.size())) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        count_ += event->len > 0 && QFile::decodeName(event->name) == name_ ? 1 : 0;
+      }
+    }
+    return count_;
+  }
+
+  // Kills process `pid` with SIGKILL the moment the file is next written, within `limit`; false
+  // when it was not written by then. Blocks on the watch, so the kill lands before a second
+  // write that follows within a moment.
+  bool killAtNextWrite(pid_t pid, std::chrono::milliseconds limit) {
+    const int before = count();
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd wait{fd_, POLLIN, 0};
+      if (::poll(&wait, 1, 100) > 0 && count() > before) {
+        ::kill(pid, SIGKILL);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Waits until the file has not been written for `quiet`; false when it still was after `limit`.
+  bool waitForQuiet(std::chrono::milliseconds quiet = 2s, std::chrono::seconds limit = 30s) {
+    int seen = count();
+    auto lastWrite = std::chrono::steady_clock::now();
+    return pollUntil(
+        [&] {
+          if (count() != seen) {
+            seen = count();
+            lastWrite = std::chrono::steady_clock::now();
+          }
+          return std::chrono::steady_clock::now() - lastWrite >= quiet;
+        },
+        limit);
+  }
+
+ private:
+  int fd_;
+  QString name_;
+  int count_ = 0;
+};
+
+int clickMethodChanges(const OwnWorld& world) {
+  return world.logText().count(QStringLiteral("Click Method changed to"));
+}
+
+// Presses the toggle and waits for Ravix to answer it; with the test failed when it did not.
+void pressToggle(const OwnWorld& world) {
+  const int before = clickMethodChanges(world);
+  testing::pressHotKey(kToggleHotKey);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(pollUntil([&] { return clickMethodChanges(world) > before; }, 10s))
+      << "waited 10 s for Ravix to answer the click-method hot key";
+}
+
+// What Ravix logged of its settings files, for a failure message.
+std::string settingsLog(const OwnWorld& world) {
+  QStringList lines;
+  for (const QString& line : world.logText().split('\n')) {
+    if (line.contains(QStringLiteral("settings file")) ||
+        line.contains(QStringLiteral("setting "))) {
+      lines << line;
+    }
+  }
+  return lines.join('\n').toStdString();
+}
+
+// Blink on and dwell off, or the other way: a person who clicks by gaze can always click.
+void expectOneClickMethod(const QString& profile) {
+  const QMap<QString, QString> keys = settingsIn(profile);
+  EXPECT_NE(keys.value(QStringLiteral("Blink/enable_blink_click")),
+            keys.value(QStringLiteral("Eye_Dwell/enable_eye_dwell_click")))
+      << "both click methods on, or none:\n"
+      << contentsOf(profile).toStdString();
+}
+
+// The names in `folder` that begin with `prefix`.
+QStringList namesIn(const QString& folder, const QString& prefix) {
+  return QDir(folder).entryList({prefix + '*'}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+// A world with a person's profile, whose writes are counted.
+class RavixSettingsStoreTest : public ::testing::Test {
+ protected:
+  // Starts Ravix and waits until it has stopped writing the profile after its start; with the
+  // test failed (check HasFatalFailure) when it did not.
+  void startAndWaitForQuiet(ProgramProcess& ravix) {
+    testing::startRavixAndWaitForTheHub(ravix, world);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for Ravix to stop writing after its start";
+  }
+
+  static void endWithSigterm(ProgramProcess& ravix) {
+    ::kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
+    EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for Ravix to end on SIGTERM";
+  }
+
+  OwnWorld world;
+  const QString profile = writeProfile(world);  // before its writes are watched
+  FileWrites writes{profile};
+};
+
+TEST_F(RavixSettingsStoreTest,
+       APressWritesTheProfileOnceAndAKillAfterThatWriteLeavesOneClickMethod) {
+  {
+    ProgramProcess ravix;
+    startAndWaitForQuiet(ravix);
+    if (HasFatalFailure()) return;
+
+    // Nobody calls a sync: the running program writes the press's change by itself, once.
+    const int before = writes.count();
+    pressToggle(world);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for the press's writes to end";
+    EXPECT_EQ(writes.count() - before, 1)
+        << "a click-method hot-key press wrote the profile " << writes.count() - before << " times";
+    EXPECT_EQ(settingsIn(profile).value(QStringLiteral("Eye_Dwell/enable_eye_dwell_click")), "true")
+        << "the press's change did not reach the profile";
+
+    // Aimed: killed the moment the next press's first write lands.
+    std::thread press([] { testing::pressHotKey(kToggleHotKey); });
+    const bool killed = writes.killAtNextWrite(static_cast<pid_t>(ravix.pid()), 10000ms);
+    press.join();
+    ASSERT_TRUE(killed) << "waited 10 s for the press's first write";
+    ravix.waitForExit(10s);
+  }
+  expectOneClickMethod(profile);
+
+  // What the killed Ravix left, and a new file a crash left beside the profile, go at the next
+  // start; the profile still has one click method.
+  const QString profileFolder = QFileInfo(profile).absolutePath();
+  const QString runFolder = world.filePath(QStringLiteral("run"));
+  QFile leftNew(profile + QStringLiteral(".new-left1"));
+  ASSERT_TRUE(leftNew.open(QIODevice::WriteOnly));
+  leftNew.close();
+  ASSERT_FALSE(namesIn(runFolder, QStringLiteral("ravix-settings-")).isEmpty())
+      << "the killed Ravix left no working copies' folder to remove";
+  ProgramProcess ravix;
+  startAndWaitForQuiet(ravix);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(namesIn(profileFolder, QStringLiteral("Ravix.ini.new-")).join(' ').toStdString(), "");
+  const QStringList runFolders = namesIn(runFolder, QStringLiteral("ravix-settings-"));
+  EXPECT_EQ(runFolders.size(), 1) << runFolders.join(' ').toStdString();
+  for (const QString& name : runFolders) {
+    EXPECT_TRUE(name.startsWith(QStringLiteral("ravix-settings-%1-").arg(ravix.pid())))
+        << name.toStdString() << " was left by the killed Ravix";
+  }
+  EXPECT_FALSE(world.logText().contains(QStringLiteral("Click Method shows None")));
+  expectOneClickMethod(profile);
+  endWithSigterm(ravix);
+}
+
+TEST_F(RavixSettingsStoreTest, ACleanerRemovingRavixsRunTimeFoldersCutsNothingFromTheProfile) {
+  ProgramProcess ravix;
+  startAndWaitForQuiet(ravix);
+  if (HasFatalFailure()) return;
+  const QString runFolder = world.filePath(QStringLiteral("run"));
+  const struct {
+    const char* name;
+    std::function<void(const QString& folder)> clean;
+  } cases[] = {
+      {"the folders", [](const QString& folder) { QDir(folder).removeRecursively(); }},
+      {"the files in them",
+       [](const QString& folder) {
+         QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         while (files.hasNext()) QFile::remove(files.next());
+       }},
+  };
+  const char* method = "true";  // Eye_Dwell/enable_eye_dwell_click after the press
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QMap<QString, QString> before = settingsIn(profile);
+    for (const QString& name : namesIn(runFolder, QStringLiteral("ravix-settings-"))) {
+      c.clean(QDir(runFolder).filePath(name));
+    }
+    pressToggle(world);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for the press's writes to end";
+    const QMap<QString, QString> after = settingsIn(profile);
+    EXPECT_EQ(keysLost(before, after).join(' ').toStdString(), "")
+        << contentsOf(profile).toStdString() << settingsLog(world);
+    EXPECT_EQ(after.value(QStringLiteral("Eye_Dwell/enable_eye_dwell_click")), method)
+        << "the press's own change was lost";
+    method = std::strcmp(method, "true") == 0 ? "false" : "true";
+  }
+  endWithSigterm(ravix);
+}
+
+// Writes `bytes` to `path` in place, as an editor that saves into the file itself.
+bool writeInPlace(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Writes `bytes` to a new file beside `path` renamed over it, as an editor that saves by rename.
+bool writeByRename(const QString& path, const QByteArray& bytes) {
+  const QString made = path + QStringLiteral(".editor");
+  return writeInPlace(made, bytes) && ::rename(qPrintable(made), qPrintable(path)) == 0;
+}
+
+TEST_F(RavixSettingsStoreTest, AnotherProgramsEditAroundAPressIsKeptWhole) {
+  ProgramProcess ravix;
+  startAndWaitForQuiet(ravix);
+  if (HasFatalFailure()) return;
+
+  // Each edit adds a group of its own and changes a key Ravix does not touch.
+  const auto edited = [&](QByteArray text, const char* name) {
+    const QByteArray by = settingsIn(profile).value(QStringLiteral("Scrolling/edited_by")).toUtf8();
+    text.replace("edited_by=" + by + '\n', QByteArray("edited_by=") + name + '\n');
+    return text + "\n[Editor_" + name + "]\nnote=" + name + "\n";
+  };
+  const struct {
+    const char* name;
+    std::function<void(const QByteArray& text)> edit;  // runs right after a press
+  } cases[] = {
+      {"by_rename", [&](const QByteArray& text) { writeByRename(profile, text); }},
+      {"in_place", [&](const QByteArray& text) { writeInPlace(profile, text); }},
+      {"in_two_parts",
+       [&](const QByteArray& text) {
+         // Cut in a line, the rest after a pause in which the person presses the hot key.
+         QFile file(profile);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         const qsizetype half = text.indexOf("note=in_two_parts") + 3;
+         ASSERT_EQ(file.write(text.left(half)), half);
+         file.flush();
+         testing::pressHotKey(kToggleHotKey);
+         std::this_thread::sleep_for(400ms);
+         ASSERT_EQ(file.write(text.mid(half)), text.size() - half);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray theirs = edited(contentsOf(profile), c.name);
+    const QMap<QString, QString> keysBefore = settingsIn(profile);
+    const int before = clickMethodChanges(world);
+    if (std::strcmp(c.name, "in_two_parts") != 0) testing::pressHotKey(kToggleHotKey);
+    c.edit(theirs);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(pollUntil([&] { return clickMethodChanges(world) > before; }, 10s))
+        << "waited 10 s for Ravix to answer the click-method hot key";
+    ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for the writes to end";
+    const QMap<QString, QString> after = settingsIn(profile);
+    EXPECT_EQ(keysLost(keysBefore, after).join(' ').toStdString(), "")
+        << contentsOf(profile).toStdString() << settingsLog(world);
+    EXPECT_EQ(after.value(QStringLiteral("Scrolling/edited_by")), c.name)
+        << "the other program's change of a key was lost\n"
+        << settingsLog(world);
+    EXPECT_EQ(after.value(QStringLiteral("Editor_%1/note").arg(QLatin1String(c.name))), c.name)
+        << "the other program's new group was lost\n"
+        << settingsLog(world);
+    expectOneClickMethod(profile);
+  }
+  endWithSigterm(ravix);
+}
+
+TEST_F(RavixSettingsStoreTest, AStartThatEndsAtOnceForAnotherCopyMakesNoWorkingCopies) {
+  const QString runFolder = QString::fromStdString(platform::runtimeRoot().string());
+  ASSERT_FALSE(runFolder.isEmpty()) << "no run-time folder";
+  // Another copy holds the instance lock.
+  const platform::InstanceLock held = platform::InstanceLock::acquire("Ravix.exe.lock");
+  ASSERT_TRUE(held.isHeld());
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(::inotify_add_watch(watch, qPrintable(runFolder), IN_CREATE), 0);
+  ProgramProcess ravix;
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  EXPECT_EQ(ravix.waitForExit(60s), 0) << "waited 60 s for the start to end";
+  EXPECT_TRUE(world.logText().contains(QStringLiteral("Already running!")));
+  QStringList made;
+  alignas(inotify_event) std::array<char, 4096> buffer{};
+  for (ssize_t got; (got = ::read(watch, buffer.data(), buffer.size())) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->len > 0) made << QFile::decodeName(event->name);
+    }
+  }
+  ::close(watch);
+  EXPECT_EQ(made.filter(QStringLiteral("ravix-settings-")).join(' ').toStdString(), "")
+      << "a start that only told the running copy made working copies";
+}
+
+}  // namespace
+}  // namespace ravix
