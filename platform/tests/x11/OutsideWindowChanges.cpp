@@ -1,4 +1,4 @@
-// Another client's unmapping and moving of a window, on a connection of its own.
+// Another client's doings to the program under test, each on a connection of its own.
 #include "OutsideWindowChanges.h"
 
 #include <X11/Xlib.h>
@@ -7,6 +7,25 @@
 #include "platform/x11/X11ErrorTrap.h"
 
 namespace platform::x11test {
+namespace {
+
+// A shown window of the client's own that bypasses any window manager; None when it could not be
+// made.
+Window makeOwnWindow(X11Display& display, PixelPoint topLeft, PixelSize size) {
+  Display* x = display.native();
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = BlackPixel(x, DefaultScreen(x));
+  X11ErrorTrap trap(x);
+  const Window window = XCreateWindow(
+      x, display.rootWindow(), topLeft.xPix, topLeft.yPix, static_cast<unsigned>(size.widthPix),
+      static_cast<unsigned>(size.heightPix), 0, CopyFromParent, InputOutput, CopyFromParent,
+      CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(x, window);
+  return trap.sync() == 0 ? window : None;
+}
+
+}  // namespace
 
 bool unmapFromOutside(WindowId window) {
   X11Display display;
@@ -21,6 +40,72 @@ bool moveFromOutside(WindowId window, PixelPoint topLeft) {
   if (!display.isOpen() || window == kNoWindow) return false;
   X11ErrorTrap trap(display.native());
   XMoveWindow(display.native(), window, topLeft.xPix, topLeft.yPix);
+  return trap.sync() == 0;
+}
+
+bool destroyFromOutside(WindowId window) {
+  X11Display display;
+  if (!display.isOpen() || window == kNoWindow) return false;
+  X11ErrorTrap trap(display.native());
+  XDestroyWindow(display.native(), window);
+  return trap.sync() == 0;
+}
+
+struct OutsideParentWindow::Client {
+  X11Display display;
+  Window own = None;
+};
+
+OutsideParentWindow::OutsideParentWindow(PixelPoint topLeft, PixelSize size)
+    : client_(std::make_unique<Client>()) {
+  if (client_->display.isOpen()) client_->own = makeOwnWindow(client_->display, topLeft, size);
+}
+
+OutsideParentWindow::~OutsideParentWindow() {
+  if (client_->own == None) return;
+  X11ErrorTrap trap(client_->display.native());
+  XDestroyWindow(client_->display.native(), client_->own);
+  trap.sync();
+}
+
+bool OutsideParentWindow::ready() const { return client_->own != None; }
+
+WindowId OutsideParentWindow::window() const { return static_cast<WindowId>(client_->own); }
+
+bool OutsideParentWindow::adopt(WindowId child, PixelPoint at) {
+  if (client_->own == None || child == kNoWindow) return false;
+  X11ErrorTrap trap(client_->display.native());
+  XReparentWindow(client_->display.native(), child, client_->own, at.xPix, at.yPix);
+  return trap.sync() == 0;
+}
+
+struct PointerHeldOutside::Client {
+  X11Display display;
+  Window own = None;
+};
+
+PointerHeldOutside::PointerHeldOutside() : client_(std::make_unique<Client>()) {
+  if (!client_->display.isOpen()) return;
+  client_->own = makeOwnWindow(client_->display, {0, 0}, {1, 1});
+  if (client_->own == None) return;
+  Display* x = client_->display.native();
+  held_ = XGrabPointer(x, client_->own, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+                       GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+}
+
+PointerHeldOutside::~PointerHeldOutside() {
+  release();
+  if (client_->own == None) return;
+  X11ErrorTrap trap(client_->display.native());
+  XDestroyWindow(client_->display.native(), client_->own);
+  trap.sync();
+}
+
+bool PointerHeldOutside::release() {
+  if (!held_) return true;
+  held_ = false;
+  XUngrabPointer(client_->display.native(), CurrentTime);
+  X11ErrorTrap trap(client_->display.native());
   return trap.sync() == 0;
 }
 
