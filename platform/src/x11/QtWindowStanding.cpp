@@ -6,21 +6,13 @@
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
-#include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
 
+#include "QtConnection.h"
+
 namespace platform {
 namespace {
-
-xcb_connection_t* qtConnection() {
-  const auto* x11 =
-      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (x11 == nullptr) return nullptr;
-  xcb_connection_t* connection = x11->connection();
-  if (connection == nullptr || xcb_connection_has_error(connection) != 0) return nullptr;
-  return connection;
-}
 
 template <typename T>
 using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
@@ -28,7 +20,7 @@ using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 }  // namespace
 
 WindowStanding qtWindowStanding(std::uint32_t window) {
-  xcb_connection_t* connection = qtConnection();
+  xcb_connection_t* connection = qtXcbConnection();
   if (connection == nullptr) return WindowStanding::Unknown;
   xcb_generic_error_t* rawError = nullptr;
   const XcbReply<xcb_query_tree_reply_t> tree(
@@ -42,7 +34,7 @@ WindowStanding qtWindowStanding(std::uint32_t window) {
 }
 
 bool qtPutWindowOnDesktop(std::uint32_t window, int xPix, int yPix) {
-  xcb_connection_t* connection = qtConnection();
+  xcb_connection_t* connection = qtXcbConnection();
   if (connection == nullptr) return false;
   // The root window of the window's own screen.
   xcb_generic_error_t* treeError = nullptr;
