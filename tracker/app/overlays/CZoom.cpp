@@ -73,7 +73,9 @@ void CZoom::HoldPointer() {
     pointerRetry_.stop();
     return;
   }
-  holdsPointer_ = platform::qtHoldPointer(platform::windowIdOf(*this));
+  const platform::PointerHold hold = platform::qtHoldPointer(platform::windowIdOf(*this));
+  holdsPointer_ = hold == platform::PointerHold::Held;
+  if (hold == platform::PointerHold::NoDisplay) return;
   if (holdsPointer_) {
     pointerRetry_.stop();
     if (pointerRefusedTold_) {
@@ -84,8 +86,8 @@ void CZoom::HoldPointer() {
   }
   // Another program holds the pointer (a menu, a drag): a switch click goes to that program until
   // it lets go. The magnifier says so, once an opening and on itself, and takes the pointer as
-  // soon as it can, for as long as it is open.
-  if (!pointerRefusedTold_) {
+  // soon as it can, for as long as it is open (also when its window was not on the screen yet).
+  if (hold == platform::PointerHold::HeldByAnother && !pointerRefusedTold_) {
     pointerRefusedTold_ = true;
     LogMessage(
         "Magnifier: another program holds the pointer; a switch click goes to that program until "

@@ -288,9 +288,7 @@ TEST_F(GazeDesktopTest, AMagnifierOpenedWhileAnotherProgramHoldsThePointerSaysSo
         return zoom.showsPointerNotice() && qRed(frame) > 180 && qGreen(frame) < 60 &&
                qBlue(frame) < 60;
       },
-      5s))
-      << "notice " << zoom.showsPointerNotice() << " holds " << zoom.holdsPointer() << " pixel "
-      << std::hex << ScreenPixel({w.left + 1, w.top + 1});
+      5s));
   // Longer than it once tried before giving up.
   Settle(1500);
   ASSERT_FALSE(zoom.holdsPointer()) << "the other program still holds the pointer";
