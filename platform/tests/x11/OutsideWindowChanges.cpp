@@ -28,30 +28,29 @@ Window makeOwnWindow(X11Display& display, PixelPoint topLeft, PixelSize size) {
   return trap.sync() == 0 ? window : None;
 }
 
+// Sends `request` about `window` on a connection of its own; true once the server has done it.
+template <typename Request>
+bool fromOutside(WindowId window, Request request) {
+  X11Display display;
+  if (!display.isOpen() || window == kNoWindow) return false;
+  X11ErrorTrap trap(display.native());
+  request(display.native());
+  return trap.sync() == 0;
+}
+
 }  // namespace
 
 bool unmapFromOutside(WindowId window) {
-  X11Display display;
-  if (!display.isOpen() || window == kNoWindow) return false;
-  X11ErrorTrap trap(display.native());
-  XUnmapWindow(display.native(), window);
-  return trap.sync() == 0;
+  return fromOutside(window, [window](Display* x) { XUnmapWindow(x, window); });
 }
 
 bool moveFromOutside(WindowId window, PixelPoint topLeft) {
-  X11Display display;
-  if (!display.isOpen() || window == kNoWindow) return false;
-  X11ErrorTrap trap(display.native());
-  XMoveWindow(display.native(), window, topLeft.xPix, topLeft.yPix);
-  return trap.sync() == 0;
+  return fromOutside(window,
+                     [&](Display* x) { XMoveWindow(x, window, topLeft.xPix, topLeft.yPix); });
 }
 
 bool destroyFromOutside(WindowId window) {
-  X11Display display;
-  if (!display.isOpen() || window == kNoWindow) return false;
-  X11ErrorTrap trap(display.native());
-  XDestroyWindow(display.native(), window);
-  return trap.sync() == 0;
+  return fromOutside(window, [window](Display* x) { XDestroyWindow(x, window); });
 }
 
 struct OutsideParentWindow::Client {

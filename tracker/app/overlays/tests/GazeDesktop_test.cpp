@@ -76,6 +76,17 @@ class ClickTarget : public QWidget {
   QColor colour_;
 };
 
+// A switch click where the cursor stands (`at`, beside the open magnifier, over `program`) is the
+// magnifier's first click, not the program's.
+void SwitchClickGoesToTheMagnifier(MouseInput& mouse, LPoint at, const int& clicks,
+                                   const ClickTarget& program) {
+  mouse.IssueClick(kLeftClick, ClickRegistration{}, at, true);
+  ASSERT_TRUE(processEventsUntil(
+      "the magnifier's click", [&] { return clicks == 1; }, 5s));
+  Settle(200);
+  EXPECT_TRUE(program.presses.empty()) << "the program under the cursor was clicked";
+}
+
 class GazeDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(desktop_.available()) << "needs an X display with XTest"; }
@@ -235,11 +246,7 @@ TEST_F(GazeDesktopTest, APressBesideTheOpenMagnifierIsItsClickNotTheProgramsUnde
   ASSERT_FALSE(zoom.MapToScreen(opened, shown)) << "the cursor stands beside the magnifier";
 
   mouse_.MoveCursorAbsolute(opened, true);
-  mouse_.IssueClick(kLeftClick, ClickRegistration{}, opened, true);
-  ASSERT_TRUE(processEventsUntil(
-      "the magnifier's click", [&] { return clicks == 1; }, 5s));
-  Settle(200);
-  EXPECT_TRUE(program.presses.empty()) << "the program under the cursor was clicked";
+  ASSERT_NO_FATAL_FAILURE(SwitchClickGoesToTheMagnifier(mouse_, opened, clicks, program));
 
   // Closed, the magnifier lets the pointer go: the next click is the program's.
   zoom.Close();
@@ -298,11 +305,7 @@ TEST_F(GazeDesktopTest, AMagnifierOpenedWhileAnotherProgramHoldsThePointerSaysSo
       "the magnifier holding the pointer once the other program let it go",
       [&] { return zoom.holdsPointer(); }, 5s));
   EXPECT_FALSE(zoom.showsPointerNotice());
-  mouse_.IssueClick(kLeftClick, ClickRegistration{}, opened, true);
-  ASSERT_TRUE(processEventsUntil(
-      "the magnifier's click", [&] { return clicks == 1; }, 5s));
-  Settle(200);
-  EXPECT_TRUE(program.presses.empty()) << "the program under the cursor was clicked";
+  ASSERT_NO_FATAL_FAILURE(SwitchClickGoesToTheMagnifier(mouse_, opened, clicks, program));
   zoom.Close();
 
   EXPECT_EQ(LogLinesWith(logFolder, "another program holds the pointer"), 1);
