@@ -161,11 +161,16 @@ TEST_F(GazeJourney, AnotherProgramCannotTakeTheHotSpotsAwayAndTheToolbarStillOpe
   // program's own.
   std::optional<platform::WindowId> left;
   std::optional<platform::WindowId> top;
+  std::ostringstream places;
   for (const platform::WindowId spot : spots) {
     const auto placement = platform::windowPlacement(other, spot);
-    (placement && placement->size.heightPix > placement->size.widthPix ? left : top) = spot;
+    if (!placement) continue;
+    places << " (" << placement->topLeft.xPix << ", " << placement->topLeft.yPix << ") "
+           << placement->size.widthPix << " x " << placement->size.heightPix;
+    (placement->topLeft.xPix < 0 ? left : top) = spot;
   }
-  ASSERT_TRUE(left && top) << "the shipped layout has a left and a top hot spot" << journal();
+  ASSERT_TRUE(left && top) << "the shipped layout has a hot spot beyond the left edge and another;"
+                           << " they stand at" << places.str() << journal();
   platform::x11test::OutsideParentWindow parent({400, 300}, {200, 200});
   ASSERT_TRUE(parent.ready());
   ASSERT_TRUE(platform::x11test::destroyFromOutside(*left));
