@@ -2,9 +2,6 @@
 #include "OutsideWindowChanges.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XInput2.h>
-
-#include <vector>
 
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11ErrorTrap.h"
@@ -84,44 +81,17 @@ bool OutsideParentWindow::adopt(WindowId child, PixelPoint at) {
 struct PointerHeldOutside::Client {
   X11Display display;
   Window own = None;
-  std::vector<int> grabbedDevices;
 };
 
-// Held as toolkits hold it for a menu or a drag: the core pointer, and each pointer device through
-// XInput2, so that a program that asks for the pointer either way is refused.
+// Held as a program holds it for a menu or a drag: an active grab of the core pointer (the
+// master pointer device), which every other grab of the pointer meets.
 PointerHeldOutside::PointerHeldOutside() : client_(std::make_unique<Client>()) {
   if (!client_->display.isOpen()) return;
   client_->own = makeOwnWindow(client_->display, {0, 0}, {1, 1});
   if (client_->own == None) return;
-  Display* x = client_->display.native();
-  held_ = XGrabPointer(x, client_->own, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
-                       GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-  int opcode = 0;
-  int event = 0;
-  int error = 0;
-  int major = 2;
-  int minor = 0;
-  if (!held_ || !XQueryExtension(x, "XInputExtension", &opcode, &event, &error) ||
-      XIQueryVersion(x, &major, &minor) != Success) {
-    return;
-  }
-  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-  XISetMask(bits, XI_ButtonPress);
-  XISetMask(bits, XI_ButtonRelease);
-  XIEventMask mask{XIAllDevices, static_cast<int>(sizeof(bits)), bits};
-  int count = 0;
-  XIDeviceInfo* devices = XIQueryDevice(x, XIAllDevices, &count);
-  for (int i = 0; i < count; ++i) {
-    if (devices[i].use != XISlavePointer) continue;
-    mask.deviceid = devices[i].deviceid;
-    if (XIGrabDevice(x, devices[i].deviceid, client_->own, CurrentTime, None, XIGrabModeAsync,
-                     XIGrabModeAsync, False, &mask) == GrabSuccess) {
-      client_->grabbedDevices.push_back(devices[i].deviceid);
-    } else {
-      held_ = false;
-    }
-  }
-  XIFreeDeviceInfo(devices);
+  held_ = XGrabPointer(client_->display.native(), client_->own, False,
+                       ButtonPressMask | ButtonReleaseMask, GrabModeAsync, GrabModeAsync, None,
+                       None, CurrentTime) == GrabSuccess;
 }
 
 PointerHeldOutside::~PointerHeldOutside() {
@@ -133,13 +103,9 @@ PointerHeldOutside::~PointerHeldOutside() {
 }
 
 bool PointerHeldOutside::release() {
-  if (!held_ && client_->grabbedDevices.empty()) return true;
+  if (!held_) return true;
   held_ = false;
   X11ErrorTrap trap(client_->display.native());
-  for (int device : client_->grabbedDevices) {
-    XIUngrabDevice(client_->display.native(), device, CurrentTime);
-  }
-  client_->grabbedDevices.clear();
   XUngrabPointer(client_->display.native(), CurrentTime);
   return trap.sync() == 0;
 }
