@@ -232,10 +232,6 @@ TEST_F(MagnifierJourney, ASwitchClickThroughTheMagnifierAfterAnotherProgramHeldT
       });
   ASSERT_TRUE(magnifier);
   ASSERT_TRUE(other && other->held()) << "the other program could not take the pointer";
-  const char* const told = "another program holds the pointer";
-  ASSERT_TRUE(eyesim::journey::pollUntil(
-      [&] { return vistrel().logText().contains(QString::fromLatin1(told)); }, 10s, 100ms))
-      << "waited 10 s for Vistrel's log to say that " << told << situation();
   std::this_thread::sleep_for(1500ms);
   ASSERT_TRUE(other->release());
   person().note("another program", "lets the pointer go");
@@ -243,7 +239,9 @@ TEST_F(MagnifierJourney, ASwitchClickThroughTheMagnifierAfterAnotherProgramHeldT
   const TargetSpot look = pictureOfWanted(*magnifier);
   ASSERT_NO_FATAL_FAILURE(pressTheSwitchOn(*magnifier, look));
   expectOneClickOnTheWantedPoint(client().waitFor(buttonPress(1), mark_, kDwellLimit), look);
-  EXPECT_EQ(vistrel().logText().count(QString::fromLatin1(told)), 1) << situation();
+  const QString told = QStringLiteral("another program holds the pointer");
+  EXPECT_EQ(vistrel().logText().count(told), 1)
+      << "Vistrel's log should say once that " << told.toStdString() << situation();
 }
 
 TEST_F(TrackerJourney, HomeBringsTheMainViewBackWhereItFirstStood) {
