@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 #include <algorithm>
 
 #include "Log.h"
