@@ -1,8 +1,9 @@
 // The left hot spot over the person's program on a desktop without a compositing manager (these
 // displays have none, nor have many real desktops): the person sees its shape and their program
 // around it, never a black block over both, before and after they open its toolbar by looking
-// beyond the screen's edge. Another program's close request to the hot spots leaves them in place,
-// and a look beyond the edge still opens the toolbar.
+// beyond the screen's edge. Another program that asks the hot spots to close, destroys one or puts
+// one into a window of its own cannot take them away, and a look beyond the edge still opens the
+// toolbar.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "GazeJourney.h"
 #include "JourneyStep.h"
+#include "OutsideWindowChanges.h"
 #include "ScreenColours.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowSearch.h"
@@ -117,34 +119,71 @@ TEST_F(GazeJourney, WithoutACompositorTheLeftHotSpotShowsOnlyItsShapeOverTheProg
   seenRight("after its toolbar slid out");
 }
 
-TEST_F(GazeJourney, AnotherProgramsCloseRequestLeavesTheHotSpotsAndTheToolbarStillOpens) {
+// Another program cannot take the hot spots from the person: Ravix refuses their close requests,
+// makes again the one it destroys and puts back on the desktop the one it puts into a window of
+// its own, each told once in the log; a look beyond the edge then still opens the toolbar of the
+// hot spot made again.
+TEST_F(GazeJourney, AnotherProgramCannotTakeTheHotSpotsAwayAndTheToolbarStillOpens) {
   ASSERT_NO_FATAL_FAILURE(begin("hot-spot-close", JourneySetup{}));
   // This test's own X connection is the other program: it asks every hot spot to close, as any
   // client may, straight to the window (WM_DELETE_WINDOW).
   platform::X11Display other;
   ASSERT_TRUE(other.isOpen());
-  std::vector<platform::WindowId> spots;
-  for (const platform::WindowId window : platform::topLevelWindows(other)) {
-    const auto placement = platform::windowPlacement(other, window);
-    if (placement && placement->viewable &&
-        platform::windowTitle(other, window) == "Ravix hot spot") {
-      spots.push_back(window);
+  const auto shownSpots = [&] {
+    std::vector<platform::WindowId> spots;
+    for (const platform::WindowId window : platform::topLevelWindows(other)) {
+      const auto placement = platform::windowPlacement(other, window);
+      if (placement && placement->viewable &&
+          platform::windowTitle(other, window) == "Ravix hot spot") {
+        spots.push_back(window);
+      }
     }
-  }
+    return spots;
+  };
+  const std::vector<platform::WindowId> spots = shownSpots();
   ASSERT_EQ(spots.size(), 2u) << "the shipped layout has two hot spots" << journal();
   for (const platform::WindowId spot : spots) {
     ASSERT_EQ(platform::sendDeleteWindowMessage(other, spot), platform::X11Result::Ok);
   }
-  const auto refusals = [&] {
-    return ravix().logText().count(QStringLiteral("Another program asked the window"));
+  const auto logged = [&](const char* text) {
+    return ravix().logText().count(QString::fromLatin1(text));
   };
-  ASSERT_TRUE(eyesim::journey::pollUntil([&] { return refusals() >= 2; }, 20s, 100ms))
-      << "waited 20 s for Ravix to refuse both close requests; it refused " << refusals()
-      << journal();
+  ASSERT_TRUE(eyesim::journey::pollUntil(
+      [&] { return logged("Another program asked the window") >= 2; }, 20s, 100ms))
+      << "waited 20 s for Ravix to refuse both close requests; it refused "
+      << logged("Another program asked the window") << journal();
   for (const platform::WindowId spot : spots) {
     const auto placement = platform::windowPlacement(other, spot);
     EXPECT_TRUE(placement && placement->viewable) << "a hot spot went" << journal();
   }
+
+  // The left one (the toolbar RIGHT_CLICK's) destroyed, the other put into a window of the other
+  // program's own.
+  std::optional<platform::WindowId> left;
+  std::optional<platform::WindowId> top;
+  std::ostringstream places;
+  for (const platform::WindowId spot : spots) {
+    const auto placement = platform::windowPlacement(other, spot);
+    if (!placement) continue;
+    places << " (" << placement->topLeft.xPix << ", " << placement->topLeft.yPix << ") "
+           << placement->size.widthPix << " x " << placement->size.heightPix;
+    (placement->topLeft.xPix < 0 ? left : top) = spot;
+  }
+  ASSERT_TRUE(left && top) << "the shipped layout has a hot spot beyond the left edge and another;"
+                           << " they stand at" << places.str() << journal();
+  platform::x11test::OutsideParentWindow parent({400, 300}, {200, 200});
+  ASSERT_TRUE(parent.ready());
+  ASSERT_TRUE(platform::x11test::destroyFromOutside(*left));
+  ASSERT_TRUE(parent.adopt(*top, {0, 0}));
+  const char* const destroyed = "Another program destroyed the hot spot";
+  const char* const putAway = "into a window of its own; it is put back on the desktop";
+  ASSERT_TRUE(eyesim::journey::pollUntil(
+      [&] { return shownSpots().size() == 2 && logged(destroyed) >= 1 && logged(putAway) >= 1; },
+      20s, 100ms))
+      << "waited 20 s for both hot spots to stand on the desktop again; " << shownSpots().size()
+      << " do" << journal();
+  EXPECT_EQ(logged(destroyed), 1) << journal();
+  EXPECT_EQ(logged(putAway), 1) << journal();
 
   ASSERT_STEP(person().openToolbarOf("RIGHT_CLICK"));
 }

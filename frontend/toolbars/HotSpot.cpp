@@ -17,6 +17,8 @@
 #include "GazeWindow.h"
 #include "HotSpotPainting.h"
 #include "HotSpotSettings.h"
+#include "platform/x11/QtWindowId.h"
+#include "platform/x11/QtWindowStanding.h"
 
 namespace ravix {
 
@@ -40,7 +42,7 @@ HotSpot::HotSpot(QWidget* parent)
   formCheck_->setInterval(kFormCheckMs);
   connect(formCheck_.get(), &QTimer::timeout, this, [this] {
     if (desktopBlendsWindows() != translucent_) chooseForm();
-    putBackIfDisturbed();
+    schedulePutBack();
   });
 }
 
@@ -48,6 +50,8 @@ HotSpot::~HotSpot() {
   opacityAnimation_->stop();
   opacityAnimation_->disconnect();
 }
+
+void HotSpot::setCheckIntervalForTesting(int ms) { formCheck_->setInterval(ms); }
 
 void HotSpot::setOnScreenPercent(double percent) {
   onScreenPercent_ = percent;
@@ -372,22 +376,62 @@ void HotSpot::schedulePutBack() {
 
 void HotSpot::putBackIfDisturbed() {
   if (!isVisible()) return;  // hidden by Ravix (inactive, a calibration runs): nothing to do
+  const std::uint32_t window = platform::existingWindowIdOf(*this);
+  const platform::WindowStanding standing =
+      window != 0 ? platform::qtWindowStanding(window) : platform::WindowStanding::Unknown;
+  if (standing == platform::WindowStanding::Gone) {
+    lastPutBack_.start();
+    tellPutBack(QStringLiteral("destroyed the hot spot \"%1\""), QStringLiteral("made again"));
+    makeWindowAgain();
+    return;
+  }
+  const bool inAnotherWindow = standing == platform::WindowStanding::InAnotherWindow;
   const bool moved = !placedGeometry_.isNull() && geometry() != placedGeometry_;
   const bool unmapped =
       exposedSinceShown_ && windowHandle() != nullptr && !windowHandle()->isExposed();
-  if (!moved && !unmapped) return;
+  if (!inAnotherWindow && !moved && !unmapped) return;
   lastPutBack_.start();
-  qWarning().noquote() << QStringLiteral(
-                              "Another program %1 the hot spot \"%2\"; it is put back, as the "
-                              "person needs it to use Ravix by gaze")
-                              .arg(unmapped ? QStringLiteral("hid") : QStringLiteral("moved"),
-                                   objectName());
+  if (inAnotherWindow) {
+    tellPutBack(QStringLiteral("put the hot spot \"%1\" into a window of its own"),
+                QStringLiteral("put back on the desktop"));
+  } else {
+    tellPutBack(unmapped ? QStringLiteral("hid the hot spot \"%1\"")
+                         : QStringLiteral("moved the hot spot \"%1\""),
+                QStringLiteral("put back"));
+  }
+  // Taken back under the root window where Ravix placed it: the server maps it there again when
+  // it was mapped.
+  if (inAnotherWindow &&
+      !platform::qtPutWindowOnDesktop(window, placedGeometry_.x(), placedGeometry_.y())) {
+    qWarning().noquote() << QStringLiteral(
+                                "The hot spot \"%1\" could not be taken back onto the "
+                                "desktop; it is made again")
+                                .arg(objectName());
+    makeWindowAgain();
+    return;
+  }
   if (moved) setGeometry(placedGeometry_);
   if (unmapped) {
     // The toolkit still takes the window for shown: hiding it first makes it map it again.
     hide();
     show();
   }
+}
+
+void HotSpot::tellPutBack(const QString& done, const QString& answer) const {
+  qWarning().noquote() << QStringLiteral(
+                              "Another program %1; it is %2 in its place, as the person "
+                              "needs it to use Ravix by gaze")
+                              .arg(done.arg(objectName()), answer);
+}
+
+// The toolkit's window is gone from the server: the widget lets it go and shows itself in a new
+// one, where it was placed, with its settings, shape and form.
+void HotSpot::makeWindowAgain() {
+  hide();
+  destroy(true, true);
+  setGeometry(placedGeometry_.isNull() ? geometry() : placedGeometry_);
+  show();
 }
 
 void HotSpot::hideEvent(QHideEvent*) { formCheck_->stop(); }

@@ -21,10 +21,13 @@
 // block. The form is chosen when the hot spot shows or fades in, and while it is shown again
 // every kFormCheckMs, so a compositing manager that starts or stops meanwhile is followed.
 //
-// Nor can another program take it away: a shown hot spot that another program unmaps or moves
-// (the window manager does not guard it, as it bypasses the manager) is put back at once, as the
-// person could not reach its toolbar by gaze without it; the same check also runs with the form
-// check, every kFormCheckMs. Close requests are refused (refuseOutsideClose).
+// Nor can another program take it away: a shown hot spot that another program unmaps, moves,
+// puts into a window of its own or destroys (the window manager does not guard it, as it
+// bypasses the manager) stands in its place again at once, as the person could not reach its
+// toolbar by gaze without it: put back on the desktop, or made again in a new window. The log
+// says once what was done to it. Against a program that keeps at it, at most every
+// kPutBackPauseMs. The same check also runs with the form check, every kFormCheckMs, at that
+// pace. Close requests are refused (refuseOutsideClose).
 #pragma once
 
 #include <QColor>
@@ -61,10 +64,15 @@ class HotSpot : public QWidget {
   static constexpr int kTraceHolePix = 8;
   // How often a shown hot spot looks whether the desktop still blends windows as it did.
   static constexpr int kFormCheckMs = 1000;
+  // The least time between two put-backs of a hot spot that another program keeps disturbing.
+  static constexpr qint64 kPutBackPauseMs = 200;
 
   // A frameless, stay-on-top tool window that mouse events pass through.
   explicit HotSpot(QWidget* parent = nullptr);
   ~HotSpot() override;
+  // Tests lengthen the check to tell the put-back that an event brings at once from the check's,
+  // or shorten it to look for a disturbance again and again.
+  void setCheckIntervalForTesting(int ms);
 
   // ---- Layout values (the layout reader) ----
   // The tab, row or button this hot spot belongs to (not owned; null when none, or once it has
@@ -177,9 +185,14 @@ class HotSpot : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // A shown hot spot that another program unmapped or moved is shown again in its place.
+  // A shown hot spot that another program unmapped, moved, put into another window or destroyed
+  // is shown again in its place.
   void putBackIfDisturbed();
   void schedulePutBack();
+  // Logs once what another program did (`done`, with %1 for the hot spot's name) and what the hot
+  // spot does about it.
+  void tellPutBack(const QString& done, const QString& answer) const;
+  void makeWindowAgain();
   static constexpr double kUnset = -1000.0;
 
   void on_positionAndSource(QPoint pos, Hakmar_Source source);
@@ -236,9 +249,8 @@ class HotSpot : public QWidget {
   QRect placedGeometry_;
   bool exposedSinceShown_ = false;
   bool putBackScheduled_ = false;
-  // The last put-back; one that an event asks for comes kPutBackPauseMs after it at the soonest.
+  // The last put-back; the next comes kPutBackPauseMs after it at the soonest.
   QElapsedTimer lastPutBack_;
-  static constexpr qint64 kPutBackPauseMs = 200;
 };
 
 }  // namespace ravix

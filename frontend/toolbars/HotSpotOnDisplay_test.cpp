@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -30,6 +31,7 @@
 #include "TestApplication.h"
 #include "platform/x11/Compositing.h"
 #include "platform/x11/QtWindowId.h"
+#include "platform/x11/QtWindowStanding.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
 
@@ -94,47 +96,83 @@ TEST_F(HotSpotOnDisplayTest, AShownHotSpotStandsWhereItsPlacementSaysOnEveryEdge
   }
 }
 
-// Another program (here: another connection to the X server) that unmaps a shown hot spot or
-// moves it away cannot take it from the person: it stands in its place again, shown, within a
-// second (waited for up to 10 s, for a busy machine). One the program hid itself stays hidden.
-TEST_F(HotSpotOnDisplayTest, AHotSpotAnotherProgramUnmapsOrMovesComesBackInItsPlace) {
+// Another program (here: another connection to the X server) that unmaps a shown hot spot,
+// moves it away, puts it into a window of its own or destroys it cannot take it from the person:
+// it stands in its place again, shown, on the desktop, at once: the event of the change brings
+// it back (the periodic check is lengthened to an hour here, so it cannot be the one), and the
+// log says once what happened (the check, shortened afterwards, finds nothing more to do). One
+// the program hid itself stays hidden.
+TEST_F(HotSpotOnDisplayTest, AHotSpotAnotherProgramTakesAwayComesBackInItsPlaceAtOnce) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const QRect expected = placeHotSpot(activationRect(screen, 3), shapeOn(kLeftEdge))->geometry;
   const platform::PixelPoint place{expected.x(), expected.y()};
+  const platform::PixelPoint centre{screen.center().x(), screen.center().y()};
+  platform::x11test::OutsideParentWindow shownParent(centre, {120, 400});
+  ASSERT_TRUE(shownParent.ready()) << "the other program's window could not be shown";
   const struct {
     const char* what;
     std::function<bool(platform::WindowId)> disturb;
+    const char* logged;
   } cases[] = {
       {"unmapped",
-       [](platform::WindowId window) { return platform::x11test::unmapFromOutside(window); }},
+       [](platform::WindowId window) { return platform::x11test::unmapFromOutside(window); },
+       "Another program hid the hot spot"},
       {"moved",
        [&](platform::WindowId window) {
-         return platform::x11test::moveFromOutside(window,
-                                                   {screen.center().x(), screen.center().y()});
-       }},
+         return platform::x11test::moveFromOutside(window, centre);
+       },
+       "Another program moved the hot spot"},
       {"moved, then unmapped",
        [&](platform::WindowId window) {
-         return platform::x11test::moveFromOutside(window, {screen.center().x(), 0}) &&
+         return platform::x11test::moveFromOutside(window, {centre.xPix, 0}) &&
                 platform::x11test::unmapFromOutside(window);
-       }},
+       },
+       "Another program hid the hot spot"},
+      {"destroyed",
+       [](platform::WindowId window) { return platform::x11test::destroyFromOutside(window); },
+       "Another program destroyed the hot spot"},
+      {"put into another program's window",
+       [&](platform::WindowId window) {
+         return shownParent.adopt(window, {10, 10});
+       },
+       "Another program put the hot spot"},
+      {"put into another program's window that then goes",
+       [&](platform::WindowId window) {
+         platform::x11test::OutsideParentWindow parent(centre, {50, 50});
+         return parent.ready() && parent.adopt(window, {0, 0});
+       },
+       "Another program destroyed the hot spot"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const int loggedBefore = loggedCount(QStringLiteral("the hot spot"));
+    const int toldBefore = loggedCount(QString::fromLatin1(c.logged));
     HotSpot spot;
+    spot.setCheckIntervalForTesting(3'600'000);
     placeOn(spot, kLeftEdge);
     spot.show();
-    const platform::WindowId window = platform::windowIdOf(spot);
+    // Asked anew each time: a hot spot made again has a new window.
     auto standsInPlace = [&] {
+      const platform::WindowId window = platform::existingWindowIdOf(spot);
       const auto placement = platform::windowPlacement(display_, window);
-      return placement && placement->viewable && placement->topLeft == place;
+      return placement && placement->viewable && placement->topLeft == place &&
+             platform::qtWindowStanding(window) == platform::WindowStanding::OnTheDesktop;
     };
     ASSERT_TRUE(processEventsUntil(standsInPlace, 5000)) << "the hot spot was never shown";
     // Shown and exposed for a moment, as a person would have it.
     processEventsFor(200);
-    ASSERT_TRUE(c.disturb(window));
+    ASSERT_TRUE(c.disturb(platform::windowIdOf(spot)));
     ASSERT_FALSE(standsInPlace()) << "the change from outside did not happen";
-    EXPECT_TRUE(processEventsUntil(standsInPlace, 10'000))
-        << "waited 10 s for the hot spot to stand in its place again";
+    ASSERT_TRUE(processEventsUntil(standsInPlace, 10'000))
+        << "waited 10 s for the hot spot to stand in its place again, without the periodic check";
+
+    spot.setCheckIntervalForTesting(20);
+    processEventsFor(static_cast<int>(3 * HotSpot::kPutBackPauseMs));
+    EXPECT_TRUE(standsInPlace()) << "the hot spot did not stay in its place";
+    EXPECT_EQ(loggedCount(QString::fromLatin1(c.logged)) - toldBefore, 1)
+        << allLogged().toStdString();
+    EXPECT_EQ(loggedCount(QStringLiteral("the hot spot")) - loggedBefore, 1)
+        << allLogged().toStdString();
   }
 
   HotSpot hidden;
@@ -151,6 +189,42 @@ TEST_F(HotSpotOnDisplayTest, AHotSpotAnotherProgramUnmapsOrMovesComesBackInItsPl
   processEventsFor(2 * HotSpot::kFormCheckMs);
   const auto placement = platform::windowPlacement(display_, window);
   EXPECT_TRUE(placement && !placement->viewable) << "a hot spot the program hid came back";
+}
+
+// A program that keeps moving a hot spot away is answered at most every kPutBackPauseMs, however
+// fast it moves it, and once it stops, the hot spot stands in its place.
+TEST_F(HotSpotOnDisplayTest, AProgramThatKeepsMovingAHotSpotIsAnsweredAtItsPace) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect expected = placeHotSpot(activationRect(screen, 3), shapeOn(kLeftEdge))->geometry;
+  HotSpot spot;
+  placeOn(spot, kLeftEdge);
+  spot.show();
+  const platform::WindowId window = platform::windowIdOf(spot);
+  auto standsInPlace = [&] {
+    const auto placement = platform::windowPlacement(display_, window);
+    return placement && placement->viewable &&
+           placement->topLeft == platform::PixelPoint{expected.x(), expected.y()};
+  };
+  ASSERT_TRUE(processEventsUntil(standsInPlace, 5000)) << "the hot spot was never shown";
+  processEventsFor(200);
+  const QString moved = QStringLiteral("Another program moved the hot spot");
+  const int movedBefore = loggedCount(moved);
+
+  QElapsedTimer elapsed;
+  elapsed.start();
+  constexpr int kMoves = 30;
+  for (int i = 0; i < kMoves; ++i) {
+    ASSERT_TRUE(platform::x11test::moveFromOutside(window, {screen.center().x(), 10 + i}));
+    processEventsFor(15);
+  }
+  ASSERT_TRUE(processEventsUntil(standsInPlace, 10'000))
+      << "waited 10 s for the hot spot to stand in its place once the moves had stopped";
+  const qint64 ms = elapsed.elapsed();
+  const int putBacks = loggedCount(moved) - movedBefore;
+  EXPECT_GE(putBacks, 1);
+  // A timer may end a millisecond early: the pace is taken a little shorter.
+  EXPECT_LE(putBacks, 1 + ms / (HotSpot::kPutBackPauseMs - 10))
+      << kMoves << " moves over " << ms << " ms were answered " << putBacks << " times";
 }
 
 TEST_F(HotSpotOnDisplayTest, TheShapeIsDrawnOnTheScreenJustInsideTheEdge) {

@@ -7,13 +7,19 @@
 //   looked at, and a dwell on a point of the magnified picture clicks the program at the point it
 //   shows; so does a switch that clicks the mouse, pressed while the eyes rest on that point
 //   (the cursor stands beside the magnifier then, over the program, which receives no click of
-//   its own).
+//   its own), also once another program that held the pointer as the magnifier opened has let
+//   it go.
 // - Home: a dwell on it brings the main view back where it first stood.
 // - Help: a dwell on it shows the help panel, and the cursor shows help mode: the help cursor over
 //   the tool buttons and the live image, the reading cursor over the help text, and the usual one
 //   over Help itself.
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "OutsideWindowChanges.h"
 #include "TrackerJourney.h"
 #include "platform/x11/CursorPicture.h"
 #include "platform/x11/SyntheticInput.h"
@@ -81,8 +87,10 @@ class MagnifierJourney : public TrackerJourney {
   // added); Zoom armed by a dwell on it in Eye Tools, and a dwell on the program, which opens
   // the magnifier beside the place looked at and clicks nothing there. The magnifier's place,
   // or nothing with the test failed. The cursor stays where the dwell was while it is open.
-  std::optional<PixelRect> openMagnifierOverTheProgram(const std::string& name,
-                                                       const std::string& userSettings) {
+  // `beforeTheDwell`, when given, runs just before the dwell on the program.
+  std::optional<PixelRect> openMagnifierOverTheProgram(
+      const std::string& name, const std::string& userSettings,
+      const std::function<void()>& beforeTheDwell = {}) {
     TrackerJourneySetup setup;
     setup.withClient = true;
     setup.vistrel.userSettings =
@@ -97,6 +105,7 @@ class MagnifierJourney : public TrackerJourney {
       return std::nullopt;
     }
     rest();
+    if (beforeTheDwell) beforeTheDwell();
 
     mark_ = client().mark();
     std::optional<PixelRect> magnifier;
@@ -151,6 +160,32 @@ class MagnifierJourney : public TrackerJourney {
     EXPECT_FALSE(vistrel().hasEnded()) << "Vistrel " << vistrel().howItRuns() << situation();
   }
 
+  // Presses the switch once Vistrel's crosshair (a window of its own, smaller than the magnifier,
+  // that follows the gaze while the magnifier is open) stands on the picture looked at. The switch
+  // clicks the mouse where the cursor stands.
+  void pressTheSwitchOn(const PixelRect& magnifier, const TargetSpot& look) {
+    ASSERT_STEP(person().lookUntil(
+        look,
+        {"Vistrel's crosshair on the picture looked at",
+         [&] {
+           for (const PixelRect& window : vistrel().windowsTitled(kOverlayTitle)) {
+             const TargetSpot middle = centreOf(window);
+             if (window.widthPix < magnifier.widthPix &&
+                 std::hypot(middle.xPix - look.xPix, middle.yPix - look.yPix) <= kGazeTolerancePix)
+               return true;
+           }
+           return false;
+         }},
+        kDwellLimit));
+    platform::X11Display display;
+    platform::SyntheticInput input(display);
+    ASSERT_TRUE(input.isAvailable()) << "needs XTest";
+    person().note("press the switch", "the cursor stands beside the magnifier, on the program");
+    const platform::ButtonStep click[] = {{platform::MouseButton::Left, true},
+                                          {platform::MouseButton::Left, false}};
+    ASSERT_EQ(input.sendButtons(std::nullopt, click), platform::X11Result::Ok);
+  }
+
   std::size_t mark_ = 0;  // the client's lines before the magnifier opened
   TargetSpot opened_;     // where the cursor stood as the magnifier opened
 
@@ -168,40 +203,45 @@ TEST_F(MagnifierJourney, ThePersonClicksTheirProgramThroughTheMagnifier) {
   expectOneClickOnTheWantedPoint(client().waitFor(buttonPress(1), mark_, kDwellLimit), look);
 }
 
+// The person also clicks with a switch, which clicks the mouse where the cursor stands, and
+// keeps a dwell time long enough to press it first.
+constexpr char kSwitchUserSettings[] =
+    "[Calibration_Style] 1\n"
+    "[AC302] false\n"
+    "[Click_Method] 2\n"
+    "[Dwell_Time] 40\n"
+    "[Dwell_BoxSize] 18\n";
+
 TEST_F(MagnifierJourney, ThePersonClicksTheirProgramThroughTheMagnifierWithASwitch) {
-  // The person also clicks with a switch, which clicks the mouse where the cursor stands, and
-  // keeps a dwell time long enough to press it first.
-  const auto magnifier = openMagnifierOverTheProgram("magnifier-switch",
-                                                     "[Calibration_Style] 1\n"
-                                                     "[AC302] false\n"
-                                                     "[Click_Method] 2\n"
-                                                     "[Dwell_Time] 40\n"
-                                                     "[Dwell_BoxSize] 18\n");
+  const auto magnifier = openMagnifierOverTheProgram("magnifier-switch", kSwitchUserSettings);
   ASSERT_TRUE(magnifier);
   const TargetSpot look = pictureOfWanted(*magnifier);
-  // While the magnifier is open, Vistrel's crosshair (a window of its own, smaller than the
-  // magnifier) follows the gaze: the person presses the switch once it stands on the picture.
-  ASSERT_STEP(person().lookUntil(
-      look,
-      {"Vistrel's crosshair on the picture looked at",
-       [&] {
-         for (const PixelRect& window : vistrel().windowsTitled(kOverlayTitle)) {
-           const TargetSpot middle = centreOf(window);
-           if (window.widthPix < magnifier->widthPix &&
-               std::hypot(middle.xPix - look.xPix, middle.yPix - look.yPix) <= kGazeTolerancePix)
-             return true;
-         }
-         return false;
-       }},
-      kDwellLimit));
-  platform::X11Display display;
-  platform::SyntheticInput input(display);
-  ASSERT_TRUE(input.isAvailable()) << "needs XTest";
-  person().note("press the switch", "the cursor stands beside the magnifier, on the program");
-  const platform::ButtonStep click[] = {{platform::MouseButton::Left, true},
-                                        {platform::MouseButton::Left, false}};
-  ASSERT_EQ(input.sendButtons(std::nullopt, click), platform::X11Result::Ok);
+  ASSERT_NO_FATAL_FAILURE(pressTheSwitchOn(*magnifier, look));
   expectOneClickOnTheWantedPoint(client().waitFor(buttonPress(1), mark_, kDwellLimit), look);
+}
+
+// Another program holds the pointer (a menu kept open) as the magnifier opens, and lets it go a
+// second and a half later: Vistrel says so in its log, and the magnifier takes the pointer then,
+// so the switch press is its click on the wanted point, not a press on the program beside it.
+TEST_F(MagnifierJourney, ASwitchClickThroughTheMagnifierAfterAnotherProgramHeldThePointer) {
+  std::optional<platform::x11test::PointerHeldOutside> other;
+  const auto magnifier =
+      openMagnifierOverTheProgram("magnifier-pointer-held", kSwitchUserSettings, [&] {
+        other.emplace();
+        person().note("another program", "holds the pointer");
+      });
+  ASSERT_TRUE(magnifier);
+  ASSERT_TRUE(other && other->held()) << "the other program could not take the pointer";
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(other->release());
+  person().note("another program", "lets the pointer go");
+
+  const TargetSpot look = pictureOfWanted(*magnifier);
+  ASSERT_NO_FATAL_FAILURE(pressTheSwitchOn(*magnifier, look));
+  expectOneClickOnTheWantedPoint(client().waitFor(buttonPress(1), mark_, kDwellLimit), look);
+  const QString told = QStringLiteral("another program holds the pointer");
+  EXPECT_EQ(vistrel().logText().count(told), 1)
+      << "Vistrel's log should say once that " << told.toStdString() << situation();
 }
 
 TEST_F(TrackerJourney, HomeBringsTheMainViewBackWhereItFirstStood) {

@@ -7,17 +7,19 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 #include <algorithm>
 
+#include "Log.h"
 #include "OverlayWindow.h"
+#include "platform/x11/QtPointerGrab.h"
+#include "platform/x11/QtWindowId.h"
 
 namespace vistrel {
 namespace {
 
-// How often and how far apart the magnifier tries to take the pointer that another program holds.
-constexpr int kPointerTries = 20;
-constexpr int kPointerRetryMs = 50;
+// The notice drawn over the magnifier while another program holds the pointer.
+const QColor kNoticeColour(220, 0, 0);
+constexpr int kNoticeFramePix = 4;
 
 }  // namespace
 
@@ -36,6 +38,8 @@ QImage MagnifyNearest(const QImage& source, int factor) {
 CZoom::CZoom(QWidget* parent) : QWidget(parent) {
   setObjectName("IDD_Zoom");
   MakeOverlayWindow(*this, false, OverlayInput::kTakesClicks);
+  pointerRetry_.setInterval(kPointerRetryMs);
+  connect(&pointerRetry_, &QTimer::timeout, this, &CZoom::HoldPointer);
 }
 
 void CZoom::Open(LPoint gaze, int factor, const DisplayMetrics& display) {
@@ -57,24 +61,46 @@ void CZoom::Open(LPoint gaze, int factor, const DisplayMetrics& display) {
   show();
   raise();
   repaint();
-  HoldPointer(kPointerTries);
+  pointerRefusedTold_ = false;
+  HoldPointer();
 }
 
 void CZoom::Close() { hide(); }
 
-void CZoom::HoldPointer(int triesLeft) {
-  if (!isOpen() || holdsPointer_) return;
-  QWindow* window = windowHandle();
-  holdsPointer_ = window != nullptr && window->setMouseGrabEnabled(true);
-  if (!holdsPointer_ && triesLeft > 1) {
-    QTimer::singleShot(kPointerRetryMs, this, [this, triesLeft] { HoldPointer(triesLeft - 1); });
+void CZoom::HoldPointer() {
+  if (!isOpen() || holdsPointer_) {
+    pointerRetry_.stop();
+    return;
   }
+  const platform::PointerHold hold = platform::qtHoldPointer(platform::windowIdOf(*this));
+  holdsPointer_ = hold == platform::PointerHold::Held;
+  if (hold == platform::PointerHold::NoDisplay) return;
+  if (holdsPointer_) {
+    pointerRetry_.stop();
+    if (pointerRefusedTold_) {
+      LogMessage("Magnifier: it holds the pointer now; a switch click is its click");
+      update();
+    }
+    return;
+  }
+  // Another program holds the pointer (a menu, a drag): a switch click goes to that program until
+  // it lets go. The magnifier says so, once an opening and on itself, and takes the pointer as
+  // soon as it can, for as long as it is open (also when its window was not on the screen yet).
+  if (hold == platform::PointerHold::HeldByAnother && !pointerRefusedTold_) {
+    pointerRefusedTold_ = true;
+    LogMessage(
+        "Magnifier: another program holds the pointer; a switch click goes to that program until "
+        "it lets go, then to the magnifier");
+    update();
+  }
+  if (!pointerRetry_.isActive()) pointerRetry_.start();
 }
 
 void CZoom::ReleasePointer() {
+  pointerRetry_.stop();
   if (!holdsPointer_) return;
   holdsPointer_ = false;
-  if (QWindow* window = windowHandle()) window->setMouseGrabEnabled(false);
+  platform::qtReleasePointer();
 }
 
 void CZoom::hideEvent(QHideEvent* event) {
@@ -91,6 +117,23 @@ void CZoom::mouseReleaseEvent(QMouseEvent* event) {
 void CZoom::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawImage(0, 0, picture_);
+  if (!showsPointerNotice()) return;
+  // A red frame, and the reason along its top edge.
+  const QRect inner =
+      rect().adjusted(kNoticeFramePix, kNoticeFramePix, -kNoticeFramePix, -kNoticeFramePix);
+  painter.fillRect(QRect(rect().topLeft(), QSize(width(), kNoticeFramePix)), kNoticeColour);
+  painter.fillRect(QRect(rect().left(), inner.bottom() + 1, width(), kNoticeFramePix),
+                   kNoticeColour);
+  painter.fillRect(QRect(rect().left(), inner.top(), kNoticeFramePix, inner.height()),
+                   kNoticeColour);
+  painter.fillRect(QRect(inner.right() + 1, inner.top(), kNoticeFramePix, inner.height()),
+                   kNoticeColour);
+  const QString text = tr("Another program holds the pointer: a switch click goes there");
+  const QRect band(inner.left(), inner.top(), inner.width(), painter.fontMetrics().height() + 4);
+  painter.fillRect(band, kNoticeColour);
+  painter.setPen(Qt::white);
+  painter.drawText(band, Qt::AlignCenter,
+                   painter.fontMetrics().elidedText(text, Qt::ElideRight, band.width() - 4));
 }
 
 }  // namespace vistrel

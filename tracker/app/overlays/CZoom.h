@@ -6,11 +6,17 @@
 // dialog's next frame maps the gaze through it. While it is open it holds the pointer, so that a
 // click anywhere is its click: a switch that clicks the mouse clicks where the cursor stands,
 // and the cursor stays where the magnifier was opened, beside it, over the person's program.
+// While another program holds the pointer (a menu, a drag), the magnifier cannot: a switch click
+// then goes to that program. The magnifier says so, in the tracker log once an opening and on
+// itself with a red frame while it lasts, and takes the pointer the moment that program lets go,
+// for as long as it is open, so that a switch click never reaches the program under the cursor
+// beside the point the magnified copy picks.
 //
 // Threads: user-interface thread only.
 #pragma once
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include "ZoomGeometry.h"
@@ -35,6 +41,10 @@ class CZoom : public QWidget {
   bool isOpen() const { return isVisible(); }
   // Whether the open magnifier holds the pointer (another program may hold it for a while).
   bool holdsPointer() const { return holdsPointer_; }
+  // Whether it shows that another program holds the pointer.
+  bool showsPointerNotice() const { return isOpen() && pointerRefusedTold_ && !holdsPointer_; }
+  // How often the open magnifier tries again to take the pointer that another program holds.
+  static constexpr int kPointerRetryMs = 50;
 
   // The screen pixel shown at the screen point; false when the point lies outside the window.
   bool MapToScreen(LPoint screen, LPoint& source) const {
@@ -54,14 +64,17 @@ class CZoom : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  // Takes the pointer while the magnifier is open, trying again a few times when another program
-  // holds it.
-  void HoldPointer(int triesLeft);
+  // Takes the pointer while the magnifier is open, trying again every kPointerRetryMs while
+  // another program holds it.
+  void HoldPointer();
   void ReleasePointer();
 
   MagnifierPlacement placement_;
   QImage picture_;
   bool holdsPointer_ = false;
+  // Another program held the pointer since this opening (said in the log).
+  bool pointerRefusedTold_ = false;
+  QTimer pointerRetry_;
 };
 
 }  // namespace vistrel

@@ -1,7 +1,8 @@
 // Tests on the real X desktop (Xvfb): the cursor lands on the gaze pixel, a window receives the
 // click, also through the dwell animation lying over it, a registered client window receives the
 // click message with its exact words instead, the magnifier shows each screen pixel where its
-// geometry says and takes a click made beside it, and the overlays take their messages.
+// geometry says and takes a click made beside it (also once another program that held the
+// pointer as it opened has let go), and the overlays take their messages.
 #include <gtest/gtest.h>
 #include <platform/x11/QtWindowId.h>
 #include <platform/x11/WindowMessageFilter.h>
@@ -14,10 +15,14 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,6 +33,8 @@
 #include "DwellAnimationWindow.h"
 #include "EventLoopPollUntil.h"
 #include "FeedbackSquare.h"
+#include "Log.h"
+#include "OutsideWindowChanges.h"
 #include "ZoomBox.h"
 
 namespace vistrel {
@@ -68,6 +75,17 @@ class ClickTarget : public QWidget {
  private:
   QColor colour_;
 };
+
+// A switch click where the cursor stands (`at`, beside the open magnifier, over `program`) is the
+// magnifier's first click, not the program's.
+void SwitchClickGoesToTheMagnifier(MouseInput& mouse, LPoint at, const int& clicks,
+                                   const ClickTarget& program) {
+  mouse.IssueClick(kLeftClick, ClickRegistration{}, at, true);
+  ASSERT_TRUE(processEventsUntil(
+      "the magnifier's click", [&] { return clicks == 1; }, 5s));
+  Settle(200);
+  EXPECT_TRUE(program.presses.empty()) << "the program under the cursor was clicked";
+}
 
 class GazeDesktopTest : public ::testing::Test {
  protected:
@@ -228,11 +246,7 @@ TEST_F(GazeDesktopTest, APressBesideTheOpenMagnifierIsItsClickNotTheProgramsUnde
   ASSERT_FALSE(zoom.MapToScreen(opened, shown)) << "the cursor stands beside the magnifier";
 
   mouse_.MoveCursorAbsolute(opened, true);
-  mouse_.IssueClick(kLeftClick, ClickRegistration{}, opened, true);
-  ASSERT_TRUE(processEventsUntil(
-      "the magnifier's click", [&] { return clicks == 1; }, 5s));
-  Settle(200);
-  EXPECT_TRUE(program.presses.empty()) << "the program under the cursor was clicked";
+  ASSERT_NO_FATAL_FAILURE(SwitchClickGoesToTheMagnifier(mouse_, opened, clicks, program));
 
   // Closed, the magnifier lets the pointer go: the next click is the program's.
   zoom.Close();
@@ -241,6 +255,62 @@ TEST_F(GazeDesktopTest, APressBesideTheOpenMagnifierIsItsClickNotTheProgramsUnde
       "the program's click after the magnifier closed", [&] { return program.releases == 1; }, 5s));
   EXPECT_EQ(program.presses.size(), 1u);
   EXPECT_EQ(clicks, 1);
+}
+
+// The lines of the tracker log that contain `text`.
+int LogLinesWith(const std::filesystem::path& folder, const std::string& text) {
+  std::ifstream log(folder / "Log.txt");
+  int count = 0;
+  for (std::string line; std::getline(log, line);) count += line.find(text) != line.npos ? 1 : 0;
+  return count;
+}
+
+// Another program holds the pointer as the magnifier opens, for longer than a second (a menu
+// kept open): the magnifier says so, on itself with a red frame and once in the log, and takes
+// the pointer the moment that program lets go; the switch click then is the magnifier's, not one
+// on the program under the cursor beside the point the magnified copy picks.
+TEST_F(GazeDesktopTest, AMagnifierOpenedWhileAnotherProgramHoldsThePointerSaysSoAndTakesItAfter) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::filesystem::path logFolder = folder.path().toStdString();
+  ProcessLog().SetFolder(logFolder);
+  LogMessage("start");  // the session's first line only starts it
+
+  ClickTarget program(QRect(100, 100, 300, 200), QColor(20, 40, 200));
+  ASSERT_TRUE(program.ShowAndWait());
+  const LPoint opened{250, 200};
+  mouse_.MoveCursorAbsolute(opened, true);
+  platform::x11test::PointerHeldOutside other;
+  ASSERT_TRUE(other.held()) << "the other program could not take the pointer";
+
+  CZoom zoom;
+  int clicks = 0;
+  QObject::connect(&zoom, &CZoom::clicked, [&] { ++clicks; });
+  zoom.Open(opened, 3, DisplayMetrics{1280, 1024, 285.0, 215.0});
+  const PixelRect& w = zoom.placement().window;
+  ASSERT_TRUE(processEventsUntil(
+      "the magnifier's red frame on the screen, telling that another program holds the pointer",
+      [&] {
+        const QRgb frame = ScreenPixel({w.left + 1, w.top + 1});
+        return zoom.showsPointerNotice() && qRed(frame) > 180 && qGreen(frame) < 60 &&
+               qBlue(frame) < 60;
+      },
+      5s));
+  // Longer than it once tried before giving up.
+  Settle(1500);
+  ASSERT_FALSE(zoom.holdsPointer()) << "the other program still holds the pointer";
+
+  ASSERT_TRUE(other.release());
+  ASSERT_TRUE(processEventsUntil(
+      "the magnifier holding the pointer once the other program let it go",
+      [&] { return zoom.holdsPointer(); }, 5s));
+  EXPECT_FALSE(zoom.showsPointerNotice());
+  ASSERT_NO_FATAL_FAILURE(SwitchClickGoesToTheMagnifier(mouse_, opened, clicks, program));
+  zoom.Close();
+
+  EXPECT_EQ(LogLinesWith(logFolder, "another program holds the pointer"), 1);
+  EXPECT_EQ(LogLinesWith(logFolder, "holds the pointer now"), 1);
+  ProcessLog().SetFolder({});
 }
 
 TEST(DwellAnimationWindowTest, MessagesBeforeItIsReadyAreIgnoredButTheValue) {
