@@ -154,6 +154,21 @@ TEST_F(RavixDemoTest, TheSimulatedUserRightClicksThroughTheToolbarOfACalibratedR
       numberAfter(output, QStringLiteral("worst between targets [0-9.]+ px ([0-9.]+) deg"));
   ASSERT_GE(worstDeg, 0.0) << "the demo printed no accuracy";
   EXPECT_LT(worstDeg, kMaxErrorDeg) << "the cursor strayed from the gaze between the targets";
+  // The demo judges by the same threshold, and says what it is on this screen: the pixels of a
+  // degree (the mean between the targets over its degrees) times the threshold.
+  const auto between =
+      QRegularExpression(QStringLiteral("accuracy between targets ([0-9.]+) px ([0-9.]+) deg"))
+          .match(output);
+  ASSERT_TRUE(between.hasMatch()) << "the demo printed no mean between the targets";
+  const double pixPerDeg = between.captured(1).toDouble() / between.captured(2).toDouble();
+  const auto need =
+      QRegularExpression(QStringLiteral("good enough for a person: .* needs it within ([0-9.]+) "
+                                        "degree \\(about ([0-9]+) px here\\)"))
+          .match(output);
+  ASSERT_TRUE(need.hasMatch()) << "the demo judged nothing: " << output.toStdString();
+  EXPECT_DOUBLE_EQ(need.captured(1).toDouble(), kMaxErrorDeg) << "the demo's threshold";
+  EXPECT_NEAR(need.captured(2).toDouble(), kMaxErrorDeg * pixPerDeg, 1.0)
+      << "the threshold in pixels is not what the demo judges by";
 
   const auto click =
       QRegularExpression(QStringLiteral("(\\w+) click received at \\((\\d+), (\\d+)\\), "
@@ -164,6 +179,12 @@ TEST_F(RavixDemoTest, TheSimulatedUserRightClicksThroughTheToolbarOfACalibratedR
   EXPECT_EQ(click.captured(1), QStringLiteral("right")) << "the toolbar's Right Click did not "
                                                            "make the next click a right click";
   EXPECT_LT(click.captured(4).toDouble(), kMaxErrorDeg);
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("the right click landed .* within ([0-9.]+) degree"))
+          .match(output)
+          .captured(1)
+          .toDouble() == kMaxErrorDeg)
+      << "the demo judged the click by another threshold";
   EXPECT_LE(std::abs(click.captured(2).toInt() - click.captured(5).toInt()),
             kDwellWindowHalfSidePix);
   EXPECT_LE(std::abs(click.captured(3).toInt() - click.captured(6).toInt()),

@@ -120,16 +120,21 @@ class GazeJourney : public ::testing::Test {
     const auto started = std::chrono::steady_clock::now();
     ravix_ = std::make_unique<JourneyRavix>(name);
     std::string whyNot;
-    ASSERT_TRUE(ravix_->start(setup.ravix, &whyNot)) << whyNot;
+    ASSERT_TRUE(ravix_->prepare(setup.ravix, &whyNot)) << whyNot;
+    // The person rests their eyes before Ravix runs: a dwell of the gaze Ravix finds as it starts
+    // then lands on their resting place. Resting at the screen's middle, it clicked the desktop
+    // where their program was about to show, and the window manager, busy, took the focus from
+    // the program once it had it.
+    person_ = SimulatedPerson::start(ravix_->layoutPath().toStdString(), &whyNot, setup.person);
+    ASSERT_TRUE(person_) << whyNot;
+    person_->rest();
+    ASSERT_TRUE(ravix_->launch(setup.ravix, &whyNot)) << whyNot;
     const std::string record = ravix_->dataFolder().toStdString() + "/client-" + name + ".txt";
     ClientOptions client = setup.client;
     if (client.title == ClientOptions{}.title) client.title = "journey " + name;
     client_ = RecordingClient::start(binFolder().toStdString() + "/eyesim-recording-client", record,
                                      client, std::chrono::seconds(30), &whyNot);
     ASSERT_TRUE(client_) << whyNot;
-    person_ = SimulatedPerson::start(ravix_->layoutPath().toStdString(), &whyNot, setup.person);
-    ASSERT_TRUE(person_) << whyNot;
-    person_->rest();
     const Found seen = client_->waitUntilSeen(kClientFocusLimit);
     ASSERT_TRUE(seen) << "after Ravix started: " << seen.report() << journal();
     ASSERT_FALSE(ravix_->settingsWindowShown())

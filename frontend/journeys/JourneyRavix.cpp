@@ -338,7 +338,7 @@ QString JourneyRavix::logText() const {
   return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
-bool JourneyRavix::writeProfile(const RavixSetup& setup, std::string* whyNot) {
+bool JourneyRavix::prepare(const RavixSetup& setup, std::string* whyNot) {
   // A layout the journey writes goes into the xml folder every Ravix of this build shares: its
   // name carries this journey's data folder, so the same journey run twice at once (or its
   // removal at the end of one run) never takes the other's layout away.
@@ -407,7 +407,10 @@ bool JourneyRavix::writeProfile(const RavixSetup& setup, std::string* whyNot) {
 }
 
 bool JourneyRavix::start(const RavixSetup& setup, std::string* whyNot) {
-  if (!writeProfile(setup, whyNot)) return false;
+  return prepare(setup, whyNot) && launch(setup, whyNot);
+}
+
+bool JourneyRavix::launch(const RavixSetup& setup, std::string* whyNot) {
   ownProgramFolder_ = setup.ownProgramFolder;
   if (ownProgramFolder_ && !makeProgramFolder(whyNot)) return false;
   process_.setWorkingDirectory(programFolder());

@@ -81,6 +81,10 @@ class JourneyRavix {
   // Writes the profile (and layout) and starts Ravix, then waits until its Hub is shown and its
   // toolbars are built; false, with `whyNot` said, when it did not come up within 120 s.
   bool start(const RavixSetup& setup, std::string* whyNot);
+  // The two halves of start(): the profile and layout written (layoutPath() names the layout from
+  // then on), then Ravix started on them.
+  bool prepare(const RavixSetup& setup, std::string* whyNot);
+  bool launch(const RavixSetup& setup, std::string* whyNot);
   // Ends Ravix by SIGTERM and waits up to 60 s; its exit code, or -1 when it did not end.
   int end();
   bool isRunning() const;
@@ -130,7 +134,6 @@ class JourneyRavix {
   std::string keepForReading();
 
  private:
-  bool writeProfile(const RavixSetup& setup, std::string* whyNot);
   bool makeProgramFolder(std::string* whyNot);
 
   QTemporaryDir data_;

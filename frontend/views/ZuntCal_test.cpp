@@ -208,7 +208,8 @@ TEST_F(ZuntCalTest, ASuccessBetweenFailuresStartsTheCountAgain) {
   EXPECT_TRUE(thread_->isCalibrated());
 }
 
-TEST_F(ZuntCalTest, ADeviceThatNeverEndsACollectionEndsTheScreenWithAMessageWhileItStaysResponsive) {
+TEST_F(ZuntCalTest,
+       ADeviceThatNeverEndsACollectionEndsTheScreenWithAMessageWhileItStaysResponsive) {
   ScriptedDevice& device = makeScreen();
   device.stuck = true;
   QSignalSpy messages(screen_.get(), &ZuntCal::displayMessage);
@@ -285,8 +286,8 @@ TEST_F(ZuntCalTest, ARunLeftWithMissingMeasurementsEndsByDwellOrByItself) {
                           HAKMAR_SOURCE_EYE);
       EXPECT_FALSE(screen_->isVisible());
     } else {
-      EXPECT_TRUE(waitFor([&] { return !screen_->isVisible(); }, 20000,
-                          "the wait to end by itself"));
+      EXPECT_TRUE(
+          waitFor([&] { return !screen_->isVisible(); }, 20000, "the wait to end by itself"));
     }
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(device.saves, 0) << "an unfinished run saves nothing";
@@ -330,8 +331,8 @@ TEST_F(ZuntCalTest, EscapeAndClicksDuringARun) {
     SCOPED_TRACE(c.what);
     ScriptedDevice& device = makeScreen();
     startRun();
-    ASSERT_TRUE(waitFor([&] { return screen_->isCollecting(); }, kRunDeadlineMs,
-                        "the first collection"));
+    ASSERT_TRUE(
+        waitFor([&] { return screen_->isCollecting(); }, kRunDeadlineMs, "the first collection"));
     c.act(*screen_);
     EXPECT_EQ(screen_->isVisible(), !c.closes);
     EXPECT_EQ(device.cancels, c.cancels);
@@ -423,9 +424,9 @@ TEST_F(ZuntCalTest, TheUpdateKeepsFramesStrictlyInsideTheCentreAndAddsTheLastOne
     float y;
     bool kept;
   } cases[] = {
-      {true, 25, 50, false},      {true, 75, 50, false},    {true, 50, 25, false},
-      {true, 50, 75, false},      {false, 50, 50, false},   {true, 10, 50, false},
-      {true, 25.01f, 74.99f, true}, {true, 60, 30, true},  {true, 40, 55, true},
+      {true, 25, 50, false},        {true, 75, 50, false},  {true, 50, 25, false},
+      {true, 50, 75, false},        {false, 50, 50, false}, {true, 10, 50, false},
+      {true, 25.01f, 74.99f, true}, {true, 60, 30, true},   {true, 40, 55, true},
   };
   int kept = 0;
   for (const Case& c : cases) {
@@ -460,8 +461,8 @@ TEST_F(ZuntCalTest, AnUpdateThatNeverSeesTheGazeEndsByDwellOrByItself) {
     screen_->show();
     screen_->onePointCalibrationUpdate();
     EXPECT_FALSE(screen_->eyeClicksEnabled());
-    ASSERT_TRUE(waitFor([&] { return screen_->eyeClicksEnabled(); }, 10000,
-                        "the eye clicks to come back"));
+    ASSERT_TRUE(
+        waitFor([&] { return screen_->eyeClicksEnabled(); }, 10000, "the eye clicks to come back"));
     EXPECT_EQ(resumed.count(), 1);
     EXPECT_EQ(messages.count(), 1);
     if (dwell) {
@@ -469,8 +470,8 @@ TEST_F(ZuntCalTest, AnUpdateThatNeverSeesTheGazeEndsByDwellOrByItself) {
                           HAKMAR_SOURCE_EYE);
       EXPECT_FALSE(screen_->isVisible());
     } else {
-      EXPECT_TRUE(waitFor([&] { return !screen_->isVisible(); }, 20000,
-                          "the update to end by itself"));
+      EXPECT_TRUE(
+          waitFor([&] { return !screen_->isVisible(); }, 20000, "the update to end by itself"));
     }
     EXPECT_TRUE(device.biases.empty()) << "no bias without a gaze";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -511,6 +512,7 @@ TEST_F(ZuntCalTest, AKeptFarOffRunIsOnTrialAndOnlyADwellOnItsTargetKeepsIt) {
     ASSERT_TRUE(screen_->isOnTrial()) << "keeping the far-off run did not put it on trial";
     const int onTrial = thread_->appliedCalibrationId();
     EXPECT_NE(onTrial, earlier) << "the run on trial is not in force";
+    EXPECT_EQ(calibrationOnDevice(), onTrial) << "the device does not have the run on trial";
     EXPECT_TRUE(screen_->eyeClicksEnabled()) << "the trial cannot be answered by gaze";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor stays hidden";
     const QRectF target = screen_->trialTargetRect();
@@ -540,6 +542,8 @@ TEST_F(ZuntCalTest, AKeptFarOffRunIsOnTrialAndOnlyADwellOnItsTargetKeepsIt) {
         EXPECT_FALSE(screen_->isOnTrial());
         EXPECT_EQ(thread_->appliedCalibrationId(), earlier)
             << "the new run started with the run on trial in force";
+        EXPECT_EQ(calibrationOnDevice(), earlier)
+            << "the new run started with the run on trial on the device";
         ASSERT_TRUE(
             waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs, "the new run to end"));
         break;
@@ -547,6 +551,7 @@ TEST_F(ZuntCalTest, AKeptFarOffRunIsOnTrialAndOnlyADwellOnItsTargetKeepsIt) {
     EXPECT_FALSE(screen_->isVisible());
     EXPECT_FALSE(screen_->isOnTrial());
     const int inForce = thread_->appliedCalibrationId();
+    EXPECT_EQ(calibrationOnDevice(), inForce) << "the device has another calibration than Ravix";
     switch (c.ending) {
       case Ending::Confirmed:
         EXPECT_EQ(inForce, onTrial);
@@ -597,6 +602,7 @@ TEST_F(ZuntCalTest, WithNoCalibrationBeforeAnUnansweredOfferCalibratesAgainThenO
   }
   EXPECT_NE(offered[0], offered[1]);
   EXPECT_EQ(offered[2], offered[1]) << "the best run is not the one in force";
+  EXPECT_EQ(calibrationOnDevice(), offered[1]) << "the device does not have the best run";
   const QString caption = screen_->offerCaption();
   EXPECT_TRUE(caption.contains("None of the 3") && caption.contains("The best of them is"))
       << caption.toStdString();
@@ -612,6 +618,7 @@ TEST_F(ZuntCalTest, WithNoCalibrationBeforeAnUnansweredOfferCalibratesAgainThenO
   ASSERT_TRUE(waitFor([&] { return screen_->isOfferingRedo(); }, 20 * kTrialMs,
                       "the trial that ran out to bring the offer back"));
   EXPECT_EQ(thread_->appliedCalibrationId(), offered[1]);
+  EXPECT_EQ(calibrationOnDevice(), offered[1]) << "the device kept another run after the trial";
   EXPECT_EQ(device.saves, 0);
   EXPECT_TRUE(savedCalibration().isEmpty()) << "a calibration was saved without an answer";
 

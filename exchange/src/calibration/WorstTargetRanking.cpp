@@ -2,23 +2,28 @@
 #include "WorstTargetRanking.h"
 
 #include <algorithm>
-#include <map>
 
 std::vector<std::uint32_t> rankWorstTargets(const std::vector<std::vector<double>>& errorsByEye,
                                             const std::vector<std::uint32_t>& excluded) {
   const auto isExcluded = [&](std::uint32_t index) {
     return std::find(excluded.begin(), excluded.end(), index) != excluded.end();
   };
-  std::map<double, std::uint32_t> byError;
-  for (const std::vector<double>& errors : errorsByEye) {
-    for (std::uint32_t i = 0; i < errors.size(); ++i) {
-      if (!isExcluded(i)) byError.emplace(errors[i], i);  // an error met before keeps its target
+  struct Error {
+    double error;
+    std::uint32_t target;
+  };
+  std::vector<Error> errors;  // in the order met: left eye first, by index
+  for (const std::vector<double>& eye : errorsByEye) {
+    for (std::uint32_t i = 0; i < eye.size(); ++i) {
+      if (!isExcluded(i)) errors.push_back({eye[i], i});
     }
   }
+  std::stable_sort(errors.begin(), errors.end(),
+                   [](const Error& a, const Error& b) { return a.error > b.error; });
   std::vector<std::uint32_t> ranking;
-  for (auto it = byError.rbegin(); it != byError.rend(); ++it) {
-    if (std::find(ranking.begin(), ranking.end(), it->second) == ranking.end()) {
-      ranking.push_back(it->second);
+  for (const Error& e : errors) {
+    if (std::find(ranking.begin(), ranking.end(), e.target) == ranking.end()) {
+      ranking.push_back(e.target);
     }
   }
   return ranking;

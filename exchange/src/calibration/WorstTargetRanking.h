@@ -1,10 +1,11 @@
 // Which target of a finished calibration to calibrate again first: the targets ranked by their
 // error, both eyes together, from the largest down.
 //
-// Equal errors keep only the target met first (the lower index, and the left eye's before the
-// right eye's): a target whose every error equals one of an earlier target's is not ranked at
-// all, so passing over the worst target may skip a target as far off as it. Callers and the
-// request box's peers rely on this order. Pure; any thread.
+// Every target that is not excluded is ranked once, by its worse eye's error; equal errors rank
+// the target met first ahead (the lower index, and the left eye's before the right eye's). Errors
+// are whole pixels on the screen turned into millimetres, so targets do tie: each of them is
+// calibrated again in turn, and passing over the target calibrated last takes its equal next.
+// Pure; any thread.
 #pragma once
 
 #include <cstdint>

@@ -157,6 +157,15 @@ class DeviceThreadTest : public ::testing::Test {
     simReset();
   }
   void simReset() { sim<SondrelSim_Reset_t>("SondrelSim_Reset")(); }
+  // The calibration the device itself has in force (the one it applied last), whatever the
+  // thread's own record says; -1 when the device cannot be asked.
+  int calibrationOnDevice() {
+    int calibration = -1;
+    const int result = sim<SondrelSim_AppliedCalibration_t>("SondrelSim_AppliedCalibration")(
+        thread_->deviceId(), &calibration);
+    EXPECT_EQ(result, 0) << "the device was not asked for its calibration";
+    return calibration;
+  }
 
   // An entry point of the stand-in library the thread loads by default.
   template <class F>

@@ -445,9 +445,15 @@ int Device::getIndicator(int indicator, int* mode) const {
   return Sondrel_ERROR_OK;
 }
 
-void Device::applyCalibration(const GazeMapping& mapping) {
+void Device::applyCalibration(const GazeMapping& mapping, int calibration) {
   std::lock_guard lock(configMutex_);
   mapping_ = mapping;
+  appliedCalibration_ = calibration;
+}
+
+int Device::appliedCalibration() const {
+  std::lock_guard lock(configMutex_);
+  return appliedCalibration_;
 }
 
 int Device::addCollector(std::shared_ptr<Calibration> calibration) {

@@ -71,7 +71,10 @@ class Device {
   int setIndicator(int indicator, int mode);
   int getIndicator(int indicator, int* mode) const;
 
-  void applyCalibration(const GazeMapping& mapping);
+  // `calibration` names the calibration the mapping came from (SondrelSim_AppliedCalibration).
+  void applyCalibration(const GazeMapping& mapping, int calibration);
+  // The calibration last applied, or 0 when none was.
+  int appliedCalibration() const;
   // Adds a calibration whose collection runs; it gets every frame until it is done.
   int addCollector(std::shared_ptr<Calibration> calibration);
   int calibrateEyeRadius(double distanceCm, float* leftCm, float* rightCm) const;
@@ -100,10 +103,12 @@ class Device {
   DeviceRegisters registers_;
   SettingStore settings_;
 
-  mutable std::mutex configMutex_;  // guards config_, source_, mapping_, indicators_
+  mutable std::mutex
+      configMutex_;  // guards config_, source_, mapping_, appliedCalibration_, indicators_
   DeviceConfig config_;
   std::shared_ptr<SceneSource> source_;
   std::optional<GazeMapping> mapping_;
+  int appliedCalibration_ = 0;
   int indicators_[2] = {4, 5};
 
   mutable std::mutex mutex_;  // guards everything below

@@ -288,7 +288,7 @@ int SondrelDevice_ApplyCalibration(int device, int calibration) {
     if (!calib) return int(Sondrel_ERROR_INVALID_CALIBRATION_ID);
     auto mapping = calib->mapping();
     if (!mapping) return int(Sondrel_ERROR_CALIBRATION_NOT_INITIALIZED);
-    found->applyCalibration(*mapping);
+    found->applyCalibration(*mapping, calibration);
     return int(Sondrel_ERROR_OK);
   });
 }
@@ -639,6 +639,16 @@ int SondrelSim_Configure(const char* name, const char* value) {
 int SondrelSim_Reset() {
   return guarded([&] {
     library().reset();
+    return int(Sondrel_ERROR_OK);
+  });
+}
+
+int SondrelSim_AppliedCalibration(int device, int* calibration) {
+  return guarded([&] {
+    auto found = library().device(device);
+    if (!found) return int(Sondrel_ERROR_INVALID_DEVICE_ID);
+    if (!calibration) return int(Sondrel_ERROR_INVALID_POINTER);
+    *calibration = found->appliedCalibration();
     return int(Sondrel_ERROR_OK);
   });
 }

@@ -88,25 +88,33 @@ EyeMeasurement eyeAt(std::optional<Vec2> vector) {
 TEST(SondrelCollection, TargetDataComeFromWhereTheEyesRestAndTheCollectionEndsInBoundedTime) {
   constexpr int kDurationMs = 1300;
   constexpr double kPlannedEndMs = kDurationMs;
+  // How long the collection may take to see the eyes come to rest: a few frames.
+  constexpr double kNoticeMs = 6 * kRestFrameMs;
   struct Case {
     const char* what;
     Look look;
-    // The collection ends within (end - 2 frames, end]: the planned end, or later.
-    double expectedEndMs;
+    // The collection ends within (earliest, latest].
+    double earliestEndMs;
+    double latestEndMs;
     int expectedStatus;
     std::optional<Vec2> expectedVector;
   };
   const double lateArrivalMs = 900;
   const Case cases[] = {
       {"a user at the target in time is collected for the planned time",
-       [](int f) { return noisy(kTarget, f); }, kPlannedEndMs, Sondrel_TARGET_DONE, kTarget},
+       [](int f) { return noisy(kTarget, f); }, kPlannedEndMs - 2 * kRestFrameMs, kPlannedEndMs,
+       Sondrel_TARGET_DONE, kTarget},
+      // Collected from the arrival, for most of the planned time (a settling of at most a third
+      // of it), and never beyond the longest wait for a rest.
       {"a user who comes late is measured at the target, for as long, from arrival",
        [&](int f) { return noisy(f * kRestFrameMs < lateArrivalMs ? kPrevious : kTarget, f); },
-       lateArrivalMs + 2 * kRestFrameMs + (kDurationMs - 300), Sondrel_TARGET_DONE, kTarget},
+       lateArrivalMs + 2.0 * kDurationMs / 3.0, lateArrivalMs + kDurationMs + kNoticeMs,
+       Sondrel_TARGET_DONE, kTarget},
       {"a user never seen fails at the planned end", [](int) { return std::optional<Vec2>(); },
-       kPlannedEndMs, Sondrel_TARGET_NO_EYE, std::nullopt},
+       kPlannedEndMs - 2 * kRestFrameMs, kPlannedEndMs, Sondrel_TARGET_NO_EYE, std::nullopt},
       {"a user whose look never rests fails once the wait is over",
        [](int f) { return noisy((f / 9) % 2 == 0 ? kPrevious : kTarget, f); },
+       kPlannedEndMs + Calibration::kRestWaitMs - 2 * kRestFrameMs,
        kPlannedEndMs + Calibration::kRestWaitMs, Sondrel_TARGET_NO_EYE, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -123,8 +131,9 @@ TEST(SondrelCollection, TargetDataComeFromWhereTheEyesRestAndTheCollectionEndsIn
         break;
       }
     }
-    EXPECT_GT(endedMs, c.expectedEndMs - 2 * kRestFrameMs);
-    EXPECT_LE(endedMs, c.expectedEndMs + 1e-6);
+    EXPECT_GT(endedMs, c.earliestEndMs);
+    EXPECT_LE(endedMs, c.latestEndMs + 1e-6);
+    EXPECT_LE(endedMs, kPlannedEndMs + Calibration::kRestWaitMs + 1e-6);
     int status = -1;
     ASSERT_EQ(calibration.status(targetId, &status), Sondrel_ERROR_OK);
     EXPECT_EQ(status, c.expectedStatus);

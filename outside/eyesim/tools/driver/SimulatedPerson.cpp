@@ -172,7 +172,10 @@ Step SimulatedPerson::fail(const std::string& step, const std::string& what) {
   return Step::failed(step + ": " + what);
 }
 
-std::string SimulatedPerson::journal() const { return "\nthe person's steps so far:\n" + journal_; }
+std::string SimulatedPerson::journal() const {
+  if (journal_.empty()) return "\nthe person has taken no steps of their own so far\n";
+  return "\nthe person's steps so far:\n" + journal_;
+}
 
 // ---- Looks ----
 

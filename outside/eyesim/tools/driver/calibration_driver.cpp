@@ -71,16 +71,18 @@ std::optional<eyesim::driver::TargetSpot> LookAtScreen(eyesim::driver::ScreenWat
   return eyesim::driver::FindAnyTarget(*picture);
 }
 
+struct PointerSample {
+  int x = 0;
+  int y = 0;
+};
+
 struct Accuracy {
   double meanPix = 0.0;
   double meanDeg = 0.0;
   double worstPix = 0.0;
   double worstDeg = 0.0;
-};
-
-struct PointerSample {
-  int x = 0;
-  int y = 0;
+  PointerSample worstLook;    // the point looked at where the cursor was farthest off
+  PointerSample worstCursor;  // where the cursor rested then
 };
 
 PointerSample ReadPointer(Display* display) {
@@ -134,11 +136,17 @@ Accuracy MeasureAt(Display* display, eyesim::ControlChannel& channel, const eyes
     const double deg = eyesim::driver::screenAngleDeg(rig, x, y, cursor.x, cursor.y);
     sum.meanPix += pix;
     sum.meanDeg += deg;
-    sum.worstPix = std::max(sum.worstPix, pix);
-    sum.worstDeg = std::max(sum.worstDeg, deg);
+    if (deg >= sum.worstDeg) {
+      sum.worstPix = pix;
+      sum.worstDeg = deg;
+      sum.worstLook = {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+      sum.worstCursor = cursor;
+    }
   }
   const auto count = static_cast<double>(points.size());
-  return {sum.meanPix / count, sum.meanDeg / count, sum.worstPix, sum.worstDeg};
+  sum.meanPix /= count;
+  sum.meanDeg /= count;
+  return sum;
 }
 
 int Measure(Display* display, eyesim::ControlChannel& channel, bool atTargetsToo) {
@@ -162,6 +170,9 @@ int Measure(Display* display, eyesim::ControlChannel& channel, bool atTargetsToo
   channel.followScenario();
   std::printf("accuracy between targets %.1f px %.2f deg\n", between.meanPix, between.meanDeg);
   std::printf("worst between targets %.1f px %.2f deg\n", between.worstPix, between.worstDeg);
+  std::printf("the worst point between targets (%d, %d): the cursor rested at (%d, %d)\n",
+              between.worstLook.x, between.worstLook.y, between.worstCursor.x,
+              between.worstCursor.y);
   return 0;
 }
 

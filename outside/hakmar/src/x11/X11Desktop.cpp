@@ -22,8 +22,6 @@
 namespace hakmar {
 namespace {
 
-// How long sent input is recognised when it comes back through the hooks.
-constexpr double kEchoMs = 500.0;
 // How long the owner of a top-level window is kept before it is asked again.
 constexpr double kOwnerCacheMs = 500.0;
 
@@ -169,8 +167,11 @@ PointPix X11Desktop::clampToScreen(PointPix point) {
 bool X11Desktop::moveCursor(PointPix point) {
   const PointPix p = clampToScreen(point);
   std::lock_guard lock(mutex_);
-  remember(EchoKind::kPosition, p.x, p.y);
-  return input_.moveCursorTo({p.x, p.y}) == platform::X11Result::Ok;
+  // The input thread asks only under the lock, so the echo is remembered once the server
+  // answered: a late reading is judged by that moment, not by when the move was sent.
+  const bool sent = input_.moveCursorTo({p.x, p.y}) == platform::X11Result::Ok;
+  echoes_.moved(p, platform::nowMs());
+  return sent;
 }
 
 std::optional<PointPix> X11Desktop::cursorPosition() {
@@ -198,13 +199,15 @@ bool X11Desktop::buttons(std::optional<PointPix> at, const std::vector<ButtonSte
   }
   std::lock_guard lock(mutex_);
   // One batch: the server takes the move and the clicks in a row.
-  if (target) remember(EchoKind::kPosition, target->x, target->y);
-  for (const ButtonStep& step : steps) {
-    remember(EchoKind::kButton, static_cast<int>(step.button), step.press ? 1 : 0);
-  }
   const std::optional<platform::PixelPoint> moveTo =
       target ? std::optional(platform::PixelPoint{target->x, target->y}) : std::nullopt;
-  return input_.sendButtons(moveTo, batch) == platform::X11Result::Ok;
+  const bool sent = input_.sendButtons(moveTo, batch) == platform::X11Result::Ok;
+  const double answered = platform::nowMs();
+  if (target) echoes_.moved(*target, answered);
+  for (const ButtonStep& step : steps) {
+    echoes_.sentButton(static_cast<int>(step.button), step.press, answered);
+  }
+  return sent;
 }
 
 bool X11Desktop::wheel(bool horizontal, int notches) {
@@ -212,12 +215,14 @@ bool X11Desktop::wheel(bool horizontal, int notches) {
   // hooks and is the library's own.
   const int xButton = horizontal ? (notches > 0 ? 7 : 6) : (notches > 0 ? 4 : 5);
   std::lock_guard lock(mutex_);
-  for (int i = 0; i < std::abs(notches); ++i) {
-    remember(EchoKind::kButton, xButton, 1);
-    remember(EchoKind::kButton, xButton, 0);
-  }
   const auto axis = horizontal ? platform::WheelAxis::Horizontal : platform::WheelAxis::Vertical;
-  return input_.turnWheel(axis, notches) == platform::X11Result::Ok;
+  const bool sent = input_.turnWheel(axis, notches) == platform::X11Result::Ok;
+  const double answered = platform::nowMs();
+  for (int i = 0; i < std::abs(notches); ++i) {
+    echoes_.sentButton(xButton, true, answered);
+    echoes_.sentButton(xButton, false, answered);
+  }
+  return sent;
 }
 
 int X11Desktop::key(VKeyCode key, bool press) {
@@ -226,8 +231,8 @@ int X11Desktop::key(VKeyCode key, bool press) {
   std::lock_guard lock(mutex_);
   const KeyCode keycode = XKeysymToKeycode(display_, *keysym);
   if (keycode == 0) return HAKMAR_FAILED;
-  remember(EchoKind::kKey, keycode, press ? 1 : 0);
   const platform::X11Result sent = press ? input_.pressKey(key) : input_.releaseKey(key);
+  echoes_.sentKey(keycode, press, platform::nowMs());
   return sent == platform::X11Result::Ok ? HAKMAR_OK : HAKMAR_FAILED;
 }
 
@@ -344,38 +349,22 @@ void X11Desktop::setOwnInputRecognition(bool on) {
 
 bool X11Desktop::isOwnButton(int xButton, bool press) {
   std::lock_guard lock(mutex_);
-  return matchEcho(EchoKind::kButton, xButton, press ? 1 : 0, 0);
+  return ownInputRecognition_ && echoes_.isOwnButton(xButton, press, platform::nowMs());
 }
 
 bool X11Desktop::isOwnKey(unsigned keycode, bool press, bool viaGrab) {
   std::lock_guard lock(mutex_);
-  return matchEcho(EchoKind::kKey, static_cast<int>(keycode), press ? 1 : 0, viaGrab ? 1 : 0);
+  return ownInputRecognition_ && echoes_.isOwnKey(keycode, press, viaGrab, platform::nowMs());
 }
 
-bool X11Desktop::isOwnPosition(PointPix position) {
+bool X11Desktop::isOwnPosition(PointPix position, double queriedMs) {
   std::lock_guard lock(mutex_);
-  return matchEcho(EchoKind::kPosition, position.x, position.y, -1);
+  return ownInputRecognition_ && echoes_.isOwnPosition(position, queriedMs);
 }
 
-void X11Desktop::remember(EchoKind kind, int detail, int detail2) {
-  const double now = platform::nowMs();
-  while (!echoes_.empty() && echoes_.front().untilMs < now) echoes_.pop_front();
-  if (echoes_.size() > 1024) echoes_.pop_front();
-  echoes_.push_back({kind, detail, detail2, now + kEchoMs});
-}
-
-bool X11Desktop::matchEcho(EchoKind kind, int detail, int detail2, int viaGrab) {
-  if (!ownInputRecognition_) return false;
-  const double now = platform::nowMs();
-  for (Echo& e : echoes_) {
-    if (e.kind != kind || e.detail != detail || e.detail2 != detail2 || e.untilMs < now) continue;
-    if (viaGrab < 0) return true;
-    bool& seen = viaGrab == 1 ? e.grabSeen : e.rawSeen;
-    if (seen) continue;
-    seen = true;
-    return true;
-  }
-  return false;
+void X11Desktop::inputDrained(double beganMs) {
+  std::lock_guard lock(mutex_);
+  echoes_.drained(beganMs, platform::nowMs());
 }
 
 }  // namespace hakmar

@@ -7,13 +7,13 @@
 
 #include <X11/Xlib.h>
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "Desktop.h"
+#include "OwnInputEchoes.h"
 #include "platform/x11/SyntheticInput.h"
 #include "platform/x11/X11Display.h"
 
@@ -44,28 +44,19 @@ class X11Desktop final : public Desktop {
   // Whether input the library sent itself is recognised (on by default).
   void setOwnInputRecognition(bool on);
   // True when the library sent this button press or release, or this key (by X keycode) press
-  // or release, within the last half second. Each sent press or release answers once for its
-  // raw event and (keys) once for the event of a grab, so a real click right after the
-  // library's own is still seen.
+  // or release, and the input thread has not long read past it (OwnInputEchoes.h). Each sent
+  // press or release answers once for its raw event and (keys) once for the event of a grab, so
+  // a real click right after the library's own is still seen.
   bool isOwnButton(int xButton, bool press);
   bool isOwnKey(unsigned keycode, bool press, bool viaGrab);
-  // True when the library moved the cursor to this position within the last half second.
-  bool isOwnPosition(PointPix position);
+  // True when the pointer at this position, read by a query begun at `queriedMs`, may stand where
+  // the library put it (OwnInputEchoes.h).
+  bool isOwnPosition(PointPix position, double queriedMs);
+  // The input thread read everything the server had sent it: from `beganMs` to now.
+  void inputDrained(double beganMs);
 
  private:
   explicit X11Desktop(platform::X11Display display);
-  enum class EchoKind { kButton, kKey, kPosition };
-  struct Echo {
-    EchoKind kind;
-    int detail;   // button, keycode, or x
-    int detail2;  // press (1/0), or y
-    double untilMs;
-    bool rawSeen = false;
-    bool grabSeen = false;
-  };
-  void remember(EchoKind kind, int detail, int detail2);
-  // viaGrab: 0 raw event, 1 grab event, -1 a position (any number of times).
-  bool matchEcho(EchoKind kind, int detail, int detail2, int viaGrab);
   PointPix clampToScreen(PointPix point);
   struct CachedOwner {
     Window client;
@@ -85,7 +76,7 @@ class X11Desktop final : public Desktop {
   bool hasShapes_ = false;
   bool cursorHidden_ = false;
   bool ownInputRecognition_ = true;
-  std::deque<Echo> echoes_;
+  OwnInputEchoes echoes_;
   std::map<Window, CachedOwner> owners_;
 };
 

@@ -249,6 +249,9 @@ SONDREL2_API int SondrelSim_Configure(const char* name, const char* value);
 // Stops every device and forgets every device, container, calibration and group, then reads
 // the environment again.
 SONDREL2_API int SondrelSim_Reset();
+// The calibration the device applied last (SondrelDevice_ApplyCalibration), 0 when none: what the
+// device has, whatever its caller believes.
+SONDREL2_API int SondrelSim_AppliedCalibration(int device, int* calibration);
 
 }  // extern "C"
 
@@ -332,4 +335,5 @@ SONDREL2_POINTER_TYPE(SondrelCalibration_Cancel);
 SONDREL2_POINTER_TYPE(SondrelCalibration_AddBias);
 SONDREL2_POINTER_TYPE(SondrelSim_Configure);
 SONDREL2_POINTER_TYPE(SondrelSim_Reset);
+SONDREL2_POINTER_TYPE(SondrelSim_AppliedCalibration);
 #undef SONDREL2_POINTER_TYPE
