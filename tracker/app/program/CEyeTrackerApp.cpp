@@ -55,6 +55,7 @@
 #include "platform/NamedMutex.h"
 #include "platform/SharedSection.h"
 #include "platform/x11/ActiveWindow.h"
+#include "platform/x11/DisplayLossEnd.h"
 #include "platform/x11/TerminationSignals.h"
 #include "platform/x11/WindowMessageFilter.h"
 #include "platform/x11/WindowSearch.h"
@@ -79,6 +80,9 @@ constexpr const char* kLongestExchangeName =
 // stands at the tracker mark's name, the mark cannot be made, or the run's prefix leaves no
 // room for the names.
 constexpr int kExitNamesUnusable = 11;
+// The exit code when the display went away while the tracker ran (the session ended, the X
+// server was killed): the tracker ended in order without it.
+constexpr int kExitDisplayLost = 12;
 // How often a start looks again at a tracker mark whose holder ended while it looked.
 constexpr int kMarkAttempts = 5;
 
@@ -467,6 +471,17 @@ void CEyeTrackerApp::RunMainWindow() {
   platform::TerminationSignals termination;
   QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &window,
                    [&window] { window.EndProgram(); });
+  // When the display goes away, Qt ends the process from the event loop: the tracker then shuts
+  // down as at its window's end (frame thread, camera, settings, log), without the display.
+  const platform::DisplayLossEnd displayLoss(kExitDisplayLost, [this, &window](bool mayTouch) {
+    if (mayTouch) {
+      ShutDown(window.toolState().zoomLock);
+    } else {
+      LogMessage("**** The display went away as the process ended: nothing is saved");
+    }
+    LogMessage("The display went away: Vistrel ends with exit code " +
+               std::to_string(kExitDisplayLost));
+  });
   window.RunModal();
   calibrationWork_ = nullptr;
   fullSizeImage_.reset();
