@@ -231,9 +231,12 @@ TEST(RavixInstanceTest, StartsThatComeTogetherLeaveOneCopyThatHearsEveryLaunch) 
       copies.push_back(std::make_unique<ProgramProcess>());
       ASSERT_TRUE(copies.back()->start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
     }
+    // A copy's end is noticed only when asked for: no event loop runs here.
+    const auto ended = [](ProgramProcess& copy) {
+      return !copy.isRunning() || copy.process().waitForFinished(0);
+    };
     const auto running = [&] {
-      return std::count_if(copies.begin(), copies.end(),
-                           [](const auto& c) { return c->isRunning(); });
+      return std::count_if(copies.begin(), copies.end(), [&](const auto& c) { return !ended(*c); });
     };
     ASSERT_TRUE(testing::pollUntil(
         [&] { return running() <= 1 && world.logCount(heard) >= round.starts - 1; }, 90s))
@@ -242,13 +245,16 @@ TEST(RavixInstanceTest, StartsThatComeTogetherLeaveOneCopyThatHearsEveryLaunch) 
         << world.logText().toStdString();
     ASSERT_EQ(running(), 1) << "no copy runs\n" << world.logText().toStdString();
     for (const auto& copy : copies) {
-      if (!copy->isRunning()) EXPECT_EQ(copy->waitForExit(1s), 0) << "a start that gave way";
+      if (!ended(*copy)) continue;
+      const QProcess& gaveWay = copy->process();
+      EXPECT_TRUE(gaveWay.exitStatus() == QProcess::NormalExit && gaveWay.exitCode() == 0)
+          << "a start that gave way ended with " << gaveWay.exitCode();
     }
     EXPECT_EQ(world.logCount(kHubShown), 1);
     EXPECT_EQ(world.logCount(heard), round.starts - 1);
     EXPECT_EQ(world.logCount(QStringLiteral("Already running!")), round.starts - 1);
     for (const auto& copy : copies) {
-      if (!copy->isRunning()) continue;
+      if (ended(*copy)) continue;
       ASSERT_EQ(kill(static_cast<pid_t>(copy->pid()), SIGTERM), 0);
       EXPECT_EQ(copy->waitForExit(60s), 0) << "waited 60 s for the running copy to end on SIGTERM";
     }
@@ -270,7 +276,8 @@ TEST(RavixInstanceTest, AStartThatFindsTheLockHeldRunsWhenItsHolderEndsFirst) {
       60s))
       << "waited 60 s for the start to find the lock held";
   std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(ravix.isRunning()) << "the start gave up while the holder was still coming up";
+  EXPECT_TRUE(ravix.isRunning() && !ravix.process().waitForFinished(0))
+      << "the start gave up while the holder was still coming up";
   held.reset();
   ASSERT_TRUE(testing::pollUntil([&] { return world.logCount(kHubShown) == 1; }, 90s))
       << "waited 90 s for the start to run once the lock was let go\n"
