@@ -410,6 +410,20 @@ void CEyeTrackerApp::AllocateImageBuffers() {
 }
 
 void CEyeTrackerApp::RunMainWindow() {
+  // When the display goes away, Qt ends the process from the event loop: the tracker then shuts
+  // down as at its window's end (frame thread, camera, settings, log), without the display. Armed
+  // before the window exists, which may show itself as it is built.
+  CEyeTrackerDlg* shownWindow = nullptr;
+  const platform::DisplayLossEnd displayLoss(kExitDisplayLost, [this, &shownWindow](bool mayTouch) {
+    if (mayTouch) {
+      ShutDown(shownWindow != nullptr ? shownWindow->toolState().zoomLock
+                                      : startupValues_.startupClickConfirm != 0);
+    } else {
+      LogMessage("**** The display went away as the process ended: nothing is saved");
+    }
+    LogMessage("The display went away: Vistrel ends with exit code " +
+               std::to_string(kExitDisplayLost));
+  });
   MainDialogLinks links;
   links.frameThread = frameThread_.get();
   links.options = &optionExchange_;
@@ -427,6 +441,7 @@ void CEyeTrackerApp::RunMainWindow() {
   links.zoomLock = startupValues_.startupClickConfirm != 0;
   links.AC304 = userSettings_.featureFlags().AC304;
   CEyeTrackerDlg window(std::move(links));
+  shownWindow = &window;
   // Clients learn that the window runs hidden.
   if (commandLine_.hidden) SetMWState(3);
   platform::WindowMessageFilter windowMessages;
@@ -471,18 +486,8 @@ void CEyeTrackerApp::RunMainWindow() {
   platform::TerminationSignals termination;
   QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &window,
                    [&window] { window.EndProgram(); });
-  // When the display goes away, Qt ends the process from the event loop: the tracker then shuts
-  // down as at its window's end (frame thread, camera, settings, log), without the display.
-  const platform::DisplayLossEnd displayLoss(kExitDisplayLost, [this, &window](bool mayTouch) {
-    if (mayTouch) {
-      ShutDown(window.toolState().zoomLock);
-    } else {
-      LogMessage("**** The display went away as the process ended: nothing is saved");
-    }
-    LogMessage("The display went away: Vistrel ends with exit code " +
-               std::to_string(kExitDisplayLost));
-  });
   window.RunModal();
+  shownWindow = nullptr;
   calibrationWork_ = nullptr;
   fullSizeImage_.reset();
   // The window's end was the orderly shutdown: frame thread, camera, settings, log.
