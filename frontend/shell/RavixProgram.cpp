@@ -183,9 +183,11 @@ void checkForTracker(const StartOptions& options, bool trackerMutexExisted) {
 // The end of the process when the display went away (platform::DisplayLossEnd): the Hub saves
 // and stops what it runs when it may still be touched, and the log says how Ravix ended.
 void endWithoutDisplay(bool mayTouchProgram) {
-  if (mayTouchProgram && theHub != nullptr) theHub->endWithoutDisplay();
-  if (!mayTouchProgram)
+  if (!mayTouchProgram) {
     qCritical() << "The display went away as the process ended: nothing is saved";
+  } else if (theHub != nullptr) {
+    theHub->endWithoutDisplay();
+  }
   qCritical() << "Ravix ends with" << static_cast<int>(RavixExitCode::DisplayLost)
               << "as its display went away";
   qInstallMessageHandler(nullptr);
