@@ -15,6 +15,9 @@ enum class RavixExitCode : int {
   // The exit could not finish in order: the hook thread did not stop within its time limit, the
   // settings could not be written, or a step of the exit failed. What could be saved is saved.
   ExitIncomplete = 6,
+  // The display went away (the X server ended, as at a logout): the program ended in order
+  // without it, having saved what its close saves and stopped its hook thread.
+  DisplayLost = 7,
   Restart = 12,
 };
 

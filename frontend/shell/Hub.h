@@ -143,6 +143,11 @@ class Hub : public QMainWindow {
   // shows no message that waits for the person (the session may be ending). A request while the
   // close already runs dismisses a message box the close waits on, and runs nothing again.
   void requestEnd();
+  // The end when the display went away (the session ended, the X server was killed), run on the
+  // GUI thread from inside the exit with which the display's loss ends the process: saves what
+  // the close saves, stops the hook thread and lets the cursor-restore program go, without the
+  // event loop or a window. False when a step did not finish in order (logged).
+  bool endWithoutDisplay();
   // The hook thread did not stop within its time limit: the Hub let go of it (it cannot be
   // deleted while it runs), and the program must end without tearing down what it may still use.
   bool hookThreadAbandoned() const { return hookThreadAbandoned_; }

@@ -30,6 +30,7 @@
 #include "About.h"
 #include "ApplicationLoop.h"
 #include "CalibrationExtrasDialog.h"
+#include "CursorRestoreProgram.h"
 #include "Hub.h"
 #include "IniEditor.h"
 #include "LiveViewWidget.h"
@@ -221,6 +222,24 @@ void Hub::requestEnd() {
     return;
   }
   if (QWidget* box = QApplication::activeModalWidget()) box->close();
+}
+
+bool Hub::endWithoutDisplay() {
+  qCritical() << "  The display went away: Ravix ends without it";
+  closing_ = true;
+  bool inOrder = true;
+  try {
+    inOrder = writeSettings();
+    if (smoothScroll_ && !saveParkingSpace()) inOrder = false;
+  } catch (const std::exception& error) {
+    qCritical() << "  Saving failed as the display went away:" << error.what();
+    inOrder = false;
+  }
+  if (!stopHookThread()) inOrder = false;
+  // Released, it ends: there is no cursor to bring back.
+  cursorRestore_.reset();
+  if (!inOrder) qCritical() << "  The end without the display did not finish in order";
+  return inOrder;
 }
 
 void Hub::tellNoEyeTracker() {

@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "Hub.h"
+#include "PrivateXServer.h"
 #include "RavixExitCodes.h"
 #include "RavixProcessTesting.h"
 #include "RavixProgram.h"
@@ -120,6 +121,43 @@ TEST(RavixExitTest, AHookThreadThatDoesNotStopInItsTimeEndsTheProgramWithExitInc
       << log.toStdString();
   EXPECT_TRUE(log.contains(QStringLiteral("The hook thread did not stop within 2 s")));
   EXPECT_EQ(exitSteps(log), kExitSteps) << "the exit's other steps still ran";
+}
+
+// When its display goes away (the X server ends, as at a logout), Ravix ends in order without
+// it: the close's saving runs, the hook thread is stopped, the log says so, and the program ends
+// with DisplayLost, never with Qt's bare exit or a crash. On a private X server, which the test
+// ends under the running program.
+TEST(RavixExitTest, WhenItsDisplayGoesAwayRavixEndsInOrderWithDisplayLost) {
+  OwnWorld world;
+  platform::x11test::PrivateXServer server(1024, 768);
+  ASSERT_FALSE(server.name().empty()) << server.failure();
+  QProcessEnvironment onThatDisplay;
+  onThatDisplay.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.name()));
+  ProgramProcess ravix;
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}, onThatDisplay));
+  {
+    // Closed before the server ends, so this process has no connection to lose.
+    platform::X11Display display(server.name());
+    ASSERT_TRUE(display.isOpen());
+    ASSERT_TRUE(testing::pollUntil(
+        [&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 90s))
+        << "waited 90 s for the Hub to be built";
+    ASSERT_NE(testing::waitForWindow(display, "Ravix hot spot", 30s), platform::kNoWindow)
+        << "waited 30 s for the hot spots";
+    ASSERT_FALSE(testing::waitForWindowsToSettle(display, ravix.pid(), 30s).empty())
+        << "waited 30 s for the program's start-up windows to settle";
+  }
+  ASSERT_TRUE(server.end()) << "waited 10 s for the X server to end";
+  EXPECT_EQ(ravix.waitForExit(60s), static_cast<int>(RavixExitCode::DisplayLost))
+      << "waited 60 s for the program to end (-1: it crashed or did not end)\n"
+      << world.logText().toStdString();
+  const QString log = world.logText();
+  for (const char* line :
+       {"The display went away: Ravix ends without it", "void __thiscall Hub::writeSettings(void)",
+        "Stopping Hakmar!", "Ravix ends with 7 as its display went away"}) {
+    EXPECT_TRUE(log.contains(QLatin1String(line))) << line << "\n" << log.toStdString();
+  }
+  EXPECT_FALSE(log.contains(QStringLiteral("did not finish in order"))) << log.toStdString();
 }
 
 // ---- The program's passes in this process ----

@@ -1,7 +1,8 @@
 // The front end runs once per user and run, tested with real processes: a second start ends
-// with 0 at once and the running copy brings out its toolbar; a copy killed with SIGKILL leaves
-// neither its lock nor its server's socket in the way of the next start, which then hears later
-// starts itself; a start that finds the lock held but no server ends at once all the same, while
+// with 0 and the running copy brings out its toolbar; of starts that come together exactly one
+// runs and hears every other's launch; a copy killed with SIGKILL leaves neither its lock nor its
+// server's socket in the way of the next start, which then hears later starts itself; a start
+// that finds the lock held but no server waits for its holder and runs when it ends first, while
 // one whose lock cannot be made at all says so rather than ending without a word. What another
 // user or program puts first under the start's names stops nothing: it is out of the way in a
 // run-time folder of the user's own and told where the names fall back to /dev/shm; a run-time
@@ -20,9 +21,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "IpcLeftovers.h"
@@ -200,19 +205,88 @@ TEST(RavixInstanceTest, AfterACopyIsKilledTheNextStartRunsAndHearsLaterStarts) {
   expectRelaunchBringsOutToolbar(next, world);
 }
 
-TEST(RavixInstanceTest, AStartThatFindsTheLockHeldAndNoServerEndsAtOnce) {
+// Starts that come together, or one half a second after another, leave exactly one copy
+// running, and it hears the launch of every start that gave way to it, also of one that came
+// while it was still coming up.
+TEST(RavixInstanceTest, StartsThatComeTogetherLeaveOneCopyThatHearsEveryLaunch) {
+  struct Round {
+    const char* name;
+    int starts;
+    std::chrono::milliseconds gap;
+  };
+  const Round rounds[] = {
+      {"two at once", 2, 0ms},
+      {"three at once", 3, 0ms},
+      {"two at once, again", 2, 0ms},
+      {"three at once, again", 3, 0ms},
+      {"a second 0.5 s after the first", 2, 500ms},
+  };
+  const QString heard = QStringLiteral("Ravix was launched again");
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(round.name);
+    InstanceWorld world;
+    std::vector<std::unique_ptr<ProgramProcess>> copies;
+    for (int i = 0; i < round.starts; ++i) {
+      if (i > 0) std::this_thread::sleep_for(round.gap);
+      copies.push_back(std::make_unique<ProgramProcess>());
+      ASSERT_TRUE(copies.back()->start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+    }
+    // A copy's end is noticed only when asked for: no event loop runs here.
+    const auto ended = [](ProgramProcess& copy) {
+      return !copy.isRunning() || copy.process().waitForFinished(0);
+    };
+    const auto running = [&] {
+      return std::count_if(copies.begin(), copies.end(), [&](const auto& c) { return !ended(*c); });
+    };
+    ASSERT_TRUE(testing::pollUntil(
+        [&] { return running() <= 1 && world.logCount(heard) >= round.starts - 1; }, 90s))
+        << "waited 90 s for all but one start to end and their launches to be heard; running: "
+        << running() << ", heard: " << world.logCount(heard) << "\n"
+        << world.logText().toStdString();
+    ASSERT_EQ(running(), 1) << "no copy runs\n" << world.logText().toStdString();
+    for (const auto& copy : copies) {
+      if (!ended(*copy)) continue;
+      const QProcess& gaveWay = copy->process();
+      EXPECT_TRUE(gaveWay.exitStatus() == QProcess::NormalExit && gaveWay.exitCode() == 0)
+          << "a start that gave way ended with " << gaveWay.exitCode();
+    }
+    EXPECT_EQ(world.logCount(kHubShown), 1);
+    EXPECT_EQ(world.logCount(heard), round.starts - 1);
+    EXPECT_EQ(world.logCount(QStringLiteral("Already running!")), round.starts - 1);
+    for (const auto& copy : copies) {
+      if (ended(*copy)) continue;
+      ASSERT_EQ(kill(static_cast<pid_t>(copy->pid()), SIGTERM), 0);
+      EXPECT_EQ(copy->waitForExit(60s), 0) << "waited 60 s for the running copy to end on SIGTERM";
+    }
+  }
+}
+
+// A start that finds the lock held by a copy that has no server yet keeps handing its launch over
+// instead of ending, and runs itself when that copy ends first.
+TEST(RavixInstanceTest, AStartThatFindsTheLockHeldRunsWhenItsHolderEndsFirst) {
   InstanceWorld world;
-  const platform::InstanceLock held = platform::InstanceLock::acquire("Ravix.exe.lock");
-  ASSERT_TRUE(held.isHeld());
-  platform::X11Display display;
-  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  std::optional<platform::InstanceLock> held = platform::InstanceLock::acquire("Ravix.exe.lock");
+  ASSERT_TRUE(held->isHeld());
   ProgramProcess ravix;
   ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
-  EXPECT_EQ(ravix.waitForExit(60s), 0) << "waited 60 s for the start to end";
+  ASSERT_TRUE(testing::pollUntil(
+      [&] {
+        return world.logText().contains(QStringLiteral("Sharing Violation on Ravix.exe.lock"));
+      },
+      60s))
+      << "waited 60 s for the start to find the lock held";
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(ravix.isRunning() && !ravix.process().waitForFinished(0))
+      << "the start gave up while the holder was still coming up";
+  held.reset();
+  ASSERT_TRUE(testing::pollUntil([&] { return world.logCount(kHubShown) == 1; }, 90s))
+      << "waited 90 s for the start to run once the lock was let go\n"
+      << world.logText().toStdString();
   const QString log = world.logText();
-  EXPECT_TRUE(log.contains(QStringLiteral("Sharing Violation on Ravix.exe.lock")));
-  EXPECT_TRUE(log.contains(QStringLiteral("Already running!")));
-  EXPECT_FALSE(log.contains(kHubShown)) << "a second copy built its Hub";
+  EXPECT_TRUE(log.contains(QStringLiteral("ended before it took the launch: this start runs")))
+      << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("Already running!")));
+  EXPECT_TRUE(ravix.isRunning());
 }
 
 TEST(RavixInstanceTest, AStartWhoseLockCannotBeMadeTellsThePersonAndEndsWithStartFailed) {

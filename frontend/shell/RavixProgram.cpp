@@ -37,6 +37,7 @@
 #include "platform/IpcName.h"
 #include "platform/NamedMutex.h"
 #include "platform/x11/ActiveWindow.h"
+#include "platform/x11/DisplayLossEnd.h"
 #include "platform/x11/TerminationSignals.h"
 #include "platform/x11/X11Display.h"
 
@@ -146,6 +147,24 @@ QString namesTooLongText() {
       .arg(length);
 }
 
+// A start that found the instance lock held or unusable: tells the copy that holds it that the
+// person launched the front end again, waiting for it while it comes up. True when this start
+// runs after all, as that copy ended first and `lock` is now held; otherwise "Already running!"
+// and `exitCode` is what the pass ends with.
+bool runsAfterHandingOver(platform::InstanceLock& lock, int& exitCode) {
+  const LaunchHandOver handOver = handLaunchToRunningCopy(lock);
+  if (handOver == LaunchHandOver::LockTaken) return true;
+  qCritical() << "Already running!";
+  // A lock that cannot be made counts as another copy; when no copy took the launch, none runs,
+  // and the person is told why nothing starts rather than left without a word.
+  if (handOver == LaunchHandOver::NotHeard && instanceLockUnusable(lock)) {
+    qCritical() << "No running copy answered: Ravix cannot start without its lock file";
+    showWarning(instanceLockUnusableText(lock));
+    exitCode = static_cast<int>(RavixExitCode::StartFailed);
+  }
+  return false;
+}
+
 // With a tracker that holds the eye tracker: ends it (-no_vistrel) or runs beside it.
 void checkForTracker(const StartOptions& options, bool trackerMutexExisted) {
   partialIntegration = false;
@@ -160,6 +179,20 @@ void checkForTracker(const StartOptions& options, bool trackerMutexExisted) {
   showInformation(partialIntegrationText());
   platform::activateWindow(display, tracker);
   partialIntegration = true;
+}
+
+// The end of the process when the display went away (platform::DisplayLossEnd): the Hub saves
+// and stops what it runs when it may still be touched, and the log says how Ravix ended.
+void endWithoutDisplay(bool mayTouchProgram) {
+  if (!mayTouchProgram) {
+    qCritical() << "The display went away as the process ended: nothing is saved";
+  } else if (theHub != nullptr) {
+    theHub->endWithoutDisplay();
+  }
+  qCritical() << "Ravix ends with" << static_cast<int>(RavixExitCode::DisplayLost)
+              << "as its display went away";
+  qInstallMessageHandler(nullptr);
+  closeLogFile();
 }
 
 // A box that waits for a button while the Hub is built holds its construction, and with it a
@@ -276,6 +309,10 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
   int exitCode = static_cast<int>(RavixExitCode::Normal);
   {
     RavixApplication application(argc, argv);
+    // When the display goes away (a logout, the X server ended), Qt ends the process from the
+    // event loop: Ravix then ends in order without it, with DisplayLost.
+    const platform::DisplayLossEnd displayLoss(static_cast<int>(RavixExitCode::DisplayLost),
+                                               endWithoutDisplay);
     setSettingsPaths();
     waitForDelay(options.delaySeconds);
     std::array<QTranslator, 4> translators;
@@ -284,32 +321,17 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
     if (wasRestarted) qCritical() << "Ravix was successfully restarted!";
 
     const QStringList namesOfOthers = namesTakenByOthers(instanceMutex, trackerMutex);
-    // Only an instance mark that another copy holds shows another copy: when this start made
-    // it, when something else stands in its place or when it cannot be made, the user's own
-    // instance lock alone decides.
-    const bool noCopyMarked = instanceMutex.status() != platform::OpenStatus::OpenedExisting;
-    if (instanceMutex.status() == platform::OpenStatus::Failed) {
-      qCritical() << "The instance mark cannot be made; the instance lock alone decides";
-    }
+    // The instance lock alone decides whether another copy runs: the instance mark is made for
+    // the copies that look for it, but two starts that come together may each have made one of
+    // the two, and then both would give way.
     instanceLock = acquireInstanceLock();
     if (namesTooLong()) {
       qCritical().noquote() << "Ravix cannot start: the run's prefix"
                             << platform::kIpcPrefixVariable << "is too long for its names";
       showWarning(namesTooLongText());
       exitCode = static_cast<int>(RavixExitCode::StartFailed);
-    } else if (!noCopyMarked || !instanceLock.isHeld()) {
-      // Another copy runs when it holds the instance mutex or the user's instance lock: this
-      // copy then only tells it that the person launched the front end again.
-      const bool heard = announceLaunch();
-      qCritical() << "Already running!";
-      // A lock that cannot be made counts as another copy; when no copy took the launch, none
-      // runs, and the person is told why nothing starts rather than left without a word.
-      if (!heard && noCopyMarked && instanceLockUnusable(instanceLock)) {
-        qCritical() << "No running copy answered: Ravix cannot start without its lock file";
-        showWarning(instanceLockUnusableText(instanceLock));
-        exitCode = static_cast<int>(RavixExitCode::StartFailed);
-      }
-    } else {
+    } else if (instanceLock.isHeld() || runsAfterHandingOver(instanceLock, exitCode)) {
+      // Only a pass that holds the lock makes the settings' working copies.
       workingCopies.emplace();
       setSettingsPaths();
       installTranslations(translators, translationLocale(), programFile(QStringLiteral("lang")),

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLocalSocket>
+#include <QThread>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -60,14 +62,17 @@ QString launchServerName() {
   return QString::fromStdString((platform::runtimeRoot() / *name).string());
 }
 
-bool announceLaunch(std::chrono::milliseconds connectLimit) {
+bool announceLaunch(std::chrono::milliseconds connectLimit, QString* whyNot) {
   const QString server = launchServerName();
-  if (server.isEmpty()) return false;
+  if (server.isEmpty()) {
+    if (whyNot != nullptr) *whyNot = QStringLiteral("the server's name cannot be made");
+    return false;
+  }
   const int limitMs = static_cast<int>(connectLimit.count());
   QLocalSocket socket;
   socket.connectToServer(server, QIODevice::ReadWrite);
   if (!socket.waitForConnected(limitMs)) {
-    qDebug() << "No running copy took the launch:" << socket.errorString();
+    if (whyNot != nullptr) *whyNot = socket.errorString();
     return false;
   }
   const qint64 size = static_cast<qint64>(sizeof kLaunchMessage - 1);
@@ -78,6 +83,37 @@ bool announceLaunch(std::chrono::milliseconds connectLimit) {
   socket.disconnectFromServer();
   if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(limitMs);
   return written;
+}
+
+LaunchHandOver handLaunchToRunningCopy(platform::InstanceLock& lock,
+                                       std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + limit;
+  const bool lockUsable = !instanceLockUnusable(lock);
+  int tries = 0;
+  for (;;) {
+    ++tries;
+    const std::chrono::milliseconds left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    QString whyNot;
+    if (announceLaunch(std::clamp(left, kLaunchRetryPause, kLaunchConnectLimit), &whyNot)) {
+      if (tries > 1) qDebug() << "The running copy took the launch at try" << tries;
+      return LaunchHandOver::Heard;
+    }
+    if (tries == 1) qDebug() << "No running copy took the launch yet:" << whyNot;
+    if (!lockUsable || Clock::now() >= deadline) break;
+    QThread::msleep(static_cast<unsigned long>(kLaunchRetryPause.count()));
+    // The copy that held the lock may have ended before it listened: then this start runs.
+    platform::InstanceLock retaken = platform::InstanceLock::acquire(kInstanceLockFileName);
+    if (retaken.isHeld()) {
+      qCritical() << "The copy that held" << kInstanceLockFileName
+                  << "ended before it took the launch: this start runs";
+      lock = std::move(retaken);
+      return LaunchHandOver::LockTaken;
+    }
+  }
+  qCritical() << "No running copy took the launch after" << tries << "tries";
+  return LaunchHandOver::NotHeard;
 }
 
 }  // namespace ravix

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/x11/DisplayLoss.h"
 #include "platform/x11/X11ErrorTrap.h"
 
 namespace platform {
@@ -23,7 +24,9 @@ X11Display::X11Display() : X11Display(std::string()) {}
 X11Display::X11Display(const std::string& displayName) {
   initThreadsOnce();
   display_ = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
-  if (display_ != nullptr) firstRequest_ = XNextRequest(display_);
+  if (display_ == nullptr) return;
+  surviveDisplayLoss(display_);
+  firstRequest_ = XNextRequest(display_);
 }
 
 X11Display::~X11Display() { close(); }

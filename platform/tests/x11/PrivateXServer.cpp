@@ -92,10 +92,15 @@ PrivateXServer::PrivateXServer(int widthPix, int heightPix) {
   }
 }
 
-PrivateXServer::~PrivateXServer() {
-  if (pid_ <= 0) return;
+PrivateXServer::~PrivateXServer() { end(); }
+
+bool PrivateXServer::end() {
+  if (pid_ <= 0) return false;
   kill(pid_, SIGTERM);
-  platform::testing::waitForChildExit(pid_, std::chrono::seconds(10));
+  const bool ended =
+      platform::testing::waitForChildExit(pid_, std::chrono::seconds(10)).has_value();
+  pid_ = -1;
+  return ended;
 }
 
 bool PrivateXServer::resize(int widthPix, int heightPix) const {

@@ -26,6 +26,10 @@ class PrivateXServer {
   // size it started with); true once the server has it.
   bool resize(int widthPix, int heightPix) const;
 
+  // Ends the server as the end of a session does (SIGTERM) while its clients still run, and
+  // waits up to 10 s for it to go; true once it went. The name stays, now of no server.
+  bool end();
+
  private:
   pid_t pid_ = -1;
   std::string name_;

@@ -55,6 +55,7 @@
 #include "platform/NamedMutex.h"
 #include "platform/SharedSection.h"
 #include "platform/x11/ActiveWindow.h"
+#include "platform/x11/DisplayLossEnd.h"
 #include "platform/x11/TerminationSignals.h"
 #include "platform/x11/WindowMessageFilter.h"
 #include "platform/x11/WindowSearch.h"
@@ -79,6 +80,9 @@ constexpr const char* kLongestExchangeName =
 // stands at the tracker mark's name, the mark cannot be made, or the run's prefix leaves no
 // room for the names.
 constexpr int kExitNamesUnusable = 11;
+// The exit code when the display went away while the tracker ran (the session ended, the X
+// server was killed): the tracker ended in order without it.
+constexpr int kExitDisplayLost = 12;
 // How often a start looks again at a tracker mark whose holder ended while it looked.
 constexpr int kMarkAttempts = 5;
 
@@ -406,6 +410,20 @@ void CEyeTrackerApp::AllocateImageBuffers() {
 }
 
 void CEyeTrackerApp::RunMainWindow() {
+  // When the display goes away, Qt ends the process from the event loop: the tracker then shuts
+  // down as at its window's end (frame thread, camera, settings, log), without the display. Armed
+  // before the window exists, which may show itself as it is built.
+  CEyeTrackerDlg* shownWindow = nullptr;
+  const platform::DisplayLossEnd displayLoss(kExitDisplayLost, [this, &shownWindow](bool mayTouch) {
+    if (mayTouch) {
+      ShutDown(shownWindow != nullptr ? shownWindow->toolState().zoomLock
+                                      : startupValues_.startupClickConfirm != 0);
+    } else {
+      LogMessage("**** The display went away as the process ended: nothing is saved");
+    }
+    LogMessage("The display went away: Vistrel ends with exit code " +
+               std::to_string(kExitDisplayLost));
+  });
   MainDialogLinks links;
   links.frameThread = frameThread_.get();
   links.options = &optionExchange_;
@@ -423,6 +441,7 @@ void CEyeTrackerApp::RunMainWindow() {
   links.zoomLock = startupValues_.startupClickConfirm != 0;
   links.AC304 = userSettings_.featureFlags().AC304;
   CEyeTrackerDlg window(std::move(links));
+  shownWindow = &window;
   // Clients learn that the window runs hidden.
   if (commandLine_.hidden) SetMWState(3);
   platform::WindowMessageFilter windowMessages;
@@ -468,6 +487,7 @@ void CEyeTrackerApp::RunMainWindow() {
   QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &window,
                    [&window] { window.EndProgram(); });
   window.RunModal();
+  shownWindow = nullptr;
   calibrationWork_ = nullptr;
   fullSizeImage_.reset();
   // The window's end was the orderly shutdown: frame thread, camera, settings, log.

@@ -1,8 +1,9 @@
 // How the tracker ends when it cannot run on: one exit function with a numbered exit code
 // (1 no language, 2 wrong exchange-library version, 3 no camera, 6 hardware set-up failed,
 // 7 and 8 image-processing tables, 9 unsupported device, 10 block size, 11 the tracker's names
-// unusable: something not its own at the tracker mark's name, or a run's prefix too long), and
-// the message the user sees first, shown by the program's own message handler.
+// unusable: something not its own at the tracker mark's name, or a run's prefix too long; 12,
+// used beside it, the display went away while the tracker ran), and the message the user sees
+// first, shown by the program's own message handler.
 //
 // The process ends at once, from whichever thread asks, without running the destructors of
 // global objects: other threads may still be using them, and the operating system releases

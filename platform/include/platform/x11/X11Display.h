@@ -19,7 +19,9 @@ namespace platform {
 // Threads: Xlib is put into thread-safe mode once per process, but one X11Display must be used
 // from one thread at a time (its atom cache is not locked). Give each thread its own connection.
 // Errors: X protocol errors of this system's calls (a window destroyed meanwhile, a refused
-// focus change) are caught and turned into results; they never end the process.
+// focus change) are caught and turned into results; they never end the process. Nor does the
+// server's going away: the connection then only marks itself broken (DisplayLoss.h), and every
+// later call fails.
 class X11Display {
  public:
   // Connects to the display named by $DISPLAY.

@@ -182,6 +182,33 @@ TEST_F(VistrelTest, ASecondCopyEndsAtOnceAndBringsTheFirstToTheFront) {
   EXPECT_EQ(log.find("Start of new session"), log.rfind("Start of new session"));
 }
 
+// When its display goes away (the X server ends, as at a logout), the tracker shuts down as at
+// its window's end (frame thread, camera, settings, log) and ends with exit code 12, never with
+// Qt's bare exit or a crash.
+TEST_F(VistrelTest, WhenItsDisplayGoesAwayItShutsDownInOrderAndEndsWith12) {
+  platform::x11test::PrivateXServer server(800, 600);
+  ASSERT_FALSE(server.name().empty()) << server.failure();
+  ::setenv("DISPLAY", server.name().c_str(), 1);
+  PrepareDataFolder(kRowDragonfly2Sxga);
+  ChildProcess vistrel(besideThisProgram("Vistrel"), {});
+  {
+    // Closed before the server ends, so this process has no connection to lose.
+    platform::X11Display display(server.name());
+    ASSERT_TRUE(display.isOpen());
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return platform::findTopLevelWindowByTitle(display, "Vistrel") != platform::kNoWindow;
+        },
+        30s))
+        << "waited 30 s for the main window\n"
+        << Log();
+  }
+  ASSERT_TRUE(server.end()) << "waited 10 s for the X server to end";
+  EXPECT_EQ(vistrel.finish(60s), 12) << "waited 60 s for the tracker to end\n" << Log();
+  EXPECT_TRUE(LogHas("On Destroy Called")) << Log();
+  EXPECT_TRUE(LogHas("The display went away: Vistrel ends with exit code 12")) << Log();
+}
+
 // Puts, as another user of the computer, an object of `mode` under this user's name of the
 // named object `name` of `kind` in /dev/shm; "ok" or what failed.
 std::string PlantAsOtherUser(platform::IpcKind kind, const char* name, mode_t mode) {
