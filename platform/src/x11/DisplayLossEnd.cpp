@@ -1,9 +1,6 @@
 // Taking over the end with which Qt ends a program whose X server went away.
 #include "platform/x11/DisplayLossEnd.h"
 
-#include <X11/Xlib.h>
-#include <xcb/xcb.h>
-
 #include <QGuiApplication>
 #include <atomic>
 #include <cstdio>
@@ -11,6 +8,10 @@
 #include <utility>
 
 #include "platform/x11/DisplayLoss.h"
+
+// Xlib last: its macros (None, KeyPress, ...) clash with names in Qt's headers.
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace platform {
 namespace {
