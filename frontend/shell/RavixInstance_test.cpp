@@ -129,17 +129,9 @@ void expectAMessageThenAnEndWithStartFailed(const InstanceWorld& world,
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
   ProgramProcess ravix;
   ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
-  platform::WindowId message = platform::kNoWindow;
-  const bool came = testing::pollUntil(
-      [&] {
-        const std::set<platform::WindowId> windows =
-            testing::viewableWindowsOf(display, ravix.pid());
-        message = windows.empty() ? platform::kNoWindow : *windows.begin();
-        return message != platform::kNoWindow || ravix.process().waitForFinished(0);
-      },
-      60s);
-  ASSERT_TRUE(came) << "waited 60 s for the message or for the program to end";
-  ASSERT_NE(message, platform::kNoWindow) << "the program ended without a word";
+  const platform::WindowId message = testing::waitForFirstWindow(display, ravix, 60s);
+  ASSERT_NE(message, platform::kNoWindow)
+      << "waited 60 s for the message; the program ended without a word, or nothing came";
   EXPECT_EQ(platform::windowTitle(display, message), "Ravix");
   if (!logLine.isEmpty()) {
     EXPECT_TRUE(world.logText().contains(logLine)) << world.logText().toStdString();

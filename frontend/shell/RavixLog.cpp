@@ -52,6 +52,12 @@ int openLogDescriptor(const QString& path, QString& movedAside) {
   const std::filesystem::path name = QFile::encodeName(path).toStdString();
   constexpr int kFlags = O_WRONLY | O_CREAT | O_APPEND;
   platform::OwnRegularFile log = platform::openOwnRegularFile(name, kFlags, 0600);
+  if (log.status() == platform::OwnFileStatus::Missing) {
+    // The run-time folder may be gone since it was looked for (a cleaner of old run-time files):
+    // looking again makes the suite's own folder again.
+    platform::runtimeFolder();
+    log = platform::openOwnRegularFile(name, kFlags, 0600);
+  }
   if (log.status() == platform::OwnFileStatus::Refused) {
     const QString what = QString::fromStdString(platform::describePath(name).what);
     const MovedAside moved = movePathAside(path);

@@ -3,10 +3,11 @@
 // each message to the file as one whole line. The log lives in a per-user folder, it is emptied
 // at the next opening once it has reached kLogSizeLimitBytes, and it is opened again by every
 // pass of the restart loop after the previous pass closed it. The log is only ever a regular file
-// of the user's own: a link, a FIFO, a folder, a device or another user's file at its name is
-// never written through or waited on; it is moved aside whole ("Ravix_log.txt.in-the-way-" and
-// the date and time), the log begins anew there, and its first line after the date says what was
-// moved where.
+// of the user's own with one name (platform::openOwnRegularFile): a link, a FIFO, a folder, a
+// device, a hard link or another user's file at its name is never written through or waited on;
+// it is moved aside whole ("Ravix_log.txt.in-the-way-" and the date and time), the log begins
+// anew there, and its first line after the date says what was moved where and whose it was
+// (platform::describePath). A run-time folder gone since it was looked for is looked for again.
 //
 // Threads: the handlers and flushRavixLog run on any thread (the GUI, hook and device threads
 // all log); each line is written under one lock, so lines of different threads never tear.

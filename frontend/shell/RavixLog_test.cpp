@@ -19,6 +19,8 @@
 
 #include "HostileFiles.h"
 #include "LogFlush.h"
+#include "ScopedEnvironment.h"
+#include "platform/DataFolders.h"
 
 namespace ravix {
 namespace {
@@ -175,6 +177,22 @@ TEST_F(RavixLogTest, WhatIsNotARegularFileAtTheLogsNameIsMovedAsideAndNeverWritt
         << "what was there is kept";
   }
   EXPECT_EQ(readAll(elsewhere), "someone else's file\n");
+}
+
+// Ravix runs for days, and the run-time folder may be cleaned meanwhile: the next pass's log
+// makes the suite's own folder again rather than going without a log.
+TEST_F(RavixLogTest, ARunTimeFolderRemovedSinceItWasLookedForIsMadeAgainForTheLog) {
+  platform::testing::ScopedEnvironment environment;
+  environment.set(platform::kDataDirVariable, qPrintable(folder_.path()));
+  const QString log = defaultLogPath();
+  ASSERT_EQ(log, folder_.filePath("run/Ravix_log.txt"));
+  ASSERT_TRUE(QDir(folder_.filePath("run")).removeRecursively());
+  ASSERT_EQ(defaultLogPath(), log);
+  EXPECT_TRUE(openLogFile(log));
+  qInstallMessageHandler(logMessageHandler);
+  qWarning("after the cleaning");
+  closeLogFile();
+  EXPECT_TRUE(readAll(log).endsWith("after the cleaning\n")) << qPrintable(readAll(log));
 }
 
 TEST_F(RavixLogTest, WithTheLogClosedTheFileIsNotTouched) {

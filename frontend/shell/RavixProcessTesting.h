@@ -205,6 +205,21 @@ inline std::set<platform::WindowId> viewableWindowsOf(platform::X11Display& disp
   return found;
 }
 
+// Waits up to `limit` for the first viewable window of `program` (a message it shows before
+// anything else); kNoWindow when the program ended first or nothing came in time.
+inline platform::WindowId waitForFirstWindow(platform::X11Display& display,
+                                             ProgramProcess& program, std::chrono::seconds limit) {
+  platform::WindowId window = platform::kNoWindow;
+  pollUntil(
+      [&] {
+        const std::set<platform::WindowId> windows = viewableWindowsOf(display, program.pid());
+        window = windows.empty() ? platform::kNoWindow : *windows.begin();
+        return window != platform::kNoWindow || program.process().waitForFinished(0);
+      },
+      limit);
+  return window;
+}
+
 // Waits up to `limit` until process `pid` shows windows and their set stays the same for a
 // second (its start-up windows, the splash going and the first panel coming, have settled);
 // the windows then, empty when they did not settle.

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <set>
 #include <string>
 
 #include "OwnIpcPrefix.h"
@@ -56,17 +55,9 @@ TEST(RavixRunFolderTest,
   ravix.process().setProcessChannelMode(QProcess::SeparateChannels);
   ravix.process().setWorkingDirectory(here.path());
   ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
-  platform::WindowId message = platform::kNoWindow;
-  const bool came = testing::pollUntil(
-      [&] {
-        const std::set<platform::WindowId> windows =
-            testing::viewableWindowsOf(display, ravix.pid());
-        message = windows.empty() ? platform::kNoWindow : *windows.begin();
-        return message != platform::kNoWindow || ravix.process().waitForFinished(0);
-      },
-      60s);
-  ASSERT_TRUE(came) << "waited 60 s for the message or for the program to end";
-  ASSERT_NE(message, platform::kNoWindow) << "the program ended without a word";
+  const platform::WindowId message = testing::waitForFirstWindow(display, ravix, 60s);
+  ASSERT_NE(message, platform::kNoWindow)
+      << "waited 60 s for the message; the program ended without a word, or nothing came";
   // Looked at while the program still runs: what it made and removes at its end counts too.
   EXPECT_TRUE(QDir(here.path())
                   .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))

@@ -34,7 +34,13 @@ class Descriptor {
   int fd_;
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
+FileReadError ErrorOfErrno(int error) {
+  return error == ENOENT || error == ENOTDIR ? FileReadError::Missing : FileReadError::Unreadable;
+}
+
+}  // namespace
+
+bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
@@ -43,12 +49,6 @@ bool WriteAll(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-FileReadError ErrorOfErrno(int error) {
-  return error == ENOENT || error == ENOTDIR ? FileReadError::Missing : FileReadError::Unreadable;
-}
-
-}  // namespace
 
 std::string describeFileReadError(FileReadError error, std::uint64_t maxBytes) {
   switch (error) {
@@ -150,7 +150,7 @@ bool replaceFileContents(const std::filesystem::path& file, const std::filesyste
   struct stat old {};
   const bool keepMode = ::lstat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const bool written = (!keepMode || ::fchmod(fd.get(), old.st_mode & 0777) == 0) &&
-                       WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+                       writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
   if (!fd.Close() || !written || std::rename(tempFile.c_str(), file.c_str()) != 0) {
     ::unlink(tempFile.c_str());
     return false;

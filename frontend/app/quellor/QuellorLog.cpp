@@ -4,13 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
-#include <string_view>
 
 #include "platform/DataFolders.h"
+#include "platform/FileContents.h"
 #include "platform/PathAside.h"
 #include "platform/PathDescription.h"
 #include "platform/UsersOwnPaths.h"
@@ -19,17 +18,6 @@ namespace quellor {
 namespace {
 
 constexpr const char* kLogFileName = "Quellor_log.txt";
-
-// Appends `bytes` in one write, so lines of two Quellors never mix.
-bool appendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 // Opens the log in `folder` for appending. What is not a regular file of the user's own there
 // (a link, a FIFO, a folder, a device, another user's file, a hard link) is moved aside first,
@@ -57,7 +45,8 @@ bool appendToLog(const std::filesystem::path& folder, const std::string& line, s
   const platform::OwnRegularFile log = openLog(folder, told);
   if (!told.empty()) std::cerr << told << '\n' << std::flush;
   if (!log) return false;
-  return (told.empty() || appendAll(log.fd(), told + "\n")) && appendAll(log.fd(), line);
+  return (told.empty() || platform::writeAll(log.fd(), told + "\n")) &&
+         platform::writeAll(log.fd(), line);
 }
 
 }  // namespace

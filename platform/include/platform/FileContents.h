@@ -70,6 +70,11 @@ struct FileBytes {
 // maxBytes while it is read is refused as TooLarge.
 FileBytes readRegularFile(const std::filesystem::path& file, std::uint64_t maxBytes);
 
+// Writes all of `bytes` to `fd` (again after an interrupted or partial write); false when the
+// system refuses a write (errno says why). A file opened with O_APPEND receives each call's
+// bytes whole unless the disk fills.
+bool writeAll(int fd, std::string_view bytes);
+
 // Creates tempFile, a new file of the caller's own, for writing with the given access bits, and
 // returns its descriptor (close-on-exec), which the caller closes. A regular file at that name
 // (left by an earlier write, or a hard link to another file) loses its name and is never written.
