@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "IpcTest.h"
@@ -68,85 +69,62 @@ const ObjectKind kObjectKinds[] = {
      [] { return NamedEvent::openExisting("block").status(); }},
 };
 
-TEST_F(IpcOwnershipTest, InSharedMemoryAnObjectThatIsNotTheUsersOwnIsRefusedAndLeftAsItIs) {
-  if (!OtherUserProcess::canSwitchUser()) GTEST_SKIP() << "needs root to act as another user";
-  const SharedMemoryFallback fallback;
-  if (!fallback.inEffect()) GTEST_SKIP() << "this user's objects live in /run/user";
-  struct Planter {
-    const char* who;
-    bool otherUser;
-    mode_t mode;
-    const char* owner;  // as the refusal names it
-  };
-  const Planter planters[] = {
-      {"another user, open to all", true, 0666, "a file of user 65534 (mode 0666)"},
-      {"another user, private", true, 0600, "a file of user 65534 (mode 0600)"},
-      {"this user, open to all", false, 0666, "a file of user 0 (mode 0666)"},
-  };
-  for (const Planter& p : planters) {
-    for (const ObjectKind& kind : kObjectKinds) {
-      SCOPED_TRACE(std::string(kind.name) + " planted by " + p.who);
-      const std::string posixName = ipcName(kind.kind, "block").value();
-      if (p.otherUser) {
-        OtherUserProcess planter([&] { return plantObject(posixName, p.mode); });
-        ASSERT_EQ(planter.answer(), "ok");
-      } else {
-        ASSERT_EQ(plantObject(posixName, p.mode), "ok");
-      }
-
-      const auto [status, refusal] = kind.createOrOpen();
-      EXPECT_STREQ(toString(status), "ForeignObject");
-      EXPECT_NE(refusal.find("/dev/shm" + posixName + " is " + p.owner), std::string::npos)
-          << refusal;
-      EXPECT_STREQ(toString(kind.openExisting()), "ForeignObject");
-
-      struct stat info {};
-      const std::string path = "/dev/shm" + posixName;
-      ASSERT_EQ(stat(path.c_str(), &info), 0) << "the other object was removed";
-      EXPECT_EQ(info.st_size, kPlantedBytes) << "the other object was resized";
-      EXPECT_EQ(info.st_mode & 07777, p.mode);
-      const int fd = open(path.c_str(), O_RDONLY);
-      char last = 0;
-      EXPECT_EQ(pread(fd, &last, 1, kPlantedBytes - 1), 1);
-      EXPECT_EQ(last, kPlantedMark) << "the other object was written to";
-      close(fd);
-      unlink(path.c_str());
-    }
-  }
-}
-
-// Where the objects fall back to /dev/shm, anything but a plain file at one of the user's names
-// (the user's own folder, FIFO or link included) is no object of the user's: it is refused with
-// what it is and whose, never opened (a FIFO is not waited on) or taken for another copy's
-// object, and left as it is.
-TEST_F(IpcOwnershipTest, InSharedMemoryAnythingButAPlainFileAtANameIsRefusedAndLeftAsItIs) {
+// Where the objects fall back to /dev/shm, anything at one of the user's names but an object of
+// the user's alone is refused with what it is and whose, and left as it is: another user's
+// object (open to all or private), the user's own object that others may open, and anything but
+// a plain file (the user's own folder, FIFO or link included: never opened, so a FIFO is not
+// waited on, nor taken for another copy's object).
+TEST_F(IpcOwnershipTest, InSharedMemoryAnythingButAnObjectOfTheUsersAloneIsRefusedAndLeftAsItIs) {
   const SharedMemoryFallback fallback;
   if (!fallback.inEffect()) GTEST_SKIP() << "this user's objects live in /run/user";
   const std::string user = std::to_string(geteuid());
+  const auto planted = [](mode_t mode, bool asOtherUser) {
+    return [mode, asOtherUser](const std::string& path) {
+      const std::string posixName = path.substr(std::string(kSharedMemoryFolder).size());
+      if (!asOtherUser) return plantObject(posixName, mode);
+      OtherUserProcess planter([&] { return plantObject(posixName, mode); });
+      return planter.answer();
+    };
+  };
+  const auto made = [](std::function<int(const std::string&)> make) {
+    return [make](const std::string& path) {
+      return make(path) == 0 ? std::string("ok") : "cannot make " + path;
+    };
+  };
   struct Thing {
     const char* what;
-    std::function<int(const std::string& path)> make;
+    bool needsOtherUser;
+    std::function<std::string(const std::string& path)> make;  // "ok" or what failed
     std::string told;
   };
   const Thing things[] = {
-      {"a folder", [](const std::string& path) { return mkdir(path.c_str(), 0700); },
+      {"another user's object open to all", true, planted(0666, true),
+       "a file of user 65534 (mode 0666)"},
+      {"another user's private object", true, planted(0600, true),
+       "a file of user 65534 (mode 0600)"},
+      {"the user's own object open to all", false, planted(0666, false),
+       "a file of user " + user + " (mode 0666)"},
+      {"a folder", false, made([](const std::string& path) { return mkdir(path.c_str(), 0700); }),
        "a folder of user " + user + " (mode 0700)"},
-      {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600); },
+      {"a FIFO", false, made([](const std::string& path) { return mkfifo(path.c_str(), 0600); }),
        "a FIFO of user " + user + " (mode 0600)"},
-      {"a link to a file of the user's",
-       [](const std::string& path) {
+      {"a link to a file of the user's", false, made([](const std::string& path) {
          const std::string target = path + ".target";
          const int fd = open(target.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
          if (fd >= 0) close(fd);
          return symlink(target.c_str(), path.c_str());
-       },
+       }),
        "a link of user " + user},
   };
   for (const Thing& thing : things) {
+    if (thing.needsOtherUser && !OtherUserProcess::canSwitchUser()) {
+      std::cout << thing.what << ": skipped, needs root to act as another user\n";
+      continue;
+    }
     for (const ObjectKind& kind : kObjectKinds) {
       SCOPED_TRACE(std::string(kind.name) + " with " + thing.what + " at its name");
       const std::string path = kSharedMemoryFolder + ipcName(kind.kind, "block").value();
-      ASSERT_EQ(thing.make(path), 0) << path;
+      ASSERT_EQ(thing.make(path), "ok");
       struct stat before {};
       ASSERT_EQ(lstat(path.c_str(), &before), 0);
 
@@ -159,6 +137,14 @@ TEST_F(IpcOwnershipTest, InSharedMemoryAnythingButAPlainFileAtANameIsRefusedAndL
       ASSERT_EQ(lstat(path.c_str(), &after), 0) << "what stood at the name was removed";
       EXPECT_EQ(after.st_ino, before.st_ino) << "what stood at the name was replaced";
       EXPECT_EQ(after.st_mode, before.st_mode) << "what stood at the name was changed";
+      if (S_ISREG(after.st_mode)) {
+        EXPECT_EQ(after.st_size, kPlantedBytes) << "the other object was resized";
+        const int fd = open(path.c_str(), O_RDONLY);
+        char last = 0;
+        EXPECT_EQ(pread(fd, &last, 1, kPlantedBytes - 1), 1);
+        EXPECT_EQ(last, kPlantedMark) << "the other object was written to";
+        close(fd);
+      }
       std::error_code ignored;
       std::filesystem::remove(path, ignored);
       std::filesystem::remove(path + ".target", ignored);
