@@ -77,6 +77,14 @@ class CalibrationGate {
   virtual bool RightValid() = 0;
 };
 
+// The system cursor as the frame thread moves it: XTest through the platform layer in the
+// tracker. One request sent, not waited for.
+class FrameCursor {
+ public:
+  virtual ~FrameCursor() = default;
+  virtual void MoveCursor(LPoint screen) = 0;
+};
+
 // Window messages the frame thread's option pull posts to the top window.
 enum FrameWindowMessage : std::uint32_t {
   kToolbarOptionsChanged = 7,  // WM_APP+7: the tool buttons' size changed
@@ -103,6 +111,9 @@ class FrameTarget {
   // through FrameHandOver::Image: the frame thread then copies the image after the delivery,
   // while the handler moves the cursor, instead of before it.
   virtual bool ImageMayFollow() { return false; }
+  // False when the top window keeps the cursor still (the calibration target screen): the frame
+  // thread then moves no cursor for the frame.
+  virtual bool MovesCursor() { return true; }
 };
 
 }  // namespace vistrel

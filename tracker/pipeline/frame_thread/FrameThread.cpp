@@ -244,6 +244,7 @@ void FrameThread::HandOver() {
   results_.leftCalibrated = links_.calibration->LeftValid();
   results_.rightCalibrated = links_.calibration->RightValid();
   results_.statistics = statistics();
+  MoveCursor(frame);
 
   if (links_.target == nullptr || ParkOrStopRequested()) return;
   std::shared_ptr<FrameHandOver> record = FreeRecord();
@@ -280,6 +281,18 @@ void FrameThread::HandOver() {
   }
   std::lock_guard lock(currentMutex_);
   current_.reset();
+}
+
+void FrameThread::MoveCursor(FrameState& frame) {
+  if (links_.cursor == nullptr) return;
+  const CursorRules rules{options_.clicking.Click_Method,
+                          options_.processing.Processing_EnableCursorMovement != 0,
+                          links_.dwellPointStays};
+  const CursorVerdict verdict = DecideCursor(frame, rules, cursorConditions_.Read());
+  if (!verdict.move || links_.target == nullptr || ParkOrStopRequested()) return;
+  if (!links_.target->MovesCursor()) return;
+  const std::unique_lock cursor = cursorConditions_.TryTakeCursor();
+  if (cursor.owns_lock()) links_.cursor->MoveCursor(verdict.to);
 }
 
 std::shared_ptr<FrameHandOver> FrameThread::FreeRecord() {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "FrameThreadFakes.h"
@@ -207,6 +208,64 @@ TEST_F(FrameThreadTest, EachPassLetsTheWindowMoveAndClickOnlyWhenEverythingAllow
     EXPECT_EQ(r.click, c.click) << c.name;
     EXPECT_EQ(camera_.grabs - grabsBefore, live_.processing.Processing_EnableCapture ? 1 : 0)
         << c.name;
+  }
+}
+
+// The cursor moves from the frame thread as soon as the frame is processed, before the window
+// is handed the frame, as the window's published conditions decide; never while the window holds
+// it for a click sequence or when the window on top keeps it still.
+TEST_F(FrameThreadTest, TheCursorMovesFromTheFrameThreadBeforeTheWindowGetsTheFrame) {
+  using Log = std::vector<std::string>;
+  struct RecordingCursor : FrameCursor {
+    void MoveCursor(LPoint p) override { log->push_back("move " + std::to_string(p.x)); }
+    Log* log = nullptr;
+  };
+  struct RecordingTarget : FrameTarget {
+    bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override {
+      const FrameState& f = handOver->results.frame;
+      log->push_back(std::string("deliver") + (f.gazeFollowed ? " followed" : "") +
+                     (f.cursorMove ? "" : " still"));
+      handOver->Retire();
+      return true;
+    }
+    bool PostToTop(FrameWindowMessage) override { return true; }
+    bool MovesCursor() override { return movesCursor; }
+    Log* log = nullptr;
+    bool movesCursor = true;
+  };
+  struct Case {
+    const char* name;
+    bool publish;      // the window published eye control on
+    bool hold;         // the window holds the cursor
+    bool movesCursor;  // the top window lets the cursor move
+    Log expected;
+  };
+  const Case cases[] = {
+      {"eye control on", true, false, true, {"move 7", "deliver followed"}},
+      {"nothing published yet", false, false, true, {"deliver still"}},
+      {"the window holds the cursor", true, true, true, {"deliver followed"}},
+      {"the top window keeps the cursor still", true, false, false, {"deliver followed"}},
+  };
+  for (const Case& c : cases) {
+    Log log;
+    RecordingCursor cursor;
+    cursor.log = &log;
+    RecordingTarget target;
+    target.log = &log;
+    target.movesCursor = c.movesCursor;
+    thread_ = std::make_unique<FrameThread>(
+        events_, FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_,
+                                  &target, &clock_, &cursor});
+    thread_->SetEyeControlChecked(true);
+    processor_.nextGazeXPix = 7;
+    processor_.trackingState = 2;
+    WindowCursorState window;
+    window.eyeControlOn = true;
+    if (c.publish) thread_->cursorConditions().Publish(window);
+    std::unique_lock<std::mutex> hold;
+    if (c.hold) hold = thread_->cursorConditions().HoldCursor();
+    thread_->RunPass();
+    EXPECT_EQ(log, c.expected) << c.name;
   }
 }
 
