@@ -1,6 +1,7 @@
 // The main window's initialisation, commands, keys and orderly end.
 #include "CEyeTrackerDlg.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -98,6 +99,10 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
   SaveAllSettings();
   initialised_ = true;
   links_.frameThread->SetPriority(options.processing.Processing_ProcessPriority);
+
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          &CEyeTrackerDlg::PublishCursorConditions);
+  PublishCursorConditions();
 
   if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(application, &QGuiApplication::commitDataRequest, this, &CEyeTrackerDlg::OnEndSession);
@@ -352,6 +357,7 @@ void CEyeTrackerDlg::SetPlayPauseImages() {
     eyeTools_->panel().SetPlayPauseImage(eyeControlOn_);
   }
   playPause_->imageIndex = image;
+  PublishCursorConditions();
 }
 
 void CEyeTrackerDlg::SaveAllSettings() { links_.program->SaveAllSettings(toolState_.zoomLock); }

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "CameraControl.h"
+#include "CursorDecision.h"
 #include "EyeToolState.h"
 #include "EyeToolsHosting.h"
 #include "EyeToolsLayout.h"
@@ -242,6 +243,12 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   void ShowEyeControlIntoCheckBox();
   void SetPlayPauseImages();
   void OnFrame(const FrameHandOver& frame);
+  // Tells the frame thread the window's conditions of the cursor as they are now: after each
+  // frame, each change of eye control and each pass of the event loop (before it waits), so a
+  // switch press, a view change or a closed magnifier reaches the next frame's decision.
+  void PublishCursorConditions();
+  // The Play/Pause button of the view shown, on the screen; empty while none is shown.
+  ScreenRect PlayPauseOnScreen() const;
   void CreateFrameUpdate();
   void RunGivenFrameActions(FrameState frame);
   QWidget* ControlWidget(std::int32_t window);

@@ -55,6 +55,7 @@ void CEyeTrackerDlg::CreateFrameUpdate() {
   update.AC304 = links_.AC304;
   update.registration = links_.clickRegistration;
   update.liveImagePrefix = liveImagePrefix_;
+  update.cursor = &links_.frameThread->cursorConditions();
   frameUpdate_ = std::make_unique<FrameUpdate>(std::move(update));
   actions_ = frameUpdate_.get();
 }

@@ -16,8 +16,9 @@ void WindowStack::PushWindowStack(const WindowStackEntry& entry) {
 }
 
 void WindowStack::PushWindow(QObject* window, const std::atomic<bool>* showsImage,
-                             bool onlyShowsImage) {
-  PushWindowStack({window, display_.drawImage(), display_.overlay(), showsImage, onlyShowsImage});
+                             bool onlyShowsImage, bool movesCursor) {
+  PushWindowStack(
+      {window, display_.drawImage(), display_.overlay(), showsImage, onlyShowsImage, movesCursor});
 }
 
 WindowStackEntry WindowStack::TopWindowStack() const {
@@ -67,6 +68,11 @@ bool WindowStack::WantsImage() {
 bool WindowStack::PacesImage() {
   std::lock_guard lock(mutex_);
   return !entries_.empty() && entries_.back().onlyShowsImage;
+}
+
+bool WindowStack::MovesCursor() {
+  std::lock_guard lock(mutex_);
+  return !entries_.empty() && entries_.back().movesCursor;
 }
 
 }  // namespace vistrel

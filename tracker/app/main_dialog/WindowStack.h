@@ -35,6 +35,9 @@ struct WindowStackEntry {
   const std::atomic<bool>* showsImage = nullptr;
   // The window only shows the frame's image and keeps nothing of it (FrameTarget::PacesImage).
   bool onlyShowsImage = false;
+  // The window passes its frames on to the main window's cursor operations; false: it keeps the
+  // cursor still (the calibration target screen), and the frame thread moves none.
+  bool movesCursor = true;
 };
 
 class WindowStack : public FrameTarget {
@@ -46,10 +49,10 @@ class WindowStack : public FrameTarget {
 
   // Appends the entry (user-interface thread).
   void PushWindowStack(const WindowStackEntry& entry);
-  // Pushes the window with the display's switches as they are now; showsImage and
-  // onlyShowsImage as in WindowStackEntry.
+  // Pushes the window with the display's switches as they are now; showsImage, onlyShowsImage
+  // and movesCursor as in WindowStackEntry.
   void PushWindow(QObject* window, const std::atomic<bool>* showsImage = nullptr,
-                  bool onlyShowsImage = false);
+                  bool onlyShowsImage = false, bool movesCursor = true);
   // The back entry; an empty entry when the stack is empty.
   WindowStackEntry TopWindowStack() const;
   // Restores the back entry's switches into the display and removes it; nothing when empty
@@ -65,6 +68,8 @@ class WindowStack : public FrameTarget {
   bool PacesImage() override;
   // The windows' handlers read the image through FrameHandOver::Image.
   bool ImageMayFollow() override { return true; }
+  // False while the stack is empty or its top window keeps the cursor still.
+  bool MovesCursor() override;
 
  private:
   CImageDraw& display_;

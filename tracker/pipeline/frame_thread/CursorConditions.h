@@ -31,10 +31,11 @@ class CursorConditions {
   WindowCursorState Read() const;
 
   // Window's thread: while the returned lock is held, the frame thread moves no cursor. Waits at
-  // most for a move in progress (one request to the X server).
-  std::unique_lock<std::mutex> HoldCursor() { return std::unique_lock(cursor_); }
+  // most for a move in progress (one request to the X server). Holds nest (a click sequence that
+  // clears the tools, which may release a button).
+  std::unique_lock<std::recursive_mutex> HoldCursor() { return std::unique_lock(cursor_); }
   // Frame thread: owns the lock when the window does not hold the cursor; move only then.
-  std::unique_lock<std::mutex> TryTakeCursor() {
+  std::unique_lock<std::recursive_mutex> TryTakeCursor() {
     return std::unique_lock(cursor_, std::try_to_lock);
   }
 
@@ -42,7 +43,7 @@ class CursorConditions {
   std::atomic<std::uint32_t> flags_{0};
   std::atomic<std::uint64_t> parkPoint_{0};
   std::atomic<std::uint64_t> playPause_{0};
-  std::mutex cursor_;
+  std::recursive_mutex cursor_;
 };
 
 }  // namespace vistrel

@@ -182,7 +182,7 @@ TEST(CursorDecisionTest, WhileTheWindowHoldsTheCursorTheFrameThreadTakesItNot) {
   CursorConditions conditions;
   {
     const auto hold = conditions.HoldCursor();
-    std::unique_lock<std::mutex> taken;
+    std::unique_lock<std::recursive_mutex> taken;
     std::thread frameThread([&] { taken = conditions.TryTakeCursor(); });
     frameThread.join();
     EXPECT_FALSE(taken.owns_lock());

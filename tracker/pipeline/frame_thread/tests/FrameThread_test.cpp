@@ -262,7 +262,7 @@ TEST_F(FrameThreadTest, TheCursorMovesFromTheFrameThreadBeforeTheWindowGetsTheFr
     WindowCursorState window;
     window.eyeControlOn = true;
     if (c.publish) thread_->cursorConditions().Publish(window);
-    std::unique_lock<std::mutex> hold;
+    std::unique_lock<std::recursive_mutex> hold;
     if (c.hold) hold = thread_->cursorConditions().HoldCursor();
     thread_->RunPass();
     EXPECT_EQ(log, c.expected) << c.name;
