@@ -7,7 +7,7 @@ namespace vistrel {
 
 void WindowStackPlace::Enter(WindowStack* stack, QObject& window, bool movesCursor) {
   if (stack == nullptr || stack_ != nullptr) return;
-  stack->PushWindow(&window, nullptr, false, movesCursor);
+  stack->PushWindow(&window, nullptr, false, nullptr, movesCursor);
   stack_ = stack;
 }
 

@@ -72,7 +72,7 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
       this);
 
   // Frames go to this window from now on.
-  stack_.PushWindow(this, &imageShown_, true);
+  stack_.PushWindow(this, &imageShown_, true, &shownImage_);
   g_mainWindow = this;
   GetTimeMs(false);
 

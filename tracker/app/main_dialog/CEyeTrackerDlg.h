@@ -39,6 +39,7 @@
 #include "MainWindowProgram.h"
 #include "PowerHandling.h"
 #include "ScreenGeometry.h"
+#include "ShownImage.h"
 #include "TranslateDialog.h"
 #include "View.h"
 
@@ -297,6 +298,8 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   // Shown and not minimised, so the live image is drawn; read by the frame thread through the
   // window stack.
   std::atomic<bool> imageShown_{true};
+  // How the window shows the live image, for the frame thread to make it at that size.
+  ShownImageSlot shownImage_;
   bool eyeControlOn_ = false;
   View currentView_ = View::kMain;
   View previousView_ = View::kMain;

@@ -16,9 +16,10 @@ void WindowStack::PushWindowStack(const WindowStackEntry& entry) {
 }
 
 void WindowStack::PushWindow(QObject* window, const std::atomic<bool>* showsImage,
-                             bool onlyShowsImage, bool movesCursor) {
-  PushWindowStack(
-      {window, display_.drawImage(), display_.overlay(), showsImage, onlyShowsImage, movesCursor});
+                             bool onlyShowsImage, const ShownImageSlot* shownImage,
+                             bool movesCursor) {
+  PushWindowStack({window, display_.drawImage(), display_.overlay(), showsImage, onlyShowsImage,
+                   shownImage, movesCursor});
 }
 
 WindowStackEntry WindowStack::TopWindowStack() const {
@@ -68,6 +69,12 @@ bool WindowStack::WantsImage() {
 bool WindowStack::PacesImage() {
   std::lock_guard lock(mutex_);
   return !entries_.empty() && entries_.back().onlyShowsImage;
+}
+
+std::shared_ptr<const ShownImageSampling> WindowStack::ShownSampling() {
+  std::lock_guard lock(mutex_);
+  if (entries_.empty() || entries_.back().shownImage == nullptr) return nullptr;
+  return entries_.back().shownImage->Latest();
 }
 
 bool WindowStack::MovesCursor() {

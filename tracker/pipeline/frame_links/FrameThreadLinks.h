@@ -13,6 +13,7 @@
 
 #include "FrameReport.h"
 #include "LiveOptions.h"
+#include "ShownImageSampling.h"
 
 namespace vistrel {
 
@@ -111,6 +112,10 @@ class FrameTarget {
   // through FrameHandOver::Image: the frame thread then copies the image after the delivery,
   // while the handler moves the cursor, instead of before it.
   virtual bool ImageMayFollow() { return false; }
+  // How the top window shows the image, when it published it: the frame thread then hands over
+  // the image as shown (FrameImage::shownPixels) instead of the whole frame. Null: the whole
+  // frame.
+  virtual std::shared_ptr<const ShownImageSampling> ShownSampling() { return nullptr; }
   // False when the top window keeps the cursor still (the calibration target screen): the frame
   // thread then moves no cursor for the frame.
   virtual bool MovesCursor() { return true; }

@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "Log.h"
 #include "OptionCodes.h"
+#include "ShownImage.h"
 #include "ThreadPriority.h"
 
 namespace vistrel {
@@ -306,6 +307,8 @@ std::shared_ptr<FrameHandOver> FrameThread::FreeRecord() {
 void FrameThread::FillImage(FrameImage& image) {
   image.widthPix = 0;
   image.heightPix = 0;
+  image.shownWidthPix = 0;
+  image.shownHeightPix = 0;
   image.withheld = false;
   if (!imageReady_ || !options_.processing.Processing_EnableDisplay) return;
   if (!links_.target->WantsImage()) return;
@@ -321,10 +324,20 @@ void FrameThread::FillImage(FrameImage& image) {
   const std::size_t bytes =
       static_cast<std::size_t>(widthPix) * static_cast<std::size_t>(heightPix);
   if (bytes > kMaxImageBytes) return;
-  image.pixels.resize(bytes);
-  std::memcpy(image.pixels.data(), pixels, bytes);
   image.widthPix = widthPix;
   image.heightPix = heightPix;
+  // A window that published how it shows the image gets it made at that size, here, and no copy
+  // of the whole frame.
+  const std::shared_ptr<const ShownImageSampling> sampling = links_.target->ShownSampling();
+  if (sampling && sampling->Samples(widthPix, heightPix)) {
+    SampleShownImage(pixels, *sampling, image.shownPixels);
+    image.shownWidthPix = sampling->areaWidthPix;
+    image.shownHeightPix = sampling->areaHeightPix;
+    image.pixels.clear();
+    return;
+  }
+  image.pixels.resize(bytes);
+  std::memcpy(image.pixels.data(), pixels, bytes);
 }
 
 bool FrameThread::ParkOrStopRequested() const {

@@ -351,6 +351,19 @@ TEST_F(CEyeTrackerDlgTest, ShowsTheLiveImageMirroredWithNamedAndTranslatedContro
       },
       20s));
 
+  // Once the window has published how it shows the image, the frame thread hands over the image
+  // made at that size: the image control's.
+  ASSERT_TRUE(processEventsUntil(
+      "the window's way of showing the image published", [&] { return !!stack_.ShownSampling(); },
+      20s));
+  const auto sampling = stack_.ShownSampling();
+  EXPECT_EQ(QRect(sampling->areaXPix, sampling->areaYPix, sampling->areaWidthPix,
+                  sampling->areaHeightPix),
+            dialog.imageControl()->rect());
+  const std::uint64_t shown = dialog.framesShown();
+  ASSERT_TRUE(processEventsUntil(
+      "three frames shown at their size", [&] { return dialog.framesShown() > shown + 2; }, 20s));
+
   // The 64 x 48 image fills the image control; the middle of each image pixel's cell shows it,
   // mirrored left to right.
   const QImage& canvas = dialog.imageControl()->shownCanvas();

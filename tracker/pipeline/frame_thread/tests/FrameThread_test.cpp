@@ -264,7 +264,8 @@ TEST_F(FrameThreadTest, TheCursorMovesFromTheFrameThreadBeforeTheWindowGetsTheFr
     if (c.publish) thread_->cursorConditions().Publish(window);
     std::unique_lock<std::recursive_mutex> hold;
     if (c.hold) hold = thread_->cursorConditions().HoldCursor();
-    thread_->RunPass();
+    // The pass on a thread of its own, as the frame thread is not the window's.
+    std::thread([&] { thread_->RunPass(); }).join();
     EXPECT_EQ(log, c.expected) << c.name;
   }
 }
@@ -595,6 +596,59 @@ TEST_F(FrameThreadTest, AWindowThatOnlyShowsTheImageGetsNoMoreImagesThanAScreenS
     } else {
       EXPECT_EQ(withImage, c.passes) << c.name;
     }
+  }
+}
+
+// A window that published how it shows the image gets the frame's image made at that size on the
+// frame thread, mirrored and scaled as its sampling says, and no copy of the whole frame; a
+// sampling for another image, or one that reaches outside the image, gets the whole frame.
+TEST_F(FrameThreadTest, AWindowThatPublishedHowItShowsTheImageGetsItAtThatSizeOnly) {
+  struct SamplingTarget : FrameTarget {
+    bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override {
+      image = handOver->image;
+      handOver->Retire();
+      return true;
+    }
+    bool PostToTop(FrameWindowMessage) override { return true; }
+    std::shared_ptr<const ShownImageSampling> ShownSampling() override { return sampling; }
+    std::shared_ptr<const ShownImageSampling> sampling;
+    FrameImage image;
+  };
+  const auto sampling = [](std::int32_t imageWidth, std::vector<std::int32_t> columns) {
+    auto s = std::make_shared<ShownImageSampling>();
+    s->imageWidthPix = imageWidth;
+    s->imageHeightPix = 4;
+    s->areaWidthPix = static_cast<std::int32_t>(columns.size());
+    s->areaHeightPix = 2;
+    s->imageColumn = std::move(columns);
+    s->imageRow = {0, 2};
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::shared_ptr<const ShownImageSampling> sampling;
+    std::vector<std::uint8_t> shown;  // empty: the whole frame is handed over
+  };
+  // The fake camera's 8 x 4 image holds each pixel's index.
+  const Case cases[] = {
+      {"the image as shown", sampling(8, {7, 5, 3, 1}), {7, 5, 3, 1, 23, 21, 19, 17}},
+      {"a sampling of another image size", sampling(16, {7, 5, 3, 1}), {}},
+      {"a column outside the image", sampling(8, {8, 5, 3, 1}), {}},
+      {"nothing published", nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SamplingTarget target;
+    target.sampling = c.sampling;
+    FrameThread& thread = Make(&target);
+    thread.RunPass();
+    EXPECT_EQ(target.image.widthPix, 8) << c.name;
+    EXPECT_EQ(target.image.heightPix, 4) << c.name;
+    EXPECT_EQ(
+        target.image.shownPixels.empty() ? std::vector<std::uint8_t>{} : target.image.shownPixels,
+        c.shown)
+        << c.name;
+    EXPECT_EQ(target.image.shown(), !c.shown.empty()) << c.name;
+    EXPECT_EQ(target.image.pixels.size(), c.shown.empty() ? 32u : 0u) << c.name;
   }
 }
 
