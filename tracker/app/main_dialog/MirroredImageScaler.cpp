@@ -120,8 +120,10 @@ bool MirroredImageScaler::DrawShown(const std::vector<std::uint8_t>& shown, int 
   }
   const std::uint8_t* source = shown.data();
   for (int y = 0; y < shownHeightPix; ++y, source += shownWidthPix) {
-    auto* out = reinterpret_cast<QRgb*>(canvas.scanLine(area.y() + y)) + area.x();
-    for (int x = 0; x < shownWidthPix; ++x) out[x] = 0xFF000000u | (0x010101u * source[x]);
+    // Separate buffers: said so, the loop is vectorised (a byte pointer may alias anything).
+    const std::uint8_t* __restrict in = source;
+    QRgb* __restrict out = reinterpret_cast<QRgb*>(canvas.scanLine(area.y() + y)) + area.x();
+    for (int x = 0; x < shownWidthPix; ++x) out[x] = 0xFF000000u | (0x010101u * in[x]);
   }
   return true;
 }
