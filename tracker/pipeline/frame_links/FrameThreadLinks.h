@@ -109,8 +109,8 @@ class FrameTarget {
   // others without an image, so they are neither copied nor drawn.
   virtual bool PacesImage() { return false; }
   // True when the delivery hands the frame to another thread whose handler reads the image
-  // through FrameHandOver::Image: the frame thread then copies the image after the delivery,
-  // while the handler moves the cursor, instead of before it.
+  // through FrameHandOver::Image: the frame thread then makes the image after the delivery,
+  // while the handler takes up the frame's clicks, instead of before it.
   virtual bool ImageMayFollow() { return false; }
   // How the top window shows the image, when it published it: the frame thread then hands over
   // the image as shown (FrameImage::shownPixels) instead of the whole frame. Null: the whole

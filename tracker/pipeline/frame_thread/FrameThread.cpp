@@ -251,7 +251,7 @@ void FrameThread::HandOver() {
   std::shared_ptr<FrameHandOver> record = FreeRecord();
   if (!record) return;
   record->results = results_;
-  // A window on another thread moves the cursor as soon as it has the frame; the image's copy
+  // A window on another thread takes up the frame's clicks as soon as it has it; the image
   // follows the delivery then, and the window waits for it only where it draws the image.
   const bool imageFollows = links_.target->ImageMayFollow();
   if (imageFollows) {
