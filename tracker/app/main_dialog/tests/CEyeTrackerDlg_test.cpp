@@ -1119,11 +1119,16 @@ TEST_F(CEyeTrackerDlgTest, AClickOfTheEyesOnAPanelButtonActsOnThePanel) {
   // The pointer away from the panel, as when the eyes move it: the click is meant for the
   // window under the gaze.
   pointer.MoveCursor({0, 0});
-  // The window has reached its corner once its buttons are found there.
+  // The window has reached its corner (the bottom right, within its margins) once its frame is
+  // there and its buttons are found where it shows them: until the window manager has moved it,
+  // the buttons are found in the middle of the screen, and a look there would miss them later.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
   ASSERT_TRUE(processEventsUntil(
       "the panel's buttons found in its corner",
       [&] {
-        return dialog.CursorPosition() == LPoint{0, 0} &&
+        const QRect frame = dialog.frameGeometry();
+        return dialog.CursorPosition() == LPoint{0, 0} && frame.right() > screen.right() - 100 &&
+               frame.bottom() > screen.bottom() - 100 &&
                dialog.WindowAt(CentreOf(*panel.Button(kMoveLeftRightButton))) ==
                    kMoveLeftRightButton;
       },
