@@ -1,6 +1,8 @@
 // For the benchmarks with windows: a window on the user-interface thread that takes each frame
 // handed over to it (OnFrame) and draws the live image as the main window's frame handler does:
-// the mirrored image scaled into its 360 x 270 image control, then the pupil and glint marks.
+// the mirrored image scaled into its 360 x 270 image control, then the pupil and glint marks. As
+// the main window, it publishes how it shows the image (shownImage), which a window pushed with
+// it then gets made at that size by the frame thread.
 #pragma once
 
 #include <QEvent>
@@ -9,6 +11,7 @@
 #include "CImageDraw.h"
 #include "FrameHandOver.h"
 #include "ImageControl.h"
+#include "ShownImage.h"
 #include "WindowStackEvents.h"
 
 namespace vistrel::bench {
@@ -21,6 +24,9 @@ class LiveImageWindow : public QWidget {
     resize(360, 270);
   }
 
+ public:
+  ShownImageSlot shownImage;
+
  protected:
   virtual void OnFrame(const FrameHandOver& frame) = 0;
 
@@ -32,6 +38,7 @@ class LiveImageWindow : public QWidget {
     const QRect area = image_->rect();
     display_.DrawCameraImage(image, frame.results, options, *image_, *this, false, area);
     display_.DrawOverlays(frame.results, image.widthPix, image.heightPix, options, *image_, area);
+    shownImage.Publish(display_.Sampling(image.widthPix, image.heightPix, *image_, area));
   }
 
   bool event(QEvent* event) override {

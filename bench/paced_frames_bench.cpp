@@ -4,18 +4,19 @@
 // tracker's own way: the frame thread's pass (options from the exchange library, the image
 // processor with gaze smoothing and the linear map standing in for an applied calibration, eye
 // control on, the output lines with the client switches read from the exchange library, the click
-// decision), the hand-over to the window on top of the window stack, and that window, shown on
-// the display, moving the cursor through XTest and drawing the live image (no more often than the
-// screen shows it, as the main window is given it) on the user-interface thread. Meanwhile a
-// client thread reads the exchange library's state every 10 ms (eye control, focus and distance,
-// the switches) and sets a switch every second.
+// decision, the cursor's decision and its move through XTest, the live image made at the size the
+// window shows it), the hand-over to the window on top of the window stack, and that window, shown
+// on the display, drawing the live image (no more often than the screen shows it, as the main
+// window is given it) on the user-interface thread. Meanwhile a client thread reads the exchange
+// library's state every 10 ms (eye control, focus and distance, the switches) and sets a switch
+// every second.
 //
 // One row (argument: frames a second, 0 back to back) measures a stretch of frames; counters:
 // process_us_per_frame and frame_thread_us_per_frame (CPU time of the whole process and of the
 // frame thread, per frame), page_faults_per_frame (the process's), frame_thread_switches_per_frame
 // (the frame thread's context switches), process_p50_us/process_p90_us (ProcessFrame's wall time),
-// to_cursor_p50_us/to_cursor_p90_us (from the camera's frame to the window's cursor request) and
-// delivery_to_cursor_p50_us (from the hand-over's delivery to that request), and for the paced
+// to_cursor_p50_us/to_cursor_p90_us (from the camera's frame to the cursor request) and
+// to_window_p50_us (from the camera's frame to the window's handler beginning), and for the paced
 // rows the same as ratios to the back-to-back row of the same run (*_x). Run it with a display, on
 // one core:
 //   tools/with-x11 taskset -c 7 build/bin/paced_frames_bench
@@ -38,13 +39,13 @@
 #include "BenchGazePath.h"
 #include "BenchmarksBesideEventLoop.h"
 #include "CImageDraw.h"
+#include "DesktopCursor.h"
 #include "DesktopInput.h"
 #include "ExchangeOptionRecords.h"
 #include "EyesimFrames.h"
 #include "FrameThread.h"
 #include "FrameThreadFakes.h"
 #include "LiveImageWindow.h"
-#include "MouseInput.h"
 #include "ProcessClock.h"
 #include "SondrelGazeLinks.h"
 #include "WindowStack.h"
@@ -136,6 +137,7 @@ class PacedCamera : public FrameCamera {
   double NominalFrameRate() const override { return 500.0; }
   // When the frame of pass `pass` was grabbed (the passes count the grabs).
   std::int64_t GrabNs(std::uint64_t pass) const { return grabNs_[pass % kFramesKept]; }
+  std::uint64_t grabs() const { return grabs_; }
 
  private:
   StillFrameCamera& still_;
@@ -170,55 +172,55 @@ class TimedProcessing : public FrameProcessor {
   std::vector<double> processUs_;
 };
 
-// The window stack, the time of each delivery kept by pass.
-class TimedTarget : public FrameTarget {
+// The frame thread's cursor on the display, the time of each request kept by pass (the passes
+// count the camera's grabs).
+class TimedCursor : public FrameCursor {
  public:
-  explicit TimedTarget(WindowStack& stack) : stack_(stack) {}
-  bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override {
-    deliveredNs_[handOver->results.pass % kFramesKept] = NowNs();
-    return stack_.DeliverFrame(handOver);
+  explicit TimedCursor(const PacedCamera& camera) : camera_(camera) {}
+  void MoveCursor(LPoint screen) override {
+    const std::int64_t requested = NowNs();
+    cursor_.MoveCursor(screen);
+    requestedNs_[camera_.grabs() % kFramesKept] = requested;
+    ++moves_;
   }
-  bool PostToTop(FrameWindowMessage message) override { return stack_.PostToTop(message); }
-  bool WantsImage() override { return stack_.WantsImage(); }
-  bool PacesImage() override { return stack_.PacesImage(); }
-  bool ImageMayFollow() override { return stack_.ImageMayFollow(); }
-  std::int64_t DeliveredNs(std::uint64_t pass) const { return deliveredNs_[pass % kFramesKept]; }
+  // The request of pass `pass`, 0 when none was made.
+  std::int64_t RequestedNs(std::uint64_t pass) const { return requestedNs_[pass % kFramesKept]; }
+  void Forget() { std::fill(requestedNs_.begin(), requestedNs_.end(), 0); }
 
  private:
-  WindowStack& stack_;
-  std::vector<std::int64_t> deliveredNs_ = std::vector<std::int64_t>(kFramesKept, 0);
+  const PacedCamera& camera_;
+  DesktopCursor cursor_;
+  std::vector<std::int64_t> requestedNs_ = std::vector<std::int64_t>(kFramesKept, 0);
+  std::uint64_t moves_ = 0;
 };
 
-// The shown window on top of the stack: as the main window's frame handler, it moves the cursor
-// to the frame's gaze point and draws the live image with the eye marks into its image control.
+// The shown window on top of the stack: as the main window's frame handler, it draws the live
+// image with the eye marks into its image control; the time its handler begins is kept by pass.
 class Window : public bench::LiveImageWindow {
  public:
-  explicit Window(CImageDraw& display) : LiveImageWindow(display), mouse_(desktop_) {}
+  explicit Window(CImageDraw& display) : LiveImageWindow(display) {}
   bool canMove() const { return desktop_.available(); }
-  // Cursor requests by pass, taken by the caller.
-  std::map<std::uint64_t, std::int64_t> takeCursorNs() {
+  // Handler starts by pass, taken by the caller.
+  std::map<std::uint64_t, std::int64_t> takeHandlerNs() {
     const std::lock_guard lock(mutex_);
-    return std::exchange(cursorNs_, {});
+    return std::exchange(handlerNs_, {});
   }
   std::atomic<bool> shown{true};
 
  protected:
   void OnFrame(const FrameHandOver& frame) override {
-    const FrameState& state = frame.results.frame;
-    if (state.cursorMove) {
-      const std::int64_t requested = NowNs();
-      mouse_.MoveCursorAbsolute(state.gaze, true);
+    const std::int64_t begun = NowNs();
+    {
       const std::lock_guard lock(mutex_);
-      cursorNs_[frame.results.pass] = requested;
+      handlerNs_[frame.results.pass] = begun;
     }
-    if (state.imageReady) DrawLiveImage(frame);
+    if (frame.results.frame.imageReady) DrawLiveImage(frame);
   }
 
  private:
-  DesktopInput desktop_;
-  MouseInput mouse_;
+  DesktopInput desktop_;  // only to learn whether the display takes XTest input
   std::mutex mutex_;
-  std::map<std::uint64_t, std::int64_t> cursorNs_;
+  std::map<std::uint64_t, std::int64_t> handlerNs_;
 };
 
 Window* g_window = nullptr;
@@ -289,11 +291,15 @@ void BM_TrackerInUse(benchmark::State& state) {
   PacedCamera camera(path.still, clock, framesPerSecond);
   test::FakeCalibration gate;  // both eyes calibrated, no calibration running
   FrameThreadEvents events;
-  TimedTarget target(stack);
-  FrameThread thread(events, {&camera, &timed, &path.clicks, &gate, &options, &target, &clock});
+  TimedCursor cursor(camera);
+  FrameThread thread(events,
+                     {&camera, &timed, &path.clicks, &gate, &options, &stack, &clock, &cursor});
   thread.SetEyeControlChecked(true);
+  WindowCursorState window;  // the main window's conditions: eye control on, nothing else
+  window.eyeControlOn = true;
+  thread.cursorConditions().Publish(window);
   QMetaObject::invokeMethod(
-      g_window, [&] { stack.PushWindow(g_window, &g_window->shown, true); },
+      g_window, [&] { stack.PushWindow(g_window, &g_window->shown, true, &g_window->shownImage); },
       Qt::BlockingQueuedConnection);
   const Client client;
 
@@ -301,7 +307,8 @@ void BM_TrackerInUse(benchmark::State& state) {
   const int settle = framesPerSecond == 0 ? 300 : static_cast<int>(framesPerSecond);
   for (int i = 0; i < settle; ++i) thread.RunPass();
   timed.processUs().clear();
-  g_window->takeCursorNs();
+  g_window->takeHandlerNs();
+  cursor.Forget();
   const std::uint64_t firstPass = thread.lastResults().pass + 1;
 
   Figures figures;
@@ -320,11 +327,17 @@ void BM_TrackerInUse(benchmark::State& state) {
       g_window, [&] { stack.PopWindowStack(); }, Qt::BlockingQueuedConnection);
 
   std::vector<double> toCursorUs;
-  std::vector<double> deliveryToCursorUs;
-  for (const auto& [pass, requested] : g_window->takeCursorNs()) {
-    if (pass >= firstPass && pass + kFramesKept > thread.lastResults().pass) {
+  std::vector<double> toWindowUs;
+  const std::uint64_t lastPass = thread.lastResults().pass;
+  const std::uint64_t oldestKept = lastPass >= kFramesKept ? lastPass + 1 - kFramesKept : 0;
+  for (std::uint64_t pass = std::max(firstPass, oldestKept); pass <= lastPass; ++pass) {
+    if (const std::int64_t requested = cursor.RequestedNs(pass); requested != 0) {
       toCursorUs.push_back((requested - camera.GrabNs(pass)) / 1000.0);
-      deliveryToCursorUs.push_back((requested - target.DeliveredNs(pass)) / 1000.0);
+    }
+  }
+  for (const auto& [pass, begun] : g_window->takeHandlerNs()) {
+    if (pass >= firstPass && pass + kFramesKept > lastPass) {
+      toWindowUs.push_back((begun - camera.GrabNs(pass)) / 1000.0);
     }
   }
   figures.processP50 = Percentile(timed.processUs(), 0.5);
@@ -341,7 +354,7 @@ void BM_TrackerInUse(benchmark::State& state) {
   state.counters["process_p90_us"] = figures.processP90;
   state.counters["to_cursor_p50_us"] = figures.cursorP50;
   state.counters["to_cursor_p90_us"] = figures.cursorP90;
-  state.counters["delivery_to_cursor_p50_us"] = Percentile(deliveryToCursorUs, 0.5);
+  state.counters["to_window_p50_us"] = Percentile(toWindowUs, 0.5);
   if (framesPerSecond == 0) {
     g_backToBack = figures;
   } else if (g_backToBack.processP50 > 0.0) {

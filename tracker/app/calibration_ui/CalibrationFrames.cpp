@@ -5,9 +5,9 @@
 
 namespace vistrel {
 
-void WindowStackPlace::Enter(WindowStack* stack, QObject& window) {
+void WindowStackPlace::Enter(WindowStack* stack, QObject& window, bool movesCursor) {
   if (stack == nullptr || stack_ != nullptr) return;
-  stack->PushWindow(&window);
+  stack->PushWindow(&window, nullptr, false, nullptr, movesCursor);
   stack_ = stack;
 }
 

@@ -51,8 +51,9 @@ class WindowStackPlace {
   WindowStackPlace(const WindowStackPlace&) = delete;
   WindowStackPlace& operator=(const WindowStackPlace&) = delete;
 
-  // Nothing when `stack` is null or the window is on it already.
-  void Enter(WindowStack* stack, QObject& window);
+  // Nothing when `stack` is null or the window is on it already. movesCursor false: the window
+  // keeps the cursor still while it is on top (WindowStackEntry).
+  void Enter(WindowStack* stack, QObject& window, bool movesCursor = true);
   void Leave();
   bool entered() const { return stack_ != nullptr; }
 

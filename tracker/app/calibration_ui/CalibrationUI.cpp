@@ -95,7 +95,8 @@ bool CalibrationUI::SetUp(const CalibrationSetup& setup) {
 
 void CalibrationUI::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  stackPlace_.Enter(frames_.stack, *this);
+  // The target screen keeps the cursor still: the eyes look at the targets, not at a pointer.
+  stackPlace_.Enter(frames_.stack, *this, false);
   if (!run_.ended()) ScreenShown(true);
   if (QScreen* desktop = QGuiApplication::primaryScreen()) setGeometry(desktop->geometry());
   raise();

@@ -40,7 +40,13 @@ void FrameUpdate::Issue(ClickKind kind, LPoint gaze) {
   links_.mouse->IssueClick(kind, registration, gaze, *links_.eyeControlFlag != 0);
 }
 
+std::unique_lock<std::recursive_mutex> FrameUpdate::HoldCursor() {
+  if (links_.cursor == nullptr) return {};
+  return links_.cursor->HoldCursor();
+}
+
 void FrameUpdate::ClearTools(LPoint gaze) {
+  const auto hold = HoldCursor();
   if (tools_.leftDragState == kToolSecondStep) Issue(kLeftUp, gaze);
   tools_.Clear();
   surface_.ShowIdleToolImages();
@@ -118,18 +124,7 @@ void FrameUpdate::MoveCursorToGaze(FrameState& frame) {
       return;
     }
   }
-  if (!frame.cursorMove) return;
-  if (options_.clicking.Click_Method == kClickMethodDwell && links_.AC304 &&
-      frame.dwellProgress >= 0.4)
-    return;
-  if (frame.trackingState != kTrackingFound) return;
-  const bool movement = options_.processing.Processing_EnableCursorMovement;
-  if (tools_.toolArmedByCommand != 0 || tools_.parkCursor != 0) {
-    links_.mouse->MoveCursorAbsolute(tools_.parkPoint, movement);
-  } else if (!surface_.MagnifierOpen()) {
-    links_.mouse->MoveCursorAbsolute(frame.gaze, movement);
-  }
-  if (surface_.ZoomBoxVisible()) surface_.MoveZoomBox(frame.gaze);
+  if (frame.gazeFollowed && surface_.ZoomBoxVisible()) surface_.MoveZoomBox(frame.gaze);
 }
 
 void FrameUpdate::GiveClickFeedback(const FrameState& frame) {
@@ -333,6 +328,7 @@ bool FrameUpdate::PanelCommand(LPoint t, LPoint g) {
 }
 
 void FrameUpdate::ExecuteClickAt(std::int32_t kind, LPoint t, LPoint g) {
+  const auto hold = HoldCursor();
   const int d = options_.clicking.Click_Delay;
   const bool movement = options_.processing.Processing_EnableCursorMovement;
   MouseInput& mouse = *links_.mouse;

@@ -1,5 +1,6 @@
 // The main dialog's per-frame update: once a processed frame, while the frame thread waits in its
-// hand-over, it moves the cursor to the gaze point, gives the blink feedback, executes the click
+// hand-over, it takes up the frame thread's cursor decision (the frame thread has moved the cursor
+// already: CursorDecision), gives the blink feedback, executes the click
 // the click engine left pending (through the magnifier, the Eye Tools' one-shot tools and the
 // two-step drags), draws the camera image and the user-distance bar and refreshes the status
 // text. Windows opened over the main dialog call the same cursor, feedback and click operations.
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "CursorConditions.h"
 #include "EyeToolState.h"
 #include "FrameActions.h"
 #include "FrameState.h"
@@ -36,6 +38,9 @@ struct FrameUpdateLinks {
   // The client's click registration, read before each click; null: none.
   ClickRegistrationSource* registration = nullptr;
   std::string liveImagePrefix;  // the status text's beginning
+  // Where a click sequence holds the cursor against the frame thread's moves; null: nothing to
+  // hold (no frame thread moves the cursor).
+  CursorConditions* cursor = nullptr;
 };
 
 class FrameUpdate final : public FrameActions {
@@ -45,7 +50,10 @@ class FrameUpdate final : public FrameActions {
   // The whole update of one frame (the main dialog's handler of the frame message).
   void OnFrameUpdate(const FrameState& frame);
 
-  // The three operations other windows call; they may clear the frame's flags.
+  // The three operations other windows call; they may clear the frame's flags. The cursor's own
+  // move was the frame thread's: MoveCursorToGaze keeps a click with eye control paused for a
+  // Play/Pause button really under the gaze (another window may cover the button's place) and
+  // moves zoom box 1 with a frame whose gaze the cursor followed.
   void MoveCursorToGaze(FrameState& frame) override;
   void GiveClickFeedback(const FrameState& frame) override;
   void ExecutePendingClick(const FrameState& frame) override;
@@ -53,7 +61,8 @@ class FrameUpdate final : public FrameActions {
   // (and for any other kind only that).
   void ExecuteClickAt(std::int32_t kind, LPoint target, LPoint gaze);
 
-  // All tools idle; a left button that a drag holds down is released first.
+  // All tools idle; a left button that a drag holds down is released first. Clicks and the
+  // release hold the cursor against the frame thread's moves while they run.
   void ClearTools(LPoint gaze);
 
   // The user-distance bar's level after one frame, smoothed against the previous level, and
@@ -65,6 +74,7 @@ class FrameUpdate final : public FrameActions {
 
  private:
   void Issue(ClickKind kind, LPoint gaze);
+  std::unique_lock<std::recursive_mutex> HoldCursor();
   void Wait(int ms);
   bool ZoomTarget(const FrameState& frame, std::int32_t window, std::int32_t kind, LPoint& target);
   // Steps 7 and 8 of the pending click: the panel's own button at the target, or the click there.

@@ -1,6 +1,7 @@
 // The main window's initialisation, commands, keys and orderly end.
 #include "CEyeTrackerDlg.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -71,7 +72,7 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
       this);
 
   // Frames go to this window from now on.
-  stack_.PushWindow(this, &imageShown_, true);
+  stack_.PushWindow(this, &imageShown_, true, &shownImage_);
   g_mainWindow = this;
   GetTimeMs(false);
 
@@ -98,6 +99,10 @@ CEyeTrackerDlg::CEyeTrackerDlg(MainDialogLinks links, QWidget* parent)
   SaveAllSettings();
   initialised_ = true;
   links_.frameThread->SetPriority(options.processing.Processing_ProcessPriority);
+
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          &CEyeTrackerDlg::PublishCursorConditions);
+  PublishCursorConditions();
 
   if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(application, &QGuiApplication::commitDataRequest, this, &CEyeTrackerDlg::OnEndSession);
@@ -352,6 +357,7 @@ void CEyeTrackerDlg::SetPlayPauseImages() {
     eyeTools_->panel().SetPlayPauseImage(eyeControlOn_);
   }
   playPause_->imageIndex = image;
+  PublishCursorConditions();
 }
 
 void CEyeTrackerDlg::SaveAllSettings() { links_.program->SaveAllSettings(toolState_.zoomLock); }

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "CameraControl.h"
+#include "CursorDecision.h"
 #include "EyeToolState.h"
 #include "EyeToolsHosting.h"
 #include "EyeToolsLayout.h"
@@ -38,6 +39,7 @@
 #include "MainWindowProgram.h"
 #include "PowerHandling.h"
 #include "ScreenGeometry.h"
+#include "ShownImage.h"
 #include "TranslateDialog.h"
 #include "View.h"
 
@@ -242,6 +244,12 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   void ShowEyeControlIntoCheckBox();
   void SetPlayPauseImages();
   void OnFrame(const FrameHandOver& frame);
+  // Tells the frame thread the window's conditions of the cursor as they are now: after each
+  // frame, each change of eye control and each pass of the event loop (before it waits), so a
+  // switch press, a view change or a closed magnifier reaches the next frame's decision.
+  void PublishCursorConditions();
+  // The Play/Pause button of the view shown, on the screen; empty while none is shown.
+  ScreenRect PlayPauseOnScreen() const;
   void CreateFrameUpdate();
   void RunGivenFrameActions(FrameState frame);
   QWidget* ControlWidget(std::int32_t window);
@@ -290,6 +298,8 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   // Shown and not minimised, so the live image is drawn; read by the frame thread through the
   // window stack.
   std::atomic<bool> imageShown_{true};
+  // How the window shows the live image, for the frame thread to make it at that size.
+  ShownImageSlot shownImage_;
   bool eyeControlOn_ = false;
   View currentView_ = View::kMain;
   View previousView_ = View::kMain;

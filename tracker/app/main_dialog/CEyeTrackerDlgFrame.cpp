@@ -1,12 +1,15 @@
 // The main window's frame handler: the window's own per-frame update, or the frame actions the
-// links gave it with the eye-control state, the live image and the status text.
+// links gave it with the eye-control state, the live image and the status text; and the
+// window's conditions of the cursor as the frame thread reads them.
 #include <QCheckBox>
 #include <QLabel>
 
 #include "CEyeTrackerDlg.h"
 #include "CImageDraw.h"
+#include "CZoom.h"
 #include "ClassicLocale.h"
 #include "FrameHandOver.h"
+#include "FrameThread.h"
 #include "FrameUpdate.h"
 #include "ImageControl.h"
 #include "OptionExchange.h"
@@ -25,6 +28,28 @@ void CEyeTrackerDlg::OnFrame(const FrameHandOver& handOver) {
     RunGivenFrameActions(handOver.results.frame);
   }
   currentFrame_ = nullptr;
+  PublishCursorConditions();
+}
+
+void CEyeTrackerDlg::PublishCursorConditions() {
+  if (!eyeTools_ || shutDown_) return;
+  WindowCursorState state;
+  state.eyeControlOn = eyeControlOn_;
+  state.magnifierOpen = eyeTools_->magnifier().isOpen();
+  state.parked = toolState_.toolArmedByCommand != 0 || toolState_.parkCursor != 0;
+  state.parkPoint = toolState_.parkPoint;
+  state.playPause = PlayPauseOnScreen();
+  links_.frameThread->cursorConditions().Publish(state);
+}
+
+ScreenRect CEyeTrackerDlg::PlayPauseOnScreen() const {
+  const QWidget* button = currentView_ == View::kMain ? playPause_
+                          : currentView_ == View::kTools
+                              ? eyeTools_->panel().Button(kPlayPauseTools)
+                              : nullptr;
+  if (button == nullptr || !button->isVisible() || isMinimized()) return {};
+  const QPoint topLeft = button->mapToGlobal(QPoint(0, 0));
+  return {topLeft.x(), topLeft.y(), topLeft.x() + button->width(), topLeft.y() + button->height()};
 }
 
 void CEyeTrackerDlg::RunGivenFrameActions(FrameState frame) {

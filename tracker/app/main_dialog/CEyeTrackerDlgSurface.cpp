@@ -55,6 +55,7 @@ void CEyeTrackerDlg::CreateFrameUpdate() {
   update.AC304 = links_.AC304;
   update.registration = links_.clickRegistration;
   update.liveImagePrefix = liveImagePrefix_;
+  update.cursor = &links_.frameThread->cursorConditions();
   frameUpdate_ = std::make_unique<FrameUpdate>(std::move(update));
   actions_ = frameUpdate_.get();
 }
@@ -198,6 +199,10 @@ void CEyeTrackerDlg::DrawCameraImage() {
   display_.DrawCameraImage(image, report, display, *image_, *this, true, area);
   display_.DrawOverlays(report, image.widthPix, image.heightPix, display, *image_, area);
   ++framesShown_;
+  // The frame thread makes the next images at the size this area shows them.
+  if (!image.empty()) {
+    shownImage_.Publish(display_.Sampling(image.widthPix, image.heightPix, *image_, area));
+  }
 }
 
 void CEyeTrackerDlg::DrawDistanceBar(double level, int red, int green) {

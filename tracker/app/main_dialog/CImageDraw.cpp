@@ -99,16 +99,32 @@ void CImageDraw::DrawCameraImage(const FrameImage& image, const FrameReport& res
   }
   if (options.imageDisplayType != 0) return;
   if (allowDeviceScaling) ScaleOnDevice(area.width());
+  QImage& canvas = target.canvas();
+  // The image as shown, made on the frame thread for this area; one made for another area (the
+  // view just changed) leaves the picture until the next frame.
+  if (image.shown()) {
+    if (MirroredImageScaler::DrawShown(image.shownPixels, image.shownWidthPix, image.shownHeightPix,
+                                       canvas, area)) {
+      target.update(area);
+    }
+    return;
+  }
   const std::size_t bytes =
       static_cast<std::size_t>(image.widthPix) * static_cast<std::size_t>(image.heightPix);
   if (bytes > largestImageBytes_ || image.pixels.size() < bytes) return;
 
-  QImage& canvas = target.canvas();
   if (!scaler_.Draw(image.pixels.data(), image.widthPix, image.heightPix, canvas, area)) {
     MirroredImageScaler::DrawThroughCopy(image.pixels.data(), image.widthPix, image.heightPix,
                                          canvas, area);
   }
   target.update(area);
+}
+
+std::shared_ptr<const ShownImageSampling> CImageDraw::Sampling(std::int32_t imageWidthPix,
+                                                               std::int32_t imageHeightPix,
+                                                               ImageControl& target,
+                                                               const QRect& area) {
+  return scaler_.Sampling(imageWidthPix, imageHeightPix, target.canvas(), area);
 }
 
 void CImageDraw::ScaleOnDevice(std::int32_t areaWidthPix) {

@@ -93,6 +93,13 @@ class CImageDraw {
                        const DisplayOptions& options, ImageControl& target, const QWidget& owner,
                        bool allowDeviceScaling, const QRect& area);
 
+  // How a widthPix x heightPix image is shown in the area of the target control
+  // (MirroredImageScaler::Sampling): what a window publishes so that the frame thread makes the
+  // image at that size. Null when the area cannot be drawn in one pass.
+  std::shared_ptr<const ShownImageSampling> Sampling(std::int32_t imageWidthPix,
+                                                     std::int32_t imageHeightPix,
+                                                     ImageControl& target, const QRect& area);
+
   // Draws the pupil and glint marks of the eyes in use over the same area: a plus sign for an
   // eye whose calibration is valid, an X otherwise.
   void DrawOverlays(const FrameReport& results, std::int32_t imageWidthPix,

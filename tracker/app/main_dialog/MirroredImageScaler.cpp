@@ -60,34 +60,70 @@ void MirroredImageScaler::DrawThroughCopy(const std::uint8_t* pixels, int widthP
   PaintScaled(canvas, area, mirrored);
 }
 
+bool MirroredImageScaler::Drawable(const QImage& canvas, const QRect& area) {
+  return !area.isEmpty() && canvas.format() == QImage::Format_RGB32 && canvas.rect().contains(area);
+}
+
 void MirroredImageScaler::Learn(int widthPix, int heightPix, const QRect& area) {
-  widthPix_ = widthPix;
-  heightPix_ = heightPix;
-  area_ = area;
-  imageColumn_ = SampledIndices(widthPix, area.x(), area.width(), true);
+  auto sampling = std::make_shared<ShownImageSampling>();
+  sampling->imageWidthPix = widthPix;
+  sampling->imageHeightPix = heightPix;
+  sampling->areaXPix = area.x();
+  sampling->areaYPix = area.y();
+  sampling->areaWidthPix = area.width();
+  sampling->areaHeightPix = area.height();
+  sampling->imageColumn = SampledIndices(widthPix, area.x(), area.width(), true);
   // The copy Qt samples is mirrored: its column c shows the image's column W - 1 - c.
-  for (std::int32_t& column : imageColumn_)
+  for (std::int32_t& column : sampling->imageColumn)
     column = std::clamp(widthPix - 1 - column, 0, widthPix - 1);
-  imageRow_ = SampledIndices(heightPix, area.y(), area.height(), false);
-  for (std::int32_t& row : imageRow_) row = std::clamp(row, 0, heightPix - 1);
+  sampling->imageRow = SampledIndices(heightPix, area.y(), area.height(), false);
+  for (std::int32_t& row : sampling->imageRow) row = std::clamp(row, 0, heightPix - 1);
+  sampling_ = std::move(sampling);
+}
+
+std::shared_ptr<const ShownImageSampling> MirroredImageScaler::Sampling(int widthPix, int heightPix,
+                                                                        const QImage& canvas,
+                                                                        const QRect& area) {
+  if (widthPix <= 0 || heightPix <= 0 || !Drawable(canvas, area)) return nullptr;
+  const ShownImageSampling* s = sampling_.get();
+  if (s == nullptr || s->imageWidthPix != widthPix || s->imageHeightPix != heightPix ||
+      QRect(s->areaXPix, s->areaYPix, s->areaWidthPix, s->areaHeightPix) != area) {
+    Learn(widthPix, heightPix, area);
+  }
+  return sampling_;
 }
 
 bool MirroredImageScaler::Draw(const std::uint8_t* pixels, int widthPix, int heightPix,
                                QImage& canvas, const QRect& area) {
-  if (pixels == nullptr || widthPix <= 0 || heightPix <= 0 || area.isEmpty()) return false;
-  if (canvas.format() != QImage::Format_RGB32 || !canvas.rect().contains(area)) return false;
-  if (widthPix != widthPix_ || heightPix != heightPix_ || area != area_) {
-    Learn(widthPix, heightPix, area);
-  }
+  if (pixels == nullptr) return false;
+  const std::shared_ptr<const ShownImageSampling> sampling =
+      Sampling(widthPix, heightPix, canvas, area);
+  if (!sampling) return false;
   const auto width = static_cast<std::size_t>(widthPix);
-  const std::int32_t* columns = imageColumn_.data();
+  const std::int32_t* columns = sampling->imageColumn.data();
   const int areaWidth = area.width();
   for (int y = 0; y < area.height(); ++y) {
-    const std::uint8_t* source = pixels + static_cast<std::size_t>(imageRow_[y]) * width;
+    const std::uint8_t* source = pixels + static_cast<std::size_t>(sampling->imageRow[y]) * width;
     auto* out = reinterpret_cast<QRgb*>(canvas.scanLine(area.y() + y)) + area.x();
     for (int x = 0; x < areaWidth; ++x) {
       out[x] = 0xFF000000u | (0x010101u * source[columns[x]]);
     }
+  }
+  return true;
+}
+
+bool MirroredImageScaler::DrawShown(const std::vector<std::uint8_t>& shown, int shownWidthPix,
+                                    int shownHeightPix, QImage& canvas, const QRect& area) {
+  if (!Drawable(canvas, area) || shownWidthPix != area.width() || shownHeightPix != area.height() ||
+      shown.size() != static_cast<std::size_t>(shownWidthPix) * shownHeightPix) {
+    return false;
+  }
+  const std::uint8_t* source = shown.data();
+  for (int y = 0; y < shownHeightPix; ++y, source += shownWidthPix) {
+    // Separate buffers: said so, the loop is vectorised (a byte pointer may alias anything).
+    const std::uint8_t* __restrict in = source;
+    QRgb* __restrict out = reinterpret_cast<QRgb*>(canvas.scanLine(area.y() + y)) + area.x();
+    for (int x = 0; x < shownWidthPix; ++x) out[x] = 0xFF000000u | (0x010101u * in[x]);
   }
   return true;
 }

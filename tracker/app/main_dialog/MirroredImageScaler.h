@@ -5,12 +5,19 @@
 // QPainter call that draws a mirrored copy of the image, so the picture is the one Qt draws from
 // such a copy, to the byte, without the copy, the format conversion or the scaling passes.
 //
+// The learned sampling (ShownImageSampling) is also what the frame thread makes the live image
+// with, at the size it is shown, for a window that publishes it; DrawShown puts such an image
+// into the canvas.
+//
 // Threads: the thread that owns the canvas (the user-interface thread).
 #pragma once
 
 #include <QRect>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "ShownImageSampling.h"
 
 class QImage;
 
@@ -30,14 +37,23 @@ class MirroredImageScaler {
   static void DrawThroughCopy(const std::uint8_t* pixels, int widthPix, int heightPix,
                               QImage& canvas, const QRect& area);
 
+  // The sampling Draw uses for a widthPix x heightPix image in the area, learned when it is not
+  // the one in hand; null when Draw would refuse the canvas or the area, or the image is empty.
+  std::shared_ptr<const ShownImageSampling> Sampling(int widthPix, int heightPix,
+                                                     const QImage& canvas, const QRect& area);
+
+  // Puts an image made with the sampling of this area (shown: area width x height grey pixels,
+  // rows top to bottom) into the canvas, pixel for pixel as Draw draws it. False, drawing
+  // nothing, when the canvas is not 32-bit RGB, the area is empty or does not lie inside it, or
+  // `shown` is not of the area's size.
+  static bool DrawShown(const std::vector<std::uint8_t>& shown, int shownWidthPix,
+                        int shownHeightPix, QImage& canvas, const QRect& area);
+
  private:
+  static bool Drawable(const QImage& canvas, const QRect& area);
   void Learn(int widthPix, int heightPix, const QRect& area);
 
-  int widthPix_ = 0;
-  int heightPix_ = 0;
-  QRect area_;
-  std::vector<std::int32_t> imageColumn_;  // per area column: the image column it shows
-  std::vector<std::int32_t> imageRow_;     // per area row: the image row it shows
+  std::shared_ptr<const ShownImageSampling> sampling_;  // the last one learned
 };
 
 }  // namespace vistrel

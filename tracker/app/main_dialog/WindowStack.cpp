@@ -16,8 +16,10 @@ void WindowStack::PushWindowStack(const WindowStackEntry& entry) {
 }
 
 void WindowStack::PushWindow(QObject* window, const std::atomic<bool>* showsImage,
-                             bool onlyShowsImage) {
-  PushWindowStack({window, display_.drawImage(), display_.overlay(), showsImage, onlyShowsImage});
+                             bool onlyShowsImage, const ShownImageSlot* shownImage,
+                             bool movesCursor) {
+  PushWindowStack({window, display_.drawImage(), display_.overlay(), showsImage, onlyShowsImage,
+                   shownImage, movesCursor});
 }
 
 WindowStackEntry WindowStack::TopWindowStack() const {
@@ -67,6 +69,17 @@ bool WindowStack::WantsImage() {
 bool WindowStack::PacesImage() {
   std::lock_guard lock(mutex_);
   return !entries_.empty() && entries_.back().onlyShowsImage;
+}
+
+std::shared_ptr<const ShownImageSampling> WindowStack::ShownSampling() {
+  std::lock_guard lock(mutex_);
+  if (entries_.empty() || entries_.back().shownImage == nullptr) return nullptr;
+  return entries_.back().shownImage->Latest();
+}
+
+bool WindowStack::MovesCursor() {
+  std::lock_guard lock(mutex_);
+  return !entries_.empty() && entries_.back().movesCursor;
 }
 
 }  // namespace vistrel

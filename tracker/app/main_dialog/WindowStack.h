@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "FrameThreadLinks.h"
+#include "ShownImage.h"
 
 namespace vistrel {
 
@@ -35,6 +36,12 @@ struct WindowStackEntry {
   const std::atomic<bool>* showsImage = nullptr;
   // The window only shows the frame's image and keeps nothing of it (FrameTarget::PacesImage).
   bool onlyShowsImage = false;
+  // Where the window publishes how it shows the image (the frame thread then makes it at that
+  // size); null: it gets whole frames. Not owned; lives as long as the window.
+  const ShownImageSlot* shownImage = nullptr;
+  // The window passes its frames on to the main window's cursor operations; false: it keeps the
+  // cursor still (the calibration target screen), and the frame thread moves none.
+  bool movesCursor = true;
 };
 
 class WindowStack : public FrameTarget {
@@ -46,10 +53,11 @@ class WindowStack : public FrameTarget {
 
   // Appends the entry (user-interface thread).
   void PushWindowStack(const WindowStackEntry& entry);
-  // Pushes the window with the display's switches as they are now; showsImage and
-  // onlyShowsImage as in WindowStackEntry.
+  // Pushes the window with the display's switches as they are now; showsImage, onlyShowsImage,
+  // shownImage and movesCursor as in WindowStackEntry.
   void PushWindow(QObject* window, const std::atomic<bool>* showsImage = nullptr,
-                  bool onlyShowsImage = false);
+                  bool onlyShowsImage = false, const ShownImageSlot* shownImage = nullptr,
+                  bool movesCursor = true);
   // The back entry; an empty entry when the stack is empty.
   WindowStackEntry TopWindowStack() const;
   // Restores the back entry's switches into the display and removes it; nothing when empty
@@ -65,6 +73,9 @@ class WindowStack : public FrameTarget {
   bool PacesImage() override;
   // The windows' handlers read the image through FrameHandOver::Image.
   bool ImageMayFollow() override { return true; }
+  std::shared_ptr<const ShownImageSampling> ShownSampling() override;
+  // False while the stack is empty or its top window keeps the cursor still.
+  bool MovesCursor() override;
 
  private:
   CImageDraw& display_;

@@ -208,6 +208,8 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
   links.options = &optionExchange_;
   links.target = &windowStack_;
   links.clock = &clock_;
+  links.cursor = &frameCursor_;
+  links.dwellPointStays = userSettings_.featureFlags().AC304;
   frameThread_ = std::make_unique<FrameThread>(events_, std::move(links));
   ProcessLog().SetFrameInfoSource(FrameThreadLogInfo(CameraFrameCounter, *frameThread_));
   frameThread_->Start();

@@ -20,6 +20,7 @@
 #include "CalibrationEngine.h"
 #include "ClickSound.h"
 #include "CommandLine.h"
+#include "DesktopCursor.h"
 #include "DwellAnimationWindow.h"
 #include "ExchangeCalibrationGate.h"
 #include "ExchangeOptionRecords.h"
@@ -187,6 +188,7 @@ class CEyeTrackerApp final : private MainWindowProgram, private PulledOptionsFol
   FrameThreadEvents events_;
   // What the frame thread and the main window work with.
   VideoCapFrameCamera frameCamera_;
+  DesktopCursor frameCursor_;  // the cursor the frame thread moves
   // The image processing and the clicks of every frame, made once the settings are loaded.
   std::unique_ptr<TrackerGaze> gaze_;
   // The dwell animation window and the click engine's way to it; they outlive the frame thread.

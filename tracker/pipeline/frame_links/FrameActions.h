@@ -1,8 +1,9 @@
-// What the main window does with each frame besides drawing it: move the cursor to the gaze
-// point, give blink feedback and carry out the pending click (in that order, only for a frame
-// with an image). Windows opened over the main window call the same three operations on it. The
-// per-frame update of the main dialog (FrameUpdate) provides them; until the program plugs it
-// in, NoFrameActions moves nothing and clicks nothing.
+// What the main window does with each frame besides drawing it: take up the cursor's decision
+// that the frame thread made and moved the cursor by (CursorDecision), give blink feedback and
+// carry out the pending click (in that order, only for a frame with an image). Windows opened
+// over the main window call the same three operations on it. The per-frame update of the main
+// dialog (FrameUpdate) provides them; until the program plugs it in, NoFrameActions moves
+// nothing and clicks nothing.
 //
 // Threads: user-interface thread only, inside the frame handler.
 #pragma once

@@ -59,16 +59,28 @@ struct FrameReport {
 };
 
 // The camera image of the pass: widthPix x heightPix bytes, rows top to bottom. Empty when the
-// pass had no image or the display is switched off.
+// pass had no image or the display is switched off. For a window that published how it shows
+// the image (ShownImageSampling) only the image as shown is handed over: shownPixels, mirrored
+// and scaled to the window's area, with pixels empty; widthPix and heightPix still give the
+// camera image's size (the eye marks are mapped from it).
 struct FrameImage {
   std::int32_t widthPix = 0;
   std::int32_t heightPix = 0;
   std::vector<std::uint8_t> pixels;
+  std::int32_t shownWidthPix = 0;  // 0: no image as shown
+  std::int32_t shownHeightPix = 0;
+  std::vector<std::uint8_t> shownPixels;  // shownWidthPix x shownHeightPix grey, rows top down
   // The image was left out because a screen would not show it (FrameTarget::PacesImage): the
   // window keeps the picture it has. Such an image is empty.
   bool withheld = false;
 
   bool empty() const { return widthPix <= 0 || heightPix <= 0; }
+  // The image as shown is here, for a shownWidthPix x shownHeightPix area.
+  bool shown() const {
+    return shownWidthPix > 0 && shownHeightPix > 0 &&
+           shownPixels.size() ==
+               static_cast<std::size_t>(shownWidthPix) * static_cast<std::size_t>(shownHeightPix);
+  }
 };
 
 }  // namespace vistrel

@@ -21,6 +21,10 @@ struct FrameState {
   std::int32_t trackingState = 0;  // 2: eyes found
   double focus = 0.0;
   double distanceCm = 0.0;
+  // The frame thread's cursor decision (CursorDecision): the frame passed the cursor's
+  // conditions, so the cursor went to the gaze point or stays held at the park point or under
+  // the magnifier; zoom box 1 follows the gaze then.
+  bool gazeFollowed = false;
 };
 
 }  // namespace vistrel

@@ -13,6 +13,7 @@
 
 #include "FrameReport.h"
 #include "LiveOptions.h"
+#include "ShownImageSampling.h"
 
 namespace vistrel {
 
@@ -77,6 +78,14 @@ class CalibrationGate {
   virtual bool RightValid() = 0;
 };
 
+// The system cursor as the frame thread moves it: XTest through the platform layer in the
+// tracker. One request sent, not waited for.
+class FrameCursor {
+ public:
+  virtual ~FrameCursor() = default;
+  virtual void MoveCursor(LPoint screen) = 0;
+};
+
 // Window messages the frame thread's option pull posts to the top window.
 enum FrameWindowMessage : std::uint32_t {
   kToolbarOptionsChanged = 7,  // WM_APP+7: the tool buttons' size changed
@@ -100,9 +109,16 @@ class FrameTarget {
   // others without an image, so they are neither copied nor drawn.
   virtual bool PacesImage() { return false; }
   // True when the delivery hands the frame to another thread whose handler reads the image
-  // through FrameHandOver::Image: the frame thread then copies the image after the delivery,
-  // while the handler moves the cursor, instead of before it.
+  // through FrameHandOver::Image: the frame thread then makes the image after the delivery,
+  // while the handler takes up the frame's clicks, instead of before it.
   virtual bool ImageMayFollow() { return false; }
+  // How the top window shows the image, when it published it: the frame thread then hands over
+  // the image as shown (FrameImage::shownPixels) instead of the whole frame. Null: the whole
+  // frame.
+  virtual std::shared_ptr<const ShownImageSampling> ShownSampling() { return nullptr; }
+  // False when the top window keeps the cursor still (the calibration target screen): the frame
+  // thread then moves no cursor for the frame.
+  virtual bool MovesCursor() { return true; }
 };
 
 }  // namespace vistrel

@@ -5,9 +5,9 @@
 // finds it withdrawn and skips it, so a frame is never handled late. A handler that has begun
 // goes on with its own copy of the frame (FrameReport) while the thread carries on.
 //
-// The image may follow the delivery: the frame thread then copies it while the handler already
-// runs (it moves the cursor first), and the handler reads it through Image(), which waits for
-// the copy to be complete.
+// The image may follow the delivery: the frame thread then makes it while the handler already
+// runs (it takes up the frame's clicks first), and the handler reads it through Image(), which
+// waits for the image to be complete.
 //
 // Threads: the frame thread calls Arm, WaitHandled and IsFree and writes results and image only
 // while the record is free (not armed, or retired after its delivery); the receiving thread

@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "Log.h"
 #include "OptionCodes.h"
+#include "ShownImage.h"
 #include "ThreadPriority.h"
 
 namespace vistrel {
@@ -254,12 +255,13 @@ void FrameThread::HandOver() {
   results_.leftCalibrated = links_.calibration->LeftValid();
   results_.rightCalibrated = links_.calibration->RightValid();
   results_.statistics = statistics();
+  MoveCursor(frame);
 
   if (links_.target == nullptr || ParkOrStopRequested()) return;
   std::shared_ptr<FrameHandOver> record = FreeRecord();
   if (!record) return;
   record->results = results_;
-  // A window on another thread moves the cursor as soon as it has the frame; the image's copy
+  // A window on another thread takes up the frame's clicks as soon as it has it; the image
   // follows the delivery then, and the window waits for it only where it draws the image.
   const bool imageFollows = links_.target->ImageMayFollow();
   if (imageFollows) {
@@ -292,6 +294,18 @@ void FrameThread::HandOver() {
   current_.reset();
 }
 
+void FrameThread::MoveCursor(FrameState& frame) {
+  if (links_.cursor == nullptr) return;
+  const CursorRules rules{options_.clicking.Click_Method,
+                          options_.processing.Processing_EnableCursorMovement != 0,
+                          links_.dwellPointStays};
+  const CursorVerdict verdict = DecideCursor(frame, rules, cursorConditions_.Read());
+  if (!verdict.move || links_.target == nullptr || ParkOrStopRequested()) return;
+  if (!links_.target->MovesCursor()) return;
+  const std::unique_lock cursor = cursorConditions_.TryTakeCursor();
+  if (cursor.owns_lock()) links_.cursor->MoveCursor(verdict.to);
+}
+
 std::shared_ptr<FrameHandOver> FrameThread::FreeRecord() {
   for (std::shared_ptr<FrameHandOver>& record : records_) {
     if (!record) record = std::make_shared<FrameHandOver>();
@@ -303,6 +317,8 @@ std::shared_ptr<FrameHandOver> FrameThread::FreeRecord() {
 void FrameThread::FillImage(FrameImage& image) {
   image.widthPix = 0;
   image.heightPix = 0;
+  image.shownWidthPix = 0;
+  image.shownHeightPix = 0;
   image.withheld = false;
   if (!imageReady_ || !options_.processing.Processing_EnableDisplay) return;
   if (!links_.target->WantsImage()) return;
@@ -318,10 +334,20 @@ void FrameThread::FillImage(FrameImage& image) {
   const std::size_t bytes =
       static_cast<std::size_t>(widthPix) * static_cast<std::size_t>(heightPix);
   if (bytes > kMaxImageBytes) return;
-  image.pixels.resize(bytes);
-  std::memcpy(image.pixels.data(), pixels, bytes);
   image.widthPix = widthPix;
   image.heightPix = heightPix;
+  // A window that published how it shows the image gets it made at that size, here, and no copy
+  // of the whole frame.
+  const std::shared_ptr<const ShownImageSampling> sampling = links_.target->ShownSampling();
+  if (sampling && sampling->Samples(widthPix, heightPix)) {
+    SampleShownImage(pixels, *sampling, image.shownPixels);
+    image.shownWidthPix = sampling->areaWidthPix;
+    image.shownHeightPix = sampling->areaHeightPix;
+    image.pixels.clear();
+    return;
+  }
+  image.pixels.resize(bytes);
+  std::memcpy(image.pixels.data(), pixels, bytes);
 }
 
 bool FrameThread::ParkOrStopRequested() const {

@@ -11,6 +11,11 @@
 // in progress, so parking from inside a user-interface handler returns as soon as the thread
 // reaches its park point.
 //
+// The cursor moves here, not in the window: once the frame's results are filled, the cursor's
+// decision (CursorDecision) is taken with the window's published conditions (cursorConditions)
+// and the cursor moved before the frame is handed over, unless the window holds the cursor for a
+// click sequence or the top window keeps it still. The window gets the frame with the decision.
+//
 // Threads: Start and Shutdown are called from the user-interface thread, Park and Resume from
 // the user-interface thread or another thread that stands in for it;
 // SetEyeControlChecked, SetPriority and statistics from any thread; RunPass only on the frame
@@ -28,6 +33,7 @@
 #include <thread>
 
 #include "BlinkState.h"
+#include "CursorConditions.h"
 #include "DisplayPace.h"
 #include "FrameHandOver.h"
 #include "FrameThreadEvents.h"
@@ -48,6 +54,10 @@ struct FrameThreadLinks {
   OptionExchange* options = nullptr;
   FrameTarget* target = nullptr;
   ProcessClock* clock = nullptr;  // the clock of the statistics and the pacing (any thread)
+  // The system cursor, moved from this thread; null: no cursor is moved or decided here, and the
+  // frame reaches the window with its flags as the pass set them.
+  FrameCursor* cursor = nullptr;
+  bool dwellPointStays = false;  // feature AC304: a dwell click goes where the dwell began
 };
 
 class FrameThread {
@@ -90,6 +100,9 @@ class FrameThread {
   void SetEyeControlChecked(bool on) { eyeControlChecked_.store(on); }
   bool eyeControlChecked() const { return eyeControlChecked_.load(); }
 
+  // The main window's conditions of the cursor (published by its thread) and its hold on it.
+  CursorConditions& cursorConditions() { return cursorConditions_; }
+
   // Sets the thread's priority from the Processing option ProcessPriority (0 normal, 1 above
   // normal, 2 highest, 3 time critical, anything else normal) as a nice value. A refusal is
   // logged and the tracker carries on. Before the thread starts the level is kept and applied
@@ -119,6 +132,8 @@ class FrameThread {
   void DecideClick();
   void UpdateStatistics();
   void HandOver();
+  // The frame's cursor decision; moves the cursor when it says so.
+  void MoveCursor(FrameState& frame);
   std::shared_ptr<FrameHandOver> FreeRecord();
   void FillImage(FrameImage& image);
   bool ParkOrStopRequested() const;
@@ -150,6 +165,7 @@ class FrameThread {
   DisplayPace displayPace_;  // the images a window that only shows them is given
 
   // Shared with other threads.
+  CursorConditions cursorConditions_;
   std::atomic<bool> started_{false};  // from Start until Shutdown has joined the thread
   std::atomic<bool> eyeControlChecked_{false};
   mutable std::mutex statisticsMutex_;

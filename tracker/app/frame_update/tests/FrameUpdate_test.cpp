@@ -1,7 +1,7 @@
 // Tests of the main dialog's per-frame update against a recording surface and desktop: which
 // pending click becomes which input where (method, window under the cursor, zoom lock, tools,
-// view, eye control), the magnifier's two clicks, two-step drags, the cursor rule with eye
-// control off, the blink feedback and the status text.
+// view, eye control), the magnifier's two clicks, two-step drags, the window's side of the
+// cursor's decision, the blink feedback and the status text.
 #include "FrameUpdate.h"
 
 #include <gtest/gtest.h>
@@ -391,22 +391,38 @@ TEST_F(FrameUpdateTest, ALeftDragArmedByItsButtonNeverLeavesTheButtonDown) {
   EXPECT_EQ(log_, (Log{"left up", "idle images"}));
 }
 
-TEST_F(FrameUpdateTest, WithEyeControlOffOnlyThePlayPauseButtonFollowsTheGaze) {
-  on_ = false;
-  options_.clicking.Click_Method = 1;
-  surface_.windows["50,60"] = kPlayPauseMain;
-  FrameState frame = ClickFrame(1, {400, 300});
-  frame.cursorMove = true;
-  Update().MoveCursorToGaze(frame);
-  EXPECT_FALSE(frame.cursorMove);
-  EXPECT_FALSE(frame.click);
-  EXPECT_TRUE(log_.empty());
-
-  frame = ClickFrame(1, {50, 60});
-  frame.cursorMove = true;
-  Update().MoveCursorToGaze(frame);
-  EXPECT_TRUE(frame.click);
-  EXPECT_EQ(log_, (Log{"move 50,60"}));
+// The frame thread has moved the cursor (CursorDecision); the window itself moves none. With eye
+// control paused it keeps a click only for a Play/Pause button that no other window covers, and
+// zoom box 1 follows a gaze that the cursor followed.
+TEST_F(FrameUpdateTest, TheWindowTakesUpTheFrameThreadsCursorDecision) {
+  struct Case {
+    const char* name;
+    bool eyeControlOn;
+    LPoint gaze;
+    bool gazeFollowed;
+    bool click;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"paused, gaze on a window over Play/Pause", false, {400, 300}, true, false, {}},
+      {"paused, gaze on Play/Pause", false, {50, 60}, true, true, {"zoom box at 50,60"}},
+      {"on, the gaze followed", true, {400, 300}, true, true, {"zoom box at 400,300"}},
+      {"on, the gaze not followed", true, {400, 300}, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    log_.clear();
+    surface_.Reset();
+    surface_.windows["50,60"] = kPlayPauseMain;
+    surface_.zoomBoxVisible = true;
+    on_ = c.eyeControlOn;
+    FrameState frame = ClickFrame(1, c.gaze);
+    frame.cursorMove = true;
+    frame.gazeFollowed = c.gazeFollowed;
+    Update().MoveCursorToGaze(frame);
+    EXPECT_EQ(frame.click, c.click) << c.name;
+    EXPECT_EQ(frame.cursorMove, c.click) << c.name;
+    EXPECT_EQ(log_, c.expected) << c.name;
+  }
 }
 
 TEST_F(FrameUpdateTest, BlinkFeedbackDrawsTheSquareAndRemovesItAtItsFirstCentre) {

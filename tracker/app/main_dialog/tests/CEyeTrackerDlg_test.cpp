@@ -183,6 +183,23 @@ class StepsInTheLoop {
   QTimer timer_;
 };
 
+// The frame thread's cursor: the moves it makes, read by the test's thread.
+class RecordingCursor final : public FrameCursor {
+ public:
+  void MoveCursor(LPoint p) override {
+    std::lock_guard lock(mutex_);
+    moves_.push_back(p);
+  }
+  std::vector<LPoint> moves() const {
+    std::lock_guard lock(mutex_);
+    return moves_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<LPoint> moves_;
+};
+
 class CEyeTrackerDlgTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -224,7 +241,7 @@ class CEyeTrackerDlgTest : public ::testing::Test {
     options_.SetLinks(optionLinks);
     thread_ = std::make_unique<FrameThread>(
         events_, FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_,
-                                  &stack_, &clock_});
+                                  &stack_, &clock_, &frameCursor_});
   }
   ~CEyeTrackerDlgTest() override {
     dialog_.reset();
@@ -303,6 +320,7 @@ class CEyeTrackerDlgTest : public ::testing::Test {
   CImageDraw display_{1'000'000};
   WindowStack stack_{display_};
   SystemProcessClock clock_;
+  RecordingCursor frameCursor_;
   std::unique_ptr<FrameThread> thread_;
   FakeCameraControl cameraControl_;
   RecordingDesktop desktop_;
@@ -332,6 +350,19 @@ TEST_F(CEyeTrackerDlgTest, ShowsTheLiveImageMirroredWithNamedAndTranslatedContro
         return dialog.findChild<QLabel*>("IDC_LiveImage")->text().startsWith("Live Image  focus:");
       },
       20s));
+
+  // Once the window has published how it shows the image, the frame thread hands over the image
+  // made at that size: the image control's.
+  ASSERT_TRUE(processEventsUntil(
+      "the window's way of showing the image published", [&] { return !!stack_.ShownSampling(); },
+      20s));
+  const auto sampling = stack_.ShownSampling();
+  EXPECT_EQ(QRect(sampling->areaXPix, sampling->areaYPix, sampling->areaWidthPix,
+                  sampling->areaHeightPix),
+            dialog.imageControl()->rect());
+  const std::uint64_t shown = dialog.framesShown();
+  ASSERT_TRUE(processEventsUntil(
+      "three frames shown at their size", [&] { return dialog.framesShown() > shown + 2; }, 20s));
 
   // The 64 x 48 image fills the image control; the middle of each image pixel's cell shows it,
   // mirrored left to right.
@@ -417,7 +448,7 @@ TEST_F(CEyeTrackerDlgTest, ParkingFromAUserInterfaceHandlerReturnsBeforeTheHandO
     dialog_.reset();
     thread_ = std::make_unique<FrameThread>(
         events_, FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_,
-                                  &stack_, &clock_});
+                                  &stack_, &clock_, &frameCursor_});
     events_.Reset(FrameThreadEvents::kStop);
     events_.Reset(FrameThreadEvents::kRelease);
   }
@@ -464,7 +495,7 @@ TEST_F(CEyeTrackerDlgTest, SuspendAndResumeRetryAFailingCameraWhileTheWindowStay
     dialog_.reset();
     thread_ = std::make_unique<FrameThread>(
         events_, FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_,
-                                  &stack_, &clock_});
+                                  &stack_, &clock_, &frameCursor_});
     events_.Reset(FrameThreadEvents::kStop);
     events_.Reset(FrameThreadEvents::kRelease);
   }
@@ -537,8 +568,7 @@ TEST_F(CEyeTrackerDlgTest, TheWindowsLoopRunsOnThroughEveryChangeOfViewUntilTheE
   };
   StepsInTheLoop steps({
       {"the main view on the screen", [&] { return shownIn(View::kMain); }},
-      {"Eye Tools pressed",
-       [&] { return press(dialog->findChild<QPushButton*>("IDC_EyeTools")); }},
+      {"Eye Tools pressed", [&] { return press(dialog->findChild<QPushButton*>("IDC_EyeTools")); }},
       {"the tools view on the screen", [&] { return shownIn(View::kTools); }},
       {"the image clicked for the compact view", [&] { return press(dialog->imageControl()); }},
       {"the compact view on the screen", [&] { return shownIn(View::kCompact); }},
@@ -597,11 +627,13 @@ TEST_F(CEyeTrackerDlgTest, TheEyesClickEveryControlOfTheMainViewButTheCheckBox) 
   };
   std::vector<Seen> seen(std::size(cases));
   CEyeTrackerDlg* dialog = nullptr;
-  const auto centreOf = [&](const Case& c) { return CentreOf(*dialog->findChild<QWidget*>(c.control)); };
-  std::vector<StepsInTheLoop::Step> script = {
-      {"the main view on the screen", [&] {
-         return dialog->isVisible() && dialog->windowHandle()->isExposed();
-       }}};
+  const auto centreOf = [&](const Case& c) {
+    return CentreOf(*dialog->findChild<QWidget*>(c.control));
+  };
+  std::vector<StepsInTheLoop::Step> script = {{"the main view on the screen", [&] {
+                                                 return dialog->isVisible() &&
+                                                        dialog->windowHandle()->isExposed();
+                                               }}};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     bool moved = false;
@@ -654,7 +686,8 @@ TEST_F(CEyeTrackerDlgTest, HelpModeShowsTheHelpCursorsOverThePanel) {
   } seen;
   // Every place of the panel with its cursor in help mode (off it: the usual arrow).
   const auto checkCursors = [&](bool helpMode) {
-    const auto expect = [&](const QWidget* widget, Qt::CursorShape inHelp, const std::string& what) {
+    const auto expect = [&](const QWidget* widget, Qt::CursorShape inHelp,
+                            const std::string& what) {
       const Qt::CursorShape wanted = helpMode ? inHelp : Qt::ArrowCursor;
       seen.Expect(widget->cursor().shape() == wanted,
                   what + (helpMode ? " in help mode" : " outside help mode"));
@@ -838,8 +871,10 @@ TEST_F(CEyeTrackerDlgTest, PlayPauseAndTheCheckBoxDriveTheSharedEyeControlFlagAn
          return dialog->isVisible();
        }},
       {"the play picture at the start",
-       [&] { return expect("an image button", playPause != nullptr) && playPause != nullptr &&
-                    expect("the play picture at the start", shows(kImagePlay)); }},
+       [&] {
+         return expect("an image button", playPause != nullptr) && playPause != nullptr &&
+                expect("the play picture at the start", shows(kImagePlay));
+       }},
       {"the check box clicked off",
        [&] {
          check->click();
@@ -883,23 +918,49 @@ TEST_F(CEyeTrackerDlgTest, PlayPauseAndTheCheckBoxDriveTheSharedEyeControlFlagAn
   EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
+// The frame thread moves the cursor with the window's conditions as the window published them:
+// the check box, Play/Pause and a tool that parks the cursor each take effect with the frames
+// after them; the window itself moves none.
 TEST_F(CEyeTrackerDlgTest, FramesMoveTheCursorToTheGazePointOnlyWhileEyeControlIsOn) {
   processor_.nextGazeXPix = 321;
   processor_.trackingState = 2;
   CEyeTrackerDlg& dialog = Open();
+  const auto movesAfterFrames = [&](const char* what) {
+    // Two frames for the change to reach the frame thread, then the moves of four more.
+    std::uint64_t shown = dialog.framesShown();
+    EXPECT_TRUE(processEventsUntil(
+        "two more frames shown", [&] { return dialog.framesShown() > shown + 1; }, 20s))
+        << what;
+    const std::size_t before = frameCursor_.moves().size();
+    shown = dialog.framesShown();
+    EXPECT_TRUE(processEventsUntil(
+        "four more frames shown", [&] { return dialog.framesShown() > shown + 3; }, 20s))
+        << what;
+    const std::vector<LPoint> moves = frameCursor_.moves();
+    return std::vector<LPoint>(moves.begin() + static_cast<std::ptrdiff_t>(before), moves.end());
+  };
   ASSERT_TRUE(processEventsUntil(
-      "a cursor move", [&] { return !desktop_.moves.empty(); }, 20s));
-  EXPECT_EQ(desktop_.moves.back(), (LPoint{321, 0}));
+      "a cursor move", [&] { return !frameCursor_.moves().empty(); }, 20s));
+  EXPECT_EQ(frameCursor_.moves().back(), (LPoint{321, 0}));
+  EXPECT_TRUE(desktop_.moves.empty()) << "the window moved the cursor itself";
   EXPECT_EQ(desktop_.leftPresses, 0);  // no click was pending
 
-  dialog.findChild<QCheckBox*>("IDC_EnableEyeControl")->click();  // off
-  const std::uint64_t shown = dialog.framesShown();
-  ASSERT_TRUE(processEventsUntil(
-      "two more frames shown", [&] { return dialog.framesShown() > shown + 1; }, 20s));
-  const std::size_t moves = desktop_.moves.size();
-  ASSERT_TRUE(processEventsUntil(
-      "six more frames shown", [&] { return dialog.framesShown() > shown + 5; }, 20s));
-  EXPECT_EQ(desktop_.moves.size(), moves);
+  auto* check = dialog.findChild<QCheckBox*>("IDC_EnableEyeControl");
+  check->click();  // off
+  EXPECT_EQ(movesAfterFrames("the box unchecked"), std::vector<LPoint>{});
+  check->click();  // on
+  EXPECT_FALSE(movesAfterFrames("the box checked again").empty());
+
+  dialog.OnPlayPause();  // paused: the gaze is not on Play/Pause
+  EXPECT_EQ(movesAfterFrames("paused"), std::vector<LPoint>{});
+  dialog.OnPlayPause();
+  EXPECT_FALSE(movesAfterFrames("playing again").empty());
+
+  dialog.toolState().parkCursor = 1;
+  dialog.toolState().parkPoint = {50, 60};
+  for (const LPoint move : movesAfterFrames("parked")) EXPECT_EQ(move, (LPoint{50, 60}));
+  dialog.toolState().parkCursor = 0;
+  EXPECT_TRUE(desktop_.moves.empty()) << "the window moved the cursor itself";
 }
 
 TEST_F(CEyeTrackerDlgTest, AFramesDwellClickPressesTheLeftButton) {
@@ -1058,11 +1119,16 @@ TEST_F(CEyeTrackerDlgTest, AClickOfTheEyesOnAPanelButtonActsOnThePanel) {
   // The pointer away from the panel, as when the eyes move it: the click is meant for the
   // window under the gaze.
   pointer.MoveCursor({0, 0});
-  // The window has reached its corner once its buttons are found there.
+  // The window has reached its corner (the bottom right, within its margins) once its frame is
+  // there and its buttons are found where it shows them: until the window manager has moved it,
+  // the buttons are found in the middle of the screen, and a look there would miss them later.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
   ASSERT_TRUE(processEventsUntil(
       "the panel's buttons found in its corner",
       [&] {
-        return dialog.CursorPosition() == LPoint{0, 0} &&
+        const QRect frame = dialog.frameGeometry();
+        return dialog.CursorPosition() == LPoint{0, 0} && frame.right() > screen.right() - 100 &&
+               frame.bottom() > screen.bottom() - 100 &&
                dialog.WindowAt(CentreOf(*panel.Button(kMoveLeftRightButton))) ==
                    kMoveLeftRightButton;
       },

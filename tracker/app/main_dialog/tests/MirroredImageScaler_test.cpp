@@ -1,6 +1,8 @@
 // The one-pass live image against the picture Qt draws from a mirrored copy of the image, byte
 // for byte, for the camera sizes and image controls the tracker shows and for awkward ones:
-// ratios that are no whole number, areas off the canvas's corner, enlargement, one pixel.
+// ratios that are no whole number, areas off the canvas's corner, enlargement, one pixel; drawn
+// from the image itself, and from the image made at the size shown with the learned sampling
+// (as the frame thread makes it).
 #include "MirroredImageScaler.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 #include <cstring>
 #include <random>
 #include <vector>
+
+#include "ShownImage.h"
 
 namespace vistrel {
 namespace {
@@ -70,6 +74,16 @@ TEST(MirroredImageScalerTest, DrawsQtsPictureOfTheMirroredCopyByteForByte) {
           << c.imageW << " x " << c.imageH << " into " << c.area.width() << " x " << c.area.height()
           << " at " << c.area.x() << ", " << c.area.y() << ", pass " << pass;
     }
+    const auto sampling = scaler.Sampling(c.imageW, c.imageH, drawn, c.area);
+    ASSERT_TRUE(sampling && sampling->Samples(c.imageW, c.imageH));
+    std::vector<std::uint8_t> shown;
+    SampleShownImage(image.data(), *sampling, shown);
+    QImage fromShown = Canvas(c.canvas);
+    ASSERT_TRUE(
+        MirroredImageScaler::DrawShown(shown, c.area.width(), c.area.height(), fromShown, c.area));
+    EXPECT_EQ(Difference(fromShown, reference), "")
+        << c.imageW << " x " << c.imageH << " into " << c.area.width() << " x " << c.area.height()
+        << ", made at the size shown";
   }
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "FrameThreadFakes.h"
@@ -207,6 +208,65 @@ TEST_F(FrameThreadTest, EachPassLetsTheWindowMoveAndClickOnlyWhenEverythingAllow
     EXPECT_EQ(r.click, c.click) << c.name;
     EXPECT_EQ(camera_.grabs - grabsBefore, live_.processing.Processing_EnableCapture ? 1 : 0)
         << c.name;
+  }
+}
+
+// The cursor moves from the frame thread as soon as the frame is processed, before the window
+// is handed the frame, as the window's published conditions decide; never while the window holds
+// it for a click sequence or when the window on top keeps it still.
+TEST_F(FrameThreadTest, TheCursorMovesFromTheFrameThreadBeforeTheWindowGetsTheFrame) {
+  using Log = std::vector<std::string>;
+  struct RecordingCursor : FrameCursor {
+    void MoveCursor(LPoint p) override { log->push_back("move " + std::to_string(p.x)); }
+    Log* log = nullptr;
+  };
+  struct RecordingTarget : FrameTarget {
+    bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override {
+      const FrameState& f = handOver->results.frame;
+      log->push_back(std::string("deliver") + (f.gazeFollowed ? " followed" : "") +
+                     (f.cursorMove ? "" : " still"));
+      handOver->Retire();
+      return true;
+    }
+    bool PostToTop(FrameWindowMessage) override { return true; }
+    bool MovesCursor() override { return movesCursor; }
+    Log* log = nullptr;
+    bool movesCursor = true;
+  };
+  struct Case {
+    const char* name;
+    bool publish;      // the window published eye control on
+    bool hold;         // the window holds the cursor
+    bool movesCursor;  // the top window lets the cursor move
+    Log expected;
+  };
+  const Case cases[] = {
+      {"eye control on", true, false, true, {"move 7", "deliver followed"}},
+      {"nothing published yet", false, false, true, {"deliver still"}},
+      {"the window holds the cursor", true, true, true, {"deliver followed"}},
+      {"the top window keeps the cursor still", true, false, false, {"deliver followed"}},
+  };
+  for (const Case& c : cases) {
+    Log log;
+    RecordingCursor cursor;
+    cursor.log = &log;
+    RecordingTarget target;
+    target.log = &log;
+    target.movesCursor = c.movesCursor;
+    thread_ = std::make_unique<FrameThread>(
+        events_, FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_, &options_,
+                                  &target, &clock_, &cursor});
+    thread_->SetEyeControlChecked(true);
+    processor_.nextGazeXPix = 7;
+    processor_.trackingState = 2;
+    WindowCursorState window;
+    window.eyeControlOn = true;
+    if (c.publish) thread_->cursorConditions().Publish(window);
+    std::unique_lock<std::recursive_mutex> hold;
+    if (c.hold) hold = thread_->cursorConditions().HoldCursor();
+    // The pass on a thread of its own, as the frame thread is not the window's.
+    std::thread([&] { thread_->RunPass(); }).join();
+    EXPECT_EQ(log, c.expected) << c.name;
   }
 }
 
@@ -536,6 +596,59 @@ TEST_F(FrameThreadTest, AWindowThatOnlyShowsTheImageGetsNoMoreImagesThanAScreenS
     } else {
       EXPECT_EQ(withImage, c.passes) << c.name;
     }
+  }
+}
+
+// A window that published how it shows the image gets the frame's image made at that size on the
+// frame thread, mirrored and scaled as its sampling says, and no copy of the whole frame; a
+// sampling for another image, or one that reaches outside the image, gets the whole frame.
+TEST_F(FrameThreadTest, AWindowThatPublishedHowItShowsTheImageGetsItAtThatSizeOnly) {
+  struct SamplingTarget : FrameTarget {
+    bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override {
+      image = handOver->image;
+      handOver->Retire();
+      return true;
+    }
+    bool PostToTop(FrameWindowMessage) override { return true; }
+    std::shared_ptr<const ShownImageSampling> ShownSampling() override { return sampling; }
+    std::shared_ptr<const ShownImageSampling> sampling;
+    FrameImage image;
+  };
+  const auto sampling = [](std::int32_t imageWidth, std::vector<std::int32_t> columns) {
+    auto s = std::make_shared<ShownImageSampling>();
+    s->imageWidthPix = imageWidth;
+    s->imageHeightPix = 4;
+    s->areaWidthPix = static_cast<std::int32_t>(columns.size());
+    s->areaHeightPix = 2;
+    s->imageColumn = std::move(columns);
+    s->imageRow = {0, 2};
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::shared_ptr<const ShownImageSampling> sampling;
+    std::vector<std::uint8_t> shown;  // empty: the whole frame is handed over
+  };
+  // The fake camera's 8 x 4 image holds each pixel's index.
+  const Case cases[] = {
+      {"the image as shown", sampling(8, {7, 5, 3, 1}), {7, 5, 3, 1, 23, 21, 19, 17}},
+      {"a sampling of another image size", sampling(16, {7, 5, 3, 1}), {}},
+      {"a column outside the image", sampling(8, {8, 5, 3, 1}), {}},
+      {"nothing published", nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SamplingTarget target;
+    target.sampling = c.sampling;
+    FrameThread& thread = Make(&target);
+    thread.RunPass();
+    EXPECT_EQ(target.image.widthPix, 8) << c.name;
+    EXPECT_EQ(target.image.heightPix, 4) << c.name;
+    EXPECT_EQ(
+        target.image.shownPixels.empty() ? std::vector<std::uint8_t>{} : target.image.shownPixels,
+        c.shown)
+        << c.name;
+    EXPECT_EQ(target.image.shown(), !c.shown.empty()) << c.name;
+    EXPECT_EQ(target.image.pixels.size(), c.shown.empty() ? 32u : 0u) << c.name;
   }
 }
 
