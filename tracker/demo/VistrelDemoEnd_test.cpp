@@ -5,7 +5,12 @@
 // no program says its X connection broke; and nothing of the exchange's named objects is left.
 // Ctrl+C comes while the simulated user calibrates (a driver running beside Vistrel's
 // calibration screen), and once the demo's steps are done, when its last lines name the display
-// and the command that saves what the display shows (and that command saves it).
+// and the command that saves what the display shows (and that command saves it). Before that the
+// demo judged its figures by what a person who uses only their eyes needs: the cursor within 1
+// degree of the gaze at the worst point between the targets, said with the pixels that is on
+// this screen, and the dwell click arrived. A step that fails (here Vistrel's window never shows,
+// its folder in the data folder being a file) says which, how busy the run's cores were and
+// where the log is; the demo ends Vistrel and exits 1.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -27,6 +32,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr double kMaxErrorDeg = 1.0;
 
 // What the demo's programs say when their display goes under them.
 const QStringList kBrokenDisplayWords = {QStringLiteral("connection broke"), QStringLiteral("XIO")};
@@ -143,6 +150,33 @@ TEST_F(VistrelDemoEndTest, CtrlCOnceTheStepsAreDoneEndsVistrelBeforeItsDisplay) 
   ASSERT_TRUE(WaitForOutput(QStringLiteral("Press Ctrl+C"), 600s))
       << "waited 600 s for the demo's steps";
 
+  // The figures, and the judgement by the same threshold, said in this screen's pixels: a
+  // degree's pixels (the mean between the targets over its degrees) times the threshold.
+  const auto worst =
+      QRegularExpression(QStringLiteral("worst between targets [0-9.]+ px ([0-9.]+) deg"))
+          .match(output_);
+  ASSERT_TRUE(worst.hasMatch()) << "the demo printed no accuracy between the targets";
+  EXPECT_LT(worst.captured(1).toDouble(), kMaxErrorDeg)
+      << "the cursor strayed from the gaze between the targets";
+  const auto between =
+      QRegularExpression(QStringLiteral("accuracy between targets ([0-9.]+) px ([0-9.]+) deg"))
+          .match(output_);
+  ASSERT_TRUE(between.hasMatch()) << "the demo printed no mean between the targets";
+  const double pixPerDeg = between.captured(1).toDouble() / between.captured(2).toDouble();
+  const auto need =
+      QRegularExpression(QStringLiteral("good enough for a person: the cursor stays within "
+                                        "[0-9.]+ degrees .* needs it within ([0-9.]+) degree "
+                                        "\\(about ([0-9]+) px here\\)"))
+          .match(output_);
+  ASSERT_TRUE(need.hasMatch()) << "the demo did not judge the accuracy";
+  EXPECT_DOUBLE_EQ(need.captured(1).toDouble(), kMaxErrorDeg) << "the demo's threshold";
+  EXPECT_NEAR(need.captured(2).toDouble(), kMaxErrorDeg * pixPerDeg, 1.0)
+      << "the threshold in pixels is not what the demo judges by";
+  EXPECT_TRUE(output_.contains(QStringLiteral("demo: dwell click received at (")))
+      << "the dwell click did not arrive";
+  EXPECT_TRUE(output_.contains(QStringLiteral("good enough for a person: the dwell click reached")))
+      << "the demo did not judge the dwell click";
+
   // The last lines name the display and how to save what it shows, which works.
   const auto named =
       QRegularExpression(QStringLiteral("running on display (:\\d+)")).match(output_);
@@ -162,6 +196,25 @@ TEST_F(VistrelDemoEndTest, CtrlCOnceTheStepsAreDoneEndsVistrelBeforeItsDisplay) 
   EXPECT_GT(QFile(data_.filePath(QStringLiteral("screen.png"))).size(), 0);
 
   ASSERT_NO_FATAL_FAILURE(PressCtrlCAndCheckTheEnd());
+}
+
+TEST_F(VistrelDemoEndTest, AStepThatFailsSaysWhichEndsVistrelAndTheRunFails) {
+  const QString folder = data_.filePath(QStringLiteral("Morvane/Vistrel"));
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  QFile file(folder);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("not a folder\n") > 0);
+  file.close();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(demo_.waitForFinished(180'000)) << "waited 180 s for the demo to fail";
+  Output();
+  EXPECT_EQ(demo_.exitCode(), 1);
+  EXPECT_TRUE(output_.contains(QStringLiteral("demo: FAILED at \"start Vistrel\"")));
+  EXPECT_TRUE(output_.contains(QStringLiteral("% of the time (core by core: "))) << "no load note";
+  EXPECT_TRUE(output_.contains(QStringLiteral("demo: see Vistrel's log ") + folder +
+                               QStringLiteral("/Log.txt")));
+  EXPECT_TRUE(output_.contains(QStringLiteral("demo: Vistrel ended (exit code")))
+      << "the demo did not end Vistrel";
+  EXPECT_FALSE(output_.contains(QStringLiteral("Press Ctrl+C")));
 }
 
 }  // namespace
