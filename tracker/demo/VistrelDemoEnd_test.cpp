@@ -59,9 +59,14 @@ class VistrelDemoEndTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // A demo a failed check left running ends as Ctrl+C ends it, so Vistrel (in a session of
+    // its own) and the private display do not outlive the test; killed only should it hang.
     if (demo_.state() != QProcess::NotRunning) {
-      ::kill(-static_cast<pid_t>(demo_.processId()), SIGKILL);
-      demo_.waitForFinished(10'000);
+      ::kill(-static_cast<pid_t>(demo_.processId()), SIGINT);
+      if (!demo_.waitForFinished(120'000)) {
+        ::kill(-static_cast<pid_t>(demo_.processId()), SIGKILL);
+        demo_.waitForFinished(10'000);
+      }
     }
     platform::testing::removeIpcLeftovers(prefix_);
     if (HasFailure()) {
