@@ -254,7 +254,13 @@ bool Hub::showToolbar() {
   // gaze may be, only what the start panel setting names comes up.
   showStartPanel();
   started_ = true;
-  if (deviceThread()) deviceThread()->setSkipSettingsReload(false);
+  if (Sondrel2Thread* device = deviceThread()) {
+    device->setSkipSettingsReload(false);
+    // The device took its settings before the settings tabs put the offered gaze filter and its
+    // stability in place of the device's own default (a new profile has none): it takes them now,
+    // or it would filter the gaze its own way while the settings window shows another.
+    device->reloadSettings();
+  }
   connect(&calibrationForegroundTimer_, &QTimer::timeout, this, &Hub::updateToolbar);
   connect(&clickForegroundTimer_, &QTimer::timeout, this, &Hub::updateToolbar);
   connect(this, &Hub::startWaitForClickTimer, &clickForegroundTimer_, qOverload<>(&QTimer::start));
