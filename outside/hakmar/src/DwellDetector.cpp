@@ -7,6 +7,7 @@
 namespace hakmar {
 
 DwellStep DwellDetector::feed(double timeMs, PointF gaze, const DwellConfig& config) {
+  bool droppedEarly = false;
   switch (state_) {
     case State::kIdle:
       return start(timeMs, gaze, false);
@@ -18,37 +19,43 @@ DwellStep DwellDetector::feed(double timeMs, PointF gaze, const DwellConfig& con
         state_ = State::kLeaving;
       }
       return DwellStep{false, DwellPhase::kNone, 0.0, gaze, false};
-    case State::kLeaving:
+    case State::kLeaving: {
       if (inBoxAround(clickPoint_, gaze, config)) {
         state_ = State::kSpent;  // a stray sample: still resting where it clicked
         return DwellStep{false, DwellPhase::kNone, 0.0, gaze, false};
       }
-      if (!inBox(gaze, config)) {
+      const Admitted admitted = admit(timeMs, gaze, config);
+      if (!admitted.fitsWithEarlier) {
         start(timeMs, gaze, false);
         state_ = State::kLeaving;
         return DwellStep{false, DwellPhase::kNone, 0.0, gaze, false};
       }
+      droppedEarly = admitted.droppedEarly;
       break;
-    case State::kDwelling:
+    }
+    case State::kDwelling: {
+      const Admitted admitted = admit(timeMs, gaze, config);
+      if (!admitted.fitsWithEarlier) return start(timeMs, gaze, true);
+      droppedEarly = admitted.droppedEarly;
       break;
+    }
   }
-  if (!inBox(gaze, config)) return start(timeMs, gaze, true);
 
-  sumX_ += gaze.x;
-  sumY_ += gaze.y;
-  ++count_;
-  const PointF mean{sumX_ / count_, sumY_ / count_};
+  const double startMs = samples_.front().timeMs;
   const double progress =
-      config.dwellTimeMs > 0.0 ? 100.0 * (timeMs - startMs_) / config.dwellTimeMs : 100.0;
+      config.dwellTimeMs > 0.0 ? 100.0 * (timeMs - startMs) / config.dwellTimeMs : 100.0;
+  // The lock holds the point where the dwell's samples are: while samples of the way in still
+  // drop out, it is taken anew from the rest.
+  if (droppedEarly) locked_ = false;
   if (config.movementLock && !locked_ && progress >= config.lockPercent) {
     locked_ = true;
-    lockPoint_ = mean;
+    lockPoint_ = mean();
   }
-  DwellStep step{false, DwellPhase::kProgress, progress, locked_ ? lockPoint_ : mean, locked_};
+  DwellStep step{false, DwellPhase::kProgress, progress, locked_ ? lockPoint_ : mean(), locked_};
   if (state_ == State::kLeaving) {
     // A dwell shorter than the leave time still begins before it completes.
     const double leaveMs = std::min(config.leaveTimeMs, config.dwellTimeMs / 2.0);
-    if (timeMs - startMs_ < leaveMs) return DwellStep{false, DwellPhase::kNone, 0.0, gaze, false};
+    if (timeMs - startMs < leaveMs) return DwellStep{false, DwellPhase::kNone, 0.0, gaze, false};
     // Left for good: the dwell that began as the gaze left is reported from now on.
     state_ = State::kDwelling;
     step.phase = DwellPhase::kStarted;
@@ -81,17 +88,35 @@ void DwellDetector::reset() {
 
 DwellStep DwellDetector::start(double timeMs, PointF gaze, bool broken) {
   state_ = State::kDwelling;
-  anchor_ = gaze;
-  startMs_ = timeMs;
+  samples_.assign(1, TimedPoint{timeMs, gaze});
   sumX_ = gaze.x;
   sumY_ = gaze.y;
-  count_ = 1;
   locked_ = false;
   return DwellStep{broken, DwellPhase::kStarted, 0.0, gaze, false};
 }
 
-bool DwellDetector::inBox(PointF gaze, const DwellConfig& config) const {
-  return inBoxAround(anchor_, gaze, config);
+DwellDetector::Admitted DwellDetector::admit(double timeMs, PointF gaze,
+                                             const DwellConfig& config) {
+  samples_.push_back(TimedPoint{timeMs, gaze});
+  sumX_ += gaze.x;
+  sumY_ += gaze.y;
+  // The samples of the way in that lie outside the box around where the dwell's samples are
+  // drop out, earliest first.
+  bool droppedEarly = false;
+  while (samples_.size() > 1 && !inBoxAround(mean(), samples_.front().point, config)) {
+    sumX_ -= samples_.front().point.x;
+    sumY_ -= samples_.front().point.y;
+    samples_.pop_front();
+    droppedEarly = true;
+  }
+  // A sample outside the box around the rest is a gaze gone elsewhere.
+  if (samples_.size() > 1 && !inBoxAround(mean(), gaze, config)) return {false, false};
+  return {samples_.size() > 1, droppedEarly};
+}
+
+PointF DwellDetector::mean() const {
+  const double count = static_cast<double>(samples_.size());
+  return {sumX_ / count, sumY_ / count};
 }
 
 bool DwellDetector::inBoxAround(PointF centre, PointF gaze, const DwellConfig& config) {

@@ -1,6 +1,15 @@
 // Dwell detection: the gaze resting inside a box for the dwell time. Pure logic over timed gaze
 // points; the caller decides what a completed dwell does.
+//
+// The box is centred on where the dwell's samples are (their mean), not on its first sample: a
+// gaze still on its way in (a smoothed gaze arriving over some samples) starts the dwell, and as
+// it comes to rest the samples of the way in that fall outside the box drop out, earliest first,
+// so the dwell counts from the first sample that lies with the rest, its point is where the gaze
+// rests, and a first sample near the box's edge never lets the tracker's jitter break a dwell
+// resting on its place. A sample outside the box breaks the dwell and begins the next.
 #pragma once
+
+#include <deque>
 
 #include "Geometry.h"
 
@@ -8,7 +17,7 @@ namespace hakmar {
 
 struct DwellConfig {
   double dwellTimeMs = 1500.0;
-  double boxWidthPix = 45.0;  // the box is centred where the dwell began
+  double boxWidthPix = 45.0;  // centred on the mean of the dwell's samples
   double boxHeightPix = 61.0;
   bool movementLock = true;  // lock the cursor once lockPercent of the dwell has run
   double lockPercent = 30.0;
@@ -48,19 +57,28 @@ class DwellDetector {
   void reset();
 
  private:
+  struct TimedPoint {
+    double timeMs;
+    PointF point;
+  };
+  // What taking a sample into the running dwell did to it.
+  struct Admitted {
+    bool fitsWithEarlier;  // it lies in the box with the dwell's samples before it
+    bool droppedEarly;     // the dwell's earliest samples fell outside the box and were dropped
+  };
+
   DwellStep start(double timeMs, PointF gaze, bool broken);
-  bool inBox(PointF gaze, const DwellConfig& config) const;
+  Admitted admit(double timeMs, PointF gaze, const DwellConfig& config);
+  PointF mean() const;
   static bool inBoxAround(PointF centre, PointF gaze, const DwellConfig& config);
 
   // kLeaving: after a click, the gaze out of the spent box for less than the leave time; a dwell
   // is timed from there but not yet reported.
   enum class State { kIdle, kDwelling, kSpent, kLeaving };
   State state_ = State::kIdle;
-  PointF anchor_;
-  double startMs_ = 0.0;
-  double sumX_ = 0.0;
+  std::deque<TimedPoint> samples_;  // the running dwell's samples, oldest first
+  double sumX_ = 0.0;               // of samples_
   double sumY_ = 0.0;
-  int count_ = 0;
   bool locked_ = false;
   PointF lockPoint_;
   PointF clickPoint_;  // the last completed dwell's point

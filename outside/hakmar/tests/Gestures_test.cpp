@@ -2,6 +2,9 @@
 // profiles (dwell 1.5 s in a box; blink 0.3 s normal, 1.2 s long, 2 s cancel).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "BlinkDetector.h"
 #include "DwellDetector.h"
 #include "SampleTiming.h"
@@ -94,11 +97,57 @@ TEST(DwellDetector, LeavingTheBoxBreaksTheDwellAndStartsAnother) {
   DwellDetector detector;
   detector.feed(0.0, {500, 500}, config);
   EXPECT_EQ(detector.feed(500.0, {515, 500}, config).phase, DwellPhase::kProgress);
-  const DwellStep step = detector.feed(1000.0, {530, 500}, config);  // 30 px > half the width
+  // 45 px from the nearest sample of the dwell: no box of 40 px holds it with any of them.
+  const DwellStep step = detector.feed(1000.0, {560, 500}, config);
   EXPECT_TRUE(step.broken);
   EXPECT_EQ(step.phase, DwellPhase::kStarted);
-  EXPECT_EQ(detector.feed(2400.0, {530, 500}, config).phase, DwellPhase::kProgress);
-  EXPECT_EQ(detector.feed(2500.0, {530, 500}, config).phase, DwellPhase::kCompleted);
+  EXPECT_EQ(detector.feed(2400.0, {560, 500}, config).phase, DwellPhase::kProgress);
+  EXPECT_EQ(detector.feed(2500.0, {560, 500}, config).phase, DwellPhase::kCompleted);
+}
+
+// A gaze arriving through a smoothing filter starts its dwell on the way in; the samples of the
+// way in that do not fit in one box with where it rests drop out, and the dwell completes one
+// dwell time after the first sample that fits with the rest, at the point it rests on, never
+// broken by the tracker's jitter around that point.
+TEST(DwellDetector, AGazeArrivingThroughASmoothingFilterCompletesOneDwellWhereItRests) {
+  struct Arrival {
+    const char* what;
+    double fromX;      // where the look began
+    double weight;     // of the new gaze in the smoothed one, a sample
+    double jitterPix;  // the tracker's, around where it rests
+  };
+  const Arrival arrivals[] = {
+      {"from beside the box, quickly", 440.0, 0.30, 5.0},
+      {"from far off, slowly", 200.0, 0.12, 5.0},
+      {"from just outside the box, with more jitter", 470.0, 0.20, 8.0},
+  };
+  const DwellConfig config{1500.0, 45.0, 61.0, true, 30.0};
+  for (const Arrival& arrival : arrivals) {
+    DwellDetector detector;
+    double smoothed = arrival.fromX;
+    std::optional<double> fitsFromMs;  // the first sample within half the box of the rest
+    int breaks = 0;
+    DwellStep step;
+    double t = 0.0;
+    for (int i = 0; step.phase != DwellPhase::kCompleted; ++i) {
+      t = i * kFrameMs;
+      const double jitter = (i % 3 - 1) * arrival.jitterPix;
+      smoothed += arrival.weight * (500.0 + jitter - smoothed);
+      if (!fitsFromMs && std::abs(smoothed - 500.0) <= config.boxWidthPix / 2 - arrival.jitterPix) {
+        fitsFromMs = t;
+      }
+      step = detector.feed(t, {smoothed, 500.0 + jitter}, config);
+      if (step.broken && fitsFromMs) ++breaks;
+      ASSERT_LT(t, 5000.0) << arrival.what << ": no dwell completed";
+    }
+    ASSERT_TRUE(fitsFromMs) << arrival.what;
+    EXPECT_EQ(breaks, 0) << arrival.what << ": the dwell broke after the gaze came to rest";
+    EXPECT_LE(t, *fitsFromMs + config.dwellTimeMs + 2 * kFrameMs) << arrival.what;
+    // Within a fifth of the box's width: the first samples that still fit with the rest pull a
+    // little towards the way in.
+    EXPECT_NEAR(step.point.x, 500.0, config.boxWidthPix / 5) << arrival.what;
+    EXPECT_NEAR(step.point.y, 500.0, 1.0) << arrival.what;
+  }
 }
 
 TEST(DwellDetector, AfterAClickTheGazeMustLeaveTheBoxBeforeTheNextDwell) {
