@@ -7,8 +7,9 @@
 // dwell box from where it comes to rest, so where the gesture began is judged by where it rests:
 // what stands under its point once it has run kRestPercent of its time (where the hook library
 // locks the cursor by default), or, while the receiver moves then (a toolbar sliding in), under
-// its first point once the receiver stands. A gesture that completes with nothing judged (no
-// progress came between) began where its first point was.
+// its first point once the receiver stands; judged again should its progress fall back below
+// that share (the hook library dropped the dwell's samples of the way in). A gesture that
+// completes with nothing judged (no progress came between) began where its first point was.
 //
 // A completed gesture may act on a target (a button, an editor) only when it rests on that same
 // target: a dwell the person rested on their program beside a toolbar, or on the neighbouring
@@ -55,6 +56,11 @@ class GestureOrigin {
     }
     if (action == HAKMAR_NO_ACTION) {
       if (progress == kHakmarProgressEnded) gesture_.reset();  // the gesture broke off
+      // The hook library dropped the samples of the way in, and the dwell's time runs again
+      // from where the gaze rests: where it rests is judged again once that time has run.
+      if (gesture_ && gesture_->judged && progress >= 0.0 && progress < kRestPercent) {
+        gesture_->judged = false;
+      }
       if (!gesture_ || gesture_->judged || progress < kRestPercent || !under) return {action};
       gesture_->judged = true;
       gesture_->origin = *under;

@@ -465,9 +465,10 @@ TEST_F(ToolbarTest, ADwellSelectsOnlyTheButtonItBeganOnWithTheToolbarStandingSti
 
 // A dwell as the hook library reports it: its start at the first sample of a gaze that may still
 // be on its way in, its progress at where the gaze rests (the mean of its samples, then the locked
-// point), its completion there. It selects the button it rests on, judged once the toolbar stands:
-// not the neighbour its way in crossed, not one the gaze moved on to after resting, nothing while
-// the toolbar slides away; a look begun while the toolbar slid in selects once it stands.
+// point; falling back when the samples of the way in drop out), its completion there. It selects
+// the button it rests on, judged once the toolbar stands: not the neighbour its way in crossed, not
+// one the gaze moved on to after resting, nothing while the toolbar slides away; a look begun while
+// the toolbar slid in selects once it stands.
 TEST_F(ToolbarTest, ADwellSelectsTheButtonItRestsOnOnceTheToolbarStands) {
   ASSERT_NO_FATAL_FAILURE(openWithTheMouseRowFollowingTheGaze());
   RavixWidget* above = row("mouse")->getWidgets().at(0);
@@ -525,6 +526,15 @@ TEST_F(ToolbarTest, ADwellSelectsTheButtonItRestsOnOnceTheToolbarStands) {
          complete(onAbove);
        },
        1, 0},
+      {"judged on the way in over the button above, which then dropped out of the dwell, "
+       "rested on the one below",
+       [&] {
+         start(aboveBySideOfBelow);
+         progress(0, 40, aboveBySideOfBelow);
+         progress(10, 90, onBelow);
+         complete(onBelow);
+       },
+       0, 1},
       {"rested on the button below, then moved on to the one above",
        [&] {
          start(onBelow);
