@@ -55,11 +55,7 @@ constexpr char kTwoEdgesLayout[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 constexpr auto kSlide = 350ms;
 constexpr auto kDwell = 1500ms;
 // What a person should wait at most: the slide, one dwell and a second for the gaze to arrive.
-constexpr auto kSelectGoal = kSlide + kDwell + 1s;
-// What the journey holds the product to: never lost, and at most one dwell begun again as the
-// smoothed gaze arrives (a look from beyond the edge sometimes takes 3.1 s on two busy cores with
-// the "Smart" filter: over the goal above, and said so in the output, but never a stall).
-constexpr auto kSelectLimit = kSlide + 2 * kDwell + 500ms;
+constexpr auto kSelectLimit = kSlide + kDwell + 1s;
 // The hook library holds eye clicks back for the profile's keyboard stall time (2 s) after a key
 // goes up, the keys a key-stroke button types among them; the person's next look waits it out
 // (with the time the button takes from its key's press to its release).
@@ -190,11 +186,8 @@ TEST_F(GazeJourney, ALookAtAButtonWhileItsToolbarSlidesInSelectsItOnceAndNothing
       EXPECT_LE(tookMs, std::chrono::milliseconds(kSelectLimit).count())
           << what << " (" << seenText << "): selected only after " << tookMs << " ms; "
           << busy.describe() << journal();
-      std::printf("%s (%s): selected after %lld ms%s\n", what.c_str(), seenText,
-                  static_cast<long long>(tookMs),
-                  tookMs > std::chrono::milliseconds(kSelectGoal).count()
-                      ? " (over the goal of the slide, one dwell and 1 s)"
-                      : "");
+      std::printf("%s (%s): selected after %lld ms\n", what.c_str(), seenText,
+                  static_cast<long long>(tookMs));
       // Nothing else: the one key, no other, and no click on the program.
       const auto others = client().matchingSince(
           mark, RecordMatch{"another key or a click", [&](const ClientRecord& r) {
