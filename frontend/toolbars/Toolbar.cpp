@@ -354,6 +354,11 @@ void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
   const GestureOrigin::Passed gesture =
       gaze ? gestureOrigin_.pass(progress, action, gazeTargetAt(pos))
            : GestureOrigin::Passed{action};
+  // A new gesture, or the end of one, forgets where the last one rested.
+  if (gaze && ((progress == kProgressGestureStart && action != HAKMAR_NO_ACTION) ||
+               progress == kHakmarProgressEnded)) {
+    restedWhileHeld_ = HAKMAR_NO_ACTION;
+  }
   if (gaze) {
     lastGaze_ = pos;
     // The gaze point beyond the edge that brought the toolbar out reaches the hot spot before
@@ -386,12 +391,16 @@ void Toolbar::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
       qDebug() << "  a dwell or blink that rested elsewhere only looks" << pos;
     }
     emit hoverTimerStop();
+    // The gesture came to rest on a button: it is armed there, as by a gesture begun on it; if
+    // the clicks there were held then, once the hold lets the gaze through, before it completes.
+    const Hakmar_Action restsOn =
+        gesture.restsOn != HAKMAR_NO_ACTION ? gesture.restsOn : restedWhileHeld_;
+    restedWhileHeld_ = clickThrough ? HAKMAR_NO_ACTION : restsOn;
+    if (clickThrough && restsOn != HAKMAR_NO_ACTION) {
+      emit passOnHook(pos, kProgressGestureStart, eventType, keyCode, restsOn, source);
+    }
     emit passOnHook(pos, progress, eventType, keyCode,
                     clickThrough ? gesture.action : HAKMAR_NO_ACTION, source);
-    // The gesture came to rest on a button: it is armed there, as by a gesture begun on it.
-    if (clickThrough && gesture.restsOn != HAKMAR_NO_ACTION) {
-      emit passOnHook(pos, kProgressGestureStart, eventType, keyCode, gesture.restsOn, source);
-    }
     return;
   }
   emit passOnHook(QPoint(0, 0), kProgressGazeLeft, HAKMAR_EVENT_MOVE, VKeyCode{}, HAKMAR_NO_ACTION,

@@ -262,7 +262,10 @@ class Toolbar : public QWidget {
   QSize rowIconSize_;
   bool spotFlag_ = false;
   GazeClickHold clickHold_;
-  GestureOrigin gestureOrigin_;     // where the gaze's gesture under way began
+  GestureOrigin gestureOrigin_;  // where the gaze's gesture under way began
+  // The start action of a gesture that came to rest on a button while the clicks there were
+  // held: the button is armed with it once the hold lets the gaze through.
+  Hakmar_Action restedWhileHeld_ = HAKMAR_NO_ACTION;
   QPoint lastLook_;                 // the last gaze point on the toolbar
   std::optional<QPoint> lastGaze_;  // the last gaze point anywhere, while shown or not
   bool holdAtNextGaze_ = false;

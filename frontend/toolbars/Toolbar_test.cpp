@@ -575,6 +575,18 @@ TEST_F(ToolbarTest, ADwellSelectsTheButtonItRestsOnOnceTheToolbarStands) {
          ASSERT_TRUE(waitGoneFromScreen()) << "the toolbar did not go";
        },
        0, 0},
+      // After the slide-away: the buttons are shown anew, armed by nothing before.
+      {"rested on the button below while the clicks there were held, which let go before it "
+       "completed",
+       [&] {
+         gaze(onBelow, 0.0, HAKMAR_NO_ACTION);
+         toolbar_->holdClicksUntilGazeMoves(10);
+         start(onBelow);
+         progress(0, 40, onBelow);
+         progress(50, 90, onBelow + QPoint(0, 12));
+         complete(onBelow + QPoint(0, 12));
+       },
+       0, 1},
   };
   for (const auto& c : cases) {
     if (!toolbar_->isVisible()) {
