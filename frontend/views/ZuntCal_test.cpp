@@ -17,11 +17,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <set>
 
 #include "LiveViewWidget.h"
+#include "PaintHoldingRelay.h"
 #include "RavixWidget.h"
 #include "UnderPointer.h"
 #include "ZuntCalFixture.h"
@@ -104,22 +107,20 @@ TEST_F(ZuntCalTest, TargetsAreVisitedRowByRowAndTheRunEndsWithTheCalibrationSave
   }
 }
 
-// The device counts a target's samples from the calibrate call on, so by then the person must see
-// the target standing where it is collected: painted and taken in by the X server, not only put
-// there in the scene (the instant moves of these tests leave no time to paint it otherwise, as a
-// busy machine does not).
-TEST_F(ZuntCalTest, EveryTargetStandsOnTheDisplayWhenTheDeviceStartsCollectingIt) {
+// Runs `run` and fails for each target the device was asked to collect while the display did not
+// show it standing where it is collected (another X client reads the display at the asking).
+void expectEveryTargetOnTheDisplayWhenCollected(ZuntCal& screen, ScriptedDevice& device,
+                                                const std::function<void()>& run) {
   constexpr double kTolerancePix = 3.0;
-  ScriptedDevice& device = makeScreen();
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen());
   int asked = 0;
   std::string misplaced;
   device.beforeCollecting = [&](int targetId) {
     ++asked;
-    const SondrelCalibrationTarget* target = screen_->currentTarget();
+    const SondrelCalibrationTarget* target = screen.currentTarget();
     ASSERT_NE(target, nullptr);
-    const QPointF expected = screen_->percentToPixel(target->xPercent, target->yPercent);
+    const QPointF expected = screen.percentToPixel(target->xPercent, target->yPercent);
     const auto grab = eyesim::driver::ScreenGrab::take(display.native());
     ASSERT_NE(grab, nullptr) << "the display cannot be read";
     const auto seen = eyesim::driver::FindRavixTarget(grab->picture());
@@ -133,11 +134,65 @@ TEST_F(ZuntCalTest, EveryTargetStandsOnTheDisplayWhenTheDeviceStartsCollectingIt
               : std::string("not seen")) +
         "; ";
   };
-  startRun();
-  ASSERT_TRUE(
-      waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs, "the calibration run to end"));
+  run();
+  device.beforeCollecting = nullptr;
   EXPECT_EQ(asked, 5);
   EXPECT_EQ(misplaced, "") << "the device collected while the display showed the target elsewhere";
+}
+
+// The device counts a target's samples from the calibrate call on, so by then the person must see
+// the target standing where it is collected: painted and taken in by the X server, not only put
+// there in the scene (the instant moves of these tests leave no time to paint it otherwise, as a
+// busy machine does not).
+TEST_F(ZuntCalTest, EveryTargetStandsOnTheDisplayWhenTheDeviceStartsCollectingIt) {
+  ScriptedDevice& device = makeScreen();
+  expectEveryTargetOnTheDisplayWhenCollected(*screen_, device, [&] {
+    startRun();
+    ASSERT_TRUE(waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs,
+                        "the calibration run to end"));
+  });
+}
+
+// The screen's connection to the X server passes a relay that holds each picture it uploads back
+// a while, as a busy or distant server takes it in late: painting is not enough, the screen must
+// wait until the server has the picture before the device collects.
+class ZuntCalOnASlowServerTest : public ZuntCalTest {
+ protected:
+  static constexpr auto kUploadHold = std::chrono::milliseconds(200);
+
+  static void SetUpTestSuite() {
+    const char* display = std::getenv("DISPLAY");
+    serverDisplay_ = display != nullptr ? display : "";
+    relay_ = std::make_unique<platform::x11test::PaintHoldingRelay>(serverDisplay_, kUploadHold);
+    // Only the application's own connection passes the relay; the test reads the display
+    // directly.
+    if (!relay_->name().empty()) ::setenv("DISPLAY", relay_->name().c_str(), 1);
+    ZuntCalTest::SetUpTestSuite();
+    ::setenv("DISPLAY", serverDisplay_.c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    ZuntCalTest::TearDownTestSuite();
+    relay_.reset();
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(relay_->name().empty()) << relay_->failure();
+    ZuntCalTest::SetUp();
+  }
+
+  static inline std::string serverDisplay_;
+  static inline std::unique_ptr<platform::x11test::PaintHoldingRelay> relay_;
+};
+
+TEST_F(ZuntCalOnASlowServerTest, EveryTargetStandsOnTheDisplayWhenTheDeviceStartsCollectingIt) {
+  ScriptedDevice& device = makeScreen();
+  const int heldBefore = relay_->heldUploads();
+  expectEveryTargetOnTheDisplayWhenCollected(*screen_, device, [&] {
+    startRun();
+    ASSERT_TRUE(waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs,
+                        "the calibration run to end"));
+  });
+  EXPECT_GT(relay_->heldUploads(), heldBefore) << "the screen's pictures did not pass the relay";
 }
 
 }  // namespace
