@@ -686,6 +686,95 @@ TEST_F(ZuntCalTest, WithNoCalibrationBeforeAnUnansweredOfferCalibratesAgainThenO
   EXPECT_FALSE(savedCalibration().isEmpty());
 }
 
+// An offer or a trial left unanswered, in each state the screen can hold a far-off run in: the
+// calibration the person had stays or comes back, and with none before the run in force is kept
+// and saved rather than nothing; the person is told which. Every way of leaving (Escape, an
+// update asked for meanwhile) leaves the screen with no offer and no trial.
+TEST_F(ZuntCalTest, AnOfferOrTrialLeftUnansweredKeepsWhatTheStateSaysAndTellsIt) {
+  using State = ZuntCal::OfferState;
+  enum class Before { Calibrated, Nothing, NothingAndTheRunCannotBeFinished };
+  enum class Leave { Escape, Update };
+  enum class Kept { Earlier, TheRun, Nothing };
+  const struct {
+    const char* what;
+    Before before;
+    bool keep;  // "Keep it" was answered: the run is on trial
+    State state;
+    Leave leave;
+    Kept kept;
+    int saves;
+    const char* told;
+  } cases[] = {
+      {"an offer with a calibration before, Escape", Before::Calibrated, false, State::Offered,
+       Leave::Escape, Kept::Earlier, 0, "The calibration in use stays as it was."},
+      {"a trial with a calibration before, an update", Before::Calibrated, true, State::OnTrial,
+       Leave::Update, Kept::Earlier, 0, "The earlier calibration is back."},
+      {"an offer with none before, Escape", Before::Nothing, false, State::OfferedInForce,
+       Leave::Escape, Kept::TheRun, 1, "Calibrate again when you can."},
+      {"a trial with none before, an update", Before::Nothing, true, State::OnTrial, Leave::Update,
+       Kept::TheRun, 1, "Calibrate again when you can."},
+      {"an offer of a run that could not be finished, none before, Escape",
+       Before::NothingAndTheRunCannotBeFinished, false, State::Offered, Leave::Escape,
+       Kept::Nothing, 0, "The new calibration was not put in force."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(restartUncalibrated());
+    if (c.before == Before::Calibrated) {
+      makeScreen();
+      ASSERT_NO_FATAL_FAILURE(calibrate());
+    }
+    const int earlier = thread_->appliedCalibrationId();
+    ScriptedDevice& device = makeScreen();
+    device.scriptedOffsetPercent = 20;
+    device.failFinalize = c.before == Before::NothingAndTheRunCannotBeFinished;
+    QSignalSpy messages(screen_.get(), &ZuntCal::displayMessage);
+    startRun();
+    ASSERT_TRUE(waitFor([&] { return screen_->isOfferingRedo() || !screen_->isVisible(); },
+                        kRunDeadlineMs, "the far-off run to be offered"));
+    ASSERT_TRUE(screen_->isOfferingRedo());
+    if (c.keep) dwellAt(screen_->keepButtonRect().center());
+    EXPECT_EQ(screen_->offerState(), c.state);
+    const int offered = thread_->appliedCalibrationId();
+
+    switch (c.leave) {
+      case Leave::Escape:
+        QTest::keyClick(screen_.get(), Qt::Key_Escape);
+        break;
+      case Leave::Update:
+        screen_->onePointCalibrationUpdate();
+        EXPECT_EQ(screen_->offerState(), State::NoOffer);
+        EXPECT_TRUE(screen_->isVisible()) << "the update did not run after the trial ended";
+        EXPECT_EQ(screen_->pointCount(), 1);
+        QTest::keyClick(screen_.get(), Qt::Key_Escape);
+        break;
+    }
+    EXPECT_FALSE(screen_->isVisible());
+    EXPECT_EQ(screen_->offerState(), State::NoOffer);
+    EXPECT_FALSE(screen_->isOfferingRedo() || screen_->isOnTrial());
+    switch (c.kept) {
+      case Kept::Earlier:
+        EXPECT_EQ(thread_->appliedCalibrationId(), earlier);
+        EXPECT_EQ(calibrationOnDevice(), earlier);
+        break;
+      case Kept::TheRun:
+        EXPECT_TRUE(thread_->isCalibrated());
+        EXPECT_EQ(thread_->appliedCalibrationId(), offered);
+        EXPECT_EQ(calibrationOnDevice(), offered);
+        EXPECT_FALSE(savedCalibration().isEmpty()) << "the run kept was not saved";
+        break;
+      case Kept::Nothing:
+        EXPECT_FALSE(thread_->isCalibrated());
+        break;
+    }
+    EXPECT_EQ(device.saves, c.saves);
+    QStringList told;
+    for (const QList<QVariant>& message : messages) told << message[0].toString();
+    ASSERT_FALSE(told.isEmpty()) << "the person was told nothing";
+    EXPECT_TRUE(told.back().contains(c.told)) << told.join(" | ").toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace ravix
 
