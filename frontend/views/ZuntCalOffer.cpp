@@ -5,7 +5,8 @@
 // person who had none gets the run's for the offer, since without one no dwell could answer, and
 // is calibrated again while the offer goes unanswered, up to kFirstCalibrationRuns far-off runs,
 // after which the best of them stays offered with how far off it is. "Keep it" starts the trial
-// (ZuntCalTrial.cpp).
+// (ZuntCalTrial.cpp). The screen's OfferState turns here and there only, where the offer opens or
+// closes and the trial starts or ends.
 #include <QDebug>
 #include <QGraphicsItemGroup>
 #include <QGraphicsScene>
@@ -45,6 +46,20 @@ QString farOffText(const CalibrationVerdict& verdict, bool best) {
   return (best ? ZuntCal::tr("The best of them is %1 degrees off at a target.")
                : ZuntCal::tr("This calibration is %1 degrees off at a target."))
       .arg(verdict.worstDeg, 0, 'f', 1);
+}
+
+const char* offerStateName(ZuntCal::OfferState state) {
+  switch (state) {
+    case ZuntCal::OfferState::NoOffer:
+      return "no offer";
+    case ZuntCal::OfferState::Offered:
+      return "offered";
+    case ZuntCal::OfferState::OfferedInForce:
+      return "offered in force";
+    case ZuntCal::OfferState::OnTrial:
+      return "on trial";
+  }
+  return "?";
 }
 
 }  // namespace
@@ -128,8 +143,8 @@ void ZuntCal::offerRedo(ScoredRun run) {
 
 void ZuntCal::setOfferState(OfferState next) {
   if (next == offerState_) return;
-  qDebug() << "The calibration offer's state turns from" << static_cast<int>(offerState_) << "to"
-           << static_cast<int>(next);
+  qDebug() << "The calibration offer turns from" << offerStateName(offerState_) << "to"
+           << offerStateName(next);
   offerState_ = next;
 }
 
