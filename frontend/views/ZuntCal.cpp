@@ -56,7 +56,9 @@ ZuntCal::ZuntCal(QRect calibrationArea, Sondrel2Thread* deviceThread)
     : ZuntCal(calibrationArea, std::make_unique<ZuntCalDevice>(deviceThread)) {}
 
 ZuntCal::ZuntCal(QRect calibrationArea, std::unique_ptr<ZuntCalDevice> device)
-    : QGraphicsView(static_cast<QWidget*>(nullptr)), device_(std::move(device)), area_(calibrationArea) {
+    : QGraphicsView(static_cast<QWidget*>(nullptr)),
+      device_(std::move(device)),
+      area_(calibrationArea) {
   setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   QScreen* screen = QGuiApplication::screenAt(area_.center());
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
@@ -115,7 +117,7 @@ ZuntCal::ZuntCal(QRect calibrationArea, std::unique_ptr<ZuntCalDevice> device)
   wayOutTimer_.setSingleShot(true);
   wayOutTimer_.setInterval(kWayOutCloseMs);
   connect(&wayOutTimer_, &QTimer::timeout, this, [this] {
-    if (offerGroup_ != nullptr) {
+    if (isOfferingRedo()) {
       offerLeftUnanswered();
       return;
     }
@@ -131,8 +133,9 @@ ZuntCal::ZuntCal(QRect calibrationArea, std::unique_ptr<ZuntCalDevice> device)
   updateNoGazeTimer_.setInterval(kUpdateNoGazeMs);
   connect(&updateNoGazeTimer_, &QTimer::timeout, this, [this] {
     if (!collectedFrames_.empty()) return;
-    openWayOut(tr("No gaze reached the centre target.\nLook at the target, or dwell to leave: "
-                  "the calibration stays as it was."));
+    openWayOut(
+        tr("No gaze reached the centre target.\nLook at the target, or dwell to leave: "
+           "the calibration stays as it was."));
   });
 
   connect(this, &ZuntCal::pauseEyeClicks, this, &ZuntCal::doPauseEyeClicks);
@@ -144,8 +147,7 @@ ZuntCal::ZuntCal(QRect calibrationArea, std::unique_ptr<ZuntCalDevice> device)
             &ZuntCal::doContinueCalibration);
     connect(failureView_.get(), &LiveViewWidget::restartCalibration, this,
             &ZuntCal::doRestartCalibration);
-    connect(failureView_.get(), &LiveViewWidget::launchLiveView, this,
-            &ZuntCal::doLaunchLiveView);
+    connect(failureView_.get(), &LiveViewWidget::launchLiveView, this, &ZuntCal::doLaunchLiveView);
   }
 }
 
@@ -302,9 +304,8 @@ void ZuntCal::useBuiltInTarget() {
       loadProgramPicture(QLatin1String(kImagesFolder) + QLatin1String(kBuiltInFailedTargetPicture));
   // The program's pictures may be missing: a target the person cannot see cannot be calibrated
   // on, so the screen draws its own.
-  arrivedPixmap_ = target.isNull()
-                       ? drawnCalibrationTarget(targetHeight_, false)
-                       : target.scaledToHeight(targetHeight_, Qt::SmoothTransformation);
+  arrivedPixmap_ = target.isNull() ? drawnCalibrationTarget(targetHeight_, false)
+                                   : target.scaledToHeight(targetHeight_, Qt::SmoothTransformation);
   movingPixmap_ = arrivedPixmap_;
   failedPixmap_ = failed.isNull() ? drawnCalibrationTarget(targetHeight_, true)
                                   : failed.scaledToHeight(targetHeight_, Qt::SmoothTransformation);
@@ -348,19 +349,15 @@ void ZuntCal::deleteTargets() { targets_.clear(); }
 void ZuntCal::startCalibration() {
   qDebug() << "void __thiscall ZuntCal::startCalibration(void)";
   statusPoll_.stop();
-  if (!sessionOpen_) {
-    sessionOpen_ = true;
-    earlierCalibration_ = device_->calibrationInForce();
-    farOffRuns_ = 0;
-    bestRun_.reset();
-  } else if (trialGroup_ != nullptr) {
+  if (!session_.open) {
+    session_ = FarOffSession{true, device_->calibrationInForce(), 0, std::nullopt};
+  } else if (isOnTrial()) {
     // A new run ends the trial unconfirmed: the run is made, and judged, with the calibration
     // the person had.
     bringBackEarlierCalibration();
   }
-  removeTrial();
-  removeOffer();
-  offeredInForce_ = false;
+  endTrial();
+  closeOffer();
   targetItem_->setVisible(true);
   waitingForMissing_ = false;
   advanceAfterStatus_ = stepBackAfterStatus_ = repeatTarget_ = false;
@@ -389,8 +386,9 @@ void ZuntCal::startCalibration() {
   const SondrelCalibrationTarget* first = currentTarget();
   if (first == nullptr) {
     qCritical() << "The device gave no calibration targets; the calibration screen closes.";
-    emit displayMessage(tr("The eye tracker gave no calibration targets.\nThe calibration "
-                           "in use stays as it was."));
+    emit displayMessage(
+        tr("The eye tracker gave no calibration targets.\nThe calibration "
+           "in use stays as it was."));
     close();
     return;
   }
@@ -495,8 +493,9 @@ void ZuntCal::endStuck() {
   qCritical() << "The device kept collecting the calibration target past"
               << targetTimeMs_ + kStatusTimeoutMs << "ms; the calibration screen closes.";
   device_->cancelCalibration();
-  emit displayMessage(tr("The eye tracker stopped answering during the calibration.\nThe "
-                         "calibration in use stays as it was."));
+  emit displayMessage(
+      tr("The eye tracker stopped answering during the calibration.\nThe "
+         "calibration in use stays as it was."));
   close();
 }
 
@@ -643,12 +642,12 @@ void ZuntCal::handleHook(QPoint pos, qreal progress, Hakmar_Event eventType, VKe
   }
   emit hookAction(action);
   if (!isVisible()) return;
-  if (offerGroup_ != nullptr || trialGroup_ != nullptr) {
+  if (offerState_ != OfferState::NoOffer) {
     // Only a dwell or click on one of the offer's buttons, or on the trial's target, answers
     // them; elsewhere it does nothing.
     if (action != HAKMAR_NO_ACTION && completed &&
         (source == HAKMAR_SOURCE_MOUSE || eyeClicksEnabled_)) {
-      if (trialGroup_ != nullptr) {
+      if (isOnTrial()) {
         answerTrialAt(pos);
       } else {
         answerOfferAt(pos);
@@ -698,11 +697,11 @@ void ZuntCal::keyPressEvent(QKeyEvent* event) {
 
 void ZuntCal::mousePressEvent(QMouseEvent* event) {
   event->accept();
-  if (trialGroup_ != nullptr) {
+  if (isOnTrial()) {
     answerTrialAt(event->globalPosition());
     return;
   }
-  if (offerGroup_ != nullptr) {
+  if (isOfferingRedo()) {
     answerOfferAt(event->globalPosition());
     return;
   }
@@ -712,10 +711,9 @@ void ZuntCal::mousePressEvent(QMouseEvent* event) {
 
 void ZuntCal::closeEvent(QCloseEvent* event) {
   qDebug() << "virtual void __thiscall ZuntCal::closeEvent(class QCloseEvent *)";
-  if (offerGroup_ != nullptr || trialGroup_ != nullptr) leaveUnanswered();
-  sessionOpen_ = false;
-  offeredInForce_ = false;
-  bestRun_.reset();
+  leaveUnanswered();
+  session_.open = false;
+  session_.bestRun.reset();
   removeScore();
   targetItem_->setVisible(true);
   hideFailureView();

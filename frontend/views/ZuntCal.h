@@ -140,20 +140,31 @@ class ZuntCal : public QGraphicsView {
   bool isMoving() const;
   bool isWaitingForStatus() const { return statusPoll_.isActive(); }
   bool isShowingScore() const { return scoreGroup_ != nullptr; }
+  // Where the screen stands with a run too far off to put in force silently. The offer's and the
+  // trial's pictures are drawn while the screen is in their state, and only then.
+  enum class OfferState {
+    NoOffer,         // no offer and no trial: a run, an update, or nothing
+    Offered,         // the offer is open; the calibration from before the run is in force, if any
+    OfferedInForce,  // the offer is open with the run in force: there was none before it
+    OnTrial,         // the kept run is in force on trial
+  };
+  OfferState offerState() const { return offerState_; }
   // A finished run too far off to put in force silently is shown with its score picture and an
   // offer, answered by a dwell (or a click) on one of two buttons: calibrate again, or keep it.
   // Until the answer the calibration in use before the run stays in force.
-  bool isOfferingRedo() const { return offerGroup_ != nullptr; }
+  bool isOfferingRedo() const {
+    return offerState_ == OfferState::Offered || offerState_ == OfferState::OfferedInForce;
+  }
   // The offer's buttons, in desktop pixels (empty without an offer).
-  QRectF redoButtonRect() const { return offerGroup_ ? redoRect_ : QRectF(); }
-  QRectF keepButtonRect() const { return offerGroup_ ? keepRect_ : QRectF(); }
+  QRectF redoButtonRect() const { return isOfferingRedo() ? redoRect_ : QRectF(); }
+  QRectF keepButtonRect() const { return isOfferingRedo() ? keepRect_ : QRectF(); }
   // A kept far-off run on trial, and its target in desktop pixels (empty without a trial).
-  bool isOnTrial() const { return trialGroup_ != nullptr; }
-  QRectF trialTargetRect() const { return trialGroup_ ? trialRect_ : QRectF(); }
+  bool isOnTrial() const { return offerState_ == OfferState::OnTrial; }
+  QRectF trialTargetRect() const { return isOnTrial() ? trialRect_ : QRectF(); }
   // The offer's words as shown (empty without an offer).
-  QString offerCaption() const { return offerGroup_ ? offerCaption_ : QString(); }
+  QString offerCaption() const { return isOfferingRedo() ? offerCaption_ : QString(); }
   // Far-off runs since the screen opened without a calibration in force.
-  int farOffRuns() const { return farOffRuns_; }
+  int farOffRuns() const { return session_.farOffRuns; }
   // The run is waiting with targets still missing data (the way out is open).
   bool isWaitingForMissing() const { return waitingForMissing_; }
   int targetHeight() const { return targetHeight_; }
@@ -230,8 +241,14 @@ class ZuntCal : public QGraphicsView {
   // The scores of the finished run and the verdict on them, at the person's distance.
   ScoredRun scoreRun();
   void offerRedo(ScoredRun run);
-  // The score picture of `run` with the offer's words and buttons.
-  void showOffer(const ScoredRun& run, const QString& why);
+  // The turns of OfferState, each drawing or removing what the new state shows. The offer of
+  // `run` with `why` opens (or opens again) as Offered or OfferedInForce; the offer closes; the
+  // kept run goes on trial; the trial ends. Closing and ending leave OfferState::NoOffer.
+  void openOffer(const ScoredRun& run, const QString& why, OfferState state);
+  void closeOffer();
+  void startTrial();
+  void endTrial();
+  void setOfferState(OfferState next);
   // The offer answered at `pos` (desktop pixels): true when a button was there.
   bool answerOfferAt(QPointF pos);
   void redoCalibration();
@@ -240,19 +257,18 @@ class ZuntCal : public QGraphicsView {
   // with an earlier calibration the screen closes and it stays; without one the person is
   // calibrated again, or, after kFirstCalibrationRuns far-off runs, offered the best of them.
   void offerLeftUnanswered();
-  // Closing with the offer or the trial unanswered: the calibration in use before the run stays
-  // or comes back (when there was one; else the run in force for the offer is kept and saved,
-  // and the person told how far off it is).
+  // Closing (or an update) with the offer or the trial unanswered: the calibration in use before
+  // the run stays or comes back (when there was one; else the run in force for the offer is kept
+  // and saved, and the person told how far off it is). Leaves OfferState::NoOffer.
   void leaveUnanswered();
-  void removeOffer();
+  // The run in force for an offer or a trial with no calibration before it, kept and saved.
+  void keepRunForLackOfAny();
   void removeScore();
   // The trial of a kept far-off run (ZuntCalTrial.cpp).
-  void startTrial();
   bool answerTrialAt(QPointF pos);
   void confirmTrial();
   void trialLapsed();
   void updateTrialCaption();
-  void removeTrial();
   // The calibration in force when the screen opened back in force; false when there was none
   // or the device refused it.
   bool bringBackEarlierCalibration();
@@ -299,18 +315,22 @@ class ZuntCal : public QGraphicsView {
   bool failureViewShown_ = false;
   bool eyeClicksEnabled_ = false;
   QGraphicsItemGroup* scoreGroup_ = nullptr;  // in the scene while shown
-  QGraphicsItemGroup* offerGroup_ = nullptr;  // in the scene while the offer is open
+  // What the screen is in with a far-off run, and what the screen opened with, kept through every
+  // run until it closes: the calibration in force then, and without one the far-off runs made
+  // since and the best of them.
+  OfferState offerState_ = OfferState::NoOffer;
+  struct FarOffSession {
+    bool open = false;
+    std::optional<int> earlierCalibration;
+    int farOffRuns = 0;
+    std::optional<ScoredRun> bestRun;
+  };
+  FarOffSession session_;
+  // The offer's drawing: in the scene while the offer is open.
+  QGraphicsItemGroup* offerGroup_ = nullptr;
   QRectF redoRect_;
   QRectF keepRect_;
   QString offerCaption_;
-  // The offered run was put in force for the offer, as no calibration was in force before it.
-  bool offeredInForce_ = false;
-  // What the screen opened with, kept through every run until it closes: the calibration in
-  // force then, and without one the far-off runs made since and the best of them.
-  bool sessionOpen_ = false;
-  std::optional<int> earlierCalibration_;
-  int farOffRuns_ = 0;
-  std::optional<ScoredRun> bestRun_;
   // The trial: its target and words in the scene while it runs, its end and its countdown.
   QGraphicsItemGroup* trialGroup_ = nullptr;
   QGraphicsSimpleTextItem* trialCaption_ = nullptr;  // in trialGroup_
@@ -318,15 +338,15 @@ class ZuntCal : public QGraphicsView {
   QTimer trialEnd_;
   QTimer trialTick_;
   QElapsedTimer trialClock_;
-  QGraphicsRectItem* background_ = nullptr;   // in the scene
+  QGraphicsRectItem* background_ = nullptr;  // in the scene
   double speed_ = 1.5;
   bool spacebarClick_ = false;
   int targetStatus_ = Sondrel_TARGET_NO_EYE;
   std::vector<SondrelFrameData> collectedFrames_;
   std::vector<int> targetOrder_;
   int pointCount_ = 16;
-  QGraphicsScene* scene_ = nullptr;             // child
-  QGraphicsPixmapItem* targetItem_ = nullptr;  // in the scene
+  QGraphicsScene* scene_ = nullptr;                  // child
+  QGraphicsPixmapItem* targetItem_ = nullptr;        // in the scene
   QParallelAnimationGroup* moveGroup_ = nullptr;     // children of the screen; they own
   QParallelAnimationGroup* collectGroup_ = nullptr;  // their animations
   QPropertyAnimation* moveAnimation_ = nullptr;

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "DeviceThreadFixture.h"
+#include "RavixDataFolder.h"
 #include "ZuntCal.h"
 #include "ZuntCalDevice.h"
 #include "eyesim/ControlChannel.h"
@@ -167,6 +168,20 @@ class ZuntCalTest : public DeviceThreadTest {
     ASSERT_TRUE(waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs,
                         "the calibration run to end"));
     ASSERT_TRUE(thread_->isCalibrated());
+  }
+
+  // The device thread started anew on the device with no calibration in force and none saved
+  // (in the profile or shared).
+  void restartUncalibrated() {
+    screen_.reset();
+    thread_.reset();
+    for (const QString& folder : {profileFolder(), ravixCommonDataFolder()}) {
+      QFile::remove(folder + "/" + kCalibrationFileName);
+    }
+    simReset();
+    makeThread();
+    ASSERT_TRUE(thread_->isEyeTrackerStarted());
+    ASSERT_FALSE(thread_->isCalibrated());
   }
 
   // The calibration file the device thread saves in the profile's folder (empty when none).

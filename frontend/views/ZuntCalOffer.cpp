@@ -5,7 +5,8 @@
 // person who had none gets the run's for the offer, since without one no dwell could answer, and
 // is calibrated again while the offer goes unanswered, up to kFirstCalibrationRuns far-off runs,
 // after which the best of them stays offered with how far off it is. "Keep it" starts the trial
-// (ZuntCalTrial.cpp).
+// (ZuntCalTrial.cpp). The screen's OfferState turns here and there only, where the offer opens or
+// closes and the trial starts or ends.
 #include <QDebug>
 #include <QGraphicsItemGroup>
 #include <QGraphicsScene>
@@ -45,6 +46,20 @@ QString farOffText(const CalibrationVerdict& verdict, bool best) {
   return (best ? ZuntCal::tr("The best of them is %1 degrees off at a target.")
                : ZuntCal::tr("This calibration is %1 degrees off at a target."))
       .arg(verdict.worstDeg, 0, 'f', 1);
+}
+
+const char* offerStateName(ZuntCal::OfferState state) {
+  switch (state) {
+    case ZuntCal::OfferState::NoOffer:
+      return "no offer";
+    case ZuntCal::OfferState::Offered:
+      return "offered";
+    case ZuntCal::OfferState::OfferedInForce:
+      return "offered in force";
+    case ZuntCal::OfferState::OnTrial:
+      return "on trial";
+  }
+  return "?";
 }
 
 }  // namespace
@@ -95,39 +110,46 @@ void ZuntCal::offerRedo(ScoredRun run) {
     emit displayMessage(why + QLatin1Char('\n') + tr("The calibration in use stays as it was."));
     return;
   }
-  if (earlierCalibration_) {
-    offeredInForce_ = false;
-    showOffer(run, why);
+  if (session_.earlierCalibration) {
+    openOffer(run, why, OfferState::Offered);
     return;
   }
   // No calibration before: the run is put in force for the offer, and the best far-off run so
   // far is the one offered.
-  ++farOffRuns_;
+  ++session_.farOffRuns;
   if (device_->finalizeCalibration()) {
     run.calibration = device_->calibrationInForce().value_or(-1);
   } else {
     qCritical() << "The calibration could not be finished; nothing was saved.";
   }
-  if (run.calibration >= 0 && (!bestRun_ || isBetterRun(run.verdict, bestRun_->verdict))) {
-    bestRun_ = run;
-  } else if (bestRun_ && !device_->putInForce(bestRun_->calibration)) {
+  std::optional<ScoredRun>& best = session_.bestRun;
+  if (run.calibration >= 0 && (!best || isBetterRun(run.verdict, best->verdict))) {
+    best = run;
+  } else if (best && !device_->putInForce(best->calibration)) {
     qCritical() << "The best calibration run could not be put back in force.";
   }
-  offeredInForce_ = device_->isCalibrated();
-  if (!offeredInForce_) {
+  const bool inForce = device_->isCalibrated();
+  if (!inForce) {
     emit displayMessage(tr("The calibration could not be finished."));
   }
-  if (bestRun_ && farOffRuns_ >= kFirstCalibrationRuns) {
-    why = tr("None of the %n calibration(s) came out as it should.", "", farOffRuns_) +
-          QLatin1Char('\n') + farOffText(bestRun_->verdict, true);
-    qWarning().noquote() << "The best of" << farOffRuns_
-                         << "far-off runs stays offered:" << farOffText(bestRun_->verdict, true);
+  if (best && session_.farOffRuns >= kFirstCalibrationRuns) {
+    why = tr("None of the %n calibration(s) came out as it should.", "", session_.farOffRuns) +
+          QLatin1Char('\n') + farOffText(best->verdict, true);
+    qWarning().noquote() << "The best of" << session_.farOffRuns
+                         << "far-off runs stays offered:" << farOffText(best->verdict, true);
   }
-  showOffer(bestRun_ ? *bestRun_ : run, why);
+  openOffer(best ? *best : run, why, inForce ? OfferState::OfferedInForce : OfferState::Offered);
 }
 
-void ZuntCal::showOffer(const ScoredRun& run, const QString& why) {
-  removeOffer();
+void ZuntCal::setOfferState(OfferState next) {
+  if (next == offerState_) return;
+  qDebug() << "The calibration offer turns from" << offerStateName(offerState_) << "to"
+           << offerStateName(next);
+  offerState_ = next;
+}
+
+void ZuntCal::openOffer(const ScoredRun& run, const QString& why, OfferState state) {
+  closeOffer();
   targetItem_->setVisible(false);
   drawScore(run);
   auto* group = new QGraphicsItemGroup;
@@ -148,10 +170,13 @@ void ZuntCal::showOffer(const ScoredRun& run, const QString& why) {
   addOfferButton(*group, redoRect_, tr("Calibrate again"), kButtonTextPix);
   addOfferButton(*group, keepRect_, tr("Keep it"), kButtonTextPix);
   viewport()->update();
+  setOfferState(state);
   // A person who cannot reach either button is not held on this screen: left unanswered, the
   // offer closes with the calibration in use as it was, or calibrates again when there was none.
   // Once the first calibration's tries are spent the best run stays offered until the answer.
-  if (earlierCalibration_ || farOffRuns_ < kFirstCalibrationRuns) wayOutTimer_.start();
+  if (session_.earlierCalibration || session_.farOffRuns < kFirstCalibrationRuns) {
+    wayOutTimer_.start();
+  }
 }
 
 bool ZuntCal::answerOfferAt(QPointF pos) {
@@ -168,14 +193,14 @@ bool ZuntCal::answerOfferAt(QPointF pos) {
 
 void ZuntCal::redoCalibration() {
   qDebug() << "The person calibrates again.";
-  removeOffer();
+  closeOffer();
   startCalibration();
 }
 
 void ZuntCal::keepOfferedCalibration() {
   qDebug() << "The person keeps the calibration run: it goes on trial.";
-  const bool inForce = offeredInForce_;
-  removeOffer();
+  const bool inForce = offerState_ == OfferState::OfferedInForce;
+  closeOffer();
   if (!inForce && !device_->finalizeCalibration()) {
     qCritical() << "The calibration could not be finished; nothing was saved.";
     emit displayMessage(
@@ -188,60 +213,76 @@ void ZuntCal::keepOfferedCalibration() {
 }
 
 void ZuntCal::offerLeftUnanswered() {
-  if (earlierCalibration_) {
+  if (session_.earlierCalibration) {
     qWarning() << "The calibration screen closes by itself: the offer was left unanswered.";
     close();
     return;
   }
-  if (farOffRuns_ < kFirstCalibrationRuns) {
+  if (session_.farOffRuns < kFirstCalibrationRuns) {
     qWarning().noquote() << "The calibration offer was left unanswered and there is no "
                             "calibration before it: the person is calibrated again ("
-                         << farOffRuns_ << "of" << kFirstCalibrationRuns << "far-off runs).";
-    removeOffer();
+                         << session_.farOffRuns << "of" << kFirstCalibrationRuns
+                         << "far-off runs).";
+    closeOffer();
     startCalibration();
     return;
   }
-  if (!bestRun_) {
+  if (!session_.bestRun) {
     close();
     return;
   }
-  // The tries are spent: the best run stays offered, with how far off it is.
-  showOffer(*bestRun_, tr("None of the %n calibration(s) came out as it should.", "", farOffRuns_) +
-                           QLatin1Char('\n') + farOffText(bestRun_->verdict, true));
+  // The tries are spent: the best run, in force since it was offered, stays offered with how far
+  // off it is.
+  openOffer(*session_.bestRun,
+            tr("None of the %n calibration(s) came out as it should.", "", session_.farOffRuns) +
+                QLatin1Char('\n') + farOffText(session_.bestRun->verdict, true),
+            OfferState::OfferedInForce);
 }
 
 void ZuntCal::leaveUnanswered() {
-  const bool inForce = offeredInForce_ || (!earlierCalibration_ && device_->isCalibrated());
-  const bool onTrial = trialGroup_ != nullptr;
-  removeTrial();
-  removeOffer();
-  if (earlierCalibration_) {
-    if (onTrial) {
-      tellTrialEnded(bringBackEarlierCalibration());
+  const OfferState left = offerState_;
+  if (left == OfferState::NoOffer) return;
+  endTrial();
+  closeOffer();
+  switch (left) {
+    case OfferState::NoOffer:
       return;
-    }
-    qWarning() << "The calibration offer was left unanswered; the calibration in use stays.";
-    emit displayMessage(
-        tr("The new calibration was not put in force.\nThe calibration in use stays as it was."));
-    return;
+    case OfferState::OnTrial:
+      if (session_.earlierCalibration) {
+        tellTrialEnded(bringBackEarlierCalibration());
+      } else {
+        keepRunForLackOfAny();
+      }
+      return;
+    case OfferState::OfferedInForce:
+      keepRunForLackOfAny();
+      return;
+    case OfferState::Offered:
+      if (session_.earlierCalibration) {
+        qWarning() << "The calibration offer was left unanswered; the calibration in use stays.";
+        emit displayMessage(tr(
+            "The new calibration was not put in force.\nThe calibration in use stays as it was."));
+      } else {
+        emit displayMessage(tr("The new calibration was not put in force."));
+      }
+      return;
   }
-  if (!inForce) {
-    emit displayMessage(tr("The new calibration was not put in force."));
-    return;
-  }
-  // No calibration before: the run in force, the best there was, is kept rather than none, and
-  // the person told how far off it is.
+}
+
+void ZuntCal::keepRunForLackOfAny() {
+  // The run in force, the best there was, is kept rather than none, and the person told how far
+  // off it is.
   qWarning() << "The calibration offer was left unanswered; the run stays in force, as there "
                 "was no calibration before it.";
   device_->saveCalibrationFile();
   device_->setCalibrationDistance(true);
-  if (bestRun_) {
-    emit displayMessage(farOffText(bestRun_->verdict, false) + QLatin1Char('\n') +
+  if (session_.bestRun) {
+    emit displayMessage(farOffText(session_.bestRun->verdict, false) + QLatin1Char('\n') +
                         tr("Calibrate again when you can."));
   }
 }
 
-void ZuntCal::removeOffer() {
+void ZuntCal::closeOffer() {
   wayOutTimer_.stop();
   if (offerGroup_ != nullptr) {
     scene_->removeItem(offerGroup_);
@@ -251,6 +292,7 @@ void ZuntCal::removeOffer() {
   offerCaption_.clear();
   removeScore();
   redoRect_ = keepRect_ = QRectF();
+  if (isOfferingRedo()) setOfferState(OfferState::NoOffer);
 }
 
 }  // namespace ravix

@@ -24,7 +24,7 @@ constexpr double kTrialCaptionTopPix = 40;
 }  // namespace
 
 void ZuntCal::startTrial() {
-  removeTrial();
+  endTrial();
   targetItem_->setVisible(false);
   const QRectF screen(screenRect_);
   trialRect_ =
@@ -43,6 +43,7 @@ void ZuntCal::startTrial() {
   trialClock_.start();
   trialEnd_.start();
   trialTick_.start();
+  setOfferState(OfferState::OnTrial);
   updateTrialCaption();
   viewport()->update();
   qWarning().noquote() << "The calibration run is in force on trial for"
@@ -56,7 +57,7 @@ void ZuntCal::updateTrialCaption() {
   const int left = std::max(
       0, static_cast<int>(std::ceil((trialEnd_.interval() - trialClock_.elapsed()) / 1000.0)));
   const QString otherwise =
-      earlierCalibration_
+      session_.earlierCalibration
           ? tr("Otherwise the calibration you had comes back in %n second(s).", "", left)
           : tr("Otherwise you are asked again in %n second(s).", "", left);
   trialCaption_->setText(tr("Look at the large button to keep this calibration.") +
@@ -74,17 +75,17 @@ bool ZuntCal::answerTrialAt(QPointF pos) {
 
 void ZuntCal::confirmTrial() {
   qWarning() << "The person confirmed the calibration on trial: it is kept.";
-  removeTrial();
+  endTrial();
   device_->saveCalibrationFile();
   device_->setCalibrationDistance(true);
   close();
 }
 
 void ZuntCal::trialLapsed() {
-  if (trialGroup_ == nullptr) return;
+  if (!isOnTrial()) return;
   qWarning() << "The calibration on trial was not confirmed in time.";
-  removeTrial();
-  if (earlierCalibration_) {
+  endTrial();
+  if (session_.earlierCalibration) {
     tellTrialEnded(bringBackEarlierCalibration());
     close();
     return;
@@ -92,7 +93,7 @@ void ZuntCal::trialLapsed() {
   offerLeftUnanswered();
 }
 
-void ZuntCal::removeTrial() {
+void ZuntCal::endTrial() {
   trialEnd_.stop();
   trialTick_.stop();
   if (trialGroup_ != nullptr) {
@@ -102,12 +103,14 @@ void ZuntCal::removeTrial() {
   }
   trialCaption_ = nullptr;
   trialRect_ = QRectF();
+  if (isOnTrial()) setOfferState(OfferState::NoOffer);
 }
 
 bool ZuntCal::bringBackEarlierCalibration() {
-  if (!earlierCalibration_) return false;
-  if (device_->calibrationInForce() == earlierCalibration_) return true;
-  if (!device_->putInForce(*earlierCalibration_)) {
+  const std::optional<int>& earlier = session_.earlierCalibration;
+  if (!earlier) return false;
+  if (device_->calibrationInForce() == earlier) return true;
+  if (!device_->putInForce(*earlier)) {
     qCritical() << "The calibration in force before the run could not be put back.";
     return false;
   }

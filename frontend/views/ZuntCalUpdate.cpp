@@ -17,7 +17,7 @@ void ZuntCal::onePointCalibrationUpdate() {
   qDebug() << "void __thiscall ZuntCal::onePointCalibrationUpdate(void)";
   // An update asked for over an open offer or trial ends them unanswered first: it corrects the
   // calibration the person had, never a far-off run nobody confirmed.
-  if (offerGroup_ != nullptr || trialGroup_ != nullptr) leaveUnanswered();
+  leaveUnanswered();
   emit pauseEyeClicks();
   emit pauseEyeMoves();
   if (!device_->isCalibrated()) {
@@ -57,9 +57,9 @@ void ZuntCal::handleEyeData(SondrelFrameData frame) {
   if (!collectedFrames_.empty() && !isCollecting()) return;
   const bool valid = frame.gazeValid != 0;
   qDebug() << "frame gaze valid" << valid << "x" << frame.gazeXPercent;
-  const bool inside = frame.gazeXPercent > kUpdateRegionLow &&
-                      frame.gazeXPercent < kUpdateRegionHigh &&
-                      frame.gazeYPercent > kUpdateRegionLow && frame.gazeYPercent < kUpdateRegionHigh;
+  const bool inside =
+      frame.gazeXPercent > kUpdateRegionLow && frame.gazeXPercent < kUpdateRegionHigh &&
+      frame.gazeYPercent > kUpdateRegionLow && frame.gazeYPercent < kUpdateRegionHigh;
   if (!valid || !inside) return;
   if (collectedFrames_.empty()) {
     qDebug() << "Starting Animation";

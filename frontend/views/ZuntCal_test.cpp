@@ -17,11 +17,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <set>
 
 #include "LiveViewWidget.h"
+#include "PaintHoldingRelay.h"
 #include "RavixWidget.h"
 #include "UnderPointer.h"
 #include "ZuntCalFixture.h"
@@ -104,22 +107,20 @@ TEST_F(ZuntCalTest, TargetsAreVisitedRowByRowAndTheRunEndsWithTheCalibrationSave
   }
 }
 
-// The device counts a target's samples from the calibrate call on, so by then the person must see
-// the target standing where it is collected: painted and taken in by the X server, not only put
-// there in the scene (the instant moves of these tests leave no time to paint it otherwise, as a
-// busy machine does not).
-TEST_F(ZuntCalTest, EveryTargetStandsOnTheDisplayWhenTheDeviceStartsCollectingIt) {
+// Runs `run` and fails for each target the device was asked to collect while the display did not
+// show it standing where it is collected (another X client reads the display at the asking).
+void expectEveryTargetOnTheDisplayWhenCollected(ZuntCal& screen, ScriptedDevice& device,
+                                                const std::function<void()>& run) {
   constexpr double kTolerancePix = 3.0;
-  ScriptedDevice& device = makeScreen();
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen());
   int asked = 0;
   std::string misplaced;
   device.beforeCollecting = [&](int targetId) {
     ++asked;
-    const SondrelCalibrationTarget* target = screen_->currentTarget();
+    const SondrelCalibrationTarget* target = screen.currentTarget();
     ASSERT_NE(target, nullptr);
-    const QPointF expected = screen_->percentToPixel(target->xPercent, target->yPercent);
+    const QPointF expected = screen.percentToPixel(target->xPercent, target->yPercent);
     const auto grab = eyesim::driver::ScreenGrab::take(display.native());
     ASSERT_NE(grab, nullptr) << "the display cannot be read";
     const auto seen = eyesim::driver::FindRavixTarget(grab->picture());
@@ -133,11 +134,65 @@ TEST_F(ZuntCalTest, EveryTargetStandsOnTheDisplayWhenTheDeviceStartsCollectingIt
               : std::string("not seen")) +
         "; ";
   };
-  startRun();
-  ASSERT_TRUE(
-      waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs, "the calibration run to end"));
+  run();
+  device.beforeCollecting = nullptr;
   EXPECT_EQ(asked, 5);
   EXPECT_EQ(misplaced, "") << "the device collected while the display showed the target elsewhere";
+}
+
+// The device counts a target's samples from the calibrate call on, so by then the person must see
+// the target standing where it is collected: painted and taken in by the X server, not only put
+// there in the scene (the instant moves of these tests leave no time to paint it otherwise, as a
+// busy machine does not).
+TEST_F(ZuntCalTest, EveryTargetStandsOnTheDisplayWhenTheDeviceStartsCollectingIt) {
+  ScriptedDevice& device = makeScreen();
+  expectEveryTargetOnTheDisplayWhenCollected(*screen_, device, [&] {
+    startRun();
+    ASSERT_TRUE(waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs,
+                        "the calibration run to end"));
+  });
+}
+
+// The screen's connection to the X server passes a relay that holds each picture it uploads back
+// a while, as a busy or distant server takes it in late: painting is not enough, the screen must
+// wait until the server has the picture before the device collects.
+class ZuntCalOnASlowServerTest : public ZuntCalTest {
+ protected:
+  static constexpr auto kUploadHold = std::chrono::milliseconds(200);
+
+  static void SetUpTestSuite() {
+    const char* display = std::getenv("DISPLAY");
+    serverDisplay_ = display != nullptr ? display : "";
+    relay_ = std::make_unique<platform::x11test::PaintHoldingRelay>(serverDisplay_, kUploadHold);
+    // Only the application's own connection passes the relay; the test reads the display
+    // directly.
+    if (!relay_->name().empty()) ::setenv("DISPLAY", relay_->name().c_str(), 1);
+    ZuntCalTest::SetUpTestSuite();
+    ::setenv("DISPLAY", serverDisplay_.c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    ZuntCalTest::TearDownTestSuite();
+    relay_.reset();
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(relay_->name().empty()) << relay_->failure();
+    ZuntCalTest::SetUp();
+  }
+
+  static inline std::string serverDisplay_;
+  static inline std::unique_ptr<platform::x11test::PaintHoldingRelay> relay_;
+};
+
+TEST_F(ZuntCalOnASlowServerTest, EveryTargetStandsOnTheDisplayWhenTheDeviceStartsCollectingIt) {
+  ScriptedDevice& device = makeScreen();
+  const int heldBefore = relay_->heldUploads();
+  expectEveryTargetOnTheDisplayWhenCollected(*screen_, device, [&] {
+    startRun();
+    ASSERT_TRUE(waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs,
+                        "the calibration run to end"));
+  });
+  EXPECT_GT(relay_->heldUploads(), heldBefore) << "the screen's pictures did not pass the relay";
 }
 
 }  // namespace
@@ -629,6 +684,95 @@ TEST_F(ZuntCalTest, WithNoCalibrationBeforeAnUnansweredOfferCalibratesAgainThenO
   EXPECT_EQ(thread_->appliedCalibrationId(), offered[1]);
   EXPECT_EQ(device.saves, 1);
   EXPECT_FALSE(savedCalibration().isEmpty());
+}
+
+// An offer or a trial left unanswered, in each state the screen can hold a far-off run in: the
+// calibration the person had stays or comes back, and with none before the run in force is kept
+// and saved rather than nothing; the person is told which. Every way of leaving (Escape, an
+// update asked for meanwhile) leaves the screen with no offer and no trial.
+TEST_F(ZuntCalTest, AnOfferOrTrialLeftUnansweredKeepsWhatTheStateSaysAndTellsIt) {
+  using State = ZuntCal::OfferState;
+  enum class Before { Calibrated, Nothing, NothingAndTheRunCannotBeFinished };
+  enum class Leave { Escape, Update };
+  enum class Kept { Earlier, TheRun, Nothing };
+  const struct {
+    const char* what;
+    Before before;
+    bool keep;  // "Keep it" was answered: the run is on trial
+    State state;
+    Leave leave;
+    Kept kept;
+    int saves;
+    const char* told;
+  } cases[] = {
+      {"an offer with a calibration before, Escape", Before::Calibrated, false, State::Offered,
+       Leave::Escape, Kept::Earlier, 0, "The calibration in use stays as it was."},
+      {"a trial with a calibration before, an update", Before::Calibrated, true, State::OnTrial,
+       Leave::Update, Kept::Earlier, 0, "The earlier calibration is back."},
+      {"an offer with none before, Escape", Before::Nothing, false, State::OfferedInForce,
+       Leave::Escape, Kept::TheRun, 1, "Calibrate again when you can."},
+      {"a trial with none before, an update", Before::Nothing, true, State::OnTrial, Leave::Update,
+       Kept::TheRun, 1, "Calibrate again when you can."},
+      {"an offer of a run that could not be finished, none before, Escape",
+       Before::NothingAndTheRunCannotBeFinished, false, State::Offered, Leave::Escape,
+       Kept::Nothing, 0, "The new calibration was not put in force."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(restartUncalibrated());
+    if (c.before == Before::Calibrated) {
+      makeScreen();
+      ASSERT_NO_FATAL_FAILURE(calibrate());
+    }
+    const int earlier = thread_->appliedCalibrationId();
+    ScriptedDevice& device = makeScreen();
+    device.scriptedOffsetPercent = 20;
+    device.failFinalize = c.before == Before::NothingAndTheRunCannotBeFinished;
+    QSignalSpy messages(screen_.get(), &ZuntCal::displayMessage);
+    startRun();
+    ASSERT_TRUE(waitFor([&] { return screen_->isOfferingRedo() || !screen_->isVisible(); },
+                        kRunDeadlineMs, "the far-off run to be offered"));
+    ASSERT_TRUE(screen_->isOfferingRedo());
+    if (c.keep) dwellAt(screen_->keepButtonRect().center());
+    EXPECT_EQ(screen_->offerState(), c.state);
+    const int offered = thread_->appliedCalibrationId();
+
+    switch (c.leave) {
+      case Leave::Escape:
+        QTest::keyClick(screen_.get(), Qt::Key_Escape);
+        break;
+      case Leave::Update:
+        screen_->onePointCalibrationUpdate();
+        EXPECT_EQ(screen_->offerState(), State::NoOffer);
+        EXPECT_TRUE(screen_->isVisible()) << "the update did not run after the trial ended";
+        EXPECT_EQ(screen_->pointCount(), 1);
+        QTest::keyClick(screen_.get(), Qt::Key_Escape);
+        break;
+    }
+    EXPECT_FALSE(screen_->isVisible());
+    EXPECT_EQ(screen_->offerState(), State::NoOffer);
+    EXPECT_FALSE(screen_->isOfferingRedo() || screen_->isOnTrial());
+    switch (c.kept) {
+      case Kept::Earlier:
+        EXPECT_EQ(thread_->appliedCalibrationId(), earlier);
+        EXPECT_EQ(calibrationOnDevice(), earlier);
+        break;
+      case Kept::TheRun:
+        EXPECT_TRUE(thread_->isCalibrated());
+        EXPECT_EQ(thread_->appliedCalibrationId(), offered);
+        EXPECT_EQ(calibrationOnDevice(), offered);
+        EXPECT_FALSE(savedCalibration().isEmpty()) << "the run kept was not saved";
+        break;
+      case Kept::Nothing:
+        EXPECT_FALSE(thread_->isCalibrated());
+        break;
+    }
+    EXPECT_EQ(device.saves, c.saves);
+    QStringList told;
+    for (const QList<QVariant>& message : messages) told << message[0].toString();
+    ASSERT_FALSE(told.isEmpty()) << "the person was told nothing";
+    EXPECT_TRUE(told.back().contains(c.told)) << told.join(" | ").toStdString();
+  }
 }
 
 }  // namespace
