@@ -1,8 +1,9 @@
 // The settings window's Mouse, Calibration and Eye Tracker editors on a real Hub with the
 // simulated device and the stand-in hook library: the hook-library times built from the
 // library's own information, the click-method editor, the two tabs' editors in grid order, a
-// blink time the library refuses, which the profile does not keep, and the stability editor of
-// the gaze-filter mode in force in its cell of the Eye Tracker tab.
+// blink time the library refuses, which the profile does not keep, the stability editor of the
+// gaze-filter mode in force in its cell of the Eye Tracker tab, and a new profile's device
+// filtering the gaze as those editors show from the first start.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QSettings>
 #include <QToolTip>
 #include <QWindow>
+#include <utility>
 
 #include "ClickSettingsWidget.h"
 #include "EditorTargets.h"
@@ -90,6 +92,39 @@ TEST_F(HubTabEditorsTest, NoToolTipComesUpOverAnEditorsOptionWheel) {
   QApplication::processEvents();
   EXPECT_FALSE(QToolTip::isVisible()) << qPrintable(QToolTip::text());
   hub.hide();
+}
+
+// The gaze filter the simulated device filters with (mode, value), told by the device itself;
+// {-1, -1} when it cannot be asked.
+std::pair<int, int> gazeFilterOnDevice(const Hub& hub) {
+  static const platform::Library sondrel2 = platform::Library::load("Sondrel2.dll");
+  auto* inForce = sondrel2.function<decltype(SondrelSim_GazeFilter)>("SondrelSim_GazeFilter");
+  std::pair<int, int> filter{-1, -1};
+  if (inForce == nullptr || hub.deviceThread() == nullptr ||
+      inForce(hub.deviceThread()->deviceId(), &filter.first, &filter.second) != 0) {
+    return {-1, -1};
+  }
+  return filter;
+}
+
+// A new profile has no gaze filter of its own: the device starts on its own (a fixation mean,
+// mode 3), and the settings tabs put the offered Smart filter into the profile as the Hub shows.
+// From that first start on, the device filters the gaze as the settings window shows it.
+TEST_F(HubTabEditorsTest, ANewProfilesDeviceFiltersTheGazeAsTheSettingsShowFromTheFirstStart) {
+  Hub hub;
+  ASSERT_TRUE(hub.eyeTrackerStarted()) << "the simulated device did not start";
+  ASSERT_TRUE(hub.showToolbar());
+  const QString mode = shown(hub, "Cursor Movement");
+  const QString stability = shown(hub, mode + " Stability");
+  ASSERT_EQ(mode.toStdString(), "Smart") << "a new profile is offered the Smart filter";
+  ASSERT_EQ(stability.toStdString(), "65");
+  QSettings profile;
+  EXPECT_EQ(profile.value("EyeTracker/GazePointFilterMode").toString().toStdString(), "Smart");
+  EXPECT_EQ(profile.value("EyeTracker/GazePointFilterValue").toInt(), 65);
+  // Smart is the device's mode 5, whose value is the stability.
+  EXPECT_EQ(gazeFilterOnDevice(hub), std::make_pair(5, 65))
+      << "the device filters the gaze otherwise than the settings window shows";
+  hub.close();
 }
 
 TEST_F(HubTabEditorsTest, TheEditorsOfTheMouseCalibrationAndEyeTrackerTabsAreInGridOrder) {

@@ -1,5 +1,6 @@
 // Tests of the front end's program around its Hub: started with the simulated device it shows
-// the Hub and runs until asked to end; without a device and without a tracker it says so and ends;
+// the Hub and runs until asked to end, its device filtering the gaze as a new profile's settings
+// hold from the first start; without a device and without a tracker it says so and ends;
 // a Hub that cannot be built ends the program with a message and StartFailed, holding nothing; a
 // restart runs a second pass with a fresh Hub in the same process; a profile with lines that are
 // not settings is kept aside and the start goes on without a false alarm. Each test has its own
@@ -60,6 +61,40 @@ TEST(RavixProgramTest,
     EXPECT_TRUE(world.logText().contains(QStringLiteral("SondrelDevice_Stop")))
         << "the device was not stopped";
   }
+}
+
+// A first start on a new profile: the settings put the offered Smart filter into the profile as
+// the Hub starts, and from then on the device filters the gaze with it, as the simulated device
+// library's own log tells, not with the device's own default.
+TEST(RavixProgramTest, OnANewProfileTheDeviceFiltersTheGazeAsTheSettingsHoldFromTheFirstStart) {
+  OwnWorld world;
+  const QString deviceLog = world.filePath(QStringLiteral("Sondrel2_log.txt"));
+  QProcessEnvironment logged;
+  logged.insert(QStringLiteral("SONDREL2_SIM_LOG_FILE"), deviceLog);
+  ProgramProcess ravix;
+  testing::startRavixAndWaitForTheHub(ravix, world, logged);
+  if (HasFatalFailure()) return;
+  // The filter the device took last, as its library tells it.
+  const auto lastFilter = [&] {
+    QFile log(deviceLog);
+    if (!log.open(QIODevice::ReadOnly)) return QString();
+    QString last;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      const qsizetype at = line.indexOf("device 1 gaze filter: ");
+      if (at >= 0) last = QString::fromLatin1(line.mid(at));
+    }
+    return last;
+  };
+  const QString smart = QStringLiteral("device 1 gaze filter: mode 5, value 65");
+  EXPECT_TRUE(testing::pollUntil([&] { return lastFilter() == smart; }, 30s))
+      << "waited 30 s for the device to filter the gaze with the Smart filter at 65; it filters "
+      << (lastFilter().isEmpty() ? std::string("with its own default (mode 3, value 69)")
+                                 : lastFilter().toStdString());
+  const QSettings profile(world.profileSettingsFile(), QSettings::IniFormat);
+  EXPECT_EQ(profile.value(QStringLiteral("EyeTracker/GazePointFilterMode")).toString(), "Smart");
+  EXPECT_EQ(profile.value(QStringLiteral("EyeTracker/GazePointFilterValue")).toInt(), 65);
+  kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
+  EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for the program to end";
 }
 
 // The computer goes to sleep (here by the hot key that does the same) while the device thread

@@ -420,9 +420,19 @@ int Device::importSettings(const SettingsContainer::Values& values) {
   }
   int result = settings_.importValues(values);
   if (result != Sondrel_ERROR_OK) return result;
-  std::lock_guard lock(configMutex_);
-  config_ = DeviceConfig::from(settings_);
-  if (newSource) source_ = std::move(*newSource);
+  DeviceConfig before;
+  DeviceConfig after;
+  {
+    std::lock_guard lock(configMutex_);
+    before = config_;
+    config_ = DeviceConfig::from(settings_);
+    after = config_;
+    if (newSource) source_ = std::move(*newSource);
+  }
+  if (after.filterMode != before.filterMode || after.filterValue != before.filterValue) {
+    log_.write("device " + std::to_string(identity_.id) + " gaze filter: mode " +
+               std::to_string(after.filterMode) + ", value " + std::to_string(after.filterValue));
+  }
   return Sondrel_ERROR_OK;
 }
 
@@ -454,6 +464,11 @@ void Device::applyCalibration(const GazeMapping& mapping, int calibration) {
 int Device::appliedCalibration() const {
   std::lock_guard lock(configMutex_);
   return appliedCalibration_;
+}
+
+Device::GazeFilterInForce Device::gazeFilterInForce() const {
+  const DeviceConfig config = currentConfig();
+  return {config.filterMode, config.filterValue};
 }
 
 int Device::addCollector(std::shared_ptr<Calibration> calibration) {

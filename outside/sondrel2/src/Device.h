@@ -75,6 +75,13 @@ class Device {
   void applyCalibration(const GazeMapping& mapping, int calibration);
   // The calibration last applied, or 0 when none was.
   int appliedCalibration() const;
+  // The gaze filter the frame thread filters with from its next frame on: the mode and value
+  // (DeviceGazePointFilterMode, DeviceGazePointFilterValue) of the device's last import.
+  struct GazeFilterInForce {
+    int mode = 0;
+    int value = 0;
+  };
+  GazeFilterInForce gazeFilterInForce() const;
   // Adds a calibration whose collection runs; it gets every frame until it is done.
   int addCollector(std::shared_ptr<Calibration> calibration);
   int calibrateEyeRadius(double distanceCm, float* leftCm, float* rightCm) const;

@@ -653,4 +653,16 @@ int SondrelSim_AppliedCalibration(int device, int* calibration) {
   });
 }
 
+int SondrelSim_GazeFilter(int device, int* mode, int* value) {
+  return guarded([&] {
+    auto found = library().device(device);
+    if (!found) return int(Sondrel_ERROR_INVALID_DEVICE_ID);
+    if (!mode || !value) return int(Sondrel_ERROR_INVALID_POINTER);
+    const sondrel2::Device::GazeFilterInForce filter = found->gazeFilterInForce();
+    *mode = filter.mode;
+    *value = filter.value;
+    return int(Sondrel_ERROR_OK);
+  });
+}
+
 }  // extern "C"

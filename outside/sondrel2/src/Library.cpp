@@ -19,6 +19,7 @@ Library& Library::instance() {
 
 Library::Library() : config_(SimConfig::fromEnvironment()) {
   calibrateErrorsLeft_ = config_.calibrateErrors;
+  log_.setPath(config_.logFile);
 }
 
 Library::~Library() { stopAll(); }
@@ -56,7 +57,7 @@ void Library::reset() {
   nextSettingsId_ = kFirstSettingsId;
   nextCalibrationId_ = kFirstCalibrationId;
   nextGroupId_ = kFirstGroupId;
-  log_.setPath("");
+  log_.setPath(config_.logFile);
   librarySettings_.importValues(
       {{"SystemPseudoDeviceCount", SettingValue::fromInteger(Sondrel_TYPE_INT32, 0)},
        {"SystemLogFilePath", SettingValue::fromText("")}});
@@ -157,7 +158,11 @@ std::shared_ptr<DeviceGroup> Library::group(int id) const {
 int Library::importLibrarySettings(const SettingsContainer::Values& values) {
   int result = librarySettings_.importValues(values);
   if (result != Sondrel_ERROR_OK) return result;
-  if (values.count("SystemLogFilePath")) log_.setPath(librarySettings_.text("SystemLogFilePath"));
+  if (values.count("SystemLogFilePath")) {
+    // An empty path names no file of its own: the test control's, if any, stays.
+    const std::string path = librarySettings_.text("SystemLogFilePath");
+    log_.setPath(path.empty() ? simConfig().logFile : path);
+  }
   return Sondrel_ERROR_OK;
 }
 

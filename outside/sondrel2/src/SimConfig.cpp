@@ -14,7 +14,8 @@ constexpr const char* kPrefix = "SONDREL2_SIM_";
 constexpr const char* kNames[] = {"DEVICES",          "MODEL",         "FPS",
                                   "START_DELAY_MS",   "START_RESULT",  "REGISTERS",
                                   "CALIBRATE_ERRORS", "NOISE",         "STOP_DELAY_MS",
-                                  "FRAME_DELAY_MS",   "FRAME_HOLD_MS", "FRAME_HOLD_THREAD"};
+                                  "FRAME_DELAY_MS",   "FRAME_HOLD_MS", "FRAME_HOLD_THREAD",
+                                  "LOG_FILE"};
 
 std::optional<long long> parseInteger(const std::string& text, long long low, long long high) {
   long long value = 0;
@@ -121,6 +122,8 @@ bool SimConfig::set(const std::string& name, const std::string& value) {
   } else if (name == "FRAME_HOLD_THREAD") {
     if (value.size() > 15) return false;
     frameHoldThread = value;
+  } else if (name == "LOG_FILE") {
+    logFile = value;
   } else if (name == "START_RESULT") {
     auto result = parseInteger(value, 0, 1000);
     if (!result) return false;

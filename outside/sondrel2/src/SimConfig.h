@@ -1,8 +1,8 @@
 // The test-control settings of the simulated devices: how many there are, their model names,
 // frame rate, how their start, stop and frame calls behave, preset register values, runs of
-// calibration errors and the measurement noise. Taken from the SONDREL2_SIM_* environment
-// variables, changed at run time through SondrelSim_Configure. A plain value; the library keeps one
-// under its lock.
+// calibration errors, the measurement noise and a log file. Taken from the SONDREL2_SIM_*
+// environment variables, changed at run time through SondrelSim_Configure. A plain value; the
+// library keeps one under its lock.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,9 @@ struct SimConfig {
   std::map<std::uint32_t, std::uint32_t> registers;  // bus 0 presets
   int calibrateErrors = 0;
   double noiseFactor = 1;
+  // The file the library logs to from its first use or reset on, until SystemLogFilePath names
+  // another; empty: no log.
+  std::string logFile;
 
   // Reads every SONDREL2_SIM_* variable; a variable whose value does not parse is ignored.
   static SimConfig fromEnvironment();

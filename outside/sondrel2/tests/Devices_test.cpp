@@ -12,7 +12,10 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "SimulatedLibrary.h"
 #include "ThreadSleep.h"
@@ -334,6 +337,10 @@ TEST_F(SondrelDevices, BadIdsAndPointersGiveTheirDocumentedCodes) {
        Sondrel_ERROR_INVALID_CALIBRATION_ID},
       {"group of an unknown id", SondrelDeviceGroup_AddDevice(77, device),
        Sondrel_ERROR_INVALID_DEVICE_GROUP_ID},
+      {"gaze filter of an unknown device", SondrelSim_GazeFilter(unknown, &value, &value),
+       Sondrel_ERROR_INVALID_DEVICE_ID},
+      {"gaze filter into null", SondrelSim_GazeFilter(device, &value, nullptr),
+       Sondrel_ERROR_INVALID_POINTER},
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
 
@@ -356,9 +363,17 @@ TEST_F(SondrelDevices, IndicatorsKeepTheModesSet) {
 
 TEST_F(SondrelDevices, ImportedSettingsAreClampedAndAValueThatCannotBeConvertedChangesNothing) {
   int device = devices().at(0);
+  // The gaze filter the device filters with, as the test entry tells it.
+  const auto filterInForce = [device] {
+    std::pair<int, int> filter{-1, -1};
+    EXPECT_EQ(SondrelSim_GazeFilter(device, &filter.first, &filter.second), 0);
+    return filter;
+  };
+  EXPECT_EQ(filterInForce(), std::make_pair(3, 69)) << "the device's own default";
   int settings = newSettings();
   ASSERT_EQ(SondrelSettings_SetValueInt(settings, "DeviceExposure", 80), 0);
   ASSERT_EQ(SondrelSettings_SetValueInt(settings, "DeviceGazePointFilterMode", 5), 0);
+  ASSERT_EQ(SondrelSettings_SetValueInt(settings, "DeviceGazePointFilterValue", 20000), 0);
   ASSERT_EQ(SondrelSettings_SetValueInt(settings, "DeviceBinning", 2), 0);  // not on this model
   ASSERT_EQ(SondrelSettings_SetValueInt(settings, "SystemPseudoDeviceCount", 2), 0);  // library's
   ASSERT_EQ(SondrelSettings_SetValueInt(settings, "SomethingElse", 1), 0);
@@ -372,6 +387,7 @@ TEST_F(SondrelDevices, ImportedSettingsAreClampedAndAValueThatCannotBeConvertedC
   EXPECT_EQ(exposure, 50.0) << "clamped to the device's range";
   EXPECT_EQ(SondrelSettings_GetValueInt(exported, "DeviceGazePointFilterMode", &filter), 0);
   EXPECT_EQ(filter, 5);
+  EXPECT_EQ(filterInForce(), std::make_pair(5, 10000)) << "the value clamped to its range";
   int binning = 0;
   EXPECT_EQ(SondrelSettings_GetValueInt(exported, "DeviceBinning", &binning),
             Sondrel_ERROR_NOT_FOUND);
@@ -384,6 +400,7 @@ TEST_F(SondrelDevices, ImportedSettingsAreClampedAndAValueThatCannotBeConvertedC
   ASSERT_EQ(SondrelDevice_ExportSettings(device, exported), 0);
   EXPECT_EQ(SondrelSettings_GetValueInt(exported, "DeviceGazePointFilterMode", &filter), 0);
   EXPECT_EQ(filter, 5) << "nothing of a refused import is applied";
+  EXPECT_EQ(filterInForce(), std::make_pair(5, 10000)) << "a refused import filters as before";
 
   struct Support {
     const char* name;
@@ -516,7 +533,11 @@ TEST_F(SondrelDevices, RegistersFromTheTestControlAreReadBackAndTheCameraMemoryI
             Sondrel_ERROR_INVALID_POINTER);
 }
 
-TEST_F(SondrelDevices, TheLibraryLogsStartsAndStopsToTheFileItIsGiven) {
+TEST_F(SondrelDevices, TheLibraryLogsStartsStopsAndGazeFilterChangesToTheFileItIsGiven) {
+  const auto logText = [this](const char* file) {
+    std::ifstream log(path(file));
+    return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  };
   int device = devices().at(0);
   int settings = newSettings();
   ASSERT_EQ(SondrelSettings_SetValueString(settings, "SystemLogFilePath",
@@ -525,8 +546,7 @@ TEST_F(SondrelDevices, TheLibraryLogsStartsAndStopsToTheFileItIsGiven) {
   ASSERT_EQ(SondrelAPI_ImportSettings(settings), 0);
   ASSERT_EQ(SondrelDevice_Start(device), 0);
   ASSERT_EQ(SondrelDevice_Stop(device), 0);
-  std::ifstream log(path("Sondrel2Log.txt"));
-  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  std::string text = logText("Sondrel2Log.txt");
   EXPECT_NE(text.find("device 1 started"), std::string::npos) << text;
   EXPECT_NE(text.find("device 1 stopped"), std::string::npos) << text;
 
@@ -536,6 +556,27 @@ TEST_F(SondrelDevices, TheLibraryLogsStartsAndStopsToTheFileItIsGiven) {
             0);
   ASSERT_EQ(SondrelAPI_ImportSettings(settings), 0);
   EXPECT_EQ(SondrelDevice_Start(device), 0);
+
+  // From the test control's file on, each change of the gaze filter, and only a change, is told.
+  simulate("LOG_FILE", path("FromTheStart.txt"));
+  device = devices().at(0);
+  const struct {
+    int mode;
+    int value;
+  } imports[] = {{3, 69}, {5, 65}, {5, 65}, {5, 40}};
+  for (const auto& filter : imports) {
+    int values = newSettings();
+    ASSERT_EQ(SondrelSettings_SetValueInt(values, "DeviceGazePointFilterMode", filter.mode), 0);
+    ASSERT_EQ(SondrelSettings_SetValueInt(values, "DeviceGazePointFilterValue", filter.value), 0);
+    ASSERT_EQ(SondrelDevice_ImportSettings(device, values), 0);
+  }
+  std::vector<std::string> told;
+  std::istringstream lines(logText("FromTheStart.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    told.push_back(line.substr(line.find("Sondrel2: ") + 10));
+  }
+  EXPECT_EQ(told, (std::vector<std::string>{"device 1 gaze filter: mode 5, value 65",
+                                            "device 1 gaze filter: mode 5, value 40"}));
 }
 
 TEST_F(SondrelDevices, AGroupReadsAFrameOfEachOfItsDevices) {

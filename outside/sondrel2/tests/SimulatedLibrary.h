@@ -72,7 +72,8 @@ class SimulatedLibrary : public ::testing::Test {
                                                "SONDREL2_SIM_STOP_DELAY_MS",
                                                "SONDREL2_SIM_FRAME_DELAY_MS",
                                                "SONDREL2_SIM_FRAME_HOLD_MS",
-                                               "SONDREL2_SIM_FRAME_HOLD_THREAD"};
+                                               "SONDREL2_SIM_FRAME_HOLD_THREAD",
+                                               "SONDREL2_SIM_LOG_FILE"};
 
   std::filesystem::path folder_;
   // The run's prefix extended by the test's own; what the test left under it goes with it.

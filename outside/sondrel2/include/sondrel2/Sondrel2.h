@@ -53,6 +53,10 @@
 //                                  before they work again (default 0)
 //   SONDREL2_SIM_NOISE             measurement noise factor of the eye finding (default 1; 0 for
 //                                  exact ground truth)
+//   SONDREL2_SIM_LOG_FILE          the library's log file from its first use or reset on, until
+//                                  SystemLogFilePath names another (default empty: no log); it
+//                                  tells device starts, stops and failures and every change of a
+//                                  device's gaze filter ("device 1 gaze filter: mode 5, value 65")
 #pragma once
 
 #include <cstdint>
@@ -252,6 +256,10 @@ SONDREL2_API int SondrelSim_Reset();
 // The calibration the device applied last (SondrelDevice_ApplyCalibration), 0 when none: what the
 // device has, whatever its caller believes.
 SONDREL2_API int SondrelSim_AppliedCalibration(int device, int* calibration);
+// The gaze filter the device filters with (DeviceGazePointFilterMode 0 to 5 and
+// DeviceGazePointFilterValue, as its last settings import left them): what the device runs,
+// whatever its caller's settings say.
+SONDREL2_API int SondrelSim_GazeFilter(int device, int* mode, int* value);
 
 }  // extern "C"
 
@@ -336,4 +344,5 @@ SONDREL2_POINTER_TYPE(SondrelCalibration_AddBias);
 SONDREL2_POINTER_TYPE(SondrelSim_Configure);
 SONDREL2_POINTER_TYPE(SondrelSim_Reset);
 SONDREL2_POINTER_TYPE(SondrelSim_AppliedCalibration);
+SONDREL2_POINTER_TYPE(SondrelSim_GazeFilter);
 #undef SONDREL2_POINTER_TYPE
