@@ -166,7 +166,30 @@ TEST(RavixHostileFilesTest, ALinkOrAFifoPutInPlaceOfTheProfileWhileRavixRunsIsNe
         << world.logText().toStdString();
   };
 
-  // A link to a file outside the data folder.
+  // What Ravix writes into the profile has ended when it has stayed the same for two seconds.
+  // Something put in its place before may be replaced by Ravix's own file first.
+  const auto waitForTheWritesToEnd = [&](const char* when) {
+    QString lastState;
+    int unchanged = 0;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+          const QFileInfo info(profile);
+          const QString state = QStringLiteral("%1 %2 %3")
+                                    .arg(info.exists())
+                                    .arg(info.size())
+                                    .arg(info.lastModified().toMSecsSinceEpoch());
+          unchanged = state == lastState ? unchanged + 1 : 0;
+          lastState = state;
+          return unchanged >= 10;
+        },
+        30s, 200ms))
+        << "waited 30 s for the profile to stay the same for two seconds " << when;
+  };
+
+  // A link to a file outside the data folder, put there once the writes of Ravix's start have
+  // ended.
+  waitForTheWritesToEnd("after Ravix's start");
+  if (HasFatalFailure()) return;
   QTemporaryDir outside;
   ASSERT_TRUE(outside.isValid());
   const QString target = outside.filePath(QStringLiteral("notes.txt"));
@@ -188,23 +211,9 @@ TEST(RavixHostileFilesTest, ALinkOrAFifoPutInPlaceOfTheProfileWhileRavixRunsIsNe
       << world.logText().toStdString();
 
   // A FIFO: opening it to read would wait for a writer for ever. Put there once the writes the
-  // last press made have ended (the profile has stayed the same for two seconds), so that none of
-  // them replaces it with a file of its own first.
-  QString lastState;
-  int unchanged = 0;
-  ASSERT_TRUE(pollUntil(
-      [&] {
-        const QFileInfo info(profile);
-        const QString state = QStringLiteral("%1 %2 %3")
-                                  .arg(info.exists())
-                                  .arg(info.size())
-                                  .arg(info.lastModified().toMSecsSinceEpoch());
-        unchanged = state == lastState ? unchanged + 1 : 0;
-        lastState = state;
-        return unchanged >= 10;
-      },
-      30s, 200ms))
-      << "waited 30 s for the profile to stay the same for two seconds";
+  // last press made have ended, so that none of them replaces it with a file of its own first.
+  waitForTheWritesToEnd("after the press with a link in place of the profile");
+  if (HasFatalFailure()) return;
   QFile::remove(profile);
   ASSERT_TRUE(makeFifo(profile));
   pressAndWaitForTheChange("with a FIFO in place of the profile");

@@ -202,20 +202,26 @@ TEST_F(RavixLogTest, WithTheLogClosedTheFileIsNotTouched) {
   EXPECT_EQ(logFileName(), logFileName());  // no crash while closed
 }
 
-TEST_F(RavixLogTest, AFatalMessageIsOnDiskBeforeTheProcessAborts) {
+TEST(RavixLogDeathTest, AFatalMessageIsOnDiskBeforeTheProcessAborts) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // The child runs this test again from the start, with a temporary folder of its own: it is
-  // told the parent's log path (an inherited value is kept).
-  ::setenv("RAVIX_LOG_TEST_PATH", qPrintable(path()), 0);
+  // The child runs this test again from the start: it is told the parent's log path (an
+  // inherited value is kept) and makes no folder of its own, which its abort would leave behind.
+  std::optional<QTemporaryDir> folder;
+  if (::getenv("RAVIX_LOG_TEST_PATH") == nullptr) {
+    folder.emplace();
+    ASSERT_TRUE(folder->isValid());
+    ::setenv("RAVIX_LOG_TEST_PATH", qPrintable(folder->filePath("Ravix_log.txt")), 1);
+  }
+  const QString path = QString::fromLocal8Bit(::getenv("RAVIX_LOG_TEST_PATH"));
   EXPECT_DEATH(
       {
-        openLogFile(QString::fromLocal8Bit(::getenv("RAVIX_LOG_TEST_PATH")));
+        openLogFile(path);
         qInstallMessageHandler(logMessageHandler);
         qFatal("the last words");
       },
       "");
   ::unsetenv("RAVIX_LOG_TEST_PATH");
-  EXPECT_TRUE(readAll(path()).endsWith("the last words\n")) << qPrintable(readAll(path()));
+  EXPECT_TRUE(readAll(path).endsWith("the last words\n")) << qPrintable(readAll(path));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <thread>
@@ -241,8 +243,18 @@ TEST_F(EngineTest, BlinkSoundsPlayAsTheBlinkPassesTheirThresholds) {
   auto sink = std::make_unique<Played>();
   sink->log = &played;
   engine.sounds().setSink(std::move(sink));
-  // Any WAVE file will do; the test writes the smallest one.
-  const std::string wav = ::testing::TempDir() + "/hakmar_engine_test.wav";
+  // Any WAVE file will do; the test writes the smallest one, in a folder of its own that goes
+  // with the test (a shared name in the temporary folder would meet another run's file).
+  std::string folder = ::testing::TempDir() + "/hakmar_engine_test.XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const struct RemovedAtEnd {
+    std::string path;
+    ~RemovedAtEnd() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } removedAtEnd{folder};
+  const std::string wav = folder + "/hakmar_engine_test.wav";
   {
     std::FILE* f = std::fopen(wav.c_str(), "wb");
     ASSERT_NE(f, nullptr);

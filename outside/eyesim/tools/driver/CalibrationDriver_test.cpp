@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnIpcPrefix.h"
 #include "TargetFinder.h"
 #include "eyesim/ControlChannel.h"
 
@@ -200,8 +201,7 @@ bool LooksAt(ControlChannel& channel, QPoint at) {
 }
 
 TEST(CalibrationDriverTest, TheDriverTellsTheSimulatedUserToLookAtTheTargetOnTheScreen) {
-  const std::string prefix = "t" + std::to_string(::getpid()) + "_driver_";
-  setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+  const platform::testing::OwnIpcPrefix prefix("t" + std::to_string(::getpid()) + "_driver_");
   auto channel = ControlChannel::open();
   ASSERT_TRUE(channel);
 
@@ -229,8 +229,7 @@ TEST(CalibrationDriverTest, TheDriverTellsTheSimulatedUserToLookAtTheTargetOnThe
 // With --seconds the driver ends by itself, cleanly (it lets go of its shared picture of the
 // screen before it closes the display).
 TEST(CalibrationDriverTest, TheDriverEndsCleanlyAfterItsSeconds) {
-  const std::string prefix = "t" + std::to_string(::getpid()) + "_driver_end_";
-  setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
+  const platform::testing::OwnIpcPrefix prefix("t" + std::to_string(::getpid()) + "_driver_end_");
   TargetScreen screen;
   screen.show();
   QProcess driver;
