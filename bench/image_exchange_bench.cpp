@@ -1,7 +1,10 @@
 // Latency of the image exchange between processes: from WriteImgDataEx in this process to
 // GetImageDataEx returning the image in a reader process, for a header alone and for a camera
 // frame of 1280 x 960 pixels copied into the block. Each iteration's time is that latency
-// (manual time); the median over all images is reported as median_us.
+// (manual time); the median over all images is reported as median_us, the median time of the
+// WriteImgDataEx call itself as write_us. For the camera frame, the yardstick of the same run:
+// memcpy_us, the median of a warm memcpy of its bytes in this process, and x_memcpy, the
+// latency's median over it.
 //
 // The reader is this program started again with --reader: it waits for each image and writes
 // the latency it saw (now minus the image's time stamp, both on the monotonic clock) to its
@@ -28,6 +31,14 @@
 extern char** environ;
 
 namespace {
+
+// Warm copies timed for the yardstick; their median is taken.
+constexpr int kWarmCopies = 200;
+
+double medianOf(std::vector<double>& values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
 
 double nowMs() {
   return std::chrono::duration<double, std::milli>(
@@ -105,10 +116,22 @@ void BM_WriteToReadInAnotherProcess(benchmark::State& state) {
   image.Width = width;
   image.Height = height;
   image.Pixels = pixels.data();
+  // The yardstick, in the same run: the same bytes copied by memcpy between two buffers of this
+  // process that the copies before left in the cache.
+  std::vector<std::uint8_t> copied(pixels.size());
+  std::vector<double> copiesMs;
+  for (int i = 0; i < kWarmCopies; ++i) {
+    const double startMs = nowMs();
+    std::memcpy(copied.data(), pixels.data(), pixels.size());
+    benchmark::ClobberMemory();
+    copiesMs.push_back(nowMs() - startMs);
+  }
   std::vector<double> latenciesMs;
+  std::vector<double> writesMs;
   for (auto _ : state) {
     image.Time = nowMs();
     WriteImgDataEx(image, 0, 0);
+    writesMs.push_back(nowMs() - image.Time);
     const double latencyMs = reader.nextLatencyMs();
     if (latencyMs < 0) {
       state.SkipWithError("the reader process ended");
@@ -118,9 +141,13 @@ void BM_WriteToReadInAnotherProcess(benchmark::State& state) {
     state.SetIterationTime(latencyMs / 1000.0);
   }
   if (latenciesMs.empty()) return;
-  std::nth_element(latenciesMs.begin(), latenciesMs.begin() + latenciesMs.size() / 2,
-                   latenciesMs.end());
-  state.counters["median_us"] = latenciesMs[latenciesMs.size() / 2] * 1000.0;
+  const double latencyMs = medianOf(latenciesMs);
+  state.counters["median_us"] = latencyMs * 1000.0;
+  state.counters["write_us"] = medianOf(writesMs) * 1000.0;
+  if (!copyPixels) return;
+  const double copyMs = medianOf(copiesMs);
+  state.counters["memcpy_us"] = copyMs * 1000.0;
+  state.counters["x_memcpy"] = latencyMs / copyMs;
 }
 BENCHMARK(BM_WriteToReadInAnotherProcess)
     ->Args({2, 2})
