@@ -11,11 +11,15 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFrames = 100;
+// The whole runs: so many frames, and the best of so many runs of each program.
+constexpr int kWholeRunFrames = 200;
+constexpr int kWholeRunsEach = 5;
 constexpr double kClockBaseMs = 1'000'000.0;
 constexpr double kDensityPixPerMm = 7.76;  // eyeproc's default field of view
 
@@ -40,9 +47,8 @@ struct Camera {
 };
 const Camera kCameras[] = {{"Dragonfly2 VGA", 640}, {"Dragonfly2 DR2-13S2M", 1280}};
 
-// The frames of one camera, written once for the whole program; empty when the tool failed.
-const std::vector<std::string>& FrameFiles(int cameraIndex) {
-  static std::vector<std::string> files[std::size(kCameras)];
+// The folder of this run's frames, removed when the program ends.
+const fs::path& FramesFolder() {
   static const fs::path folder =
       fs::temp_directory_path() / ("eyeproc_bench." + std::to_string(getpid()));
   static const struct Cleanup {
@@ -51,22 +57,17 @@ const std::vector<std::string>& FrameFiles(int cameraIndex) {
       fs::remove_all(folder, ignored);
     }
   } cleanup;
-  std::vector<std::string>& list = files[cameraIndex];
-  if (!list.empty()) return list;
-  const fs::path out = folder / std::to_string(cameraIndex);
-  const std::string tool =
-      (fs::read_symlink("/proc/self/exe").parent_path() / "eyesim-frames").string();
-  std::vector<std::string> args = {tool,
-                                   "--scenario",
-                                   "tour",
-                                   "--camera",
-                                   kCameras[cameraIndex].model,
-                                   "--count",
-                                   std::to_string(kFrames),
-                                   "--interval",
-                                   "50",
-                                   "--out",
-                                   out.string()};
+  return folder;
+}
+
+// A program of this build, beside the bench.
+std::string ProgramBeside(const char* name) {
+  return (fs::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+// Starts `args` (args[0] the program) with its standard output to /dev/null and waits for it:
+// its exit status (-1 when it could not start) and, in `usage`, its CPU time.
+int RunQuietly(std::vector<std::string> args, rusage* usage = nullptr) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -75,15 +76,36 @@ const std::vector<std::string>& FrameFiles(int cameraIndex) {
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   int status = -1;
-  if (posix_spawn(&pid, tool.c_str(), &quiet, nullptr, argv.data(), environ) == 0) {
-    waitpid(pid, &status, 0);
+  if (posix_spawn(&pid, args[0].c_str(), &quiet, nullptr, argv.data(), environ) == 0) {
+    rusage ignored{};
+    wait4(pid, &status, 0, usage != nullptr ? usage : &ignored);
   }
   posix_spawn_file_actions_destroy(&quiet);
+  return status;
+}
+
+// `count` frames of the tour for one camera, written by eyesim's frames tool into `out` with their
+// truth files; empty when the tool failed.
+std::vector<std::string> WriteFrames(int cameraIndex, int count, const fs::path& out) {
+  std::vector<std::string> list;
+  const int status = RunQuietly({ProgramBeside("eyesim-frames"), "--scenario", "tour", "--camera",
+                                 kCameras[cameraIndex].model, "--count", std::to_string(count),
+                                 "--interval", "50", "--out", out.string()});
   if (status != 0) return list;
-  for (int i = 0; i < kFrames; ++i) {
+  for (int i = 0; i < count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%04d.pgm", i);
     list.push_back((out / name).string());
+  }
+  return list;
+}
+
+// The frames of one camera, written once for the whole program; empty when the tool failed.
+const std::vector<std::string>& FrameFiles(int cameraIndex) {
+  static std::vector<std::string> files[std::size(kCameras)];
+  std::vector<std::string>& list = files[cameraIndex];
+  if (list.empty()) {
+    list = WriteFrames(cameraIndex, kFrames, FramesFolder() / std::to_string(cameraIndex));
   }
   return list;
 }
@@ -152,6 +174,83 @@ void BM_EyeprocFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EyeprocFrame)->ArgName("camera")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+// Frames of the tour without truth files beside them, as frames from elsewhere come: both
+// programs read only the images.
+const std::vector<std::string>& HeldOutFrames(int cameraIndex) {
+  static std::vector<std::string> files[std::size(kCameras)];
+  std::vector<std::string>& list = files[cameraIndex];
+  if (!list.empty()) return list;
+  list = WriteFrames(cameraIndex, kWholeRunFrames,
+                     FramesFolder() / ("held-out" + std::to_string(cameraIndex)));
+  for (const std::string& frame : list) {
+    std::error_code ignored;
+    fs::remove(fs::path(frame).replace_extension(".txt"), ignored);
+  }
+  return list;
+}
+
+double CpuMs(const rusage& usage) {
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// One whole run of `program` over `frames`: wall time, CPU time; false when it failed.
+bool TimeWholeRun(const std::string& program, const std::vector<std::string>& frames,
+                  double& wallMs, double& cpuMs) {
+  std::vector<std::string> args = {program};
+  args.insert(args.end(), frames.begin(), frames.end());
+  rusage usage{};
+  const auto start = std::chrono::steady_clock::now();
+  const int status = RunQuietly(args, &usage);
+  wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+               .count();
+  cpuMs = CpuMs(usage);
+  return status == 0;
+}
+
+// The goal as a ratio from one run: eyeproc as a process over the held-out frames against the
+// OpenCV pupil finder built beside it, on the same frames, run alternately, the best of
+// kWholeRunsEach runs of each (wall time; the CPU time of the run with the best wall time beside
+// it). An iteration's time is eyeproc's run.
+void BM_WholeRunAgainstOpenCv(benchmark::State& state) {
+  const std::vector<std::string>& frames = HeldOutFrames(static_cast<int>(state.range(0)));
+  if (frames.empty()) return state.SkipWithError("eyesim-frames wrote no frames");
+  const std::string eyeproc = ProgramBeside("eyeproc");
+  const std::string finder = ProgramBeside("opencv-pupil-finder");
+  if (!fs::exists(finder)) {
+    return state.SkipWithError("no opencv-pupil-finder: install libopencv-imgproc-dev");
+  }
+  // Both read their frames from the page cache.
+  double ignoredWall = 0.0;
+  double ignoredCpu = 0.0;
+  TimeWholeRun(eyeproc, frames, ignoredWall, ignoredCpu);
+  TimeWholeRun(finder, frames, ignoredWall, ignoredCpu);
+  double bestEyeprocMs = 1e30, eyeprocCpuMs = 0.0, bestFinderMs = 1e30, finderCpuMs = 0.0;
+  for (auto _ : state) {
+    double wallMs = 0.0;
+    double cpuMs = 0.0;
+    if (!TimeWholeRun(eyeproc, frames, wallMs, cpuMs)) return state.SkipWithError("eyeproc failed");
+    state.SetIterationTime(wallMs / 1e3);
+    if (wallMs < bestEyeprocMs) bestEyeprocMs = wallMs, eyeprocCpuMs = cpuMs;
+    if (!TimeWholeRun(finder, frames, wallMs, cpuMs)) {
+      return state.SkipWithError("opencv-pupil-finder failed");
+    }
+    if (wallMs < bestFinderMs) bestFinderMs = wallMs, finderCpuMs = cpuMs;
+  }
+  state.counters["eyeproc_ms"] = bestEyeprocMs;
+  state.counters["opencv_ms"] = bestFinderMs;
+  state.counters["eyeproc_cpu_ms"] = eyeprocCpuMs;
+  state.counters["opencv_cpu_ms"] = finderCpuMs;
+  state.counters["x_opencv"] = bestFinderMs / bestEyeprocMs;
+  state.counters["x_opencv_cpu"] = finderCpuMs / eyeprocCpuMs;
+}
+BENCHMARK(BM_WholeRunAgainstOpenCv)
+    ->ArgName("camera")
+    ->DenseRange(0, 1)
+    ->Iterations(kWholeRunsEach)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
