@@ -19,7 +19,7 @@ struct PgmCase {
   // Read: the size and pixels; refused: empty pixels and the problem's text.
   int widthPix = 0;
   int heightPix = 0;
-  std::vector<std::uint8_t> pixels;
+  PixelBuffer pixels;
   const char* problem = "";
 };
 
@@ -46,7 +46,7 @@ std::vector<PgmCase> Cases() {
        {'a', 'b', 'c'}},
       {"the width cut by the first bytes read",
        CommentUntil(4094, "1280 1\n255\n") + std::string(1280, '\x11'), 1280, 1,
-       std::vector<std::uint8_t>(1280, 0x11)},
+       PixelBuffer(1280, 0x11)},
       // Read as 25, the maximum value would refuse the pixel 200.
       {"the maximum value cut by the first bytes read", p2WithMaxCut, 2, 1, {200, 7}},
       {"a file shorter than its pixels",

@@ -133,7 +133,7 @@ std::string ProblemWith(const PgmHeader& header, std::uint64_t fileBytes) {
 
 // A plain image's numbers, from the whole file.
 bool ReadPlainPixels(const platform::RegularFile& file, const PgmHeader& header,
-                     std::vector<std::uint8_t>& pixels, std::string& problem) {
+                     PixelBuffer& pixels, std::string& problem) {
   std::string data(static_cast<std::size_t>(file.sizeBytes()), '\0');
   const std::int64_t got = ReadAt(file.fd(), data.data(), data.size(), 0);
   if (got < 0) {
@@ -155,7 +155,7 @@ bool ReadPlainPixels(const platform::RegularFile& file, const PgmHeader& header,
 
 // A binary image's bytes, read straight into `pixels`.
 bool ReadBinaryPixels(const platform::RegularFile& file, const PgmHeader& header,
-                      std::vector<std::uint8_t>& pixels, std::string& problem) {
+                      PixelBuffer& pixels, std::string& problem) {
   const std::int64_t got = ReadAt(file.fd(), pixels.data(), pixels.size(), header.pixelsAt);
   if (got < 0) {
     problem = platform::describeFileReadError(platform::FileReadError::Unreadable, 0);
@@ -195,7 +195,7 @@ bool ReadPgm(const std::string& path, const platform::RegularFile& file, GreyIma
   if (!ReadHeader(file, header, problem)) return Fail(path, problem, image, error);
   problem = ProblemWith(header, file.sizeBytes());
   if (!problem.empty()) return Fail(path, problem, image, error);
-  // Resizing to the size the buffer already has neither fills nor allocates.
+  // Resizing neither fills the buffer nor, to the size it already has, allocates.
   image.pixels.resize(static_cast<std::size_t>(header.width * header.height));
   const bool read = header.plain ? ReadPlainPixels(file, header, image.pixels, problem)
                                  : ReadBinaryPixels(file, header, image.pixels, problem);

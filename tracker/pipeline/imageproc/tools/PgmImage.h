@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "HugePageMemory.h"
 #include "platform/FileContents.h"
 
 namespace vistrel {
@@ -18,11 +18,11 @@ inline constexpr std::uint64_t kMaxPgmFileBytes = 128 << 20;
 struct GreyImage {
   int widthPix = 0;
   int heightPix = 0;
-  std::vector<std::uint8_t> pixels;  // widthPix x heightPix, rows top to bottom
+  PixelBuffer pixels;  // widthPix x heightPix, rows top to bottom
 };
 
 // Reads the file into `image`, reusing its buffer (reading frames of one size into one image
-// allocates nothing after the first). False with a message naming the file and the problem when
+// allocates nothing after the first, and nothing fills the buffer before the pixels are read). False with a message naming the file and the problem when
 // it is missing, no regular file (a folder, a FIFO, a device), larger than kMaxPgmFileBytes, not
 // a PGM, deeper than 8 bits (a maximum value above 255), damaged or shorter than its header says;
 // `image` is then empty.

@@ -12,8 +12,6 @@
 //               the frames' own times are used
 // Images are binary or plain PGM, or TIFF (".tif", ".tiff", read through libtiff when it is
 // installed); each must be 8-bit grey.
-#include <sys/mman.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +25,7 @@
 #include "AccuracyTable.h"
 #include "CImageProc.h"
 #include "FrameTruthRecord.h"
+#include "HugePageMemory.h"
 #include "ImageInput.h"
 #include "VideoCapSettings.h"
 
@@ -46,8 +45,7 @@ struct Options {
 };
 
 // The image processor holds 3.5 MB of working tables, which a run touches once each page at
-// start: in memory of whole 2 MB pages where the system gives them on request, it starts with
-// half the page faults (about 15 ms less on a virtual machine, where a fault is dear).
+// start: in memory of whole 2 MB pages, it starts with half the page faults.
 struct FreeProcessor {
   void operator()(CImageProc* processor) const {
     processor->~CImageProc();
@@ -58,11 +56,8 @@ using ProcessorPtr = std::unique_ptr<CImageProc, FreeProcessor>;
 
 ProcessorPtr MakeProcessor(vistrel::ProcessClock& clock, vistrel::CameraLink& camera,
                            vistrel::CalibrationLink& calibration) {
-  constexpr std::size_t kHugePageBytes = 2u << 20;
-  const std::size_t bytes = (sizeof(CImageProc) / kHugePageBytes + 1) * kHugePageBytes;
-  void* memory = std::aligned_alloc(kHugePageBytes, bytes);
+  void* memory = vistrel::AllocateInHugePages(sizeof(CImageProc));
   if (memory == nullptr) return nullptr;
-  madvise(memory, bytes, MADV_HUGEPAGE);  // a hint: without it the pages are small
   return ProcessorPtr(new (memory) CImageProc(clock, camera, calibration));
 }
 
