@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "HugePageMemory.h"
+#include "PixelBuffer.h"
 #include "platform/FileContents.h"
 
 namespace vistrel {

@@ -25,7 +25,6 @@
 #include "AccuracyTable.h"
 #include "CImageProc.h"
 #include "FrameTruthRecord.h"
-#include "HugePageMemory.h"
 #include "ImageInput.h"
 #include "VideoCapSettings.h"
 
@@ -43,23 +42,6 @@ struct Options {
   double intervalMs = 100.0 / 3.0;
   std::vector<std::string> images;
 };
-
-// The image processor holds 3.5 MB of working tables, which a run touches once each page at
-// start: in memory of whole 2 MB pages, it starts with half the page faults.
-struct FreeProcessor {
-  void operator()(CImageProc* processor) const {
-    processor->~CImageProc();
-    std::free(processor);
-  }
-};
-using ProcessorPtr = std::unique_ptr<CImageProc, FreeProcessor>;
-
-ProcessorPtr MakeProcessor(vistrel::ProcessClock& clock, vistrel::CameraLink& camera,
-                           vistrel::CalibrationLink& calibration) {
-  void* memory = vistrel::AllocateInHugePages(sizeof(CImageProc));
-  if (memory == nullptr) return nullptr;
-  return ProcessorPtr(new (memory) CImageProc(clock, camera, calibration));
-}
 
 int Usage(const std::string& message) {
   std::fprintf(stderr,
@@ -134,8 +116,12 @@ int main(int argc, char** argv) {
   vistrel::ManualProcessClock clock(kClockBaseMs);
   vistrel::StillFrameCamera camera;
   vistrel::NullCalibrationLink calibration;
-  const ProcessorPtr processorMemory = MakeProcessor(clock, camera, calibration);
-  if (!processorMemory) {
+  // 3.5 MB of working tables, laid in 2 MB pages by eyeproc's allocation functions
+  // (LargeBlocksInHugePages.cpp) with the frame's pixels and the pupil finder's tables.
+  std::unique_ptr<CImageProc> processorMemory;
+  try {
+    processorMemory = std::make_unique<CImageProc>(clock, camera, calibration);
+  } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "eyeproc: no memory for the image processor\n");
     return 1;
   }
