@@ -1,12 +1,16 @@
-// The command-line pupil finder eyeproc, one frame at a time as it runs over a folder of frames:
-// eyesim's frames tool writes 100 frames of the tour scenario with their truth files (640 x 480
-// and 1280 x 960, the reference test's cameras) into a temporary folder once, and one iteration is
-// one frame file, read from the page cache as a second run over the same frames reads it.
-// BM_EyeprocFrame: the file read into the image, its truth file read and the image processed, as
-// eyeproc does for each file. BM_ReadPgmFrame: the read alone, in one read into the image's own
-// buffer (0) or as eyeproc read before (1: the whole file into a string through a 64 KiB buffer,
-// then byte by byte into an image filled with zeros first), for the ratio of the two.
-//   taskset -c 7 build/bin/eyeproc_bench --benchmark_repetitions=5 \
+// The command-line pupil finder eyeproc. eyesim's frames tool writes frames of the tour
+// scenario with their truth files (640 x 480 and 1280 x 960, the reference test's cameras) into a
+// temporary folder once.
+// BM_WholeRunAgainstOpenCv: the goal as a ratio from one run: eyeproc as a whole process over 200
+// frames without truth files, against the OpenCV pupil finder built beside it
+// (opencv-pupil-finder) on the same frames, run alternately, best of 5 of each in wall and CPU
+// time (x_opencv, x_opencv_cpu).
+// One frame at a time inside this process, from the page cache as a second run over the same
+// frames reads it: BM_EyeprocFrame the file read into the image, its truth file read and the image
+// processed, as eyeproc does for each file. BM_ReadPgmFrame: the read alone, in one read into the
+// image's own buffer (0) or as eyeproc read before (1: the whole file into a string through a
+// 64 KiB buffer, then byte by byte into an image filled with zeros first), for the ratio of the two.
+//   taskset -c 6,7 build/bin/eyeproc_bench --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
