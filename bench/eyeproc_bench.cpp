@@ -10,17 +10,21 @@
 // processed, as eyeproc does for each file. BM_ReadPgmFrame: the read alone, in one read into the
 // image's own buffer (0) or as eyeproc read before (1: the whole file into a string through a
 // 64 KiB buffer, then byte by byte into an image filled with zeros first), for the ratio of the two.
+// BM_FramePass: a pass over the frame read into the image (mapped 0) or mapped in place (1).
 //   taskset -c 6,7 build/bin/eyeproc_bench --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -145,6 +149,43 @@ void BM_ReadPgmFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPgmFrame)
     ->ArgNames({"camera", "as_before"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A pass over each byte of the file's frame, read from the page cache into the image's own
+// buffer (mapped 0), as eyeproc reads, or mapped instead of copied (mapped 1: mmap with its pages
+// mapped at once, read in place, unmapped). The mapping spares the copy but maps the file's pages
+// anew for every frame; which costs less depends on what a new mapping costs on the machine.
+void BM_FramePass(benchmark::State& state) {
+  const std::vector<std::string>& files = FrameFiles(static_cast<int>(state.range(0)));
+  if (files.empty()) return state.SkipWithError("eyesim-frames wrote no frames");
+  const bool mapped = state.range(1) != 0;
+  vistrel::GreyImage image;
+  std::string error;
+  std::size_t next = 0;
+  std::uint64_t sum = 0;
+  for (auto _ : state) {
+    const std::string& file = files[next++ % files.size()];
+    if (!mapped) {
+      if (!vistrel::ReadPgm(file, image, error)) return state.SkipWithError(error.c_str());
+      for (std::size_t i = 0; i < image.pixels.size(); i += 64) sum += image.pixels[i];
+      continue;
+    }
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || fstat(fd, &status) != 0) return state.SkipWithError("cannot open a frame");
+    const auto bytes = static_cast<std::size_t>(status.st_size);
+    void* map = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) return state.SkipWithError("cannot map a frame");
+    const auto* frame = static_cast<const std::uint8_t*>(map);
+    for (std::size_t i = 0; i < bytes; i += 64) sum += frame[i];
+    munmap(map, bytes);
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_FramePass)
+    ->ArgNames({"camera", "mapped"})
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
