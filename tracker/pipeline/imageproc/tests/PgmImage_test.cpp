@@ -4,6 +4,7 @@
 #include "PgmImage.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -101,6 +102,24 @@ TEST(PgmImage, ReadsWhatTheHeaderSaysOrNamesTheProblemAndLeavesTheImageEmpty) {
     EXPECT_EQ(image.pixels, c.pixels);
     if (*c.problem != '\0') EXPECT_EQ(error.rfind(file + ": " + c.problem, 0), 0u) << error;
   }
+}
+
+// A frame cut after eyeproc opened it and took its size, as when another program rewrites the
+// frame meanwhile: refused as short, with the file named, and the process goes on (a frame read
+// from a mapping of the file would end it with SIGBUS here).
+TEST(PgmImage, AFileCutAfterItWasOpenedIsRefusedAsShort) {
+  test::TempDataFolder folder;
+  const std::string file = (folder / "frame.pgm").string();
+  const std::string header = "P5\n64 64\n255\n";
+  test::WriteFileBytes(file, header + std::string(64 * 64, '\x40'));
+  const platform::RegularFile opened = platform::RegularFile::open(file, kMaxPgmFileBytes);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(truncate(file.c_str(), static_cast<off_t>(header.size() + 100)), 0);
+  GreyImage image;
+  std::string error;
+  EXPECT_FALSE(ReadPgm(file, opened, image, error));
+  EXPECT_EQ(error, file + ": shorter than its header says");
+  EXPECT_TRUE(image.pixels.empty());
 }
 
 }  // namespace
