@@ -69,6 +69,9 @@ bool CImageProc::Init(int widthPix, int heightPix) {
 }
 
 bool CImageProc::SetupImageScales(int widthPix, int heightPix) {
+  if (scaled_ && (widthPix != scales_.widthPix || heightPix != scales_.heightPix)) {
+    ForgetImagePositions();
+  }
   scales_ = ImageScales::FromFieldOfView(widthPix, heightPix, fovXMm_, fovYMm_);
   pupilSeparationLimitPix_ = 40.0 * scales_.densityXPixPerMm;
   defaultEyeOffsetPix_ = 62.5 * scales_.densityXPixPerMm;
@@ -82,6 +85,30 @@ bool CImageProc::SetupImageScales(int widthPix, int heightPix) {
   }
   ready_ = true;
   return true;
+}
+
+// What the processor keeps in pixels of the image it was found in: the eyes' positions and
+// motion, the eye distance, the sides taken from the positions and the band's rows. An image of
+// another size (another camera, another binning) may show the eyes anywhere and at another
+// scale, so all of it is dropped as when both eyes are lost, and the band scan starts again at
+// the top. Both eyes are lost at once here, not after seconds without them as otherwise, so the
+// once-a-second limit of the search on the other side is lifted too: the first frame may look
+// there, as the first frame after any other loss may. Thresholds, radii, found rates and frame
+// times are not in pixels and stay.
+void CImageProc::ForgetImagePositions() {
+  first_.ForgetImagePositions();
+  second_.ForgetImagePositions();
+  ForgetEyePair();
+  shared_.candidateInterPupilDistancePix = 0.0;
+  band_ = BandScan{};
+  lastRetryMs_ = 0.0;
+}
+
+// Both eyes lost: their distance and sides are no longer known.
+void CImageProc::ForgetEyePair() {
+  interPupilDistancePix_ = 0.0;
+  first_.track.side = kSideUndetermined;
+  second_.track.side = kSideUndetermined;
 }
 
 EyeFrameContext CImageProc::FrameContext() const {
@@ -245,9 +272,7 @@ void CImageProc::SideBookkeeping() {
     if (t->state == kEyeLost) t->sideEstablished = false;
   }
   if (first.state == kEyeLost && second.state == kEyeLost) {
-    interPupilDistancePix_ = 0.0;
-    first.side = kSideUndetermined;
-    second.side = kSideUndetermined;
+    ForgetEyePair();
     return;
   }
   if (first.state == kEyeLost || second.state == kEyeLost) return;

@@ -83,7 +83,8 @@ class CImageProc {
   // fatal handler ran) when a table cannot be built; ProcessFrame then does nothing.
   bool Init(int widthPix, int heightPix);
   // Densities and every size-dependent table and capacity for an image size. ProcessFrame calls
-  // it itself when the frame's size differs from the last one.
+  // it itself when the frame's size differs from the last one. A new size also loses both eyes
+  // (see ForgetImagePositions), so that the next frame searches the whole image for them.
   bool SetupImageScales(int widthPix, int heightPix);
 
   // The per-frame entry: processes the camera's current frame and leaves the results in the
@@ -144,6 +145,8 @@ class CImageProc {
   void AdoptFirstChannelResult(bool setFoundFlags);
   void UpdateFoundRates();
   void SideBookkeeping();
+  void ForgetEyePair();
+  void ForgetImagePositions();
   void UpdateOverallState();
   void CopyDeviceFrameResults();
   void Fail(const ImageProcError& e);

@@ -37,6 +37,20 @@ void EyeChannel::StartFrame() {
   result.pairingDecided = false;
 }
 
+void EyeChannel::ForgetImagePositions() {
+  track.state = kEyeLost;
+  track.sideEstablished = false;
+  for (FeatureRecord* r : {&track.pupil, &track.previousPupil}) {
+    r->xPix = 0.0;
+    r->yPix = 0.0;
+    r->velocityXPixPerMs = 0.0;
+    r->velocityYPixPerMs = 0.0;
+    r->previousFrameTimeMs = 0.0;
+    r->predictedDxPix = 0.0;
+    r->predictedDyPix = 0.0;
+  }
+}
+
 void EyeChannel::Process(const EyeFrameContext& frame, const EyeSearchTarget& target,
                          bool refined) {
   const double start = clock_.NowMs();

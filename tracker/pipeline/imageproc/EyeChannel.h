@@ -117,6 +117,9 @@ class EyeChannel {
 
   // Clears the side this frame's searches suggest; the processor calls it before a frame.
   void StartFrame();
+  // The image's size changed: the pupil's position, motion and prediction are pixels of the old
+  // image, so the eye is lost and searched afresh. Threshold, radius and times stay.
+  void ForgetImagePositions();
 
   // Processes the current frame at `target`: with `refined` the threshold is searched again
   // from every found frame, otherwise only from a retry of a lost eye. Leaves the track and the

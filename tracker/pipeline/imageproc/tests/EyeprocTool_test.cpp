@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +47,14 @@ std::vector<std::string> Fields(const std::string& line) {
   return fields;
 }
 
+// A number as eyeproc writes it, whatever the test's locale; NaN when it is none.
+double Number(const std::string& text) {
+  double value = std::nan("");
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nan("");
+  return value;
+}
+
 class EyeprocToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,13 +94,50 @@ TEST_F(EyeprocToolTest, PrintsBothEyesOfEveryImageAndTheAccuracyTable) {
     // Left eye (image right) against the truth file, within a pixel.
     const auto truth = ReadTruthBeside(f[0]);
     ASSERT_TRUE(truth.has_value());
-    EXPECT_NEAR(std::stod(f[2]), truth->imageRight.pupilXPix, 1.0);
-    EXPECT_NEAR(std::stod(f[3]), truth->imageRight.pupilYPix, 1.0);
-    EXPECT_NEAR(std::stod(f[4]), truth->imageRight.pupilRadiusPix, 1.5);
-    EXPECT_NEAR(std::stod(f[5]), truth->imageRight.glintXPix[0], 1.0);
-    EXPECT_NEAR(std::stod(f[16]), truth->imageLeft.glintYPix[1], 1.0);
+    EXPECT_NEAR(Number(f[2]), truth->imageRight.pupilXPix, 1.0);
+    EXPECT_NEAR(Number(f[3]), truth->imageRight.pupilYPix, 1.0);
+    EXPECT_NEAR(Number(f[4]), truth->imageRight.pupilRadiusPix, 1.5);
+    EXPECT_NEAR(Number(f[5]), truth->imageRight.glintXPix[0], 1.0);
+    EXPECT_NEAR(Number(f[16]), truth->imageLeft.glintYPix[1], 1.0);
   }
   EXPECT_EQ(lines[5], "# accuracy against the ground truth, 4 frames (pixels)");
+}
+
+TEST_F(EyeprocToolTest, FramesOfAnotherSizeInTheSameRunAreFoundFromTheirFirstFrame) {
+  // The fixture's 1280 x 960 frames, then a 640 x 480 camera's, then 1280 x 960 again, in one
+  // run: both eyes are found in every frame, the first frame of each size within 1.5 pixels of
+  // the truth (found by the whole-image search) and the others within a pixel.
+  const fs::path small = folder_ / "small";
+  const fs::path large = folder_ / "large";
+  ASSERT_EQ(RunCommand(std::string(EYESIM_FRAMES_PATH) +
+                       " --scenario still --camera 'Dragonfly2 VGA' --count 4 --interval 33.3" +
+                       " --start 133.2 --out " + small.string() + " > /dev/null"),
+            0);
+  ASSERT_EQ(RunCommand(std::string(EYESIM_FRAMES_PATH) +
+                       " --scenario still --count 4 --interval 33.3 --start 266.4 --out " +
+                       large.string() + " > /dev/null"),
+            0);
+  const fs::path out = folder_ / "out.csv";
+  ASSERT_EQ(RunCommand(std::string(EYEPROC_PATH) + Images(frames_) + Images(small) + Images(large) +
+                       " > " + out.string()),
+            0);
+  const std::vector<std::string> lines = Lines(out);
+  ASSERT_GE(lines.size(), 13u);
+  for (int i = 1; i <= 12; ++i) {
+    SCOPED_TRACE(lines[i]);
+    const std::vector<std::string> f = Fields(lines[i]);
+    ASSERT_EQ(f.size(), 17u);
+    ASSERT_EQ(f[1], "1");
+    ASSERT_EQ(f[9], "1");
+    const auto truth = ReadTruthBeside(f[0]);
+    ASSERT_TRUE(truth.has_value());
+    const double tolerance = (i - 1) % 4 == 0 ? 1.5 : 1.0;
+    // Left eye (image right), then right eye (image left).
+    EXPECT_NEAR(Number(f[2]), truth->imageRight.pupilXPix, tolerance);
+    EXPECT_NEAR(Number(f[3]), truth->imageRight.pupilYPix, tolerance);
+    EXPECT_NEAR(Number(f[10]), truth->imageLeft.pupilXPix, tolerance);
+    EXPECT_NEAR(Number(f[11]), truth->imageLeft.pupilYPix, tolerance);
+  }
 }
 
 TEST_F(EyeprocToolTest, WithoutTruthFilesThereIsNoTableAndUnreadableFilesAreNamed) {

@@ -36,11 +36,11 @@ FrameTruthRecord ToTruthRecord(const eyesim::FrameTruth& truth) {
 EyesimRun::EyesimRun(const std::string& scenarioText, int widthPix, int heightPix) {
   eyesim::ScenarioResult parsed = eyesim::parseScenario(scenarioText, "test");
   if (!parsed.ok()) throw std::invalid_argument(parsed.error);
-  eyesim::Scenario scenario = *parsed.scenario;
-  scenario.screen = eyesim::Screen{};  // never ask an X server
+  scenario_ = *parsed.scenario;
+  scenario_.screen = eyesim::Screen{};  // never ask an X server
   camera_.widthPix = widthPix;
   camera_.heightPix = heightPix;
-  simulator_ = std::make_unique<eyesim::Simulator>(scenario, camera_, false);
+  simulator_ = std::make_unique<eyesim::Simulator>(scenario_, camera_, false);
   pixels_.assign(std::size_t(widthPix) * heightPix, 0);
   processor_ = std::make_unique<CImageProc>(clock_, frames_, calibration_);
   processor_->SetFieldOfView(camera_.fieldOfViewXMm(), camera_.fieldOfViewYMm());
@@ -48,13 +48,22 @@ EyesimRun::EyesimRun(const std::string& scenarioText, int widthPix, int heightPi
   processor_->Init(widthPix, heightPix);
 }
 
+void EyesimRun::SwitchCamera(int sensorWidthPix, int sensorHeightPix, int binning) {
+  camera_.widthPix = sensorWidthPix;
+  camera_.heightPix = sensorHeightPix;
+  binning_ = binning;
+  simulator_ = std::make_unique<eyesim::Simulator>(scenario_, camera_, false);
+  pixels_.assign(std::size_t(frameWidthPix()) * frameHeightPix(), 0);
+  processor_->SetFieldOfView(camera_.fieldOfViewXMm(), camera_.fieldOfViewYMm());
+}
+
 const FrameTruthRecord& EyesimRun::Step(double tMs, bool record) {
   const eyesim::FrameTruth truth = simulator_->render(
-      tMs, tMs, frameIndex_++, 1, eyesim::PixelRect{}, 1.0, pixels_.data(), camera_.widthPix);
+      tMs, tMs, frameIndex_++, binning_, eyesim::PixelRect{}, 1.0, pixels_.data(), frameWidthPix());
   last_ = ToTruthRecord(truth);
   last_.timeMs = tMs;
   clock_.SetMs(kClockBaseMs + tMs);
-  frames_.SetFrame(PackedImage(pixels_.data(), camera_.widthPix, camera_.heightPix),
+  frames_.SetFrame(PackedImage(pixels_.data(), frameWidthPix(), frameHeightPix()),
                    kClockBaseMs + tMs);
   processor_->ProcessFrame();
   if (record) table_.Add(*processor_, last_);

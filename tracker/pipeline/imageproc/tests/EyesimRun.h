@@ -42,6 +42,13 @@ class EyesimRun {
   const FrameTruthRecord& Step(double tMs, bool record = true);
   // Frames from startMs every periodMs up to (not including) endMs.
   void Run(double startMs, double endMs, double periodMs, bool record = true);
+  // The frames from the next step on come from a camera of another sensor size, binned by
+  // `binning` sensor pixels per frame pixel along each axis (the field of view stays, the image
+  // shrinks): the processor keeps running and is told the new camera's field of view, as the
+  // tracker's configuration would tell it. The person and the scenario go on unchanged.
+  void SwitchCamera(int sensorWidthPix, int sensorHeightPix, int binning = 1);
+  int frameWidthPix() const { return camera_.widthPix / binning_; }
+  int frameHeightPix() const { return camera_.heightPix / binning_; }
 
   CImageProc& processor() { return *processor_; }
   RecordingCalibrationLink& calibration() { return calibration_; }
@@ -53,7 +60,9 @@ class EyesimRun {
   static constexpr double kClockBaseMs = 1'000'000.0;
 
  private:
+  eyesim::Scenario scenario_;
   eyesim::CameraModel camera_;
+  int binning_ = 1;
   std::unique_ptr<eyesim::Simulator> simulator_;
   std::vector<std::uint8_t> pixels_;
   ManualProcessClock clock_{kClockBaseMs};

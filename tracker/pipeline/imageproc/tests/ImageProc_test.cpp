@@ -1,7 +1,7 @@
 // The image processor's frame: the whole-image search and the channels' hand-over, sides, the
 // rule for two channels on one eye, what reaches the calibration engine, the per-eye variants,
-// found rates, focus and distance, odd image sizes, the device library's own results and the
-// frame's time budget.
+// found rates, focus and distance, odd image sizes, images that change size, the device
+// library's own results and the frame's time budget.
 #include <gtest/gtest.h>
 #include <sondrel2/SondrelFrameData.h>
 
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "CImageProc.h"
@@ -284,6 +285,70 @@ TEST(ImageProcTest, EveryImageSizeIsProcessedWithTablesMadeForIt) {
   }
   EXPECT_EQ(q.channel(0).track.state, kEyeFound);
   EXPECT_EQ(q.channel(1).track.state, kEyeFound);
+}
+
+// One camera of a run whose image changes size: a sensor, read out binned or not.
+struct RunCamera {
+  int sensorWidthPix;
+  int sensorHeightPix;
+  int binning;
+};
+
+// Processes kFramesPerSize frames from each camera in turn; the first frame of each size must
+// find both eyes within 1.5 pixels of the truth (the whole-image search's threshold, as after a
+// loss), and every later frame within a pixel.
+void ExpectEyesFoundFromTheFirstFrameOfEachSize(const std::vector<RunCamera>& cameras) {
+  constexpr int kFramesPerSize = 15;
+  EyesimRun run("fixate 50% 50% 3000\nmove 0 6 -3 10 3000\n", cameras[0].sensorWidthPix,
+                cameras[0].sensorHeightPix);
+  double t = 0.0;
+  for (const RunCamera& camera : cameras) {
+    run.SwitchCamera(camera.sensorWidthPix, camera.sensorHeightPix, camera.binning);
+    SCOPED_TRACE(std::to_string(run.frameWidthPix()) + " x " +
+                 std::to_string(run.frameHeightPix()) + " from " + std::to_string(t) + " ms");
+    const FrameTruthRecord& truth = run.Step(t, false);
+    const CImageProc& p = run.processor();
+    ASSERT_EQ(p.scales().widthPix, run.frameWidthPix());
+    for (int side = 0; side < 2; ++side) {
+      ASSERT_GT(truth.side(side).pupilVisible, 0.99) << "side " << side;
+      const EyeChannel& channel = ChannelOfSide(p, side);
+      ASSERT_EQ(channel.track.state, kEyeFound) << "side " << side;
+      EXPECT_NEAR(channel.track.pupil.xPix, truth.side(side).pupilXPix, 1.5) << "side " << side;
+      EXPECT_NEAR(channel.track.pupil.yPix, truth.side(side).pupilYPix, 1.5) << "side " << side;
+    }
+    for (int i = 1; i < kFramesPerSize; ++i) run.Step(t + i * kPeriodMs);
+    t += kFramesPerSize * kPeriodMs;
+  }
+  const AccuracyTable& table = run.table();
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side == 0 ? "left eye" : "right eye");
+    const AccuracyTable::SideCounts& n = table.counts(side);
+    EXPECT_EQ(n.visible, static_cast<int>(cameras.size()) * (kFramesPerSize - 1));
+    EXPECT_EQ(n.foundVisible, n.visible);
+    EXPECT_EQ(n.wrongEye, 0);
+    for (auto q : {AccuracyTable::kPupilX, AccuracyTable::kPupilY, AccuracyTable::kGlintX,
+                   AccuracyTable::kGlintY}) {
+      EXPECT_LE(table.errors(side, q).MaxAbs(), 1.0) << "quantity " << q;
+    }
+  }
+  if (::testing::Test::HasFailure()) table.Print(stdout);
+}
+
+// A camera whose image changes size while frames are processed (another sensor, another
+// binning) shows the eyes elsewhere and at another scale: the eyes are found from the first
+// frame of each size on, where eyesim puts them.
+TEST(ImageProcTest, EyesAreFoundFromTheFirstFrameOfEachImageSize) {
+  const struct {
+    const char* name;
+    std::vector<RunCamera> cameras;
+  } cases[] = {
+      {"another sensor, same density", {{640, 480, 1}, {1280, 960, 1}, {640, 480, 1}}},
+      {"another binning, same field of view", {{1280, 960, 1}, {1280, 960, 2}, {1280, 960, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectEyesFoundFromTheFirstFrameOfEachSize(c.cameras);
+  }
 }
 
 TEST(ImageProcTest, FrameAndWindowCopiesStayInsideTheirBuffers) {
