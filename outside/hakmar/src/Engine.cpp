@@ -356,24 +356,27 @@ void Engine::processDwell(const GazeSample& sample, PointF gaze, bool enabled) {
 }
 
 DwellStep Engine::keepToItsWindow(const DwellStep& step, double nowMs, PointF gaze) {
-  if (step.phase == DwellPhase::kStarted) {
-    dwellWindow_ = windowUnder(step.point);
-    dwellWindowAskedMs_ = nowMs;
+  if (step.phase == DwellPhase::kStarted || step.phase == DwellPhase::kNone) {
+    // Its window is asked once the gaze stays (a gaze on its way asks nothing).
+    dwellWindow_.reset();
     return step;
   }
-  const bool due =
-      step.phase == DwellPhase::kCompleted ||
-      (step.phase == DwellPhase::kProgress && !(nowMs - dwellWindowAskedMs_ < kWindowCheckMs));
-  if (!due) return step;
+  if (!dwellWindow_) {
+    dwellWindow_ = windowUnder(step.point);
+    dwellWindowAskedMs_ = nowMs;
+    if (step.phase != DwellPhase::kCompleted) return step;
+  }
+  if (step.phase != DwellPhase::kCompleted && nowMs - dwellWindowAskedMs_ < kWindowCheckMs) {
+    return step;
+  }
   dwellWindowAskedMs_ = nowMs;
   const std::uintptr_t now = windowUnder(step.point);
-  if (now == dwellWindow_) return step;
+  if (now == *dwellWindow_) return step;
   // Whatever the person rested on, it is not what lies there now: they get a whole dwell on
   // what they see, and its feedback begins again.
   dwellPoint_ = step.point;  // where the dwell that ends was shown
-  const DwellStep again = dwell_.startAgain(nowMs, gaze);
-  dwellWindow_ = windowUnder(again.point);
-  return again;
+  dwellWindow_.reset();
+  return dwell_.startAgain(nowMs, gaze);
 }
 
 std::uintptr_t Engine::windowUnder(PointF point) {

@@ -156,10 +156,10 @@ class Engine {
   bool gazeLostReported_ = false;
   PointF blinkPoint_;
   PointF dwellPoint_;
-  // The top-level windows the blink and the running dwell began on, and when the dwell's was
-  // last asked (gaze time).
+  // The top-level windows the blink and the running dwell began on (none until the gaze stayed
+  // a sample), and when the dwell's was last asked (gaze time).
   std::uintptr_t blinkWindow_ = 0;
-  std::uintptr_t dwellWindow_ = 0;
+  std::optional<std::uintptr_t> dwellWindow_;
   double dwellWindowAskedMs_ = 0.0;
   double gestureProgress_[2] = {0.0, 0.0};            // last progress of the blink and of the dwell
   std::deque<std::pair<double, bool>> recentFrames_;  // time, eyes found

@@ -77,21 +77,52 @@ void ClickEngine::UpdateDwellClick(const DwellFrame& frame) {
     lock_ = false;
     if (frame.play) restartTimeMs_ = t;
   }
-  if (restartWait_ || lock_ || frame.calibrationScreenOpen) return;
+  if (restartWait_ || lock_ || frame.calibrationScreenOpen) {
+    dwellWindow_.reset();
+    return;
+  }
 
   dwellProgress_ = 0.0;
+  bool complete = false;
   int i = n;
   for (int steps = 0; steps < GazeRing::kSize - 1; ++steps, i = GazeRing::Before(i)) {
     const GazeSample& s = ring_.at(i);
     if (s.restartMarker || !box.contains(s.point)) break;
     const double e = t - s.timeMs;
     if (e > dwellMs) {
-      MakeDwellClick(box, t, dwellMs);
+      complete = true;
       break;
     }
     dwellProgress_ = dwellMs > 0.0 ? e / dwellMs : 0.0;
   }
+  if (!complete && dwellProgress_ == 0.0) {
+    // A dwell begins with this sample; its window is asked once the gaze stays (a gaze on its
+    // way asks nothing).
+    dwellWindow_.reset();
+  } else if (KeepsToItsWindow(frame.gaze, t, p, hx, hy, complete) && complete) {
+    dwellWindow_.reset();
+    MakeDwellClick(box, t, dwellMs);
+  }
   Animate(frame);
+}
+
+bool ClickEngine::KeepsToItsWindow(LPoint gaze, double t, int before, int hx, int hy,
+                                   bool beforeClick) {
+  if (!dwellWindow_) {
+    dwellWindow_ = WindowUnder(gaze);
+    dwellWindowAskedMs_ = t;
+    if (!beforeClick) return true;
+  }
+  if (!beforeClick && t - dwellWindowAskedMs_ < kWindowCheckMs) return true;
+  dwellWindowAskedMs_ = t;
+  const std::uint64_t now = WindowUnder(gaze);
+  if (now == *dwellWindow_) return true;
+  // Not what the person rested on: a whole dwell on what lies there now, its animation from the
+  // start.
+  MarkRestart(before, hx, hy);
+  dwellProgress_ = 0.0;
+  dwellWindow_ = now;
+  return false;
 }
 
 void ClickEngine::MakeDwellClick(const Box& box, double t, double dwellMs) {

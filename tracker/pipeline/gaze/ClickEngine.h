@@ -5,6 +5,11 @@
 // (FrameThread::DecideClick); the window that receives the frame executes it. The dwell detector
 // also drives the dwell animation and plays the click sound of a dwell click.
 //
+// A dwell clicks only the window it rested on: the top-level window under the gaze is asked as a
+// dwell begins, every kWindowCheckMs while it runs and before its click; when another lies there
+// (one appeared over the point, was raised or moved there, or went), the dwell begins again from
+// the newest sample, and its animation with it.
+//
 // Ownership: uses the gaze ring, the animation and the sound given to it, which must outlive it.
 // Threads: frame thread only (or the user-interface thread while the frame thread is parked).
 // The receiving window reads the results during the frame thread's synchronous hand-off.
@@ -14,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "BlinkState.h"
 #include "GazeHistory.h"
@@ -70,6 +76,11 @@ class ClickEngine {
   // exchange library's display conversions).
   using MmToPix = std::function<double(double mm)>;
   using ClickSound = std::function<void()>;
+  // The top-level window at a screen point (0 for none); asked on the engine's thread.
+  using WindowAt = std::function<std::uint64_t(LPoint screen)>;
+
+  // How often (tracker time) a running dwell asks which window lies under it.
+  static constexpr double kWindowCheckMs = 100.0;
 
   ClickEngine(GazeRing& ring, MmToPix mmToPixX, MmToPix mmToPixY);
 
@@ -77,6 +88,8 @@ class ClickEngine {
   const ClickEngineOptions& options() const { return options_; }
   void SetAnimation(DwellAnimationPort* animation) { animation_ = animation; }
   void SetClickSound(ClickSound sound) { sound_ = std::move(sound); }
+  // Without it no window is watched.
+  void SetWindowAt(WindowAt windowAt) { windowAt_ = std::move(windowAt); }
 
   // The blink state machine: previous state := state, then the new state from the eyes' found
   // flags at nowMs. Each time window includes its end (closed exactly T1 is still state 1).
@@ -109,6 +122,10 @@ class ClickEngine {
   bool EyesOpen(bool leftFound, bool rightFound) const;
   void MarkRestart(int index, int hx, int hy);
   void MakeDwellClick(const Box& box, double t, double dwellMs);
+  // Whether the dwell running at `gaze` still lies on the window it began on (asked when due, or
+  // always with `beforeClick`). When not, it begins again from the newest sample.
+  bool KeepsToItsWindow(LPoint gaze, double t, int before, int hx, int hy, bool beforeClick);
+  std::uint64_t WindowUnder(LPoint gaze) const { return windowAt_ ? windowAt_(gaze) : 0; }
   void Animate(const DwellFrame& frame);
 
   GazeRing& ring_;
@@ -117,6 +134,10 @@ class ClickEngine {
   ClickEngineOptions options_;
   DwellAnimationPort* animation_ = nullptr;
   ClickSound sound_;
+  WindowAt windowAt_;
+  // The window the running dwell began on, and when it was last asked (none: no dwell runs).
+  std::optional<std::uint64_t> dwellWindow_;
+  double dwellWindowAskedMs_ = 0.0;
 
   std::int32_t blinkState_ = kEyesOpen;
   std::int32_t previousBlinkState_ = kEyesOpen;
