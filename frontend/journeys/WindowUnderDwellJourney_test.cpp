@@ -21,12 +21,12 @@ using eyesim::journey::kindIs;
 using eyesim::journey::pollUntil;
 
 // The profile's dwell time (the default).
-constexpr double kDwellMs = 1500.0;
+constexpr double kPopUpDwellMs = 1500.0;
 // The window is taken for what it is at most this long before the journey saw it lie there: the
 // server did the map before the journey's question that found it.
-constexpr double kSeenSlackMs = 50.0;
+constexpr double kPopUpSeenSlackMs = 50.0;
 
-struct Arrival {
+struct PopUpArrival {
   const char* what;
   PopUpKind kind;
   bool movedThere;                  // shown elsewhere first, then moved over the point
@@ -35,18 +35,18 @@ struct Arrival {
   double yInClient;
 };
 
-constexpr Arrival kArrivals[] = {
+constexpr PopUpArrival kPopUpArrivals[] = {
     {"appears", PopUpKind::kOverrideRedirect, false, 300ms, 150, 120},
     {"appears", PopUpKind::kManagedTakingFocus, false, 600ms, 450, 120},
     {"appears", PopUpKind::kManagedWithoutFocus, false, 1000ms, 150, 320},
     {"is moved there", PopUpKind::kOverrideRedirect, true, 1200ms, 450, 320},
 };
 
-int dwellStarts(const QString& log) { return int(log.count(QStringLiteral("DWELL START"))); }
+int dwellStartsLogged(const QString& log) { return int(log.count(QStringLiteral("DWELL START"))); }
 
 TEST_F(GazeJourney, AWindowThatComesUnderADwellIsClickedOnlyAfterAWholeDwellOnIt) {
   ASSERT_NO_FATAL_FAILURE(begin("window-under-dwell", JourneySetup{}));
-  for (const Arrival& arrival : kArrivals) {
+  for (const PopUpArrival& arrival : kPopUpArrivals) {
     const std::string what = std::string(eyesim::driver::popUpKindName(arrival.kind)) + " " +
                              arrival.what + " " + std::to_string(arrival.after.count()) +
                              " ms into the dwell";
@@ -62,7 +62,7 @@ TEST_F(GazeJourney, AWindowThatComesUnderADwellIsClickedOnlyAfterAWholeDwellOnIt
     }
 
     const std::size_t mark = client().mark();
-    const int startsBefore = dwellStarts(ravix().logText());
+    const int startsBefore = dwellStartsLogged(ravix().logText());
     ASSERT_STEP(person().lookUntil(point, cursorNear(person(), point), 10s));
     const auto arrived = Clock::now();
     person().note("rest on the program", "the cursor came");
@@ -75,7 +75,7 @@ TEST_F(GazeJourney, AWindowThatComesUnderADwellIsClickedOnlyAfterAWholeDwellOnIt
 
     const Found press = client().waitFor(kindIs("screen-press"), mark, 10s);
     ASSERT_TRUE(press) << press.report() << journal();
-    EXPECT_GE(press->ms, *shownMs + kDwellMs - kSeenSlackMs)
+    EXPECT_GE(press->ms, *shownMs + kPopUpDwellMs - kPopUpSeenSlackMs)
         << "the click came " << press->ms - *shownMs << " ms after the window, less than a dwell:\n"
         << client().linesSince(mark) << journal();
     EXPECT_TRUE(over.contains(press->number("root-x"), press->number("root-y")))
@@ -86,8 +86,9 @@ TEST_F(GazeJourney, AWindowThatComesUnderADwellIsClickedOnlyAfterAWholeDwellOnIt
         << "the person's program, covered, received a click:\n"
         << client().linesSince(mark) << journal();
     // The ring began, and began again once the window came.
-    EXPECT_TRUE(pollUntil([&] { return dwellStarts(ravix().logText()) >= startsBefore + 2; }, 5s))
-        << "Ravix's log shows " << dwellStarts(ravix().logText()) - startsBefore
+    EXPECT_TRUE(
+        pollUntil([&] { return dwellStartsLogged(ravix().logText()) >= startsBefore + 2; }, 5s))
+        << "Ravix's log shows " << dwellStartsLogged(ravix().logText()) - startsBefore
         << " dwell start(s) since the look" << journal();
 
     popUp.reset();

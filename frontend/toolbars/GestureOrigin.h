@@ -68,8 +68,8 @@ class GestureOrigin {
       if (gesture_->judged) {
         // Judged on a target, its point came to rest on another (the gaze drifted onto the
         // neighbouring button): it rests there now, and is armed there.
-        const bool movedOn = gesture_->origin != nullptr && *under != nullptr &&
-                             *under != gesture_->origin;
+        const bool movedOn =
+            gesture_->origin != nullptr && *under != nullptr && *under != gesture_->origin;
         if (!movedOn) return {action};
       }
       gesture_->judged = true;

@@ -17,17 +17,21 @@ bool ClickEngine::EyesOpen(bool leftFound, bool rightFound) const {
   return false;
 }
 
-void ClickEngine::UpdateBlinkState(bool leftFound, bool rightFound, double nowMs) {
+void ClickEngine::UpdateBlinkState(bool leftFound, bool rightFound, double nowMs,
+                                   std::optional<LPoint> gaze) {
   ++frameCounter_;
   previousBlinkState_ = blinkState_;
   if (EyesOpen(leftFound, rightFound)) {
+    const bool clicks = blinkState_ == kClosedSecondary || blinkState_ == kClosedCancel;
     blinkState_ = kEyesOpen;
+    if (clicks && gaze && WindowUnder(*gaze) != blinkWindow_) blinkState_ = kClosedCancelled;
     return;
   }
   if (blinkState_ == kEyesOpen) {
     blinkState_ = kClosedPrimary;
     closureStartMs_ = nowMs;
     closureStartFrame_ = frameCounter_;
+    if (gaze) blinkWindow_ = WindowUnder(*gaze);
     return;
   }
   if (blinkState_ == kBlinkPaused) return;

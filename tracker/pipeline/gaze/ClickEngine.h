@@ -93,7 +93,11 @@ class ClickEngine {
 
   // The blink state machine: previous state := state, then the new state from the eyes' found
   // flags at nowMs. Each time window includes its end (closed exactly T1 is still state 1).
-  void UpdateBlinkState(bool leftFound, bool rightFound, double nowMs);
+  // With the gaze point given, a closure remembers the window under it as the eyes close; eyes
+  // that reopen on another window there (one came while they were closed, unseen) count as a
+  // cancelled closure for that frame (state 4), so the blink clicks nothing.
+  void UpdateBlinkState(bool leftFound, bool rightFound, double nowMs,
+                        std::optional<LPoint> gaze = std::nullopt);
   // The frame thread parks: both states become 5.
   void Pause() { blinkState_ = previousBlinkState_ = kBlinkPaused; }
 
@@ -135,6 +139,8 @@ class ClickEngine {
   DwellAnimationPort* animation_ = nullptr;
   ClickSound sound_;
   WindowAt windowAt_;
+  // The window under the gaze as the eyes closed.
+  std::uint64_t blinkWindow_ = 0;
   // The window the running dwell began on, and when it was last asked (none: no dwell runs).
   std::optional<std::uint64_t> dwellWindow_;
   double dwellWindowAskedMs_ = 0.0;

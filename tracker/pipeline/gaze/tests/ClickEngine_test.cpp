@@ -227,6 +227,29 @@ TEST_F(ClickEngineTest, ADwellBegunAgainShowsItsAnimationFromTheStart) {
   EXPECT_EQ(animation_.calls.back(), "hide");
 }
 
+// The frame thread clicks a blink when the eyes open after state 2 (or 3 with the secondary
+// click): reopened on another window than the one under the gaze as they closed, the state is a
+// cancelled closure for that frame, and the next frame's open eyes click nothing either.
+TEST_F(ClickEngineTest, ABlinkReopenedOnAnotherWindowIsACancelledClosure) {
+  std::uint64_t window = 11;
+  engine_.SetWindowAt([&](LPoint) { return window; });
+  const LPoint gaze{400, 300};
+  for (const bool windowCame : {false, true}) {
+    SCOPED_TRACE(windowCame ? "a window came while the eyes were closed" : "nothing changed");
+    window = 11;
+    engine_.UpdateBlinkState(true, true, 1000.0, gaze);
+    engine_.UpdateBlinkState(false, false, 1010.0, gaze);
+    engine_.UpdateBlinkState(false, false, 1610.0, gaze);
+    ASSERT_EQ(engine_.blinkState(), kClosedSecondary);
+    if (windowCame) window = 22;
+    engine_.UpdateBlinkState(true, true, 1620.0, gaze);
+    EXPECT_EQ(engine_.blinkState(), windowCame ? kClosedCancelled : kEyesOpen);
+    EXPECT_EQ(engine_.previousBlinkState(), kClosedSecondary);
+    engine_.UpdateBlinkState(true, true, 1630.0, gaze);
+    EXPECT_EQ(engine_.blinkState(), kEyesOpen);
+  }
+}
+
 TEST_F(ClickEngineTest, LeavingTheLockRectangleAllowsTheNextDwell) {
   options_.clickMethod = 2;
   SetOptions();
