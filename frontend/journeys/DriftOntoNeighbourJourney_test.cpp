@@ -44,7 +44,10 @@ constexpr double kDriftOntoNeighbourPix = 20.0;
 // Eye clicks are held for the keyboard stall time (2 s) after a key the buttons type goes up.
 constexpr auto kDriftAfterAKey = 2500ms;
 
-constexpr std::chrono::milliseconds kDriftMoments[] = {300ms, 400ms, 500ms, 600ms, 700ms};
+// Every 50 ms of that span: whether a drift stalled depended on where the gaze's way in still
+// lay in the dwell, which a moment alone does not fix.
+constexpr std::chrono::milliseconds kDriftMoments[] = {300ms, 350ms, 400ms, 450ms, 500ms,
+                                                       550ms, 600ms, 650ms, 700ms};
 
 RecordMatch jOrKPressed() {
   return {"a press of j or k", [](const ClientRecord& r) {

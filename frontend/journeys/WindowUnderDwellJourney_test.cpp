@@ -62,7 +62,6 @@ TEST_F(GazeJourney, AWindowThatComesUnderADwellIsClickedOnlyAfterAWholeDwellOnIt
     }
 
     const std::size_t mark = client().mark();
-    const int startsBefore = dwellStartsLogged(ravix().logText());
     ASSERT_STEP(person().lookUntil(point, cursorNear(person(), point), 10s));
     const auto arrived = Clock::now();
     person().note("rest on the program", "the cursor came");
@@ -71,6 +70,7 @@ TEST_F(GazeJourney, AWindowThatComesUnderADwellIsClickedOnlyAfterAWholeDwellOnIt
                              ? popUp->moveOver(over, int(point.xPix), int(point.yPix), 2s, &whyNot)
                              : popUp->showOver(int(point.xPix), int(point.yPix), 2s, &whyNot);
     ASSERT_TRUE(shownMs) << whyNot << journal();
+    const qsizetype logBeforeTheWindow = ravix().logText().size();
     person().note("a window comes over the point", eyesim::driver::popUpKindName(arrival.kind));
 
     const Found press = client().waitFor(kindIs("screen-press"), mark, 10s);
@@ -85,11 +85,10 @@ TEST_F(GazeJourney, AWindowThatComesUnderADwellIsClickedOnlyAfterAWholeDwellOnIt
     EXPECT_TRUE(client().matchingSince(mark, kindIs("button-press")).empty())
         << "the person's program, covered, received a click:\n"
         << client().linesSince(mark) << journal();
-    // The ring began, and began again once the window came.
-    EXPECT_TRUE(
-        pollUntil([&] { return dwellStartsLogged(ravix().logText()) >= startsBefore + 2; }, 5s))
-        << "Ravix's log shows " << dwellStartsLogged(ravix().logText()) - startsBefore
-        << " dwell start(s) since the look" << journal();
+    // The ring began again once the window came.
+    EXPECT_TRUE(pollUntil(
+        [&] { return dwellStartsLogged(ravix().logText().mid(logBeforeTheWindow)) > 0; }, 5s))
+        << "Ravix's log shows no dwell begun since the window came" << journal();
 
     popUp.reset();
     ASSERT_STEP(person().lookUntil(person().restingPlace(),
