@@ -381,7 +381,11 @@ DwellStep Engine::keepToItsWindow(const DwellStep& step, double nowMs, PointF ga
 
 std::uintptr_t Engine::windowUnder(PointF point) {
   if (!desktop_) return 0;
-  return desktop_->topLevelAt(clickTarget(point).rounded(), zoomWindow_);
+  // Beyond the screen's edge nothing is clicked, whatever window reaches there (a toolbar
+  // sliding in, a hot spot).
+  const PointPix target = clickTarget(point).rounded();
+  if (!outputRect_.isEmpty() && !outputRect_.contains(target)) return 0;
+  return desktop_->topLevelAt(target, zoomWindow_);
 }
 
 bool Engine::blinkReliable(double nowMs) const {

@@ -269,6 +269,22 @@ TEST_F(EngineTest, ADwellWhoseWindowChangesUnderItBeginsAgainAndClicksOnlyAfterA
   }
 }
 
+// A toolbar sliding in from beyond the edge reaches where a gaze rests beyond it: nothing is
+// clicked there, so nothing changed for the dwell.
+TEST_F(EngineTest, AWindowReachingBeyondTheScreensEdgeLeavesADwellThereAsItWas) {
+  engine.queues().setEventQueue(HAKMAR_EVENT_DWELL, 1);
+  engine.setGazeBoundary({-200, -200, 1479, 1223});
+  look({-60, 400}, 300.0);
+  takeEvents();
+  desktop->windows = {{{-130, 300, 0, 700}, 22}};
+  look({-60, 400}, 3000.0);
+  int starts = 0;
+  for (const HakmarEventRecord& e : gestureEvents()) {
+    if (e.event == HAKMAR_EVENT_DWELL && e.progress == kHakmarProgressNone) ++starts;
+  }
+  EXPECT_EQ(starts, 0) << "the dwell beyond the edge began again";
+}
+
 TEST_F(EngineTest, ABlinkClicksNothingWhenAnotherWindowCameUnderItWhileTheEyesWereClosed) {
   engine.queues().setEventQueue(HAKMAR_EVENT_BLINK, 1);
   const FakeDesktop::TopLevel program{{100, 100, 899, 699}, 11};

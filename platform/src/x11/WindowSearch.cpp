@@ -52,6 +52,13 @@ std::optional<WindowPlacement> windowPlacement(X11Display& display, WindowId win
 WindowId rootChildAt(X11Display& display, PixelPoint point) {
   if (!display.isOpen()) return kNoWindow;
   Display* native = display.native();
+  // A window may reach beyond the screen's edge (one sliding in); nothing lies there for a
+  // pointer. (The screen's size as the connection last heard it.)
+  const int screen = DefaultScreen(native);
+  if (point.xPix < 0 || point.yPix < 0 || point.xPix >= DisplayWidth(native, screen) ||
+      point.yPix >= DisplayHeight(native, screen)) {
+    return kNoWindow;
+  }
   X11ErrorTrap trap(native);
   const Window root = display.rootWindow();
   int x = 0;

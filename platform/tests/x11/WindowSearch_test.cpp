@@ -168,6 +168,16 @@ TEST_F(WindowSearchTest, TheWindowOnTopAtAPointIsTheOneAClickThereReaches) {
   EXPECT_TRUE(x11test::windowIsOnTopAt(display_, managed.id(), centre))
       << "a window that takes no input counts as one on top";
   XDestroyWindow(display_.native(), overlay);
+
+  // A window that reaches beyond the screen's edge (one sliding in) lies at no point there.
+  const Window sliding =
+      XCreateWindow(display_.native(), display_.rootWindow(), -40, centre.yPix - 20, 60, 40, 0,
+                    CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &unmanaged);
+  XMapRaised(display_.native(), sliding);
+  XSync(display_.native(), False);
+  EXPECT_EQ(rootChildAt(display_, {-20, centre.yPix}), kNoWindow);
+  EXPECT_EQ(rootChildAt(display_, {10, centre.yPix}), sliding);
+  XDestroyWindow(display_.native(), sliding);
   XSync(display_.native(), False);
 }
 
