@@ -362,6 +362,7 @@ DwellStep Engine::keepToItsWindow(const DwellStep& step, double nowMs, PointF ga
     return step;
   }
   if (!dwellWindow_) {
+    dwellWindowPoint_ = step.point;
     dwellWindow_ = windowUnder(step.point);
     dwellWindowAskedMs_ = nowMs;
     if (step.phase != DwellPhase::kCompleted) return step;
@@ -370,13 +371,20 @@ DwellStep Engine::keepToItsWindow(const DwellStep& step, double nowMs, PointF ga
     return step;
   }
   dwellWindowAskedMs_ = nowMs;
-  const std::uintptr_t now = windowUnder(step.point);
-  if (now == *dwellWindow_) return step;
-  // Whatever the person rested on, it is not what lies there now: they get a whole dwell on
-  // what they see, and its feedback begins again.
-  dwellPoint_ = step.point;  // where the dwell that ends was shown
-  dwellWindow_.reset();
-  return dwell_.startAgain(nowMs, gaze);
+  // Asked where it was asked before: what changed there is the windows, not where the gaze is
+  // (a dwell whose point drifts onto the window beside stays on what the person saw there).
+  if (windowUnder(dwellWindowPoint_) != *dwellWindow_) {
+    // Whatever the person rested on, it is not what lies there now: they get a whole dwell on
+    // what they see, and its feedback begins again.
+    dwellPoint_ = step.point;  // where the dwell that ends was shown
+    dwellWindow_.reset();
+    return dwell_.startAgain(nowMs, gaze);
+  }
+  if (step.point.rounded() != dwellWindowPoint_.rounded()) {
+    dwellWindowPoint_ = step.point;
+    dwellWindow_ = windowUnder(step.point);
+  }
+  return step;
 }
 
 std::uintptr_t Engine::windowUnder(PointF point) {

@@ -269,6 +269,29 @@ TEST_F(EngineTest, ADwellWhoseWindowChangesUnderItBeginsAgainAndClicksOnlyAfterA
   }
 }
 
+// The windows stay as they are; the dwell's point (the mean of its samples) drifts from one
+// program's window onto the one beside it: nothing came under the gaze, and the dwell clicks in
+// its time.
+TEST_F(EngineTest, ADwellWhosePointDriftsOntoTheWindowBesideClicksInItsTime) {
+  engine.queues().setEventQueue(HAKMAR_EVENT_DWELL, 1);
+  engine.setMovementLock(false);  // the point follows the mean to the end
+  desktop->windows = {{{100, 100, 402, 699}, 11}, {{403, 100, 899, 699}, 22}};
+  look({900, 900}, 500.0);
+  takeEvents();
+  desktop->takeLog();
+  const double began = t;
+  look({400, 300}, 300.0);
+  for (; t < began + 3000.0 && desktop->takeLog().empty(); t += kFrameMs) {
+    engine.onGazeSample({t, {406, 300}, true, true, true});
+  }
+  EXPECT_NEAR(t - kFrameMs - began, 1500.0, 2 * kFrameMs) << "the click came late or not at all";
+  int starts = 0;
+  for (const HakmarEventRecord& e : gestureEvents()) {
+    if (e.event == HAKMAR_EVENT_DWELL && e.progress == kHakmarProgressNone) ++starts;
+  }
+  EXPECT_EQ(starts, 1) << "the dwell began again";
+}
+
 // A toolbar sliding in from beyond the edge reaches where a gaze rests beyond it: nothing is
 // clicked there, so nothing changed for the dwell.
 TEST_F(EngineTest, AWindowReachingBeyondTheScreensEdgeLeavesADwellThereAsItWas) {

@@ -113,20 +113,27 @@ void ClickEngine::UpdateDwellClick(const DwellFrame& frame) {
 bool ClickEngine::KeepsToItsWindow(LPoint gaze, double t, int before, int hx, int hy,
                                    bool beforeClick) {
   if (!dwellWindow_) {
+    dwellWindowPoint_ = gaze;
     dwellWindow_ = WindowUnder(gaze);
     dwellWindowAskedMs_ = t;
     if (!beforeClick) return true;
   }
   if (!beforeClick && t - dwellWindowAskedMs_ < kWindowCheckMs) return true;
   dwellWindowAskedMs_ = t;
-  const std::uint64_t now = WindowUnder(gaze);
-  if (now == *dwellWindow_) return true;
-  // Not what the person rested on: a whole dwell on what lies there now, its animation from the
-  // start.
-  MarkRestart(before, hx, hy);
-  dwellProgress_ = 0.0;
-  dwellWindow_ = now;
-  return false;
+  // Asked where it was asked before: what changed there is the windows, not where the gaze is.
+  if (WindowUnder(dwellWindowPoint_) != *dwellWindow_) {
+    // Not what the person rested on: a whole dwell on what lies there now, its animation from
+    // the start.
+    MarkRestart(before, hx, hy);
+    dwellProgress_ = 0.0;
+    dwellWindow_.reset();
+    return false;
+  }
+  if (!(gaze == dwellWindowPoint_)) {
+    dwellWindowPoint_ = gaze;
+    dwellWindow_ = WindowUnder(gaze);
+  }
+  return true;
 }
 
 void ClickEngine::MakeDwellClick(const Box& box, double t, double dwellMs) {

@@ -6,9 +6,10 @@
 // also drives the dwell animation and plays the click sound of a dwell click.
 //
 // A dwell clicks only the window it rested on: the top-level window under the gaze is asked as a
-// dwell begins, every kWindowCheckMs while it runs and before its click; when another lies there
-// (one appeared over the point, was raised or moved there, or went), the dwell begins again from
-// the newest sample, and its animation with it.
+// dwell begins, every kWindowCheckMs while it runs and before its click, each time where it was
+// asked the time before; when another lies there (one appeared over the point, was raised or
+// moved there, or went), the dwell begins again from the newest sample, and its animation with
+// it. A gaze that moves within the dwell's box onto the window beside changes nothing.
 //
 // Ownership: uses the gaze ring, the animation and the sound given to it, which must outlive it.
 // Threads: frame thread only (or the user-interface thread while the frame thread is parked).
@@ -143,6 +144,7 @@ class ClickEngine {
   std::uint64_t blinkWindow_ = 0;
   // The window the running dwell began on, and when it was last asked (none: no dwell runs).
   std::optional<std::uint64_t> dwellWindow_;
+  LPoint dwellWindowPoint_{};  // where dwellWindow_ was asked
   double dwellWindowAskedMs_ = 0.0;
 
   std::int32_t blinkState_ = kEyesOpen;
