@@ -10,10 +10,13 @@
 // its first point once the receiver stands; judged again should its progress fall back below
 // that share (the hook library dropped the dwell's samples of the way in). A gesture that
 // completes with nothing judged (no progress came between) began where its first point was.
+// Judged on a target, a gesture whose point then comes to lie on another target (the gaze drifted
+// onto the neighbouring button) rests on that one from then on: the dwell, one for the hook
+// library, completes on the button under its point, never on none.
 //
 // A completed gesture may act on a target (a button, an editor) only when it rests on that same
-// target: a dwell the person rested on their program beside a toolbar, or on the neighbouring
-// button before moving on, is a look, never a selection, wherever the gaze drifted by its end.
+// target: a dwell the person rested on their program beside a toolbar is a look, never a
+// selection, wherever the gaze drifted by its end.
 // The receiver names what stands under each event's point (`GazeTarget`) and passes on the
 // action it is given back; a target the gesture came to rest on is told so (`restsOn`), so that
 // a button that only came under the gaze once its toolbar stood is armed by that gesture. GUI
@@ -61,7 +64,14 @@ class GestureOrigin {
       if (gesture_ && gesture_->judged && progress >= 0.0 && progress < kRestPercent) {
         gesture_->judged = false;
       }
-      if (!gesture_ || gesture_->judged || progress < kRestPercent || !under) return {action};
+      if (!gesture_ || progress < kRestPercent || !under) return {action};
+      if (gesture_->judged) {
+        // Judged on a target, its point came to rest on another (the gaze drifted onto the
+        // neighbouring button): it rests there now, and is armed there.
+        const bool movedOn =
+            gesture_->origin != nullptr && *under != nullptr && *under != gesture_->origin;
+        if (!movedOn) return {action};
+      }
       gesture_->judged = true;
       gesture_->origin = *under;
       return {action, *under ? gesture_->startAction : HAKMAR_NO_ACTION};

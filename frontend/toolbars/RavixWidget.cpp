@@ -168,11 +168,12 @@ void RavixWidget::on_clicked() {
 void RavixWidget::setWhatsThis(const QString& str) { QWidget::setWhatsThis(str); }
 
 void RavixWidget::handleHook(QPoint pos, qreal progress, Hakmar_Event /*eventType*/,
-                             VKeyCode /*keyCode*/, Hakmar_Action action, Hakmar_Source /*source*/) {
-  on_positionProgressAction(pos, progress, action);
+                             VKeyCode /*keyCode*/, Hakmar_Action action, Hakmar_Source source) {
+  on_positionProgressAction(pos, progress, action, source == HAKMAR_SOURCE_EYE);
 }
 
-void RavixWidget::on_positionProgressAction(QPoint pos, qreal progress, Hakmar_Action action) {
+void RavixWidget::on_positionProgressAction(QPoint pos, qreal progress, Hakmar_Action action,
+                                            bool byGaze) {
   const QPoint local = mapFromGlobal(pos);
   if (!isVisible() || !enabled_) return;
   if (progress == kProgressLeave || !rect().contains(local)) {
@@ -182,7 +183,7 @@ void RavixWidget::on_positionProgressAction(QPoint pos, qreal progress, Hakmar_A
   const bool hasAction = action != HAKMAR_NO_ACTION;
   if (hasAction && progress == kProgressGestureEnd) {
     // The end of a gesture disarms; it selects only a button the gesture has not selected yet.
-    if (armed_ && !selectedThisGesture_) selectOrShowHelp(local, pos);
+    if (armed_ && !selectedThisGesture_) selectOrShowHelp(local, pos, byGaze);
     armed_ = false;
     selectedThisGesture_ = false;
     return;
@@ -193,7 +194,7 @@ void RavixWidget::on_positionProgressAction(QPoint pos, qreal progress, Hakmar_A
     hover();
   } else {
     if (progress != kProgressMouseClick) selectedThisGesture_ = true;
-    selectOrShowHelp(local, pos);
+    selectOrShowHelp(local, pos, byGaze);
   }
   if (hasAction && progress == kProgressGestureStart) {
     armed_ = true;
@@ -210,12 +211,12 @@ void RavixWidget::hover() {
   emit startHoveredTimer();
 }
 
-void RavixWidget::selectOrShowHelp(QPoint local, QPoint global) {
+void RavixWidget::selectOrShowHelp(QPoint local, QPoint global, bool byGaze) {
   if (toolbarPassState().helpMode && !answersInHelpMode()) {
     showHelp(local, global);
     return;
   }
-  if (isUnderPointer(*this) || (toolbarPassState().helpMode && answersInHelpMode())) {
+  if (byGaze || isUnderPointer(*this) || (toolbarPassState().helpMode && answersInHelpMode())) {
     emit gotSelected();
     select();
   }

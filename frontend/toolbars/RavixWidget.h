@@ -133,9 +133,13 @@ class RavixWidget : public QWidget {
  private:
   void init();
   void buildStateMachine();
-  void on_positionProgressAction(QPoint pos, qreal progress, Hakmar_Action action);
+  // `byGaze`: the event is the gaze's (the toolbar judged where its gesture rests), which
+  // selects without the pointer over the button: without the movement lock the pointer follows
+  // the gaze itself, not the dwell's point, and may stand on the neighbour.
+  void on_positionProgressAction(QPoint pos, qreal progress, Hakmar_Action action,
+                                 bool byGaze = false);
   void hover();
-  void selectOrShowHelp(QPoint local, QPoint global);
+  void selectOrShowHelp(QPoint local, QPoint global, bool byGaze);
   void showHelp(QPoint local, QPoint global);
   void returnToIdle();
   void applyHideOnClick();

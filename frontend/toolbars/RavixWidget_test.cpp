@@ -94,6 +94,8 @@ enum class Step {
   Show,
   Disable,
   PointerAway,  // Qt no longer sees the pointer over the button
+  KeyDown,      // a click key pressed (the gesture of the keyboard, at the pointer)
+  KeyUp,        // and released: its click
 };
 
 void feed(CountingButton& button, Step step, TestPointer& pointer) {
@@ -101,6 +103,9 @@ void feed(CountingButton& button, Step step, TestPointer& pointer) {
   const QPoint out = button.mapToGlobal(QPoint(button.width() + 50, 10));
   const auto hook = [&button](QPoint pos, qreal progress, Hakmar_Action action) {
     button.handleHook(pos, progress, HAKMAR_EVENT_DWELL, 0, action, HAKMAR_SOURCE_EYE);
+  };
+  const auto key = [&button](QPoint pos, qreal progress, Hakmar_Event event) {
+    button.handleHook(pos, progress, event, 0, DO_LEFT_CLICK, HAKMAR_SOURCE_KEYBOARD);
   };
   switch (step) {
     case Step::Move:
@@ -137,6 +142,12 @@ void feed(CountingButton& button, Step step, TestPointer& pointer) {
     case Step::PointerAway:
       pointer.over = false;
       pointer.at = out;
+      break;
+    case Step::KeyDown:
+      key(in, -100.0, HAKMAR_EVENT_KEY_DOWN);
+      break;
+    case Step::KeyUp:
+      key(in, -200.0, HAKMAR_EVENT_KEY_UP);
       break;
   }
 }
@@ -188,11 +199,19 @@ TEST_F(RavixWidgetTest, EventSequencesHoverAndSelectAsExpected) {
        0,
        0,
        0},
-      {"a gesture completed with the pointer elsewhere does not select",
+      // Without the movement lock the pointer follows the gaze, not the dwell's point: a gaze
+      // gesture the toolbar found resting here selects wherever the pointer went.
+      {"a gaze gesture completed with the pointer elsewhere selects",
        {S::GestureStart, S::PointerAway, S::GestureDone, S::GestureEnd},
        1,
        0,
+       1},
+      {"a click key released with the pointer elsewhere does not select",
+       {S::KeyDown, S::PointerAway, S::KeyUp},
+       1,
+       0,
        0},
+      {"a click key pressed and released here selects", {S::KeyDown, S::KeyUp}, 1, 0, 1},
       {"a disabled button reacts to nothing",
        {S::Disable, S::Move, S::GestureStart, S::GestureDone, S::MouseClick},
        0,

@@ -22,12 +22,13 @@
 // (the hook library's click of a dwell that began before the toolbar came), only look; a key or
 // switch gesture still acts.
 //
-// A dwell or blink selects a button (or folds a row) only when it rests on that same button with
-// the toolbar shown and standing still (GestureOrigin): one the person rested on their program
-// beside the toolbar, or on the neighbouring button before moving on, only looks, wherever the
-// gaze has drifted when it completes; one that completes while the toolbar slides selects
-// nothing. A look begun while the toolbar slid in is judged where it rests once the toolbar
-// stands, and arms the button there then.
+// A dwell or blink selects a button (or folds a row) only when it rests on a button with the
+// toolbar shown and standing still (GestureOrigin): one the person rested on their program beside
+// the toolbar only looks, wherever the gaze has drifted when it completes; one that rested on a
+// button and drifted onto its neighbour selects the button its point rests on at the end (and
+// arms it as it comes there); one that completes while the toolbar slides selects nothing. A look
+// begun while the toolbar slid in is judged where it rests once the toolbar stands, and arms the
+// button there then.
 //
 // A locked toolbar stays shown: every way the toolbar hides itself (auto-hide, the delay after a
 // button's click, another hot spot looked at, animateHide) asks for the lock first, also at the

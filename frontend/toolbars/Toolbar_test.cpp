@@ -466,9 +466,9 @@ TEST_F(ToolbarTest, ADwellSelectsOnlyTheButtonItBeganOnWithTheToolbarStandingSti
 // A dwell as the hook library reports it: its start at the first sample of a gaze that may still
 // be on its way in, its progress at where the gaze rests (the mean of its samples, then the locked
 // point; falling back when the samples of the way in drop out), its completion there. It selects
-// the button it rests on, judged once the toolbar stands: not the neighbour its way in crossed, not
-// one the gaze moved on to after resting, nothing while the toolbar slides away; a look begun while
-// the toolbar slid in selects once it stands.
+// the button it rests on, judged once the toolbar stands: not the neighbour its way in crossed;
+// the neighbour its point drifted onto after resting; nothing while the toolbar slides away; a
+// look begun while the toolbar slid in selects once it stands.
 TEST_F(ToolbarTest, ADwellSelectsTheButtonItRestsOnOnceTheToolbarStands) {
   ASSERT_NO_FATAL_FAILURE(openWithTheMouseRowFollowingTheGaze());
   RavixWidget* above = row("mouse")->getWidgets().at(0);
@@ -535,14 +535,25 @@ TEST_F(ToolbarTest, ADwellSelectsTheButtonItRestsOnOnceTheToolbarStands) {
          complete(onBelow);
        },
        0, 1},
-      {"rested on the button below, then moved on to the one above",
+      // The dwell, one for the hook library, selects the button its point rests on at the end,
+      // never none: nothing would happen until the person looked away.
+      {"rested on the button below, then drifted onto the one above",
        [&] {
          start(onBelow);
          progress(0, 40, onBelow);
          progress(50, 90, aboveBySideOfBelow);
          complete(aboveBySideOfBelow);
        },
-       0, 0},
+       1, 0},
+      {"rested on the button below, drifted onto the one above and back",
+       [&] {
+         start(onBelow);
+         progress(0, 40, onBelow);
+         progress(50, 70, aboveBySideOfBelow);
+         progress(80, 90, belowBySideOfAbove);
+         complete(belowBySideOfAbove);
+       },
+       0, 1},
       {"rested beside the toolbar, then drifted onto the button below",
        [&] {
          start(beside);

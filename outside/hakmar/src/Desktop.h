@@ -1,5 +1,6 @@
 // What the hook library needs of the desktop: move the cursor, press buttons, turn the wheel,
-// press keys, read the cursor and the modifiers, and say whose window lies at a point. The X11
+// press keys, read the cursor and the modifiers, and say which window lies at a point and whose it
+// is. The X11
 // implementation is X11Desktop; tests of the library's logic use a fake.
 #pragma once
 
@@ -48,6 +49,10 @@ class Desktop {
   virtual std::int32_t modifiers() = 0;
   // The owner of the top window at the point; ignoredWindow (0 = none) is looked through.
   virtual WindowOwner ownerAt(PointPix point, std::uintptr_t ignoredWindow) = 0;
+  // The top-level window at the point (a managed window's frame, an override-redirect window),
+  // 0 for none; ignoredWindow as for ownerAt. Windows that take no input there (an overlay that
+  // only shows something) are looked through, as the server does for the pointer.
+  virtual std::uintptr_t topLevelAt(PointPix point, std::uintptr_t ignoredWindow) = 0;
 };
 
 }  // namespace hakmar

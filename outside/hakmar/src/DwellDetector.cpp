@@ -86,6 +86,10 @@ void DwellDetector::reset() {
   locked_ = false;
 }
 
+DwellStep DwellDetector::startAgain(double timeMs, PointF gaze) {
+  return start(timeMs, gaze, true);
+}
+
 DwellStep DwellDetector::start(double timeMs, PointF gaze, bool broken) {
   state_ = State::kDwelling;
   samples_.assign(1, TimedPoint{timeMs, gaze});

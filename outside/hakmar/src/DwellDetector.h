@@ -55,6 +55,10 @@ class DwellDetector {
   bool breakOff();
   // Forgets everything, the completed dwell's box included.
   void reset();
+  // Ends the dwell that ran until this sample (or completed with it) unused and begins a new one
+  // at this sample: what the dwell rested on changed under it. The step is the new dwell's
+  // start, marked broken.
+  DwellStep startAgain(double timeMs, PointF gaze);
 
  private:
   struct TimedPoint {

@@ -20,6 +20,9 @@ constexpr double kQualityWindowMs = 1000.0;
 // Gaze wheel scrolling: one notch this often while the gaze is outside the dead zone.
 constexpr double kWheelStepMs = 100.0;
 constexpr double kForever = std::numeric_limits<double>::infinity();
+// How often a running dwell asks which window lies under it (gaze time); it asks before its
+// click too. A window that comes and goes again in less is not seen.
+constexpr double kWindowCheckMs = 100.0;
 // The dwell box is sized from this area until an output rectangle is known.
 constexpr RectPix kFallbackArea{0, 0, 1279, 1023};
 
@@ -241,6 +244,7 @@ void Engine::processBlink(const GazeSample& sample, bool enabled) {
       return;
     case BlinkPhase::kStarted:
       blinkPoint_ = lastGaze_;
+      blinkWindow_ = windowUnder(blinkPoint_);
       lastProgress = 0.0;
       if (dwell_.breakOff()) {
         emit({HAKMAR_EVENT_DWELL, kHakmarProgressEnded, HAKMAR_NO_ACTION, dwellPoint_,
@@ -254,9 +258,19 @@ void Engine::processBlink(const GazeSample& sample, bool enabled) {
             HAKMAR_SOURCE_EYE});
       return;
     case BlinkPhase::kClick:
-      complete(HAKMAR_EVENT_BLINK, HAKMAR_SOURCE_EYE, queue, step.progressPercent, blinkPoint_, 0);
-      return;
     case BlinkPhase::kLongClick:
+      if (windowUnder(blinkPoint_) != blinkWindow_) {
+        // The eyes were closed while another window came there: the person never saw what the
+        // blink would click. The blink ends unused.
+        emit({HAKMAR_EVENT_BLINK, kHakmarProgressEnded, HAKMAR_NO_ACTION, blinkPoint_,
+              HAKMAR_SOURCE_EYE});
+        return;
+      }
+      if (step.phase == BlinkPhase::kClick) {
+        complete(HAKMAR_EVENT_BLINK, HAKMAR_SOURCE_EYE, queue, step.progressPercent, blinkPoint_,
+                 0);
+        return;
+      }
       if (int longQueue = queues_.eventQueue(HAKMAR_EVENT_LONG_BLINK); longQueue != 0) {
         complete(HAKMAR_EVENT_LONG_BLINK, HAKMAR_SOURCE_EYE, longQueue, step.progressPercent,
                  blinkPoint_, 0);
@@ -300,7 +314,7 @@ void Engine::processDwell(const GazeSample& sample, PointF gaze, bool enabled) {
                            v.eyeDwellAreaWidthPercent * area.width() / 100.0,
                            v.eyeDwellAreaHeightPercent * area.height() / 100.0, movementLock_,
                            v.eyeDwellLockMovementPercent};
-  const DwellStep step = dwell_.feed(t, gaze, config);
+  const DwellStep step = keepToItsWindow(dwell_.feed(t, gaze, config), t, gaze);
   const int queue = queues_.eventQueue(HAKMAR_EVENT_DWELL);
   double& lastProgress = gestureProgress_[kDwellIndex];
   if (step.broken) {
@@ -339,6 +353,47 @@ void Engine::processDwell(const GazeSample& sample, PointF gaze, bool enabled) {
   }
   if (movementOk) moveCursorWithGaze(step.locked ? step.point : gaze);
   scrollWithGaze(gaze, t);
+}
+
+DwellStep Engine::keepToItsWindow(const DwellStep& step, double nowMs, PointF gaze) {
+  if (step.phase == DwellPhase::kStarted || step.phase == DwellPhase::kNone) {
+    // Its window is asked once the gaze stays (a gaze on its way asks nothing).
+    dwellWindow_.reset();
+    return step;
+  }
+  if (!dwellWindow_) {
+    dwellWindowPoint_ = step.point;
+    dwellWindow_ = windowUnder(step.point);
+    dwellWindowAskedMs_ = nowMs;
+    if (step.phase != DwellPhase::kCompleted) return step;
+  }
+  if (step.phase != DwellPhase::kCompleted && nowMs - dwellWindowAskedMs_ < kWindowCheckMs) {
+    return step;
+  }
+  dwellWindowAskedMs_ = nowMs;
+  // Asked where it was asked before: what changed there is the windows, not where the gaze is
+  // (a dwell whose point drifts onto the window beside stays on what the person saw there).
+  if (windowUnder(dwellWindowPoint_) != *dwellWindow_) {
+    // Whatever the person rested on, it is not what lies there now: they get a whole dwell on
+    // what they see, and its feedback begins again.
+    dwellPoint_ = step.point;  // where the dwell that ends was shown
+    dwellWindow_.reset();
+    return dwell_.startAgain(nowMs, gaze);
+  }
+  if (step.point.rounded() != dwellWindowPoint_.rounded()) {
+    dwellWindowPoint_ = step.point;
+    dwellWindow_ = windowUnder(step.point);
+  }
+  return step;
+}
+
+std::uintptr_t Engine::windowUnder(PointF point) {
+  if (!desktop_) return 0;
+  // Beyond the screen's edge nothing is clicked, whatever window reaches there (a toolbar
+  // sliding in, a hot spot).
+  const PointPix target = clickTarget(point).rounded();
+  if (!outputRect_.isEmpty() && !outputRect_.contains(target)) return 0;
+  return desktop_->topLevelAt(target, zoomWindow_);
 }
 
 bool Engine::blinkReliable(double nowMs) const {

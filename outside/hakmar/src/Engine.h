@@ -102,6 +102,13 @@ class Engine {
   bool blinkReliable(double nowMs) const;
   bool eyesClosed(const GazeSample& sample) const;
   bool dwellAllowedAt(PointF point);
+  // The top-level window a gesture at `point` would click (0 for none, or without a desktop).
+  std::uintptr_t windowUnder(PointF point);
+  // Whether the window under the running dwell is still the one it began on: asked every
+  // kWindowCheckMs of the gaze's time and before the click, where it was asked before. A dwell
+  // whose window changed (one appeared over its point, was raised or moved there, or went)
+  // begins again there.
+  DwellStep keepToItsWindow(const DwellStep& step, double nowMs, PointF gaze);
   void moveCursorWithGaze(PointF target);
   void scrollWithGaze(PointF gaze, double nowMs);
   // Takes the queue's action and performs it at point (unless it lies on this process's windows
@@ -150,6 +157,12 @@ class Engine {
   bool gazeLostReported_ = false;
   PointF blinkPoint_;
   PointF dwellPoint_;
+  // The top-level windows the blink and the running dwell began on (none until the gaze stayed
+  // a sample), and when the dwell's was last asked (gaze time).
+  std::uintptr_t blinkWindow_ = 0;
+  std::optional<std::uintptr_t> dwellWindow_;
+  PointF dwellWindowPoint_;  // where dwellWindow_ was asked
+  double dwellWindowAskedMs_ = 0.0;
   double gestureProgress_[2] = {0.0, 0.0};            // last progress of the blink and of the dwell
   std::deque<std::pair<double, bool>> recentFrames_;  // time, eyes found
   std::optional<PointPix> cursorSet_;                 // where the library last put the cursor

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,6 +181,157 @@ TEST_F(EngineTest, GesturesOnOwnWindowsClickOnlyWhenAllowed) {
   completion = withAction(gestureEvents()).back();
   EXPECT_TRUE(completion.flags & HAKMAR_FLAG_ON_THIS_PROCESS);
   EXPECT_EQ(engine.queues().next(1), DO_LEFT_CLICK);
+}
+
+// What a window does to the top-level windows under a resting gaze, part of the way into its
+// dwell.
+struct WindowChange {
+  const char* what;
+  double atMs;  // into the dwell
+  std::vector<FakeDesktop::TopLevel> before;
+  std::vector<FakeDesktop::TopLevel> after;
+  bool startsAgain;  // the window under the dwell's point changed
+  // Another change, later: the window went again (none: the windows stay as after).
+  std::optional<double> thenMs;
+};
+
+TEST_F(EngineTest, ADwellWhoseWindowChangesUnderItBeginsAgainAndClicksOnlyAfterAWholeDwell) {
+  engine.queues().setEventQueue(HAKMAR_EVENT_DWELL, 1);
+  const PointF point{400, 300};
+  const FakeDesktop::TopLevel program{{100, 100, 899, 699}, 11};
+  const FakeDesktop::TopLevel popUp{{350, 250, 449, 349}, 22};      // over the point
+  const FakeDesktop::TopLevel elsewhere{{600, 500, 699, 599}, 33};  // beside it
+  const FakeDesktop::TopLevel otherProgram{{0, 0, 1279, 1023}, 44};
+  const std::vector<WindowChange> changes = {
+      {"a window appears over the point early",
+       300.0,
+       {program},
+       {popUp, program},
+       true,
+       std::nullopt},
+      {"a window appears over the point", 600.0, {program}, {popUp, program}, true, std::nullopt},
+      {"a window appears over the point late",
+       1300.0,
+       {program},
+       {popUp, program},
+       true,
+       std::nullopt},
+      {"another program is raised over it",
+       1000.0,
+       {program, otherProgram},
+       {otherProgram, program},
+       true,
+       std::nullopt},
+      {"a window moves there",
+       600.0,
+       {{{0, 0, 99, 99}, 22}, program},
+       {popUp, program},
+       true,
+       std::nullopt},
+      {"a window appears and goes again", 600.0, {program}, {popUp, program}, true, 900.0},
+      {"a window appears elsewhere", 600.0, {program}, {elsewhere, program}, false, std::nullopt},
+  };
+  for (const WindowChange& c : changes) {
+    SCOPED_TRACE(c.what);
+    desktop->windows = {};
+    look({900, 900}, 500.0);  // from elsewhere
+    desktop->windows = c.before;
+    takeEvents();
+    desktop->takeLog();
+    const double began = t;
+    std::optional<double> startedAgainMs;
+    std::optional<double> clickedMs;
+    int starts = 0;
+    for (; t < began + 4000.0; t += kFrameMs) {
+      if (t - began >= c.atMs) desktop->windows = c.after;
+      if (c.thenMs && t - began >= *c.thenMs) desktop->windows = c.before;
+      engine.onGazeSample({t, point, true, true, true});
+      for (const HakmarEventRecord& e : takeEvents()) {
+        if (e.event != HAKMAR_EVENT_DWELL) continue;
+        if (e.progress == kHakmarProgressNone && ++starts == 2) startedAgainMs = t - began;
+      }
+      if (!desktop->takeLog().empty() && !clickedMs) clickedMs = t - began;
+    }
+    ASSERT_TRUE(clickedMs) << "no click at all";
+    if (!c.startsAgain) {
+      EXPECT_FALSE(startedAgainMs);
+      EXPECT_NEAR(*clickedMs, 1500.0, 2 * kFrameMs);
+      continue;
+    }
+    // The person sees the dwell begin again (a new start, its feedback from nothing) soon after
+    // the change, and the click comes a whole dwell after that, on what is there now.
+    ASSERT_TRUE(startedAgainMs) << "the dwell never began again";
+    EXPECT_GE(*startedAgainMs, c.atMs);
+    EXPECT_LE(*startedAgainMs, c.atMs + 100.0 + 2 * kFrameMs);
+    const double lastChangeMs = c.thenMs ? *c.thenMs : c.atMs;
+    EXPECT_GE(*clickedMs, lastChangeMs + 1500.0);
+    EXPECT_LE(*clickedMs, lastChangeMs + 1500.0 + 100.0 + 2 * kFrameMs);
+  }
+}
+
+// The windows stay as they are; the dwell's point (the mean of its samples) drifts from one
+// program's window onto the one beside it: nothing came under the gaze, and the dwell clicks in
+// its time.
+TEST_F(EngineTest, ADwellWhosePointDriftsOntoTheWindowBesideClicksInItsTime) {
+  engine.queues().setEventQueue(HAKMAR_EVENT_DWELL, 1);
+  engine.setMovementLock(false);  // the point follows the mean to the end
+  desktop->windows = {{{100, 100, 402, 699}, 11}, {{403, 100, 899, 699}, 22}};
+  look({900, 900}, 500.0);
+  takeEvents();
+  desktop->takeLog();
+  const double began = t;
+  look({400, 300}, 300.0);
+  for (; t < began + 3000.0 && desktop->takeLog().empty(); t += kFrameMs) {
+    engine.onGazeSample({t, {406, 300}, true, true, true});
+  }
+  EXPECT_NEAR(t - kFrameMs - began, 1500.0, 2 * kFrameMs) << "the click came late or not at all";
+  int starts = 0;
+  for (const HakmarEventRecord& e : gestureEvents()) {
+    if (e.event == HAKMAR_EVENT_DWELL && e.progress == kHakmarProgressNone) ++starts;
+  }
+  EXPECT_EQ(starts, 1) << "the dwell began again";
+}
+
+// A toolbar sliding in from beyond the edge reaches where a gaze rests beyond it: nothing is
+// clicked there, so nothing changed for the dwell.
+TEST_F(EngineTest, AWindowReachingBeyondTheScreensEdgeLeavesADwellThereAsItWas) {
+  engine.queues().setEventQueue(HAKMAR_EVENT_DWELL, 1);
+  engine.setGazeBoundary({-200, -200, 1479, 1223});
+  look({-60, 400}, 300.0);
+  takeEvents();
+  desktop->windows = {{{-130, 300, 0, 700}, 22}};
+  look({-60, 400}, 3000.0);
+  int starts = 0;
+  for (const HakmarEventRecord& e : gestureEvents()) {
+    if (e.event == HAKMAR_EVENT_DWELL && e.progress == kHakmarProgressNone) ++starts;
+  }
+  EXPECT_EQ(starts, 0) << "the dwell beyond the edge began again";
+}
+
+TEST_F(EngineTest, ABlinkClicksNothingWhenAnotherWindowCameUnderItWhileTheEyesWereClosed) {
+  engine.queues().setEventQueue(HAKMAR_EVENT_BLINK, 1);
+  const FakeDesktop::TopLevel program{{100, 100, 899, 699}, 11};
+  const FakeDesktop::TopLevel popUp{{550, 450, 749, 549}, 22};
+  desktop->windows = {program};
+  look({640, 512}, 1100.0);
+  takeEvents();
+  for (double end = t + 500.0; t < end; t += kFrameMs) {
+    if (end - t < 300.0) desktop->windows = {popUp, program};
+    engine.onGazeSample({t, {}, false, false, false});
+  }
+  engine.onGazeSample({t, {640, 512}, true, true, true});
+  t += kFrameMs;
+  EXPECT_TRUE(desktop->takeLog().empty()) << "the blink clicked the window that came";
+  const auto events = gestureEvents();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().event, HAKMAR_EVENT_BLINK);
+  EXPECT_EQ(events.back().progress, kHakmarProgressEnded);
+  EXPECT_EQ(events.back().action, HAKMAR_NO_ACTION);
+
+  // The next blink, with the window seen, clicks it.
+  look({640, 512}, 1100.0);
+  blink(500.0, {640, 512});
+  EXPECT_EQ(desktop->takeLog(), (Log{"press 1", "release 1"}));
 }
 
 TEST_F(EngineTest, TheBlinkLengthChoosesClickLongBlinkOrNothing) {

@@ -46,6 +46,13 @@ WindowOwner FakeDesktop::ownerAt(PointPix point, std::uintptr_t) {
   return owner;
 }
 
+std::uintptr_t FakeDesktop::topLevelAt(PointPix point, std::uintptr_t ignoredWindow) {
+  for (const TopLevel& window : windows) {
+    if (window.id != ignoredWindow && window.area.contains(point)) return window.id;
+  }
+  return 0;
+}
+
 std::vector<std::string> FakeDesktop::takeLog(bool withMoves) {
   std::lock_guard lock(mutex_);
   std::vector<std::string> result;

@@ -19,6 +19,8 @@ class FakeDesktop final : public Desktop {
   int key(VKeyCode key, bool press) override;
   std::int32_t modifiers() override { return 0; }
   WindowOwner ownerAt(PointPix point, std::uintptr_t ignoredWindow) override;
+  // The first of `windows` that holds the point, looking through ignoredWindow.
+  std::uintptr_t topLevelAt(PointPix point, std::uintptr_t ignoredWindow) override;
 
   // What was done since the last call, one line each: "move 10 20", "press 1", "release 3",
   // "wheel v 2", "key 32 down". Moves are left out when withMoves is false.
@@ -29,6 +31,13 @@ class FakeDesktop final : public Desktop {
   RectPix ownWindow;
   RectPix exeWindow;
   std::string exeName;
+  // The top-level windows, topmost first (none: the desktop answers 0 everywhere). A test on
+  // one thread may change them between samples.
+  struct TopLevel {
+    RectPix area;
+    std::uintptr_t id;
+  };
+  std::vector<TopLevel> windows;
 
  private:
   std::mutex mutex_;

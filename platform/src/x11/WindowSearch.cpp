@@ -3,10 +3,10 @@
 
 #include <X11/Xatom.h>
 
-#include "platform/x11/X11ErrorTrap.h"
 #include "X11Property.h"
 #include "X11WindowTree.h"
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11ErrorTrap.h"
 
 namespace platform {
 
@@ -47,6 +47,29 @@ std::optional<WindowPlacement> windowPlacement(X11Display& display, WindowId win
   }
   return WindowPlacement{
       {x, y}, {attributes.width, attributes.height}, attributes.map_state == IsViewable};
+}
+
+WindowId rootChildAt(X11Display& display, PixelPoint point) {
+  if (!display.isOpen()) return kNoWindow;
+  Display* native = display.native();
+  // A window may reach beyond the screen's edge (one sliding in); nothing lies there for a
+  // pointer. (The screen's size as the connection last heard it.)
+  const int screen = DefaultScreen(native);
+  if (point.xPix < 0 || point.yPix < 0 || point.xPix >= DisplayWidth(native, screen) ||
+      point.yPix >= DisplayHeight(native, screen)) {
+    return kNoWindow;
+  }
+  X11ErrorTrap trap(native);
+  const Window root = display.rootWindow();
+  int x = 0;
+  int y = 0;
+  Window child = None;
+  // The server finds the child as it finds the pointer's window: by the input shapes too.
+  if (!XTranslateCoordinates(native, root, root, point.xPix, point.yPix, &x, &y, &child) ||
+      trap.errorCode() != 0) {
+    return kNoWindow;
+  }
+  return static_cast<WindowId>(child);
 }
 
 WindowId findTopLevelWindowByTitle(X11Display& display, std::string_view titleUtf8) {

@@ -8,6 +8,9 @@
 #include <algorithm>
 
 #include "TestWindow.h"
+// After Xlib (TestWindow.h).
+#include <X11/extensions/Xfixes.h>
+
 #include "WindowUnderPoint.h"
 #include "platform/x11/X11Display.h"
 
@@ -150,6 +153,32 @@ TEST_F(WindowSearchTest, TheWindowOnTopAtAPointIsTheOneAClickThereReaches) {
   XDestroyWindow(display_.native(), cover);
   XSync(display_.native(), False);
   EXPECT_TRUE(x11test::windowIsOnTopAt(display_, managed.id(), centre));
+
+  // An overlay that takes no input there (a dwell's ring, a notice shown through) is looked
+  // through, as a click there goes through it.
+  const Window overlay = XCreateWindow(display_.native(), display_.rootWindow(), centre.xPix - 20,
+                                       centre.yPix - 20, 40, 40, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect, &unmanaged);
+  const XserverRegion nothing = XFixesCreateRegion(display_.native(), nullptr, 0);
+  constexpr int kInputShape = 2;  // ShapeInput
+  XFixesSetWindowShapeRegion(display_.native(), overlay, kInputShape, 0, 0, nothing);
+  XFixesDestroyRegion(display_.native(), nothing);
+  XMapRaised(display_.native(), overlay);
+  XSync(display_.native(), False);
+  EXPECT_TRUE(x11test::windowIsOnTopAt(display_, managed.id(), centre))
+      << "a window that takes no input counts as one on top";
+  XDestroyWindow(display_.native(), overlay);
+
+  // A window that reaches beyond the screen's edge (one sliding in) lies at no point there.
+  const Window sliding =
+      XCreateWindow(display_.native(), display_.rootWindow(), -40, centre.yPix - 20, 60, 40, 0,
+                    CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &unmanaged);
+  XMapRaised(display_.native(), sliding);
+  XSync(display_.native(), False);
+  EXPECT_EQ(rootChildAt(display_, {-20, centre.yPix}), kNoWindow);
+  EXPECT_EQ(rootChildAt(display_, {10, centre.yPix}), sliding);
+  XDestroyWindow(display_.native(), sliding);
+  XSync(display_.native(), False);
 }
 
 }  // namespace

@@ -10,38 +10,18 @@
 #include "X11WindowTree.h"
 #include "platform/x11/WindowSearch.h"
 #include "platform/x11/X11Display.h"
-#include "platform/x11/X11ErrorTrap.h"
 
 namespace platform::x11test {
-namespace {
-
-// The child of the root under the point (a window manager's frame, or an unmanaged window).
-Window rootChildAt(X11Display& display, PixelPoint point) {
-  if (!display.isOpen()) return None;
-  X11ErrorTrap trap(display.native());
-  const Window root = display.rootWindow();
-  int x = 0;
-  int y = 0;
-  Window child = None;
-  if (!XTranslateCoordinates(display.native(), root, root, point.xPix, point.yPix, &x, &y,
-                             &child) ||
-      trap.errorCode() != 0) {
-    return None;
-  }
-  return child;
-}
-
-}  // namespace
 
 WindowId topLevelWindowAt(X11Display& display, PixelPoint point) {
-  const Window child = rootChildAt(display, point);
-  if (child == None) return kNoWindow;
+  const Window child = platform::rootChildAt(display, point);
+  if (child == kNoWindow) return kNoWindow;
   return static_cast<WindowId>(clientWindowOf(display, child));
 }
 
 bool windowIsOnTopAt(X11Display& display, WindowId window, PixelPoint point) {
-  const Window child = rootChildAt(display, point);
-  return child != None && window != kNoWindow && topLevelAncestorOf(display, window) == child;
+  const Window child = platform::rootChildAt(display, point);
+  return child != kNoWindow && window != kNoWindow && topLevelAncestorOf(display, window) == child;
 }
 
 std::string waitUntilOnTopAt(X11Display& display, WindowId window, PixelPoint point,

@@ -200,6 +200,8 @@ int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
   // The dwell click's sound, queued from the frame thread to this thread.
   clickSound_ = std::make_unique<ClickSound>();
   gaze_->engine().SetClickSound([sound = clickSound_.get()] { sound->PlayFromAnyThread(); });
+  // A dwell clicks only the window it rested on.
+  gaze_->engine().SetWindowAt([this](LPoint screen) { return frameWindowAt_(screen); });
   FrameThreadLinks links;
   links.camera = &frameCamera_;
   links.processor = &gaze_->processing();

@@ -21,6 +21,7 @@
 #include "ClickSound.h"
 #include "CommandLine.h"
 #include "DesktopCursor.h"
+#include "DesktopWindowAt.h"
 #include "DwellAnimationWindow.h"
 #include "ExchangeCalibrationGate.h"
 #include "ExchangeOptionRecords.h"
@@ -189,6 +190,9 @@ class CEyeTrackerApp final : private MainWindowProgram, private PulledOptionsFol
   // What the frame thread and the main window work with.
   VideoCapFrameCamera frameCamera_;
   DesktopCursor frameCursor_;  // the cursor the frame thread moves
+  // The window under the gaze, as the frame thread's click engine asks it; declared before gaze_
+  // so that it outlives the engine.
+  DesktopWindowAt frameWindowAt_;
   // The image processing and the clicks of every frame, made once the settings are loaded.
   std::unique_ptr<TrackerGaze> gaze_;
   // The dwell animation window and the click engine's way to it; they outlive the frame thread.

@@ -17,17 +17,21 @@ bool ClickEngine::EyesOpen(bool leftFound, bool rightFound) const {
   return false;
 }
 
-void ClickEngine::UpdateBlinkState(bool leftFound, bool rightFound, double nowMs) {
+void ClickEngine::UpdateBlinkState(bool leftFound, bool rightFound, double nowMs,
+                                   std::optional<LPoint> gaze) {
   ++frameCounter_;
   previousBlinkState_ = blinkState_;
   if (EyesOpen(leftFound, rightFound)) {
+    const bool clicks = blinkState_ == kClosedSecondary || blinkState_ == kClosedCancel;
     blinkState_ = kEyesOpen;
+    if (clicks && gaze && WindowUnder(*gaze) != blinkWindow_) blinkState_ = kClosedCancelled;
     return;
   }
   if (blinkState_ == kEyesOpen) {
     blinkState_ = kClosedPrimary;
     closureStartMs_ = nowMs;
     closureStartFrame_ = frameCounter_;
+    if (gaze) blinkWindow_ = WindowUnder(*gaze);
     return;
   }
   if (blinkState_ == kBlinkPaused) return;
@@ -77,21 +81,59 @@ void ClickEngine::UpdateDwellClick(const DwellFrame& frame) {
     lock_ = false;
     if (frame.play) restartTimeMs_ = t;
   }
-  if (restartWait_ || lock_ || frame.calibrationScreenOpen) return;
+  if (restartWait_ || lock_ || frame.calibrationScreenOpen) {
+    dwellWindow_.reset();
+    return;
+  }
 
   dwellProgress_ = 0.0;
+  bool complete = false;
   int i = n;
   for (int steps = 0; steps < GazeRing::kSize - 1; ++steps, i = GazeRing::Before(i)) {
     const GazeSample& s = ring_.at(i);
     if (s.restartMarker || !box.contains(s.point)) break;
     const double e = t - s.timeMs;
     if (e > dwellMs) {
-      MakeDwellClick(box, t, dwellMs);
+      complete = true;
       break;
     }
     dwellProgress_ = dwellMs > 0.0 ? e / dwellMs : 0.0;
   }
+  if (!complete && dwellProgress_ == 0.0) {
+    // A dwell begins with this sample; its window is asked once the gaze stays (a gaze on its
+    // way asks nothing).
+    dwellWindow_.reset();
+  } else if (KeepsToItsWindow(frame.gaze, t, p, hx, hy, complete) && complete) {
+    dwellWindow_.reset();
+    MakeDwellClick(box, t, dwellMs);
+  }
   Animate(frame);
+}
+
+bool ClickEngine::KeepsToItsWindow(LPoint gaze, double t, int before, int hx, int hy,
+                                   bool beforeClick) {
+  if (!dwellWindow_) {
+    dwellWindowPoint_ = gaze;
+    dwellWindow_ = WindowUnder(gaze);
+    dwellWindowAskedMs_ = t;
+    if (!beforeClick) return true;
+  }
+  if (!beforeClick && t - dwellWindowAskedMs_ < kWindowCheckMs) return true;
+  dwellWindowAskedMs_ = t;
+  // Asked where it was asked before: what changed there is the windows, not where the gaze is.
+  if (WindowUnder(dwellWindowPoint_) != *dwellWindow_) {
+    // Not what the person rested on: a whole dwell on what lies there now, its animation from
+    // the start.
+    MarkRestart(before, hx, hy);
+    dwellProgress_ = 0.0;
+    dwellWindow_.reset();
+    return false;
+  }
+  if (!(gaze == dwellWindowPoint_)) {
+    dwellWindowPoint_ = gaze;
+    dwellWindow_ = WindowUnder(gaze);
+  }
+  return true;
 }
 
 void ClickEngine::MakeDwellClick(const Box& box, double t, double dwellMs) {

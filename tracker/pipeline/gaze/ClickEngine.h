@@ -5,6 +5,12 @@
 // (FrameThread::DecideClick); the window that receives the frame executes it. The dwell detector
 // also drives the dwell animation and plays the click sound of a dwell click.
 //
+// A dwell clicks only the window it rested on: the top-level window under the gaze is asked as a
+// dwell begins, every kWindowCheckMs while it runs and before its click, each time where it was
+// asked the time before; when another lies there (one appeared over the point, was raised or
+// moved there, or went), the dwell begins again from the newest sample, and its animation with
+// it. A gaze that moves within the dwell's box onto the window beside changes nothing.
+//
 // Ownership: uses the gaze ring, the animation and the sound given to it, which must outlive it.
 // Threads: frame thread only (or the user-interface thread while the frame thread is parked).
 // The receiving window reads the results during the frame thread's synchronous hand-off.
@@ -14,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "BlinkState.h"
 #include "GazeHistory.h"
@@ -70,6 +77,11 @@ class ClickEngine {
   // exchange library's display conversions).
   using MmToPix = std::function<double(double mm)>;
   using ClickSound = std::function<void()>;
+  // The top-level window at a screen point (0 for none); asked on the engine's thread.
+  using WindowAt = std::function<std::uint64_t(LPoint screen)>;
+
+  // How often (tracker time) a running dwell asks which window lies under it.
+  static constexpr double kWindowCheckMs = 100.0;
 
   ClickEngine(GazeRing& ring, MmToPix mmToPixX, MmToPix mmToPixY);
 
@@ -77,10 +89,16 @@ class ClickEngine {
   const ClickEngineOptions& options() const { return options_; }
   void SetAnimation(DwellAnimationPort* animation) { animation_ = animation; }
   void SetClickSound(ClickSound sound) { sound_ = std::move(sound); }
+  // Without it no window is watched.
+  void SetWindowAt(WindowAt windowAt) { windowAt_ = std::move(windowAt); }
 
   // The blink state machine: previous state := state, then the new state from the eyes' found
   // flags at nowMs. Each time window includes its end (closed exactly T1 is still state 1).
-  void UpdateBlinkState(bool leftFound, bool rightFound, double nowMs);
+  // With the gaze point given, a closure remembers the window under it as the eyes close; eyes
+  // that reopen on another window there (one came while they were closed, unseen) count as a
+  // cancelled closure for that frame (state 4), so the blink clicks nothing.
+  void UpdateBlinkState(bool leftFound, bool rightFound, double nowMs,
+                        std::optional<LPoint> gaze = std::nullopt);
   // The frame thread parks: both states become 5.
   void Pause() { blinkState_ = previousBlinkState_ = kBlinkPaused; }
 
@@ -109,6 +127,10 @@ class ClickEngine {
   bool EyesOpen(bool leftFound, bool rightFound) const;
   void MarkRestart(int index, int hx, int hy);
   void MakeDwellClick(const Box& box, double t, double dwellMs);
+  // Whether the dwell running at `gaze` still lies on the window it began on (asked when due, or
+  // always with `beforeClick`). When not, it begins again from the newest sample.
+  bool KeepsToItsWindow(LPoint gaze, double t, int before, int hx, int hy, bool beforeClick);
+  std::uint64_t WindowUnder(LPoint gaze) const { return windowAt_ ? windowAt_(gaze) : 0; }
   void Animate(const DwellFrame& frame);
 
   GazeRing& ring_;
@@ -117,6 +139,13 @@ class ClickEngine {
   ClickEngineOptions options_;
   DwellAnimationPort* animation_ = nullptr;
   ClickSound sound_;
+  WindowAt windowAt_;
+  // The window under the gaze as the eyes closed.
+  std::uint64_t blinkWindow_ = 0;
+  // The window the running dwell began on, and when it was last asked (none: no dwell runs).
+  std::optional<std::uint64_t> dwellWindow_;
+  LPoint dwellWindowPoint_{};  // where dwellWindow_ was asked
+  double dwellWindowAskedMs_ = 0.0;
 
   std::int32_t blinkState_ = kEyesOpen;
   std::int32_t previousBlinkState_ = kEyesOpen;

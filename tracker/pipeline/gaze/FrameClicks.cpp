@@ -31,7 +31,8 @@ void FrameClicks::UseOptions(const LiveOptions& options) {
 std::int32_t FrameClicks::UpdateBlinkState(std::int32_t blinkState) {
   // A closure that was in progress when the thread parked never ends in a click.
   if (blinkState == kBlinkPaused && engine_.blinkState() != kBlinkPaused) engine_.Pause();
-  engine_.UpdateBlinkState(eyes_.EyeFound(kLeftEye), eyes_.EyeFound(kRightEye), nowMs_());
+  engine_.UpdateBlinkState(eyes_.EyeFound(kLeftEye), eyes_.EyeFound(kRightEye), nowMs_(),
+                           gaze_.gazePoint());
   return engine_.blinkState();
 }
 

@@ -258,12 +258,17 @@ std::int32_t X11Desktop::modifiers() {
 
 WindowOwner X11Desktop::ownerAt(PointPix point, std::uintptr_t ignoredWindow) {
   std::lock_guard lock(mutex_);
-  const Window topLevel = topLevelAt(point, ignoredWindow);
+  const Window topLevel = windowAt(point, ignoredWindow);
   if (topLevel == None) return {};
   return describe(topLevel).owner;
 }
 
-Window X11Desktop::topLevelAt(PointPix point, std::uintptr_t ignoredWindow) {
+std::uintptr_t X11Desktop::topLevelAt(PointPix point, std::uintptr_t ignoredWindow) {
+  std::lock_guard lock(mutex_);
+  return windowAt(point, ignoredWindow);
+}
+
+Window X11Desktop::windowAt(PointPix point, std::uintptr_t ignoredWindow) {
   platform::X11ErrorTrap trap(display_);
   if (ignoredWindow == 0) {
     int x = 0;

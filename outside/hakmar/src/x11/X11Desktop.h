@@ -36,6 +36,7 @@ class X11Desktop final : public Desktop {
   int key(VKeyCode key, bool press) override;
   std::int32_t modifiers() override;
   WindowOwner ownerAt(PointPix point, std::uintptr_t ignoredWindow) override;
+  std::uintptr_t topLevelAt(PointPix point, std::uintptr_t ignoredWindow) override;
 
   // Hides the cursor everywhere, or shows it again. False without XFixes.
   bool setCursorHidden(bool hidden);
@@ -64,7 +65,7 @@ class X11Desktop final : public Desktop {
     double untilMs;
   };
   CachedOwner describe(Window topLevel);
-  Window topLevelAt(PointPix point, std::uintptr_t ignoredWindow);
+  Window windowAt(PointPix point, std::uintptr_t ignoredWindow);
   // Whether the window's input and bounding shapes hold the point (true without the extension).
   bool takesInputAt(Window window, const XWindowAttributes& attributes, PointPix point);
 

@@ -36,6 +36,12 @@ struct WindowPlacement {
 // The window's placement; empty when it names no window or there is no display.
 std::optional<WindowPlacement> windowPlacement(X11Display& display, WindowId window);
 
+// The top-level window that lies at a screen point, as the pointer there would find it: the
+// root's child (a managed window's frame, an override-redirect window), windows that take no
+// input there looked through. kNoWindow when none lies there (the bare root), the point is off
+// the screen, or there is no display. One round trip.
+WindowId rootChildAt(X11Display& display, PixelPoint point);
+
 // The topmost top-level window whose title equals titleUtf8 exactly (byte for byte in UTF-8,
 // case-sensitive), mapped or not; kNoWindow when none has it or there is no display.
 WindowId findTopLevelWindowByTitle(X11Display& display, std::string_view titleUtf8);

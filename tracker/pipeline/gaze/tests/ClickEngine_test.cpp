@@ -158,6 +158,98 @@ TEST_F(ClickEngineTest, AStillGazeClicksOnceAfterTheRestartWaitAndTheDwellTime) 
   EXPECT_EQ(engine_.dwellProgress(), 0.0);
 }
 
+// The top-level window under the gaze changes part of the way into a dwell of 1000 ms (begun at
+// 1050): only a change under the dwell's point begins it again, and its click then comes a whole
+// dwell after the change (the window asked at most kWindowCheckMs later).
+TEST_F(ClickEngineTest, ADwellWhoseWindowChangesUnderItBeginsAgain) {
+  options_.clickMethod = 2;
+  SetOptions();
+  const LPoint point{400, 300};
+  struct Case {
+    const char* what;
+    double changeAtMs;
+    std::uint64_t windowThen;        // under the point from the change on (program: 11)
+    std::optional<double> backAtMs;  // the program's window back on top
+  };
+  const Case cases[] = {
+      {"a window appears over the point early", 1200.0, 22, std::nullopt},
+      {"a window appears over the point late", 1900.0, 22, std::nullopt},
+      {"another program is raised over it", 1600.0, 44, std::nullopt},
+      {"a window appears and goes again", 1400.0, 22, 1700.0},
+      {"nothing changes under the point", 1400.0, 11, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GazeRing ring;
+    ClickEngine engine(
+        ring, [](double mm) { return mm * 4.0; }, [](double mm) { return mm * 4.0; });
+    engine.SetOptions(options_);
+    double now = 0.0;
+    int asked = 0;
+    engine.SetWindowAt([&](LPoint) -> std::uint64_t {
+      ++asked;
+      if (c.backAtMs && now >= *c.backAtMs) return 11;
+      return now >= c.changeAtMs ? c.windowThen : 11;
+    });
+    std::vector<double> clicks;
+    for (now = 1000.0; now <= 5000.0; now += 50.0) {
+      ring.Append(point, now);
+      engine.UpdateBlinkState(true, true, now);
+      engine.UpdateDwellClick({point, true, false});
+      if (engine.pendingClick() == kDwellClick) clicks.push_back(now);
+    }
+    ASSERT_FALSE(clicks.empty()) << "no click at all";
+    const double lastChangeMs = c.backAtMs ? *c.backAtMs : c.changeAtMs;
+    if (c.windowThen == 11) {
+      EXPECT_LE(clicks.front(), 2150.0);
+    } else {
+      EXPECT_GT(clicks.front(), lastChangeMs + 1000.0);
+      EXPECT_LE(clicks.front(), lastChangeMs + 1000.0 + ClickEngine::kWindowCheckMs + 100.0);
+    }
+    EXPECT_EQ(clicks.size(), 1u);
+    // Asked at a modest pace, not every frame (80 frames here).
+    EXPECT_LE(asked, 45);
+  }
+}
+
+TEST_F(ClickEngineTest, ADwellBegunAgainShowsItsAnimationFromTheStart) {
+  options_.clickMethod = 2;
+  SetOptions();
+  std::uint64_t window = 11;
+  engine_.SetWindowAt([&](LPoint) { return window; });
+  Stare({400, 300}, 1000.0, 1700.0);  // 65 %: the ring shows
+  ASSERT_TRUE(animation_.Shown());
+  window = 22;
+  animation_.calls.clear();
+  Stare({400, 300}, 1750.0, 1850.0);
+  EXPECT_LT(engine_.dwellProgress(), 0.2);
+  ASSERT_FALSE(animation_.calls.empty());
+  EXPECT_EQ(animation_.calls.back(), "hide");
+}
+
+// The frame thread clicks a blink when the eyes open after state 2 (or 3 with the secondary
+// click): reopened on another window than the one under the gaze as they closed, the state is a
+// cancelled closure for that frame, and the next frame's open eyes click nothing either.
+TEST_F(ClickEngineTest, ABlinkReopenedOnAnotherWindowIsACancelledClosure) {
+  std::uint64_t window = 11;
+  engine_.SetWindowAt([&](LPoint) { return window; });
+  const LPoint gaze{400, 300};
+  for (const bool windowCame : {false, true}) {
+    SCOPED_TRACE(windowCame ? "a window came while the eyes were closed" : "nothing changed");
+    window = 11;
+    engine_.UpdateBlinkState(true, true, 1000.0, gaze);
+    engine_.UpdateBlinkState(false, false, 1010.0, gaze);
+    engine_.UpdateBlinkState(false, false, 1610.0, gaze);
+    ASSERT_EQ(engine_.blinkState(), kClosedSecondary);
+    if (windowCame) window = 22;
+    engine_.UpdateBlinkState(true, true, 1620.0, gaze);
+    EXPECT_EQ(engine_.blinkState(), windowCame ? kClosedCancelled : kEyesOpen);
+    EXPECT_EQ(engine_.previousBlinkState(), kClosedSecondary);
+    engine_.UpdateBlinkState(true, true, 1630.0, gaze);
+    EXPECT_EQ(engine_.blinkState(), kEyesOpen);
+  }
+}
+
 TEST_F(ClickEngineTest, LeavingTheLockRectangleAllowsTheNextDwell) {
   options_.clickMethod = 2;
   SetOptions();
