@@ -238,6 +238,8 @@ bool Hub::endWithoutDisplay() {
   if (!stopHookThread()) inOrder = false;
   // Released, it ends: there is no cursor to bring back.
   cursorRestore_.reset();
+  // Closed, the server removes its socket, as when the Hub goes at a normal end.
+  launchServer_.reset();
   if (!inOrder) qCritical() << "  The end without the display did not finish in order";
   return inOrder;
 }
