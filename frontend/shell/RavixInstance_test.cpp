@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "BusyCores.h"
 #include "IpcLeftovers.h"
 #include "OtherUserProcess.h"
 #include "OwnIpcPrefix.h"
@@ -197,59 +199,98 @@ TEST(RavixInstanceTest, AfterACopyIsKilledTheNextStartRunsAndHearsLaterStarts) {
   expectRelaunchBringsOutToolbar(next, world);
 }
 
+// Starts of the front end together, or each `gap` after the one before.
+struct StartsRound {
+  const char* name;
+  int starts;
+  std::chrono::milliseconds gap;
+};
+
+// Plays `round`: exactly one copy runs, every start that gave way to it ended with 0, and the
+// running copy heard each launch that a start was told it took. Unless `mayGiveUp` (a machine so
+// busy that the running copy may come up later than a start waits for it), every start that gave
+// way was told its launch was taken.
+void expectOneCopyThatHearsEveryLaunch(const StartsRound& round, bool mayGiveUp = false) {
+  const QString heard = QStringLiteral("Ravix was launched again");
+  InstanceWorld world;
+  std::vector<std::unique_ptr<ProgramProcess>> copies;
+  for (int i = 0; i < round.starts; ++i) {
+    if (i > 0) std::this_thread::sleep_for(round.gap);
+    copies.push_back(std::make_unique<ProgramProcess>());
+    ASSERT_TRUE(copies.back()->start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  }
+  // A copy's end is noticed only when asked for: no event loop runs here.
+  const auto ended = [](ProgramProcess& copy) {
+    return !copy.isRunning() || copy.process().waitForFinished(0);
+  };
+  const auto running = [&] {
+    return std::count_if(copies.begin(), copies.end(), [&](const auto& c) { return !ended(*c); });
+  };
+  const auto taken = [&] { return world.logCount(QStringLiteral("The running copy took the launch")); };
+  const auto gaveUp = [&] {
+    return world.logCount(QStringLiteral("No running copy took the launch after"));
+  };
+  ASSERT_TRUE(testing::pollUntil(
+      [&] {
+        return running() <= 1 && taken() + gaveUp() >= round.starts - 1 &&
+               world.logCount(heard) >= taken();
+      },
+      120s))
+      << "waited 120 s for all but one start to end and the launches taken to be heard; running: "
+      << running() << ", told they were taken: " << taken() << ", gave up: " << gaveUp()
+      << ", heard: " << world.logCount(heard) << "\n"
+      << world.logText().toStdString();
+  ASSERT_EQ(running(), 1) << "no copy runs\n" << world.logText().toStdString();
+  for (const auto& copy : copies) {
+    if (!ended(*copy)) continue;
+    const QProcess& gaveWay = copy->process();
+    EXPECT_TRUE(gaveWay.exitStatus() == QProcess::NormalExit && gaveWay.exitCode() == 0)
+        << "a start that gave way ended with " << gaveWay.exitCode();
+  }
+  EXPECT_EQ(world.logCount(kHubShown), 1);
+  EXPECT_EQ(world.logCount(heard), taken()) << world.logText().toStdString();
+  if (mayGiveUp) {
+    if (gaveUp() > 0) std::printf("%d of %d starts gave up waiting\n", gaveUp(), round.starts - 1);
+  } else {
+    EXPECT_EQ(gaveUp(), 0) << world.logText().toStdString();
+  }
+  EXPECT_EQ(world.logCount(QStringLiteral("Already running!")), round.starts - 1);
+  for (const auto& copy : copies) {
+    if (ended(*copy)) continue;
+    ASSERT_EQ(kill(static_cast<pid_t>(copy->pid()), SIGTERM), 0);
+    EXPECT_EQ(copy->waitForExit(60s), 0) << "waited 60 s for the running copy to end on SIGTERM";
+  }
+}
+
 // Starts that come together, or one half a second after another, leave exactly one copy
 // running, and it hears the launch of every start that gave way to it, also of one that came
 // while it was still coming up.
 TEST(RavixInstanceTest, StartsThatComeTogetherLeaveOneCopyThatHearsEveryLaunch) {
-  struct Round {
-    const char* name;
-    int starts;
-    std::chrono::milliseconds gap;
-  };
-  const Round rounds[] = {
+  const StartsRound rounds[] = {
       {"two at once", 2, 0ms},
       {"three at once", 3, 0ms},
       {"two at once, again", 2, 0ms},
       {"three at once, again", 3, 0ms},
       {"a second 0.5 s after the first", 2, 500ms},
   };
-  const QString heard = QStringLiteral("Ravix was launched again");
-  for (const Round& round : rounds) {
+  for (const StartsRound& round : rounds) {
     SCOPED_TRACE(round.name);
-    InstanceWorld world;
-    std::vector<std::unique_ptr<ProgramProcess>> copies;
-    for (int i = 0; i < round.starts; ++i) {
-      if (i > 0) std::this_thread::sleep_for(round.gap);
-      copies.push_back(std::make_unique<ProgramProcess>());
-      ASSERT_TRUE(copies.back()->start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
-    }
-    // A copy's end is noticed only when asked for: no event loop runs here.
-    const auto ended = [](ProgramProcess& copy) {
-      return !copy.isRunning() || copy.process().waitForFinished(0);
-    };
-    const auto running = [&] {
-      return std::count_if(copies.begin(), copies.end(), [&](const auto& c) { return !ended(*c); });
-    };
-    ASSERT_TRUE(testing::pollUntil(
-        [&] { return running() <= 1 && world.logCount(heard) >= round.starts - 1; }, 90s))
-        << "waited 90 s for all but one start to end and their launches to be heard; running: "
-        << running() << ", heard: " << world.logCount(heard) << "\n"
-        << world.logText().toStdString();
-    ASSERT_EQ(running(), 1) << "no copy runs\n" << world.logText().toStdString();
-    for (const auto& copy : copies) {
-      if (!ended(*copy)) continue;
-      const QProcess& gaveWay = copy->process();
-      EXPECT_TRUE(gaveWay.exitStatus() == QProcess::NormalExit && gaveWay.exitCode() == 0)
-          << "a start that gave way ended with " << gaveWay.exitCode();
-    }
-    EXPECT_EQ(world.logCount(kHubShown), 1);
-    EXPECT_EQ(world.logCount(heard), round.starts - 1);
-    EXPECT_EQ(world.logCount(QStringLiteral("Already running!")), round.starts - 1);
-    for (const auto& copy : copies) {
-      if (ended(*copy)) continue;
-      ASSERT_EQ(kill(static_cast<pid_t>(copy->pid()), SIGTERM), 0);
-      EXPECT_EQ(copy->waitForExit(60s), 0) << "waited 60 s for the running copy to end on SIGTERM";
-    }
+    expectOneCopyThatHearsEveryLaunch(round);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// On a busy machine the running copy's GUI thread may come to a launch's connection long after
+// the start that made it wrote its message and ended, told its launch was taken: every such
+// launch is heard all the same.
+TEST(RavixInstanceTest, OnBusyCoresEveryLaunchTheRunningCopyTookIsHeard) {
+  const journeys::BusyCores busy;
+  std::string whyNot;
+  if (!busy.ok(&whyNot)) GTEST_SKIP() << "no busy cores to start on: " << whyNot;
+  for (const char* name : {"three at once on busy cores", "again", "and again"}) {
+    SCOPED_TRACE(name + (", " + busy.describe()));
+    expectOneCopyThatHearsEveryLaunch({name, 3, 0ms}, true);
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -267,9 +308,17 @@ TEST(RavixInstanceTest, AStartThatFindsTheLockHeldRunsWhenItsHolderEndsFirst) {
       },
       60s))
       << "waited 60 s for the start to find the lock held";
-  std::this_thread::sleep_for(1s);
+  // Its second try failed as well, and it goes on trying rather than ending.
+  ASSERT_TRUE(testing::pollUntil(
+      [&] {
+        return world.logText().contains(QStringLiteral("Still no running copy took the launch"));
+      },
+      60s))
+      << "waited 60 s for the start to try again\n"
+      << world.logText().toStdString();
   EXPECT_TRUE(ravix.isRunning() && !ravix.process().waitForFinished(0))
       << "the start gave up while the holder was still coming up";
+  EXPECT_FALSE(world.logText().contains(QStringLiteral("No running copy took the launch after")));
   held.reset();
   ASSERT_TRUE(testing::pollUntil([&] { return world.logCount(kHubShown) == 1; }, 90s))
       << "waited 90 s for the start to run once the lock was let go\n"
@@ -369,11 +418,12 @@ TEST(RavixInstanceTest, MarksAnotherUserPutInSharedMemoryDoNotStopTheStart) {
 // the user's own (another user's objects, folders) is told, in the log and on the banner, with
 // what it is and whose, and the front end runs on: its own instance lock still keeps it single.
 TEST(RavixInstanceTest, ThingsAtTheMarksInSharedMemoryAreToldAndTheStartRunsOn) {
+  const char* skipped = nullptr;
   for (const AtTheMarks what : {AtTheMarks::Folders, AtTheMarks::ObjectsOfAnotherUser}) {
     SCOPED_TRACE(what == AtTheMarks::Folders ? "folders" : "another user's objects");
     if (what == AtTheMarks::ObjectsOfAnotherUser &&
         !platform::testing::OtherUserProcess::canSwitchUser()) {
-      std::cout << "another user's objects: skipped, needs root to act as another user\n";
+      skipped = "another user's objects";
       continue;
     }
     InstanceWorld world;
@@ -402,6 +452,7 @@ TEST(RavixInstanceTest, ThingsAtTheMarksInSharedMemoryAreToldAndTheStartRunsOn) 
     EXPECT_FALSE(log.contains(QStringLiteral("Already running!")));
     expectRelaunchBringsOutToolbar(ravix, world);
   }
+  if (skipped != nullptr) GTEST_SKIP() << "needs root to act as another user: " << skipped;
 }
 
 // A run-time folder that is not the user's alone is not used: neither one of another user's,
@@ -409,10 +460,11 @@ TEST(RavixInstanceTest, ThingsAtTheMarksInSharedMemoryAreToldAndTheStartRunsOn) 
 // folder's place. The front end starts from the suite's own fallback folder, and its log there
 // says why; nothing of it goes to the other user's files.
 TEST(RavixInstanceTest, ARunTimeFolderThatIsNotTheUsersAloneIsNotUsed) {
+  const char* skipped = nullptr;
   for (const bool ofAnotherUser : {false, true}) {
     SCOPED_TRACE(ofAnotherUser ? "another user's folder" : "a file in the folder's place");
     if (ofAnotherUser && geteuid() != 0) {
-      std::cout << "another user's folder: skipped, needs root to give files away\n";
+      skipped = "another user's folder";
       continue;
     }
     InstanceWorld world;
@@ -456,6 +508,7 @@ TEST(RavixInstanceTest, ARunTimeFolderThatIsNotTheUsersAloneIsNotUsed) {
       EXPECT_EQ(QFileInfo(othersLog).size(), 0) << "the log went to the other user's file";
     }
   }
+  if (skipped != nullptr) GTEST_SKIP() << "needs root to give files away: " << skipped;
 }
 
 // A prefix too long for the names: no copy could be told from another, so the person is told

@@ -73,8 +73,9 @@ enum class LaunchHandOver {
 // (announceLaunch) and, while no server takes it, tries again every kLaunchRetryPause, each time
 // trying the lock too, up to `limit`. On LockTaken `lock` holds the lock; otherwise it is left
 // as it was. A lock that cannot be made at all (instanceLockUnusable) gets one try: no copy can
-// be coming up behind it. Logs the first reason a try failed and, when none was heard, how many
-// were made.
+// be coming up behind it. Logs the first reason a try failed, that it goes on trying once the
+// second try failed too, and at which try the running copy took the launch or, when none did,
+// how many were made.
 LaunchHandOver handLaunchToRunningCopy(platform::InstanceLock& lock,
                                        std::chrono::milliseconds limit = kLaunchHandOverLimit);
 
