@@ -18,7 +18,7 @@ namespace {
 
 constexpr LPoint kGaze{400, 300};
 constexpr LPoint kParkPoint{1200, 700};
-constexpr ScreenRect kPlayPause{390, 290, 450, 320};  // the gaze is on it
+constexpr PixRect kPlayPause{390, 290, 450, 320};  // the gaze is on it
 
 TEST(CursorDecisionTest, TheCursorFollowsTheGazeOnlyAsTheFrameAndTheWindowLetIt) {
   struct Case {
