@@ -35,9 +35,9 @@
 #include "RavixHideHubWidget.h"
 #include "RavixShowMenuWidget.h"
 #include "ReportedDwell.h"
+#include "ScreenRect.h"
 #include "SettingOptions.h"
 #include "SettingsWidget.h"
-#include "ScreenRect.h"
 #include "TipWidget.h"
 #include "UnderPointer.h"
 #include "hakmar/HakmarTesting.h"
@@ -172,7 +172,8 @@ TEST_F(HubSettingsWindowTest, EveryTileShowsItsNameAndNoCapTipCoversOne) {
           << editor->objectName().toStdString() << ": no name on its tile";
     }
   }
-  const SettingsWidget* autoStart = hub.settingsTab(SettingsTab::Calibration)->settingsWidgets().value(6);
+  const SettingsWidget* autoStart =
+      hub.settingsTab(SettingsTab::Calibration)->settingsWidgets().value(6);
   ASSERT_NE(autoStart, nullptr);
   EXPECT_EQ(autoStart->heading(), QStringLiteral("Scrolling Auto Start"));
   EXPECT_TRUE(autoStart->toolTip().isEmpty()) << "it has no tool tip";
@@ -442,8 +443,8 @@ TEST_F(HubSettingsWindowTest, ADwellActsOnlyOnTheWindowButtonItRestsOn) {
   ASSERT_NO_FATAL_FAILURE(showWithItsTabs(hub));
   RavixHideHubWidget* close = hub.hideHubButton();
   RavixShowMenuWidget* menu = hub.showMenuButton();
-  const QWidget* beside = menu != nullptr ? static_cast<const QWidget*>(menu)
-                                          : hub.tabCap(SettingsTab::EyeTracker);
+  const QWidget* beside =
+      menu != nullptr ? static_cast<const QWidget*>(menu) : hub.tabCap(SettingsTab::EyeTracker);
   const QRect onClose = screenRectOf(*close);
   const QRect onBeside = screenRectOf(*beside);
   ASSERT_EQ(onBeside.right() + 1, onClose.left()) << "nothing stands beside the close button";
@@ -462,8 +463,8 @@ TEST_F(HubSettingsWindowTest, ADwellActsOnlyOnTheWindowButtonItRestsOn) {
   const auto dwell = [&](QPoint begun, QPoint rested, QPoint completed) {
     gaze(begun, kHakmarProgressNone, DO_LEFT_CLICK);
     for (int percent = 0; percent <= 90; percent += 10) {
-      gaze(percent <= 40 ? testing::reportedDwellPoint(percent, begun, rested) : completed,
-           percent, HAKMAR_NO_ACTION);
+      gaze(percent <= 40 ? testing::reportedDwellPoint(percent, begun, rested) : completed, percent,
+           HAKMAR_NO_ACTION);
     }
     gaze(completed, 100, DO_LEFT_CLICK);
   };
@@ -481,8 +482,8 @@ TEST_F(HubSettingsWindowTest, ADwellActsOnlyOnTheWindowButtonItRestsOn) {
       {"rested on the menu button, moved on to the close button", true, onBeside.center(),
        onBeside.center(), closeBySideOfBeside, 0, 0},
       // Last: the menu that comes up takes the gaze from then on.
-      {"rested on the menu button after a way in over the close button", true,
-       closeBySideOfBeside, onBeside.center(), onBeside.center(), 0, 1},
+      {"rested on the menu button after a way in over the close button", true, closeBySideOfBeside,
+       onBeside.center(), onBeside.center(), 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -226,7 +226,9 @@ void expectOneCopyThatHearsEveryLaunch(const StartsRound& round, bool mayGiveUp 
   const auto running = [&] {
     return std::count_if(copies.begin(), copies.end(), [&](const auto& c) { return !ended(*c); });
   };
-  const auto taken = [&] { return world.logCount(QStringLiteral("The running copy took the launch")); };
+  const auto taken = [&] {
+    return world.logCount(QStringLiteral("The running copy took the launch"));
+  };
   const auto gaveUp = [&] {
     return world.logCount(QStringLiteral("No running copy took the launch after"));
   };

@@ -17,9 +17,9 @@
 #include <thread>
 
 #include "IpcTest.h"
+#include "TestFolder.h"
 #include "ThreadSleep.h"
 #include "platform/IpcTypes.h"
-#include "TestFolder.h"
 
 namespace platform::testing {
 namespace {

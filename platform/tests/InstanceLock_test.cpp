@@ -21,8 +21,8 @@
 
 #include "IpcTest.h"
 #include "ScopedEnvironment.h"
-#include "platform/DataFolders.h"
 #include "TestFolder.h"
+#include "platform/DataFolders.h"
 
 namespace platform::testing {
 namespace {

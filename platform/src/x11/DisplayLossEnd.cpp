@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <utility>
 
-
 // Xlib last: its macros (None, KeyPress, ...) clash with names in Qt's headers.
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>

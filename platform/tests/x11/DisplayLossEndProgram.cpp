@@ -20,9 +20,8 @@
 int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   if (argc < 2) return 2;
-  const platform::DisplayLossEnd displayLoss(7, [](bool) {
-    std::printf("the end without a display ran\n");
-  });
+  const platform::DisplayLossEnd displayLoss(
+      7, [](bool) { std::printf("the end without a display ran\n"); });
   const platform::X11Display other(argv[1]);
   if (!other.isOpen()) return 3;
   std::printf("ready\n");

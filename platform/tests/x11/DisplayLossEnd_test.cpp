@@ -1,7 +1,7 @@
 // The end without a display of a Qt program is taken only when Qt's own connection broke: a
 // program whose connection to another display breaks (that server ended) goes on, and an exit it
-// makes later, while the end is still armed, stays an ordinary one with its own exit code. A real Qt program on the test's display, with
-// a connection to a private Xvfb that the test ends.
+// makes later, while the end is still armed, stays an ordinary one with its own exit code. A real
+// Qt program on the test's display, with a connection to a private Xvfb that the test ends.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -25,7 +25,7 @@ TEST(DisplayLossEndTest, AnotherConnectionThatBreaksLeavesAnOrdinaryExitOrdinary
   testing::ScopedEnvironment environment;
   environment.set("QT_QPA_PLATFORM", "xcb");
   testing::ChildProcess program(testing::besideThisProgram("platform_display_loss_end_program"),
-                               {other.name()});
+                                {other.name()});
   ASSERT_EQ(program.readLine(30s), std::optional<std::string>("ready"))
       << "waited 30 s for the program to connect to both displays";
   EXPECT_EQ(program.ask("look"), "the other connection stands");
