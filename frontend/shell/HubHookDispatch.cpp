@@ -187,7 +187,7 @@ GazeTarget Hub::settingsWindowTargetAt(QPoint pos) const {
                                 static_cast<const QWidget*>(showMenuButton_)}) {
     if (button && button->isVisible() && screenRectOf(*button).contains(pos)) return button;
   }
-  return nullptr;  // the space between: nothing there acts
+  return this;  // the window's space between them
 }
 
 bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,

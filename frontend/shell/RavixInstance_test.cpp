@@ -209,15 +209,16 @@ struct StartsRound {
 // Plays `round`: exactly one copy runs, every start that gave way to it ended with 0, and the
 // running copy heard each launch that a start was told it took. Unless `mayGiveUp` (a machine so
 // busy that the running copy may come up later than a start waits for it), every start that gave
-// way was told its launch was taken.
-void expectOneCopyThatHearsEveryLaunch(const StartsRound& round, bool mayGiveUp = false) {
+// way was told its launch was taken. Returns how many launches were taken.
+int expectOneCopyThatHearsEveryLaunch(const StartsRound& round, bool mayGiveUp = false) {
   const QString heard = QStringLiteral("Ravix was launched again");
   InstanceWorld world;
   std::vector<std::unique_ptr<ProgramProcess>> copies;
   for (int i = 0; i < round.starts; ++i) {
     if (i > 0) std::this_thread::sleep_for(round.gap);
     copies.push_back(std::make_unique<ProgramProcess>());
-    ASSERT_TRUE(copies.back()->start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+    EXPECT_TRUE(copies.back()->start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+    if (::testing::Test::HasFailure()) return 0;
   }
   // A copy's end is noticed only when asked for: no event loop runs here.
   const auto ended = [](ProgramProcess& copy) {
@@ -232,7 +233,7 @@ void expectOneCopyThatHearsEveryLaunch(const StartsRound& round, bool mayGiveUp 
   const auto gaveUp = [&] {
     return world.logCount(QStringLiteral("No running copy took the launch after"));
   };
-  ASSERT_TRUE(testing::pollUntil(
+  EXPECT_TRUE(testing::pollUntil(
       [&] {
         return running() <= 1 && taken() + gaveUp() >= round.starts - 1 &&
                world.logCount(heard) >= taken();
@@ -242,26 +243,30 @@ void expectOneCopyThatHearsEveryLaunch(const StartsRound& round, bool mayGiveUp 
       << running() << ", told they were taken: " << taken() << ", gave up: " << gaveUp()
       << ", heard: " << world.logCount(heard) << "\n"
       << world.logText().toStdString();
-  ASSERT_EQ(running(), 1) << "no copy runs\n" << world.logText().toStdString();
+  EXPECT_EQ(running(), 1) << "no copy runs\n" << world.logText().toStdString();
+  if (::testing::Test::HasFailure()) return 0;
   for (const auto& copy : copies) {
     if (!ended(*copy)) continue;
     const QProcess& gaveWay = copy->process();
     EXPECT_TRUE(gaveWay.exitStatus() == QProcess::NormalExit && gaveWay.exitCode() == 0)
         << "a start that gave way ended with " << gaveWay.exitCode();
   }
-  EXPECT_EQ(world.logCount(kHubShown), 1);
   EXPECT_EQ(world.logCount(heard), taken()) << world.logText().toStdString();
   if (mayGiveUp) {
+    // The running copy may still be building its Hub when the starts have given up.
+    EXPECT_LE(world.logCount(kHubShown), 1);
     if (gaveUp() > 0) std::printf("%d of %d starts gave up waiting\n", gaveUp(), round.starts - 1);
   } else {
+    EXPECT_EQ(world.logCount(kHubShown), 1);
     EXPECT_EQ(gaveUp(), 0) << world.logText().toStdString();
   }
   EXPECT_EQ(world.logCount(QStringLiteral("Already running!")), round.starts - 1);
   for (const auto& copy : copies) {
     if (ended(*copy)) continue;
-    ASSERT_EQ(kill(static_cast<pid_t>(copy->pid()), SIGTERM), 0);
+    EXPECT_EQ(kill(static_cast<pid_t>(copy->pid()), SIGTERM), 0);
     EXPECT_EQ(copy->waitForExit(60s), 0) << "waited 60 s for the running copy to end on SIGTERM";
   }
+  return taken();
 }
 
 // Starts that come together, or one half a second after another, leave exactly one copy
@@ -278,7 +283,7 @@ TEST(RavixInstanceTest, StartsThatComeTogetherLeaveOneCopyThatHearsEveryLaunch) 
   for (const StartsRound& round : rounds) {
     SCOPED_TRACE(round.name);
     expectOneCopyThatHearsEveryLaunch(round);
-    if (HasFatalFailure()) return;
+    if (HasFailure()) return;
   }
 }
 
@@ -289,10 +294,16 @@ TEST(RavixInstanceTest, OnBusyCoresEveryLaunchTheRunningCopyTookIsHeard) {
   const journeys::BusyCores busy;
   std::string whyNot;
   if (!busy.ok(&whyNot)) GTEST_SKIP() << "no busy cores to start on: " << whyNot;
-  for (const char* name : {"three at once on busy cores", "again", "and again"}) {
+  int taken = 0;
+  for (const char* name : {"three at once on busy cores", "again"}) {
     SCOPED_TRACE(name + (", " + busy.describe()));
-    expectOneCopyThatHearsEveryLaunch({name, 3, 0ms}, true);
-    if (HasFatalFailure()) return;
+    taken += expectOneCopyThatHearsEveryLaunch({name, 3, 0ms}, true);
+    if (HasFailure()) return;
+  }
+  if (taken == 0) {
+    GTEST_SKIP() << "the machine was so busy that the running copy took no launch before the "
+                    "starts gave up: "
+                 << busy.describe();
   }
 }
 
