@@ -307,6 +307,38 @@ TEST(RavixInstanceTest, OnBusyCoresEveryLaunchTheRunningCopyTookIsHeard) {
   }
 }
 
+// A start that comes while the running copy ends is not taken by that copy, which could do
+// nothing with it: the start waits for the copy to end and then runs itself.
+TEST(RavixInstanceTest, AStartWhileTheRunningCopyEndsRunsOnceThatCopyHasEnded) {
+  InstanceWorld world;
+  // A device that takes 5 s to stop keeps the running copy's exit going while the start comes.
+  QProcessEnvironment slowDevice;
+  slowDevice.insert(QStringLiteral("SONDREL2_SIM_STOP_DELAY_MS"), QStringLiteral("5000"));
+  ProgramProcess ending;
+  ASSERT_TRUE(ending.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}, slowDevice));
+  ASSERT_TRUE(testing::pollUntil([&] { return world.logCount(kHubShown) == 1; }, 90s))
+      << "waited 90 s for the Hub to be shown";
+  ASSERT_EQ(kill(static_cast<pid_t>(ending.pid()), SIGTERM), 0);
+  ASSERT_TRUE(testing::pollUntil(
+      [&] { return world.logText().contains(QStringLiteral("Exit progress: \"0\"")); }, 30s))
+      << "waited 30 s for the running copy's exit to begin\n"
+      << world.logText().toStdString();
+  ProgramProcess next;
+  ASSERT_TRUE(next.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  EXPECT_EQ(ending.waitForExit(60s), 0) << "waited 60 s for the ending copy to end";
+  EXPECT_TRUE(testing::pollUntil([&] { return world.logCount(kHubShown) == 2; }, 90s))
+      << "waited 90 s for the later start to run once the copy had ended\n"
+      << world.logText().toStdString();
+  const QString log = world.logText();
+  EXPECT_FALSE(log.contains(QStringLiteral("The running copy took the launch")))
+      << "the ending copy took the launch\n"
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("ended before it took the launch: this start runs")));
+  ASSERT_TRUE(next.isRunning() && !next.process().waitForFinished(0)) << "the later start ended";
+  ASSERT_EQ(kill(static_cast<pid_t>(next.pid()), SIGTERM), 0);
+  EXPECT_EQ(next.waitForExit(60s), 0) << "waited 60 s for the later start to end on SIGTERM";
+}
+
 // A start that finds the lock held by a copy that has no server yet keeps handing its launch over
 // instead of ending, and runs itself when that copy ends first.
 TEST(RavixInstanceTest, AStartThatFindsTheLockHeldRunsWhenItsHolderEndsFirst) {
