@@ -5,7 +5,8 @@
 // The lock alone decides which copy runs: of starts that come together exactly one takes it.
 // The others hand their launch to it, retrying while it comes up (its server listens only once
 // its main window is being built), so that no launch is lost; should it end before it listens,
-// the first of them to take the lock runs instead.
+// or begin to end (its server closes as its exit begins), the first of them to take the lock
+// runs instead.
 //
 // Both are the user's own: the lock file "Ravix.exe.lock" and the server's socket "{Ravix}" lie
 // in the user's run-time folder (platform::runtimeRoot(), never a shared temporary folder), and
