@@ -30,11 +30,13 @@
 #include <string>
 #include <thread>
 
+#include "DemoAccuracyChecks.h"
+
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr double kMaxErrorDeg = 1.0;
+using demo_checks::kMaxErrorDeg;
 constexpr int kDwellWindowHalfSidePix = 80;
 
 // The demo session as a child process, its output gathered; stopped when the object goes.
@@ -86,11 +88,6 @@ class DemoSession {
   QProcess process_;
   QString output_;
 };
-
-double numberAfter(const QString& text, const QString& pattern) {
-  const auto match = QRegularExpression(pattern).match(text);
-  return match.hasMatch() ? match.captured(1).toDouble() : -1.0;
-}
 
 class RavixDemoTest : public ::testing::Test {
  protected:
@@ -150,25 +147,7 @@ TEST_F(RavixDemoTest, TheSimulatedUserRightClicksThroughTheToolbarOfACalibratedR
         << "the demo did not take the calibration in its profile";
   }
 
-  const double worstDeg =
-      numberAfter(output, QStringLiteral("worst between targets [0-9.]+ px ([0-9.]+) deg"));
-  ASSERT_GE(worstDeg, 0.0) << "the demo printed no accuracy";
-  EXPECT_LT(worstDeg, kMaxErrorDeg) << "the cursor strayed from the gaze between the targets";
-  // The demo judges by the same threshold, and says what it is on this screen: the pixels of a
-  // degree (the mean between the targets over its degrees) times the threshold.
-  const auto between =
-      QRegularExpression(QStringLiteral("accuracy between targets ([0-9.]+) px ([0-9.]+) deg"))
-          .match(output);
-  ASSERT_TRUE(between.hasMatch()) << "the demo printed no mean between the targets";
-  const double pixPerDeg = between.captured(1).toDouble() / between.captured(2).toDouble();
-  const auto need =
-      QRegularExpression(QStringLiteral("good enough for a person: .* needs it within ([0-9.]+) "
-                                        "degree \\(about ([0-9]+) px here\\)"))
-          .match(output);
-  ASSERT_TRUE(need.hasMatch()) << "the demo judged nothing: " << output.toStdString();
-  EXPECT_DOUBLE_EQ(need.captured(1).toDouble(), kMaxErrorDeg) << "the demo's threshold";
-  EXPECT_NEAR(need.captured(2).toDouble(), kMaxErrorDeg * pixPerDeg, 1.0)
-      << "the threshold in pixels is not what the demo judges by";
+  ASSERT_NO_FATAL_FAILURE(demo_checks::expectTheAccuracyAPersonNeeds(output));
 
   const auto click =
       QRegularExpression(QStringLiteral("(\\w+) click received at \\((\\d+), (\\d+)\\), "

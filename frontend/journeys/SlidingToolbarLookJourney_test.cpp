@@ -2,7 +2,9 @@
 // beyond its edge and looks at the button they know is coming while the toolbar still slides in:
 // as it first shows, when half of it is on the screen, as it stops, and 0.2 s after. Each look
 // types that button's key into their program within the slide's time, the dwell time and a second,
-// and no other key is typed: on the left toolbar and on the right one.
+// and no other key is typed: on the left toolbar and on the right one. Each moment is met as the
+// toolbar's window stands on the screen when the person looks; a slide whose moment the busy
+// machine let pass before the look is let go unlooked at and made again.
 //
 // It loads two cores, so it runs alone (RUN_SERIAL); about a minute.
 #include <algorithm>
@@ -72,15 +74,20 @@ constexpr Looked kLooked[] = {{"KEY_K", "k"}, {"KEY_S", "s"}};
 struct Moment {
   const char* name;
   double shownFraction;  // looked at once this much is on the screen (0: as it first shows)
+  double before;         // while sliding, before this much is (ignored once it stands)
+  bool standing;         // once it stands still
   std::chrono::milliseconds after;  // and this long after it stood still
 };
 
 constexpr Moment kMoments[] = {
-    {"as it first shows", 0.0, 0ms},
-    {"half in", 0.5, 0ms},
-    {"just stopped", 1.0, 0ms},
-    {"0.2 s after it stopped", 1.0, 200ms},
+    {"as it first shows", 0.0, 0.5, false, 0ms},
+    {"half in", 0.5, 1.0, false, 0ms},
+    {"just stopped", 1.0, 1.0, true, 0ms},
+    {"0.2 s after it stopped", 1.0, 1.0, true, 200ms},
 };
+// A busy machine may hold the person's own look at the screen back past a moment: the toolbar is
+// then let slide out unselected and opened again, as often as this, before the journey fails.
+constexpr int kSlidesForAMoment = 5;
 
 class SlidingToolbar {
  public:
@@ -127,54 +134,74 @@ TEST_F(GazeJourney, ALookAtAButtonWhileItsToolbarSlidesInSelectsItOnceAndNothing
   setup.ravix.layoutText = QByteArray(kTwoEdgesLayout);
   ASSERT_NO_FATAL_FAILURE(begin("sliding-toolbar-look", setup));
 
+  // When the last key was typed: the next dwell waits out the clicks held back after it.
+  auto keyTypedAt = Clock::now() - kAfterAKey;
   for (const Looked& looked : kLooked) {
     const auto place = person().layout().find(looked.button);
     ASSERT_TRUE(place);
     const ScreenEdge edge = person().layout().tabs[place->tab].hotSpot->edge;
     // The person learns where the button stands: found by its hover frame and chosen once.
+    std::this_thread::sleep_until(keyTypedAt + kAfterAKey);
     const std::size_t learning = client().mark();
     ASSERT_STEP(person().selectButton(looked.button));
     const Found learnt = client().waitFor(keyPress(looked.keysym), learning, 10s);
     ASSERT_TRUE(learnt) << "choosing " << looked.button
                         << " to learn its place: " << learnt.report() << journal();
-    auto keyTypedAt = Clock::now();
+    keyTypedAt = Clock::now();
     const TargetSpot button = *person().lastButtonLook();
     const SlidingToolbar toolbar(ravix(), person(), *person().openToolbar(), edge);
 
     for (const Moment& moment : kMoments) {
       const std::string what = std::string(looked.button) + " looked at " + moment.name;
-      // Gone for good: a toolbar still sliding out would pass for one sliding in.
-      std::optional<Clock::time_point> goneSince;
-      ASSERT_STEP(person().lookUntil(person().restingPlace(),
-                                     {"the toolbar to slide out and stay out for 0.3 s",
-                                      [&] {
-                                        if (toolbar.now()) goneSince.reset();
-                                        if (!goneSince) goneSince = Clock::now();
-                                        return Clock::now() - *goneSince >= 300ms;
-                                      }},
-                                     15s));
-      std::this_thread::sleep_until(keyTypedAt + kAfterAKey);
-      const std::size_t mark = client().mark();
-      person().lookBeyondEdgeAt(looked.button);
+      std::size_t mark = 0;
       std::optional<PixelRect> seen;
-      std::optional<Clock::time_point> stoodAt;
-      const bool reached = pollUntil(
-          [&] {
-            seen = toolbar.now();
-            if (!seen || toolbar.shownFraction(*seen) < moment.shownFraction) return false;
-            if (moment.after == 0ms) return true;
-            if (!toolbar.standing(*seen)) return false;
-            if (!stoodAt) stoodAt = Clock::now();
-            return Clock::now() - *stoodAt >= moment.after;
-          },
-          15s, 2ms);
-      ASSERT_TRUE(reached) << what << ": waited 15 s for the toolbar to slide in that far"
-                           << journal();
+      char seenText[160] = "";
+      for (int slide = 1;; ++slide) {
+        // Gone for good: a toolbar still sliding out would pass for one sliding in.
+        std::optional<Clock::time_point> goneSince;
+        ASSERT_STEP(person().lookUntil(person().restingPlace(),
+                                       {"the toolbar to slide out and stay out for 0.3 s",
+                                        [&] {
+                                          if (toolbar.now()) goneSince.reset();
+                                          if (!goneSince) goneSince = Clock::now();
+                                          return Clock::now() - *goneSince >= 300ms;
+                                        }},
+                                       15s));
+        std::this_thread::sleep_until(keyTypedAt + kAfterAKey);
+        mark = client().mark();
+        person().lookBeyondEdgeAt(looked.button);
+        std::optional<Clock::time_point> stoodAt;
+        bool seenSliding = false;  // before it stood: so it stood only since then
+        const bool reached = pollUntil(
+            [&] {
+              seen = toolbar.now();
+              if (!seen) return false;
+              const bool stands = toolbar.standing(*seen);
+              if (!stands) seenSliding = true;
+              if (toolbar.shownFraction(*seen) < moment.shownFraction) return false;
+              if (!moment.standing) return true;
+              if (!stands) return false;
+              if (!stoodAt) stoodAt = Clock::now();
+              return Clock::now() - *stoodAt >= moment.after;
+            },
+            15s, 2ms);
+        ASSERT_TRUE(reached) << what << ": waited 15 s for the toolbar to slide in that far"
+                             << journal();
+        std::snprintf(seenText, sizeof seenText, "the toolbar %.0f %% in at %s",
+                      100.0 * toolbar.shownFraction(*seen), rectText(*seen).c_str());
+        // The moment met: still sliding and short of the next moment, or standing only since the
+        // slide was seen.
+        const bool met = moment.standing ? seenSliding
+                                         : !toolbar.standing(*seen) &&
+                                               toolbar.shownFraction(*seen) < moment.before;
+        if (met) break;
+        person().note("missed " + what, seenText);
+        ASSERT_LT(slide, kSlidesForAMoment)
+            << what << ": the toolbar was never seen at that moment in " << kSlidesForAMoment
+            << " slides; last " << seenText << "; " << busy.describe() << journal();
+      }
       person().lookAt(button);
       const auto lookedAt = Clock::now();
-      char seenText[160];
-      std::snprintf(seenText, sizeof seenText, "the toolbar %.0f %% in at %s",
-                    100.0 * toolbar.shownFraction(*seen), rectText(*seen).c_str());
       person().note("look at " + std::string(looked.button) + " " + moment.name, seenText);
 
       const Found typed = client().waitFor(keyPress(looked.keysym), mark, kSelectLimit + 5s);

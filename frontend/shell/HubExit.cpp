@@ -112,6 +112,9 @@ void Hub::runExitSteps(ExitFailures& failures) {
   // A hidden cursor comes back first, whatever happens after.
   if (!cursorVisible_) doHideCursor(false);
   closing_ = true;
+  // A copy that ends takes no launch it could do nothing with: a start from now on finds no
+  // server, waits for this copy to let its lock go and runs itself.
+  launchServer_.reset();
   if (!writeSettings()) failures.reasons << QStringLiteral("the settings were not written");
 
   if (hooks_) disconnect(hooks_.get(), &HakmarThread::HakmarEvent, this, &Hub::handleHook);
@@ -238,6 +241,8 @@ bool Hub::endWithoutDisplay() {
   if (!stopHookThread()) inOrder = false;
   // Released, it ends: there is no cursor to bring back.
   cursorRestore_.reset();
+  // Closed, the server removes its socket, as when the Hub goes at a normal end.
+  launchServer_.reset();
   if (!inOrder) qCritical() << "  The end without the display did not finish in order";
   return inOrder;
 }

@@ -7,6 +7,8 @@
 #include "Hub.h"
 #include "HubCap.h"
 #include "HubMainTab.h"
+#include "RavixHideHubWidget.h"
+#include "RavixShowMenuWidget.h"
 #include "ScreenRect.h"
 #include "ScrollWidget.h"
 #include "Toolbar.h"
@@ -15,6 +17,22 @@
 
 namespace ravix {
 namespace {
+
+// The settings window's close button and the menu button beside it take the window's gesture:
+// the button it came to rest on is armed there, as by a gesture begun on it, and a completion
+// acts only on that one.
+void passToWindowButtons(const Hub& hub, QPoint pos, qreal progress, Hakmar_Event eventType,
+                         VKeyCode keyCode, const GestureOrigin::Passed& gesture,
+                         Hakmar_Source source) {
+  for (RavixWidget* button : {static_cast<RavixWidget*>(hub.hideHubButton()),
+                              static_cast<RavixWidget*>(hub.showMenuButton())}) {
+    if (button == nullptr) continue;
+    if (gesture.restsOn != HAKMAR_NO_ACTION) {
+      button->handleHook(pos, kProgressGestureStart, eventType, keyCode, gesture.restsOn, source);
+    }
+    button->handleHook(pos, progress, eventType, keyCode, gesture.action, source);
+  }
+}
 
 bool onThisProcess(Hakmar_Flags flags) { return (flags & HAKMAR_FLAG_ON_THIS_PROCESS) != 0; }
 
@@ -164,7 +182,12 @@ GazeTarget Hub::settingsWindowTargetAt(QPoint pos) const {
   for (const HubCap* cap : tabCaps_) {
     if (cap && cap->isVisible() && screenRectOf(*cap).contains(pos)) return cap;
   }
-  return this;  // the window's own parts: its close button, the space between
+  // The close button and the menu button beside it, each a target of its own.
+  for (const QWidget* button : {static_cast<const QWidget*>(hideHubButton_),
+                                static_cast<const QWidget*>(showMenuButton_)}) {
+    if (button && button->isVisible() && screenRectOf(*button).contains(pos)) return button;
+  }
+  return this;  // the window's space between them
 }
 
 bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyCode keyCode,
@@ -195,20 +218,23 @@ bool Hub::forwardHook(QPoint& pos, qreal progress, Hakmar_Event eventType, VKeyC
       gazeGesture && !menuClickHold_.letsClickThrough(pos) ? HAKMAR_NO_ACTION : action;
   if (handleTrayMenuHook(pos, progress, menuAction)) return false;
   if (handleProfilesMenuHook(pos, progress, menuAction)) return false;
+  // Inside the shown settings window: the tabs take the point on the screen (each maps it into
+  // its own coordinates for its editors), the caps take it in the window's coordinates. A dwell
+  // or blink acts on an editor, a cap or one of the window's buttons only when it rests on that
+  // one: one that rested elsewhere (on the person's program, the window not yet shown, another
+  // editor, the button beside) only looks.
+  const bool onSettingsWindow = settingsView_ && isVisible() && screenRectOf(*this).contains(pos);
+  const GestureOrigin::Passed windowGesture =
+      source == HAKMAR_SOURCE_EYE
+          ? settingsWindowGesture_.pass(progress, action, settingsWindowTargetAt(pos))
+          : GestureOrigin::Passed{action};
+  const Hakmar_Action windowAction = windowGesture.action;
   // The calibration screen, while shown, has the gaze to itself: no toolbar or hot spot opens
   // over it.
   if (!calibrationScreenShown()) {
     emit passOnHookUnMapped(pos, progress, eventType, keyCode, action, source, flags);
+    passToWindowButtons(*this, pos, progress, eventType, keyCode, windowGesture, source);
   }
-  // Inside the shown settings window: the tabs take the point on the screen (each maps it into
-  // its own coordinates for its editors), the caps take it in the window's coordinates. A dwell
-  // or blink acts on an editor or cap only when it rests on that one: one that rested elsewhere
-  // (on the person's program, the window not yet shown, another editor) only looks.
-  const bool onSettingsWindow = settingsView_ && isVisible() && screenRectOf(*this).contains(pos);
-  const Hakmar_Action windowAction =
-      source == HAKMAR_SOURCE_EYE
-          ? settingsWindowGesture_.pass(progress, action, settingsWindowTargetAt(pos)).action
-          : action;
   if (onSettingsWindow && testAttribute(Qt::WA_UnderMouse)) {
     emit passOnHook(pos, progress, eventType, keyCode, windowAction, source);
     emit passOnHookFromHub(mapFromGlobal(pos), progress, eventType, keyCode, windowAction, source);

@@ -55,10 +55,19 @@ void Hub::takeLaunches() {
   // connections would be full. Only a connection that carries the second copy's message counts
   // as a launch: any other program of the user may connect to the server, and a connection that
   // says nothing, or something else, brings nothing out.
+  //
+  // A second copy writes its message and closes at once, and counts its launch as heard: what it
+  // wrote is read before the connection goes, whichever comes first to a GUI thread that was
+  // busy meanwhile (its end, or the time limit, due together with the bytes' arrival).
   while (QLocalSocket* socket = launchServer_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+      if (!closing_) readLaunchMessage(socket);
+    });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readLaunchMessage(socket); });
-    QTimer::singleShot(kLaunchConnectionLifeMs, socket, [socket] {
+    QTimer::singleShot(kLaunchConnectionLifeMs, socket, [this, socket] {
+      if (socket->bytesAvailable() == 0) socket->waitForReadyRead(0);
+      readLaunchMessage(socket);
       socket->abort();
       socket->deleteLater();
     });

@@ -129,10 +129,9 @@ void Hub::init_settingsGUI() {
 
   createCapStrip();
   startupDebug(tr("Hub Connections"));
-  connect(this, &Hub::passOnHookUnMapped, hideHubButton_, &RavixWidget::handleHook);
+  // The close and menu buttons take the gaze from forwardHook, judged where it rests.
   connect(hideHubButton_, &RavixHideHubWidget::hideHub, this, &QWidget::hide);
   if (showMenuButton_) {
-    connect(this, &Hub::passOnHookUnMapped, showMenuButton_, &RavixWidget::handleHook);
     connect(showMenuButton_, &RavixShowMenuWidget::showMenu, this, &Hub::showMenuInsteadOfHub);
   }
   for (HubCap* cap : tabCaps_) connect(this, &Hub::passOnHookFromHub, cap, &HubCap::handleHook);

@@ -5,6 +5,7 @@
 // byte for byte as it was).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
+#include <QHelpEvent>
+#include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -20,6 +23,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "About.h"
 #include "EditorTargets.h"
@@ -29,9 +33,13 @@
 #include "HubTesting.h"
 #include "ProgramFiles.h"
 #include "RavixHideHubWidget.h"
+#include "RavixShowMenuWidget.h"
+#include "ReportedDwell.h"
+#include "ScreenRect.h"
 #include "SettingOptions.h"
 #include "SettingsWidget.h"
 #include "TipWidget.h"
+#include "UnderPointer.h"
 #include "hakmar/HakmarTesting.h"
 #include "platform/Clock.h"
 
@@ -139,6 +147,59 @@ TEST_F(HubSettingsWindowTest, TheWindowHoldsFourTabsOfEditorsUnderAStripOfCaps) 
 
 // The editors' icons and the close button's picture are drawn by the build into the images folder
 // beside the program; the test runs from its own build folder, which has none.
+// The dark pixels of the band at the top of `editor`'s tile, where its name is painted.
+int darkPixelsInTitleBand(SettingsWidget& editor) {
+  const QImage tile = editor.grab().toImage();
+  const int bandHeight = static_cast<int>(0.15 * tile.height());
+  int dark = 0;
+  for (int y = 0; y < bandHeight; ++y) {
+    for (int x = 0; x < tile.width(); ++x) {
+      if (qGray(tile.pixel(x, y)) < 64) ++dark;
+    }
+  }
+  return dark;
+}
+
+// Every tile shows its setting's name at its top, also the one without a tool tip; and a cap's
+// tool tip shows above the cap strip, never over the titles of the tab's first row right below.
+TEST_F(HubSettingsWindowTest, EveryTileShowsItsNameAndNoCapTipCoversOne) {
+  Hub hub;
+  ASSERT_NO_FATAL_FAILURE(showWithItsTabs(hub));
+  for (const SettingsTab which : {SettingsTab::Toolbar, SettingsTab::Mouse,
+                                  SettingsTab::Calibration, SettingsTab::EyeTracker}) {
+    for (SettingsWidget* editor : hub.settingsTab(which)->settingsWidgets()) {
+      EXPECT_GT(darkPixelsInTitleBand(*editor), 0)
+          << editor->objectName().toStdString() << ": no name on its tile";
+    }
+  }
+  const SettingsWidget* autoStart =
+      hub.settingsTab(SettingsTab::Calibration)->settingsWidgets().value(6);
+  ASSERT_NE(autoStart, nullptr);
+  EXPECT_EQ(autoStart->heading(), QStringLiteral("Scrolling Auto Start"));
+  EXPECT_TRUE(autoStart->toolTip().isEmpty()) << "it has no tool tip";
+
+  // The tip comes up where the pointer rests on the cap, near its lower edge.
+  HubCap* cap = hub.tabCap(SettingsTab::Toolbar);
+  const QPoint local(cap->width() / 2, cap->height() - 2);
+  QHelpEvent help(QEvent::ToolTip, local, cap->mapToGlobal(local));
+  QCoreApplication::sendEvent(cap, &help);
+  const QRect tabs = screenRectOf(*hub.settingsView());
+  const auto shownTips = [] {
+    QList<const QWidget*> tips;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->windowType() == Qt::ToolTip && window->isVisible()) tips << window;
+    }
+    return tips;
+  };
+  ASSERT_TRUE(processEventsUntil([&] { return !shownTips().isEmpty(); }, kWaitMs))
+      << "the cap's tool tip never showed";
+  for (const QWidget* tip : shownTips()) {
+    EXPECT_FALSE(tip->geometry().intersects(tabs))
+        << "a tool tip at " << tip->geometry().y() << " covers the tab from " << tabs.top();
+  }
+  hub.close();
+}
+
 TEST_F(HubSettingsWindowTest, EveryEditorAndTheCloseButtonShowAPictureBesideTheProgram) {
   Hub hub;
   ASSERT_FALSE(hub.settingsWidgets().isEmpty());
@@ -373,6 +434,80 @@ TEST_F(HubSettingsWindowTest, AGazeOnTheCloseButtonHidesTheWindow) {
   hub.close();
 }
 
+// The close button and the menu button beside it are each a target of their own: a dwell acts on
+// the one it rests on, also when its first samples lay on the other (the gaze's way in), and on
+// neither when it rested on one and moved on to the other. Without a tray, the menu button stands
+// beside the close button; with one, the Eye Tracker cap does.
+TEST_F(HubSettingsWindowTest, ADwellActsOnlyOnTheWindowButtonItRestsOn) {
+  Hub hub;
+  ASSERT_NO_FATAL_FAILURE(showWithItsTabs(hub));
+  RavixHideHubWidget* close = hub.hideHubButton();
+  RavixShowMenuWidget* menu = hub.showMenuButton();
+  const QWidget* beside =
+      menu != nullptr ? static_cast<const QWidget*>(menu) : hub.tabCap(SettingsTab::EyeTracker);
+  const QRect onClose = screenRectOf(*close);
+  const QRect onBeside = screenRectOf(*beside);
+  ASSERT_EQ(onBeside.right() + 1, onClose.left()) << "nothing stands beside the close button";
+  // 2 px inside each one's side that faces the other: where a way in from there crosses.
+  const QPoint besideBySideOfClose(onBeside.right() - 2, onBeside.center().y());
+  const QPoint closeBySideOfBeside(onClose.left() + 2, onClose.center().y());
+  QPoint pointer;
+  const ScopedUnderPointerForTesting underPointer(
+      [&](const QWidget& widget) { return screenRectOf(widget).contains(pointer); },
+      [&] { return pointer; });
+  const auto gaze = [&](QPoint at, qreal progress, Hakmar_Action action) {
+    pointer = at;
+    hub.handleHook(at, progress, HAKMAR_EVENT_DWELL, 0, action, HAKMAR_SOURCE_EYE,
+                   HAKMAR_FLAG_ON_THIS_PROCESS);
+  };
+  const auto dwell = [&](QPoint begun, QPoint rested, QPoint completed) {
+    gaze(begun, kHakmarProgressNone, DO_LEFT_CLICK);
+    for (int percent = 0; percent <= 90; percent += 10) {
+      gaze(percent <= 40 ? testing::reportedDwellPoint(percent, begun, rested) : completed, percent,
+           HAKMAR_NO_ACTION);
+    }
+    gaze(completed, 100, DO_LEFT_CLICK);
+  };
+  const struct {
+    const char* name;
+    bool needsMenu;
+    QPoint begun;
+    QPoint rested;
+    QPoint completed;
+    int closed;
+    int menus;
+  } cases[] = {
+      {"rested on the close button after a way in over the button beside", false,
+       besideBySideOfClose, onClose.center(), onClose.center(), 1, 0},
+      {"rested on the menu button, moved on to the close button", true, onBeside.center(),
+       onBeside.center(), closeBySideOfBeside, 0, 0},
+      // Last: the menu that comes up takes the gaze from then on.
+      {"rested on the menu button after a way in over the close button", true, closeBySideOfBeside,
+       onBeside.center(), onBeside.center(), 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsMenu && menu == nullptr) continue;
+    if (!hub.isVisible()) {
+      hub.show();
+      ASSERT_TRUE(processEventsUntil([&] { return isExposed(hub); }, kWaitMs))
+          << "the settings window did not show again";
+    }
+    gaze(onBeside.center() - QPoint(0, onBeside.height()), 0, HAKMAR_NO_ACTION);
+    QSignalSpy closed(close, &RavixHideHubWidget::hideHub);
+    std::optional<QSignalSpy> menus;
+    if (menu != nullptr) menus.emplace(menu, &RavixShowMenuWidget::showMenu);
+    dwell(c.begun, c.rested, c.completed);
+    EXPECT_EQ(closed.count(), c.closed);
+    if (menus) EXPECT_EQ(menus->count(), c.menus);
+  }
+  if (menu == nullptr) {
+    hub.close();
+    GTEST_SKIP() << "the desktop has a tray: no menu button stands beside the close button";
+  }
+  hub.close();
+}
+
 // A dwell opens the editor it rests on, as the hook library reports it: its start at a first
 // sample that may lie on the neighbouring editor (the gaze's way in), its progress where the gaze
 // rests. One that rested on an editor and moved on to its neighbour opens neither.
@@ -397,11 +532,18 @@ TEST_F(HubSettingsWindowTest, ADwellOpensOnlyTheEditorItRestsOn) {
     hub.handleHook(at, progress, HAKMAR_EVENT_DWELL, 0, action, HAKMAR_SOURCE_EYE,
                    HAKMAR_FLAG_ON_THIS_PROCESS);
   };
-  const auto rest = [&](int fromPercent, int toPercent, QPoint at) {
+  // Its progress as the hook library reports it: the mean of its samples so far, which begin
+  // where it began.
+  const auto rest = [&](int fromPercent, int toPercent, QPoint begun, QPoint at) {
     for (int percent = fromPercent; percent <= toPercent; percent += 10) {
-      gaze(at, percent, HAKMAR_NO_ACTION);
+      gaze(testing::reportedDwellPoint(percent, begun, at), percent, HAKMAR_NO_ACTION);
     }
   };
+  const int restPercent = testing::kMeanRestsByPercent;
+  ASSERT_EQ(tab.editorAt(testing::reportedDwellPoint(0, leftBySideOfRight, onRight)), left);
+  ASSERT_EQ(tab.editorAt(testing::reportedDwellPoint(restPercent, leftBySideOfRight, onRight)),
+            right)
+      << "the dwell's mean has not reached the right editor when where it rests is judged";
   const struct {
     const char* name;
     QPoint begun;
@@ -418,8 +560,8 @@ TEST_F(HubSettingsWindowTest, ADwellOpensOnlyTheEditorItRestsOn) {
     QSignalSpy leftOpened(left, &SettingsWidget::editMe);
     QSignalSpy rightOpened(right, &SettingsWidget::editMe);
     gaze(c.begun, kHakmarProgressNone, DO_LEFT_CLICK);
-    rest(0, 40, c.restedFirst);
-    rest(50, 90, c.restedLast);
+    rest(0, 40, c.begun, c.restedFirst);
+    rest(50, 90, c.begun, c.restedLast);
     gaze(c.restedLast, 100, DO_LEFT_CLICK);
     EXPECT_EQ(leftOpened.count(), c.leftOpened) << c.name;
     EXPECT_EQ(rightOpened.count(), c.rightOpened) << c.name;

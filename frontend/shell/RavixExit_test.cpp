@@ -18,14 +18,17 @@
 #include <QSettings>
 #include <QTimer>
 #include <csignal>
+#include <filesystem>
 #include <stdexcept>
 
 #include "Hub.h"
+#include "IpcLeftovers.h"
 #include "PrivateXServer.h"
 #include "RavixExitCodes.h"
 #include "RavixProcessTesting.h"
 #include "RavixProgram.h"
 #include "RestartSplashScreen.h"
+#include "SingleInstance.h"
 #include "platform/x11/ActiveWindow.h"
 
 namespace ravix {
@@ -158,6 +161,12 @@ TEST(RavixExitTest, WhenItsDisplayGoesAwayRavixEndsInOrderWithDisplayLost) {
     EXPECT_TRUE(log.contains(QLatin1String(line))) << line << "\n" << log.toStdString();
   }
   EXPECT_FALSE(log.contains(QStringLiteral("did not finish in order"))) << log.toStdString();
+  // Nothing of the program's is left where a later start would find it: neither a named object
+  // (the instance and tracker marks, the device's) nor the launch server's socket.
+  for (const std::filesystem::path& object : platform::testing::ipcLeftovers(world.prefix())) {
+    ADD_FAILURE() << "left behind: " << object;
+  }
+  EXPECT_FALSE(QFileInfo::exists(launchServerName())) << launchServerName().toStdString();
 }
 
 // ---- The program's passes in this process ----

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "BusyCores.h"
 #include "IpcLeftovers.h"
 #include "OtherUserProcess.h"
 #include "OwnIpcPrefix.h"
@@ -197,60 +199,144 @@ TEST(RavixInstanceTest, AfterACopyIsKilledTheNextStartRunsAndHearsLaterStarts) {
   expectRelaunchBringsOutToolbar(next, world);
 }
 
+// Starts of the front end together, or each `gap` after the one before.
+struct StartsRound {
+  const char* name;
+  int starts;
+  std::chrono::milliseconds gap;
+};
+
+// Plays `round`: exactly one copy runs, every start that gave way to it ended with 0, and the
+// running copy heard each launch that a start was told it took. Unless `mayGiveUp` (a machine so
+// busy that the running copy may come up later than a start waits for it), every start that gave
+// way was told its launch was taken. Returns how many launches were taken.
+int expectOneCopyThatHearsEveryLaunch(const StartsRound& round, bool mayGiveUp = false) {
+  const QString heard = QStringLiteral("Ravix was launched again");
+  InstanceWorld world;
+  std::vector<std::unique_ptr<ProgramProcess>> copies;
+  for (int i = 0; i < round.starts; ++i) {
+    if (i > 0) std::this_thread::sleep_for(round.gap);
+    copies.push_back(std::make_unique<ProgramProcess>());
+    EXPECT_TRUE(copies.back()->start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+    if (::testing::Test::HasFailure()) return 0;
+  }
+  // A copy's end is noticed only when asked for: no event loop runs here.
+  const auto ended = [](ProgramProcess& copy) {
+    return !copy.isRunning() || copy.process().waitForFinished(0);
+  };
+  const auto running = [&] {
+    return std::count_if(copies.begin(), copies.end(), [&](const auto& c) { return !ended(*c); });
+  };
+  const auto taken = [&] {
+    return world.logCount(QStringLiteral("The running copy took the launch"));
+  };
+  const auto gaveUp = [&] {
+    return world.logCount(QStringLiteral("No running copy took the launch after"));
+  };
+  EXPECT_TRUE(testing::pollUntil(
+      [&] {
+        return running() <= 1 && taken() + gaveUp() >= round.starts - 1 &&
+               world.logCount(heard) >= taken();
+      },
+      120s))
+      << "waited 120 s for all but one start to end and the launches taken to be heard; running: "
+      << running() << ", told they were taken: " << taken() << ", gave up: " << gaveUp()
+      << ", heard: " << world.logCount(heard) << "\n"
+      << world.logText().toStdString();
+  EXPECT_EQ(running(), 1) << "no copy runs\n" << world.logText().toStdString();
+  if (::testing::Test::HasFailure()) return 0;
+  for (const auto& copy : copies) {
+    if (!ended(*copy)) continue;
+    const QProcess& gaveWay = copy->process();
+    EXPECT_TRUE(gaveWay.exitStatus() == QProcess::NormalExit && gaveWay.exitCode() == 0)
+        << "a start that gave way ended with " << gaveWay.exitCode();
+  }
+  EXPECT_EQ(world.logCount(heard), taken()) << world.logText().toStdString();
+  if (mayGiveUp) {
+    // The running copy may still be building its Hub when the starts have given up.
+    EXPECT_LE(world.logCount(kHubShown), 1);
+    if (gaveUp() > 0) std::printf("%d of %d starts gave up waiting\n", gaveUp(), round.starts - 1);
+  } else {
+    EXPECT_EQ(world.logCount(kHubShown), 1);
+    EXPECT_EQ(gaveUp(), 0) << world.logText().toStdString();
+  }
+  EXPECT_EQ(world.logCount(QStringLiteral("Already running!")), round.starts - 1);
+  for (const auto& copy : copies) {
+    if (ended(*copy)) continue;
+    EXPECT_EQ(kill(static_cast<pid_t>(copy->pid()), SIGTERM), 0);
+    EXPECT_EQ(copy->waitForExit(60s), 0) << "waited 60 s for the running copy to end on SIGTERM";
+  }
+  return taken();
+}
+
 // Starts that come together, or one half a second after another, leave exactly one copy
 // running, and it hears the launch of every start that gave way to it, also of one that came
 // while it was still coming up.
 TEST(RavixInstanceTest, StartsThatComeTogetherLeaveOneCopyThatHearsEveryLaunch) {
-  struct Round {
-    const char* name;
-    int starts;
-    std::chrono::milliseconds gap;
-  };
-  const Round rounds[] = {
+  const StartsRound rounds[] = {
       {"two at once", 2, 0ms},
       {"three at once", 3, 0ms},
       {"two at once, again", 2, 0ms},
       {"three at once, again", 3, 0ms},
       {"a second 0.5 s after the first", 2, 500ms},
   };
-  const QString heard = QStringLiteral("Ravix was launched again");
-  for (const Round& round : rounds) {
+  for (const StartsRound& round : rounds) {
     SCOPED_TRACE(round.name);
-    InstanceWorld world;
-    std::vector<std::unique_ptr<ProgramProcess>> copies;
-    for (int i = 0; i < round.starts; ++i) {
-      if (i > 0) std::this_thread::sleep_for(round.gap);
-      copies.push_back(std::make_unique<ProgramProcess>());
-      ASSERT_TRUE(copies.back()->start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
-    }
-    // A copy's end is noticed only when asked for: no event loop runs here.
-    const auto ended = [](ProgramProcess& copy) {
-      return !copy.isRunning() || copy.process().waitForFinished(0);
-    };
-    const auto running = [&] {
-      return std::count_if(copies.begin(), copies.end(), [&](const auto& c) { return !ended(*c); });
-    };
-    ASSERT_TRUE(testing::pollUntil(
-        [&] { return running() <= 1 && world.logCount(heard) >= round.starts - 1; }, 90s))
-        << "waited 90 s for all but one start to end and their launches to be heard; running: "
-        << running() << ", heard: " << world.logCount(heard) << "\n"
-        << world.logText().toStdString();
-    ASSERT_EQ(running(), 1) << "no copy runs\n" << world.logText().toStdString();
-    for (const auto& copy : copies) {
-      if (!ended(*copy)) continue;
-      const QProcess& gaveWay = copy->process();
-      EXPECT_TRUE(gaveWay.exitStatus() == QProcess::NormalExit && gaveWay.exitCode() == 0)
-          << "a start that gave way ended with " << gaveWay.exitCode();
-    }
-    EXPECT_EQ(world.logCount(kHubShown), 1);
-    EXPECT_EQ(world.logCount(heard), round.starts - 1);
-    EXPECT_EQ(world.logCount(QStringLiteral("Already running!")), round.starts - 1);
-    for (const auto& copy : copies) {
-      if (ended(*copy)) continue;
-      ASSERT_EQ(kill(static_cast<pid_t>(copy->pid()), SIGTERM), 0);
-      EXPECT_EQ(copy->waitForExit(60s), 0) << "waited 60 s for the running copy to end on SIGTERM";
-    }
+    expectOneCopyThatHearsEveryLaunch(round);
+    if (HasFailure()) return;
   }
+}
+
+// On a busy machine the running copy's GUI thread may come to a launch's connection long after
+// the start that made it wrote its message and ended, told its launch was taken: every such
+// launch is heard all the same.
+TEST(RavixInstanceTest, OnBusyCoresEveryLaunchTheRunningCopyTookIsHeard) {
+  const journeys::BusyCores busy;
+  std::string whyNot;
+  if (!busy.ok(&whyNot)) GTEST_SKIP() << "no busy cores to start on: " << whyNot;
+  int taken = 0;
+  for (const char* name : {"three at once on busy cores", "again"}) {
+    SCOPED_TRACE(name + (", " + busy.describe()));
+    taken += expectOneCopyThatHearsEveryLaunch({name, 3, 0ms}, true);
+    if (HasFailure()) return;
+  }
+  if (taken == 0) {
+    GTEST_SKIP() << "the machine was so busy that the running copy took no launch before the "
+                    "starts gave up: "
+                 << busy.describe();
+  }
+}
+
+// A start that comes while the running copy ends is not taken by that copy, which could do
+// nothing with it: the start waits for the copy to end and then runs itself.
+TEST(RavixInstanceTest, AStartWhileTheRunningCopyEndsRunsOnceThatCopyHasEnded) {
+  InstanceWorld world;
+  // A device that takes 5 s to stop keeps the running copy's exit going while the start comes.
+  QProcessEnvironment slowDevice;
+  slowDevice.insert(QStringLiteral("SONDREL2_SIM_STOP_DELAY_MS"), QStringLiteral("5000"));
+  ProgramProcess ending;
+  ASSERT_TRUE(ending.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}, slowDevice));
+  ASSERT_TRUE(testing::pollUntil([&] { return world.logCount(kHubShown) == 1; }, 90s))
+      << "waited 90 s for the Hub to be shown";
+  ASSERT_EQ(kill(static_cast<pid_t>(ending.pid()), SIGTERM), 0);
+  ASSERT_TRUE(testing::pollUntil(
+      [&] { return world.logText().contains(QStringLiteral("Exit progress: \"0\"")); }, 30s))
+      << "waited 30 s for the running copy's exit to begin\n"
+      << world.logText().toStdString();
+  ProgramProcess next;
+  ASSERT_TRUE(next.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  EXPECT_EQ(ending.waitForExit(60s), 0) << "waited 60 s for the ending copy to end";
+  EXPECT_TRUE(testing::pollUntil([&] { return world.logCount(kHubShown) == 2; }, 90s))
+      << "waited 90 s for the later start to run once the copy had ended\n"
+      << world.logText().toStdString();
+  const QString log = world.logText();
+  EXPECT_FALSE(log.contains(QStringLiteral("The running copy took the launch")))
+      << "the ending copy took the launch\n"
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("ended before it took the launch: this start runs")));
+  ASSERT_TRUE(next.isRunning() && !next.process().waitForFinished(0)) << "the later start ended";
+  ASSERT_EQ(kill(static_cast<pid_t>(next.pid()), SIGTERM), 0);
+  EXPECT_EQ(next.waitForExit(60s), 0) << "waited 60 s for the later start to end on SIGTERM";
 }
 
 // A start that finds the lock held by a copy that has no server yet keeps handing its launch over
@@ -267,9 +353,17 @@ TEST(RavixInstanceTest, AStartThatFindsTheLockHeldRunsWhenItsHolderEndsFirst) {
       },
       60s))
       << "waited 60 s for the start to find the lock held";
-  std::this_thread::sleep_for(1s);
+  // Its second try failed as well, and it goes on trying rather than ending.
+  ASSERT_TRUE(testing::pollUntil(
+      [&] {
+        return world.logText().contains(QStringLiteral("Still no running copy took the launch"));
+      },
+      60s))
+      << "waited 60 s for the start to try again\n"
+      << world.logText().toStdString();
   EXPECT_TRUE(ravix.isRunning() && !ravix.process().waitForFinished(0))
       << "the start gave up while the holder was still coming up";
+  EXPECT_FALSE(world.logText().contains(QStringLiteral("No running copy took the launch after")));
   held.reset();
   ASSERT_TRUE(testing::pollUntil([&] { return world.logCount(kHubShown) == 1; }, 90s))
       << "waited 90 s for the start to run once the lock was let go\n"
@@ -369,11 +463,12 @@ TEST(RavixInstanceTest, MarksAnotherUserPutInSharedMemoryDoNotStopTheStart) {
 // the user's own (another user's objects, folders) is told, in the log and on the banner, with
 // what it is and whose, and the front end runs on: its own instance lock still keeps it single.
 TEST(RavixInstanceTest, ThingsAtTheMarksInSharedMemoryAreToldAndTheStartRunsOn) {
+  const char* skipped = nullptr;
   for (const AtTheMarks what : {AtTheMarks::Folders, AtTheMarks::ObjectsOfAnotherUser}) {
     SCOPED_TRACE(what == AtTheMarks::Folders ? "folders" : "another user's objects");
     if (what == AtTheMarks::ObjectsOfAnotherUser &&
         !platform::testing::OtherUserProcess::canSwitchUser()) {
-      std::cout << "another user's objects: skipped, needs root to act as another user\n";
+      skipped = "another user's objects";
       continue;
     }
     InstanceWorld world;
@@ -402,6 +497,7 @@ TEST(RavixInstanceTest, ThingsAtTheMarksInSharedMemoryAreToldAndTheStartRunsOn) 
     EXPECT_FALSE(log.contains(QStringLiteral("Already running!")));
     expectRelaunchBringsOutToolbar(ravix, world);
   }
+  if (skipped != nullptr) GTEST_SKIP() << "needs root to act as another user: " << skipped;
 }
 
 // A run-time folder that is not the user's alone is not used: neither one of another user's,
@@ -409,10 +505,11 @@ TEST(RavixInstanceTest, ThingsAtTheMarksInSharedMemoryAreToldAndTheStartRunsOn) 
 // folder's place. The front end starts from the suite's own fallback folder, and its log there
 // says why; nothing of it goes to the other user's files.
 TEST(RavixInstanceTest, ARunTimeFolderThatIsNotTheUsersAloneIsNotUsed) {
+  const char* skipped = nullptr;
   for (const bool ofAnotherUser : {false, true}) {
     SCOPED_TRACE(ofAnotherUser ? "another user's folder" : "a file in the folder's place");
     if (ofAnotherUser && geteuid() != 0) {
-      std::cout << "another user's folder: skipped, needs root to give files away\n";
+      skipped = "another user's folder";
       continue;
     }
     InstanceWorld world;
@@ -456,6 +553,7 @@ TEST(RavixInstanceTest, ARunTimeFolderThatIsNotTheUsersAloneIsNotUsed) {
       EXPECT_EQ(QFileInfo(othersLog).size(), 0) << "the log went to the other user's file";
     }
   }
+  if (skipped != nullptr) GTEST_SKIP() << "needs root to give files away: " << skipped;
 }
 
 // A prefix too long for the names: no copy could be told from another, so the person is told

@@ -73,6 +73,8 @@ class OwnWorld {
   QString profileSettingsFile() const {
     return data_.filePath(QStringLiteral("Morvane/Ravix/Profile/Morvane/Ravix.ini"));
   }
+  // The shared-object prefix of the processes this world's test starts.
+  const std::string& prefix() const { return prefix_; }
 
  private:
   static inline int count_ = 0;

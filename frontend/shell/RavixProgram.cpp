@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -225,7 +226,9 @@ int endPass(RavixApplication& application, std::unique_ptr<Hub>& hub, int loopCo
     qCritical() << "Ravix ends at once with" << exitCode << "while its hook thread still runs";
     qInstallMessageHandler(nullptr);
     closeLogFile();
-    std::_Exit(exitCode);
+    std::fflush(nullptr);
+    // No destructor runs, but the names whose last user the process is go (SharedSection.h).
+    std::quick_exit(exitCode);
   }
   theHub = nullptr;
   application.setHub(nullptr);

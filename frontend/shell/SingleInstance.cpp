@@ -97,10 +97,14 @@ LaunchHandOver handLaunchToRunningCopy(platform::InstanceLock& lock,
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     QString whyNot;
     if (announceLaunch(std::clamp(left, kLaunchRetryPause, kLaunchConnectLimit), &whyNot)) {
-      if (tries > 1) qDebug() << "The running copy took the launch at try" << tries;
+      qDebug() << "The running copy took the launch at try" << tries;
       return LaunchHandOver::Heard;
     }
     if (tries == 1) qDebug() << "No running copy took the launch yet:" << whyNot;
+    if (tries == 2) {
+      qDebug() << "Still no running copy took the launch: trying again every"
+               << kLaunchRetryPause.count() << "ms for up to" << limit.count() << "ms";
+    }
     if (!lockUsable || Clock::now() >= deadline) break;
     QThread::msleep(static_cast<unsigned long>(kLaunchRetryPause.count()));
     // The copy that held the lock may have ended before it listened: then this start runs.

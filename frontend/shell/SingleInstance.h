@@ -5,7 +5,8 @@
 // The lock alone decides which copy runs: of starts that come together exactly one takes it.
 // The others hand their launch to it, retrying while it comes up (its server listens only once
 // its main window is being built), so that no launch is lost; should it end before it listens,
-// the first of them to take the lock runs instead.
+// or begin to end (its server closes as its exit begins), the first of them to take the lock
+// runs instead.
 //
 // Both are the user's own: the lock file "Ravix.exe.lock" and the server's socket "{Ravix}" lie
 // in the user's run-time folder (platform::runtimeRoot(), never a shared temporary folder), and
@@ -73,8 +74,9 @@ enum class LaunchHandOver {
 // (announceLaunch) and, while no server takes it, tries again every kLaunchRetryPause, each time
 // trying the lock too, up to `limit`. On LockTaken `lock` holds the lock; otherwise it is left
 // as it was. A lock that cannot be made at all (instanceLockUnusable) gets one try: no copy can
-// be coming up behind it. Logs the first reason a try failed and, when none was heard, how many
-// were made.
+// be coming up behind it. Logs the first reason a try failed, that it goes on trying once the
+// second try failed too, and at which try the running copy took the launch or, when none did,
+// how many were made.
 LaunchHandOver handLaunchToRunningCopy(platform::InstanceLock& lock,
                                        std::chrono::milliseconds limit = kLaunchHandOverLimit);
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "ActionWidgets.h"
 #include "EventLoopWaits.h"
@@ -23,6 +24,7 @@
 #include "HotSpot.h"
 #include "RavixToolbarRow.h"
 #include "RavixToolbarTab.h"
+#include "ReportedDwell.h"
 #include "SettingsTestFolder.h"
 #include "ToolbarManagerForTesting.h"
 #include "ToolbarPlacement.h"
@@ -501,6 +503,21 @@ TEST_F(ToolbarTest, ADwellSelectsTheButtonItRestsOnOnceTheToolbarStands) {
       gaze(at, percent, HAKMAR_NO_ACTION);
     }
   };
+  // The progress of a dwell whose first samples lay on the way in at `wayIn`, as the hook
+  // library reports it: the mean of the samples so far, which reaches the button the gaze rests
+  // on only once the dwell has run a while.
+  const auto progressFromTheWayIn = [&](QPoint wayIn, QPoint rest) {
+    for (int percent = 0; percent <= 90; percent += 10) {
+      gaze(testing::reportedDwellPoint(percent, wayIn, rest), percent, HAKMAR_NO_ACTION);
+    }
+  };
+  for (const auto& [wayIn, rest, on] : {std::tuple(aboveBySideOfBelow, onBelow, below),
+                                        std::tuple(belowBySideOfAbove, onAbove, above)}) {
+    const int restPercent = testing::kMeanRestsByPercent;
+    ASSERT_FALSE(globalRect(on).contains(testing::reportedDwellPoint(0, wayIn, rest)));
+    ASSERT_TRUE(globalRect(on).contains(testing::reportedDwellPoint(restPercent, wayIn, rest)))
+        << "the dwell's mean has not reached the button it rests on when where it rests is judged";
+  }
   const auto complete = [&](QPoint at) { gaze(at, 100.0, DO_LEFT_CLICK); };
   const auto hideAndWaitGone = [&] {
     toolbar_->animateHide();
@@ -515,14 +532,14 @@ TEST_F(ToolbarTest, ADwellSelectsTheButtonItRestsOnOnceTheToolbarStands) {
       {"begun on the way in over the button above, rested on the one below",
        [&] {
          start(aboveBySideOfBelow);
-         progress(0, 90, onBelow);
+         progressFromTheWayIn(aboveBySideOfBelow, onBelow);
          complete(onBelow);
        },
        0, 1},
       {"begun on the way in over the button below, rested on the one above",
        [&] {
          start(belowBySideOfAbove);
-         progress(0, 90, onAbove);
+         progressFromTheWayIn(belowBySideOfAbove, onAbove);
          complete(onAbove);
        },
        1, 0},

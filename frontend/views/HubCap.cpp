@@ -3,10 +3,13 @@
 
 #include <QColor>
 #include <QDebug>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QScreen>
 #include <QSettings>
+#include <QToolTip>
 #include <cmath>
 
 #include "SettingsCommit.h"
@@ -113,7 +116,41 @@ void HubCap::enterEvent(QEnterEvent* event) {
   QWidget::enterEvent(event);
 }
 
+bool HubCap::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ToolTip:
+      showNameTip();
+      return true;
+    case QEvent::Hide:
+      if (nameTip_) nameTip_->hide();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+void HubCap::showNameTip() {
+  if (toolTip().isEmpty()) return;
+  if (!nameTip_) {
+    nameTip_ = new QLabel(this, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
+    nameTip_->setPalette(QToolTip::palette());
+    nameTip_->setFont(QToolTip::font());
+    nameTip_->setMargin(2);
+    nameTip_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  }
+  nameTip_->setText(toolTip());
+  nameTip_->adjustSize();
+  const QPoint capTop = mapToGlobal(QPoint(0, 0));
+  QPoint at(capTop.x(), capTop.y() - nameTip_->height());
+  const QScreen* shownOn = screen();
+  if (shownOn != nullptr && at.y() < shownOn->geometry().top()) at.setY(capTop.y());
+  nameTip_->move(at);
+  nameTip_->show();
+}
+
 void HubCap::leaveEvent(QEvent* event) {
+  if (nameTip_) nameTip_->hide();
   if (hoverTimer_.isActive()) hoverTimer_.stop();
   emit hoverOut();
   QWidget::leaveEvent(event);

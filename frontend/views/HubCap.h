@@ -4,10 +4,14 @@
 // tab's editors start to follow the gaze). The cap of the tab in view is drawn fully opaque, the
 // others faded.
 //
+// Its tool tip (the tab's name) shows above it, never over the tab below, whose first row of
+// editors has its titles right under the strip.
+//
 // The hover time is `Hub/tab_hover_time` in seconds (0 to 100; a missing or unusable value is
 // replaced by 10 in the profile file). GUI thread only.
 #pragma once
 
+#include <QLabel>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
@@ -67,6 +71,7 @@ class HubCap : public QWidget {
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
  private slots:
   void on_progressAction(qreal progress, Hakmar_Action action);
@@ -74,6 +79,9 @@ class HubCap : public QWidget {
 
  private:
   void select(bool stopHoverTimer);
+  // Shows the tool tip above the cap: outside the window where the screen has room, else over
+  // the cap itself.
+  void showNameTip();
 
   QPixmap icon_;    // as given
   QPixmap scaled_;  // the icon at the size it was last drawn
@@ -81,6 +89,7 @@ class HubCap : public QWidget {
   bool rescale_ = true;
   QRect iconRect_;
   QTimer hoverTimer_;
+  QLabel* nameTip_ = nullptr;  // a child window of the cap's, made when first shown
 };
 
 }  // namespace ravix

@@ -45,6 +45,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "SettingEditWrites.h"
 #include "SettingsWidgetGeometry.h"
@@ -87,6 +88,10 @@ class SettingsWidget : public QWidget {
   // program). A missing file draws nothing.
   void setIcon(QString path);
   QString getIconPath() const { return iconPath_; }
+  // The name painted at the top of the tile: the tool tip, or `heading` for an editor that has
+  // none (the two are the translated setting name).
+  void setHeading(QString heading) { heading_ = std::move(heading); }
+  QString heading() const { return heading_.isEmpty() ? toolTip() : heading_; }
   // The help pages' anchor: the title in capitals with "_" for blanks.
   QString getDocText() const { return anchorName_; }
   void setTileOpacity(qreal opacity);
@@ -194,6 +199,7 @@ class SettingsWidget : public QWidget {
   int appliedIndex_ = 0;
   double editProgress_ = 0.0;
   QString title_;
+  QString heading_;  // empty: the tool tip
   QString settingName_;
   int defaultIndex_ = 0;
 

@@ -102,7 +102,7 @@ void SettingsWidget::paintTile(QPainter& painter, const SettingsWidgetLayout& la
 }
 
 void SettingsWidget::paintTitle(QPainter& painter, int pointSize) {
-  const QString heading = toolTip();
+  const QString heading = this->heading();
   fittingPointSize(pointSize, heading, width());
   painter.setFont(font_);
   const QRect band(0, 0, width(), truncated((0.15 - 0.05 * editProgress_) * height()));

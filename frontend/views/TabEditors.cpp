@@ -23,7 +23,7 @@ struct EditorLook {
   QString unitSuffix;
   QString icon;         // file in "./images/"
   QString help;         // what's-this text; none when empty
-  bool toolTip = true;  // the translated title as tool tip
+  bool toolTip = true;  // the translated title as tool tip (and on the tile in any case)
 };
 
 QString translated(const QString& text, const char* context) {
@@ -32,7 +32,12 @@ QString translated(const QString& text, const char* context) {
 
 void dress(SettingsWidget& editor, const EditorLook& look) {
   editor.setIcon(QStringLiteral("./images/") + look.icon);
-  if (look.toolTip) editor.setToolTip(translated(look.title, "setting name"));
+  // An editor without a tool tip still shows its name on its tile.
+  if (look.toolTip) {
+    editor.setToolTip(translated(look.title, "setting name"));
+  } else {
+    editor.setHeading(translated(look.title, "setting name"));
+  }
   if (!look.help.isEmpty()) editor.setWhatsThis(translated(look.help, "setting description"));
 }
 

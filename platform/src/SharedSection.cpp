@@ -8,14 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/PathDescription.h"
 #include "platform/UsersOwnPaths.h"
@@ -113,6 +117,52 @@ constexpr mode_t kOthersBits = S_IRWXG | S_IRWXO;
 std::string openToOthers(const std::string& path, const struct stat& info) {
   return describePath(path, info).text + ", not an object of user " + std::to_string(geteuid()) +
          " alone: refused";
+}
+
+// The handles of this copy of the module that hold an object, so that a quick end
+// (std::quick_exit: no destructor runs, as in a fatal exit or the end without a display) still
+// removes the names this process is the last user of, as a normal end does. Made on first use
+// and never destroyed, so it is there at any end; the handler that goes through it is
+// registered with it.
+struct OpenHandles {
+  std::mutex lock;
+  std::vector<SharedSection*> handles;
+};
+
+void removeNamesAtQuickExit();
+
+OpenHandles& openHandles() {
+  static OpenHandles* const handles = [] {
+    auto* made = new OpenHandles;
+    std::at_quick_exit(removeNamesAtQuickExit);
+    return made;
+  }();
+  return *handles;
+}
+
+void removeNamesAtQuickExit() {
+  OpenHandles& open = openHandles();
+  const std::lock_guard<std::mutex> guard(open.lock);
+  for (SharedSection* section : open.handles) section->removeNameIfLastUser();
+}
+
+void track(SharedSection* section) {
+  OpenHandles& open = openHandles();
+  const std::lock_guard<std::mutex> guard(open.lock);
+  open.handles.push_back(section);
+}
+
+void untrack(SharedSection* section) {
+  OpenHandles& open = openHandles();
+  const std::lock_guard<std::mutex> guard(open.lock);
+  std::erase(open.handles, section);
+}
+
+// A handle moved from `from` to `to`.
+void retrack(SharedSection* from, SharedSection* to) {
+  OpenHandles& open = openHandles();
+  const std::lock_guard<std::mutex> guard(open.lock);
+  std::replace(open.handles.begin(), open.handles.end(), from, to);
 }
 
 void backOff(int attempt) {
@@ -255,6 +305,7 @@ SharedSection SharedSection::open(IpcKind kind, std::string_view name, std::size
   if (section.isValid()) {
     section.path_ = path;
     section.openerPid_ = getpid();
+    track(&section);
   }
   return section;
 }
@@ -270,6 +321,7 @@ SharedSection::SharedSection(SharedSection&& other) noexcept
       refusal_(std::move(other.refusal_)),
       openerPid_(std::exchange(other.openerPid_, 0)) {
   other.status_ = OpenStatus::Failed;
+  if (fd_ >= 0) retrack(&other, this);
 }
 
 SharedSection& SharedSection::operator=(SharedSection&& other) noexcept {
@@ -284,6 +336,7 @@ SharedSection& SharedSection::operator=(SharedSection&& other) noexcept {
     path_ = std::move(other.path_);
     refusal_ = std::move(other.refusal_);
     openerPid_ = std::exchange(other.openerPid_, 0);
+    if (fd_ >= 0) retrack(&other, this);
   }
   return *this;
 }
@@ -291,6 +344,7 @@ SharedSection& SharedSection::operator=(SharedSection&& other) noexcept {
 SharedSection::~SharedSection() { close(); }
 
 void SharedSection::keepUntilProcessExit() {
+  if (fd_ >= 0) untrack(this);
   fd_ = -1;
   mapping_ = nullptr;
   mappingBytes_ = 0;
@@ -310,6 +364,8 @@ void SharedSection::removeNameIfLastUser() {
 }
 
 void SharedSection::close() {
+  // Out of the quick end's reach before the memory and the lock go.
+  if (fd_ >= 0) untrack(this);
   if (mapping_ != nullptr) munmap(mapping_, mappingBytes_);
   if (fd_ >= 0) {
     removeNameIfLastUser();

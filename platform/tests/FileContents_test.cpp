@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "HostileFiles.h"
+#include "TestFolder.h"
 
 namespace platform {
 namespace {
@@ -35,15 +36,11 @@ std::string ContentOf(const std::filesystem::path& file) {
 class FileContentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/morvane-filecontents-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code error;
-    std::filesystem::remove_all(folder_, error);
+    ASSERT_TRUE(made_.made()) << "cannot make a folder in /tmp";
+    folder_ = made_.path();
   }
 
+  testing::TestFolder made_{"morvane-filecontents-test"};
   std::filesystem::path folder_;
 };
 

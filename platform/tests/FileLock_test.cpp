@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "IpcTest.h"
+#include "TestFolder.h"
 #include "ThreadSleep.h"
 #include "platform/IpcTypes.h"
 
@@ -29,16 +30,11 @@ class FileLockTest : public IpcTest {
  protected:
   void SetUp() override {
     IpcTest::SetUp();
-    char pattern[] = "/tmp/file-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code error;
-    std::filesystem::remove_all(folder_, error);
-    IpcTest::TearDown();
+    ASSERT_TRUE(made_.made()) << "cannot make a folder in /tmp";
+    folder_ = made_.path();
   }
 
+  testing::TestFolder made_{"file-lock"};
   std::filesystem::path folder_;
 };
 

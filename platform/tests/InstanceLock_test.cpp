@@ -21,6 +21,7 @@
 
 #include "IpcTest.h"
 #include "ScopedEnvironment.h"
+#include "TestFolder.h"
 #include "platform/DataFolders.h"
 
 namespace platform::testing {
@@ -34,18 +35,13 @@ class InstanceLockTest : public IpcTest {
  protected:
   void SetUp() override {
     IpcTest::SetUp();
-    char pattern[] = "/tmp/instance-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    environment_.set(kDataDirVariable, pattern);
-  }
-  void TearDown() override {
-    std::error_code error;
-    std::filesystem::remove_all(folder_, error);
-    IpcTest::TearDown();
+    ASSERT_TRUE(made_.made()) << "cannot make a folder in /tmp";
+    folder_ = made_.path();
+    environment_.set(kDataDirVariable, folder_.c_str());
   }
   std::string status(const InstanceLock& lock) { return toString(lock.status()); }
 
+  testing::TestFolder made_{"instance-lock"};
   std::filesystem::path folder_;
   ScopedEnvironment environment_;
 };

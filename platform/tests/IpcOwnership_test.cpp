@@ -116,9 +116,10 @@ TEST_F(IpcOwnershipTest, InSharedMemoryAnythingButAnObjectOfTheUsersAloneIsRefus
        }),
        "a link of user " + user},
   };
+  std::string skipped;
   for (const Thing& thing : things) {
     if (thing.needsOtherUser && !OtherUserProcess::canSwitchUser()) {
-      std::cout << thing.what << ": skipped, needs root to act as another user\n";
+      skipped += std::string(skipped.empty() ? "" : ", ") + thing.what;
       continue;
     }
     for (const ObjectKind& kind : kObjectKinds) {
@@ -150,6 +151,7 @@ TEST_F(IpcOwnershipTest, InSharedMemoryAnythingButAnObjectOfTheUsersAloneIsRefus
       std::filesystem::remove(path + ".target", ignored);
     }
   }
+  if (!skipped.empty()) GTEST_SKIP() << "needs root to act as another user: " << skipped;
 }
 
 // With a run-time folder of the user's own, the other user can put nothing under this user's

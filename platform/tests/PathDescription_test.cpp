@@ -14,20 +14,19 @@
 #include <functional>
 #include <string>
 
+#include "TestFolder.h"
+
 namespace platform {
 namespace {
 
 class PathDescriptionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/path-description-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    ASSERT_TRUE(made_.made()) << "cannot make a folder in /tmp";
+    folder_ = made_.path();
   }
   void TearDown() override {
     if (socket_ >= 0) ::close(socket_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   std::string path(const char* name) const { return (folder_ / name).string(); }
@@ -47,6 +46,7 @@ class PathDescriptionTest : public ::testing::Test {
     return ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   }
 
+  testing::TestFolder made_{"path-description"};
   std::filesystem::path folder_;
   int socket_ = -1;
 };

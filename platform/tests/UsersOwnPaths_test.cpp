@@ -18,6 +18,7 @@
 #include <string>
 
 #include "HostileFiles.h"
+#include "TestFolder.h"
 
 namespace platform {
 namespace {
@@ -27,13 +28,8 @@ using namespace std::chrono_literals;
 class UsersOwnPathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/users-own-paths-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    ASSERT_TRUE(made_.made()) << "cannot make a folder in /tmp";
+    folder_ = made_.path();
   }
 
   static void write(const std::filesystem::path& file, const std::string& text) {
@@ -44,6 +40,7 @@ class UsersOwnPathsTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
+  testing::TestFolder made_{"users-own-paths"};
   std::filesystem::path folder_;
 };
 
@@ -184,10 +181,28 @@ TEST_F(UsersOwnPathsTest, AFolderIsTheUsersAloneOnlyWhenNobodyElseMayEnterIt) {
     ASSERT_EQ(::chmod(own.c_str(), c.mode), 0);
     EXPECT_EQ(isFolderOfUsersAlone(c.path, c.linkAtFolder), c.alone);
   }
-  if (geteuid() != 0) return;  // only root can give a folder away
-  ASSERT_EQ(::chmod(own.c_str(), 0700), 0);
-  ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
-  EXPECT_FALSE(isFolderOfUsersAlone(own)) << "another user's private folder";
+  // Another user's private folder: root gives the test's away; a user who is not root finds one
+  // of the system's.
+  std::filesystem::path theirs;
+  if (geteuid() == 0) {
+    ASSERT_EQ(::chmod(own.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+    theirs = own;
+  } else {
+    for (const char* candidate : {"/root", "/var/lib/private", "/var/cache/ldconfig"}) {
+      struct stat info {};
+      if (::lstat(candidate, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid != geteuid() &&
+          (info.st_mode & 077) == 0) {
+        theirs = candidate;
+        break;
+      }
+    }
+    if (theirs.empty()) {
+      GTEST_SKIP() << "no folder of another user closed to others here, and only root can give "
+                      "one away";
+    }
+  }
+  EXPECT_FALSE(isFolderOfUsersAlone(theirs)) << "another user's private folder " << theirs;
 }
 
 // Only a link of the user's own or of the system's is followed on the way to a file; another
@@ -228,10 +243,12 @@ TEST_F(UsersOwnPathsTest, AnotherUsersLinkOnTheWayIsNamedWhereverItStands) {
       {"a way back up past theirs", folder_ / "theirs" / ".." / "real" / "sub" / "file",
        folder_ / "theirs"},
   };
+  // Without root, "their" links are the user's own: only the cases without one can be checked.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (!c.named.empty() && !asRoot) continue;
     const std::optional<PathDescription> found = linkOfAnotherUserOnTheWay(c.path);
-    if (c.named.empty() || !asRoot) {
+    if (c.named.empty()) {
       EXPECT_FALSE(found.has_value()) << found->text;
       continue;
     }
@@ -239,6 +256,7 @@ TEST_F(UsersOwnPathsTest, AnotherUsersLinkOnTheWayIsNamedWhereverItStands) {
     EXPECT_EQ(found->text.rfind(c.named.string() + " is a link of user 65534", 0), 0u)
         << found->text;
   }
+  if (!asRoot) GTEST_SKIP() << "only root can make a link of another user";
 }
 
 }  // namespace

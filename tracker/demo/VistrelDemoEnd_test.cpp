@@ -27,13 +27,12 @@
 #include <chrono>
 #include <string>
 
+#include "DemoAccuracyChecks.h"
 #include "IpcLeftovers.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr double kMaxErrorDeg = 1.0;
 
 // What the demo's programs say when their display goes under them.
 const QStringList kBrokenDisplayWords = {QStringLiteral("connection broke"), QStringLiteral("XIO")};
@@ -155,28 +154,7 @@ TEST_F(VistrelDemoEndTest, CtrlCOnceTheStepsAreDoneEndsVistrelBeforeItsDisplay) 
   ASSERT_TRUE(WaitForOutput(QStringLiteral("Press Ctrl+C"), 600s))
       << "waited 600 s for the demo's steps";
 
-  // The figures, and the judgement by the same threshold, said in this screen's pixels: a
-  // degree's pixels (the mean between the targets over its degrees) times the threshold.
-  const auto worst =
-      QRegularExpression(QStringLiteral("worst between targets [0-9.]+ px ([0-9.]+) deg"))
-          .match(output_);
-  ASSERT_TRUE(worst.hasMatch()) << "the demo printed no accuracy between the targets";
-  EXPECT_LT(worst.captured(1).toDouble(), kMaxErrorDeg)
-      << "the cursor strayed from the gaze between the targets";
-  const auto between =
-      QRegularExpression(QStringLiteral("accuracy between targets ([0-9.]+) px ([0-9.]+) deg"))
-          .match(output_);
-  ASSERT_TRUE(between.hasMatch()) << "the demo printed no mean between the targets";
-  const double pixPerDeg = between.captured(1).toDouble() / between.captured(2).toDouble();
-  const auto need =
-      QRegularExpression(QStringLiteral("good enough for a person: the cursor stays within "
-                                        "[0-9.]+ degrees .* needs it within ([0-9.]+) degree "
-                                        "\\(about ([0-9]+) px here\\)"))
-          .match(output_);
-  ASSERT_TRUE(need.hasMatch()) << "the demo did not judge the accuracy";
-  EXPECT_DOUBLE_EQ(need.captured(1).toDouble(), kMaxErrorDeg) << "the demo's threshold";
-  EXPECT_NEAR(need.captured(2).toDouble(), kMaxErrorDeg * pixPerDeg, 1.0)
-      << "the threshold in pixels is not what the demo judges by";
+  ASSERT_NO_FATAL_FAILURE(demo_checks::expectTheAccuracyAPersonNeeds(output_));
   EXPECT_TRUE(output_.contains(QStringLiteral("demo: dwell click received at (")))
       << "the dwell click did not arrive";
   EXPECT_TRUE(output_.contains(QStringLiteral("good enough for a person: the dwell click reached")))

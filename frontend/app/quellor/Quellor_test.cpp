@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -208,10 +207,11 @@ TEST_F(QuellorProgramTest,
   ASSERT_GT(gone, 0);
   kill(gone, SIGKILL);
   ASSERT_TRUE(platform::testing::waitForChildExit(gone));
+  std::string needsRoot;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.ofAnotherUser && geteuid() != 0) {
-      std::cout << c.what << ": skipped, needs root to give a file away\n";
+      needsRoot += std::string(needsRoot.empty() ? "" : ", ") + c.what;
       continue;
     }
     std::error_code ignored;
@@ -238,6 +238,7 @@ TEST_F(QuellorProgramTest,
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "someone else's\n");
     EXPECT_FALSE(fs::exists(madeThroughALink)) << "the log was made through a link";
   }
+  if (!needsRoot.empty()) GTEST_SKIP() << "only root can give a file away: " << needsRoot;
 }
 
 TEST_F(QuellorProgramTest, TheFrontEndReleasesTheWatchOrItsEndIsSeenWithTheCursorStateItLastGave) {

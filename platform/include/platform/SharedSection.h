@@ -1,7 +1,9 @@
 // A named block of memory shared by every process that opens it by name (the exchange library's
 // shared block lives in one). It exists while any handle to it is open anywhere; the first handle
 // opened after the last one closed sees a fresh, zero-filled section, also when the previous
-// users crashed.
+// users crashed. A process that ends through std::quick_exit (a fatal end, the end without a
+// display: no destructor runs) still removes the names of the objects it is the last user of,
+// as the handles it holds then would.
 //
 // Lifetime: each handle holds a shared lock (an open-file-description lock) on the
 // shared-memory object. A handle that can take the lock exclusively is the only user: it zeroes

@@ -1,13 +1,13 @@
 // Taking over the end with which Qt ends a program whose X server went away.
 #include "platform/x11/DisplayLossEnd.h"
 
+#include <poll.h>
+
 #include <QGuiApplication>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
-
-#include "platform/x11/DisplayLoss.h"
 
 // Xlib last: its macros (None, KeyPress, ...) clash with names in Qt's headers.
 #include <X11/Xlib.h>
@@ -20,8 +20,6 @@ std::atomic<DisplayLossEnd*> armed{nullptr};
 // Set once Qt warned of the broken connection on the GUI thread, when onExit was registered
 // again, to run first in the exit that follows, before any destructor.
 std::atomic<bool> registeredLast{false};
-// Set by Xlib's I/O error handler: a connection of the process broke.
-std::atomic<bool> xlibLost{false};
 // The handler that was in place when the armed object was made; messages go on to it.
 std::atomic<QtMessageHandler> passOnTo{nullptr};
 
@@ -52,14 +50,22 @@ DisplayLossEnd::~DisplayLossEnd() {
 }
 
 bool DisplayLossEnd::displayGone() const {
-  return displayLost() || xlibLost.load() ||
-         (connection_ != nullptr && xcb_connection_has_error(connection_) != 0);
+  // Only Qt's own connection tells: another one of the program's may break on its own (a
+  // connection to another display, one cut for a bad request) while the display is still there.
+  if (connection_ == nullptr) return false;
+  if (xcb_connection_has_error(connection_) != 0) return true;
+  // Another connection noticed first (its exit handler ended the process) and Qt's has not read
+  // since: the server's end of its socket is closed all the same.
+  pollfd socket{xcb_get_file_descriptor(connection_), POLLRDHUP, 0};
+  return poll(&socket, 1, 0) == 1 && (socket.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 void DisplayLossEnd::finish(bool mayTouchProgram) {
   end_(mayTouchProgram);
-  std::fflush(stderr);
-  std::_Exit(exitCode_);
+  std::fflush(nullptr);
+  // No destructor runs under threads that still run, but the handlers of a quick end do: each
+  // module removes the names of the objects whose last user this process is (SharedSection.h).
+  std::quick_exit(exitCode_);
 }
 
 void DisplayLossEnd::onMessage(QtMsgType type, const QMessageLogContext& context,
@@ -88,7 +94,6 @@ void DisplayLossEnd::registerLastOnGuiThread() {
 
 int DisplayLossEnd::onXlibLoss(_XDisplay* display) {
   std::fprintf(stderr, "The connection to X server %s broke\n", DisplayString(display));
-  xlibLost.store(true);
   registerLastOnGuiThread();
   return 0;
 }

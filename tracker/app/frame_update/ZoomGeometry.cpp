@@ -47,19 +47,20 @@ MagnifierPlacement PlaceMagnifier(LPoint gaze, const DisplayMetrics& display, in
               s.sourceWidthPix, s.sourceHeightPix};
 
   const int gap = Nearest(display.ToPixX(kMagnifierMarginMm)) / 4;
-  const int sourceRight = p.source.left + p.source.width - 1;
-  p.window.width = s.windowWidthPix;
-  p.window.height = s.windowHeightPix;
-  p.window.left = gaze.x < w / 2 ? sourceRight + gap : p.source.left - gap - s.windowWidthPix;
-  p.window.top = std::clamp(gaze.y - s.windowHeightPix / 2, 0, std::max(0, h - s.windowHeightPix));
+  const int sourceRight = p.source.leftPix + p.source.widthPix - 1;
+  p.window.widthPix = s.windowWidthPix;
+  p.window.heightPix = s.windowHeightPix;
+  p.window.leftPix = gaze.x < w / 2 ? sourceRight + gap : p.source.leftPix - gap - s.windowWidthPix;
+  p.window.topPix =
+      std::clamp(gaze.y - s.windowHeightPix / 2, 0, std::max(0, h - s.windowHeightPix));
   return p;
 }
 
 bool MagnifierToScreen(const MagnifierPlacement& placement, LPoint screen, LPoint& source) {
-  if (!placement.window.contains(screen)) return false;
+  if (!placement.window.Contains(screen.x, screen.y)) return false;
   // Inside the window both offsets are not negative: integer division rounds down.
-  source = {placement.source.left + (screen.x - placement.window.left) / placement.factor,
-            placement.source.top + (screen.y - placement.window.top) / placement.factor};
+  source = {placement.source.leftPix + (screen.x - placement.window.leftPix) / placement.factor,
+            placement.source.topPix + (screen.y - placement.window.topPix) / placement.factor};
   return true;
 }
 

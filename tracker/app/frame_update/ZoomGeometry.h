@@ -5,6 +5,8 @@
 
 #include <SondrelAPI/CalibrationTypes.h>
 
+#include "PixelRect.h"
+
 namespace vistrel {
 
 // The display as the exchange library gives it.
@@ -23,18 +25,6 @@ struct ZoomSizes {
   int sourceHeightPix = 0;
   int windowWidthPix = 0;
   int windowHeightPix = 0;
-};
-
-// A rectangle by its corner and size, in screen pixels.
-struct PixelRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool contains(LPoint p) const {
-    return p.x >= left && p.y >= top && p.x < left + width && p.y < top + height;
-  }
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 struct MagnifierPlacement {

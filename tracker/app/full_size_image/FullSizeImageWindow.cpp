@@ -49,9 +49,9 @@ void FullSizeImageWindow::Open() {
   SamplePoint& sample = FullSizeSamplePoint();
   if (sample.x == -1) sample = {setup_.imageWidthPix / 2, setup_.imageHeightPix / 2};
 
-  const WindowPlace place = PlaceFullSizeImage(setup_.imageWidthPix, setup_.imageHeightPix,
-                                               setup_.screenWidthPix, setup_.screenHeightPix);
-  setGeometry(place.left, place.top, place.width, place.height);
+  const PixelRect place = PlaceFullSizeImage(setup_.imageWidthPix, setup_.imageHeightPix,
+                                             setup_.screenWidthPix, setup_.screenHeightPix);
+  setGeometry(place.leftPix, place.topPix, place.widthPix, place.heightPix);
 }
 
 void FullSizeImageWindow::showEvent(QShowEvent* event) {
@@ -104,14 +104,14 @@ void FullSizeImageWindow::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const QPoint at = event->position().toPoint();
-  const std::optional<WindowPlace> place =
+  const std::optional<PixelRect> place =
       PlaceAfterFirstClick(at.x(), at.y(), width(), height(), setup_.imageWidthPix,
                            setup_.imageHeightPix, setup_.screenWidthPix, setup_.screenHeightPix);
   if (!place) {
     done(kFullSizeClosedByClick);
     return;
   }
-  setGeometry(place->left, place->top, place->width, place->height);
+  setGeometry(place->leftPix, place->topPix, place->widthPix, place->heightPix);
   firstClick_ = false;
 }
 

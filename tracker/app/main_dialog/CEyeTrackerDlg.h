@@ -249,7 +249,7 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   // switch press, a view change or a closed magnifier reaches the next frame's decision.
   void PublishCursorConditions();
   // The Play/Pause button of the view shown, on the screen; empty while none is shown.
-  ScreenRect PlayPauseOnScreen() const;
+  PixRect PlayPauseOnScreen() const;
   void CreateFrameUpdate();
   void RunGivenFrameActions(FrameState frame);
   QWidget* ControlWidget(std::int32_t window);

@@ -42,7 +42,7 @@ void CEyeTrackerDlg::PublishCursorConditions() {
   links_.frameThread->cursorConditions().Publish(state);
 }
 
-ScreenRect CEyeTrackerDlg::PlayPauseOnScreen() const {
+PixRect CEyeTrackerDlg::PlayPauseOnScreen() const {
   const QWidget* button = currentView_ == View::kMain ? playPause_
                           : currentView_ == View::kTools
                               ? eyeTools_->panel().Button(kPlayPauseTools)

@@ -47,17 +47,17 @@ void CZoom::Open(LPoint gaze, int factor, const DisplayMetrics& display) {
   const PixelRect& s = placement_.source;
   QImage shot;
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    shot = screen->grabWindow(0, s.left, s.top, s.width, s.height).toImage();
+    shot = screen->grabWindow(0, s.leftPix, s.topPix, s.widthPix, s.heightPix).toImage();
   }
-  if (shot.width() != s.width || shot.height() != s.height) {
-    QImage sized(std::max(s.width, 1), std::max(s.height, 1), QImage::Format_RGB32);
+  if (shot.width() != s.widthPix || shot.height() != s.heightPix) {
+    QImage sized(std::max(s.widthPix, 1), std::max(s.heightPix, 1), QImage::Format_RGB32);
     sized.fill(Qt::black);
     if (!shot.isNull()) QPainter(&sized).drawImage(0, 0, shot);
     shot = sized;
   }
   picture_ = MagnifyNearest(shot, placement_.factor);
   const PixelRect& w = placement_.window;
-  setGeometry(w.left, w.top, std::max(w.width, 1), std::max(w.height, 1));
+  setGeometry(w.leftPix, w.topPix, std::max(w.widthPix, 1), std::max(w.heightPix, 1));
   show();
   raise();
   repaint();

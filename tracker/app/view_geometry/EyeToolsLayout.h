@@ -12,22 +12,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "PixRect.h"
+
 namespace vistrel {
-
-// A client-area rectangle in pixels; right and bottom lie just outside it.
-struct PixRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-
-  std::int32_t width() const { return right - left; }
-  std::int32_t height() const { return bottom - top; }
-  bool Contains(std::int32_t x, std::int32_t y) const {
-    return x >= left && x < right && y >= top && y < bottom;
-  }
-  bool operator==(const PixRect&) const = default;
-};
 
 // One button of the panel: its resource id, its grid cell and its help key.
 struct EyeToolButtonSpot {

@@ -23,8 +23,8 @@ std::int32_t FirstClickOrigin(double clickPix, std::int32_t clientPix, std::int3
 
 }  // namespace
 
-WindowPlace PlaceFullSizeImage(std::int32_t imageWidthPix, std::int32_t imageHeightPix,
-                               std::int32_t screenWidthPix, std::int32_t screenHeightPix) {
+PixelRect PlaceFullSizeImage(std::int32_t imageWidthPix, std::int32_t imageHeightPix,
+                             std::int32_t screenWidthPix, std::int32_t screenHeightPix) {
   if (imageWidthPix <= 0 || imageHeightPix <= 0 || screenWidthPix <= 0 || screenHeightPix <= 0) {
     return {};
   }
@@ -42,15 +42,15 @@ WindowPlace PlaceFullSizeImage(std::int32_t imageWidthPix, std::int32_t imageHei
   return {(screenWidthPix - scaledWidth) / 2, 0, scaledWidth, screenHeightPix};
 }
 
-std::optional<WindowPlace> PlaceAfterFirstClick(
+std::optional<PixelRect> PlaceAfterFirstClick(
     std::int32_t xPix, std::int32_t yPix, std::int32_t clientWidthPix, std::int32_t clientHeightPix,
     std::int32_t imageWidthPix, std::int32_t imageHeightPix, std::int32_t screenWidthPix,
     std::int32_t screenHeightPix) {
   if (imageWidthPix <= screenWidthPix && imageHeightPix <= screenHeightPix) return std::nullopt;
   if (clientWidthPix <= 0 || clientHeightPix <= 0) return std::nullopt;
-  return WindowPlace{FirstClickOrigin(xPix, clientWidthPix, imageWidthPix, screenWidthPix),
-                     FirstClickOrigin(yPix, clientHeightPix, imageHeightPix, screenHeightPix),
-                     imageWidthPix, imageHeightPix};
+  return PixelRect{FirstClickOrigin(xPix, clientWidthPix, imageWidthPix, screenWidthPix),
+                   FirstClickOrigin(yPix, clientHeightPix, imageHeightPix, screenHeightPix),
+                   imageWidthPix, imageHeightPix};
 }
 
 SamplePoint ClampSamplePoint(SamplePoint point, std::int32_t imageWidthPix,

@@ -13,26 +13,20 @@
 #include <optional>
 #include <string>
 
-namespace vistrel {
+#include "PixelRect.h"
 
-struct WindowPlace {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  bool operator==(const WindowPlace&) const = default;
-};
+namespace vistrel {
 
 // The window for an image on a screen: its own size centred when it fits both ways; otherwise
 // the full screen width with the height scaled, or when that is too tall the full screen height
 // with the width scaled, centred on the other axis. Sizes of 0 or less give an empty place.
-WindowPlace PlaceFullSizeImage(std::int32_t imageWidthPix, std::int32_t imageHeightPix,
-                               std::int32_t screenWidthPix, std::int32_t screenHeightPix);
+PixelRect PlaceFullSizeImage(std::int32_t imageWidthPix, std::int32_t imageHeightPix,
+                             std::int32_t screenWidthPix, std::int32_t screenHeightPix);
 
 // The window after the first click at client point (x, y) of a window of the client size: the
 // image at its own size with the clicked image point as near the screen's centre as the screen
 // edges allow. Empty (nullopt) when the image fits the screen both ways: the window then closes.
-std::optional<WindowPlace> PlaceAfterFirstClick(
+std::optional<PixelRect> PlaceAfterFirstClick(
     std::int32_t xPix, std::int32_t yPix, std::int32_t clientWidthPix, std::int32_t clientHeightPix,
     std::int32_t imageWidthPix, std::int32_t imageHeightPix, std::int32_t screenWidthPix,
     std::int32_t screenHeightPix);

@@ -6,17 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "PixelRect.h"
+
 namespace vistrel {
-
-// A rectangle of a frame, in pixels.
-struct PixelRect {
-  std::int32_t leftPix = 0;
-  std::int32_t topPix = 0;
-  std::int32_t widthPix = 0;
-  std::int32_t heightPix = 0;
-
-  bool operator==(const PixelRect&) const = default;
-};
 
 // Copies the window (windowWidth x windowHeight pixels, rows sourceStride bytes apart) into the
 // frame (rows frameWidth bytes apart) at `at` (its width and height are the window's). With

@@ -13,7 +13,7 @@ std::uint64_t Pack32(std::int32_t high, std::int32_t low) {
          static_cast<std::uint32_t>(low);
 }
 
-std::uint64_t Pack16(const ScreenRect& r) {
+std::uint64_t Pack16(const PixRect& r) {
   const auto field = [](std::int32_t v, int shift) {
     return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)) << shift;
   };

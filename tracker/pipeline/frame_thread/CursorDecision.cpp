@@ -14,7 +14,7 @@ CursorVerdict DecideCursor(FrameState& frame, const CursorRules& rules,
                            const WindowCursorState& window) {
   frame.gazeFollowed = false;
   if (!frame.imageReady || !frame.cursorMove) return {};
-  if (!window.eyeControlOn && !window.playPause.Contains(frame.gaze)) {
+  if (!window.eyeControlOn && !window.playPause.Contains(frame.gaze.x, frame.gaze.y)) {
     frame.click = false;
     frame.cursorMove = false;
     return {};

@@ -23,19 +23,9 @@
 #include <cstdint>
 
 #include "FrameState.h"
+#include "PixRect.h"
 
 namespace vistrel {
-
-// A rectangle on the screen, pixels: left and top inside, right and bottom outside.
-struct ScreenRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-
-  bool Contains(LPoint p) const { return left <= p.x && p.x < right && top <= p.y && p.y < bottom; }
-  bool operator==(const ScreenRect&) const = default;
-};
 
 // What the main window knows that decides the cursor; published by its thread.
 struct WindowCursorState {
@@ -44,7 +34,7 @@ struct WindowCursorState {
   bool parked = false;         // a tool armed by its button, or the Zoom tool, parks the cursor
   LPoint parkPoint{};          // where it is parked, screen pixels
   // The Play/Pause button of the view shown, on the screen; empty while no view shows one.
-  ScreenRect playPause{};
+  PixRect playPause{};
 
   bool operator==(const WindowCursorState&) const = default;
 };

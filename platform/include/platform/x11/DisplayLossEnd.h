@@ -4,9 +4,13 @@
 // run, which then die under the static destructors. While a DisplayLossEnd lives, that end is
 // taken over: at the first message Qt gives on the GUI thread once its connection has broken
 // (its warning, just before its exit), or when Xlib reports the loss there, an exit handler is
-// registered that runs first in the exit that follows; there the program's `end` runs and the
-// process ends at once with the stated exit code
-// (_exit: no static destructor runs under threads that still run).
+// registered that runs first in the exit that follows; there the program's `end` runs, stdout
+// and stderr are flushed and the process ends at once with the stated exit code through
+// std::quick_exit: no static destructor runs under threads that still run, but the handlers of
+// a quick end do, so the named objects whose last user the process is go as at a normal end
+// (SharedSection.h). The display counts as gone only when Qt's own connection broke: another
+// connection of the program's that breaks (to another display, say) changes nothing, and a
+// later ordinary exit stays one.
 //
 // `end` gets whether it may touch the program's objects: true on the GUI thread after Qt's
 // warning; false when the loss ended the process otherwise (an exit without Qt's warning first,

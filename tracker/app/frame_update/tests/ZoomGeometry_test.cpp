@@ -55,14 +55,15 @@ TEST(ZoomGeometryTest, EachMagnifiedPixelMapsBackToTheScreenPixelPaintedThere) {
   const PixelRect& w = p.window;
   LPoint source;
   // The last pixel of a 3 x 3 block still shows the block's screen pixel (2 / 3 rounds down).
-  ASSERT_TRUE(MagnifierToScreen(p, {w.left + 2, w.top + 5}, source));
-  EXPECT_EQ(source, (LPoint{p.source.left, p.source.top + 1}));
-  ASSERT_TRUE(MagnifierToScreen(p, {w.left + w.width - 1, w.top + w.height - 1}, source));
-  EXPECT_EQ(source,
-            (LPoint{p.source.left + p.source.width - 1, p.source.top + p.source.height - 1}));
+  ASSERT_TRUE(MagnifierToScreen(p, {w.leftPix + 2, w.topPix + 5}, source));
+  EXPECT_EQ(source, (LPoint{p.source.leftPix, p.source.topPix + 1}));
+  ASSERT_TRUE(
+      MagnifierToScreen(p, {w.leftPix + w.widthPix - 1, w.topPix + w.heightPix - 1}, source));
+  EXPECT_EQ(source, (LPoint{p.source.leftPix + p.source.widthPix - 1,
+                            p.source.topPix + p.source.heightPix - 1}));
   source = {-7, -7};
-  EXPECT_FALSE(MagnifierToScreen(p, {w.left - 1, w.top}, source));
-  EXPECT_FALSE(MagnifierToScreen(p, {w.left + w.width, w.top}, source));
+  EXPECT_FALSE(MagnifierToScreen(p, {w.leftPix - 1, w.topPix}, source));
+  EXPECT_FALSE(MagnifierToScreen(p, {w.leftPix + w.widthPix, w.topPix}, source));
   EXPECT_EQ(source, (LPoint{-7, -7}));
 }
 

@@ -208,14 +208,14 @@ TEST_F(GazeDesktopTest, TheMagnifierShowsEachScreenPixelWhereItsGeometrySays) {
       [&] { return zoom.windowHandle() && zoom.windowHandle()->isExposed(); }, 5s));
   Settle(200);
   const MagnifierPlacement& p = zoom.placement();
-  ASSERT_EQ(p.source.left, 850 - p.source.width / 2);
+  ASSERT_EQ(p.source.leftPix, 850 - p.source.widthPix / 2);
   const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   const PixelRect& w = p.window;
-  const LPoint probes[] = {{w.left, w.top},
-                           {w.left + 2, w.top + 2},
-                           {w.left + 3, w.top + 5},
-                           {w.left + w.width / 2 + 1, w.top + w.height / 2 + 2},
-                           {w.left + w.width - 1, w.top + w.height - 1}};
+  const LPoint probes[] = {{w.leftPix, w.topPix},
+                           {w.leftPix + 2, w.topPix + 2},
+                           {w.leftPix + 3, w.topPix + 5},
+                           {w.leftPix + w.widthPix / 2 + 1, w.topPix + w.heightPix / 2 + 2},
+                           {w.leftPix + w.widthPix - 1, w.topPix + w.heightPix - 1}};
   for (const LPoint& probe : probes) {
     LPoint source;
     ASSERT_TRUE(zoom.MapToScreen(probe, source));
@@ -291,7 +291,7 @@ TEST_F(GazeDesktopTest, AMagnifierOpenedWhileAnotherProgramHoldsThePointerSaysSo
   ASSERT_TRUE(processEventsUntil(
       "the magnifier's red frame on the screen, telling that another program holds the pointer",
       [&] {
-        const QRgb frame = ScreenPixel({w.left + 1, w.top + 1});
+        const QRgb frame = ScreenPixel({w.leftPix + 1, w.topPix + 1});
         return zoom.showsPointerNotice() && qRed(frame) > 180 && qGreen(frame) < 60 &&
                qBlue(frame) < 60;
       },

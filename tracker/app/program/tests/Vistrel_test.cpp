@@ -184,7 +184,7 @@ TEST_F(VistrelTest, ASecondCopyEndsAtOnceAndBringsTheFirstToTheFront) {
 
 // When its display goes away (the X server ends, as at a logout), the tracker shuts down as at
 // its window's end (frame thread, camera, settings, log) and ends with exit code 12, never with
-// Qt's bare exit or a crash.
+// Qt's bare exit or a crash, leaving no named object behind.
 TEST_F(VistrelTest, WhenItsDisplayGoesAwayItShutsDownInOrderAndEndsWith12) {
   platform::x11test::PrivateXServer server(800, 600);
   ASSERT_FALSE(server.name().empty()) << server.failure();
@@ -207,6 +207,11 @@ TEST_F(VistrelTest, WhenItsDisplayGoesAwayItShutsDownInOrderAndEndsWith12) {
   EXPECT_EQ(vistrel.finish(60s), 12) << "waited 60 s for the tracker to end\n" << Log();
   EXPECT_TRUE(LogHas("On Destroy Called")) << Log();
   EXPECT_TRUE(LogHas("The display went away: Vistrel ends with exit code 12")) << Log();
+  // The exchange library's objects go with the tracker, as at a normal end: a client that comes
+  // later finds no tracker's block.
+  for (const std::filesystem::path& object : platform::testing::ipcLeftovers(prefix_)) {
+    ADD_FAILURE() << "left behind: " << object;
+  }
 }
 
 // Puts, as another user of the computer, an object of `mode` under this user's name of the
@@ -326,10 +331,11 @@ TEST_F(VistrelTest, NamesTheTrackerCannotUseAreToldOnTheScreenAndInTheLog) {
   PrepareDataFolder(kRowDragonfly2Sxga);
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  std::string skipped;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.needsOtherUser && !platform::testing::OtherUserProcess::canSwitchUser()) {
-      std::cout << c.what << ": skipped, needs root to act as another user\n";
+      skipped += std::string(skipped.empty() ? "" : ", ") + c.what;
       continue;
     }
     std::filesystem::remove(DataFolder() / "Log.txt");
@@ -349,6 +355,7 @@ TEST_F(VistrelTest, NamesTheTrackerCannotUseAreToldOnTheScreenAndInTheLog) {
     // The refused start leaves none of the names it made behind.
     EXPECT_TRUE(platform::testing::ipcLeftovers(prefix_).empty());
   }
+  if (!skipped.empty()) GTEST_SKIP() << "needs root to act as another user: " << skipped;
 }
 
 // Where the objects fall back to /dev/shm, a folder at the name of the exchange's shared block

@@ -10,7 +10,7 @@ TEST(FullSizeImagePlaceTest, TheImageOpensAtItsOwnSizeOrScaledDownToTheScreen) {
   struct Case {
     const char* name;
     std::int32_t imageW, imageH, screenW, screenH;
-    WindowPlace place;
+    PixelRect place;
   };
   const Case cases[] = {
       {"too tall: full height, centred across", 1280, 1024, 1024, 768, {32, 0, 960, 768}},
@@ -30,7 +30,7 @@ TEST(FullSizeImagePlaceTest, TheFirstClickShowsTheImageOneToOneAroundThePointKep
   struct Case {
     const char* name;
     std::int32_t x, y;
-    WindowPlace place;
+    PixelRect place;
   };
   const Case cases[] = {
       // The image's right and bottom edges stop at the screen's.
@@ -42,12 +42,12 @@ TEST(FullSizeImagePlaceTest, TheFirstClickShowsTheImageOneToOneAroundThePointKep
   for (const Case& c : cases) {
     const auto place = PlaceAfterFirstClick(c.x, c.y, 960, 768, 1280, 1024, 1024, 768);
     ASSERT_TRUE(place.has_value()) << c.name;
-    EXPECT_EQ(*place, c.place) << c.name << ": " << place->left << "," << place->top;
+    EXPECT_EQ(*place, c.place) << c.name << ": " << place->leftPix << "," << place->topPix;
   }
   // Wider than the screen only: the height fits the window and stays centred.
   const auto wide = PlaceAfterFirstClick(1000, 100, 1024, 256, 2048, 512, 1024, 768);
   ASSERT_TRUE(wide.has_value());
-  EXPECT_EQ(*wide, (WindowPlace{-1024, 128, 2048, 512}));
+  EXPECT_EQ(*wide, (PixelRect{-1024, 128, 2048, 512}));
   // An image that fits the screen: the first click closes the window.
   EXPECT_FALSE(PlaceAfterFirstClick(10, 10, 640, 480, 640, 480, 1024, 768).has_value());
 }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "CursorConditions.h"
@@ -14,7 +18,7 @@ namespace {
 
 constexpr LPoint kGaze{400, 300};
 constexpr LPoint kParkPoint{1200, 700};
-constexpr ScreenRect kPlayPause{390, 290, 450, 320};  // the gaze is on it
+constexpr PixRect kPlayPause{390, 290, 450, 320};  // the gaze is on it
 
 TEST(CursorDecisionTest, TheCursorFollowsTheGazeOnlyAsTheFrameAndTheWindowLetIt) {
   struct Case {
@@ -178,16 +182,27 @@ TEST(CursorDecisionTest, TheFrameThreadReadsTheConditionsAsTheWindowPublishedThe
   }
 }
 
+// While the window holds the cursor for a click sequence, the frame thread's try comes back at
+// once without it: the frame thread never waits for the window's clicks, and moves nothing in
+// between. Once the window lets go, the frame thread takes the cursor again.
 TEST(CursorDecisionTest, WhileTheWindowHoldsTheCursorTheFrameThreadTakesItNot) {
   CursorConditions conditions;
-  {
-    const auto hold = conditions.HoldCursor();
-    std::unique_lock<std::recursive_mutex> taken;
-    std::thread frameThread([&] { taken = conditions.TryTakeCursor(); });
+  // Whether the frame thread, on a thread of its own, got the cursor; nothing when its try did
+  // not come back within 5 s (`release` then lets it go on, so that it ends).
+  const auto frameThreadTakes = [&](const std::function<void()>& release) -> std::optional<bool> {
+    std::promise<bool> tried;
+    std::future<bool> taken = tried.get_future();
+    std::thread frameThread([&] { tried.set_value(conditions.TryTakeCursor().owns_lock()); });
+    const bool cameBack = taken.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    release();
     frameThread.join();
-    EXPECT_FALSE(taken.owns_lock());
-  }
-  EXPECT_TRUE(conditions.TryTakeCursor().owns_lock());
+    return cameBack ? std::optional<bool>(taken.get()) : std::nullopt;
+  };
+  std::unique_lock<std::recursive_mutex> hold = conditions.HoldCursor();
+  EXPECT_EQ(frameThreadTakes([&] { hold.unlock(); }), std::optional<bool>(false))
+      << "nothing: the frame thread waited 5 s on the window's hold";
+  if (hold.owns_lock()) hold.unlock();
+  EXPECT_EQ(frameThreadTakes([] {}), std::optional<bool>(true)) << "once the window let go";
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include "ThreadPriority.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace vistrel {
 namespace {
@@ -24,9 +28,27 @@ NiceResult niceAsOrdinaryUser(int nice) {
   return static_cast<NiceResult>(WEXITSTATUS(status));
 }
 
+// Lowering and raising are measured from the nice value the test runs at (a test command may
+// run the tests at a nice value of its own), which the child inherits.
 TEST(ThreadPriorityTest, AnOrdinaryUserMayLowerButNotRaiseAThreadsPriority) {
-  EXPECT_EQ(niceAsOrdinaryUser(NiceValueOfPriority(3)), NiceResult::NotPermitted);
-  EXPECT_EQ(niceAsOrdinaryUser(5), NiceResult::Set);
+  errno = 0;
+  const int current = ::getpriority(PRIO_PROCESS, 0);
+  ASSERT_EQ(errno, 0) << "cannot read this thread's nice value";
+  constexpr int kLowest = 19;
+  constexpr int kHighest = -20;
+  // The highest priority the tracker asks for, whenever that is above this thread's.
+  const int raised = NiceValueOfPriority(3) < current ? NiceValueOfPriority(3) : current - 1;
+  if (current > kHighest) {
+    EXPECT_EQ(niceAsOrdinaryUser(raised), NiceResult::NotPermitted) << "from nice " << current;
+  }
+  if (current < kLowest) {
+    EXPECT_EQ(niceAsOrdinaryUser(std::min(current + 5, kLowest)), NiceResult::Set)
+        << "from nice " << current;
+  }
+  if (current == kHighest || current == kLowest) {
+    GTEST_SKIP() << "the test runs at nice " << current << ": nothing to "
+                 << (current == kLowest ? "lower" : "raise") << " it to";
+  }
 }
 
 TEST(ThreadPriorityTest, AThreadThatIsGoneIsAFailure) {
