@@ -193,7 +193,8 @@ void CEyeTrackerDlg::DrawCameraImage() {
                                frameOptions_.processing.Processing_EyesToProcess,
                                frameOptions_.toolbar.Toolbar_ImageDisplayType};
   const QRect area = image_->rect();
-  const FrameImage& image = currentFrame_->Image();
+  // The image as shown becomes the image control's canvas: its pixels are taken, not copied.
+  FrameImage& image = currentFrame_->Image();
   // A frame whose image was left out (the screen would not show it) leaves the picture as it is.
   if (image.withheld) return;
   display_.DrawCameraImage(image, report, display, *image_, *this, true, area);

@@ -79,11 +79,14 @@ class CalibrationGate {
 };
 
 // The system cursor as the frame thread moves it: XTest through the platform layer in the
-// tracker. One request sent, not waited for.
+// tracker. A move is sent, not waited for.
 class FrameCursor {
  public:
   virtual ~FrameCursor() = default;
   virtual void MoveCursor(LPoint screen) = 0;
+  // Returns once the system has taken the last move, so that what another connection sends next
+  // comes after it. Called on another thread than the moves, never during one.
+  virtual void AwaitMoves() {}
 };
 
 // Window messages the frame thread's option pull posts to the top window.

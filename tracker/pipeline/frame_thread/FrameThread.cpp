@@ -20,7 +20,9 @@ constexpr double kStatisticsIntervalMs = 1000.0;
 }  // namespace
 
 FrameThread::FrameThread(FrameThreadEvents& events, FrameThreadLinks links)
-    : events_(events), links_(std::move(links)) {}
+    : events_(events), links_(std::move(links)) {
+  cursorConditions_.AwaitMovesOf(links_.cursor);
+}
 
 FrameThread::~FrameThread() {
   if (!thread_.joinable()) return;
@@ -255,11 +257,16 @@ void FrameThread::HandOver() {
   results_.leftCalibrated = links_.calibration->LeftValid();
   results_.rightCalibrated = links_.calibration->RightValid();
   results_.statistics = statistics();
-  MoveCursor(frame);
+  // The decision goes with the frame; the move itself follows the delivery, so that the window's
+  // thread wakes while the request is written.
+  const CursorVerdict verdict = DecideCursorFor(frame);
 
   if (links_.target == nullptr || ParkOrStopRequested()) return;
   std::shared_ptr<FrameHandOver> record = FreeRecord();
-  if (!record) return;
+  if (!record) {
+    MoveCursor(verdict);
+    return;
+  }
   record->results = results_;
   // A window on another thread takes up the frame's clicks as soon as it has it; the image
   // follows the delivery then, and the window waits for it only where it draws the image.
@@ -278,6 +285,7 @@ void FrameThread::HandOver() {
   // later releases current_ itself.
   if (ParkOrStopRequested()) record->Release();
   const bool delivered = links_.target->DeliverFrame(record);
+  MoveCursor(verdict);
   if (imageFollows) {
     if (delivered) FillImage(record->image);
     record->ImageFilled();
@@ -294,12 +302,15 @@ void FrameThread::HandOver() {
   current_.reset();
 }
 
-void FrameThread::MoveCursor(FrameState& frame) {
-  if (links_.cursor == nullptr) return;
+CursorVerdict FrameThread::DecideCursorFor(FrameState& frame) {
+  if (links_.cursor == nullptr) return {};
   const CursorRules rules{options_.clicking.Click_Method,
                           options_.processing.Processing_EnableCursorMovement != 0,
                           links_.dwellPointStays};
-  const CursorVerdict verdict = DecideCursor(frame, rules, cursorConditions_.Read());
+  return DecideCursor(frame, rules, cursorConditions_.Read());
+}
+
+void FrameThread::MoveCursor(const CursorVerdict& verdict) {
   if (!verdict.move || links_.target == nullptr || ParkOrStopRequested()) return;
   if (!links_.target->MovesCursor()) return;
   const std::unique_lock cursor = cursorConditions_.TryTakeCursor();

@@ -76,7 +76,7 @@ TEST(MirroredImageScalerTest, DrawsQtsPictureOfTheMirroredCopyByteForByte) {
     }
     const auto sampling = scaler.Sampling(c.imageW, c.imageH, drawn, c.area);
     ASSERT_TRUE(sampling && sampling->Samples(c.imageW, c.imageH));
-    std::vector<std::uint8_t> shown;
+    std::vector<std::uint32_t> shown;
     SampleShownImage(image.data(), *sampling, shown);
     QImage fromShown = Canvas(c.canvas);
     ASSERT_TRUE(
