@@ -257,16 +257,14 @@ void FrameThread::HandOver() {
   results_.leftCalibrated = links_.calibration->LeftValid();
   results_.rightCalibrated = links_.calibration->RightValid();
   results_.statistics = statistics();
-  // The decision goes with the frame; the move itself follows the delivery, so that the window's
-  // thread wakes while the request is written.
-  const CursorVerdict verdict = DecideCursorFor(frame);
+  // The cursor first: it is what the person waits for. Sent after the delivery instead, its
+  // request waited for the woken window's thread where the two share a core (about 50 us at 100
+  // frames a second), more than the delivery gained.
+  MoveCursor(DecideCursorFor(frame));
 
   if (links_.target == nullptr || ParkOrStopRequested()) return;
   std::shared_ptr<FrameHandOver> record = FreeRecord();
-  if (!record) {
-    MoveCursor(verdict);
-    return;
-  }
+  if (!record) return;
   record->results = results_;
   // A window on another thread takes up the frame's clicks as soon as it has it; the image
   // follows the delivery then, and the window waits for it only where it draws the image.
@@ -285,7 +283,6 @@ void FrameThread::HandOver() {
   // later releases current_ itself.
   if (ParkOrStopRequested()) record->Release();
   const bool delivered = links_.target->DeliverFrame(record);
-  MoveCursor(verdict);
   if (imageFollows) {
     if (delivered) FillImage(record->image);
     record->ImageFilled();

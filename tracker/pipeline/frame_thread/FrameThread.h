@@ -12,11 +12,11 @@
 // reaches its park point.
 //
 // The cursor moves here, not in the window: once the frame's results are filled, the cursor's
-// decision (CursorDecision) is taken with the window's published conditions (cursorConditions),
-// the frame handed over with the decision in it, and the cursor moved at once after the delivery
-// (while the window's thread wakes), unless the window holds the cursor for a click sequence or
-// the top window keeps it still. A click sequence that holds the cursor waits until the system
-// has taken the last move (CursorConditions::HoldCursor).
+// decision (CursorDecision) is taken with the window's published conditions (cursorConditions)
+// and the cursor moved before the frame is handed over, unless the window holds the cursor for a
+// click sequence or the top window keeps it still. The window gets the frame with the decision. A
+// click sequence that holds the cursor waits until the system has taken the last move
+// (CursorConditions::HoldCursor).
 //
 // Threads: Start and Shutdown are called from the user-interface thread, Park and Resume from
 // the user-interface thread or another thread that stands in for it;

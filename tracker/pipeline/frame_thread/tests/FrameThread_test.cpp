@@ -211,10 +211,10 @@ TEST_F(FrameThreadTest, EachPassLetsTheWindowMoveAndClickOnlyWhenEverythingAllow
   }
 }
 
-// The cursor moves from the frame thread as soon as the frame is handed to the window, with the
-// decision already in the frame, as the window's published conditions decide; never while the
-// window holds it for a click sequence or when the window on top keeps it still.
-TEST_F(FrameThreadTest, TheCursorMovesFromTheFrameThreadAsTheWindowIsHandedTheFrame) {
+// The cursor moves from the frame thread as soon as the frame is processed, before the window
+// is handed the frame, as the window's published conditions decide; never while the window holds
+// it for a click sequence or when the window on top keeps it still.
+TEST_F(FrameThreadTest, TheCursorMovesFromTheFrameThreadBeforeTheWindowGetsTheFrame) {
   using Log = std::vector<std::string>;
   struct RecordingCursor : FrameCursor {
     void MoveCursor(LPoint p) override { log->push_back("move " + std::to_string(p.x)); }
@@ -241,7 +241,7 @@ TEST_F(FrameThreadTest, TheCursorMovesFromTheFrameThreadAsTheWindowIsHandedTheFr
     Log expected;
   };
   const Case cases[] = {
-      {"eye control on", true, false, true, {"deliver followed", "move 7"}},
+      {"eye control on", true, false, true, {"move 7", "deliver followed"}},
       {"nothing published yet", false, false, true, {"deliver still"}},
       {"the window holds the cursor", true, true, true, {"deliver followed"}},
       {"the top window keeps the cursor still", true, false, false, {"deliver followed"}},
