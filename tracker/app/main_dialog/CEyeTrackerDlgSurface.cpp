@@ -195,7 +195,7 @@ void CEyeTrackerDlg::DrawCameraImage() {
   const QRect area = image_->rect();
   // The image as shown becomes the image control's canvas: its pixels are taken, not copied.
   FrameImage& image = currentFrame_->Image();
-  // A frame whose image was left out (the screen would not show it) leaves the picture as it is.
+  // A frame whose image was left out (DisplayPace: 30 images a second) leaves the picture as it is.
   if (image.withheld) return;
   display_.DrawCameraImage(image, report, display, *image_, *this, true, area);
   display_.DrawOverlays(report, image.widthPix, image.heightPix, display, *image_, area);

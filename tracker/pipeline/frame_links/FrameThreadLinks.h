@@ -108,7 +108,7 @@ class FrameTarget {
   // window): the frame thread then hands the frame over without copying its image.
   virtual bool WantsImage() { return true; }
   // True when the top window only shows the frame's image (it keeps nothing of it): the frame
-  // thread then hands over the images of the frames a screen can show (DisplayPace) and the
+  // thread then hands over the images of 30 frames a second (DisplayPace) and the
   // others without an image, so they are neither copied nor drawn.
   virtual bool PacesImage() { return false; }
   // True when the delivery hands the frame to another thread whose handler reads the image

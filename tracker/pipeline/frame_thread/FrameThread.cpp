@@ -330,7 +330,7 @@ void FrameThread::FillImage(FrameImage& image) {
   image.withheld = false;
   if (!imageReady_ || !options_.processing.Processing_EnableDisplay) return;
   if (!links_.target->WantsImage()) return;
-  // A window that only shows the image is given no more images than a screen can show.
+  // A window that only shows the image is given no more images than a person takes in.
   if (links_.target->PacesImage() && !displayPace_.Shows(Now())) {
     image.withheld = true;
     return;
