@@ -258,8 +258,8 @@ void FrameThread::HandOver() {
   results_.rightCalibrated = links_.calibration->RightValid();
   results_.statistics = statistics();
   // The cursor first: it is what the person waits for. Sent after the delivery instead, its
-  // request waited for the woken window's thread where the two share a core (about 50 us at 100
-  // frames a second), more than the delivery gained.
+  // request waited for the woken window's thread where the two share a core (35-40 us at 100
+  // frames a second).
   MoveCursor(DecideCursorFor(frame));
 
   if (links_.target == nullptr || ParkOrStopRequested()) return;

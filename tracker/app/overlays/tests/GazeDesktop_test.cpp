@@ -2,7 +2,8 @@
 // click, also through the dwell animation lying over it, a registered client window receives the
 // click message with its exact words instead, the magnifier shows each screen pixel where its
 // geometry says and takes a click made beside it (also once another program that held the
-// pointer as it opened has let go), and the overlays take their messages.
+// pointer as it opened has let go), the overlays take their messages, and the frame thread's
+// cursor move, on a connection of its own, lands before a click of the window.
 #include <gtest/gtest.h>
 #include <platform/x11/QtWindowId.h>
 #include <platform/x11/WindowMessageFilter.h>
@@ -23,6 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
