@@ -28,11 +28,12 @@ class LiveImageWindow : public QWidget {
   ShownImageSlot shownImage;
 
  protected:
-  virtual void OnFrame(const FrameHandOver& frame) = 0;
+  virtual void OnFrame(FrameHandOver& frame) = 0;
 
   // Draws the frame's image and marks; nothing for a frame handed over without its image.
-  void DrawLiveImage(const FrameHandOver& frame) {
-    const FrameImage& image = frame.Image();
+  void DrawLiveImage(FrameHandOver& frame) {
+    // The image as shown becomes the canvas, as in the main window.
+    FrameImage& image = frame.Image();
     if (image.widthPix <= 0) return;
     const DisplayOptions options{true, 2, 0};
     const QRect area = image_->rect();
@@ -42,7 +43,7 @@ class LiveImageWindow : public QWidget {
   }
 
   bool event(QEvent* event) override {
-    if (FrameEvent::Handle(event, [this](const FrameHandOver& frame) { OnFrame(frame); })) {
+    if (FrameEvent::Handle(event, [this](FrameHandOver& frame) { OnFrame(frame); })) {
       return true;
     }
     return QWidget::event(event);

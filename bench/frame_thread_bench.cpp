@@ -86,7 +86,7 @@ class Window : public bench::LiveImageWindow {
   std::int64_t handlerBeganNs() const { return handlerBeganNs_.load(); }
 
  protected:
-  void OnFrame(const FrameHandOver& frame) override {
+  void OnFrame(FrameHandOver& frame) override {
     handlerBeganNs_.store(std::chrono::steady_clock::now().time_since_epoch().count());
     DrawLiveImage(frame);
     ++framesDrawn_;

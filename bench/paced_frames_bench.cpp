@@ -208,7 +208,7 @@ class Window : public bench::LiveImageWindow {
   std::atomic<bool> shown{true};
 
  protected:
-  void OnFrame(const FrameHandOver& frame) override {
+  void OnFrame(FrameHandOver& frame) override {
     const std::int64_t begun = NowNs();
     {
       const std::lock_guard lock(mutex_);

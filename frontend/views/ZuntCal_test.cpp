@@ -24,7 +24,7 @@
 #include <set>
 
 #include "LiveViewWidget.h"
-#include "PaintHoldingRelay.h"
+#include "RequestHoldingRelay.h"
 #include "RavixWidget.h"
 #include "UnderPointer.h"
 #include "ZuntCalFixture.h"
@@ -163,7 +163,7 @@ class ZuntCalOnASlowServerTest : public ZuntCalTest {
   static void SetUpTestSuite() {
     const char* display = std::getenv("DISPLAY");
     serverDisplay_ = display != nullptr ? display : "";
-    relay_ = std::make_unique<platform::x11test::PaintHoldingRelay>(serverDisplay_, kUploadHold);
+    relay_ = std::make_unique<platform::x11test::RequestHoldingRelay>(serverDisplay_, kUploadHold);
     // Only the application's own connection passes the relay; the test reads the display
     // directly.
     if (!relay_->name().empty()) ::setenv("DISPLAY", relay_->name().c_str(), 1);
@@ -181,18 +181,18 @@ class ZuntCalOnASlowServerTest : public ZuntCalTest {
   }
 
   static inline std::string serverDisplay_;
-  static inline std::unique_ptr<platform::x11test::PaintHoldingRelay> relay_;
+  static inline std::unique_ptr<platform::x11test::RequestHoldingRelay> relay_;
 };
 
 TEST_F(ZuntCalOnASlowServerTest, EveryTargetStandsOnTheDisplayWhenTheDeviceStartsCollectingIt) {
   ScriptedDevice& device = makeScreen();
-  const int heldBefore = relay_->heldUploads();
+  const int heldBefore = relay_->heldRequests();
   expectEveryTargetOnTheDisplayWhenCollected(*screen_, device, [&] {
     startRun();
     ASSERT_TRUE(waitFor([&] { return !screen_->isVisible(); }, kRunDeadlineMs,
                         "the calibration run to end"));
   });
-  EXPECT_GT(relay_->heldUploads(), heldBefore) << "the screen's pictures did not pass the relay";
+  EXPECT_GT(relay_->heldRequests(), heldBefore) << "the screen's pictures did not pass the relay";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/uio.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
+#include <xcb/xproto.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -138,7 +139,17 @@ X11Result SyntheticInput::sendCursorMove(PixelPoint point, std::optional<PixelSi
   // No trap: an error for this request arrives after the call, and the installed handler
   // ignores an error that no trap waits for.
   X11ErrorTrap::installHandler();
+  movesUnconfirmed_ = true;
   return sendMotion(display_, *target) ? X11Result::Ok : X11Result::Failed;
+}
+
+void SyntheticInput::awaitCursorMoves() {
+  if (!movesUnconfirmed_ || !display_.isOpen()) return;
+  movesUnconfirmed_ = false;
+  // The server answers a connection's requests in the order they came: once the answer is in,
+  // the moves sent before it have been taken. A broken connection answers at once, with nothing.
+  xcb_connection_t* connection = XGetXCBConnection(display_.native());
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 X11Result SyntheticInput::sendButtons(std::optional<PixelPoint> at,

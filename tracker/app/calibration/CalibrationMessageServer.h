@@ -50,8 +50,9 @@ class CalibrationMessageServer {
   // The current user, after a user change.
   void SetUser(std::string user);
 
-  // How often the ring is looked at.
-  static constexpr std::chrono::milliseconds kPollPeriod{20};
+  // How often the ring is looked at: a client's answer comes well within its 2000 ms, and each
+  // look (the shared block's lock across processes) costs the tracker little at 10 a second.
+  static constexpr std::chrono::milliseconds kPollPeriod{100};
 
  private:
   void Run();

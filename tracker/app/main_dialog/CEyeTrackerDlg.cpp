@@ -230,7 +230,7 @@ bool CEyeTrackerDlg::event(QEvent* event) {
     // The frame thread copies each frame's image for this window only while it can show it.
     imageShown_.store(isVisible() && !isMinimized(), std::memory_order_relaxed);
   }
-  if (FrameEvent::Handle(event, [this](const FrameHandOver& frame) { OnFrame(frame); })) {
+  if (FrameEvent::Handle(event, [this](FrameHandOver& frame) { OnFrame(frame); })) {
     return true;
   }
   if (event->type() == WindowMessageEvent::eventType()) {

@@ -243,7 +243,7 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   void UpdateEyeControlFromCheckBox();
   void ShowEyeControlIntoCheckBox();
   void SetPlayPauseImages();
-  void OnFrame(const FrameHandOver& frame);
+  void OnFrame(FrameHandOver& frame);
   // Tells the frame thread the window's conditions of the cursor as they are now: after each
   // frame, each change of eye control and each pass of the event loop (before it waits), so a
   // switch press, a view change or a closed magnifier reaches the next frame's decision.
@@ -314,7 +314,7 @@ class CEyeTrackerDlg : public QDialog, public MainDialogSurface {
   bool lastEyeControlOnSeen_ = false;
   int statusCounter_ = 0;
   std::uint64_t framesShown_ = 0;
-  const FrameHandOver* currentFrame_ = nullptr;  // during OnFrame
+  FrameHandOver* currentFrame_ = nullptr;  // during OnFrame
   // The window's own per-frame update and what it works with.
   // The options of the frame in hand, which the Eye Tools panel also reads (and whose click
   // method its toggles change before they publish it).

@@ -16,7 +16,7 @@
 
 namespace vistrel {
 
-void CEyeTrackerDlg::OnFrame(const FrameHandOver& handOver) {
+void CEyeTrackerDlg::OnFrame(FrameHandOver& handOver) {
   if (shutDown_) return;
   currentFrame_ = &handOver;
   frameOptions_ = links_.options->Snapshot();

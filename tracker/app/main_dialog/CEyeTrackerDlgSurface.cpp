@@ -193,8 +193,9 @@ void CEyeTrackerDlg::DrawCameraImage() {
                                frameOptions_.processing.Processing_EyesToProcess,
                                frameOptions_.toolbar.Toolbar_ImageDisplayType};
   const QRect area = image_->rect();
-  const FrameImage& image = currentFrame_->Image();
-  // A frame whose image was left out (the screen would not show it) leaves the picture as it is.
+  // The image as shown becomes the image control's canvas: its pixels are taken, not copied.
+  FrameImage& image = currentFrame_->Image();
+  // A frame whose image was left out (DisplayPace: 30 images a second) leaves the picture as it is.
   if (image.withheld) return;
   display_.DrawCameraImage(image, report, display, *image_, *this, true, area);
   display_.DrawOverlays(report, image.widthPix, image.heightPix, display, *image_, area);

@@ -88,6 +88,18 @@ void CImageDraw::ResetOverlaySwitches() {
 void CImageDraw::DrawCameraImage(const FrameImage& image, const FrameReport& results,
                                  const DisplayOptions& options, ImageControl& target,
                                  const QWidget& owner, bool allowDeviceScaling, const QRect& area) {
+  DrawImage(image, nullptr, results, options, target, owner, allowDeviceScaling, area);
+}
+
+void CImageDraw::DrawCameraImage(FrameImage& image, const FrameReport& results,
+                                 const DisplayOptions& options, ImageControl& target,
+                                 const QWidget& owner, bool allowDeviceScaling, const QRect& area) {
+  DrawImage(image, &image, results, options, target, owner, allowDeviceScaling, area);
+}
+
+void CImageDraw::DrawImage(const FrameImage& image, FrameImage* taken, const FrameReport& results,
+                           const DisplayOptions& options, ImageControl& target,
+                           const QWidget& owner, bool allowDeviceScaling, const QRect& area) {
   const bool shown = owner.isVisible() && !owner.isMinimized();
   if (!drawImage_ || !options.enableDisplay || !shown) {
     StopDeviceScaling();
@@ -103,8 +115,14 @@ void CImageDraw::DrawCameraImage(const FrameImage& image, const FrameReport& res
   // The image as shown, made on the frame thread for this area; one made for another area (the
   // view just changed) leaves the picture until the next frame.
   if (image.shown()) {
-    if (MirroredImageScaler::DrawShown(image.shownPixels, image.shownWidthPix, image.shownHeightPix,
-                                       canvas, area)) {
+    // Made for the whole canvas, it becomes the canvas: the pixels the frame thread wrote are the
+    // ones shown, with no pass of this thread over them.
+    const bool whole = taken != nullptr && area == canvas.rect() &&
+                       image.shownWidthPix == area.width() &&
+                       image.shownHeightPix == area.height() &&
+                       target.TakeCanvasPixels(taken->shownPixels, area.size());
+    if (whole || MirroredImageScaler::DrawShown(image.shownPixels, image.shownWidthPix,
+                                                image.shownHeightPix, canvas, area)) {
       target.update(area);
     }
     return;

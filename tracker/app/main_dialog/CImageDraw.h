@@ -92,6 +92,11 @@ class CImageDraw {
   void DrawCameraImage(const FrameImage& image, const FrameReport& results,
                        const DisplayOptions& options, ImageControl& target, const QWidget& owner,
                        bool allowDeviceScaling, const QRect& area);
+  // As above, for an image the window may give away: an image as shown that covers the whole
+  // canvas becomes the canvas, its pixels taken and the canvas's old ones left in the image.
+  void DrawCameraImage(FrameImage& image, const FrameReport& results,
+                       const DisplayOptions& options, ImageControl& target, const QWidget& owner,
+                       bool allowDeviceScaling, const QRect& area);
 
   // How a widthPix x heightPix image is shown in the area of the target control
   // (MirroredImageScaler::Sampling): what a window publishes so that the frame thread makes the
@@ -157,6 +162,10 @@ class CImageDraw {
   float lastDeviceScaleFactor() const { return lastDeviceFactor_; }
 
  private:
+  // taken: the same image when its shown pixels may be taken into the canvas; null otherwise.
+  void DrawImage(const FrameImage& image, FrameImage* taken, const FrameReport& results,
+                 const DisplayOptions& options, ImageControl& target, const QWidget& owner,
+                 bool allowDeviceScaling, const QRect& area);
   void ScaleOnDevice(std::int32_t areaWidthPix);
   void StopDeviceScaling();
   void DrawEyeSymbols(const FrameReport& results, std::int32_t imageWidthPix,

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace vistrel {
@@ -112,18 +113,17 @@ bool MirroredImageScaler::Draw(const std::uint8_t* pixels, int widthPix, int hei
   return true;
 }
 
-bool MirroredImageScaler::DrawShown(const std::vector<std::uint8_t>& shown, int shownWidthPix,
+bool MirroredImageScaler::DrawShown(const std::vector<std::uint32_t>& shown, int shownWidthPix,
                                     int shownHeightPix, QImage& canvas, const QRect& area) {
   if (!Drawable(canvas, area) || shownWidthPix != area.width() || shownHeightPix != area.height() ||
       shown.size() != static_cast<std::size_t>(shownWidthPix) * shownHeightPix) {
     return false;
   }
-  const std::uint8_t* source = shown.data();
+  const std::uint32_t* source = shown.data();
+  const auto rowBytes = static_cast<std::size_t>(shownWidthPix) * sizeof(std::uint32_t);
   for (int y = 0; y < shownHeightPix; ++y, source += shownWidthPix) {
-    // Separate buffers: said so, the loop is vectorised (a byte pointer may alias anything).
-    const std::uint8_t* __restrict in = source;
-    QRgb* __restrict out = reinterpret_cast<QRgb*>(canvas.scanLine(area.y() + y)) + area.x();
-    for (int x = 0; x < shownWidthPix; ++x) out[x] = 0xFF000000u | (0x010101u * in[x]);
+    std::memcpy(reinterpret_cast<QRgb*>(canvas.scanLine(area.y() + y)) + area.x(), source,
+                rowBytes);
   }
   return true;
 }

@@ -42,11 +42,11 @@ class MirroredImageScaler {
   std::shared_ptr<const ShownImageSampling> Sampling(int widthPix, int heightPix,
                                                      const QImage& canvas, const QRect& area);
 
-  // Puts an image made with the sampling of this area (shown: area width x height grey pixels,
-  // rows top to bottom) into the canvas, pixel for pixel as Draw draws it. False, drawing
-  // nothing, when the canvas is not 32-bit RGB, the area is empty or does not lie inside it, or
-  // `shown` is not of the area's size.
-  static bool DrawShown(const std::vector<std::uint8_t>& shown, int shownWidthPix,
+  // Puts an image made with the sampling of this area (shown: area width x height 32-bit pixels
+  // as the canvas holds them, rows top to bottom) into the canvas, pixel for pixel as Draw draws
+  // it. False, drawing nothing, when the canvas is not 32-bit RGB, the area is empty or does not
+  // lie inside it, or `shown` is not of the area's size.
+  static bool DrawShown(const std::vector<std::uint32_t>& shown, int shownWidthPix,
                         int shownHeightPix, QImage& canvas, const QRect& area);
 
  private:

@@ -24,7 +24,7 @@ QEvent::Type WindowMessageEvent::eventType() {
   return type;
 }
 
-bool FrameEvent::Handle(QEvent* event, const std::function<void(const FrameHandOver&)>& handler) {
+bool FrameEvent::Handle(QEvent* event, const std::function<void(FrameHandOver&)>& handler) {
   if (event->type() != eventType()) return false;
   FrameHandOver& handOver = *static_cast<FrameEvent*>(event)->handOver_;
   if (!handOver.BeginHandling()) return true;

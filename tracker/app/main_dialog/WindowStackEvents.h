@@ -28,7 +28,7 @@ class FrameEvent : public QEvent {
   // When event is a FrameEvent: runs the handler with the frame unless the hand-over was
   // withdrawn (the frame thread stopped waiting before the window got to it), and returns true.
   // Returns false for any other event. Nothing the handler throws leaves here.
-  static bool Handle(QEvent* event, const std::function<void(const FrameHandOver&)>& handler);
+  static bool Handle(QEvent* event, const std::function<void(FrameHandOver&)>& handler);
 
  private:
   std::shared_ptr<FrameHandOver> handOver_;

@@ -61,15 +61,18 @@ struct FrameReport {
 // The camera image of the pass: widthPix x heightPix bytes, rows top to bottom. Empty when the
 // pass had no image or the display is switched off. For a window that published how it shows
 // the image (ShownImageSampling) only the image as shown is handed over: shownPixels, mirrored
-// and scaled to the window's area, with pixels empty; widthPix and heightPix still give the
-// camera image's size (the eye marks are mapped from it).
+// and scaled to the window's area and already in the 32-bit pixels a window's canvas holds
+// (0xffRRGGBB, each grey level in the three colours), with pixels empty; widthPix and heightPix
+// still give the camera image's size (the eye marks are mapped from it). A window may take the
+// shown pixels into its canvas, giving the record its old canvas in exchange (the frame thread
+// then writes the next image there, with no allocation).
 struct FrameImage {
   std::int32_t widthPix = 0;
   std::int32_t heightPix = 0;
   std::vector<std::uint8_t> pixels;
   std::int32_t shownWidthPix = 0;  // 0: no image as shown
   std::int32_t shownHeightPix = 0;
-  std::vector<std::uint8_t> shownPixels;  // shownWidthPix x shownHeightPix grey, rows top down
+  std::vector<std::uint32_t> shownPixels;  // shownWidthPix x shownHeightPix, rows top down
   // The image was left out because a screen would not show it (FrameTarget::PacesImage): the
   // window keeps the picture it has. Such an image is empty.
   bool withheld = false;

@@ -79,11 +79,14 @@ class CalibrationGate {
 };
 
 // The system cursor as the frame thread moves it: XTest through the platform layer in the
-// tracker. One request sent, not waited for.
+// tracker. A move is sent, not waited for.
 class FrameCursor {
  public:
   virtual ~FrameCursor() = default;
   virtual void MoveCursor(LPoint screen) = 0;
+  // Returns once the system has taken the last move, so that what another connection sends next
+  // comes after it. Called on another thread than the moves, never during one.
+  virtual void AwaitMoves() {}
 };
 
 // Window messages the frame thread's option pull posts to the top window.
@@ -105,7 +108,7 @@ class FrameTarget {
   // window): the frame thread then hands the frame over without copying its image.
   virtual bool WantsImage() { return true; }
   // True when the top window only shows the frame's image (it keeps nothing of it): the frame
-  // thread then hands over the images of the frames a screen can show (DisplayPace) and the
+  // thread then hands over the images of 30 frames a second (DisplayPace) and the
   // others without an image, so they are neither copied nor drawn.
   virtual bool PacesImage() { return false; }
   // True when the delivery hands the frame to another thread whose handler reads the image

@@ -35,6 +35,14 @@ void CursorConditions::Publish(const WindowCursorState& state) {
   flags_.store(flags, std::memory_order_release);
 }
 
+std::unique_lock<std::recursive_mutex> CursorConditions::HoldCursor() {
+  std::unique_lock hold(cursor_);
+  // The frame thread's move was sent on its own connection and may still be on its way; the
+  // window's requests go on another, and the server orders requests only within one.
+  if (movedCursor_ != nullptr) movedCursor_->AwaitMoves();
+  return hold;
+}
+
 WindowCursorState CursorConditions::Read() const {
   WindowCursorState state;
   const std::uint32_t flags = flags_.load(std::memory_order_acquire);

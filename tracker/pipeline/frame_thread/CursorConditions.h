@@ -5,7 +5,7 @@
 // meanwhile the frame thread moves none, so every step lands where the window put it.
 //
 // Threads: Publish and HoldCursor on the window's thread; Read and TryTakeCursor on the frame
-// thread. Each published word is atomic: a read may mix an older rectangle with newer flags, never
+// thread; AwaitMovesOf before either runs. Each published word is atomic: a read may mix an older rectangle with newer flags, never
 // a torn value, and the park point is published before the flag that says it is in use.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "CursorDecision.h"
+#include "FrameThreadLinks.h"
 
 namespace vistrel {
 
@@ -30,10 +31,14 @@ class CursorConditions {
   // off and no Play/Pause button is shown, so the cursor stays.
   WindowCursorState Read() const;
 
-  // Window's thread: while the returned lock is held, the frame thread moves no cursor. Waits at
-  // most for a move in progress (one request to the X server). Holds nest (a click sequence that
+  // Window's thread: while the returned lock is held, the frame thread moves no cursor, and the
+  // frame thread's last move has been taken by the system (AwaitMovesOf), so the window's own
+  // move and click, sent on another connection, land after it. Waits at most for a move in
+  // progress and its receipt (one round trip to the X server). Holds nest (a click sequence that
   // clears the tools, which may release a button).
-  std::unique_lock<std::recursive_mutex> HoldCursor() { return std::unique_lock(cursor_); }
+  std::unique_lock<std::recursive_mutex> HoldCursor();
+  // Before the frame thread starts: the cursor whose moves a hold waits for; null: none.
+  void AwaitMovesOf(FrameCursor* cursor) { movedCursor_ = cursor; }
   // Frame thread: owns the lock when the window does not hold the cursor; move only then.
   std::unique_lock<std::recursive_mutex> TryTakeCursor() {
     return std::unique_lock(cursor_, std::try_to_lock);
@@ -44,6 +49,7 @@ class CursorConditions {
   std::atomic<std::uint64_t> parkPoint_{0};
   std::atomic<std::uint64_t> playPause_{0};
   std::recursive_mutex cursor_;
+  FrameCursor* movedCursor_ = nullptr;
 };
 
 }  // namespace vistrel

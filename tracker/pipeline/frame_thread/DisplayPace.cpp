@@ -1,4 +1,4 @@
-// Choosing the frames whose images the screen can show.
+// Choosing the frames whose images are shown.
 #include "DisplayPace.h"
 
 #include <cmath>
@@ -10,9 +10,9 @@ bool DisplayPace::Shows(double nowMs) {
   const bool first = !seenFrame_;
   seenFrame_ = true;
   lastFrameMs_ = nowMs;
-  if (first || framePeriodMs <= 0.0 || framePeriodMs >= refreshPeriodMs_) return true;
-  const double nextRefreshMs = (std::floor(nowMs / refreshPeriodMs_) + 1.0) * refreshPeriodMs_;
-  return nowMs + framePeriodMs * (1.0 + kJitterShare) >= nextRefreshMs;
+  if (first || framePeriodMs <= 0.0 || framePeriodMs >= imagePeriodMs_) return true;
+  const double periodEndMs = (std::floor(nowMs / imagePeriodMs_) + 1.0) * imagePeriodMs_;
+  return nowMs + framePeriodMs * (1.0 + kJitterShare) >= periodEndMs;
 }
 
 }  // namespace vistrel

@@ -62,12 +62,21 @@ void FrameHandOver::ImageFilled() {
   changed_.notify_all();
 }
 
+bool FrameHandOver::WaitImage(int timeoutMs) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
+                           [this] { return !imagePending_; });
+}
+
 const FrameImage& FrameHandOver::Image(int timeoutMs) const {
   static const FrameImage kNoImage;
-  std::unique_lock lock(mutex_);
-  const bool filled = changed_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
-                                        [this] { return !imagePending_; });
-  return filled ? image : kNoImage;
+  return WaitImage(timeoutMs) ? image : kNoImage;
+}
+
+FrameImage& FrameHandOver::Image(int timeoutMs) {
+  if (WaitImage(timeoutMs)) return image;
+  noImage_ = FrameImage{};
+  return noImage_;
 }
 
 void FrameHandOver::Release() {

@@ -67,6 +67,9 @@ class FrameHandOver {
   // Receiving thread, between BeginHandling and FinishHandling: the image, once it is complete;
   // an empty image if it is not complete within timeoutMs.
   const FrameImage& Image(int timeoutMs = kImageWaitMs) const;
+  // The same for a handler that may take the image's pixels (FrameImage::shownPixels); an image
+  // not complete in time is an empty one of the record's own.
+  FrameImage& Image(int timeoutMs = kImageWaitMs);
 
   // Written by the frame thread while the record is free; read by the handler. The image is
   // written after the delivery when ImageFollows was called: handlers read it through Image().
@@ -79,12 +82,16 @@ class FrameHandOver {
  private:
   enum class State { kFree, kPending, kHandling, kHandled, kWithdrawn };
 
+  // Waits until the image is complete; false when it is not within timeoutMs.
+  bool WaitImage(int timeoutMs) const;
+
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   State state_ = State::kFree;
   bool inFlight_ = false;
   bool released_ = false;
   bool imagePending_ = false;
+  FrameImage noImage_;  // handed out, empty, for an image not complete in time
 };
 
 }  // namespace vistrel

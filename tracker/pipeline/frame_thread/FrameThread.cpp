@@ -20,7 +20,9 @@ constexpr double kStatisticsIntervalMs = 1000.0;
 }  // namespace
 
 FrameThread::FrameThread(FrameThreadEvents& events, FrameThreadLinks links)
-    : events_(events), links_(std::move(links)) {}
+    : events_(events), links_(std::move(links)) {
+  cursorConditions_.AwaitMovesOf(links_.cursor);
+}
 
 FrameThread::~FrameThread() {
   if (!thread_.joinable()) return;
@@ -255,7 +257,10 @@ void FrameThread::HandOver() {
   results_.leftCalibrated = links_.calibration->LeftValid();
   results_.rightCalibrated = links_.calibration->RightValid();
   results_.statistics = statistics();
-  MoveCursor(frame);
+  // The cursor first: it is what the person waits for. Sent after the delivery instead, its
+  // request waited for the woken window's thread where the two share a core (35-40 us at 100
+  // frames a second).
+  MoveCursor(DecideCursorFor(frame));
 
   if (links_.target == nullptr || ParkOrStopRequested()) return;
   std::shared_ptr<FrameHandOver> record = FreeRecord();
@@ -294,12 +299,15 @@ void FrameThread::HandOver() {
   current_.reset();
 }
 
-void FrameThread::MoveCursor(FrameState& frame) {
-  if (links_.cursor == nullptr) return;
+CursorVerdict FrameThread::DecideCursorFor(FrameState& frame) {
+  if (links_.cursor == nullptr) return {};
   const CursorRules rules{options_.clicking.Click_Method,
                           options_.processing.Processing_EnableCursorMovement != 0,
                           links_.dwellPointStays};
-  const CursorVerdict verdict = DecideCursor(frame, rules, cursorConditions_.Read());
+  return DecideCursor(frame, rules, cursorConditions_.Read());
+}
+
+void FrameThread::MoveCursor(const CursorVerdict& verdict) {
   if (!verdict.move || links_.target == nullptr || ParkOrStopRequested()) return;
   if (!links_.target->MovesCursor()) return;
   const std::unique_lock cursor = cursorConditions_.TryTakeCursor();
@@ -322,7 +330,7 @@ void FrameThread::FillImage(FrameImage& image) {
   image.withheld = false;
   if (!imageReady_ || !options_.processing.Processing_EnableDisplay) return;
   if (!links_.target->WantsImage()) return;
-  // A window that only shows the image is given no more images than a screen can show.
+  // A window that only shows the image is given no more images than a person takes in.
   if (links_.target->PacesImage() && !displayPace_.Shows(Now())) {
     image.withheld = true;
     return;

@@ -14,7 +14,9 @@
 // The cursor moves here, not in the window: once the frame's results are filled, the cursor's
 // decision (CursorDecision) is taken with the window's published conditions (cursorConditions)
 // and the cursor moved before the frame is handed over, unless the window holds the cursor for a
-// click sequence or the top window keeps it still. The window gets the frame with the decision.
+// click sequence or the top window keeps it still. The window gets the frame with the decision. A
+// click sequence that holds the cursor waits until the system has taken the last move
+// (CursorConditions::HoldCursor).
 //
 // Threads: Start and Shutdown are called from the user-interface thread, Park and Resume from
 // the user-interface thread or another thread that stands in for it;
@@ -34,6 +36,7 @@
 
 #include "BlinkState.h"
 #include "CursorConditions.h"
+#include "CursorDecision.h"
 #include "DisplayPace.h"
 #include "FrameHandOver.h"
 #include "FrameThreadEvents.h"
@@ -132,8 +135,11 @@ class FrameThread {
   void DecideClick();
   void UpdateStatistics();
   void HandOver();
-  // The frame's cursor decision; moves the cursor when it says so.
-  void MoveCursor(FrameState& frame);
+  // The frame's cursor decision (none without a cursor); it may clear the frame's flags.
+  CursorVerdict DecideCursorFor(FrameState& frame);
+  // Moves the cursor when the decision says so, the window on top lets it move and the window
+  // does not hold it.
+  void MoveCursor(const CursorVerdict& verdict);
   std::shared_ptr<FrameHandOver> FreeRecord();
   void FillImage(FrameImage& image);
   bool ParkOrStopRequested() const;

@@ -16,7 +16,7 @@ constexpr std::size_t kCacheLine = 64;
 }  // namespace
 
 void SampleShownImage(const std::uint8_t* pixels, const ShownImageSampling& sampling,
-                      std::vector<std::uint8_t>& shown) {
+                      std::vector<std::uint32_t>& shown) {
   const auto width = static_cast<std::size_t>(sampling.areaWidthPix);
   const auto height = static_cast<std::size_t>(sampling.areaHeightPix);
   shown.resize(width * height);
@@ -34,14 +34,14 @@ void SampleShownImage(const std::uint8_t* pixels, const ShownImageSampling& samp
     for (std::size_t at = firstLine; at <= lastByte; at += kCacheLine) __builtin_prefetch(row + at);
   };
   for (std::size_t y = 0; y < std::min(kRowsAhead, height); ++y) fetch(y);
-  std::uint8_t* out = shown.data();
+  std::uint32_t* out = shown.data();
   for (std::size_t y = 0; y < height; ++y, out += width) {
     if (y + kRowsAhead < height) fetch(y + kRowsAhead);
     const std::uint8_t* __restrict row = rowStart(y);
-    std::uint8_t* __restrict to = out;
+    std::uint32_t* __restrict to = out;
     // The shown image is mirrored: its last column reads the row's lowest address, so reading
     // from the last column back goes through the row forwards.
-    for (std::size_t x = width; x-- > 0;) to[x] = row[columns[x]];
+    for (std::size_t x = width; x-- > 0;) to[x] = 0xFF000000u | (0x010101u * row[columns[x]]);
   }
 }
 

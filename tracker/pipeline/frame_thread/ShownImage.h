@@ -1,6 +1,7 @@
 // The live image made at the size a window shows it, where the frame is: the frame thread samples
-// the camera image through the window's published ShownImageSampling into a small grey image,
-// reading only the pixels shown. ShownImageSlot is where a window publishes its sampling.
+// the camera image through the window's published ShownImageSampling straight into the 32-bit
+// pixels of the window's canvas, reading only the pixels shown and writing each shown pixel once.
+// ShownImageSlot is where a window publishes its sampling.
 //
 // Threads: SampleShownImage is a pure function (any thread). ShownImageSlot: Publish on the
 // window's thread, Latest on the frame thread; a lock held only to swap or copy one pointer.
@@ -15,11 +16,12 @@
 
 namespace vistrel {
 
-// Fills `shown` with the areaWidthPix x areaHeightPix image as shown (rows top to bottom) from
-// the image's pixels (sampling.imageWidthPix wide, rows top to bottom, packed). The sampling must
-// sample the image (ShownImageSampling::Samples).
+// Fills `shown` with the areaWidthPix x areaHeightPix image as shown (rows top to bottom, each
+// pixel 0xffRRGGBB with the grey level in each colour) from the image's pixels
+// (sampling.imageWidthPix wide, rows top to bottom, packed). The sampling must sample the image
+// (ShownImageSampling::Samples).
 void SampleShownImage(const std::uint8_t* pixels, const ShownImageSampling& sampling,
-                      std::vector<std::uint8_t>& shown);
+                      std::vector<std::uint32_t>& shown);
 
 class ShownImageSlot {
  public:

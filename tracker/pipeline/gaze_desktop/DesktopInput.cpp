@@ -12,6 +12,9 @@ namespace vistrel {
 
 DesktopInput::DesktopInput() : input_(display_) {}
 
+DesktopInput::DesktopInput(const std::string& displayName)
+    : display_(displayName), input_(display_), screen_(displayName) {}
+
 void DesktopInput::MoveCursor(LPoint point) {
   input_.sendCursorMove({point.x, point.y}, screen_.size());
 }

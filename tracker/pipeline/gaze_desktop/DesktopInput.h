@@ -5,12 +5,15 @@
 // has taken them.
 //
 // Ownership: owns its own connections to the X server (input, and the screen-size watch).
-// Threads: create and use it on one thread (the user-interface thread).
+// Threads: create and use it on one thread (the user-interface thread, or the frame thread for
+// its own cursor); AwaitCursorMoves is the exception.
 #pragma once
 
 #include <platform/x11/ScreenSizeWatch.h>
 #include <platform/x11/SyntheticInput.h>
 #include <platform/x11/X11Display.h>
+
+#include <string>
 
 #include "MouseInput.h"
 
@@ -19,6 +22,8 @@ namespace vistrel {
 class DesktopInput final : public MouseDesktop {
  public:
   DesktopInput();
+  // On the named display (":1"); an empty name is $DISPLAY's.
+  explicit DesktopInput(const std::string& displayName);
   DesktopInput(const DesktopInput&) = delete;
   DesktopInput& operator=(const DesktopInput&) = delete;
 
@@ -26,6 +31,9 @@ class DesktopInput final : public MouseDesktop {
   bool available() const { return input_.isAvailable(); }
 
   void MoveCursor(LPoint point) override;
+  // Returns once the server has taken the moves made so far (a round trip when one was made since
+  // the last call). May run on another thread than the moves, never at the same time as one.
+  void AwaitCursorMoves() { input_.awaitCursorMoves(); }
   void SetButton(Button button, bool down) override;
   bool PostMessage(std::uint32_t window, std::uint32_t message, std::uint32_t wParam,
                    std::uint32_t lParam) override;

@@ -46,6 +46,13 @@ class SyntheticInput {
   // size is empty; an error of the server for the move is ignored.
   X11Result sendCursorMove(PixelPoint point, std::optional<PixelSize> screen);
 
+  // Returns once the server has taken every move sent with sendCursorMove (one round trip on
+  // this display, made only when a move was sent since the last call): what another connection
+  // sends afterwards reaches the server after those moves. It may be called on another thread
+  // than the one that sends the moves, never while one is being sent (the caller's lock keeps
+  // the two apart).
+  void awaitCursorMoves();
+
   // Presses or releases a button at the current cursor position.
   X11Result pressButton(MouseButton button);
   X11Result releaseButton(MouseButton button);
@@ -76,6 +83,7 @@ class SyntheticInput {
 
   X11Display& display_;
   bool available_ = false;
+  bool movesUnconfirmed_ = false;  // a move was sent since the server last confirmed them
 };
 
 }  // namespace platform

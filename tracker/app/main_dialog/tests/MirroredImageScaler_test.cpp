@@ -2,16 +2,20 @@
 // for byte, for the camera sizes and image controls the tracker shows and for awkward ones:
 // ratios that are no whole number, areas off the canvas's corner, enlargement, one pixel; drawn
 // from the image itself, and from the image made at the size shown with the learned sampling
-// (as the frame thread makes it).
+// (as the frame thread makes it); and the image control taking such an image as its canvas.
 #include "MirroredImageScaler.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "ImageControl.h"
 #include "ShownImage.h"
 
 namespace vistrel {
@@ -76,7 +80,7 @@ TEST(MirroredImageScalerTest, DrawsQtsPictureOfTheMirroredCopyByteForByte) {
     }
     const auto sampling = scaler.Sampling(c.imageW, c.imageH, drawn, c.area);
     ASSERT_TRUE(sampling && sampling->Samples(c.imageW, c.imageH));
-    std::vector<std::uint8_t> shown;
+    std::vector<std::uint32_t> shown;
     SampleShownImage(image.data(), *sampling, shown);
     QImage fromShown = Canvas(c.canvas);
     ASSERT_TRUE(
@@ -114,6 +118,53 @@ TEST(MirroredImageScalerTest, RefusesWhatItCannotDrawInOnePass) {
   QImage argb(64, 48, QImage::Format_ARGB32_Premultiplied);
   EXPECT_FALSE(scaler.Draw(image.data(), 64, 48, argb, {0, 0, 64, 48})) << "another format";
   EXPECT_EQ(canvas, before);
+}
+
+// The frame thread's image as shown becomes the canvas, and the canvas's old pixels go back to the
+// hand-over record, which the frame thread writes the next image into: the canvas must not go on
+// showing them. A picture of another size is refused and leaves the canvas as it was.
+class ImageControlTest : public ::testing::Test {
+ protected:
+  // The control is a widget: an application on the offscreen platform, unless one runs.
+  static void SetUpTestSuite() {
+    if (QApplication::instance() != nullptr) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "vistrel_image_control_test";
+    static char* argv[] = {name, nullptr};
+    application_ = std::make_unique<QApplication>(argc, argv);
+  }
+  static void TearDownTestSuite() { application_.reset(); }
+  static inline std::unique_ptr<QApplication> application_;
+};
+
+TEST_F(ImageControlTest, APictureOfTheCanvasSizeBecomesTheCanvasAndTheOldPixelsGoBack) {
+  ImageControl control;
+  control.resize(4, 2);
+  control.canvas().fill(qRgb(1, 2, 3));
+  const std::uint32_t grey = 0xFF0A0A0Au;
+  std::vector<std::uint32_t> picture(8, grey);
+  ASSERT_TRUE(control.TakeCanvasPixels(picture, QSize(4, 2)));
+  EXPECT_EQ(control.shownCanvas().pixel(3, 1), grey);
+  EXPECT_EQ(picture, std::vector<std::uint32_t>(8, qRgb(1, 2, 3))) << "the old canvas went back";
+
+  // The window draws its marks over the canvas; the record's pixels stay the frame thread's.
+  QPainter(&control.canvas()).fillRect(0, 0, 4, 2, QColor(200, 0, 0));
+  EXPECT_EQ(control.shownCanvas().pixel(0, 0), qRgb(200, 0, 0));
+  EXPECT_EQ(picture, std::vector<std::uint32_t>(8, qRgb(1, 2, 3))) << "painted into the record";
+
+  struct Case {
+    const char* name;
+    std::size_t pixels;
+    QSize size;
+  };
+  const Case refused[] = {{"another size", 6, QSize(3, 2)}, {"too few pixels", 6, QSize(4, 2)}};
+  for (const Case& c : refused) {
+    std::vector<std::uint32_t> other(c.pixels, grey);
+    EXPECT_FALSE(control.TakeCanvasPixels(other, c.size)) << c.name;
+    EXPECT_EQ(other, std::vector<std::uint32_t>(c.pixels, grey)) << c.name;
+    EXPECT_EQ(control.shownCanvas().pixel(0, 0), qRgb(200, 0, 0)) << c.name;
+  }
 }
 
 }  // namespace

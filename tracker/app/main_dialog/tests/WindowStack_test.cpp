@@ -124,8 +124,8 @@ TEST_F(WindowStackTest, FramesGoToAPushedWindowAndBackWhenItCloses) {
   EXPECT_GT(main.passes.back(), lastDialog);
 }
 
-// Only a window that only shows the frame's image, while it is on top, gets frames paced to a
-// screen's refresh; a dialog above it (one that may keep the image) gets every image again.
+// Only a window that only shows the frame's image, while it is on top, gets its images paced to
+// 30 a second; a dialog above it (one that may keep the image) gets every image again.
 TEST_F(WindowStackTest, ImagesArePacedOnlyWhileAWindowThatOnlyShowsThemIsOnTop) {
   Receiver main;
   Receiver dialog;

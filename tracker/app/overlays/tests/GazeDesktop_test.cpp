@@ -2,7 +2,8 @@
 // click, also through the dwell animation lying over it, a registered client window receives the
 // click message with its exact words instead, the magnifier shows each screen pixel where its
 // geometry says and takes a click made beside it (also once another program that held the
-// pointer as it opened has let go), and the overlays take their messages.
+// pointer as it opened has let go), the overlays take their messages, and the frame thread's
+// cursor move, on a connection of its own, lands before a click of the window.
 #include <gtest/gtest.h>
 #include <platform/x11/QtWindowId.h>
 #include <platform/x11/WindowMessageFilter.h>
@@ -19,9 +20,12 @@
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,12 +33,18 @@
 #include "CZoom.h"
 #include "ClickSound.h"
 #include "Clock.h"
+#include "DesktopCursor.h"
 #include "DesktopInput.h"
 #include "DwellAnimationWindow.h"
 #include "EventLoopPollUntil.h"
 #include "FeedbackSquare.h"
+#include "FrameHandOver.h"
+#include "FrameThread.h"
+#include "FrameThreadFakes.h"
 #include "Log.h"
 #include "OutsideWindowChanges.h"
+#include "PollUntil.h"
+#include "RequestHoldingRelay.h"
 #include "ZoomBox.h"
 
 namespace vistrel {
@@ -141,6 +151,104 @@ TEST_F(GazeDesktopTest, AWindowReceivesTheClickThroughTheDwellAnimationOverIt) {
   EXPECT_EQ(target.presses[0], QPoint(onRing.x, onRing.y));
   EXPECT_FALSE(ring.isActiveWindow());
   EXPECT_EQ(QApplication::activeWindow(), activeBefore);
+}
+
+// The tracker's frame thread with stand-ins for the camera, the processing and the exchange: each
+// pass finds the eyes at `gaze` and moves the cursor there through its own connection to the X
+// server at `display`; the window on top handles each frame at once and lets the cursor move.
+class FrameThreadOnDisplay {
+ public:
+  FrameThreadOnDisplay(const std::string& display, LPoint gaze)
+      : processor_(gaze), cursor_(display) {
+    thread_.SetEyeControlChecked(true);
+    WindowCursorState window;
+    window.eyeControlOn = true;
+    thread_.cursorConditions().Publish(window);
+  }
+  // One pass, on a thread that is not the window's, as the frame thread's.
+  void RunPass() {
+    std::thread([this] { thread_.RunPass(); }).join();
+  }
+  CursorConditions& cursor() { return thread_.cursorConditions(); }
+
+ private:
+  struct ProcessorAt : test::FakeProcessor {
+    explicit ProcessorAt(LPoint p) : at(p) { trackingState = 2; }
+    void FillResults(FrameReport& report) const override {
+      FakeProcessor::FillResults(report);
+      report.frame.gaze = at;
+    }
+    LPoint at;
+  };
+  struct HandlingWindow : FrameTarget {
+    bool DeliverFrame(const std::shared_ptr<FrameHandOver>& handOver) override {
+      if (handOver->BeginHandling()) handOver->FinishHandling();
+      handOver->Retire();
+      return true;
+    }
+    bool PostToTop(FrameWindowMessage) override { return true; }
+  };
+  static OptionExchangeLinks Links(SharedOptionRecords* records) {
+    OptionExchangeLinks links;
+    links.records = records;
+    return links;
+  }
+  struct WallClock : ProcessClock {
+    double NowMs() override { return GetTimeMs(false); }
+    void SleepMs(int) override {}
+  };
+
+  LiveOptions live_ = test::DefaultOptions();
+  std::timed_mutex mutex_;
+  test::FakeRecords records_;
+  OptionExchange options_{live_, mutex_, Links(&records_)};
+  test::FakeCamera camera_;
+  ProcessorAt processor_;
+  test::ScriptedClicks clicks_;
+  test::FakeCalibration calibration_;
+  FrameThreadEvents events_;
+  WallClock clock_;
+  HandlingWindow window_;
+  DesktopCursor cursor_;
+  FrameThread thread_{events_, FrameThreadLinks{&camera_, &processor_, &clicks_, &calibration_,
+                                                &options_, &window_, &clock_, &cursor_}};
+};
+
+// The frame thread sends its cursor move on a connection of its own and does not wait for it; a
+// click sequence of the window goes on the window's connection, and the server orders requests
+// only within one. Here the frame thread's connection reaches the server late (a relay holds its
+// synthetic input back): the window's click, made while it holds the cursor, must still land
+// where the window moved the cursor, after the frame thread's move, never at the gaze.
+TEST_F(GazeDesktopTest, TheWindowsClickLandsWhereItPutTheCursorAfterTheFrameThreadsMove) {
+  const char* display = std::getenv("DISPLAY");
+  using platform::x11test::RequestHoldingRelay;
+  RequestHoldingRelay relay(display != nullptr ? display : "", 400ms,
+                            RequestHoldingRelay::Held::kSyntheticInput);
+  ASSERT_TRUE(relay.failure().empty()) << relay.failure();
+  ClickTarget target(QRect(200, 200, 400, 300), QColor(20, 160, 60));
+  ASSERT_TRUE(target.ShowAndWait());
+  const LPoint gaze{250, 250};
+  const LPoint clickAt{500, 400};
+  mouse_.MoveCursorAbsolute({900, 800}, true);
+
+  FrameThreadOnDisplay frames(relay.name(), gaze);
+  frames.RunPass();
+  ASSERT_EQ(relay.heldRequests(), 1) << "the frame thread's move did not pass the relay";
+  {
+    const auto hold = frames.cursor().HoldCursor();
+    mouse_.MoveCursorAbsolute(clickAt, true);
+    // The window's wait before its click (the click delay) lasts here until the frame thread's
+    // move has left the relay: a move still on its way by then would land under the click.
+    ASSERT_TRUE(platform::testing::pollUntil(
+        "the frame thread's move to leave the relay",
+        [&] { return relay.releasedRequests() == 1; }, 5s, 1ms));
+    mouse_.IssueClick(kLeftClick, ClickRegistration{}, clickAt, true);
+  }
+  ASSERT_TRUE(processEventsUntil(
+      "the click's release in the window", [&] { return target.releases == 1; }, 5s));
+  ASSERT_EQ(target.presses.size(), 1u);
+  EXPECT_EQ(target.presses[0], QPoint(clickAt.x, clickAt.y))
+      << "the frame thread's move landed between the window's move and its click";
 }
 
 TEST_F(GazeDesktopTest, ARegisteredClientReceivesTheClickMessageWithItsExactWords) {

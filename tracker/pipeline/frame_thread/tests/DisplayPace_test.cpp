@@ -1,4 +1,4 @@
-// Tests of the choice of frames whose images a 60 Hz screen can show.
+// Tests of the choice of frames whose images are shown, 30 a second.
 #include "DisplayPace.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 namespace vistrel {
 namespace {
 
-constexpr double kRefreshMs = DisplayPace::kRefreshPeriodMs;
+constexpr double kImageMs = DisplayPace::kImagePeriodMs;
 
 // Frames every periodMs from startMs for one second; whether each was shown.
 std::vector<bool> ShownOverASecond(DisplayPace& pace, double startMs, double periodMs) {
@@ -18,16 +18,16 @@ std::vector<bool> ShownOverASecond(DisplayPace& pace, double startMs, double per
   return shown;
 }
 
-TEST(DisplayPaceTest, TheNewestFrameAtEachRefreshIsShownAndNoMoreThanAScreenCanShow) {
+TEST(DisplayPaceTest, TheNewestFrameOfEachImagePeriodIsShownAndNoMoreThanThirtyASecond) {
   struct Case {
     const char* name;
     double periodMs;  // between frames
     int mostShown;    // in a second
   };
   const Case cases[] = {
-      {"92 frames a second", 1000.0 / 92.0, 75}, {"100 frames a second", 10.0, 75},
-      {"200 frames a second", 5.0, 90},          {"60 frames a second", 1000.0 / 60.0, 61},
-      {"30 frames a second", 1000.0 / 30.0, 31},
+      {"92 frames a second", 1000.0 / 92.0, 40}, {"100 frames a second", 10.0, 40},
+      {"200 frames a second", 5.0, 45},          {"60 frames a second", 1000.0 / 60.0, 31},
+      {"30 frames a second", 1000.0 / 30.0, 31}, {"20 frames a second", 50.0, 20},
   };
   for (const Case& c : cases) {
     DisplayPace pace;
@@ -36,16 +36,16 @@ TEST(DisplayPaceTest, TheNewestFrameAtEachRefreshIsShownAndNoMoreThanAScreenCanS
     int count = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
       count += shown[i] ? 1 : 0;
-      // The last frame before a refresh is the one the screen shows: it must have its image.
+      // The last frame of an image period is the one shown: it must have its image.
       const double t = startMs + static_cast<double>(i) * c.periodMs;
-      const bool lastBeforeRefresh =
-          std::floor((t + c.periodMs) / kRefreshMs) > std::floor(t / kRefreshMs);
-      if (lastBeforeRefresh) {
+      const bool lastOfPeriod =
+          std::floor((t + c.periodMs) / kImageMs) > std::floor(t / kImageMs);
+      if (lastOfPeriod) {
         EXPECT_TRUE(shown[i]) << c.name << ", frame " << i;
       }
     }
     EXPECT_LE(count, c.mostShown) << c.name;
-    if (c.periodMs >= kRefreshMs) {
+    if (c.periodMs >= kImageMs) {
       EXPECT_EQ(count, static_cast<int>(shown.size())) << c.name;
     }
   }
@@ -55,7 +55,7 @@ TEST(DisplayPaceTest, TheFirstFrameAFrameAfterAPauseAndAClockThatWentBackAreShow
   DisplayPace pace;
   EXPECT_TRUE(pace.Shows(100.0)) << "first frame";
   pace.Shows(101.0);
-  EXPECT_TRUE(pace.Shows(101.0 + kRefreshMs)) << "after a pause of a refresh period";
+  EXPECT_TRUE(pace.Shows(101.0 + kImageMs)) << "after a pause of an image period";
   EXPECT_TRUE(pace.Shows(50.0)) << "clock went back";
   EXPECT_TRUE(pace.Shows(50.0)) << "same time again";
 }

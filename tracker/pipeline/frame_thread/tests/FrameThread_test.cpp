@@ -589,8 +589,8 @@ TEST_F(FrameThreadTest, AWindowThatOnlyShowsTheImageGetsNoMoreImagesThanAScreenS
         ++withImage;
       }
     }
-    const int screenShows = static_cast<int>(c.passes * c.periodMs / DisplayPace::kRefreshPeriodMs);
-    if (c.periodMs < DisplayPace::kRefreshPeriodMs) {
+    const int screenShows = static_cast<int>(c.passes * c.periodMs / DisplayPace::kImagePeriodMs);
+    if (c.periodMs < DisplayPace::kImagePeriodMs) {
       EXPECT_LT(withImage, c.passes) << c.name;
       EXPECT_GE(withImage, screenShows) << c.name;
     } else {
@@ -627,11 +627,16 @@ TEST_F(FrameThreadTest, AWindowThatPublishedHowItShowsTheImageGetsItAtThatSizeOn
   struct Case {
     const char* name;
     std::shared_ptr<const ShownImageSampling> sampling;
-    std::vector<std::uint8_t> shown;  // empty: the whole frame is handed over
+    std::vector<std::uint32_t> shown;  // empty: the whole frame is handed over
   };
-  // The fake camera's 8 x 4 image holds each pixel's index.
+  // The fake camera's 8 x 4 image holds each pixel's index; shown, each is a grey 32-bit pixel.
+  const auto grey = [](std::initializer_list<std::uint32_t> levels) {
+    std::vector<std::uint32_t> pixels;
+    for (const std::uint32_t level : levels) pixels.push_back(0xFF000000u | level * 0x010101u);
+    return pixels;
+  };
   const Case cases[] = {
-      {"the image as shown", sampling(8, {7, 5, 3, 1}), {7, 5, 3, 1, 23, 21, 19, 17}},
+      {"the image as shown", sampling(8, {7, 5, 3, 1}), grey({7, 5, 3, 1, 23, 21, 19, 17})},
       {"a sampling of another image size", sampling(16, {7, 5, 3, 1}), {}},
       {"a column outside the image", sampling(8, {8, 5, 3, 1}), {}},
       {"nothing published", nullptr, {}},
@@ -644,7 +649,7 @@ TEST_F(FrameThreadTest, AWindowThatPublishedHowItShowsTheImageGetsItAtThatSizeOn
     EXPECT_EQ(target.image.widthPix, 8) << c.name;
     EXPECT_EQ(target.image.heightPix, 4) << c.name;
     EXPECT_EQ(
-        target.image.shownPixels.empty() ? std::vector<std::uint8_t>{} : target.image.shownPixels,
+        target.image.shownPixels.empty() ? std::vector<std::uint32_t>{} : target.image.shownPixels,
         c.shown)
         << c.name;
     EXPECT_EQ(target.image.shown(), !c.shown.empty()) << c.name;

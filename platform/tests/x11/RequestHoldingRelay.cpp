@@ -1,5 +1,5 @@
-// Relays a test's X connections to the server, holding image uploads back.
-#include "PaintHoldingRelay.h"
+// Relays a test's X connections to the server, holding requests of one kind back.
+#include "RequestHoldingRelay.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -27,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint8_t kPutImageOpcode = 72;
 constexpr std::uint8_t kShmPutImageMinor = 3;
+constexpr std::uint8_t kFakeInputMinor = 2;  // XTEST's
 constexpr std::size_t kReadBytes = 1 << 16;
 constexpr int kMaxReceivedFds = 16;
 // The display numbers tried for the relay's own, well above those of tools/with-x11's servers.
@@ -132,6 +133,7 @@ struct Piece {
   std::vector<char> bytes;
   std::vector<int> fds;
   Clock::time_point release;
+  int held = 0;  // requests of the held kind among them
 };
 
 // Cuts the client's byte stream into its connection setup and then its requests.
@@ -157,14 +159,16 @@ class RequestStream {
     return length <= left ? length : 0;
   }
 
-  // Takes the unit at `bytes` + `from` as read; true when it is an image upload.
-  bool take(const std::vector<char>& bytes, std::size_t from, int shmOpcode) {
+  // Takes the unit at `bytes` + `from` as read; true when it is a request to hold: an image
+  // upload, or with xtestOpcode an input XTEST fakes.
+  bool take(const std::vector<char>& bytes, std::size_t from, int shmOpcode, int xtestOpcode) {
     const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data() + from);
     if (!setupSeen_) {
       setupSeen_ = true;
       bigEndian_ = b[0] == 'B';
       return false;
     }
+    if (xtestOpcode > 0) return b[0] == xtestOpcode && b[1] == kFakeInputMinor;
     return b[0] == kPutImageOpcode ||
            (shmOpcode > 0 && b[0] == shmOpcode && b[1] == kShmPutImageMinor);
   }
@@ -220,13 +224,15 @@ struct Connection {
 
 }  // namespace
 
-struct PaintHoldingRelay::State {
+struct RequestHoldingRelay::State {
   int listener = -1;
   int display = -1;
   std::string serverPath;
   std::chrono::milliseconds hold{0};
   int shmOpcode = 0;
-  std::atomic<int> heldUploads{0};
+  int xtestOpcode = 0;  // holding synthetic input: the extension's opcode
+  std::atomic<int> heldRequests{0};
+  std::atomic<int> releasedRequests{0};
   std::atomic<bool> stopping{false};
   std::mutex mutex;
   std::vector<std::unique_ptr<Connection>> connections;
@@ -242,15 +248,16 @@ struct PaintHoldingRelay::State {
       pending.insert(pending.end(), read.begin(), read.end());
       std::size_t from = 0;
       for (std::size_t length; (length = stream.nextLength(pending, from)) != 0; from += length) {
-        const bool upload = stream.take(pending, from, shmOpcode);
+        const bool held = stream.take(pending, from, shmOpcode, xtestOpcode);
         const Clock::time_point now = Clock::now();
-        lastRelease = std::max(lastRelease, upload ? now + hold : now);
-        if (upload) ++heldUploads;
+        lastRelease = std::max(lastRelease, held ? now + hold : now);
+        if (held) ++heldRequests;
         std::lock_guard lock(c.mutex);
         if (c.queue.empty() || c.queue.back().release != lastRelease) {
           c.queue.push_back(Piece{{}, {}, lastRelease});
         }
         Piece& piece = c.queue.back();
+        if (held) ++piece.held;
         piece.bytes.insert(piece.bytes.end(), pending.begin() + static_cast<std::ptrdiff_t>(from),
                            pending.begin() + static_cast<std::ptrdiff_t>(from + length));
         piece.fds.insert(piece.fds.end(), fds.begin(), fds.end());
@@ -265,7 +272,7 @@ struct PaintHoldingRelay::State {
     c.changed.notify_all();
   }
 
-  static void sendToServer(Connection& c) {
+  void sendToServer(Connection& c) {
     std::unique_lock lock(c.mutex);
     while (true) {
       c.changed.wait(lock, [&] { return c.stopping || c.clientEnded || !c.queue.empty(); });
@@ -279,6 +286,7 @@ struct PaintHoldingRelay::State {
       c.queue.pop_front();
       lock.unlock();
       const bool sent = sendAll(c.server, piece.bytes.data(), piece.bytes.size(), piece.fds);
+      if (sent) releasedRequests += piece.held;
       lock.lock();
       if (!sent) break;
     }
@@ -312,7 +320,7 @@ struct PaintHoldingRelay::State {
       c.client = client;
       c.server = server;
       c.reader = std::thread([this, &c] { readClient(c); });
-      c.sender = std::thread([&c] { sendToServer(c); });
+      c.sender = std::thread([this, &c] { sendToServer(c); });
       c.answerer = std::thread([&c] { answerClient(c); });
       std::lock_guard lock(mutex);
       connections.push_back(std::move(connection));
@@ -320,8 +328,8 @@ struct PaintHoldingRelay::State {
   }
 };
 
-PaintHoldingRelay::PaintHoldingRelay(const std::string& serverDisplay,
-                                     std::chrono::milliseconds hold)
+RequestHoldingRelay::RequestHoldingRelay(const std::string& serverDisplay,
+                                         std::chrono::milliseconds hold, Held held)
     : state_(std::make_unique<State>()) {
   const int server = displayNumber(serverDisplay);
   if (server < 0) {
@@ -340,6 +348,14 @@ PaintHoldingRelay::PaintHoldingRelay(const std::string& serverDisplay,
   int firstError = 0;
   if (XQueryExtension(display, "MIT-SHM", &opcode, &firstEvent, &firstError)) {
     state_->shmOpcode = opcode;
+  }
+  if (held == Held::kSyntheticInput) {
+    if (!XQueryExtension(display, "XTEST", &opcode, &firstEvent, &firstError)) {
+      XCloseDisplay(display);
+      failure_ = "the display " + serverDisplay + " has no XTEST";
+      return;
+    }
+    state_->xtestOpcode = opcode;
   }
   XCloseDisplay(display);
 
@@ -374,7 +390,7 @@ PaintHoldingRelay::PaintHoldingRelay(const std::string& serverDisplay,
   state_->accepter = std::thread([state = state_.get()] { state->accept(); });
 }
 
-PaintHoldingRelay::~PaintHoldingRelay() {
+RequestHoldingRelay::~RequestHoldingRelay() {
   if (state_->display < 0) return;
   state_->stopping = true;
   shutdown(state_->listener, SHUT_RDWR);
@@ -385,6 +401,8 @@ PaintHoldingRelay::~PaintHoldingRelay() {
   unlink(lockPath(state_->display).c_str());
 }
 
-int PaintHoldingRelay::heldUploads() const { return state_->heldUploads; }
+int RequestHoldingRelay::heldRequests() const { return state_->heldRequests; }
+
+int RequestHoldingRelay::releasedRequests() const { return state_->releasedRequests; }
 
 }  // namespace platform::x11test
