@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -61,9 +62,9 @@ TEST(TargetFinderTest, FindsTheDiscCentreOnlyOnACalibrationScreen) {
     const auto pixels = Picture(width, height, c.background, c.cx, c.cy);
     const auto spot = FindTarget({pixels.data(), width, height, width});
     ASSERT_EQ(spot.has_value(), c.found) << c.name;
-    if (!spot || c.cx < 20.0) continue;
-    EXPECT_NEAR(spot->xPix, c.cx, 0.1) << c.name;
-    EXPECT_NEAR(spot->yPix, c.cy, 0.1) << c.name;
+    if (!spot) continue;
+    EXPECT_NEAR(spot->xPix, c.cx, 0.5) << c.name;
+    EXPECT_NEAR(spot->yPix, c.cy, 0.5) << c.name;
   }
 }
 
@@ -158,6 +159,122 @@ TEST(TargetFinderTest, EitherScreensTargetIsFound) {
   EXPECT_NEAR(onTracker->xPix, 400, 0.5);
   EXPECT_NEAR(onRavix->xPix, 150, 0.5);
   EXPECT_FALSE(FindAnyTarget(Canvas(640, 480, kDesktopBlue).Picture()));
+}
+
+// The calibration screens' targets as their programs paint them on a 1280 x 1024 screen of
+// 285 x 215 mm, at every place of every layout they use.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+int RadiusPix(double mm) { return static_cast<int>(kScreenHeight * mm / 215.0); }
+
+enum class Look { kTracker, kTrackerSampling, kTarnwell, kRavix };
+
+const char* LookName(Look look) {
+  switch (look) {
+    case Look::kTracker:
+      return "the tracker's grey target";
+    case Look::kTrackerSampling:
+      return "the tracker's green target";
+    case Look::kTarnwell:
+      return "Tarnwell's resting target";
+    case Look::kRavix:
+      return "Ravix's target";
+  }
+  return "";
+}
+
+// The tracker's screen: light grey, a grey disc of 15 mm radius with a black outline around a
+// middle of 3 mm (black, green while sampling) with a white point of 0.5 mm, unsmoothed and
+// centred on the target's pixel; the targets 3 mm in from the screen's edges. Tarnwell's
+// target rests on the same places as a smoothed disc of 16 px with a middle of 4 px.
+// Ravix's: a plain screen of the person's colour, a smoothed white disc 6.25 % of the screen's
+// width across with a black middle of 30 % of it.
+QImage TargetPicture(Look look, QPoint at) {
+  QImage image(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
+  QPainter painter(&image);
+  const auto circle = [&](QPointF centre, double radius, QColor fill, QColor outline) {
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    painter.drawEllipse(centre, radius, radius);
+  };
+  if (look == Look::kRavix) {
+    image.fill(QColor(128, 128, 128));
+    const int size = kScreenWidth / 16;
+    QImage disc(size, size, QImage::Format_ARGB32_Premultiplied);
+    disc.fill(Qt::transparent);
+    QPainter discPainter(&disc);
+    discPainter.setRenderHint(QPainter::Antialiasing);
+    discPainter.setPen(Qt::NoPen);
+    discPainter.setBrush(Qt::white);
+    discPainter.drawEllipse(QRectF(0, 0, size, size));
+    const double middle = size * 0.3;
+    discPainter.setBrush(Qt::black);
+    discPainter.drawEllipse(QRectF((size - middle) / 2, (size - middle) / 2, middle, middle));
+    discPainter.end();
+    painter.drawImage(QPointF(at) - QPointF(size / 2.0, size / 2.0), disc);
+    return image;
+  }
+  image.fill(QColor(180, 180, 180));
+  if (look == Look::kTarnwell) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    circle(at, 16.0, QColor(150, 150, 150), Qt::black);
+    circle(at, 4.0, Qt::black, Qt::black);
+    circle(at, 2.0, Qt::white, Qt::white);
+    return image;
+  }
+  const QColor middle = look == Look::kTrackerSampling ? QColor(0, 190, 0) : QColor(Qt::black);
+  // Integer centres and radii, as the tracker paints them.
+  const auto trackerCircle = [&](double radiusMm, QColor fill, QColor outline) {
+    const int radius = RadiusPix(radiusMm);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    painter.drawEllipse(at, radius, radius);
+  };
+  trackerCircle(15.0, QColor(150, 150, 150), Qt::black);
+  trackerCircle(3.0, middle, Qt::black);
+  trackerCircle(0.5, Qt::white, Qt::white);
+  return image;
+}
+
+// The targets of a layout of `count` (16, 9 or 5): the tracker's grid `marginPix` in from the
+// edges, its fifth target in the middle; Ravix's at 10 %, 50 % and 90 % (or the thirds of 10 to
+// 90 % for 16).
+std::vector<QPoint> Layout(int count, bool ravix) {
+  const int side = count == 16 ? 4 : count == 9 ? 3 : 2;
+  const auto place = [&](int i, int length) {
+    if (ravix) return static_cast<int>(std::lround(length * (10.0 + 80.0 * i / (side - 1)) / 100.0));
+    const int margin = RadiusPix(3.0);
+    return margin + static_cast<int>(std::lround(i * double(length - 2 * margin) / (side - 1)));
+  };
+  std::vector<QPoint> targets;
+  for (int row = 0; row < side; ++row) {
+    for (int column = 0; column < side; ++column) {
+      targets.emplace_back(place(column, kScreenWidth), place(row, kScreenHeight));
+    }
+  }
+  if (count == 5) targets.emplace_back(kScreenWidth / 2, kScreenHeight / 2);
+  return targets;
+}
+
+TEST(TargetFinderTest, LooksAtTheMiddleOfEveryTargetOfEveryLayoutWhereverItStands) {
+  for (const Look look : {Look::kTracker, Look::kTrackerSampling, Look::kTarnwell, Look::kRavix}) {
+    for (const int count : {16, 9, 5}) {
+      for (const QPoint at : Layout(count, look == Look::kRavix)) {
+        const QImage image = TargetPicture(look, at);
+        const ScreenPicture picture{reinterpret_cast<const std::uint32_t*>(image.constBits()),
+                                    image.width(), image.height(),
+                                    static_cast<int>(image.bytesPerLine() / 4)};
+        const auto spot = FindAnyTarget(picture);
+        const std::string where = std::string(LookName(look)) + " of " + std::to_string(count) +
+                                  " at (" + std::to_string(at.x()) + ", " +
+                                  std::to_string(at.y()) + ")";
+        ASSERT_TRUE(spot) << "no target found: " << where;
+        EXPECT_LE(std::hypot(spot->xPix - at.x(), spot->yPix - at.y()), 1.0)
+            << where << ": looked at (" << spot->xPix << ", " << spot->yPix << ")";
+      }
+    }
+  }
 }
 
 // A full-screen calibration-like screen with a target at a settable point.

@@ -6,7 +6,11 @@
 //   (grey unless chosen otherwise) and draws the target as a white disc, red after a failed
 //   target, around a black centre, spinning and shrinking to a quarter while the device collects
 //   (FindRavixTarget). A custom target picture of the person's is not recognised.
-// The target's centre is the centre of its disc's pixels.
+// A person looks at the target's middle: the middle of its centre mark, the spot the disc
+// surrounds, found as the centre of the circle the mark's edge draws. Near the screen's edge,
+// where the edge cuts the disc (and may cut the mark), the visible part of the disc has its
+// centre of mass well inside the target's middle; the mark's edge still bends around it.
+// Without a mark, the circle of the disc's own visible edge; without either, its pixels' centre.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +33,7 @@ struct TargetSpot {
 
 inline constexpr std::uint32_t kTargetDiscColour = 0x969696;  // RGB 150, 150, 150
 
-// The target's centre, or nothing when no calibration screen is up (less than half of a coarse
+// The target's middle, or nothing when no calibration screen is up (less than half of a coarse
 // sample of the screen is the background grey 180, or no disc of at least `minDiscPixels`).
 std::optional<TargetSpot> FindTarget(const ScreenPicture& picture, int minDiscPixels = 40);
 

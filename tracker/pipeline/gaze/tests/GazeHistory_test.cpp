@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace vistrel {
@@ -132,6 +135,59 @@ TEST(GazeHistoryTest, DeviceFramesSkipTheHistoriesAndGoToTheRingAsTheyCome) {
   EXPECT_EQ(h.ring().at(h.ring().newest()).timeMs, 12.0);
   EXPECT_EQ(h.ring().at(h.ring().newest()).point, (LPoint{640, 480}));
   EXPECT_EQ(h.leftMedian(), (LPoint{0, 0}));
+}
+
+// The default smoothing of 65 frames with the camera at 90 frames a second: after 2 s at one
+// point the gaze jumps to another, and the frames come on at `gapMs` (the machine got busy and
+// the tracker lost frames) or, with a stall, none for `stallMs` first. The medians reach the new
+// point within half of 65 of the camera's periods (and a frame), and the smoothed point comes
+// within a degree (40 px) of it six periods later, however few frames the machine processes; a
+// single frame after a long stall does not move the medians.
+TEST(GazeHistoryTest, AJumpIsFollowedAsSoonOnABusyMachineAsOnAQuietOne) {
+  constexpr int kFactor = 65;
+  constexpr double kCameraGapMs = 1000.0 / 90.0;
+  const LPoint from{200, 200}, to{1000, 800};
+  struct Case {
+    const char* name;
+    double gapMs;    // between frames after the jump
+    double stallMs;  // before the first frame after the jump
+  };
+  const Case cases[] = {
+      {"every frame", kCameraGapMs, kCameraGapMs},
+      {"every second frame lost", 2 * kCameraGapMs, 2 * kCameraGapMs},
+      {"two of three frames lost", 3 * kCameraGapMs, 3 * kCameraGapMs},
+      {"a stall of 300 ms, then every frame", kCameraGapMs, 300.0},
+      {"a stall of 2 s, then every second frame", 2 * kCameraGapMs, 2000.0},
+  };
+  const double limitMs = (kFactor / 2 + 1) * kCameraGapMs;
+  for (const Case& c : cases) {
+    GazeHistory h;
+    double t = 0.0;
+    for (int i = 0; i < 180; ++i, t += kCameraGapMs) {
+      h.Update({true, true, from, from, 2, kFactor, t});
+    }
+    const double jumpMs = t - kCameraGapMs;
+    t = jumpMs + c.stallMs;
+    int frames = 0;
+    std::optional<double> mediansMs;
+    const auto near = [&] {
+      return std::hypot(h.gazePoint().x - to.x, h.gazePoint().y - to.y) <= 40.0;
+    };
+    for (; !near() && t - jumpMs < 5000.0; t += c.gapMs, ++frames) {
+      h.Update({true, true, to, to, 2, kFactor, t});
+      if (frames == 0) {
+        EXPECT_EQ(h.leftMedian(), from) << c.name << ": one frame moved the median";
+      }
+      if (!mediansMs && h.leftMedian() == to && h.rightMedian() == to) mediansMs = t - jumpMs;
+    }
+    ASSERT_TRUE(mediansMs) << c.name;
+    EXPECT_LE(*mediansMs, std::max(limitMs, c.stallMs) + c.gapMs)
+        << c.name << ": the medians reached the new point " << *mediansMs << " ms after the jump";
+    const double nearMs = t - c.gapMs - jumpMs;
+    EXPECT_LE(nearMs, std::max(limitMs, c.stallMs) + 6 * kCameraGapMs + c.gapMs)
+        << c.name << ": the smoothed point came near the new point " << nearMs
+        << " ms after the jump (" << frames << " frames)";
+  }
 }
 
 }  // namespace
