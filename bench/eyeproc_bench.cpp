@@ -6,8 +6,8 @@
 // eyeproc does for each file. BM_ReadPgmFrame: the read alone, in one read into the image's own
 // buffer (0) or as eyeproc read before (1: the whole file into a string through a 64 KiB buffer,
 // then byte by byte into an image filled with zeros first), for the ratio of the two.
-//   taskset -c 7 build/bin/eyeproc_bench --benchmark_repetitions=5 \
-//       --benchmark_report_aggregates_only=true
+//   taskset -c 7 build/bin/eyeproc_bench --benchmark_repetitions=5
+//       --benchmark_report_aggregates_only=true   (one command line)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>

@@ -9,6 +9,7 @@
 #include "HubMainTab.h"
 #include "ScreenRect.h"
 #include "ScrollWidget.h"
+#include "SettingsWidget.h"
 #include "Toolbar.h"
 #include "VocabularyNames.h"
 #include "ZoomWidget.h"

@@ -99,7 +99,9 @@ TEST(PgmImage, ReadsWhatTheHeaderSaysOrNamesTheProblemAndLeavesTheImageEmpty) {
     EXPECT_EQ(image.widthPix, c.widthPix);
     EXPECT_EQ(image.heightPix, c.heightPix);
     EXPECT_EQ(image.pixels, c.pixels);
-    if (*c.problem != '\0') EXPECT_EQ(error.rfind(file + ": " + c.problem, 0), 0u) << error;
+    if (*c.problem != '\0') {
+      EXPECT_EQ(error.rfind(file + ": " + c.problem, 0), 0u) << error;
+    }
   }
 }
 
