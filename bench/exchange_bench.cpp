@@ -3,14 +3,11 @@
 // and pushing and taking a command message.
 //
 // The library maps its shared block when it loads, under MORVANE_IPC_PREFIX. So that a run never
-// touches the block of a running tracker or of another run, the program starts itself again with
-// the prefix it inherited extended by one of its own.
+// touches the block of a running tracker or of another run and leaves nothing behind, the
+// program runs in a child under the prefix it inherited extended by one of its own
+// (OwnExchangeBlock.cpp).
 #include <SondrelAPI.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -44,16 +41,6 @@ BENCHMARK(BM_PushAndPopMessage);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The prefix inherited (none, or the run's) is extended by this process's own part, once.
-  const char* inherited = std::getenv("MORVANE_IPC_PREFIX");
-  const std::string inheritedPrefix = inherited != nullptr ? inherited : "";
-  const std::string ownPart = "bench" + std::to_string(getpid()) + "_";
-  if (!inheritedPrefix.ends_with(ownPart)) {
-    const std::string prefix = inheritedPrefix + ownPart;
-    setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
-    execv("/proc/self/exe", argv);
-    return 1;
-  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -12,8 +12,8 @@
 // negative time stamp ends it.
 //
 // The library maps its shared block when it loads, under MORVANE_IPC_PREFIX. So that a run never
-// touches the block of a running tracker, the program starts itself again with a prefix of its
-// own when none is set; the reader inherits it.
+// touches the block of a running tracker and leaves nothing behind, the program runs in a child
+// under a prefix of its own (OwnExchangeBlock.cpp); the reader inherits it.
 #include <SondrelAPI.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -158,12 +157,6 @@ BENCHMARK(BM_WriteToReadInAnotherProcess)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("MORVANE_IPC_PREFIX") == nullptr) {
-    const std::string prefix = "bench" + std::to_string(getpid()) + "_";
-    setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
-    execv("/proc/self/exe", argv);
-    return 1;
-  }
   if (argc > 1 && std::strcmp(argv[1], "--reader") == 0) return runReader();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,14 +1,15 @@
 // Speed of the named kernel objects that guard the exchange library's shared block: an
 // uncontended named-mutex wait and release (every option read and write takes one), and an
 // event set-and-wait round trip between two processes (how fast a new image is announced).
+// The objects' names are private to the run, so a running tracker or a test is never disturbed:
+// the program runs in a child under a prefix of its own, whose leftovers its first process
+// removes at the end (OwnExchangeBlock.cpp).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <string>
 
 #include "platform/NamedEvent.h"
 #include "platform/NamedMutex.h"
@@ -18,14 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Names private to this run, so a running tracker or a test is never disturbed.
-void usePrivateNames() {
-  const std::string prefix = "bench" + std::to_string(getpid()) + "_";
-  setenv("MORVANE_IPC_PREFIX", prefix.c_str(), 1);
-}
-
 void BM_NamedMutexUncontendedWaitRelease(benchmark::State& state) {
-  usePrivateNames();
   platform::NamedMutex mutex = platform::NamedMutex::createOrOpen("bench_mutex");
   const auto timeout = std::chrono::milliseconds(state.range(0));
   for (auto _ : state) {
@@ -40,7 +34,6 @@ void BM_NamedMutexUncontendedWaitRelease(benchmark::State& state) {
 BENCHMARK(BM_NamedMutexUncontendedWaitRelease)->Arg(0)->Arg(1000);
 
 void BM_NamedMutexOpenAndClose(benchmark::State& state) {
-  usePrivateNames();
   // Held open, as the exchange library holds its mutexes; each scoped guard opens another.
   platform::NamedMutex held = platform::NamedMutex::createOrOpen("bench_scoped");
   for (auto _ : state) {
@@ -52,7 +45,6 @@ BENCHMARK(BM_NamedMutexOpenAndClose);
 
 // The parent sets "ping" and waits for "pong"; a child process answers each ping with a pong.
 void BM_EventRoundTripBetweenProcesses(benchmark::State& state) {
-  usePrivateNames();
   auto ping = platform::NamedEvent::createOrOpen("bench_ping", platform::EventReset::Auto, false);
   auto pong = platform::NamedEvent::createOrOpen("bench_pong", platform::EventReset::Auto, false);
   auto control = platform::SharedSection::createOrOpen("bench_control", 64);

@@ -203,8 +203,14 @@ TEST_F(ImageTripleBufferTest, AWriterRunningFlatOutNeverTouchesThePixelsAReaderH
   });
   int mismatches = 0;
   int taken = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  while (std::chrono::steady_clock::now() < end) {
+  // At least 300 ms and 100 images taken: on busy cores the writer may publish nothing for a
+  // while; the deadline only ends a writer that never publishes.
+  constexpr int kEnoughTaken = 100;
+  const auto start = std::chrono::steady_clock::now();
+  const auto watched = start + std::chrono::milliseconds(300);
+  const auto deadline = start + std::chrono::seconds(30);
+  for (auto now = start; (now < watched || taken < kEnoughTaken) && now < deadline;
+       now = std::chrono::steady_clock::now()) {
     ImageData image{};
     takeNewestImage(*block, &image, sizeof image);
     if (image.Time == 0) continue;
@@ -216,7 +222,7 @@ TEST_F(ImageTripleBufferTest, AWriterRunningFlatOutNeverTouchesThePixelsAReaderH
   }
   done = true;
   writer.join();
-  EXPECT_GT(taken, 0);
+  EXPECT_GE(taken, kEnoughTaken) << "waited 30 s for the writer's images";
   EXPECT_EQ(mismatches, 0);
 }
 

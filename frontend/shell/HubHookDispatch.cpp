@@ -11,6 +11,7 @@
 #include "RavixShowMenuWidget.h"
 #include "ScreenRect.h"
 #include "ScrollWidget.h"
+#include "SettingsWidget.h"
 #include "Toolbar.h"
 #include "VocabularyNames.h"
 #include "ZoomWidget.h"

@@ -14,7 +14,9 @@
 #include "RavixProcessTesting.h"
 #include "ScopedEnvironment.h"
 #include "platform/DataFolders.h"
+#include "platform/x11/ActiveWindow.h"
 #include "platform/x11/WindowProcess.h"
+#include "platform/x11/X11Result.h"
 
 namespace ravix {
 namespace {

@@ -165,7 +165,9 @@ TEST_F(SingleInstanceTest, AStartThatFindsTheLockHeldHandsItsLaunchToTheCopyComi
     testDone.set_value();
     const std::string received = holder.get();
     EXPECT_EQ(lock.isHeld(), c.expected == LaunchHandOver::LockTaken);
-    if (c.holder == Holder::ListensLate) EXPECT_EQ(received, "test");
+    if (c.holder == Holder::ListensLate) {
+      EXPECT_EQ(received, "test");
+    }
     if (c.expected == LaunchHandOver::NotHeard) {
       EXPECT_GE(took, 5s) << "gave up before its limit";
     } else {

@@ -22,6 +22,7 @@
 #include <array>
 #include <optional>
 
+#include "SettingsWidget.h"  // editedWidget() converts the QPointer, which needs the whole class
 #include "hakmar/HakmarVocabulary.h"
 
 class QGridLayout;
@@ -31,7 +32,6 @@ class QPropertyAnimation;
 namespace ravix {
 
 class HubCap;
-class SettingsWidget;
 
 class HubMainTab : public QWidget {
   Q_OBJECT

@@ -357,10 +357,16 @@ void SharedSection::removeNameIfLastUser() {
   // The last holder can take the lock exclusively; it removes the name while still holding it,
   // so nobody can join the object in between. A forked child shares the parent's lock and must
   // leave the name alone.
-  if (fd_ >= 0 && openerPid_ == getpid() && lockObject(fd_, F_WRLCK, false) &&
-      nameStillRefersTo(fd_, path_)) {
-    unlink(path_.c_str());
+  if (fd_ < 0 || openerPid_ != getpid()) return;
+  // Holders that let go at once each find the others' shared locks still there. So a holder
+  // that finds one drops its own and tries once more: the last of them to drop its lock then
+  // finds nobody else's, and removes the name.
+  bool alone = lockObject(fd_, F_WRLCK, false);
+  if (!alone) {
+    lockObject(fd_, F_UNLCK, false);
+    alone = lockObject(fd_, F_WRLCK, false);
   }
+  if (alone && nameStillRefersTo(fd_, path_)) unlink(path_.c_str());
 }
 
 void SharedSection::close() {

@@ -8,7 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <barrier>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "ChildExit.h"
 #include "IpcTest.h"
@@ -147,6 +152,35 @@ TEST_F(SharedSectionTest, AnObjectWhoseCreatorDiedHalfWayIsNeverJoined) {
   close(halfMade);
   SharedSection fresh = SharedSection::createOrOpen("block", kSizeBytes);
   EXPECT_STREQ(toString(fresh.status()), "Created");
+}
+
+// Holders that let go at the same moment (the programs of a session ended by one Ctrl+C) leave
+// no name behind: each one's close finds the others still holding, yet the last to let go
+// removes the name. Handles in one process count like processes; many rounds, since the
+// closes must meet within microseconds.
+TEST_F(SharedSectionTest, HoldersClosingAtOnceLeaveNoNameBehind) {
+  constexpr int kRounds = 300;
+  constexpr int kHolders = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string name = "closing_" + std::to_string(round);
+    std::vector<SharedSection> holders;
+    for (int i = 0; i < kHolders; ++i) {
+      holders.push_back(SharedSection::createOrOpen(name, kSizeBytes));
+      ASSERT_TRUE(holders.back().isValid()) << "round " << round;
+    }
+    std::barrier start(kHolders);
+    std::vector<std::thread> closers;
+    for (SharedSection& holder : holders) {
+      closers.emplace_back([&start, &holder] {
+        start.arrive_and_wait();
+        holder = SharedSection();
+      });
+    }
+    for (std::thread& closer : closers) closer.join();
+    const std::vector<std::filesystem::path> left = ipcLeftovers(prefix());
+    ASSERT_TRUE(left.empty()) << "round " << round << ": " << kHolders
+                              << " holders closed at once and left " << left.front();
+  }
 }
 
 // A forked child shares its parent's handle; its exit must not remove the parent's section.

@@ -215,7 +215,9 @@ TEST_F(UsersOwnPathsTest, AnotherUsersLinkOnTheWayIsNamedWhereverItStands) {
   // A link of another user when the test can make one, else of this user.
   auto theirLink = [&](const std::filesystem::path& target, const std::filesystem::path& at) {
     std::filesystem::create_symlink(target, at);
-    if (asRoot) EXPECT_EQ(::lchown(at.c_str(), 65534, 65534), 0) << at;
+    if (asRoot) {
+      EXPECT_EQ(::lchown(at.c_str(), 65534, 65534), 0) << at;
+    }
   };
   std::filesystem::create_symlink(real, folder_ / "mine");
   theirLink(real, folder_ / "theirs");

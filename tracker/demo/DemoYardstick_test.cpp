@@ -22,11 +22,16 @@ struct ScriptRun {
 };
 
 // Runs `script` in bash from the source tree after sourcing the yardstick, as Vistrel's demo.
+// The cores' counters at the start are given as all zero, so the load note measures them since
+// the machine started: a run that fails within a clock tick of sourcing the yardstick, before
+// the counters move, still has a figure to say (a real demo never fails that fast).
 ScriptRun WithYardstick(const std::string& script) {
-  const std::string command = "cd '" SOURCE_DIR
-                              "' && bash -c 'set -uo pipefail; source tools/demo-yardstick; "
-                              "demo_program=Vistrel; demo_program_log=/data/Log.txt; " +
-                              script + "' 2>&1";
+  const std::string command =
+      "cd '" SOURCE_DIR
+      "' && bash -c 'set -uo pipefail; source tools/demo-yardstick; "
+      "run_stat=$(cores_stat | while read -r core _; do echo \"$core 0 0 0 0 0 0 0 0\"; done); "
+      "demo_program=Vistrel; demo_program_log=/data/Log.txt; " +
+      script + "' 2>&1";
   ScriptRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;

@@ -17,7 +17,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "OutsideWindowChanges.h"
 #include "TrackerJourney.h"
@@ -220,9 +219,9 @@ TEST_F(MagnifierJourney, ThePersonClicksTheirProgramThroughTheMagnifierWithASwit
   expectOneClickOnTheWantedPoint(client().waitFor(buttonPress(1), mark_, kDwellLimit), look);
 }
 
-// Another program holds the pointer (a menu kept open) as the magnifier opens, and lets it go a
-// second and a half later: Vistrel says so in its log, and the magnifier takes the pointer then,
-// so the switch press is its click on the wanted point, not a press on the program beside it.
+// Another program holds the pointer (a menu kept open) as the magnifier opens, and lets it go
+// once Vistrel has said so in its log: the magnifier takes the pointer then, so the switch press
+// is its click on the wanted point, not a press on the program beside it.
 TEST_F(MagnifierJourney, ASwitchClickThroughTheMagnifierAfterAnotherProgramHeldThePointer) {
   std::optional<platform::x11test::PointerHeldOutside> other;
   const auto magnifier =
@@ -232,14 +231,17 @@ TEST_F(MagnifierJourney, ASwitchClickThroughTheMagnifierAfterAnotherProgramHeldT
       });
   ASSERT_TRUE(magnifier);
   ASSERT_TRUE(other && other->held()) << "the other program could not take the pointer";
-  std::this_thread::sleep_for(1500ms);
+  // Let go only once Vistrel has found the pointer held (on a busy machine the magnifier's first
+  // try may come late), never after a fixed time.
+  const QString told = QStringLiteral("another program holds the pointer");
+  ASSERT_TRUE(eyesim::journey::pollUntil([&] { return vistrel().logText().contains(told); }, 30s))
+      << "waited 30 s for Vistrel's log to say that " << told.toStdString() << situation();
   ASSERT_TRUE(other->release());
   person().note("another program", "lets the pointer go");
 
   const TargetSpot look = pictureOfWanted(*magnifier);
   ASSERT_NO_FATAL_FAILURE(pressTheSwitchOn(*magnifier, look));
   expectOneClickOnTheWantedPoint(client().waitFor(buttonPress(1), mark_, kDwellLimit), look);
-  const QString told = QStringLiteral("another program holds the pointer");
   EXPECT_EQ(vistrel().logText().count(told), 1)
       << "Vistrel's log should say once that " << told.toStdString() << situation();
 }

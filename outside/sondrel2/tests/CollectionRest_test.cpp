@@ -67,8 +67,9 @@ TEST(SondrelEyeRest, TheRestIsTheLatestPlaceTheEyesStayedAt) {
       rest.add(f * kRestFrameMs, eye, right);
     }
     ASSERT_EQ(rest.resting(), c.expectedStartFrame >= 0);
-    if (c.expectedStartFrame >= 0)
+    if (c.expectedStartFrame >= 0) {
       EXPECT_NEAR(rest.sinceMs(), c.expectedStartFrame * kRestFrameMs, 1e-6);
+    }
     EXPECT_EQ(rest.moves(), c.expectedMoves);
     EXPECT_EQ(rest.frames(), c.expectedFramesInRest);
   }

@@ -88,7 +88,9 @@ class SharedSection {
 
   // Removes the name when this handle is the object's last user, keeping the memory mapped and
   // the handle valid: for a process that ends while its threads may still use the memory, so
-  // that no name outlives the process. A later opener then starts a fresh object.
+  // that no name outlives the process. A later opener then starts a fresh object. Otherwise the
+  // handle stops counting as a user, so that whichever of the others lets go last removes the
+  // name (holders that let go at once each see the others).
   void removeNameIfLastUser();
 
  private:

@@ -13,6 +13,7 @@
 #include "FrameUpdate.h"
 #include "ImageControl.h"
 #include "OptionExchange.h"
+#include "PlayPauseButton.h"
 
 namespace vistrel {
 

@@ -15,6 +15,7 @@
 #include "DesktopInput.h"
 #include "FeedbackSquare.h"
 #include "FrameHandOver.h"
+#include "FrameThread.h"
 #include "FrameUpdate.h"
 #include "ImageControl.h"
 #include "MouseInput.h"
