@@ -233,7 +233,9 @@ TEST_F(GazeDesktopTest, TheWindowsClickLandsWhereItPutTheCursorAfterTheFrameThre
 
   FrameThreadOnDisplay frames(relay.name(), gaze);
   frames.RunPass();
-  ASSERT_EQ(relay.heldRequests(), 1) << "the frame thread's move did not pass the relay";
+  ASSERT_TRUE(platform::testing::pollUntil(
+      "the frame thread's move held by the relay", [&] { return relay.heldRequests() == 1; }, 5s,
+      1ms));
   {
     const auto hold = frames.cursor().HoldCursor();
     mouse_.MoveCursorAbsolute(clickAt, true);
