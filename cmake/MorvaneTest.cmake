@@ -50,13 +50,19 @@ endmacro()
 # The seconds a whole program may take; its tests' own TIMEOUT is for each test.
 set(MORVANE_WHOLE_PROGRAM_TIMEOUT 900)
 
-# _morvane_register_program_test(<test name> <target> <labels> <environment> <properties...>)
-# Registers one CTest test that runs <target> whole, with <labels>, the variables of
+# _morvane_register_program_test(<test name> <target> <arguments> <labels> <environment>
+#                                <properties...>)
+# Registers one CTest test that runs <target> whole (or the tests a --gtest_filter among
+# <arguments> names), with <labels>, the variables of
 # <environment> and of any ENVIRONMENT among the other test properties (pairs of name and value),
 # through an include file of the directory's tests, as GoogleTest's discovery registers its tests:
 # morvane_limit_gui_tests can then leave out the tests of a program it leaves out of the build.
-function(_morvane_register_program_test test_name target labels environment)
-  set(content "add_test([==[${test_name}]==] [==[$<TARGET_FILE:${target}>]==])\n")
+function(_morvane_register_program_test test_name target arguments labels environment)
+  set(content "add_test([==[${test_name}]==] [==[$<TARGET_FILE:${target}>]==]")
+  foreach(argument IN LISTS arguments)
+    string(APPEND content " [==[${argument}]==]")
+  endforeach()
+  string(APPEND content ")\n")
   string(APPEND content "set_tests_properties([==[${test_name}]==] PROPERTIES\n"
     "  WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n")
   set(property_name)
@@ -86,14 +92,45 @@ function(_morvane_register_program_test test_name target labels environment)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()
 
-# morvane_discover_tests(<target> [X11_POINTER] [RUN_SERIAL] [PROCESS_PER_TEST]
-#                        [TIMEOUT <seconds>] [LABELS <label>] [PROPERTIES <properties...>])
+# _morvane_passed_options(<out> <flags...>)
+# The flags among <flags> that the caller's cmake_parse_arguments(ARG ...) found, and TIMEOUT with
+# its value when it was given: what a registration passes on to morvane_discover_tests.
+macro(_morvane_passed_options out)
+  set(${out})
+  foreach(option IN ITEMS ${ARGN})
+    if(ARG_${option})
+      list(APPEND ${out} ${option})
+    endif()
+  endforeach()
+  if(ARG_TIMEOUT)
+    list(APPEND ${out} TIMEOUT ${ARG_TIMEOUT})
+  endif()
+endmacro()
+
+# morvane_discover_tests(<target> [X11_POINTER] [RUN_SERIAL [SERIAL_TESTS <filter>]]
+#                        [PROCESS_PER_TEST] [TIMEOUT <seconds>] [LABELS <label>]
+#                        [PROPERTIES <properties...>])
 # Registers the tests of an existing test program with CTest, whole or each on its own (above),
 # under the display rule. TIMEOUT, for each test, defaults to 120 s. PROPERTIES: more test
-# properties (an ENVIRONMENT, say), each a name and one value.
+# properties (an ENVIRONMENT, say), each a name and one value. SERIAL_TESTS: where only some of
+# the program's tests need the machine to themselves (a whole calibration played in real time,
+# beside tests of the same windows that are not), a GoogleTest filter that names them: only those
+# run alone, and the others are registered as without RUN_SERIAL, beside other tests, since every
+# test that runs alone keeps the rest of the run waiting.
 function(morvane_discover_tests target)
-  cmake_parse_arguments(ARG "X11_POINTER;RUN_SERIAL;PROCESS_PER_TEST" "TIMEOUT" "LABELS;PROPERTIES"
-    ${ARGN})
+  cmake_parse_arguments(ARG "X11_POINTER;RUN_SERIAL;PROCESS_PER_TEST"
+    "TIMEOUT;SERIAL_TESTS;_TEST_FILTER" "LABELS;PROPERTIES" ${ARGN})
+  if(ARG_SERIAL_TESTS)
+    if(NOT ARG_RUN_SERIAL)
+      message(FATAL_ERROR "${target}: SERIAL_TESTS without RUN_SERIAL")
+    endif()
+    _morvane_passed_options(shared X11_POINTER PROCESS_PER_TEST)
+    morvane_discover_tests(${target} ${shared} RUN_SERIAL _TEST_FILTER "${ARG_SERIAL_TESTS}"
+      LABELS ${ARG_LABELS} PROPERTIES ${ARG_PROPERTIES})
+    morvane_discover_tests(${target} ${shared} _TEST_FILTER "-${ARG_SERIAL_TESTS}"
+      LABELS ${ARG_LABELS} PROPERTIES ${ARG_PROPERTIES})
+    return()
+  endif()
   set(test_by_test FALSE)
   if(ARG_RUN_SERIAL OR ARG_PROCESS_PER_TEST OR (ARG_TIMEOUT AND ARG_TIMEOUT GREATER 120) OR
      MORVANE_SANITIZE MATCHES "thread")
@@ -118,12 +155,20 @@ function(morvane_discover_tests target)
   endif()
   list(APPEND properties ${ARG_PROPERTIES})
   if(NOT test_by_test)
-    _morvane_register_program_test(${target} ${target} "${labels}" ""
+    set(arguments)
+    if(ARG__TEST_FILTER)
+      set(arguments --gtest_filter=${ARG__TEST_FILTER})
+    endif()
+    _morvane_register_program_test(${target} ${target} "${arguments}" "${labels}" ""
       TIMEOUT ${MORVANE_WHOLE_PROGRAM_TIMEOUT} ${properties})
     return()
   endif()
   if(labels)
     list(APPEND properties LABELS ${labels})
+  endif()
+  set(filter)
+  if(ARG__TEST_FILTER)
+    set(filter TEST_FILTER ${ARG__TEST_FILTER})
   endif()
   # The programs list their tests when CTest runs (under tools/with-x11's run-time folder and
   # the test run's settings), not when they are built: a test program loads the exchange library
@@ -131,6 +176,7 @@ function(morvane_discover_tests target)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
+    ${filter}
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${properties})
 endfunction()
 
@@ -147,7 +193,7 @@ function(morvane_add_whole_program_test test_name target)
     _morvane_take_own_display(${target} labels properties)
   endif()
   list(REMOVE_DUPLICATES labels)
-  _morvane_register_program_test(${test_name} ${target} "${labels}" "${ARG_ENVIRONMENT}"
+  _morvane_register_program_test(${test_name} ${target} "" "${labels}" "${ARG_ENVIRONMENT}"
     TIMEOUT ${MORVANE_WHOLE_PROGRAM_TIMEOUT} ${properties} ${ARG_PROPERTIES})
 endfunction()
 
@@ -195,24 +241,20 @@ struct EnvironmentDefaults {
 endfunction()
 
 # morvane_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
-#                  [X11_POINTER] [RUN_SERIAL] [PROCESS_PER_TEST] [TIMEOUT <seconds>]
-#                  [PROPERTIES <properties...>])
+#                  [X11_POINTER] [RUN_SERIAL [SERIAL_TESTS <filter>]] [PROCESS_PER_TEST]
+#                  [TIMEOUT <seconds>] [PROPERTIES <properties...>])
 # Builds one GoogleTest program into build/bin and registers its tests with CTest
-# (morvane_discover_tests: X11_POINTER, RUN_SERIAL, PROCESS_PER_TEST and TIMEOUT as there).
+# (morvane_discover_tests: X11_POINTER, RUN_SERIAL, SERIAL_TESTS, PROCESS_PER_TEST and TIMEOUT as
+# there).
 function(morvane_add_test name)
-  cmake_parse_arguments(ARG "X11_POINTER;RUN_SERIAL;PROCESS_PER_TEST" "TIMEOUT"
+  cmake_parse_arguments(ARG "X11_POINTER;RUN_SERIAL;PROCESS_PER_TEST" "TIMEOUT;SERIAL_TESTS"
     "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   morvane_test_environment_defaults(${name} ${ARG_PROPERTIES})
-  set(options)
-  foreach(option IN ITEMS X11_POINTER RUN_SERIAL PROCESS_PER_TEST)
-    if(ARG_${option})
-      list(APPEND options ${option})
-    endif()
-  endforeach()
-  if(ARG_TIMEOUT)
-    list(APPEND options TIMEOUT ${ARG_TIMEOUT})
+  _morvane_passed_options(options X11_POINTER RUN_SERIAL PROCESS_PER_TEST)
+  if(ARG_SERIAL_TESTS)
+    list(APPEND options SERIAL_TESTS ${ARG_SERIAL_TESTS})
   endif()
   morvane_discover_tests(${name} ${options}
     LABELS ${ARG_LABELS}

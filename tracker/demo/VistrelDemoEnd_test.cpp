@@ -137,9 +137,19 @@ TEST_F(VistrelDemoEndTest, CtrlCWhileTheSimulatedUserCalibratesEndsVistrelBefore
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(WaitForOutput(QStringLiteral("demo: calibrating with the simulated user"), 300s))
       << "waited 300 s for the calibration";
-  // The driver has begun to look at the targets.
-  QDeadlineTimer looking(3s);
-  while (!looking.hasExpired()) demo_.waitForReadyRead(100);
+  // The driver has begun to look at the targets: its log (demo-logs/ of the data folder) names
+  // the first point it looked at.
+  const QString driverLog = data_.filePath(QStringLiteral("demo-logs/calibration-driver.txt"));
+  const auto looking = [&] {
+    QFile log(driverLog);
+    return log.open(QIODevice::ReadOnly) && log.readAll().contains("look ");
+  };
+  QDeadlineTimer deadline(60s);
+  while (!looking() && !deadline.hasExpired() && demo_.state() != QProcess::NotRunning) {
+    demo_.waitForReadyRead(100);
+  }
+  ASSERT_TRUE(looking()) << "waited 60 s for the calibration driver to look at a target ("
+                         << driverLog.toStdString() << ")";
   ASSERT_NO_FATAL_FAILURE(PressCtrlCAndCheckTheEnd());
 }
 
