@@ -21,7 +21,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSettings>
+#include "Settings.h"
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <cmath>
@@ -299,7 +299,7 @@ void Hub::releaseWindowsForExit(ExitFailures& failures) {
 }
 
 bool Hub::saveParkingSpace() {
-  QSettings profile;
+  Settings profile;
   const QPoint stored = readSetting(profile, kParkingSpaceKey).toPoint();
   if (scrollTargetPoint_ == stored) return true;
   qWarning() << "  Scrolling target kept as" << kParkingSpaceKey << scrollTargetPoint_;
@@ -311,7 +311,7 @@ bool Hub::saveParkingSpace() {
 
 bool Hub::stopHookThread() {
   if (!hooks_ || !hooks_->isRunning()) return true;
-  const double limitSeconds = readDoubleSetting(QSettings(), kHookThreadStopTimeKey);
+  const double limitSeconds = readDoubleSetting(Settings(), kHookThreadStopTimeKey);
   qWarning() << "  Stopping Hakmar! (waiting at most" << limitSeconds << "s)";
   hooks_->disconnect(this);
   disconnect(hooks_.get());

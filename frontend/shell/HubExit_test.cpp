@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include <QGraphicsProxyWidget>
-#include <QSettings>
+#include "Settings.h"
 #include <optional>
 
 #include "HubTesting.h"
@@ -67,9 +67,9 @@ TEST_F(HubExitTest, TheScrollingTargetIsKeptOnlyAfterAButtonScrollAndWhenItDiffe
     ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000))
         << "the hook thread never started its hooks";
     QObject::disconnect(hub->hookThread(), &HakmarThread::HakmarEvent, hub.get(), &Hub::handleHook);
-    const QString file = QSettings().fileName();
+    const QString file = Settings().fileName();
     {
-      QSettings profile;
+      Settings profile;
       if (c.storedBefore) {
         profile.setValue(QStringLiteral("Scrolling/parking_space"), *c.storedBefore);
       } else {
@@ -103,7 +103,7 @@ TEST_F(HubExitTest, TheScrollingTargetIsKeptOnlyAfterAButtonScrollAndWhenItDiffe
     ASSERT_NE(hub->trayIcon(), nullptr);
     EXPECT_FALSE(hub->trayIcon()->isVisible());
     const QPoint kept =
-        QSettings().value(QStringLiteral("Scrolling/parking_space"), QPoint(-1, -1)).toPoint();
+        Settings().value(QStringLiteral("Scrolling/parking_space"), QPoint(-1, -1)).toPoint();
     if (c.written) {
       EXPECT_EQ(kept, *c.written);
     } else {

@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSettings>
+#include "Settings.h"
 #include <QTest>
 #include <QWindow>
 #include <vector>
@@ -120,7 +120,7 @@ TEST_F(HubProfilesTest, ANewProfileTakesTheFirstFreeNameAndTheMenuFollowsTheSwit
   EXPECT_EQ(hub.currentProfile(), "Profile 2");
   EXPECT_EQ(storedCurrentProfile(), "Profile 2");
   EXPECT_TRUE(QFileInfo(profileFolder("Profile 2")).isDir());
-  EXPECT_EQ(QSettings().fileName(), profileSettingsFile("Profile 2"));
+  EXPECT_EQ(Settings().fileName(), profileSettingsFile("Profile 2"));
   EXPECT_EQ(refreshes, 1) << "the editors were not told of the new profile";
   ASSERT_EQ(hub.messages.size(), 1u);
   EXPECT_EQ(hub.messages[0].title, "Profile 2");
@@ -155,13 +155,13 @@ TEST_F(HubProfilesTest, ANewProfileKeepsTheClickMethodOfTheProfileItWasMadeFrom)
   const QStringList keys = {"Blink/enable_blink_click", "Blink/enable_long_blink_double_click",
                             "Eye_Dwell/enable_eye_dwell_click"};
   const auto clickMethod = [&] {
-    const QSettings profile;
+    const Settings profile;
     QList<bool> values;
     for (const QString& key : keys) values.append(profile.value(key).toBool());
     return values;
   };
   {
-    QSettings system = systemSettings();
+    Settings system = systemSettings();
     system.setValue("Profiles/current_profile", "Dwelling");
   }
   makeFile(profileSettingsFile("Dwelling"),

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSettings>
+#include "Settings.h"
 #include <functional>
 #include <memory>
 
@@ -26,7 +26,7 @@ class HotSpotTest : public SettingsTestFolder {
   }
 
   static void setProfileValue(const QString& key, const QVariant& value) {
-    QSettings profile;
+    Settings profile;
     profile.setValue(key, value);
     profile.sync();
   }
@@ -68,7 +68,7 @@ TEST_F(HotSpotTest, ReadingTheSettingsPlacesItOnTheScreenAndLaterPlacementsOnThe
   EXPECT_EQ(spot->geometry(), QRect(-96, 270, 288, 540));
   EXPECT_NEAR(spot->onScreenFraction(), 2.0 / 3, 1e-9);
   EXPECT_EQ(spot->referenceRect(), QRect(-3, -3, 1926, 1086)) << "the screen grown by 3";
-  QFile profileFile(QSettings().fileName());
+  QFile profileFile(Settings().fileName());
   ASSERT_TRUE(profileFile.open(QIODevice::ReadOnly)) << "the profile file was written";
   EXPECT_TRUE(profileFile.readAll().contains("activation_offset=3"))
       << "a missing activation offset is written back";

@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSettings>
+#include "Settings.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -44,7 +44,7 @@ class IniEditorTest : public SettingsTestFolder {
   void SetUp() override {
     testApplication();
     SettingsTestFolder::SetUp();
-    file_ = QSettings().fileName();
+    file_ = Settings().fileName();
     editor_ = std::make_unique<IniEditor>(notices_);
   }
   void TearDown() override {
@@ -95,7 +95,7 @@ TEST_F(IniEditorTest, AnEditIsWrittenAsUtf8) {
   editor_->textEdit()->setPlainText(QString::fromUtf16(u"[A]\nk=Zoë\n"));
   editor_->applyButton()->click();
   EXPECT_EQ(testFileBytes(file_), "[A]\nk=Zo\xC3\xAB\n");
-  EXPECT_EQ(QSettings().value(QStringLiteral("A/k")).toString(), QString::fromUtf16(u"Zoë"));
+  EXPECT_EQ(Settings().value(QStringLiteral("A/k")).toString(), QString::fromUtf16(u"Zoë"));
 }
 
 TEST_F(IniEditorTest, AFailedWriteLeavesTheOldFileWholeAndTheEditorOpenWithItsText) {

@@ -1,5 +1,5 @@
 // What stood in the way of a settings file: something that is not a regular file where the file
-// itself or the lock QSettings takes for it goes. Each such thing is moved aside (PathInTheWay),
+// itself or the lock Settings takes for it goes. Each such thing is moved aside (PathInTheWay),
 // logged, and remembered here until the Hub tells the person.
 //
 // Any thread; the list is guarded.
