@@ -6,6 +6,7 @@
 
 #include <QGraphicsProxyWidget>
 #include "Settings.h"
+#include "SettingsStore.h"
 #include <optional>
 
 #include "HubTesting.h"
@@ -88,6 +89,7 @@ TEST_F(HubExitTest, TheScrollingTargetIsKeptOnlyAfterAButtonScrollAndWhenItDiffe
           [&] { return hub->smoothScroll() && !hub->smoothScroll()->isRunning(); }, 15'000))
           << "waited 15 s for the button scroll to end";
     }
+    SettingsStore::instance().flush();
     const std::optional<FileIdentity> before = fileIdentity(file);
     ASSERT_TRUE(before.has_value()) << "the profile's file is missing";
 
@@ -107,6 +109,7 @@ TEST_F(HubExitTest, TheScrollingTargetIsKeptOnlyAfterAButtonScrollAndWhenItDiffe
     if (c.written) {
       EXPECT_EQ(kept, *c.written);
     } else {
+      SettingsStore::instance().flush();
       EXPECT_TRUE(fileIdentity(file) == before) << "the close wrote the profile's file";
       EXPECT_EQ(kept, c.storedBefore.value_or(QPoint(-1, -1)));
     }

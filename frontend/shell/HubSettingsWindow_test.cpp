@@ -15,6 +15,7 @@
 #include <QGraphicsView>
 #include <QProcess>
 #include "Settings.h"
+#include "SettingsStore.h"
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -39,6 +40,7 @@ namespace ravix {
 namespace {
 
 QByteArray profileBytes() {
+    SettingsStore::instance().flush();
   QFile file(Settings().fileName());
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -12,6 +12,7 @@
 
 #include "EventLoopWaits.h"
 #include "HotSpotTestPeers.h"
+#include "SettingsStore.h"
 #include "SettingsTestFolder.h"
 
 namespace ravix {
@@ -68,6 +69,7 @@ TEST_F(HotSpotTest, ReadingTheSettingsPlacesItOnTheScreenAndLaterPlacementsOnThe
   EXPECT_EQ(spot->geometry(), QRect(-96, 270, 288, 540));
   EXPECT_NEAR(spot->onScreenFraction(), 2.0 / 3, 1e-9);
   EXPECT_EQ(spot->referenceRect(), QRect(-3, -3, 1926, 1086)) << "the screen grown by 3";
+  ASSERT_TRUE(SettingsStore::instance().flush());
   QFile profileFile(Settings().fileName());
   ASSERT_TRUE(profileFile.open(QIODevice::ReadOnly)) << "the profile file was written";
   EXPECT_TRUE(profileFile.readAll().contains("activation_offset=3"))

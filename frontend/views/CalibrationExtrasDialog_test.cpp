@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSettings>
+
+#include "SettingsStore.h"
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +65,7 @@ class CalibrationExtrasDialogTest : public SettingsTestFolder {
     file.write(text);
   }
   static QByteArray profileBytes() {
+    SettingsStore::instance().flush();
     QFile file(profilePath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
   }

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include "Settings.h"
+#include "SettingsStore.h"
 #include <QSignalSpy>
 #include <memory>
 
@@ -55,6 +56,7 @@ class DerivedEditorTest : public SettingsTestFolder {
     return Settings().value(QString::fromLatin1(key)).toString();
   }
   static QByteArray profileBytes() {
+    SettingsStore::instance().flush();
     QFile file(Settings().fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }

@@ -7,6 +7,7 @@
 #include <QEnterEvent>
 #include <QFile>
 #include "Settings.h"
+#include "SettingsStore.h"
 #include <QSignalSpy>
 #include <optional>
 
@@ -31,6 +32,7 @@ class HubCapTest : public SettingsTestFolder {
     profile.sync();
   }
   static QByteArray profileBytes() {
+    SettingsStore::instance().flush();
     QFile file(Settings().fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }

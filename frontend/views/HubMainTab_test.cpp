@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include "Settings.h"
+#include "SettingsStore.h"
 #include <QSignalSpy>
 #include <functional>
 #include <memory>
@@ -86,6 +87,7 @@ class HubMainTabTest : public SettingsTestFolder {
   }
 
   static QByteArray profileBytes() {
+    SettingsStore::instance().flush();
     QFile file(Settings().fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }

@@ -41,6 +41,10 @@ QByteArray encodeIniText(const QString& text, bool crlf) {
 }
 
 IniFileText readIniFile(const QString& path) {
+  // A change Ravix has not written yet is part of the file the person sees.
+  if (const std::optional<QByteArray> pending = SettingsStore::instance().pendingText(path)) {
+    return decodeIniText(*pending);
+  }
   const platform::FileBytes file =
       platform::readRegularFile(QFile::encodeName(path).toStdString(), kMaxIniFileBytes);
   if (file.error == platform::FileReadError::Missing) return {};

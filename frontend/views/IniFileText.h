@@ -34,7 +34,8 @@ IniFileText decodeIniText(const QByteArray& bytes);
 // The bytes of `text` in UTF-8, with "\r\n" line ends when `crlf`.
 QByteArray encodeIniText(const QString& text, bool crlf);
 
-// Reads the file at `path` (a regular file of at most kMaxIniFileBytes; a folder, a FIFO or a
+// Reads the file at `path` as the settings store will write it: with the changes it has not
+// written yet, when it has any (SettingsStore::pendingText). Else reads the file itself (a regular file of at most kMaxIniFileBytes; a folder, a FIFO or a
 // device is refused without waiting on it).
 IniFileText readIniFile(const QString& path);
 

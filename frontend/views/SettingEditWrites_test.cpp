@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include "Settings.h"
+#include "SettingsStore.h"
 #include <cstring>
 #include <map>
 #include <string>
@@ -42,6 +43,7 @@ class SettingEditWrites : public SettingsTestFolder {
     return written;
   }
   static QByteArray profileFileText() {
+    SettingsStore::instance().flush();
     QFile file(Settings().fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include "Settings.h"
+#include "SettingsStore.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -78,6 +79,7 @@ class SettingsWidgetTest : public SettingsTestFolder {
     return Settings().value(QString::fromLatin1(key)).toString();
   }
   static QByteArray profileBytes() {
+    SettingsStore::instance().flush();
     QFile file(Settings().fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }

@@ -169,7 +169,8 @@ void takeRead(FollowedFile& file, const FileLook& look, bool logMerge) {
                                 .arg(kept);
   }
   file.held = std::move(held);
-  file.text.reset();
+  // A text Ravix was given stays to be written as it stands while it still holds the settings.
+  if (file.text && readIniText(utf8IniBytes(*file.text)).settings != file.held) file.text.reset();
   file.base = read.settings;
   file.atName = look.identity;
   file.wellFormed = read.wellFormed;
@@ -591,6 +592,20 @@ std::optional<QVariant> SettingsStore::value(const QString& file, const QString&
   const auto it = state_->files.find(file);
   if (it == state_->files.end()) return std::nullopt;
   return lookUp(it->second.held, key);
+}
+
+std::optional<QByteArray> SettingsStore::pendingText(const QString& file) const {
+  IniSettings held;
+  {
+    const std::lock_guard lock(state_->mutex);
+    const auto it = state_->files.find(file);
+    if (it == state_->files.end()) return std::nullopt;
+    const FollowedFile& followed = it->second;
+    if (followed.changed.empty() && !followed.rewrite) return std::nullopt;
+    if (followed.text) return followed.text;
+    held = followed.held;
+  }
+  return writeIniText(held);
 }
 
 IniSettings SettingsStore::settingsOf(const QString& file) const {

@@ -64,6 +64,10 @@ class SettingsStore {
   // another program's change must be merged first).
   void takeText(const QString& file, const QByteArray& text);
 
+  // The text the store will write for `file` while it has changes not yet written; nullopt when
+  // the file at its name holds what the store holds.
+  std::optional<QByteArray> pendingText(const QString& file) const;
+
   // The value of `key` ("Group/key") in `file`; nullopt when the file does not hold it.
   std::optional<QVariant> value(const QString& file, const QString& key) const;
   // Every key of `file`, and whether the text read was well-formed.

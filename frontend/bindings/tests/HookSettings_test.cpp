@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -14,6 +15,7 @@
 
 #include "ProgramSettings.h"
 #include "SettingsCommit.h"
+#include "SettingsStore.h"
 
 namespace ravix {
 namespace {
@@ -230,6 +232,7 @@ TEST_F(HookSettingsTest, NoWriteGoesThroughALinkPutInPlaceOfTheProfile) {
       ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(notes) == notes.size());
     }
     QFile::remove(profileFile);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(profileFile).absolutePath()));
     ASSERT_TRUE(QFile::link(target, profileFile)) << c.write;
 
     RecordingLibrary library;
@@ -237,6 +240,7 @@ TEST_F(HookSettingsTest, NoWriteGoesThroughALinkPutInPlaceOfTheProfile) {
     library.values["blink_long_time"] = 1.2;
     HookSettings settings(library);
     c.make(settings);
+    ASSERT_TRUE(SettingsStore::instance().flush()) << c.write;
 
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.write;
