@@ -37,6 +37,7 @@
 #include "RavixExitCodes.h"
 #include "ScrollWidget.h"
 #include "SettingsCommit.h"
+#include "SettingsStore.h"
 #include "SettingsReader.h"
 #include "SmoothScroll.h"
 #include "TipWidget.h"
@@ -304,7 +305,9 @@ bool Hub::saveParkingSpace() {
   if (scrollTargetPoint_ == stored) return true;
   qWarning() << "  Scrolling target kept as" << kParkingSpaceKey << scrollTargetPoint_;
   profile.setValue(kParkingSpaceKey, scrollTargetPoint_);
-  if (commitSettings(profile)) return true;
+  commitSettings(profile);
+  // The program is ending: the change is on disk before it goes on, or the exit says it is not.
+  if (SettingsStore::instance().flush()) return true;
   qCritical() << "  Could not write" << kParkingSpaceKey << "to" << profile.fileName();
   return false;
 }

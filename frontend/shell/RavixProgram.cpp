@@ -297,7 +297,9 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
   // Held from the second-copy test to the end of this pass; a restart takes it again.
   platform::InstanceLock instanceLock;
 
-  setSettingsPaths();
+  // Before the log is open a file another program is still writing is not waited for: the call
+  // below, once the log is open, waits for it and the log says so.
+  setSettingsPaths(std::chrono::milliseconds(0));
   const QStringList arguments = argumentList(argc, argv);
   StartOptions options;
   parseStartOptions(arguments, readOptionsText(), options);

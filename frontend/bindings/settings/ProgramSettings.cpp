@@ -30,9 +30,9 @@ QStringList systemSettingsFiles() {
   return {system, organisationFallbackFile(system)};
 }
 
-void followOrganisationWideFiles() {
+void followOrganisationWideFiles(std::chrono::milliseconds settleWait = kStartSettleWait) {
   for (const QString& file : systemSettingsFiles()) {
-    SettingsStore::instance().follow(file, SettingsStore::Use::OrganisationWide);
+    SettingsStore::instance().follow(file, SettingsStore::Use::OrganisationWide, settleWait);
   }
 }
 
@@ -77,10 +77,11 @@ QString currentProfileName() {
   return acceptedProfileName(stored.toString());
 }
 
-void pointSettingsAtProfile(const QString& name) {
+void pointSettingsAtProfile(const QString& name, std::chrono::milliseconds settleWait) {
   const QString profile = profileSettingsFile(name);
-  SettingsStore::instance().follow(profile, SettingsStore::Use::Profile);
-  SettingsStore::instance().follow(organisationFallbackFile(profile), SettingsStore::Use::Profile);
+  SettingsStore::instance().follow(profile, SettingsStore::Use::Profile, settleWait);
+  SettingsStore::instance().follow(organisationFallbackFile(profile), SettingsStore::Use::Profile,
+                                   settleWait);
   const QMutexLocker lock(&currentProfileMutex);
   currentProfileFile = profile;
 }
@@ -112,7 +113,7 @@ void pointSettingsAtFolders(const QString& profileFolder, const QString& systemF
   currentProfileFile = profile;
 }
 
-QString setSettingsPaths() {
+QString setSettingsPaths(std::chrono::milliseconds settleWait) {
   {
     const QMutexLocker lock(&currentProfileMutex);
     systemRootChosen.clear();
@@ -120,9 +121,9 @@ QString setSettingsPaths() {
   QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
   QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
   QCoreApplication::setApplicationVersion(QLatin1String(kApplicationVersion));
-  followOrganisationWideFiles();
+  followOrganisationWideFiles(settleWait);
   const QString profile = currentProfileName();
-  pointSettingsAtProfile(profile);
+  pointSettingsAtProfile(profile, settleWait);
   return profile;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 
 #include "Settings.h"
 
@@ -18,10 +19,14 @@ inline constexpr const char* kOrganisationName = "Morvane";
 inline constexpr const char* kApplicationName = "Ravix";
 inline constexpr const char* kApplicationVersion = "3.07.11.42";
 
+// How long a start waits for a settings file that another program is writing.
+inline constexpr std::chrono::milliseconds kStartSettleWait{5000};
+
 // Sets the application and organisation names and the version, has the settings store follow the
 // organisation-wide file (Morvane/Ravix.ini below the common data root) and the current
-// profile's file, and returns the current profile's name (currentProfileName).
-QString setSettingsPaths();
+// profile's file, waiting up to `settleWait` for one that another program is writing, and
+// returns the current profile's name (currentProfileName).
+QString setSettingsPaths(std::chrono::milliseconds settleWait = kStartSettleWait);
 
 // The path of the organisation-wide settings file ("Morvane/Ravix.ini" below the common data
 // root), without opening it.
@@ -36,8 +41,9 @@ Settings systemSettings();
 QString currentProfileName();
 
 // Makes profile `name` (an acceptable name) the one a default-constructed Settings reads and
-// changes; the store follows its file from now on.
-void pointSettingsAtProfile(const QString& name);
+// changes; the store follows its file from now on (waiting as setSettingsPaths does).
+void pointSettingsAtProfile(const QString& name,
+                            std::chrono::milliseconds settleWait = kStartSettleWait);
 
 // Points a default-constructed Settings at "<profileFolder>/Morvane/Ravix.ini" and, when
 // `systemFolder` is given, the organisation-wide file at "<systemFolder>/Morvane/Ravix.ini" (as

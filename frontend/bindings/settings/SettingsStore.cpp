@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "LegacyIniText.h"
+#include "PathInTheWay.h"
 #include "SettingsCommit.h"
 #include "SettingsFileAtName.h"
 #include "SettingsInTheWay.h"
@@ -59,6 +60,7 @@ struct FollowedFile {
   std::optional<QByteArray> text;  // the text to write as it stands, when Ravix was given one
   QByteArray unreadable;  // a text read with lines that are not settings, to be kept aside
   bool rewrite = false;   // the whole file is to be written again, changed or not
+  bool read = false;      // the file at the name was read (or found missing) since followed
   std::map<QString, KeyChange> changed;
   FileIdentity atName;  // the file as last read or written (exists false: none there)
   bool wellFormed = true;
@@ -168,6 +170,7 @@ void takeRead(FollowedFile& file, const FileLook& look, bool logMerge) {
                                 .arg(file.path)
                                 .arg(kept);
   }
+  file.read = true;
   file.held = std::move(held);
   // A text Ravix was given stays to be written as it stands while it still holds the settings.
   if (file.text && readIniText(utf8IniBytes(*file.text)).settings != file.held) file.text.reset();
@@ -340,9 +343,15 @@ class SettingsStoreWork {
         return;
       }
       if (seen.kind != FileLook::Kind::Read && seen.kind != FileLook::Kind::Unsettled) {
+        file.read = true;
         // Missing, refused or failed: the thread deals with it as with any later change.
         file.atName = seen.kind == FileLook::Kind::Missing ? FileIdentity{} : identityAtName(path);
         if (seen.kind != FileLook::Kind::Missing) file.atName.exists = false;
+        return;
+      }
+      if (wait.count() <= 0) {
+        // Not waited for here: a later follow waits, or the thread takes it once written.
+        file.atName = {};
         return;
       }
       noteUnsettled(file);
@@ -418,10 +427,10 @@ class SettingsStoreWork {
     FollowedFile& file = state_.files.at(path);
     switch (seen.kind) {
       case FileLook::Kind::Missing:
-        // A file that went is written again with Ravix's settings, never taken as one without.
+        // A file that went is not taken as one without settings: Ravix keeps its settings, and
+        // its next change writes them whole.
         file.atName = {};
         file.refused = false;
-        if (!file.held.isEmpty() && !file.othersFile) file.rewrite = true;
         return std::nullopt;
       case FileLook::Kind::Unsettled:
         noteUnsettled(file);
@@ -465,7 +474,11 @@ class SettingsStoreWork {
     // Not a settings file of the person's: moved aside, and the name gets Ravix's settings.
     lock.unlock();
     SettingsPathInTheWay found{path, path, seen.description, QString(), QString(), QString()};
-    found.what = QString::fromStdString(platform::describePath(QFile::encodeName(path).toStdString()).what);
+    found.what = notARegularFileText(path);
+    if (found.what.isEmpty()) {
+      found.what =
+          QString::fromStdString(platform::describePath(QFile::encodeName(path).toStdString()).what);
+    }
     found.settingsKept = true;
     const SettingsPathInTheWay moved = moveSettingsPathAside(found);
     lock.lock();
@@ -542,13 +555,15 @@ void SettingsStore::follow(const QString& file, Use use, std::chrono::millisecon
       state_->files.emplace(file, std::move(followed));
       added = true;
     }
+    const bool unread = !state_->files.at(file).read;
     if (!state_->thread.joinable()) {
       state_->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
       state_->watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
       state_->thread = std::thread([this] { SettingsStoreWork(*state_).run(); });
-    } else if (!added) {
+    } else if (!added && !unread) {
       return;
     }
+    added = added || unread;
   }
   if (added) SettingsStoreWork(*state_).firstRead(file, settleWait);
   state_->wakeThread();

@@ -52,8 +52,9 @@ class SettingsStore {
     OrganisationWide,  // read from any user's file, written only when it is the person's own
   };
 
-  // Starts following `file` (nothing happens when it is followed already): reads it now,
-  // waiting up to `settleWait` for a file another program is writing (logged when it had to).
+  // Starts following `file`: reads it now, waiting up to `settleWait` for a file another program
+  // is writing (logged when it had to). Nothing happens when it is followed and was read already;
+  // a file not read yet (still being written when first followed) is waited for again.
   void follow(const QString& file, Use use,
               std::chrono::milliseconds settleWait = std::chrono::seconds(5));
   // Reads `file` again now, as when it was first followed; Ravix's changes not yet written are
