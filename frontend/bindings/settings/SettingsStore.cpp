@@ -61,6 +61,7 @@ struct FollowedFile {
   QByteArray unreadable;  // a text read with lines that are not settings, to be kept aside
   bool rewrite = false;   // the whole file is to be written again, changed or not
   bool read = false;      // the file at the name was read (or found missing) since followed
+  bool firstReading = false;  // follow() is reading it: the thread leaves it alone meanwhile
   std::map<QString, KeyChange> changed;
   FileIdentity atName;  // the file as last read or written (exists false: none there)
   bool wellFormed = true;
@@ -317,6 +318,8 @@ class SettingsStoreWork {
   void firstRead(const QString& path, std::chrono::milliseconds wait) {
     readFirst(path, wait);
     keepUnreadableAside(path);
+    const std::lock_guard lock(state_.mutex);
+    state_.files.at(path).firstReading = false;
   }
 
  private:
@@ -384,6 +387,7 @@ class SettingsStoreWork {
       {
         const std::lock_guard lock(state_.mutex);
         const FollowedFile& file = state_.files.at(path);
+        if (file.firstReading) return std::nullopt;
         use = file.use;
         known = file.atName;
         pending = (!file.changed.empty() || file.rewrite) && state_.openChanges == 0 &&
@@ -564,6 +568,7 @@ void SettingsStore::follow(const QString& file, Use use, std::chrono::millisecon
       return;
     }
     added = added || unread;
+    if (added) state_->files.at(file).firstReading = true;
   }
   if (added) SettingsStoreWork(*state_).firstRead(file, settleWait);
   state_->wakeThread();
