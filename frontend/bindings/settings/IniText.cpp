@@ -9,6 +9,9 @@
 #include <QSize>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace ravix {
 namespace {
@@ -419,6 +422,8 @@ void appendEscapedText(const QString& text, QByteArray& out) {
         if (ch <= 0x1F || (ch >= 0x7F && !utf8)) {
           out += "\\x" + QByteArray::number(ch, 16);
           escapeNextIfDigit = true;
+        } else if (utf8 && ch < 0x80) {
+          out += static_cast<char>(ch);
         } else if (utf8) {
           // A surrogate pair is encoded whole.
           if (text.at(at).isHighSurrogate() && at + 1 < text.size() &&
@@ -499,35 +504,53 @@ QByteArray iniValueText(const QVariant& value) {
 }
 
 QByteArray writeIniText(const IniSettings& settings) {
-  // Groups in order of name, each with its keys in order of name; keys outside a group first.
-  QMap<QString, QMap<QString, const QVariant*>> groups;
+  // The keys come in order of their whole name, so each group's keys stand together, in order;
+  // only the groups need ordering by name (keys outside a group first).
+  struct Group {
+    QString name;
+    IniSettings::const_iterator begin, end;
+  };
+  std::vector<Group> groups;
+  std::vector<IniSettings::const_iterator> topLevel;
   for (auto it = settings.constBegin(); it != settings.constEnd(); ++it) {
     const qsizetype slash = it.key().indexOf(u'/');
     if (slash < 0) {
-      groups[QString()].insert(it.key(), &it.value());
-    } else {
-      groups[it.key().first(slash)].insert(it.key().sliced(slash + 1), &it.value());
+      topLevel.push_back(it);
+      continue;
     }
+    const QStringView name = QStringView(it.key()).first(slash);
+    if (groups.empty() || groups.back().name != name) {
+      groups.push_back({name.toString(), it, it});
+    }
+    groups.back().end = std::next(it);
   }
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const Group& a, const Group& b) { return a.name < b.name; });
   QByteArray out;
-  for (auto group = groups.constBegin(); group != groups.constEnd(); ++group) {
+  out.reserve(settings.size() * 32);
+  const auto writeKey = [&out](QStringView key, const QVariant& value) {
+    appendEscapedKey(key.toString(), out);
+    out += '=';
+    out += iniValueText(value);
+    out += '\n';
+  };
+  if (!topLevel.empty()) {
+    out += "[General]\n";
+    for (const auto& it : topLevel) writeKey(it.key(), it.value());
+  }
+  for (const Group& group : groups) {
     QByteArray header;
-    appendEscapedKey(group.key(), header);
-    if (header.isEmpty()) {
-      header = "[General]";
-    } else if (header.compare("general", Qt::CaseInsensitive) == 0) {
+    appendEscapedKey(group.name, header);
+    if (header.compare("general", Qt::CaseInsensitive) == 0) {
       header = "[%General]";
     } else {
       header = '[' + header + ']';
     }
-    if (group != groups.constBegin()) out += '\n';
+    if (!out.isEmpty()) out += '\n';
     out += header;
     out += '\n';
-    for (auto key = group->constBegin(); key != group->constEnd(); ++key) {
-      appendEscapedKey(key.key(), out);
-      out += '=';
-      out += iniValueText(*key.value());
-      out += '\n';
+    for (auto it = group.begin; it != group.end; ++it) {
+      writeKey(QStringView(it.key()).sliced(group.name.size() + 1), it.value());
     }
   }
   return out;

@@ -73,12 +73,15 @@ void Settings::remove(const QString& key) {
   const QString below = full.isEmpty() ? QString() : full + u'/';
   noteChange();
   SettingsStore& store = SettingsStore::instance();
-  const IniSettings settings = store.settingsOf(files_.first());
-  for (auto it = settings.constBegin(); it != settings.constEnd(); ++it) {
-    if (it.key() == full || it.key().startsWith(below)) {
-      store.change(files_.first(), it.key(), std::nullopt);
+  QStringList removed;
+  {
+    // The copy goes before the changes, which then change the store's settings in place.
+    const IniSettings settings = store.settingsOf(files_.first());
+    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it) {
+      if (it.key() == full || it.key().startsWith(below)) removed.append(it.key());
     }
   }
+  for (const QString& gone : removed) store.change(files_.first(), gone, std::nullopt);
 }
 
 void Settings::clear() {

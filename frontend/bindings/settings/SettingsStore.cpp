@@ -56,6 +56,10 @@ struct FollowedFile {
   QString path;
   SettingsStore::Use use = SettingsStore::Use::Profile;
   IniSettings held;  // what Ravix reads: the file with Ravix's changes
+  // The thread's own copy of `held`, never shared with it, brought up to date key by key before a
+  // write: a change on the GUI thread never copies a large profile whole.
+  IniSettings mirror;
+  bool mirrorWhole = false;  // `mirror` must be copied from `held` whole first
   IniSettings base;  // the file as last read or written
   std::optional<QByteArray> text;  // the text to write as it stands, when Ravix was given one
   QByteArray unreadable;  // a text read with lines that are not settings, to be kept aside
@@ -173,6 +177,9 @@ void takeRead(FollowedFile& file, const FileLook& look, bool logMerge) {
   }
   file.read = true;
   file.held = std::move(held);
+  file.mirror = file.held;
+  file.mirror.detach();
+  file.mirrorWhole = false;
   // A text Ravix was given stays to be written as it stands while it still holds the settings.
   if (file.text && readIniText(utf8IniBytes(*file.text)).settings != file.held) file.text.reset();
   file.base = read.settings;
@@ -500,8 +507,23 @@ class SettingsStoreWork {
     quint64 serial = 0;
     {
       const std::lock_guard lock(state_.mutex);
-      snapshot = state_.files.at(path).held;
-      text = state_.files.at(path).text;
+      FollowedFile& file = state_.files.at(path);
+      if (file.mirrorWhole) {
+        file.mirror = file.held;
+        file.mirror.detach();
+        file.mirrorWhole = false;
+      } else {
+        for (const auto& [key, change] : file.changed) {
+          const std::optional<QVariant> value = lookUp(file.held, key);
+          if (value) {
+            file.mirror.insert(key, *value);
+          } else {
+            file.mirror.remove(key);
+          }
+        }
+      }
+      snapshot = file.mirror;
+      text = file.text;
       serial = state_.serial;
     }
     const QByteArray bytes = text ? *text : writeIniText(snapshot);
@@ -601,6 +623,7 @@ void SettingsStore::takeText(const QString& file, const QByteArray& text) {
       followed.changed[it.key()] = {++state_->serial, false};
     }
     followed.held = read.settings;
+    followed.mirrorWhole = true;
     followed.wellFormed = read.wellFormed;
     followed.text = text;
   }
