@@ -23,6 +23,7 @@
 #include <functional>
 #include <thread>
 
+#include "FileWrites.h"
 #include "RavixProcessTesting.h"
 #include "PrivateXServer.h"
 #include "platform/DataFolders.h"
@@ -32,6 +33,7 @@ namespace ravix {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::FileWrites;
 using testing::OwnWorld;
 using testing::pollUntil;
 using testing::ProgramProcess;
@@ -76,67 +78,6 @@ QString writeProfile(const OwnWorld& world) {
   return world.profileSettingsFile();
 }
 
-// Counts the writes of one file: a new file renamed to its name, or the file written in place.
-class FileWrites {
- public:
-  explicit FileWrites(const QString& file)
-      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(QFileInfo(file).fileName()) {
-    ::inotify_add_watch(fd_, qPrintable(QFileInfo(file).absolutePath()),
-                        IN_MOVED_TO | IN_CLOSE_WRITE);
-  }
-  ~FileWrites() { ::close(fd_); }
-  FileWrites(const FileWrites&) = delete;
-  FileWrites& operator=(const FileWrites&) = delete;
-
-  // The writes seen so far.
-  int count() {
-    alignas(inotify_event) std::array<char, 4096> buffer{};
-    for (ssize_t got; (got = ::read(fd_, buffer.data(), buffer.size())) > 0;) {
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        count_ += event->len > 0 && QFile::decodeName(event->name) == name_ ? 1 : 0;
-      }
-    }
-    return count_;
-  }
-
-  // Kills process `pid` with SIGKILL the moment the file is next written, within `limit`; false
-  // when it was not written by then. Blocks on the watch, so the kill lands before a second
-  // write that follows within a moment.
-  bool killAtNextWrite(pid_t pid, std::chrono::milliseconds limit) {
-    const int before = count();
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      pollfd wait{fd_, POLLIN, 0};
-      if (::poll(&wait, 1, 100) > 0 && count() > before) {
-        ::kill(pid, SIGKILL);
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // Waits until the file has not been written for `quiet`; false when it still was after `limit`.
-  bool waitForQuiet(std::chrono::milliseconds quiet = 2s, std::chrono::seconds limit = 30s) {
-    int seen = count();
-    auto lastWrite = std::chrono::steady_clock::now();
-    return pollUntil(
-        [&] {
-          if (count() != seen) {
-            seen = count();
-            lastWrite = std::chrono::steady_clock::now();
-          }
-          return std::chrono::steady_clock::now() - lastWrite >= quiet;
-        },
-        limit);
-  }
-
- private:
-  int fd_;
-  QString name_;
-  int count_ = 0;
-};
 
 int clickMethodChanges(const OwnWorld& world) {
   return world.logText().count(QStringLiteral("Click Method changed to"));

@@ -3,7 +3,8 @@
 // itself); the switch of the profile folder named by `Profiles/current_profile`; and the hub
 // window's layout on its screen. Every key's default comes from the table of defaults.
 //
-// GUI thread (the profile switch moves process-wide Settings paths); the pure functions on any.
+// GUI thread (the profile switch changes which file a default Settings opens); the pure functions
+// on any.
 #pragma once
 
 #include <QRect>

@@ -1,6 +1,6 @@
-// What stood in the way of a settings file: something that is not a regular file where the file
-// itself or the lock Settings takes for it goes. Each such thing is moved aside (PathInTheWay),
-// logged, and remembered here until the Hub tells the person.
+// What stood in the way of a settings file: something that is not the person's own regular file
+// where the file goes. Each such thing is moved aside (PathInTheWay), logged, and remembered here
+// until the Hub tells the person.
 //
 // Any thread; the list is guarded.
 #pragma once

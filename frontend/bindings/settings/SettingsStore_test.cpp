@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -17,9 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <array>
 #include <string>
 
+#include "FileWrites.h"
 #include "IniText.h"
 #include "Settings.h"
 #include "SettingsFileAtName.h"
@@ -33,36 +32,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::testing::pollUntil;
-
-// Counts the times a new file was put at a name (renamed there or written in place).
-class WritesAtName {
- public:
-  explicit WritesAtName(const QString& file)
-      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(QFileInfo(file).fileName()) {
-    ::inotify_add_watch(fd_, QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
-                        IN_MOVED_TO | IN_CLOSE_WRITE);
-  }
-  ~WritesAtName() { ::close(fd_); }
-  WritesAtName(const WritesAtName&) = delete;
-  WritesAtName& operator=(const WritesAtName&) = delete;
-
-  int count() {
-    alignas(inotify_event) std::array<char, 4096> buffer{};
-    for (ssize_t got; (got = ::read(fd_, buffer.data(), buffer.size())) > 0;) {
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        count_ += event->len > 0 && QFile::decodeName(event->name) == name_ ? 1 : 0;
-      }
-    }
-    return count_;
-  }
-
- private:
-  int fd_;
-  QString name_;
-  int count_ = 0;
-};
 
 // The settings in the file at `path`, as the one reader reads them.
 IniSettings settingsInFile(const QString& path) { return readIniText(testFileBytes(path)).settings; }
@@ -106,7 +75,7 @@ TEST_F(SettingsStoreTest, AChangeOfSeveralKeysIsWrittenOnceWholeAndNothingGoesTo
   const QStringList runtimeBefore =
       QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   store().follow(profile_, SettingsStore::Use::Profile);
-  WritesAtName writes(profile_);
+  testing::FileWrites writes(profile_);
   {
     const SettingsChange change;
     Settings settings(profile_);
