@@ -310,6 +310,11 @@ TEST_F(RavixSettingsStoreTest, AStartOnAProfileAnotherProgramIsWritingWaitsForIt
       << world.logText().toStdString();
   ASSERT_EQ(writer.write(theirs.mid(half)), theirs.size() - half);
   writer.close();
+  ASSERT_TRUE(pollUntil(
+      [&] { return world.logText().contains(QStringLiteral("is written: Ravix has read it")); },
+      30s))
+      << "waited 30 s for Ravix to read its profile once written\n"
+      << settingsLog(world);
   ASSERT_NE(testing::waitForWindow(display, "Ravix hot spot", 90s), platform::kNoWindow)
       << "waited 90 s for the hot spots";
   ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for Ravix to stop writing after its start";

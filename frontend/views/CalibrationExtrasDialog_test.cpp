@@ -63,6 +63,9 @@ class CalibrationExtrasDialogTest : public SettingsTestFolder {
     QFile file(profilePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
+    file.close();
+    // Read at once, as a new start reads it, not only once the store has seen it settle.
+    SettingsStore::instance().reread(profilePath());
   }
   static QByteArray profileBytes() {
     SettingsStore::instance().flush();
