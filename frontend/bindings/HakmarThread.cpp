@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 #include <QMetaType>
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 #include <cstring>
 
 #include "CpuUsageSampler.h"
@@ -62,7 +62,7 @@ HakmarThread::HakmarThread(UserNotices& notices, HakmarThreadSetup setup, QObjec
     : QThread(parent), notices_(notices), setup_(std::move(setup)), settings_(*this) {
   registerHakmarMetaTypes();
   setObjectName(QStringLiteral("Hakmar_Thread"));
-  qDebug() << "  Settings path" << QSettings().fileName();
+  qDebug() << "  Settings path" << Settings().fileName();
   mouseHookOn_ = settings_.mouseHookOn();
   touchHookOn_ = settings_.touchHookOn();
   refreshScreens();

@@ -1,6 +1,6 @@
 // The hook thread's slots: what the rest of the front end asks of the hook library.
 #include <QDebug>
-#include <QSettings>
+#include "Settings.h"
 #include <QTimerEvent>
 
 #include "HakmarThread.h"
@@ -233,7 +233,7 @@ void HakmarThread::startNoClickTimer() {
   }
   call(api_.Hakmar_Pause, HAKMAR_SOURCE_EYE, 1);
   if (noClickTimer_ != -1) killTimer(noClickTimer_);
-  const double seconds = readDoubleSetting(QSettings(), QStringLiteral("Hub/eye_click_init_time"));
+  const double seconds = readDoubleSetting(Settings(), QStringLiteral("Hub/eye_click_init_time"));
   noClickTimer_ = startTimer(static_cast<int>(seconds * 1000));
   noClickGuardOver_ = false;
 }
@@ -277,7 +277,7 @@ void HakmarThread::isSharingSondrel2(bool sharing) {
 void HakmarThread::updateEyesToUse() { call(api_.Hakmar_Update_EyesToUse); }
 
 void HakmarThread::refreshSondrel2Rect() {
-  const int screenId = readIntSetting(QSettings(), QStringLiteral("ScreenId"));
+  const int screenId = readIntSetting(Settings(), QStringLiteral("ScreenId"));
   const QRect screen = screenGeometry(screenId);
   if (!screen.isValid()) return;
   call(api_.Hakmar_Set_Sondrel2_OutputRect, screen.left(), screen.top(), screen.right(),

@@ -6,22 +6,22 @@
 
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
-#include "SettingsWorkingCopies.h"
+#include "SettingsStore.h"
 #include "hakmar/Hakmar.h"
 
 namespace ravix {
 namespace {
 
 // Reads `key` with `fallback` and writes the value read when the key is missing.
-QVariant readWritingBack(QSettings& settings, const QString& key, const QVariant& fallback) {
+QVariant readWritingBack(Settings& settings, const QString& key, const QVariant& fallback) {
   const QVariant value = settings.value(key, fallback);
-  if (!settings.contains(key)) settings.setValue(key, value);
+  if (!settings.contains(key)) settings.setDefaultValue(key, value);
   return value;
 }
 
 // Stores a click method's switch in the profile at once, through the one settings writer.
 void storeClickSetting(const QString& key, bool enabled) {
-  QSettings profile;
+  Settings profile;
   profile.setValue(key, enabled);
   commitSettings(profile);
 }
@@ -29,7 +29,7 @@ void storeClickSetting(const QString& key, bool enabled) {
 }  // namespace
 
 HookSettings::HookSettings(HookLibraryControls& library) : library_(library) {
-  QSettings profile;
+  Settings profile;
   mouseHookOn_ = readBoolSetting(profile, QStringLiteral("enable_mouse_hook"));
   touchHookOn_ = readBoolSetting(profile, QStringLiteral("enable_touch_screen_hook"));
 }
@@ -50,7 +50,7 @@ void HookSettings::setSetting(const QString& name, double value) {
   } else if (name.contains(QLatin1String("eye_dwell"))) {
     key = QStringLiteral("Eye_Dwell/") + name;
   }
-  QSettings profile;
+  Settings profile;
   if (result == HAKMAR_OUT_OF_RANGE || result == HAKMAR_INVALID_ARGUMENT) {
     // The library kept its old value; the profile keeps that one too, so that what the settings
     // window shows is what is in effect. A library that cannot tell its value drops the key, and
@@ -98,7 +98,7 @@ void HookSettings::readSettings(const std::function<QRect(int screenId)>& screen
   qDebug() << "void HookSettings::readSettings()";
   // What the reading writes back (defaults of missing keys, values the library kept) is one write.
   const SettingsChange change;
-  QSettings profile;
+  Settings profile;
   readHooks(profile);
   readBlink(profile);
   for (const char* key : {"mouse_movement_stall_time", "keyboard_stall_time",
@@ -113,7 +113,7 @@ void HookSettings::readSettings(const std::function<QRect(int screenId)>& screen
   commitSettings(profile);
 }
 
-void HookSettings::readHooks(QSettings& profile) {
+void HookSettings::readHooks(Settings& profile) {
   const bool mouse = readBoolSetting(profile, QStringLiteral("enable_mouse_hook"));
   if (mouse != mouseHookOn_) {
     qDebug() << (mouse ? "starting mouse hook!" : "stopping mouse hook!");
@@ -128,7 +128,7 @@ void HookSettings::readHooks(QSettings& profile) {
   }
 }
 
-void HookSettings::readBlink(QSettings& profile) {
+void HookSettings::readBlink(Settings& profile) {
   profile.beginGroup(QStringLiteral("Blink"));
   const double normal = readDoubleSetting(profile, QStringLiteral("blink_normal_time"));
   const double longTime = readDoubleSetting(profile, QStringLiteral("blink_long_time"));
@@ -161,7 +161,7 @@ void HookSettings::readBlink(QSettings& profile) {
   enableBlinkClick(click);
 }
 
-void HookSettings::readDwell(QSettings& profile) {
+void HookSettings::readDwell(Settings& profile) {
   profile.beginGroup(QStringLiteral("Eye_Dwell"));
   const bool sounds = readSettingWritingBack(profile, QStringLiteral("dwell_sounds")).toBool();
   if (sounds != dwellSoundsOn_) {
@@ -192,7 +192,7 @@ void HookSettings::readDwell(QSettings& profile) {
   parkingPercent_ = parking;
 }
 
-void HookSettings::readAreas(QSettings& profile,
+void HookSettings::readAreas(Settings& profile,
                              const std::function<QRect(int screenId)>& screenGeometry) {
   const int screenId = readIntSetting(profile, QStringLiteral("ScreenId"));
   const QPoint parkingPercent = parkingPercent_;

@@ -10,7 +10,7 @@
 #include <QByteArray>
 #include <QPoint>
 #include <QRect>
-#include <QSettings>
+#include "Settings.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -44,7 +44,7 @@ class HookSettings {
   // "enable_touch_screen_hook", default true) from the profile; the hook thread starts them.
   explicit HookSettings(HookLibraryControls& library);
 
-  // Reads the current profile (default QSettings) into the library and this object; writes the
+  // Reads the current profile (default Settings) into the library and this object; writes the
   // missing keys the library relies on. The hook thread asks the device thread to reload its
   // own settings first. The Windows wheel-scroll registry keys have no counterpart and are not
   // read. `screenGeometry` gives a ScreenId's geometry on the calling thread.
@@ -71,10 +71,10 @@ class HookSettings {
   int idleTimeMs() const { return idleTimeMs_; }
 
  private:
-  void readHooks(QSettings& profile);
-  void readBlink(QSettings& profile);
-  void readDwell(QSettings& profile);
-  void readAreas(QSettings& profile, const std::function<QRect(int screenId)>& screenGeometry);
+  void readHooks(Settings& profile);
+  void readBlink(Settings& profile);
+  void readDwell(Settings& profile);
+  void readAreas(Settings& profile, const std::function<QRect(int screenId)>& screenGeometry);
 
   HookLibraryControls& library_;
   bool mouseHookOn_ = false;

@@ -4,7 +4,7 @@
 #include <QDebug>
 #include <QMetaMethod>
 #include <QRegularExpression>
-#include <QSettings>
+#include "Settings.h"
 #include <QStringList>
 #include <utility>
 
@@ -138,7 +138,7 @@ QByteArray hotKeyHubSlot(const QString& name) {
 HotKeyResolver::HotKeyResolver(QObject* hub, GlobalHotKeyRegistrar& registrar, UserNotices& notices,
                                QObject* parent)
     : QObject(parent) {
-  QSettings settings;
+  Settings settings;
   settings.beginGroup(QStringLiteral("HotKeys"));
   QStringList invalid;
   for (const QString& name : settings.childKeys()) {

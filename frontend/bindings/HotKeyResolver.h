@@ -67,7 +67,7 @@ class HotKeyResolver : public QObject {
   Q_OBJECT
 
  public:
-  // Reads group "HotKeys" of the default QSettings (the current profile) and does all the work
+  // Reads group "HotKeys" of the default Settings (the current profile) and does all the work
   // above. `hub` receives the functions' slots; a function whose slot `hub` lacks is reported as
   // not available. The registrar and notices must outlive the constructor only.
   HotKeyResolver(QObject* hub, GlobalHotKeyRegistrar& registrar, UserNotices& notices,

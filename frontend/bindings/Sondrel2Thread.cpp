@@ -7,13 +7,14 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 #include <cmath>
 #include <cstring>
 
 #include "DisplayImage.h"
 #include "LogFlush.h"
 #include "ScreenChoice.h"
+#include "ProgramSettings.h"
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
 #include "Sondrel2Library.h"
@@ -44,9 +45,9 @@ float registerAsFloat(quint32 raw) {
 // Writes the value to the profile settings and to the organisation-wide settings, through the
 // one writer that never writes through a link (commitSettings); a failed write is logged.
 void writeBothScopes(const QString& key, const QVariant& value) {
-  QSettings profile;
+  Settings profile;
   profile.setValue(key, value);
-  QSettings system(QSettings::IniFormat, QSettings::SystemScope, "Morvane");
+  Settings system(organisationFallbackFile(systemSettingsFile()));
   system.setValue(key, value);
   const bool profileWritten = commitSettings(profile);
   const bool systemWritten = commitSettings(system);
@@ -154,8 +155,8 @@ bool Sondrel2Thread::startEyeTracker() {
   }
   readDeviceSettings();
   loopState_.refreshFps =
-      readIntSetting(QSettings(), QStringLiteral("EyeTracker/display_refresh_fps"));
-  const int screen = readIntSetting(QSettings(), QStringLiteral("ScreenId"));
+      readIntSetting(Settings(), QStringLiteral("EyeTracker/display_refresh_fps"));
+  const int screen = readIntSetting(Settings(), QStringLiteral("ScreenId"));
   setGazeOutputScreen(screen);
   updateLiveViewScale();
   deviceStarted_ = true;
@@ -258,12 +259,12 @@ void Sondrel2Thread::readCameraMemory(SondrelDevice_GetDeviceRegister_t readRegi
   const float focalCm = registerAsFloat(rawFocal);
   qDebug() << "Read the OrrinMemoryData focal length:" << Qt::hex << kSondrelRegisterLensFocalLength
            << ":" << Qt::dec << focalCm << Qt::hex << rawFocal;
-  const bool ignoreMemory = readBoolSetting(QSettings(), QStringLiteral("ignore_camera_memory"));
+  const bool ignoreMemory = readBoolSetting(Settings(), QStringLiteral("ignore_camera_memory"));
   bool lensUpdated = false;
   if (focalCm > 0 && focalCm < 1000) {
     const int millimetres = static_cast<int>(std::floor(focalCm * 10.0 + 0.5));
     deviceText_ += QString::number(millimetres) + " mm lens";
-    const double stored = QSettings().value("Orrin/LensFocalLength").toDouble();
+    const double stored = Settings().value("Orrin/LensFocalLength").toDouble();
     if (static_cast<int>(std::floor(stored * 10.0 + 0.5)) != millimetres && !ignoreMemory) {
       writeBothScopes("Orrin/LensFocalLength", QString::number(millimetres / 10.0, 'f', 1));
       lensUpdated = true;
@@ -280,7 +281,7 @@ void Sondrel2Thread::readCameraMemory(SondrelDevice_GetDeviceRegister_t readRegi
     deviceText_ += ", " + QString::number(distanceCm, 'f', 1) + " cm";
     const int centimetres = static_cast<int>(distanceCm);
     if (lensUpdated && !ignoreMemory &&
-        centimetres != readIntSetting(QSettings(), QStringLiteral("EyeTracker/distance"))) {
+        centimetres != readIntSetting(Settings(), QStringLiteral("EyeTracker/distance"))) {
       writeBothScopes("EyeTracker/distance", centimetres);
       std::lock_guard lock(messagesMutex_);
       messages_ << QCoreApplication::translate("Sondrel2Thread",
@@ -407,7 +408,7 @@ void Sondrel2Thread::setGazeOutputScreen(int screen) {
 }
 
 void Sondrel2Thread::updateLiveViewScale() {
-  const int screen = readIntSetting(QSettings(), QStringLiteral("ScreenId"));
+  const int screen = readIntSetting(Settings(), QStringLiteral("ScreenId"));
   onGuiThread([this, screen] {
     const QRect geometry = screenGeometry(screen);
     if (geometry.isValid()) {

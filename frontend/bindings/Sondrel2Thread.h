@@ -10,7 +10,7 @@
 // receivers as queued copies. isCalibrated(), isEyeTrackerStarted() and the signal switches may
 // be used from any thread.
 //
-// Profile settings are read through QSettings() (the program points its default INI path at the
+// Profile settings are read through Settings() (the program points its default INI path at the
 // current profile), the organisation-wide settings through the system scope of "Morvane".
 #pragma once
 

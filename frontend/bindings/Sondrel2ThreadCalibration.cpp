@@ -7,14 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include "Settings.h"
 #include <filesystem>
 #include <system_error>
 
 #include "CalibrationGaps.h"
 #include "RavixDataFolder.h"
 #include "SettingsReader.h"
-#include "SettingsWorkingCopies.h"
+#include "SettingsStore.h"
 #include "Sondrel2Thread.h"
 
 namespace ravix {
@@ -37,7 +37,7 @@ int calibrationKind(int targetCount) {
 }  // namespace
 
 QString Sondrel2Thread::profileFolder() const {
-  return QFileInfo(settingsFileAtItsName(QSettings().fileName())).absolutePath();
+  return QFileInfo(Settings().fileName()).absolutePath();
 }
 
 void Sondrel2Thread::initializeCalibration(int targetCount) {
@@ -201,7 +201,7 @@ void Sondrel2Thread::addBias(double dx, double dy, bool leftEye) {
 void Sondrel2Thread::setCalibrationDistance(bool apply) {
   qDebug() << Q_FUNC_INFO << apply;
   if (!libraryLoaded_) return;
-  const double distanceCm = readDoubleSetting(QSettings(), QStringLiteral("Calibration/distance"));
+  const double distanceCm = readDoubleSetting(Settings(), QStringLiteral("Calibration/distance"));
   if (!apply || (leftRadius_ == 0 && rightRadius_ == 0)) {
     if (api_.SondrelDevice_CalibrateEyeRadius == nullptr) {
       qWarning() << "The device library cannot measure eye radii.";

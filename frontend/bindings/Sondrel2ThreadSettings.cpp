@@ -3,7 +3,7 @@
 // settings container, which is then imported into the device; the indicator lights, the
 // blocking-calibration choice, and values read back from the device.
 #include <QDebug>
-#include <QSettings>
+#include "Settings.h"
 
 #include "LogFlush.h"
 #include "SettingsCommit.h"
@@ -66,7 +66,7 @@ bool Sondrel2Thread::applySettingsFromIniFile() {
   setIndicator("EyeTracker/right_indicator_mode", 5, {0, 1, 3, 5}, 1, rightIndicatorMode_);
   if (smartTracker_) {
     blockingCalibration_ =
-        readBoolSetting(QSettings(), QStringLiteral("Orrin/blocking_calibration"));
+        readBoolSetting(Settings(), QStringLiteral("Orrin/blocking_calibration"));
   }
   flushLog();
   return true;
@@ -75,7 +75,7 @@ bool Sondrel2Thread::applySettingsFromIniFile() {
 void Sondrel2Thread::setIndicator(const char* key, int defaultMode,
                                   std::initializer_list<int> allowed, int indicator,
                                   int& lastMode) {
-  QSettings profile;
+  Settings profile;
   int mode = profile.value(key, defaultMode).toInt();
   if (mode == lastMode) return;
   lastMode = mode;
@@ -88,7 +88,7 @@ void Sondrel2Thread::setIndicator(const char* key, int defaultMode,
 void Sondrel2Thread::reloadSettings() {
   if (!isEyeTrackerStarted() || skipSettingsReload_.load()) return;
   applySettingsFromIniFile();
-  QSettings profile;
+  Settings profile;
   setGazeOutputScreen(readIntSetting(profile, QStringLiteral("ScreenId")));
   loopState_.refreshFps = readIntSetting(profile, QStringLiteral("EyeTracker/display_refresh_fps"));
 }
@@ -106,7 +106,7 @@ void Sondrel2Thread::setSondrel2Setting(int index, int option) {
   if (index < 0 || index >= static_cast<int>(catalogue_.size()) || !libraryLoaded_) return;
   if (settings_ == 0 && !createSettingsContainer()) return;
   const DeviceSetting& setting = catalogue_[index];
-  QSettings profile;
+  Settings profile;
   profile.beginGroup(groupFor(index, zelt2Model_, smartTracker_));
   const QString& key = setting.name;
 

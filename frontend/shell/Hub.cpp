@@ -11,7 +11,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 #include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
@@ -95,7 +95,7 @@ Hub::Hub() : QMainWindow(nullptr) {
 
   createScrollWidget();
   startupDebug(tr("Toolbar (reading xml)"));
-  scrollingEnabled = QSettings().value(QStringLiteral("Scrolling/enabled"), false).toBool();
+  scrollingEnabled = Settings().value(QStringLiteral("Scrolling/enabled"), false).toBool();
   toolbars_ = std::make_unique<ToolbarManager>(eyeTrackerStarted(), this, notices_,
                                                ToolbarManager::defaultLayoutFolder());
   noLeftClickButton_ = eyeTrackerStarted() && !findToolbarButton(QStringLiteral("Left Click"));
@@ -170,14 +170,14 @@ Hub::~Hub() {
 }
 
 bool Hub::profileNeedsDefaults() const {
-  const QSettings profile;
+  const Settings profile;
   return !QFile::exists(profile.fileName()) || profile.allKeys().size() < kMinimumProfileKeys;
 }
 
 void Hub::init_allDesktopGeo() {
   qDebug() << "void __thiscall Hub::init_allDesktopGeo(void)";
   startupDebug(tr("Desktop Geometry"));
-  QSettings profile;
+  Settings profile;
   const QList<QScreen*> screens = QGuiApplication::screens();
   const int stored = readIntSetting(profile, QStringLiteral("ScreenId"));
   screenIndex_ = screenIdAtStart(stored, static_cast<int>(screens.size()));
@@ -327,7 +327,7 @@ void Hub::readSettings() {
       // Before anything reads the new profile: the device thread would otherwise write its own
       // defaults there (a gaze filter and eye radii no dwell completes with).
       if (!newProfileSettings_.isEmpty()) {
-        QSettings made;
+        Settings made;
         for (const auto& [key, value] : std::as_const(newProfileSettings_)) {
           made.setValue(key, value);
         }
@@ -339,7 +339,7 @@ void Hub::readSettings() {
     if (deviceThread()) deviceThread()->loadCalibrationFromProfile();
   }
 
-  QSettings profile;
+  Settings profile;
   const int heldScreen = screenIndex_;
   screenIndex_ = readIntSetting(profile, QStringLiteral("ScreenId"));
   const bool screenChanged = screenIndex_ != heldScreen;
@@ -406,7 +406,7 @@ void Hub::refreshAfterSettingsChange(bool screenChanged) {
   if (!settingsWindowBuilt) return;
   if (hideHubButton_) hideHubButton_->readSettings();
   if (showMenuButton_) showMenuButton_->readSettings();
-  doShowHiddenSettings(readBoolSetting(QSettings(), QStringLiteral("Hub/show_hidden_settings")));
+  doShowHiddenSettings(readBoolSetting(Settings(), QStringLiteral("Hub/show_hidden_settings")));
   if (screenChanged) layOutSettingsWindow();
 }
 
@@ -421,7 +421,7 @@ void Hub::checkMovementMethodSetting() {
     qWarning() << "  Cant check movement method because no eyetracker is found";
     return;
   }
-  QSettings profile;
+  Settings profile;
   const QString modeKey = QStringLiteral("EyeTracker/GazePointFilterMode");
   const QString offered = gazeFilterModes_.value(defaultGazeFilterMode_);
   QString mode = profile.value(modeKey, offered).toString();
@@ -464,7 +464,7 @@ double Hub::linearMap(double lower, double value, double upper, double outLower,
 }
 
 QString Hub::localeName() {
-  const QSettings profile;
+  const Settings profile;
   const QString name =
       profile.contains(QStringLiteral("locale"))
           ? profile.value(QStringLiteral("locale"), QStringLiteral("en")).toString()

@@ -1,7 +1,7 @@
 // The Hub's action-queue, key-queue and click-method slots: the toolbars' requests become calls
 // of the hook thread, which fills the hook library's queues.
 #include <QDebug>
-#include <QSettings>
+#include "Settings.h"
 #include <QThread>
 #include <QVariant>
 
@@ -10,7 +10,7 @@
 #include "RavixTriggerWidget.h"
 #include "SettingsCommit.h"
 #include "SettingsWidget.h"
-#include "SettingsWorkingCopies.h"
+#include "SettingsStore.h"
 
 namespace ravix {
 namespace {
@@ -22,7 +22,7 @@ constexpr int kNoQueue = 0;
 // into what is not a regular file (commitSettings); a write that fails is logged and told, never
 // lost silently. False when the profile could not be written.
 bool writeProfileValue(const QString& key, const QVariant& value) {
-  QSettings profile;
+  Settings profile;
   profile.setValue(key, value);
   if (commitSettings(profile)) return true;
   qCritical() << "  Could not write" << key << "to" << profile.fileName();
@@ -187,12 +187,12 @@ void Hub::doSwitchTo(Hakmar_Event method) {
 }
 
 void Hub::toggleDwellOrBlink() {
-  const bool blink = QSettings().value(QStringLiteral("Blink/enable_blink_click"), true).toBool();
+  const bool blink = Settings().value(QStringLiteral("Blink/enable_blink_click"), true).toBool();
   doSwitchTo(blink ? HAKMAR_EVENT_DWELL : HAKMAR_EVENT_BLINK);
 }
 
 void Hub::toggleBlink() {
-  const bool blink = QSettings().value(QStringLiteral("Blink/enable_blink_click"), true).toBool();
+  const bool blink = Settings().value(QStringLiteral("Blink/enable_blink_click"), true).toBool();
   doSwitchTo(blink ? HAKMAR_EVENT_MOVE : HAKMAR_EVENT_BLINK);
 }
 
@@ -202,7 +202,7 @@ bool Hub::writeSettings() {
       qobject_cast<RavixTriggerWidget*>(findToolbarButton(QStringLiteral("Left Click")));
   if (!leftClick) return true;
   const bool locked = leftClick->state() == 2;
-  qDebug() << "Is locked? " << locked << leftClick->objectName() << QSettings().fileName();
+  qDebug() << "Is locked? " << locked << leftClick->objectName() << Settings().fileName();
   return writeProfileValue(QStringLiteral("enable_auto_click"), locked);
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-#include <QSettings>
+#include "Settings.h"
 #include <QWidget>
 #include <vector>
 
@@ -24,7 +24,7 @@ class HubActionSlotsTest : public HubPlayingHookEventsTest {
     hooks().pauseEyeTracking();
   }
   static QString profileValue(const char* key) {
-    return QSettings().value(QString::fromLatin1(key)).toString();
+    return Settings().value(QString::fromLatin1(key)).toString();
   }
 
 };
@@ -101,10 +101,10 @@ TEST_F(HubActionSlotsTest, TheClickMethodIsWrittenToTheProfile) {
       {"blink on and off from blink", &Hub::toggleBlink, {}, true, true, false, false},
       {"blink on and off from none", &Hub::toggleBlink, {}, false, false, true, false},
   };
-  const auto stored = [](const char* key) { return QSettings().value(key).toBool(); };
+  const auto stored = [](const char* key) { return Settings().value(key).toBool(); };
   for (const auto& c : cases) {
     {
-      QSettings profile;
+      Settings profile;
       profile.setValue(QStringLiteral("Blink/enable_blink_click"), c.blinkBefore);
       profile.setValue(QStringLiteral("Eye_Dwell/enable_eye_dwell_click"), c.dwellBefore);
     }

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
+#include "Settings.h"
 #include <QTimer>
 
 #include "CalibrationExtrasDialog.h"
@@ -145,7 +145,7 @@ TEST_F(HubCalibrationExtrasTest, DeletingTheCalibrationNeedsAYesAndTakesTheProfi
 }
 
 TEST_F(HubCalibrationExtrasTest, ApplyAndCalibrateStartsACalibrationOfTheChosenType) {
-  QSettings().setValue(QStringLiteral("Calibration/type"), QStringLiteral("16 Point"));
+  Settings().setValue(QStringLiteral("Calibration/type"), QStringLiteral("16 Point"));
   CalibrationExtrasDialog& dialog = showDialog();
   control<QComboBox>(dialog, "Calibration/type")->setCurrentText(QStringLiteral("5 Point"));
   control<QPushButton>(dialog, "applyAndCalibrate")->click();
@@ -155,7 +155,7 @@ TEST_F(HubCalibrationExtrasTest, ApplyAndCalibrateStartsACalibrationOfTheChosenT
       << "waited 10 s for the calibration screen";
   EXPECT_TRUE(hub_->isCalibrationRunning());
   EXPECT_EQ(screen->pointCount(), 5) << "the calibration started before reading the new type";
-  EXPECT_EQ(QSettings().value(QStringLiteral("Calibration/type")).toString(), "5 Point");
+  EXPECT_EQ(Settings().value(QStringLiteral("Calibration/type")).toString(), "5 Point");
   screen->close();
   ASSERT_TRUE(processEventsUntil([&] { return !hub_->isCalibrationRunning(); }, 10'000))
       << "waited 10 s for the end of the calibration";
@@ -164,8 +164,8 @@ TEST_F(HubCalibrationExtrasTest, ApplyAndCalibrateStartsACalibrationOfTheChosenT
 TEST_F(HubCalibrationExtrasTest, OkWithoutChangesLeavesTheProfileFileAsItWas) {
   CalibrationExtrasDialog& dialog = showDialog();
   // Whatever the profile holds in memory, changed or not, is written out by a sync.
-  QSettings().sync();
-  QFile file(QSettings().fileName());
+  Settings().sync();
+  QFile file(Settings().fileName());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray before = file.readAll();
   file.close();
@@ -173,7 +173,7 @@ TEST_F(HubCalibrationExtrasTest, OkWithoutChangesLeavesTheProfileFileAsItWas) {
   dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   ASSERT_TRUE(processEventsUntil([&] { return !dialog.isVisible(); }, 10'000))
       << "waited 10 s for Ok to close the dialog";
-  QSettings().sync();
+  Settings().sync();
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(file.readAll()), QString::fromUtf8(before));
 }

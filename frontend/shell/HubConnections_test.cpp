@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QSettings>
+#include "Settings.h"
 #include <functional>
 
 #include "HubTesting.h"
@@ -22,7 +22,7 @@ TEST_F(HubConnectionsTest, AToolbarButtonsRequestReachesTheHubSlotOfItsName) {
   HakmarThread& hooks = *hub.hookThread();
   hooks.pauseEyeTracking();
   const auto spacebarClicking = [] {
-    return QSettings().value(QStringLiteral("enable_spacebar_click")).toBool();
+    return Settings().value(QStringLiteral("enable_spacebar_click")).toBool();
   };
 
   // The default layout's buttons; each is pressed `presses` times as a dwell on it would.

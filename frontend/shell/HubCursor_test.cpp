@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <QSettings>
+#include "Settings.h"
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -71,7 +71,7 @@ class HubCursorTest : public HubTestBase {
   // Lists the programs in hide_cursor_on_exes and lets the Hub read them.
   void hideCursorOnPrograms(const QStringList& programs) {
     {
-      QSettings profile;
+      Settings profile;
       profile.setValue(QStringLiteral("hide_cursor_on_exes"), programs);
     }
     hub_->readSettings();

@@ -21,7 +21,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSettings>
+#include "Settings.h"
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <cmath>
@@ -37,6 +37,7 @@
 #include "RavixExitCodes.h"
 #include "ScrollWidget.h"
 #include "SettingsCommit.h"
+#include "SettingsStore.h"
 #include "SettingsReader.h"
 #include "SmoothScroll.h"
 #include "TipWidget.h"
@@ -304,19 +305,21 @@ void Hub::releaseWindowsForExit(ExitFailures& failures) {
 }
 
 bool Hub::saveParkingSpace() {
-  QSettings profile;
+  Settings profile;
   const QPoint stored = readSetting(profile, kParkingSpaceKey).toPoint();
   if (scrollTargetPoint_ == stored) return true;
   qWarning() << "  Scrolling target kept as" << kParkingSpaceKey << scrollTargetPoint_;
   profile.setValue(kParkingSpaceKey, scrollTargetPoint_);
-  if (commitSettings(profile)) return true;
+  commitSettings(profile);
+  // The program is ending: the change is on disk before it goes on, or the exit says it is not.
+  if (SettingsStore::instance().flush()) return true;
   qCritical() << "  Could not write" << kParkingSpaceKey << "to" << profile.fileName();
   return false;
 }
 
 bool Hub::stopHookThread() {
   if (!hooks_ || !hooks_->isRunning()) return true;
-  const double limitSeconds = readDoubleSetting(QSettings(), kHookThreadStopTimeKey);
+  const double limitSeconds = readDoubleSetting(Settings(), kHookThreadStopTimeKey);
   qWarning() << "  Stopping Hakmar! (waiting at most" << limitSeconds << "s)";
   hooks_->disconnect(this);
   disconnect(hooks_.get());

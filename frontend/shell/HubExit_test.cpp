@@ -5,7 +5,8 @@
 #include <sys/stat.h>
 
 #include <QGraphicsProxyWidget>
-#include <QSettings>
+#include "Settings.h"
+#include "SettingsStore.h"
 #include <optional>
 
 #include "HubTesting.h"
@@ -67,9 +68,9 @@ TEST_F(HubExitTest, TheScrollingTargetIsKeptOnlyAfterAButtonScrollAndWhenItDiffe
     ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000))
         << "the hook thread never started its hooks";
     QObject::disconnect(hub->hookThread(), &HakmarThread::HakmarEvent, hub.get(), &Hub::handleHook);
-    const QString file = QSettings().fileName();
+    const QString file = Settings().fileName();
     {
-      QSettings profile;
+      Settings profile;
       if (c.storedBefore) {
         profile.setValue(QStringLiteral("Scrolling/parking_space"), *c.storedBefore);
       } else {
@@ -88,6 +89,7 @@ TEST_F(HubExitTest, TheScrollingTargetIsKeptOnlyAfterAButtonScrollAndWhenItDiffe
           [&] { return hub->smoothScroll() && !hub->smoothScroll()->isRunning(); }, 15'000))
           << "waited 15 s for the button scroll to end";
     }
+    SettingsStore::instance().flush();
     const std::optional<FileIdentity> before = fileIdentity(file);
     ASSERT_TRUE(before.has_value()) << "the profile's file is missing";
 
@@ -103,10 +105,11 @@ TEST_F(HubExitTest, TheScrollingTargetIsKeptOnlyAfterAButtonScrollAndWhenItDiffe
     ASSERT_NE(hub->trayIcon(), nullptr);
     EXPECT_FALSE(hub->trayIcon()->isVisible());
     const QPoint kept =
-        QSettings().value(QStringLiteral("Scrolling/parking_space"), QPoint(-1, -1)).toPoint();
+        Settings().value(QStringLiteral("Scrolling/parking_space"), QPoint(-1, -1)).toPoint();
     if (c.written) {
       EXPECT_EQ(kept, *c.written);
     } else {
+      SettingsStore::instance().flush();
       EXPECT_TRUE(fileIdentity(file) == before) << "the close wrote the profile's file";
       EXPECT_EQ(kept, c.storedBefore.value_or(QPoint(-1, -1)));
     }

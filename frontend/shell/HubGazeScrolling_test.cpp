@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
-#include <QSettings>
+#include "Settings.h"
 
 #include "HotSpot.h"
 #include "HubGazeFeed.h"
@@ -22,7 +22,7 @@ class HubGazeScrollingTest : public HubTestBase {
  protected:
   void SetUp() override {
     HubTestBase::SetUp();
-    QSettings profile;
+    Settings profile;
     profile.setValue("Scrolling/enabled", true);
     profile.sync();
     setShortDwellClicks();

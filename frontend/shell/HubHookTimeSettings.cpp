@@ -3,7 +3,7 @@
 // the blink-time rules keep to), has the editor made from it (HookTimeEditor) and places it on
 // the Mouse tab.
 #include <QDebug>
-#include <QSettings>
+#include "Settings.h"
 
 #include "HookTimeEditor.h"
 #include "Hub.h"
@@ -26,7 +26,7 @@ void Hub::addHookTimeSettings(QString hookName, QString iniKey) {
            << iniKey;
   HubMainTab* mouseTab = settingsTab(SettingsTab::Mouse);
   if (mouseTab == nullptr) return;
-  const QSettings profile;
+  const Settings profile;
   const BlinkTimeRanges blinkRanges = BlinkTimeRanges::fromSettingInfo(
       settingInfo(hooks_.get(), QStringLiteral("blink_normal_time")),
       settingInfo(hooks_.get(), QStringLiteral("blink_long_time")),

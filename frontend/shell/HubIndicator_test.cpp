@@ -13,7 +13,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 #include <QWindow>
 #include <vector>
 
@@ -55,7 +55,7 @@ class HubIndicatorTest : public HubPlayingHookEventsTest {
 
   // Writes the profile's keys and lets the Hub and its parts read them again.
   void useSettings(bool dwellAnimation, double dwellTimeSeconds) {
-    QSettings profile;
+    Settings profile;
     profile.setValue("Eye_Dwell/enable_eye_dwell_click", true);
     profile.setValue("Eye_Dwell/animation", dwellAnimation);
     profile.setValue("Eye_Dwell/eye_dwell_time", dwellTimeSeconds);

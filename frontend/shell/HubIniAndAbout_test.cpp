@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSettings>
+#include "Settings.h"
 #include <QTextEdit>
 #include <QWindow>
 #include <vector>
@@ -111,13 +111,13 @@ TEST_F(HubAboutByGazeTest, TheAboutBoxIsUsedByDwellClicksOnItsButtonsOnly) {
   ASSERT_TRUE(lookUntil(centreOf(toggle), [&] { return toggle.isChecked(); }))
       << "looked at the additional-settings toggle for 10 s waiting for a dwell click";
   EXPECT_TRUE(box->isVisible()) << "the toggle closed the box";
-  EXPECT_TRUE(QSettings().value("Hub/show_hidden_settings").toBool());
+  EXPECT_TRUE(Settings().value("Hub/show_hidden_settings").toBool());
   EXPECT_TRUE(hub.hiddenSettingsShown()) << "the settings window's hidden settings stayed hidden";
 
   ASSERT_TRUE(lookUntil(centreOf(*box->feedbackButton()), [&] { return !box->isVisible(); }))
       << "looked at Submit Feedback for 10 s waiting for a dwell click";
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], feedbackPageAddress(QSettings()));
+  EXPECT_EQ(opened[0], feedbackPageAddress(Settings()));
   EXPECT_FALSE(hub.hookThread()->clicksOnThisProcess());
   hub.close();
 }
@@ -163,7 +163,7 @@ TEST_F(HubIniAndAboutTest, HelpAndFeedbackOpenThroughTheHubsOpener) {
   EXPECT_EQ(opened, expected);
 
   opened.clear();
-  QSettings profile;
+  Settings profile;
   profile.setValue("Hub/feedback_host", "feedback.example.org");
   profile.sync();
   hub.doFeedback();
@@ -190,7 +190,7 @@ TEST_F(HubIniAndAboutTest, TheAboutBoxAnswersADwellWhileQtHoldsAOnePixelFrameFor
 
 TEST_F(HubIniAndAboutTest, TheIniEditorOpensFromTheHubAndApplyMakesTheHubReadThePersonsText) {
   Hub hub;
-  const QString file = QSettings().fileName();
+  const QString file = Settings().fileName();
   hub.show();
   hub.doIniAction();
   IniEditor* editor = hub.iniEditor();
@@ -210,14 +210,14 @@ TEST_F(HubIniAndAboutTest, TheIniEditorOpensFromTheHubAndApplyMakesTheHubReadThe
   EXPECT_FALSE(editor->isVisible());
   EXPECT_FALSE(hub.hookThread()->clicksOnThisProcess());
   EXPECT_EQ(hub.settings().visualIndicatorSize, 55) << "Apply did not make the Hub read the file";
-  EXPECT_EQ(QSettings().value("Notes/who").toString(), QString::fromUtf16(u"Jörg €"));
+  EXPECT_EQ(Settings().value("Notes/who").toString(), QString::fromUtf16(u"Jörg €"));
   hub.close();
 }
 
 TEST_F(HubIniAndAboutTest, RestoreDefaultsInTheEditorRestoresTheProfilesDefaults) {
   Hub hub;
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue("My/own_key", "custom");
     profile.setValue("Hub/visual_indicator_size", 55);
     profile.sync();
@@ -228,7 +228,7 @@ TEST_F(HubIniAndAboutTest, RestoreDefaultsInTheEditorRestoresTheProfilesDefaults
   ASSERT_TRUE(editor->textEdit()->toPlainText().contains("own_key=custom"));
   editor->restoreDefaultsButton()->click();
   EXPECT_FALSE(editor->isVisible());
-  const QSettings profile(QSettings().fileName(), QSettings::IniFormat);
+  const Settings profile(Settings().fileName());
   EXPECT_FALSE(profile.contains("My/own_key")) << "the defaults were not restored";
   EXPECT_EQ(profile.value("Hub/visual_indicator_size").toDouble(), 40);
   EXPECT_EQ(hub.settings().visualIndicatorSize, 40);

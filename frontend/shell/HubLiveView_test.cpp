@@ -3,7 +3,7 @@
 // doLiveViewShow, and its Settings button shows the Hub; it answers a dwell while Qt has its place
 // wrong; with its tips it fits the smallest screen it is made for.
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 #include <QWindow>
 #include <cstdlib>
 #include <optional>
@@ -30,7 +30,7 @@ class HubWithItsLiveView : public Hub {
 using HubLiveViewTest = HubTestBase;
 
 TEST_F(HubLiveViewTest, TheLiveViewShowsAtStartHearsTheHookThreadAndIsToggledByTheHub) {
-  QSettings().setValue(QStringLiteral("LiveView/show_tips"), false);
+  Settings().setValue(QStringLiteral("LiveView/show_tips"), false);
   HubWithItsLiveView hub;
   ASSERT_TRUE(hub.eyeTrackerStarted());
   ASSERT_NE(hub.view(), nullptr) << "a started device gives the Hub a live view";
@@ -75,7 +75,7 @@ TEST_F(HubLiveViewTest, TheLiveViewShowsAtStartHearsTheHookThreadAndIsToggledByT
 // sent to the placed view.
 TEST_F(HubLiveViewTest, TheLiveViewAnswersADwellOnHideWhileQtHasItsPlaceWrong) {
   constexpr int kPlaceWaitMs = 10'000;
-  QSettings().setValue(QStringLiteral("LiveView/show_tips"), false);
+  Settings().setValue(QStringLiteral("LiveView/show_tips"), false);
   HubWithItsLiveView hub;
   ASSERT_NE(hub.view(), nullptr) << "a started device gives the Hub a live view";
   ASSERT_TRUE(hub.showToolbar());
@@ -159,7 +159,7 @@ class HubLiveViewOnASmallScreenTest : public HubTestBase {
 };
 
 TEST_F(HubLiveViewOnASmallScreenTest, TheLiveViewWithItsTipsFitsA1024By768Screen) {
-  QSettings().setValue(QStringLiteral("LiveView/show_tips"), true);
+  Settings().setValue(QStringLiteral("LiveView/show_tips"), true);
   HubWithItsLiveView hub;
   ASSERT_TRUE(hub.eyeTrackerStarted());
   ASSERT_NE(hub.view(), nullptr);

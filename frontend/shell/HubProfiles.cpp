@@ -12,7 +12,7 @@
 #include <QAction>
 #include <QDebug>
 #include <QIcon>
-#include <QSettings>
+#include "Settings.h"
 
 #include "Hub.h"
 #include "NewProfileSettings.h"
@@ -57,9 +57,9 @@ void Hub::changeProfile(QString name, bool switchTo) {
     const bool created = !getProfileNames().contains(name);
     if (created) {
       newProfileSettings_ = newProfileSettings(
-          QSettings(), {gazeFilterModes_, gazeFilterCodes_, defaultGazeFilterMode_});
+          Settings(), {gazeFilterModes_, gazeFilterCodes_, defaultGazeFilterMode_});
     }
-    QSettings system = systemSettings();
+    Settings system = systemSettings();
     system.setValue(QStringLiteral("Profiles/current_profile"), name);
     commitSettings(system);
     const QString text = !created

@@ -14,7 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSettings>
+#include "Settings.h"
+#include "SettingsStore.h"
 #include <QTest>
 #include <QWindow>
 #include <vector>
@@ -120,7 +121,7 @@ TEST_F(HubProfilesTest, ANewProfileTakesTheFirstFreeNameAndTheMenuFollowsTheSwit
   EXPECT_EQ(hub.currentProfile(), "Profile 2");
   EXPECT_EQ(storedCurrentProfile(), "Profile 2");
   EXPECT_TRUE(QFileInfo(profileFolder("Profile 2")).isDir());
-  EXPECT_EQ(QSettings().fileName(), profileSettingsFile("Profile 2"));
+  EXPECT_EQ(Settings().fileName(), profileSettingsFile("Profile 2"));
   EXPECT_EQ(refreshes, 1) << "the editors were not told of the new profile";
   ASSERT_EQ(hub.messages.size(), 1u);
   EXPECT_EQ(hub.messages[0].title, "Profile 2");
@@ -140,11 +141,13 @@ TEST_F(HubProfilesTest, ANewProfileTakesTheFirstFreeNameAndTheMenuFollowsTheSwit
   EXPECT_EQ(checkedEntries(*hub.profilesMenu()), QStringList({"Profile 3"}));
 
   // The profile in use can be neither switched to nor deleted: nothing is said or written.
+  SettingsStore::instance().flush();
   const QMap<QString, QByteArray> before = filesBelow(data_.path());
   hub.changeProfile("Profile 3", true);
   hub.changeProfile("Profile 3", false);
   EXPECT_EQ(hub.messages.size(), 2u);
   EXPECT_TRUE(QFileInfo(profileFolder("Profile 3")).isDir());
+  SettingsStore::instance().flush();
   EXPECT_EQ(filesBelow(data_.path()), before);
   hub.close();
 }
@@ -155,13 +158,13 @@ TEST_F(HubProfilesTest, ANewProfileKeepsTheClickMethodOfTheProfileItWasMadeFrom)
   const QStringList keys = {"Blink/enable_blink_click", "Blink/enable_long_blink_double_click",
                             "Eye_Dwell/enable_eye_dwell_click"};
   const auto clickMethod = [&] {
-    const QSettings profile;
+    const Settings profile;
     QList<bool> values;
     for (const QString& key : keys) values.append(profile.value(key).toBool());
     return values;
   };
   {
-    QSettings system = systemSettings();
+    Settings system = systemSettings();
     system.setValue("Profiles/current_profile", "Dwelling");
   }
   makeFile(profileSettingsFile("Dwelling"),
@@ -188,6 +191,7 @@ TEST_F(HubProfilesTest, ANewProfileKeepsTheClickMethodOfTheProfileItWasMadeFrom)
 TEST_F(HubProfilesTest, NamesThatWouldLeaveTheProfilesFolderAreRefused) {
   RecordingHub hub;
   makeFile(data_.path() + "/Escape/keep.txt");
+  SettingsStore::instance().flush();
   const QMap<QString, QByteArray> before = filesBelow(data_.path());
   const QString outside = QDir(profilesFolder() + "/..").absolutePath();
   for (const char* name : {"", ".", "..", "../Escape", "Anna/..", "a/b", "/tmp"}) {
@@ -202,6 +206,7 @@ TEST_F(HubProfilesTest, NamesThatWouldLeaveTheProfilesFolderAreRefused) {
       EXPECT_TRUE(QFileInfo(profileFolder("Profile")).isDir());
       EXPECT_TRUE(QFileInfo::exists(data_.path() + "/Escape/keep.txt"));
       EXPECT_FALSE(QFileInfo::exists(profilesFolder() + "/a"));
+      SettingsStore::instance().flush();
       EXPECT_EQ(filesBelow(data_.path()), before);
     }
   }
@@ -218,6 +223,7 @@ TEST_F(HubProfilesTest, NamesThatWouldLeaveTheProfilesFolderAreRefused) {
   QTest::mouseClick(dialogButton(*dialog, QDialogButtonBox::Ok), Qt::LeftButton);
   EXPECT_EQ(hub.currentProfile(), "Profile");
   EXPECT_EQ(hub.messages.size(), 1u);
+  SettingsStore::instance().flush();
   EXPECT_EQ(filesBelow(data_.path()), before);
   hub.close();
 }
@@ -276,6 +282,7 @@ TEST_F(HubProfilesTest, DeletingRemovesNestedAndLinkedEntriesButNotWhatTheLinksL
 TEST_F(HubProfilesTest, ClosingTheDialogsWithoutAChangeWritesNothing) {
   RecordingHub hub;
   ASSERT_TRUE(QDir().mkpath(profileFolder("Other")));
+  SettingsStore::instance().flush();
   const QMap<QString, QByteArray> before = filesBelow(data_.path());
   ASSERT_FALSE(before.isEmpty());
 
@@ -309,6 +316,7 @@ TEST_F(HubProfilesTest, ClosingTheDialogsWithoutAChangeWritesNothing) {
   QTest::keyClick(create, Qt::Key_Escape);
   EXPECT_FALSE(create->isVisible());
 
+  SettingsStore::instance().flush();
   EXPECT_EQ(filesBelow(data_.path()), before);
   EXPECT_TRUE(QFileInfo(profileFolder("Other")).isDir());
   EXPECT_EQ(hub.currentProfile(), "Profile");

@@ -11,7 +11,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 #include <algorithm>
 
 #include "HotSpot.h"
@@ -35,7 +35,7 @@ class HubRelaunchTest : public HubPlayingHookEventsTest {
   }
   // Writes the relaunch settings to the profile and lets the Hub read them.
   void setRelaunchSettings(double autoHideSeconds, bool trayMenu) {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("Hub/auto_hide_time_on_relaunch"), autoHideSeconds);
     profile.setValue(QStringLiteral("Hub/show_sys_tray_menu_on_relaunch"), trayMenu);
     profile.sync();

@@ -9,7 +9,7 @@
 //
 // GUI thread only.
 #include <QDebug>
-#include <QSettings>
+#include "Settings.h"
 
 #include "Hub.h"
 #include "ProfileDefaults.h"
@@ -22,7 +22,7 @@ void Hub::doRestoreDefaults() {
   if (closing_) return;
   stopScrolling();
   {
-    QSettings profile;
+    Settings profile;
     const ProfileDefaultsResult result =
         restoreProfileDefaults(profile, systemSettings(), ProfileDefaultsMode::Replace);
     qWarning() << "  the profile" << profile.fileName() << "now holds the site-wide defaults"
@@ -37,7 +37,7 @@ void Hub::doRestoreDefaults() {
 }
 
 void Hub::defaultsAtStart() {
-  QSettings profile;
+  Settings profile;
   const ProfileDefaultsResult result =
       restoreProfileDefaults(profile, systemSettings(), ProfileDefaultsMode::FillMissing);
   // A profile that lacked nothing is left as it was: only a verbose log says so.

@@ -3,7 +3,7 @@
 // gentle form that keeps what a profile holds.
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include "Settings.h"
 
 #include "HubTesting.h"
 #include "ScrollWidget.h"
@@ -14,10 +14,10 @@
 namespace ravix {
 namespace {
 
-QSettings profileFile() { return QSettings(QSettings().fileName(), QSettings::IniFormat); }
+Settings profileFile() { return Settings(Settings().fileName()); }
 
 void setSiteWideDefault(const char* key, const QVariant& value) {
-  QSettings system = systemSettings();
+  Settings system = systemSettings();
   system.setValue(QString::fromLatin1(key), value);
   ASSERT_TRUE(commitSettings(system));
 }
@@ -31,7 +31,7 @@ TEST_F(HubRestoreDefaultsTest, RestoringLeavesTheSiteDefaultsAndTheReadersDefaul
   ASSERT_TRUE(processEventsUntil(hookLoopStarted, 10'000))
       << "the hook thread never started its hooks (until then it may write back its settings)";
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("My/own_key"), QStringLiteral("custom"));
     profile.setValue(QStringLiteral("Toolbar/autoHideTime"), 9.0);
     profile.setValue(QStringLiteral("Hub/visual_indicator_size"), 55);
@@ -56,7 +56,7 @@ TEST_F(HubRestoreDefaultsTest, RestoringLeavesTheSiteDefaultsAndTheReadersDefaul
 
   EXPECT_FALSE(overlay.isVisible());
   EXPECT_EQ(overlay.scrollMode(), ScrollOverlayControl::kNone);
-  const QSettings profile = profileFile();
+  const Settings profile = profileFile();
   EXPECT_FALSE(profile.contains(QStringLiteral("My/own_key"))) << "a custom key stayed";
   EXPECT_EQ(profile.value(QStringLiteral("Toolbar/autoHideTime")).toDouble(), 2.5)
       << "the system file's value is the profile's default";
@@ -76,7 +76,7 @@ TEST_F(HubRestoreDefaultsTest, AStartKeepsTheValuesOfAProfileWithTooFewKeys) {
   setSiteWideDefault("Toolbar/autoHideTime", 2.5);
   setSiteWideDefault("Scrolling/speed", 6);
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("Scrolling/speed"), 4);
     profile.setValue(QStringLiteral("My/own_key"), QStringLiteral("custom"));
     ASSERT_TRUE(commitSettings(profile));
@@ -84,7 +84,7 @@ TEST_F(HubRestoreDefaultsTest, AStartKeepsTheValuesOfAProfileWithTooFewKeys) {
   HubForTesting hub;
   ASSERT_TRUE(hub.defaultsRestored()) << "a profile of two keys needs its defaults";
 
-  const QSettings profile = profileFile();
+  const Settings profile = profileFile();
   EXPECT_EQ(profile.value(QStringLiteral("Scrolling/speed")).toInt(), 4);
   EXPECT_EQ(profile.value(QStringLiteral("My/own_key")).toString(), "custom");
   EXPECT_EQ(profile.value(QStringLiteral("Toolbar/autoHideTime")).toDouble(), 2.5)

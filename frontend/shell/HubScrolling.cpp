@@ -6,7 +6,7 @@
 // had it: a person who had paused eye tracking finds it still paused. Each axis's gaze wheel that
 // the scroll started is stopped again when that axis ends.
 #include <QDebug>
-#include <QSettings>
+#include "Settings.h"
 #include <cmath>
 
 #include "Hub.h"
@@ -145,7 +145,7 @@ void Hub::handleHotSpotHover(HotSpot* hotSpot) {
 QPoint Hub::parkingPosition() {
   if (scrollTargetPoint_ == QPoint(0, 0)) {
     scrollTargetPoint_ =
-        readSetting(QSettings(), QStringLiteral("Scrolling/parking_space")).toPoint();
+        readSetting(Settings(), QStringLiteral("Scrolling/parking_space")).toPoint();
   }
   const bool targetChosen = scrollTargetPoint_ != QPoint(-1, -1);
   std::optional<QRect> window;
@@ -197,7 +197,7 @@ void Hub::smoothScroll(double lines, Qt::Orientation axis) {
                      parkingPosition());
   }
   const double delaySeconds =
-      readDoubleSetting(QSettings(), QStringLiteral("Scrolling/button_delay"));
+      readDoubleSetting(Settings(), QStringLiteral("Scrolling/button_delay"));
   smoothScroll_->scroll(axis, lines, wheelScrollLines(), int(std::lround(delaySeconds * 1000)));
 }
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
-#include <QSettings>
+#include "Settings.h"
 #include <QWheelEvent>
 #include <QWidget>
 #include <cstdlib>
@@ -237,7 +237,7 @@ TEST_F(HubScrollingTest, LinesToJumpSetsHowFarAButtonScrollsAndAutoKeepsTenLines
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("lines_to_jump ") + c.linesToJump);
     {
-      QSettings profile;
+      Settings profile;
       profile.setValue(QStringLiteral("Scrolling/lines_to_jump"),
                        QString::fromLatin1(c.linesToJump));
     }

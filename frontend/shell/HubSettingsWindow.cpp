@@ -19,7 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 #include <QSystemTrayIcon>
 
 #include "ClickSettingsWidget.h"
@@ -108,7 +108,7 @@ QStringList Hub::readHiddenSettingsList() {
 void Hub::init_settingsGUI() {
   qDebug() << "void __thiscall Hub::init_settingsGUI(void)";
   hiddenSettings_ += readHiddenSettingsList();
-  const QSettings profile;
+  const Settings profile;
 
   startupDebug(tr("Hub Geometry"));
   layOutOnScreen();
@@ -273,7 +273,7 @@ SettingsWidget* Hub::addSettingsEditor(HubMainTab* tab, const QStringList& optio
 }
 
 void Hub::addToolbarTabEditors(HubMainTab* tab) {
-  const QSettings profile;
+  const Settings profile;
   const auto text = [&profile](const char* key) {
     return readTextSetting(profile, QLatin1String(key));
   };
@@ -335,7 +335,7 @@ void Hub::addToolbarTabEditors(HubMainTab* tab) {
 }
 
 void Hub::addMouseTabEditors(HubMainTab* tab) {
-  const QSettings profile;
+  const Settings profile;
   auto* clickMethod = new ClickSettingsWidget(nullptr);
   clickMethod->setIcon(editorIcon("sIcon_click_method.png"));
   connectSettingsWidget(clickMethod, tab, true);

@@ -17,7 +17,8 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QProcess>
-#include <QSettings>
+#include "Settings.h"
+#include "SettingsStore.h"
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -47,7 +48,8 @@ namespace ravix {
 namespace {
 
 QByteArray profileBytes() {
-  QFile file(QSettings().fileName());
+    SettingsStore::instance().flush();
+  QFile file(Settings().fileName());
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -60,7 +62,7 @@ class HubSettingsWindowTest : public HubTestBase {
   void SetUp() override {
     HubTestBase::SetUp();
     clickOnlyByFedGazeDwell();
-    QSettings profile;
+    Settings profile;
     profile.setValue("Toolbar/opacity_percent", 40);
   }
 
@@ -362,7 +364,7 @@ TEST_F(HubSettingsWindowTest, AChangeInOneEditorRefreshesEveryOtherEditor) {
   // editor would write it.
   QList<int> expected;
   {
-    QSettings profile;
+    Settings profile;
     for (SettingsWidget* editor : others) {
       const int next = (editor->currentIndex() + 1) % editor->options().size();
       profile.setValue(editor->iniKey(),
@@ -384,7 +386,7 @@ TEST_F(HubSettingsWindowTest, AChangeOfScreenShowsTheToolbarTabWithItsCapInFocus
   ASSERT_TRUE(processEventsUntil([&] { return resting(hub, SettingsTab::Mouse); }, kWaitMs))
       << "the window did not start on the Mouse tab";
   const QSize size = hub.size();
-  QSettings profile;
+  Settings profile;
   profile.setValue("ScreenId", 0);  // the same screen by its number: laid out again
   profile.sync();
   hub.readSettings();
@@ -400,7 +402,7 @@ TEST_F(HubSettingsWindowTest, AChangeOfScreenShowsTheToolbarTabWithItsCapInFocus
 }
 
 TEST_F(HubSettingsWindowTest, APointerRestingOnACapTakesTheFocusFromTheOtherThree) {
-  QSettings().setValue("Hub/tab_hover_time", 0.2);
+  Settings().setValue("Hub/tab_hover_time", 0.2);
   Hub hub;
   ASSERT_NO_FATAL_FAILURE(showWithItsTabs(hub));
 
@@ -573,7 +575,7 @@ TEST_F(HubSettingsWindowTest, ADwellOpensOnlyTheEditorItRestsOn) {
 // close button and the tips panels' buttons follow it as the toolbars' do, at start and after a
 // change.
 TEST_F(HubSettingsWindowTest, TheButtonsDwellSettingReachesTheCloseButtonAndTheTipsButtons) {
-  QSettings().setValue("Toolbar/enable_dwell", true);
+  Settings().setValue("Toolbar/enable_dwell", true);
   Hub hub;
   const auto dwellOf = [&] {
     QList<bool> dwell{hub.hideHubButton()->dwellEnabled()};
@@ -586,7 +588,7 @@ TEST_F(HubSettingsWindowTest, TheButtonsDwellSettingReachesTheCloseButtonAndTheT
   ASSERT_NE(hub.tipsPanel(), nullptr);
   const QList<bool> on = dwellOf();
   EXPECT_EQ(on, QList<bool>(on.size(), true));
-  QSettings().setValue("Toolbar/enable_dwell", false);
+  Settings().setValue("Toolbar/enable_dwell", false);
   hub.readSettings();
   const QList<bool> off = dwellOf();
   EXPECT_EQ(off, QList<bool>(off.size(), false));
@@ -630,7 +632,7 @@ TEST_P(HubSettingsWindowGazeTest, GazeOpensAnEditorAndOnlyApplyWritesTheChange) 
       ASSERT_TRUE(
           lookUntil(onScreen(hub, tab, *opacity, editor_targets::applyButton(open)), closed))
           << "looked at apply for 10 s waiting for the editor to close";
-      EXPECT_EQ(QSettings().value("Toolbar/opacity_percent").toString(), "60");
+      EXPECT_EQ(Settings().value("Toolbar/opacity_percent").toString(), "60");
       EXPECT_NE(profileBytes(), before);
       break;
     case Leave::Cancel:

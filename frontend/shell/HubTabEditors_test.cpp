@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHelpEvent>
-#include <QSettings>
+#include "Settings.h"
 #include <QToolTip>
 #include <QWindow>
 #include <utility>
@@ -65,7 +65,7 @@ TEST_F(HubTabEditorsTest, ActivationOffsetAndNoScrollAreaShowWhatTheHotSpotsAndT
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     {
-      QSettings profile;
+      Settings profile;
       profile.clear();
       if (c.offset.isValid()) profile.setValue("Toolbar/activation_offset", c.offset);
       if (c.deadZone.isValid()) profile.setValue("Scrolling/dead_zone_size", c.deadZone);
@@ -118,7 +118,7 @@ TEST_F(HubTabEditorsTest, ANewProfilesDeviceFiltersTheGazeAsTheSettingsShowFromT
   const QString stability = shown(hub, mode + " Stability");
   ASSERT_EQ(mode.toStdString(), "Smart") << "a new profile is offered the Smart filter";
   ASSERT_EQ(stability.toStdString(), "65");
-  QSettings profile;
+  Settings profile;
   EXPECT_EQ(profile.value("EyeTracker/GazePointFilterMode").toString().toStdString(), "Smart");
   EXPECT_EQ(profile.value("EyeTracker/GazePointFilterValue").toInt(), 65);
   // Smart is the device's mode 5, whose value is the stability.
@@ -128,7 +128,7 @@ TEST_F(HubTabEditorsTest, ANewProfilesDeviceFiltersTheGazeAsTheSettingsShowFromT
 }
 
 TEST_F(HubTabEditorsTest, TheEditorsOfTheMouseCalibrationAndEyeTrackerTabsAreInGridOrder) {
-  QSettings().setValue("Blink/blink_long_time", 9.0);  // beyond the library's 5 s
+  Settings().setValue("Blink/blink_long_time", 9.0);  // beyond the library's 5 s
   Hub hub;
   ASSERT_TRUE(hub.eyeTrackerStarted()) << "the simulated device did not start";
 
@@ -167,13 +167,13 @@ TEST_F(HubTabEditorsTest, TheEditorsOfTheMouseCalibrationAndEyeTrackerTabsAreInG
   // profile then holds the time in effect.
   EXPECT_TRUE(processEventsUntil(
       [] {
-        QSettings profile;
+        Settings profile;
         profile.sync();
         return profile.value("Blink/blink_long_time").toDouble() == 1.2;
       },
       kEditorWaitMs))
       << "the refused long blink time stayed in the profile: "
-      << QSettings().value("Blink/blink_long_time").toString().toStdString();
+      << Settings().value("Blink/blink_long_time").toString().toStdString();
   hub.close();
 }
 
@@ -254,8 +254,8 @@ class HubEyeTrackerTabTest : public HubTabEditorsTest {
 };
 
 TEST_F(HubEyeTrackerTabTest, TheStabilityEditorOfTheModeInForceHoldsItsCellAndFollowsTheGaze) {
-  QSettings().setValue("EyeTracker/GazePointFilterMode", "Classic");
-  QSettings().setValue("Stability/Smart", 40);
+  Settings().setValue("EyeTracker/GazePointFilterMode", "Classic");
+  Settings().setValue("Stability/Smart", 40);
   Hub hub;
   ASSERT_TRUE(hub.eyeTrackerStarted()) << "the simulated device did not start";
   SettingsWidget* smart = editorTitled(hub, "Smart Stability");
@@ -270,11 +270,11 @@ TEST_F(HubEyeTrackerTabTest, TheStabilityEditorOfTheModeInForceHoldsItsCellAndFo
 
   // The person chooses Smart on the Cursor Movement editor and applies it.
   ASSERT_EQ(applyStep(movement, -1), "Smart");
-  EXPECT_EQ(QSettings().value("EyeTracker/GazePointFilterMode").toString(), "Smart");
+  EXPECT_EQ(Settings().value("EyeTracker/GazePointFilterMode").toString(), "Smart");
   EXPECT_EQ(stabilityCell(), smart) << "the applied mode's stability editor did not take the cell";
   EXPECT_FALSE(smart->isHidden());
   EXPECT_TRUE(classic->isHidden());
-  EXPECT_EQ(QSettings().value("EyeTracker/GazePointFilterValue").toInt(), 40)
+  EXPECT_EQ(Settings().value("EyeTracker/GazePointFilterValue").toInt(), 40)
       << "the device was not given the chosen mode's stability";
 
   // The editor shown follows the gaze; the one that left does not.
@@ -282,14 +282,14 @@ TEST_F(HubEyeTrackerTabTest, TheStabilityEditorOfTheModeInForceHoldsItsCellAndFo
       [&] { return editor_targets::placedInItsCell(*tab_->grid(), *smart); }, kEditorWaitMs))
       << "waited for the layout to place the editor shown in its cell";
   EXPECT_EQ(applyStep(smart, +1), "45");
-  EXPECT_EQ(QSettings().value("Stability/Smart").toString(), "45");
-  EXPECT_EQ(QSettings().value("EyeTracker/GazePointFilterValue").toInt(), 45);
+  EXPECT_EQ(Settings().value("Stability/Smart").toString(), "45");
+  EXPECT_EQ(Settings().value("EyeTracker/GazePointFilterValue").toInt(), 45);
   EXPECT_FALSE(tab_->settingsWidgets().contains(classic));
   hub.close();
 }
 
 TEST_F(HubEyeTrackerTabTest, TheTrackingBandwidthsAutoIsTheDevicesAutomaticBandwidth) {
-  QSettings().setValue("EyeTracker/BandwidthPercentTracking", 1);
+  Settings().setValue("EyeTracker/BandwidthPercentTracking", 1);
   Hub hub;
   ASSERT_TRUE(hub.eyeTrackerStarted()) << "the simulated device did not start";
   hub.deviceThread()->setSkipSettingsReload(false);  // as once the Hub has shown
@@ -307,7 +307,7 @@ TEST_F(HubEyeTrackerTabTest, TheTrackingBandwidthsAutoIsTheDevicesAutomaticBandw
   } steps[] = {{-1, "Auto", "Auto", 0}, {+1, "1", "1", 1}, {+1, "2", "2", 1}};
   for (const auto& s : steps) {
     EXPECT_EQ(applyStep(tracking, s.step), s.chosen);
-    EXPECT_EQ(QSettings().value("EyeTracker/BandwidthPercentTracking").toString(), s.stored);
+    EXPECT_EQ(Settings().value("EyeTracker/BandwidthPercentTracking").toString(), s.stored);
     EXPECT_EQ(deviceValue(hub, "DeviceBandwidthMode"), s.deviceMode) << "after " << s.chosen;
     if (s.deviceMode == 1) {
       EXPECT_EQ(deviceValue(hub, "DeviceBandwidthPercentTracking"), QString(s.stored).toInt());
@@ -315,7 +315,7 @@ TEST_F(HubEyeTrackerTabTest, TheTrackingBandwidthsAutoIsTheDevicesAutomaticBandw
     // The editor reads back what it wrote, and the table's reader takes it without complaint.
     tracking->updateValue();
     EXPECT_EQ(tracking->options().value(tracking->currentIndex()), s.chosen);
-    EXPECT_EQ(readTextSetting(QSettings(), "EyeTracker/BandwidthPercentTracking"), s.stored);
+    EXPECT_EQ(readTextSetting(Settings(), "EyeTracker/BandwidthPercentTracking"), s.stored);
   }
   hub.close();
 }

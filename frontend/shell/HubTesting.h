@@ -12,7 +12,7 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
@@ -158,7 +158,7 @@ inline bool hookLoopStarted() { return (hakmarState() & HAKMAR_STATE_DEVICE_HOOK
 
 // For a Hub built next: a short dwell of the gaze clicks.
 inline void setShortDwellClicks() {
-  QSettings profile;
+  Settings profile;
   profile.setValue("Eye_Dwell/eye_dwell_time", 0.3);
   profile.setValue("Eye_Dwell/enable_eye_dwell_click", true);
   profile.setValue("Hub/eye_click_init_time", 0.2);

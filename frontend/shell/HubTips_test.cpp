@@ -3,7 +3,7 @@
 // overview's shortcut buttons runs its Hub command.
 #include <gtest/gtest.h>
 
-#include <QSettings>
+#include "Settings.h"
 #include <functional>
 
 #include "HubTesting.h"
@@ -25,7 +25,7 @@ class HubShowingItsLiveView : public Hub {
 
 TEST_F(HubTipsTest, TheHubsPanelsShowItsPagesAndFollowItsEventsAndSettings) {
   for (int page = 0; page < 10; ++page) {
-    QSettings().setValue(QStringLiteral("Overview/buttons_%1").arg(page),
+    Settings().setValue(QStringLiteral("Overview/buttons_%1").arg(page),
                          QStringLiteral("calibration"));
   }
   Hub hub;
@@ -40,7 +40,7 @@ TEST_F(HubTipsTest, TheHubsPanelsShowItsPagesAndFollowItsEventsAndSettings) {
   EXPECT_EQ(overview.pageCount(), hub.overviewPages().size());
 
   // A settings refresh of the Hub reaches the panel: it shows the stored page.
-  QSettings().setValue(QStringLiteral("Hub/tip_index"), 1);
+  Settings().setValue(QStringLiteral("Hub/tip_index"), 1);
   emit hub.doReadSettings();
   EXPECT_EQ(tips.pageIndex(), 1);
 
@@ -77,11 +77,11 @@ TEST_F(HubTipsTest, TheHubsPanelsShowItsPagesAndFollowItsEventsAndSettings) {
 }
 
 TEST_F(HubTipsTest, EachOverviewShortcutRunsItsHubCommand) {
-  QSettings().setValue(
+  Settings().setValue(
       QStringLiteral("Overview/buttons_0"),
       QStringList{QStringLiteral("calibration"), QStringLiteral("update_calibration"),
                   QStringLiteral("live_view")});
-  QSettings().setValue(QStringLiteral("Hub/show_live_view_on_start"), false);
+  Settings().setValue(QStringLiteral("Hub/show_live_view_on_start"), false);
   HubShowingItsLiveView hub;
   ASSERT_TRUE(hub.eyeTrackerStarted());
   ASSERT_NE(hub.view(), nullptr) << "a started device gives the Hub a live view";

@@ -7,7 +7,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 #include <functional>
 
 #include "HotSpot.h"
@@ -136,7 +136,7 @@ Toolbar* leftToolbar(Hub& hub) {
 
 TEST_F(HubToolbarsTest, WithToolbarsOffNoGazeBringsOneOutUntilTheyAreOnAgain) {
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("Toolbar/enabled"), false);
   }
   Hub hub;
@@ -154,7 +154,7 @@ TEST_F(HubToolbarsTest, WithToolbarsOffNoGazeBringsOneOutUntilTheyAreOnAgain) {
   int rebuilt = 0;
   QObject::connect(hub.toolbarManager(), &ToolbarManager::xmlChanged, [&] { ++rebuilt; });
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("Scrolling/enabled"), true);
   }
   hub.readSettings();
@@ -166,7 +166,7 @@ TEST_F(HubToolbarsTest, WithToolbarsOffNoGazeBringsOneOutUntilTheyAreOnAgain) {
   EXPECT_FALSE(left->isVisible()) << "a rebuilt toolbar slid in though the toolbars are off";
 
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("Toolbar/enabled"), true);
   }
   hub.readSettings();
@@ -178,7 +178,7 @@ TEST_F(HubToolbarsTest, WithToolbarsOffNoGazeBringsOneOutUntilTheyAreOnAgain) {
 
 TEST_F(HubToolbarsTest, WithoutAnimationTheToolbarIsInPlaceTheMomentItAppears) {
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("Toolbar/enable_animation"), false);
   }
   Hub hub;

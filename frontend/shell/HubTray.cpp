@@ -12,7 +12,7 @@
 #include <QDebug>
 #include <QList>
 #include <QMenu>
-#include <QSettings>
+#include "Settings.h"
 #include <algorithm>
 
 #include "Hub.h"

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
+#include "Settings.h"
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -137,7 +137,7 @@ TEST_F(HubTrayTest, TheHubsMenuHoldsItsEntriesWithTheProfilesMenuAndTheIconShows
 TEST_F(HubTrayTest, EveryActionReachesItsHubSlot) {
   QTemporaryDir logFolder;
   ASSERT_TRUE(openLogFile(logFolder.filePath(QStringLiteral("Ravix_log.txt"))));
-  QSettings system = systemSettings();
+  Settings system = systemSettings();
   system.setValue(QStringLiteral("Hub/show_tips"), true);
   system.sync();
 
@@ -177,7 +177,7 @@ TEST_F(HubTrayTest, EveryActionReachesItsHubSlot) {
        [&] { return opened.size() == 1 && opened[0] == QUrl::fromLocalFile(logFileName()); }},
       {"Apply INI File Changes", a.applyIni,
        [&] {
-         QSettings profile;
+         Settings profile;
          profile.setValue(QStringLiteral("Toolbar/lastPosition"), 2);
          profile.sync();
        },
@@ -186,11 +186,11 @@ TEST_F(HubTrayTest, EveryActionReachesItsHubSlot) {
        [&] { return opened.size() == 1 && opened[0].path() == "/Ravix-feedback"; }},
       {"Restore Defaults", a.restoreDefaults,
        [&] {
-         QSettings profile;
+         Settings profile;
          profile.setValue(QStringLiteral("Tray/left_by_the_test"), 1);
          profile.sync();
        },
-       [&] { return !QSettings().contains(QStringLiteral("Tray/left_by_the_test")); }},
+       [&] { return !Settings().contains(QStringLiteral("Tray/left_by_the_test")); }},
       {"About Ravix",
        a.about,
        {},
@@ -416,7 +416,7 @@ TEST_F(HubTrayByGazeTest, ADwellOnTheMenusSettingsEntryShowsTheSettingsWindowOnc
 // chosen as ever.
 TEST_F(HubTrayByGazeTest, TheMenuASecondStartPopsUpChoosesNothingUnderTheRestingGaze) {
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue("Eye_Dwell/eye_dwell_time", kDwellS);
     profile.setValue("Hub/show_sys_tray_menu_on_relaunch", true);
   }

@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QSettings>
+#include "Settings.h"
 #include <QThread>
 #include <QUrl>
 
@@ -294,7 +294,7 @@ void Hub::launchExe(bool is64, QString url) {
 void Hub::doToggleOSK() {
   stopScrolling();
   const QString program =
-      readTextSetting(QSettings(), QStringLiteral("Hub/on_screen_keyboard")).trimmed();
+      readTextSetting(Settings(), QStringLiteral("Hub/on_screen_keyboard")).trimmed();
   const QString programName = QFileInfo(program).fileName();
   platform::WindowId keyboard = platform::kNoWindow;
   for (platform::WindowId window : platform::topLevelWindows(display_)) {
@@ -322,7 +322,7 @@ void Hub::doToggleOSK() {
 void Hub::doFeedback() {
   qDebug() << "void __thiscall Hub::doFeedback(void)";
   stopScrolling();
-  openUrl(feedbackPageAddress(QSettings()));
+  openUrl(feedbackPageAddress(Settings()));
 }
 
 void Hub::doShowOtherWindows() { qDebug() << "void __thiscall Hub::doShowOtherWindows(void)"; }

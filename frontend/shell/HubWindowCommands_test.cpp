@@ -14,7 +14,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -199,7 +199,7 @@ TEST_F(HubWindowCommandsTest, ScrollingStaysOnThePersonsWindowWhateverTheFrontEn
                           ? QPoint(clientFrame.right() + 40, clientFrame.center().y())
                           : QPoint(clientFrame.left() - 40, clientFrame.center().y());
   ASSERT_FALSE(clientFrame.contains(kept));
-  QSettings().setValue("Scrolling/parking_space", kept);
+  Settings().setValue("Scrolling/parking_space", kept);
   // A button scroll turns the wheel where it puts the cursor.
   const auto buttonScrollParksAt = [&](QPoint expected) {
     hooks().doMouseMove(hub_->desktopRect().topLeft() + QPoint(5, 5));

@@ -16,7 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSettings>
+#include "Settings.h"
 
 #include "FirmwareVersion.h"
 #include "HelpIndex.h"
@@ -122,7 +122,7 @@ void Hub::doShowTips(bool checked) {
            << "with 'checked' value of" << checked;
   stopScrolling();
   if (!tipsPanel_) return;
-  QSettings system = systemSettings();
+  Settings system = systemSettings();
   system.setValue(QStringLiteral("Hub/show_tips"), checked);
   commitSettings(system);
   if (checked && tipsPanel_->isHidden()) tipsPanel_->show();
@@ -144,7 +144,7 @@ void Hub::doLiveViewShow() {
 QWidget* Hub::liveView() const { return liveView_.get(); }
 
 void Hub::showStartPanel() {
-  if (readBoolSetting(QSettings(), QStringLiteral("Hub/show_live_view_on_start"))) {
+  if (readBoolSetting(Settings(), QStringLiteral("Hub/show_live_view_on_start"))) {
     // Without a live view nothing is shown at start.
     if (QWidget* view = liveView()) {
       if (liveView_) liveView_->setImageType(CameraImage);
@@ -152,7 +152,7 @@ void Hub::showStartPanel() {
     }
     return;
   }
-  const QSettings system = systemSettings();
+  const Settings system = systemSettings();
   if (readBoolSetting(system, QStringLiteral("Hub/show_overview"))) {
     qWarning() << "  Show Overview";
     if (overviewPanel_) {
@@ -188,7 +188,7 @@ void Hub::handleRevertAutoHideSetting() {
   if (closing_ || !toolbars_ || !toolbars_->getHotSpotWithPlayPauseWidget()) return;
   qWarning() << "REVERTING Autohidetime.";
   toolbars_->setAutoHideTime(
-      readDoubleSetting(QSettings(), QStringLiteral("Toolbar/autoHideTime")));
+      readDoubleSetting(Settings(), QStringLiteral("Toolbar/autoHideTime")));
 }
 
 // ---- Start and exit ----

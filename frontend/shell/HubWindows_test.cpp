@@ -12,7 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -89,10 +89,10 @@ TEST_F(HubWindowsTest, TheFirstWindowAtStartFollowsTheStartKeys) {
       {false, true, false, false, false, false, false},
   };
   for (const Case& c : cases) {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("Hub/show_live_view_on_start"), c.liveViewOnStart);
     profile.sync();
-    QSettings system = systemSettings();
+    Settings system = systemSettings();
     system.setValue(QStringLiteral("Hub/show_overview"), c.overview);
     system.setValue(QStringLiteral("Hub/show_tips"), c.tips);
     system.sync();
@@ -128,7 +128,7 @@ TEST_F(HubWindowsTest, TheLiveViewToggleHidesTheTipsAndTheTipsBoxIsRememberedSys
   EXPECT_TRUE(tips.isVisible());
   EXPECT_TRUE(systemSettings().value(QStringLiteral("Hub/show_tips")).toBool());
   // The profile itself keeps no copy: the key is the whole system's.
-  QSettings profile;
+  Settings profile;
   profile.setFallbacksEnabled(false);
   EXPECT_FALSE(profile.contains(QStringLiteral("Hub/show_tips")));
   hub.close();
@@ -142,11 +142,11 @@ TEST_F(HubWindowsTest, AScreenIdBeyondTheScreensIsResetAndSavedAndOneAtTheCountI
   } cases[] = {{screens, screens}, {screens + 1, -1}, {0, 0}};
   for (const auto& c : cases) {
     {
-      QSettings profile;
+      Settings profile;
       profile.setValue(QStringLiteral("ScreenId"), c.stored);
     }
     Hub hub;
-    QSettings profile;
+    Settings profile;
     EXPECT_EQ(profile.value(QStringLiteral("ScreenId")).toInt(), c.kept)
         << "ScreenId " << c.stored << " with " << screens << " screen(s)";
     // Whatever is kept, the Hub lays itself out on a screen that exists.
@@ -160,7 +160,7 @@ TEST_F(HubWindowsTest, AScreenIdBeyondTheScreensIsResetAndSavedAndOneAtTheCountI
 
 TEST_F(HubWindowsTest, TheLongerAutoHideTimeOfASecondLaunchEndsUnlessTheHubIsClosing) {
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("Toolbar/autoHideTime"), 2.5);
   }
   Hub hub;

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
-#include <QSettings>
+#include "Settings.h"
 #include <QTemporaryDir>
 #include <memory>
 #include <utility>
@@ -71,7 +71,7 @@ TEST_F(HubTest, TheStabilityOfTheChosenModeIsWrittenAsTheDevicesFilterValue) {
       {"Smart", 42.4, 42},
   };
   for (const Case& c : cases) {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("EyeTracker/GazePointFilterMode"), QString::fromLatin1(c.mode));
     profile.setValue(QStringLiteral("Stability/") + QString::fromLatin1(c.mode), c.stability);
     profile.sync();
@@ -85,7 +85,7 @@ TEST_F(HubTest, TheStabilityOfTheChosenModeIsWrittenAsTheDevicesFilterValue) {
   // had none) would switch the filter off, leaving a cursor no dwell completes on: the offered
   // default takes its place, with its stability.
   for (const char* unoffered : {"Method 1", "Unknown"}) {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("EyeTracker/GazePointFilterMode"), unoffered);
     profile.setValue(QStringLiteral("Stability/Smart"), 58);
     profile.sync();
@@ -109,7 +109,7 @@ TEST_F(HubTest, ANewProfileStartsWithTheGazeFilterEyeRadiiAndClickMethodInUse) {
   Hub hub;
   ASSERT_TRUE(hub.eyeTrackerStarted());
   {
-    QSettings profile;
+    Settings profile;
     ASSERT_EQ(profile.fileName(), profileSettingsFile(QStringLiteral("Profile")));
     profile.setValue(QStringLiteral("Eye_Dwell/enable_eye_dwell_click"), true);
     profile.setValue(QStringLiteral("Blink/enable_blink_click"), false);
@@ -122,7 +122,7 @@ TEST_F(HubTest, ANewProfileStartsWithTheGazeFilterEyeRadiiAndClickMethodInUse) {
   hub.readSettings();
   hub.changeProfile(QStringLiteral("Made"), true);
   ASSERT_EQ(hub.currentProfile(), "Made");
-  QSettings made;
+  Settings made;
   ASSERT_EQ(made.fileName(), profileSettingsFile(QStringLiteral("Made")));
   const std::pair<const char*, QString> expected[] = {
       {"Eye_Dwell/enable_eye_dwell_click", "true"},
@@ -167,7 +167,7 @@ TEST_F(HubTest, APowerSleepStopsTheDeviceAndTheResumeStartsItAgainEachOnce) {
 
 TEST_F(HubTest, TheProfilesHotKeysAreBoundToTheHubsSlotsWhenItShows) {
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("HotKeys/settings"), QStringLiteral("Ctrl+Alt+S"));
     profile.setValue(QStringLiteral("HotKeys/exit"), QStringLiteral("Ctrl+Alt+F12"));
   }

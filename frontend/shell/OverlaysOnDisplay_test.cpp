@@ -6,7 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 #include <algorithm>
 #include <memory>
 
@@ -119,7 +119,7 @@ TEST_F(OverlaysOnDisplayTest, TheDwellRingShowsTheProgramAroundItsOutlinesAndNoB
 // the still zone draws the down arrow, at half strength as the gaze lies halfway to the edge; not
 // one pixel of the screen is black, and the program shows everywhere but on the arrow.
 TEST_F(OverlaysOnDisplayTest, TheScrollOverlayShowsItsArrowOverTheProgramWithNoBlackPixel) {
-  QSettings().setValue(QStringLiteral("Scrolling/fake_cursor"), false);
+  Settings().setValue(QStringLiteral("Scrolling/fake_cursor"), false);
   ScrollWidget overlay;
   overlay.setVerticalScrolling(true);
   ASSERT_TRUE(processEventsUntil([&] { return overlay.isVisible() && !overlay.isFading(); },

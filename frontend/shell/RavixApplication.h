@@ -1,11 +1,6 @@
 // The front end's application object: a QApplication that knows the one Hub of its pass and
 // hands it the computer's sleeps and wake-ups, as they come from its power-event source. It does
 // not quit when its last window closes: only the Hub's close ends the event loop, with its code.
-// Its SettingsFilesWatch makes the settings files safe to open (clearSettingsFilesInUse) whenever
-// something changes at their names and every SettingsFilesWatch::kPeriod: another program may put
-// a FIFO or a link there at any time. While the watch does not cover the names in use (before it
-// starts, after a change of profile, where the system refuses the watch), the check is made
-// before each event that may read or write settings, on any thread.
 #pragma once
 
 #include <QApplication>
@@ -13,7 +8,6 @@
 #include <memory>
 
 #include "PowerEvents.h"
-#include "SettingsFilesWatch.h"
 
 namespace ravix {
 
@@ -31,14 +25,11 @@ class RavixApplication : public QApplication {
   QObject* hub() const { return hub_; }
   PowerEvents& powerEvents() const { return *powerEvents_; }
 
-  bool notify(QObject* receiver, QEvent* event) override;
-
  private:
   void forwardPrepareForSleep(bool suspending);
 
   QPointer<QObject> hub_;
   std::unique_ptr<PowerEvents> powerEvents_;
-  SettingsFilesWatch settingsFilesWatch_;
 };
 
 }  // namespace ravix

@@ -1,7 +1,7 @@
 // Ravix started as a real process under Xvfb on what a person, an old installation or a slip left
 // behind still starts, can be ended and keeps the person's settings: a start delay that is not a
-// sane number of seconds, something in the way of a settings file's lock, and a file where the
-// data folder should be. Each start has its own data folder and shared-object prefix.
+// sane number of seconds, folders where an older Ravix took a settings file's lock, and a file
+// where the data folder should be. Each start has its own data folder and shared-object prefix.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -44,7 +44,7 @@ TEST(RavixBadSetupTest, AStartDelayThatIsNoSaneNumberOfSecondsIsNotTakenAndRavix
   }
 }
 
-TEST(RavixBadSetupTest, FoldersInTheWayOfTheSettingsLocksNeitherHangRavixNorCostTheSettings) {
+TEST(RavixBadSetupTest, FoldersWhereSettingsLocksWentNeitherHangRavixNorCostTheSettings) {
   OwnWorld world;
   {
     QSettings profile(world.profileSettingsFile(), QSettings::IniFormat);
@@ -59,24 +59,13 @@ TEST(RavixBadSetupTest, FoldersInTheWayOfTheSettingsLocksNeitherHangRavixNorCost
   if (HasFatalFailure()) return;
   EXPECT_EQ(endBySigterm(ravix), 0) << "waited 30 s for Ravix to end";
 
-  const QString log = world.logText();
   EXPECT_EQ(QSettings(world.profileSettingsFile(), QSettings::IniFormat)
                 .value(QStringLiteral("Toolbar/color"))
                 .toString(),
             "#123456");
   for (const QString& file : settingsFiles) {
-    SCOPED_TRACE(file.toStdString());
-    EXPECT_FALSE(QFileInfo(file + QStringLiteral(".lock")).isDir());
-    const QFileInfo info(file);
-    const QStringList kept = QDir(info.absolutePath())
-                                 .entryList({info.fileName() + QStringLiteral(".lock.in-the-way-*")},
-                                            QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_EQ(kept.size(), 1) << "what was in the way is kept beside the file";
-    EXPECT_TRUE(QFileInfo(info.absolutePath() + QLatin1Char('/') + kept.first() +
-                          QStringLiteral("/inside"))
-                    .isDir());
-    EXPECT_TRUE(log.contains(QStringLiteral("was in the way of saving the settings of ") + file))
-        << "the person is told: " << log.toStdString();
+    // Ravix takes no lock file: what stands where one went is left as it stands.
+    EXPECT_TRUE(QFileInfo(file + QStringLiteral(".lock/inside")).isDir()) << file.toStdString();
   }
   // The settings were saved again: the Hub wrote its own keys, and the exit what it keeps.
   EXPECT_TRUE(QSettings(world.profileSettingsFile(), QSettings::IniFormat)

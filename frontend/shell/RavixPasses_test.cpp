@@ -8,7 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QSettings>
+#include "Settings.h"
 #include <QWindow>
 #include <functional>
 
@@ -180,7 +180,7 @@ TEST_F(RavixPassesTest, AfterARestartTheToolbarTheSettingsTabsAndTheDwellRingSti
         // Beside a tracker application the device stays closed: only the gaze the test gives
         // the hook library counts, and a short dwell of it clicks.
         partialIntegration = true;
-        QSettings profile;
+        Settings profile;
         profile.setValue(QStringLiteral("Eye_Dwell/eye_dwell_time"), 0.5);
         profile.setValue(QStringLiteral("Eye_Dwell/enable_eye_dwell_click"), true);
         profile.setValue(QStringLiteral("Hub/eye_click_init_time"), 0.2);

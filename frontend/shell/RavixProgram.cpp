@@ -27,7 +27,8 @@
 #include "RavixExitCodes.h"
 #include "RavixLog.h"
 #include "RestartLoop.h"
-#include "SettingsWorkingCopies.h"
+#include "SettingsLeftovers.h"
+#include "SettingsStore.h"
 #include "ShellGlobals.h"
 #include "SingleInstance.h"
 #include "StartOptions.h"
@@ -190,6 +191,7 @@ void endWithoutDisplay(bool mayTouchProgram) {
   } else if (theHub != nullptr) {
     theHub->endWithoutDisplay();
   }
+  SettingsStore::instance().close();
   qCritical() << "Ravix ends with" << static_cast<int>(RavixExitCode::DisplayLost)
               << "as its display went away";
   qInstallMessageHandler(nullptr);
@@ -297,12 +299,10 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
   platform::NamedMutex trackerMutex = platform::NamedMutex::createOrOpen(kTrackerMutexName);
   // Held from the second-copy test to the end of this pass; a restart takes it again.
   platform::InstanceLock instanceLock;
-  // Made once this pass holds the instance lock (a copy that only tells the running one makes
-  // nothing); from then on QSettings opens only these, and the files at their names are read and
-  // replaced through them. Ends after the application, whose settings watch uses it.
-  std::optional<SettingsWorkingCopies> workingCopies;
 
-  setSettingsPaths();
+  // Before the log is open a file another program is still writing is not waited for: the call
+  // below, once the log is open, waits for it and the log says so.
+  setSettingsPaths(std::chrono::milliseconds(0));
   const QStringList arguments = argumentList(argc, argv);
   StartOptions options;
   parseStartOptions(arguments, readOptionsText(), options);
@@ -334,9 +334,8 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
       showWarning(namesTooLongText());
       exitCode = static_cast<int>(RavixExitCode::StartFailed);
     } else if (instanceLock.isHeld() || runsAfterHandingOver(instanceLock, exitCode)) {
-      // Only a pass that holds the lock makes the settings' working copies.
-      workingCopies.emplace();
-      setSettingsPaths();
+      // Only a pass that holds the lock removes what a crashed Ravix left of its settings writes.
+      removeSettingsLeftovers();
       installTranslations(translators, translationLocale(), programFile(QStringLiteral("lang")),
                           programFolder());
       checkForTracker(options, trackerMutex.status() == platform::OpenStatus::OpenedExisting);
@@ -347,6 +346,8 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
     // pass's animations move (ApplicationLoop.h).
     finishPostedWork();
   }
+  // What the pass changed is written before the log closes, so a failed write is logged.
+  SettingsStore::instance().close();
   qInstallMessageHandler(nullptr);
   closeLogFile();
   return exitCode;

@@ -1,9 +1,11 @@
 // Ravix as a real process keeping the person's profile whole while others act on its files: a
 // click-method hot-key press writes the profile once, by itself, so a kill -9 right after that
-// write leaves one click method; the next start removes what the killed one left; a cleaner that
-// removes Ravix's folders from the run-time folder cuts nothing; another program's edit, saved by
-// rename or in place right after a press, or written in two parts with a press between them, is
-// kept whole beside Ravix's change. A start that ends at once for another copy makes nothing.
+// write leaves one click method; the next start removes what the killed one left and keeps
+// nothing of the settings in the run-time folder; a cleaner of the run-time folder cuts nothing;
+// another program's edit, saved by rename or in place right after a press, or written in two
+// parts with a press between them, is kept whole beside Ravix's change; a start on a profile
+// another program is still writing waits for it; a press right before the display goes away is
+// on disk. A start that ends at once for another copy makes nothing.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,7 +23,9 @@
 #include <functional>
 #include <thread>
 
+#include "FileWrites.h"
 #include "RavixProcessTesting.h"
+#include "PrivateXServer.h"
 #include "platform/DataFolders.h"
 #include "platform/InstanceLock.h"
 
@@ -29,11 +33,14 @@ namespace ravix {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::FileWrites;
 using testing::OwnWorld;
 using testing::pollUntil;
 using testing::ProgramProcess;
 
 constexpr const char* kToggleHotKey = "Ctrl+Alt+B";  // toggles the click method: Blink, Dwell
+// What Ravix logs when it finds a settings file that another program is writing.
+const QString kBeingWritten = QStringLiteral("is being written by another program");
 
 QByteArray contentsOf(const QString& path) {
   QFile file(path);
@@ -71,67 +78,6 @@ QString writeProfile(const OwnWorld& world) {
   return world.profileSettingsFile();
 }
 
-// Counts the writes of one file: a new file renamed to its name, or the file written in place.
-class FileWrites {
- public:
-  explicit FileWrites(const QString& file)
-      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(QFileInfo(file).fileName()) {
-    ::inotify_add_watch(fd_, qPrintable(QFileInfo(file).absolutePath()),
-                        IN_MOVED_TO | IN_CLOSE_WRITE);
-  }
-  ~FileWrites() { ::close(fd_); }
-  FileWrites(const FileWrites&) = delete;
-  FileWrites& operator=(const FileWrites&) = delete;
-
-  // The writes seen so far.
-  int count() {
-    alignas(inotify_event) std::array<char, 4096> buffer{};
-    for (ssize_t got; (got = ::read(fd_, buffer.data(), buffer.size())) > 0;) {
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        count_ += event->len > 0 && QFile::decodeName(event->name) == name_ ? 1 : 0;
-      }
-    }
-    return count_;
-  }
-
-  // Kills process `pid` with SIGKILL the moment the file is next written, within `limit`; false
-  // when it was not written by then. Blocks on the watch, so the kill lands before a second
-  // write that follows within a moment.
-  bool killAtNextWrite(pid_t pid, std::chrono::milliseconds limit) {
-    const int before = count();
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      pollfd wait{fd_, POLLIN, 0};
-      if (::poll(&wait, 1, 100) > 0 && count() > before) {
-        ::kill(pid, SIGKILL);
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // Waits until the file has not been written for `quiet`; false when it still was after `limit`.
-  bool waitForQuiet(std::chrono::milliseconds quiet = 2s, std::chrono::seconds limit = 30s) {
-    int seen = count();
-    auto lastWrite = std::chrono::steady_clock::now();
-    return pollUntil(
-        [&] {
-          if (count() != seen) {
-            seen = count();
-            lastWrite = std::chrono::steady_clock::now();
-          }
-          return std::chrono::steady_clock::now() - lastWrite >= quiet;
-        },
-        limit);
-  }
-
- private:
-  int fd_;
-  QString name_;
-  int count_ = 0;
-};
 
 int clickMethodChanges(const OwnWorld& world) {
   return world.logText().count(QStringLiteral("Click Method changed to"));
@@ -219,25 +165,19 @@ TEST_F(RavixSettingsStoreTest,
   }
   expectOneClickMethod(profile);
 
-  // What the killed Ravix left, and a new file a crash left beside the profile, go at the next
-  // start; the profile still has one click method.
+  // A new file a crash left beside the profile goes at the next start, and nothing of the
+  // settings is kept in the run-time folder; the profile still has one click method.
   const QString profileFolder = QFileInfo(profile).absolutePath();
   const QString runFolder = world.filePath(QStringLiteral("run"));
   QFile leftNew(profile + QStringLiteral(".new-left1"));
   ASSERT_TRUE(leftNew.open(QIODevice::WriteOnly));
   leftNew.close();
-  ASSERT_FALSE(namesIn(runFolder, QStringLiteral("ravix-settings-")).isEmpty())
-      << "the killed Ravix left no working copies' folder to remove";
   ProgramProcess ravix;
   startAndWaitForQuiet(ravix);
   if (HasFatalFailure()) return;
   EXPECT_EQ(namesIn(profileFolder, QStringLiteral("Ravix.ini.new-")).join(' ').toStdString(), "");
-  const QStringList runFolders = namesIn(runFolder, QStringLiteral("ravix-settings-"));
-  EXPECT_EQ(runFolders.size(), 1) << runFolders.join(' ').toStdString();
-  for (const QString& name : runFolders) {
-    EXPECT_TRUE(name.startsWith(QStringLiteral("ravix-settings-%1-").arg(ravix.pid())))
-        << name.toStdString() << " was left by the killed Ravix";
-  }
+  EXPECT_EQ(namesIn(runFolder, QStringLiteral("ravix-settings-")).join(' ').toStdString(), "")
+      << "settings are kept in the run-time folder";
   EXPECT_FALSE(world.logText().contains(QStringLiteral("Click Method shows None")));
   expectOneClickMethod(profile);
   endWithSigterm(ravix);
@@ -310,14 +250,18 @@ TEST_F(RavixSettingsStoreTest, AnotherProgramsEditAroundAPressIsKeptWhole) {
       {"in_place", [&](const QByteArray& text) { writeInPlace(profile, text); }},
       {"in_two_parts",
        [&](const QByteArray& text) {
-         // Cut in a line, the rest after a pause in which the person presses the hot key.
+         // Cut in a line, the rest once the person pressed the hot key and Ravix found the
+         // file being written.
+         const int waitsBefore = world.logText().count(kBeingWritten);
          QFile file(profile);
          ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
          const qsizetype half = text.indexOf("note=in_two_parts") + 3;
          ASSERT_EQ(file.write(text.left(half)), half);
          file.flush();
          testing::pressHotKey(kToggleHotKey);
-         std::this_thread::sleep_for(400ms);
+         ASSERT_TRUE(pollUntil(
+             [&] { return world.logText().count(kBeingWritten) > waitsBefore; }, 10s))
+             << "waited 10 s for Ravix to find the profile being written";
          ASSERT_EQ(file.write(text.mid(half)), text.size() - half);
        }},
   };
@@ -346,7 +290,78 @@ TEST_F(RavixSettingsStoreTest, AnotherProgramsEditAroundAPressIsKeptWhole) {
   endWithSigterm(ravix);
 }
 
-TEST_F(RavixSettingsStoreTest, AStartThatEndsAtOnceForAnotherCopyMakesNoWorkingCopies) {
+TEST_F(RavixSettingsStoreTest, AStartOnAProfileAnotherProgramIsWritingWaitsForItAndKeepsItWhole) {
+  // Another program has emptied the profile and written part of its new text, cut in a line,
+  // and still holds it open when Ravix starts.
+  const QByteArray theirs = contentsOf(profile) + "\n[Theirs]\nnote=kept whole\n";
+  const QMap<QString, QString> keysBefore = settingsIn(profile);
+  QFile writer(profile);
+  ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  const qsizetype half = theirs.indexOf("enable_blink_click") + 5;
+  ASSERT_EQ(writer.write(theirs.left(half)), half);
+  writer.flush();
+
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  ProgramProcess ravix;
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  ASSERT_TRUE(pollUntil([&] { return world.logText().contains(kBeingWritten); }, 30s))
+      << "waited 30 s for Ravix to find its profile being written\n"
+      << world.logText().toStdString();
+  ASSERT_EQ(writer.write(theirs.mid(half)), theirs.size() - half);
+  writer.close();
+  ASSERT_TRUE(pollUntil(
+      [&] { return world.logText().contains(QStringLiteral("is written: Ravix has read it")); },
+      30s))
+      << "waited 30 s for Ravix to read its profile once written\n"
+      << settingsLog(world);
+  ASSERT_NE(testing::waitForWindow(display, "Ravix hot spot", 90s), platform::kNoWindow)
+      << "waited 90 s for the hot spots";
+  ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for Ravix to stop writing after its start";
+  // The hot key bound in the part written last still works.
+  pressToggle(world);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for the press's writes to end";
+  const QMap<QString, QString> after = settingsIn(profile);
+  EXPECT_EQ(keysLost(keysBefore, after).join(' ').toStdString(), "") << settingsLog(world);
+  EXPECT_EQ(after.value(QStringLiteral("Theirs/note")), "kept whole") << settingsLog(world);
+  expectOneClickMethod(profile);
+  endWithSigterm(ravix);
+}
+
+TEST_F(RavixSettingsStoreTest, APressRightBeforeTheDisplayGoesAwayIsOnDisk) {
+  platform::x11test::PrivateXServer server(1024, 768);
+  ASSERT_FALSE(server.name().empty()) << server.failure();
+  QProcessEnvironment onThatDisplay;
+  onThatDisplay.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.name()));
+  ProgramProcess ravix;
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}, onThatDisplay));
+  {
+    platform::X11Display display(server.name());
+    ASSERT_TRUE(display.isOpen());
+    ASSERT_NE(testing::waitForWindow(display, "Ravix hot spot", 90s), platform::kNoWindow)
+        << "waited 90 s for the hot spots";
+  }
+  ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for Ravix to stop writing after its start";
+  const QString clickBefore = settingsIn(profile).value(QStringLiteral("Blink/enable_blink_click"));
+  // The press, and the display gone the moment Ravix says it changed the click method.
+  const int before = clickMethodChanges(world);
+  ProgramProcess press;
+  ASSERT_TRUE(press.start(QStringLiteral("eyesim-toolbar-driver"),
+                          {QStringLiteral("--hot-key"), QLatin1String(kToggleHotKey)},
+                          onThatDisplay));
+  ASSERT_EQ(press.waitForExit(10s), 0) << "the hot key could not be pressed";
+  ASSERT_TRUE(pollUntil([&] { return clickMethodChanges(world) > before; }, 10s))
+      << "waited 10 s for Ravix to answer the click-method hot key";
+  ASSERT_TRUE(server.end()) << "waited 10 s for the X server to end";
+  ravix.waitForExit(60s);
+  EXPECT_NE(settingsIn(profile).value(QStringLiteral("Blink/enable_blink_click")), clickBefore)
+      << "the change Ravix announced is not in the profile\n"
+      << settingsLog(world);
+  expectOneClickMethod(profile);
+}
+
+TEST_F(RavixSettingsStoreTest, AStartThatEndsAtOnceForAnotherCopyMakesNothingInTheRunTimeFolder) {
   const QString runFolder = QString::fromStdString(platform::runtimeRoot().string());
   ASSERT_FALSE(runFolder.isEmpty()) << "no run-time folder";
   // Another copy holds the instance lock.
@@ -369,7 +384,7 @@ TEST_F(RavixSettingsStoreTest, AStartThatEndsAtOnceForAnotherCopyMakesNoWorkingC
   }
   ::close(watch);
   EXPECT_EQ(made.filter(QStringLiteral("ravix-settings-")).join(' ').toStdString(), "")
-      << "a start that only told the running copy made working copies";
+      << "a start that only told the running copy made something in the run-time folder";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <QPainter>
 #include <QProgressBar>
-#include <QSettings>
+#include "Settings.h"
 #include <QStyle>
 
 #include "ScreenChoice.h"
@@ -19,7 +19,7 @@ RestartSplashScreen::RestartSplashScreen(const QPixmap& picture)
   progress_->setRange(0, 30);
   progress_->setTextVisible(false);
   progress_->setValue(0);
-  const QRect screen = screenIdGeometry(QSettings().value(QStringLiteral("ScreenId"), -1).toInt());
+  const QRect screen = screenIdGeometry(Settings().value(QStringLiteral("ScreenId"), -1).toInt());
   if (!screen.isEmpty()) {
     move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen).topLeft());
   }

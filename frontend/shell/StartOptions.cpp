@@ -3,13 +3,13 @@
 
 #include <QDebug>
 #include <QRegularExpression>
-#include <QSettings>
+#include "Settings.h"
 #include <cstdio>
 
 #include "ProfileName.h"
 #include "ProgramSettings.h"
 #include "SettingsCommit.h"
-#include "SettingsWorkingCopies.h"
+#include "SettingsStore.h"
 
 namespace ravix {
 namespace {
@@ -100,15 +100,14 @@ void parseStartOptions(const QStringList& arguments, const QString& optionsText,
 }
 
 QString readOptionsText() {
-  QSettings system = systemSettings();
+  Settings system = systemSettings();
   const QString profile = system.value(QStringLiteral("Profiles/current_profile")).toString();
   if (!system.contains(QStringLiteral("options"))) {
     system.setValue(QStringLiteral("options"), QString());
     commitSettings(system);
   }
   if (profile.isEmpty()) return system.value(QStringLiteral("options")).toString();
-  QSettings profileFile(settingsFileToOpen(profileSettingsFile(acceptedProfileName(profile))),
-                        QSettings::IniFormat);
+  Settings profileFile(profileSettingsFile(acceptedProfileName(profile)));
   return profileFile.value(QStringLiteral("options")).toString();
 }
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <QSettings>
+#include "Settings.h"
 #include <QTemporaryDir>
 
 #include "ProgramSettings.h"
@@ -109,7 +109,7 @@ class OptionsTextTest : public ::testing::Test {
 
 TEST_F(OptionsTextTest, WithoutAProfileTheOrganisationFileIsReadAndGetsAnEmptyKey) {
   EXPECT_EQ(readOptionsText(), QString());
-  QSettings system = systemSettings();
+  Settings system = systemSettings();
   EXPECT_TRUE(system.contains("options")) << qPrintable(system.fileName());
   EXPECT_TRUE(system.fileName().startsWith(folder_.path())) << qPrintable(system.fileName());
 
@@ -120,18 +120,18 @@ TEST_F(OptionsTextTest, WithoutAProfileTheOrganisationFileIsReadAndGetsAnEmptyKe
 
 TEST_F(OptionsTextTest, TheCurrentProfilesFileHoldsTheOptionsWhenAProfileIsNamed) {
   {
-    QSettings system = systemSettings();
+    Settings system = systemSettings();
     system.setValue("Profiles/current_profile", "Anna");
     system.setValue("options", "-nl");
   }
   {
-    QSettings profile(profileSettingsFile("Anna"), QSettings::IniFormat);
+    Settings profile(profileSettingsFile("Anna"));
     profile.setValue("options", "-delay 5 -v");
   }
   EXPECT_EQ(readOptionsText(), "-delay 5 -v");
-  // A default QSettings opens the same profile file once the paths are set again.
+  // A default Settings opens the same profile file once the paths are set again.
   setSettingsPaths();
-  EXPECT_EQ(QSettings().fileName(), profileSettingsFile("Anna"));
+  EXPECT_EQ(Settings().fileName(), profileSettingsFile("Anna"));
 }
 
 }  // namespace

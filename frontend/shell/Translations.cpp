@@ -4,13 +4,13 @@
 #include <QCoreApplication>
 #include <QLatin1String>
 #include <QLocale>
-#include <QSettings>
+#include "Settings.h"
 #include <utility>
 
 namespace ravix {
 
 QString translationLocale() {
-  const QString locale = QSettings().value(QStringLiteral("locale")).toString();
+  const QString locale = Settings().value(QStringLiteral("locale")).toString();
   return locale.isEmpty() ? QLocale::system().name() : locale;
 }
 

@@ -8,7 +8,7 @@
 #include <QPropertyAnimation>
 #include <QRegion>
 #include <QResizeEvent>
-#include <QSettings>
+#include "Settings.h"
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -93,7 +93,7 @@ void VisualIndicator::setSide(int side) {
 
 void VisualIndicator::readSettings() {
   qDebug() << "void __thiscall VisualIndicator::readSettings(void)";
-  dwellTimeSeconds_ = readDoubleSetting(QSettings(), QStringLiteral("Eye_Dwell/eye_dwell_time"));
+  dwellTimeSeconds_ = readDoubleSetting(Settings(), QStringLiteral("Eye_Dwell/eye_dwell_time"));
   // A ring under way keeps its length; the next dwell takes the new time.
 }
 

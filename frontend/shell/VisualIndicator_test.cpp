@@ -8,7 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QSettings>
+#include "Settings.h"
 #include <cmath>
 #include <limits>
 
@@ -26,7 +26,7 @@ class VisualIndicatorTest : public SettingsTestFolder {
     SettingsTestFolder::SetUp();
   }
   static void useDwellTime(double seconds) {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("Eye_Dwell/eye_dwell_time"), seconds);
     profile.sync();
   }

@@ -1,7 +1,7 @@
 // Reading the hot spots' profile settings.
 #include "HotSpotSettings.h"
 
-#include <QSettings>
+#include "Settings.h"
 
 #include "ScreenChoice.h"
 #include "SettingsCommit.h"
@@ -10,7 +10,7 @@
 namespace ravix {
 
 HotSpotSettings readHotSpotSettings() {
-  QSettings profile;
+  Settings profile;
   HotSpotSettings settings;
   settings.rounded = readBoolSetting(profile, QStringLiteral("Toolbar/rounded_hotspot"));
   settings.screen = screenIdGeometry(readIntSetting(profile, QStringLiteral("ScreenId")));

@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSettings>
+#include "Settings.h"
 #include <functional>
 #include <memory>
 
 #include "EventLoopWaits.h"
 #include "HotSpotTestPeers.h"
+#include "SettingsStore.h"
 #include "SettingsTestFolder.h"
 
 namespace ravix {
@@ -26,7 +27,7 @@ class HotSpotTest : public SettingsTestFolder {
   }
 
   static void setProfileValue(const QString& key, const QVariant& value) {
-    QSettings profile;
+    Settings profile;
     profile.setValue(key, value);
     profile.sync();
   }
@@ -68,7 +69,8 @@ TEST_F(HotSpotTest, ReadingTheSettingsPlacesItOnTheScreenAndLaterPlacementsOnThe
   EXPECT_EQ(spot->geometry(), QRect(-96, 270, 288, 540));
   EXPECT_NEAR(spot->onScreenFraction(), 2.0 / 3, 1e-9);
   EXPECT_EQ(spot->referenceRect(), QRect(-3, -3, 1926, 1086)) << "the screen grown by 3";
-  QFile profileFile(QSettings().fileName());
+  ASSERT_TRUE(SettingsStore::instance().flush());
+  QFile profileFile(Settings().fileName());
   ASSERT_TRUE(profileFile.open(QIODevice::ReadOnly)) << "the profile file was written";
   EXPECT_TRUE(profileFile.readAll().contains("activation_offset=3"))
       << "a missing activation offset is written back";

@@ -1,7 +1,7 @@
 // The toolbar buttons' settings from the current profile.
 #include "ProfileButtonSettings.h"
 
-#include <QSettings>
+#include "Settings.h"
 
 #include "SettingsCommit.h"
 #include "SettingsReader.h"
@@ -9,7 +9,7 @@
 namespace ravix {
 
 ButtonSettings ProfileButtonSettings::read() const {
-  QSettings profile;
+  Settings profile;
   ButtonSettings settings;
   const QString dwellKey = QStringLiteral("Toolbar/enable_dwell");
   const bool missing = !profile.contains(dwellKey);

@@ -19,14 +19,14 @@ TEST_F(ProfileButtonSettingsTest, AFreshProfileGivesTheDefaultsAndGetsTheDwellKe
   EXPECT_EQ(read.enableAutoClick, defaults.enableAutoClick);
   EXPECT_EQ(read.enableBlinkClick, defaults.enableBlinkClick);
   EXPECT_EQ(read.enableSpacebarClick, defaults.enableSpacebarClick);
-  const QSettings file(profileSettingsFile(QStringLiteral("Profile")), QSettings::IniFormat);
+  const Settings file(profileSettingsFile(QStringLiteral("Profile")));
   EXPECT_EQ(file.allKeys(), QStringList{QStringLiteral("Toolbar/enable_dwell")});
   EXPECT_EQ(file.value(QStringLiteral("Toolbar/enable_dwell")).toString(), QStringLiteral("false"));
 }
 
 TEST_F(ProfileButtonSettingsTest, StoredValuesAreReadAndAValueOfTheWrongTypeIsTheDefault) {
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("Toolbar/enable_dwell"), QStringLiteral("true"));
     profile.setValue(QStringLiteral("Toolbar/hide_on_click"), QStringLiteral("sometimes"));
     profile.setValue(QStringLiteral("enable_auto_click"), false);

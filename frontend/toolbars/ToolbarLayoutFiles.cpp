@@ -192,7 +192,7 @@ QString ToolbarLayoutFiles::chooseLayoutName(const QString& storedName) {
   return kDefaultLayoutName;
 }
 
-QString ToolbarLayoutFiles::chooseLayoutName(QSettings& profile) {
+QString ToolbarLayoutFiles::chooseLayoutName(Settings& profile) {
   const QString stored = profile.value(kLayoutNameKey, kDefaultLayoutName).toString();
   const QString chosen = chooseLayoutName(stored);
   if (chosen != stored) profile.setValue(kLayoutNameKey, chosen);

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSettings>
+#include "Settings.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -44,7 +44,7 @@ class ToolbarLayoutFiles {
 
   // chooseLayoutName for the profile's `Toolbar/xmlName` (default "Basic.xml"); a changed name is
   // stored back.
-  QString chooseLayoutName(QSettings& profile);
+  QString chooseLayoutName(Settings& profile);
 
   QString pathOf(const QString& name) const;
   const QString& folder() const { return folder_; }

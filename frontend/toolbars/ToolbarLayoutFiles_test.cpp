@@ -162,7 +162,7 @@ TEST_F(ToolbarLayoutFilesTest, TheProfilesLayoutNameIsMatchedToTheFilesPresent) 
     const QString folder = root.filePath(QStringLiteral("xml"));
     ASSERT_TRUE(QDir().mkpath(folder));
     for (const QString& name : c.present) writeFile(QDir(folder).filePath(name), ownLayout);
-    QSettings profile(root.filePath(QStringLiteral("profile.ini")), QSettings::IniFormat);
+    Settings profile(root.filePath(QStringLiteral("profile.ini")));
     if (!c.stored.isEmpty()) profile.setValue(kLayoutNameKey, c.stored);
 
     ToolbarLayoutFiles files(folder);

@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include "Settings.h"
 #include <QString>
 #include <QVariant>
 
@@ -47,12 +47,12 @@ class ToolbarLayoutTest : public SettingsTestFolder {
   }
 
   static void setProfileValue(const QString& key, const QVariant& value) {
-    QSettings profile;
+    Settings profile;
     profile.setValue(key, value);
     profile.sync();
   }
   static QVariant profileValue(const QString& key) {
-    const QSettings profile;
+    const Settings profile;
     return profile.value(key);
   }
 };

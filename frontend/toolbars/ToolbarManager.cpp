@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -29,7 +29,7 @@ namespace {
 
 const QString kCollapsedRowsGroup = QStringLiteral("Collapsed_Rows/");
 
-QRect chosenScreenGeometry(const QSettings& profile) {
+QRect chosenScreenGeometry(const Settings& profile) {
   const int stored = readIntSetting(profile, QStringLiteral("ScreenId"));
   return screenIdGeometry(
       clampScreenId(stored, static_cast<int>(QGuiApplication::screens().size())));
@@ -80,7 +80,7 @@ ToolbarManager::ToolbarManager(bool eyeTrackerPresent, QObject* hub, UserNotices
   qDebug() << "__thiscall ToolbarManager::ToolbarManager(bool,class Hub *,class QWidget *)"
            << "was called with value1:" << eyeTrackerPresent << "value2:" << parent;
   {
-    const QSettings profile;
+    const Settings profile;
     layoutName_ = readTextSetting(profile, kLayoutNameKey);
     scrollingEnabled_ = readBoolSetting(profile, QStringLiteral("Scrolling/enabled"));
   }
@@ -90,7 +90,7 @@ ToolbarManager::ToolbarManager(bool eyeTrackerPresent, QObject* hub, UserNotices
 
 ToolbarManager::~ToolbarManager() {
   qDebug() << "__thiscall ToolbarManager::~ToolbarManager(void)";
-  QSettings profile;
+  Settings profile;
   if (!toolbars_.isEmpty()) {
     qDebug() << "Saving lock state";
     profile.setValue(QStringLiteral("Toolbar/locked"), toolbars_.first()->isLocked());
@@ -187,7 +187,7 @@ void ToolbarManager::init() {
   qDebug() << "void __thiscall ToolbarManager::init(void)";
   clear();
   {
-    QSettings profile;
+    Settings profile;
     layoutName_ = files_.chooseLayoutName(profile);
     commitSettings(profile);
   }
@@ -209,7 +209,7 @@ void ToolbarManager::init() {
 }
 
 void ToolbarManager::wireRows() {
-  const QSettings profile;
+  const Settings profile;
   const int helpLevel = readIntSetting(profile, QStringLiteral("Toolbar/help"));
   for (RavixToolbarTab* tab : std::as_const(tabs_)) {
     for (RavixToolbarRow* row : tab->getRows()) {
@@ -252,7 +252,7 @@ void ToolbarManager::wireButton(RavixWidget& button) {
     playPauseWidgets_.append(&button);
   }
   if (qobject_cast<RavixLockToolbarWidget*>(&button) &&
-      readBoolSetting(QSettings(), QStringLiteral("Toolbar/locked"))) {
+      readBoolSetting(Settings(), QStringLiteral("Toolbar/locked"))) {
     button.turnMarkOn();
   }
   if (auto* scrollToggle = qobject_cast<RavixScrollToggle*>(&button)) {
@@ -337,7 +337,7 @@ std::unique_ptr<Toolbar> ToolbarManager::makeToolbar(int index, HotSpot& spot,
 }
 
 void ToolbarManager::foldCollapsedRows() {
-  const QSettings profile;
+  const Settings profile;
   foldKeepTimer_.stop();
   keptFolds_.clear();
   for (RavixToolbarTab* tab : std::as_const(tabs_)) {
@@ -352,7 +352,7 @@ void ToolbarManager::foldCollapsedRows() {
 
 void ToolbarManager::readSettings() {
   qDebug() << "void __thiscall ToolbarManager::readSettings(void)";
-  QSettings profile;
+  Settings profile;
   screenRect_ = chosenScreenGeometry(profile);
   const QColor color(readSettingWritingBack(profile, QStringLiteral("Toolbar/color")).toString());
   baseColor_ = color.isValid() ? color : QColor(200, 200, 200);

@@ -2,7 +2,7 @@
 // held for a while; what the new shape puts under the resting gaze waits for a fresh look), rows
 // that come and go with the foreground program, and the button size.
 #include <QDebug>
-#include <QSettings>
+#include "Settings.h"
 
 #include "RavixToolbarRow.h"
 #include "SettingsCommit.h"
@@ -55,7 +55,7 @@ void ToolbarManager::handleRowSelected(RavixToolbarRow* tempRow, RavixToolbarTab
 }
 
 void ToolbarManager::keepFolds() {
-  QSettings profile;
+  Settings profile;
   bool changed = false;
   for (RavixToolbarTab* tab : std::as_const(tabs_)) {
     for (RavixToolbarRow* row : tab->getRows()) {

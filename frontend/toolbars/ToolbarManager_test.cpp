@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
-#include <QSettings>
+#include "Settings.h"
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <memory>

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSettings>
+#include "Settings.h"
 #include <QShowEvent>
 #include <optional>
 
@@ -28,7 +28,7 @@ const QString kHiddenSettingsKey = QStringLiteral("Hub/show_hidden_settings");
 constexpr std::uint64_t kMaxVersionFileBytes = 4096;
 
 QString boxStyle() {
-  const QSettings profile;
+  const Settings profile;
   const QString key = QStringLiteral("Hub/color");
   if (!profile.contains(key)) return QLatin1String(kButtonStyle);
   return QLatin1String(kButtonStyle) + QStringLiteral(" QMessageBox { background-color: ") +
@@ -88,7 +88,7 @@ About::About(QWidget* parent, const QString& programFolder, const QString& helpR
 }
 
 void About::readToggleState() {
-  additionalSettingsButton_->setChecked(readBoolSetting(QSettings(), kHiddenSettingsKey));
+  additionalSettingsButton_->setChecked(readBoolSetting(Settings(), kHiddenSettingsKey));
 }
 
 void About::append(const QString& str) {
@@ -140,7 +140,7 @@ void About::toggleAdditionalSettings() {
   additionalSettingsButton_->toggle();
   const bool on = additionalSettingsButton_->isChecked();
   qWarning() << "Showing additional settings for the eye tracker" << on;
-  QSettings profile;
+  Settings profile;
   profile.setValue(kHiddenSettingsKey, on);
   commitSettings(profile);
   emit showHiddenSettings(on);
@@ -156,6 +156,6 @@ void About::openHelp() {
   emit urlRequested(QUrl::fromLocalFile(*index));
 }
 
-void About::openFeedback() { emit urlRequested(feedbackPageAddress(QSettings())); }
+void About::openFeedback() { emit urlRequested(feedbackPageAddress(Settings())); }
 
 }  // namespace ravix

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSettings>
+#include "Settings.h"
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,7 +135,7 @@ TEST_F(AboutTest, TheToggleSwitchesTheAdditionalSettingsAndTheBoxStays) {
     clickAt(box, centreOf(*box.additionalSettingsButton()));
     EXPECT_TRUE(box.isVisible());
     EXPECT_EQ(box.additionalSettingsButton()->isChecked(), expected);
-    EXPECT_EQ(QSettings().value(QStringLiteral("Hub/show_hidden_settings")).toBool(), expected);
+    EXPECT_EQ(Settings().value(QStringLiteral("Hub/show_hidden_settings")).toBool(), expected);
     ASSERT_FALSE(toggled.isEmpty());
     EXPECT_EQ(toggled.takeLast().at(0).toBool(), expected);
   }
@@ -189,14 +189,14 @@ TEST_F(AboutTest, FeedbackOpensThePageOnTheConfiguredHost) {
       {"empty", "", "https://www.morvane.com/Ravix-feedback"},
   };
   for (const auto& c : cases) {
-    QSettings profile;
+    Settings profile;
     if (c.host) {
       profile.setValue(QStringLiteral("Hub/feedback_host"), QString::fromUtf8(c.host));
     } else {
       profile.remove(QStringLiteral("Hub/feedback_host"));
     }
     profile.sync();
-    EXPECT_EQ(feedbackPageAddress(QSettings()).toString(), QLatin1String(c.address)) << c.what;
+    EXPECT_EQ(feedbackPageAddress(Settings()).toString(), QLatin1String(c.address)) << c.what;
   }
   About box(nullptr, folder_.path(), help_);
   QSignalSpy opened(&box, &About::urlRequested);
@@ -218,7 +218,7 @@ TEST_F(AboutTest, AMousePressOnlyClosesTheBoxAndTheToggleShowsTheStoredSetting) 
     EXPECT_FALSE(box.isVisible()) << button->text().toStdString();
   }
   EXPECT_EQ(opened.count() + toggled.count(), 0) << "a mouse press carried a button out";
-  EXPECT_FALSE(QSettings().contains(QStringLiteral("Hub/show_hidden_settings")));
+  EXPECT_FALSE(Settings().contains(QStringLiteral("Hub/show_hidden_settings")));
   box.show();
   EXPECT_FALSE(box.additionalSettingsButton()->isChecked())
       << "the toggle shows a state that is not stored";

@@ -3,7 +3,7 @@
 
 #include <QPainter>
 #include <QProgressBar>
-#include <QSettings>
+#include "Settings.h"
 #include <algorithm>
 
 #include "ScreenChoice.h"
@@ -36,7 +36,7 @@ CSplashScreen::CSplashScreen(const QPixmap& pixmap)
   setAttribute(Qt::WA_TranslucentBackground);
   // Shown at start over whatever the person works in: the splash never takes the focus.
   setAttribute(Qt::WA_ShowWithoutActivating);
-  const QRect screen = screenIdGeometry(readIntSetting(QSettings(), QStringLiteral("ScreenId")));
+  const QRect screen = screenIdGeometry(readIntSetting(Settings(), QStringLiteral("ScreenId")));
   const SplashLayout layout = splashLayout(picture_.size(), screen);
   if (layout.pictureSize != picture_.size()) {
     picture_ = picture_.scaled(layout.pictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);

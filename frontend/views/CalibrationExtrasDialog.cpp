@@ -17,7 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSettings>
+#include "Settings.h"
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -38,7 +38,7 @@ constexpr char kMessageBoxButtonStyle[] = "QPushButton {width:80; height:50}";
 constexpr qsizetype kOwnSizesKept = 8;
 
 QString dialogStyle() {
-  const QSettings profile;
+  const Settings profile;
   const QString key = QStringLiteral("Hub/color");
   if (!profile.contains(key)) return QLatin1String(kCommonStyle);
   const QString colour = profile.value(key, QStringLiteral("#000")).toString();

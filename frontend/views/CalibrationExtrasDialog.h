@@ -33,10 +33,11 @@ class QDialogButtonBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
-class QSettings;
 class QVBoxLayout;
 
 namespace ravix {
+
+class Settings;
 
 class CalibrationExtrasDialog : public QDialog {
   Q_OBJECT

@@ -20,6 +20,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSettings>
+
+#include "SettingsStore.h"
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,19 +57,23 @@ class CalibrationExtrasDialogTest : public SettingsTestFolder {
     SettingsTestFolder::TearDown();
   }
 
-  static QString profilePath() { return QSettings().fileName(); }
+  static QString profilePath() { return Settings().fileName(); }
   static void writeProfile(const QByteArray& text) {
     QDir().mkpath(QFileInfo(profilePath()).path());
     QFile file(profilePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
+    file.close();
+    // Read at once, as a new start reads it, not only once the store has seen it settle.
+    SettingsStore::instance().reread(profilePath());
   }
   static QByteArray profileBytes() {
+    SettingsStore::instance().flush();
     QFile file(profilePath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
   }
   static QVariant stored(const char* key) {
-    return QSettings(profilePath(), QSettings::IniFormat).value(QString::fromLatin1(key));
+    return Settings(profilePath()).value(QString::fromLatin1(key));
   }
   template <typename Control>
   static Control* control(const CalibrationExtrasDialog& dialog, const char* name) {
@@ -152,7 +159,7 @@ TEST_F(CalibrationExtrasDialogTest, OnlyTheControlsThePersonChangedAreWritten) {
   control<QCheckBox>(*dialog, "Hub/show_live_view_on_start")->toggle();
   press(*dialog, QDialogButtonBox::Ok);
 
-  QSettings file(profilePath(), QSettings::IniFormat);
+  Settings file(profilePath());
   QStringList keys = file.allKeys();
   keys.sort();
   EXPECT_EQ(keys, QStringList({"Calibration/targetTime", "Calibration/type",
@@ -290,7 +297,7 @@ TEST_F(CalibrationExtrasDialogTest, ThePreviewIsASixthOfTheScreensHeightAtMost25
 }
 
 TEST_F(CalibrationExtrasDialogTest, TheBackgroundColourIsChosenAndRestoredToTheSiteDefault) {
-  QSettings system = systemSettings();
+  Settings system = systemSettings();
   system.setValue("Calibration/bg_color", "blue");
   ASSERT_TRUE(commitSettings(system));
   writeProfile("[Calibration]\nbg_color=white\n");

@@ -6,7 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
+#include "Settings.h"
 
 #include "AutostartEntry.h"
 #include "CalibrationExtrasDialog.h"
@@ -55,7 +55,7 @@ void CalibrationExtrasDialog::readSettings() {
   qDebug() << "void __thiscall CalibrationExtrasDialog::readSettings(void)";
   const bool listConnected = imageListConnected_;
   connectImageList(false);
-  const QSettings profile;
+  const Settings profile;
   const auto readBool = [&](QCheckBox* box) {
     box->setChecked(readBoolSetting(profile, box->objectName()));
   };
@@ -130,7 +130,7 @@ void CalibrationExtrasDialog::selectImageItem() {
 void CalibrationExtrasDialog::writeSettings() {
   qDebug() << "void __thiscall CalibrationExtrasDialog::writeSettings(void)";
   const QList<QPair<QString, QVariant>> values = controlValues();
-  QSettings profile;
+  Settings profile;
   bool written = false;
   for (qsizetype i = 0; i < values.size(); ++i) {
     if (i < shownValues_.size() && values[i].second == shownValues_[i].second) continue;

@@ -2,7 +2,7 @@
 #include "ClickSettingsWidget.h"
 
 #include <QDebug>
-#include <QSettings>
+#include "Settings.h"
 
 #include "ClickMethod.h"
 #include "SettingsCommit.h"
@@ -26,7 +26,7 @@ ClickSettingsWidget::ClickSettingsWidget(QWidget* parent)
 }
 
 void ClickSettingsWidget::readSetting() {
-  QSettings profile;
+  Settings profile;
   blink_ = readBoolSetting(profile, kBlinkKey);
   longBlink_ = readBoolSetting(profile, kLongBlinkKey);
   dwell_ = readBoolSetting(profile, kDwellKey);
@@ -61,7 +61,7 @@ void ClickSettingsWidget::writeValue() {
   blink_ = keys.blink;
   longBlink_ = keys.longBlink;
   dwell_ = keys.dwell;
-  QSettings profile;
+  Settings profile;
   profile.setValue(kBlinkKey, blink_);
   profile.setValue(kLongBlinkKey, longBlink_);
   profile.setValue(kDwellKey, dwell_);

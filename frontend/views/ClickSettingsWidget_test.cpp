@@ -10,7 +10,7 @@ namespace {
 using ClickSettingsWidgetTest = DerivedEditorTest<ClickSettingsWidget>;
 
 void storeKeys(bool blink, bool longBlink, bool dwell) {
-  QSettings profile;
+  Settings profile;
   profile.setValue("Blink/enable_blink_click", blink);
   profile.setValue("Blink/enable_long_blink_double_click", longBlink);
   profile.setValue("Eye_Dwell/enable_eye_dwell_click", dwell);

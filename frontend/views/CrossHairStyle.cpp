@@ -52,7 +52,7 @@ std::optional<CrossHairStyle> crossHairStyleFromName(const QString& name) {
   return std::nullopt;
 }
 
-CrossHairStyle readCrossHairStyle(QSettings& settings) {
+CrossHairStyle readCrossHairStyle(Settings& settings) {
   const QString key = QString::fromLatin1(kCrossHairStyleKey);
   if (std::optional<CrossHairStyle> style =
           crossHairStyleFromName(readTextSetting(settings, key))) {
@@ -62,7 +62,7 @@ CrossHairStyle readCrossHairStyle(QSettings& settings) {
   return CrossHairStyle::Parens;
 }
 
-void writeCrossHairStyle(QSettings& settings, CrossHairStyle style) {
+void writeCrossHairStyle(Settings& settings, CrossHairStyle style) {
   settings.setValue(QString::fromLatin1(kCrossHairStyleKey), crossHairStyleName(style));
 }
 

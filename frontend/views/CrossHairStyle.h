@@ -1,9 +1,9 @@
 // The styles of the live view's eye cross-hairs, the order in which the CrossHairs button steps
 // through them, and their names in the profile key LiveView/cross_hair_style. Pure, any thread
-// (the settings functions: the thread of the QSettings object).
+// (the settings functions: the thread of the Settings object).
 #pragma once
 
-#include <QSettings>
+#include "Settings.h"
 #include <QString>
 #include <optional>
 
@@ -32,9 +32,9 @@ inline constexpr const char* kCrossHairStyleKey = "LiveView/cross_hair_style";
 
 // The style in `settings` (default "Parens"). A value that names no style reads as parens and is
 // replaced by "Parens" in the file.
-CrossHairStyle readCrossHairStyle(QSettings& settings);
+CrossHairStyle readCrossHairStyle(Settings& settings);
 
 // Stores the style's name.
-void writeCrossHairStyle(QSettings& settings, CrossHairStyle style);
+void writeCrossHairStyle(Settings& settings, CrossHairStyle style);
 
 }  // namespace ravix

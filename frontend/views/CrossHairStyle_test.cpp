@@ -36,14 +36,14 @@ TEST(CrossHairStyle, StoredNamesAreReadInAnyCaseAndWrittenInLowerCase) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   for (const Case& c : cases) {
-    QSettings settings(folder.filePath(QStringLiteral("profile.ini")), QSettings::IniFormat);
+    Settings settings(folder.filePath(QStringLiteral("profile.ini")));
     settings.setValue(kCrossHairStyleKey, QString::fromLatin1(c.stored));
     EXPECT_EQ(readCrossHairStyle(settings), c.style) << '"' << c.stored << '"';
     EXPECT_EQ(settings.value(kCrossHairStyleKey).toString(), QLatin1String(c.afterwards))
         << '"' << c.stored << '"';
   }
 
-  QSettings settings(folder.filePath(QStringLiteral("fresh.ini")), QSettings::IniFormat);
+  Settings settings(folder.filePath(QStringLiteral("fresh.ini")));
   EXPECT_EQ(readCrossHairStyle(settings), CrossHairStyle::Parens) << "a missing key";
   writeCrossHairStyle(settings, CrossHairStyle::Legacy);
   EXPECT_EQ(settings.value(kCrossHairStyleKey).toString(), QStringLiteral("legacy"));

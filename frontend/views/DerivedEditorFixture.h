@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSettings>
+#include "Settings.h"
+#include "SettingsStore.h"
 #include <QSignalSpy>
 #include <memory>
 
@@ -48,14 +49,15 @@ class DerivedEditorTest : public SettingsTestFolder {
   }
 
   static void store(const char* key, const QVariant& value) {
-    QSettings settings;
+    Settings settings;
     settings.setValue(QString::fromLatin1(key), value);
   }
   static QString stored(const char* key) {
-    return QSettings().value(QString::fromLatin1(key)).toString();
+    return Settings().value(QString::fromLatin1(key)).toString();
   }
   static QByteArray profileBytes() {
-    QFile file(QSettings().fileName());
+    SettingsStore::instance().flush();
+    QFile file(Settings().fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 

@@ -15,7 +15,7 @@ constexpr double kNoDelay = -1.0;
 
 // The value of a number key, or its table default written back when the stored value is missing
 // or outside the table's range.
-double correctedNumber(QSettings& settings, const QString& key) {
+double correctedNumber(Settings& settings, const QString& key) {
   if (settingValueIsValid(settings, key)) return readDoubleSetting(settings, key);
   const double fallback = settingDefaultValue(key).toDouble();
   settings.setValue(key, fallback);
@@ -24,7 +24,7 @@ double correctedNumber(QSettings& settings, const QString& key) {
 
 }  // namespace
 
-DialPreferences readDialPreferences(QSettings& settings) {
+DialPreferences readDialPreferences(Settings& settings) {
   DialPreferences preferences;
   preferences.speed = correctedNumber(settings, kSpeedKey);
   preferences.delayS = correctedNumber(settings, kDelayKey);

@@ -3,10 +3,10 @@
 // at once, and whether the step arrows are shown. Values out of range are corrected and written
 // back, so the profile shows what the editors use.
 //
-// Any thread, with a QSettings object of that thread.
+// Any thread, with a Settings object of that thread.
 #pragma once
 
-#include <QSettings>
+#include "Settings.h"
 
 namespace ravix {
 
@@ -22,6 +22,6 @@ struct DialPreferences {
 // becomes 2.5; a delay that is missing, not a number, above 5, or below 0 and not exactly -1
 // becomes -1; each correction is written back, and so are missing `Hub/spinnable_dial` (false)
 // and `Hub/show_arrows` (true).
-DialPreferences readDialPreferences(QSettings& settings);
+DialPreferences readDialPreferences(Settings& settings);
 
 }  // namespace ravix

@@ -28,7 +28,7 @@ QUrl pageOn(const QString& host) {
 
 }  // namespace
 
-QUrl feedbackPageAddress(const QSettings& settings) {
+QUrl feedbackPageAddress(const Settings& settings) {
   const QString host = readTextSetting(settings, kHostKey).trimmed();
   if (isHostName(host)) {
     const QUrl address = pageOn(host);

@@ -4,14 +4,14 @@
 // user, a port or characters a host cannot hold) is refused, logged, and the default host used,
 // so a setting never makes the page open anything but that one path on a web server.
 //
-// Any thread, with a QSettings object of that thread.
+// Any thread, with a Settings object of that thread.
 #pragma once
 
-#include <QSettings>
+#include "Settings.h"
 #include <QUrl>
 
 namespace ravix {
 
-QUrl feedbackPageAddress(const QSettings& settings);
+QUrl feedbackPageAddress(const Settings& settings);
 
 }  // namespace ravix

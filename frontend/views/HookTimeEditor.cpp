@@ -18,7 +18,7 @@ QStringList hookTimeIniKeys() {
 std::unique_ptr<SettingsWidget> makeHookTimeEditor(const QString& hookName, const QString& iniKey,
                                                    const Hakmar_Setting_Info& info,
                                                    const BlinkTimeRanges& blinkRanges,
-                                                   const QSettings& profile) {
+                                                   const Settings& profile) {
   const HookTimeOptions list =
       buildHookTimeOptions(hookName, hookTimeInfoOf(info), readDoubleSetting(profile, iniKey));
   if (!list.defaultFound) qCritical() << "  ERROR READING SETTINGS OUT OF Hakmar!";

@@ -7,7 +7,7 @@
 // the Mouse tab. GUI thread only.
 #pragma once
 
-#include <QSettings>
+#include "Settings.h"
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -33,6 +33,6 @@ QStringList hookTimeIniKeys();
 std::unique_ptr<SettingsWidget> makeHookTimeEditor(const QString& hookName, const QString& iniKey,
                                                    const Hakmar_Setting_Info& info,
                                                    const BlinkTimeRanges& blinkRanges,
-                                                   const QSettings& profile);
+                                                   const Settings& profile);
 
 }  // namespace ravix

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QSettings>
+#include "Settings.h"
 #include <cstring>
 
 #include "SettingsTestFolder.h"
@@ -36,7 +36,7 @@ class HookTimeEditorTest : public SettingsTestFolder {
                                             info("blink_cancel_time"));
   }
   std::unique_ptr<SettingsWidget> make(const char* name, const char* key) {
-    QSettings profile;
+    Settings profile;
     auto editor = makeHookTimeEditor(name, key, info(name), libraryRanges(), profile);
     editor->setGeometry(0, 0, 300, 200);
     return editor;
@@ -50,8 +50,8 @@ class HookTimeEditorTest : public SettingsTestFolder {
 };
 
 TEST_F(HookTimeEditorTest, TheSixTimesTakeTheLibrarysRangesStepsAndDefaults) {
-  QSettings().setValue("Blink/blink_long_time", 2.5);
-  QSettings().setValue("keyboard_stall_time", 30);
+  Settings().setValue("Blink/blink_long_time", 2.5);
+  Settings().setValue("keyboard_stall_time", 30);
   const struct {
     const char* name;
     const char* key;
@@ -100,10 +100,10 @@ TEST_F(HookTimeEditorTest, AValueOffTheListStartsAtTheDefaultAndStaysInTheFile) 
     const char* shown;
   } cases[] = {{"7", "1.5 s"}, {"0.04", "1.5 s"}, {"0.75", "0.8 s"}};
   for (const auto& c : cases) {
-    QSettings().setValue("Eye_Dwell/eye_dwell_time", c.stored);
+    Settings().setValue("Eye_Dwell/eye_dwell_time", c.stored);
     const auto editor = make("eye_dwell_time", "Eye_Dwell/eye_dwell_time");
     EXPECT_EQ(current(*editor), QString(c.shown)) << c.stored << " (compared at tenths)";
-    EXPECT_EQ(QSettings().value("Eye_Dwell/eye_dwell_time").toString(), QString(c.stored));
+    EXPECT_EQ(Settings().value("Eye_Dwell/eye_dwell_time").toString(), QString(c.stored));
     editor->cleanUp();
   }
 }
@@ -111,7 +111,7 @@ TEST_F(HookTimeEditorTest, AValueOffTheListStartsAtTheDefaultAndStaysInTheFile) 
 TEST_F(HookTimeEditorTest, RecordsThatDoNotFitStartTheEditorInsideItsList) {
   Hakmar_Setting_Info zeroed;
   std::memset(&zeroed, 0, sizeof zeroed);
-  QSettings profile;
+  Settings profile;
   const auto editor = makeHookTimeEditor("blink_normal_time", "Blink/blink_normal_time", zeroed,
                                          BlinkTimeRanges::fromDefaultsTable(), profile);
   EXPECT_EQ(editor->options(), QStringList({"0.00"}));
@@ -121,7 +121,7 @@ TEST_F(HookTimeEditorTest, RecordsThatDoNotFitStartTheEditorInsideItsList) {
 
   Hakmar_Setting_Info offTheList = info("blink_long_time");
   offTheList.defaultValue = 7.0;
-  QSettings().setValue("Blink/blink_long_time", 9);
+  Settings().setValue("Blink/blink_long_time", 9);
   const auto off = makeHookTimeEditor("blink_long_time", "Blink/blink_long_time", offTheList,
                                       BlinkTimeRanges::fromDefaultsTable(), profile);
   EXPECT_EQ(loggedCount("ERROR READING SETTINGS OUT OF Hakmar!"), 1);

@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
-#include <QSettings>
 #include <QToolTip>
+#include "Settings.h"
 #include <cmath>
 
 #include "SettingsCommit.h"
@@ -25,7 +25,7 @@ constexpr double kIconShare = 0.75;
 }  // namespace
 
 void fillWithHubColor(QWidget& widget) {
-  const QSettings profile;
+  const Settings profile;
   if (!profile.contains(kColorKey)) return;
   QPalette colours = widget.palette();
   colours.setBrush(QPalette::Window, QColor(readTextSetting(profile, kColorKey)));
@@ -43,7 +43,7 @@ HubCap::HubCap(const QPixmap& icon, QWidget* parent) : QWidget(parent), icon_(ic
 }
 
 void HubCap::readSettings() {
-  QSettings profile;
+  Settings profile;
   // The table's range (0 to 100 s) is the cap's: a value outside it, or none, is replaced.
   if (!settingValueIsValid(profile, kHoverTimeKey)) {
     profile.setValue(kHoverTimeKey, kDefaultHoverMs / 1000);

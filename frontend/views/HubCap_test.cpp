@@ -6,7 +6,8 @@
 
 #include <QEnterEvent>
 #include <QFile>
-#include <QSettings>
+#include "Settings.h"
+#include "SettingsStore.h"
 #include <QSignalSpy>
 #include <optional>
 
@@ -26,12 +27,13 @@ class HubCapTest : public SettingsTestFolder {
     SettingsTestFolder::SetUp();
   }
   static void store(const QVariant& value) {
-    QSettings profile;
+    Settings profile;
     profile.setValue(kHoverKey, value);
     profile.sync();
   }
   static QByteArray profileBytes() {
-    QFile file(QSettings().fileName());
+    SettingsStore::instance().flush();
+    QFile file(Settings().fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 };
@@ -52,13 +54,13 @@ TEST_F(HubCapTest, TheHoverTimeComesFromTheProfileAndAnUnusableOneIsReplaced) {
       {"missing", std::nullopt, 10'000, true},
   };
   for (const Case& c : cases) {
-    QSettings().remove(kHoverKey);
+    Settings().remove(kHoverKey);
     if (c.stored) store(*c.stored);
     const QByteArray before = profileBytes();
     HubCap cap(QPixmap(), nullptr);
     EXPECT_EQ(cap.hoverIntervalMs(), c.hoverMs) << c.name;
     if (c.rewritten) {
-      EXPECT_EQ(QSettings().value(kHoverKey).toString(), "10") << c.name;
+      EXPECT_EQ(Settings().value(kHoverKey).toString(), "10") << c.name;
     } else {
       EXPECT_EQ(profileBytes(), before) << c.name << ": a usable value was written again";
     }

@@ -13,7 +13,7 @@
 #include <QPalette>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
-#include <QSettings>
+#include "Settings.h"
 
 #include "HubCap.h"
 #include "SettingsReader.h"

@@ -8,7 +8,8 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
-#include <QSettings>
+#include "Settings.h"
+#include "SettingsStore.h"
 #include <QSignalSpy>
 #include <functional>
 #include <memory>
@@ -33,7 +34,7 @@ class HubMainTabTest : public SettingsTestFolder {
   void SetUp() override {
     testApplication();
     SettingsTestFolder::SetUp();
-    QSettings profile;
+    Settings profile;
     profile.setValue("Test/value", "20");
     profile.sync();
     strip_ = std::make_unique<QWidget>();
@@ -86,7 +87,8 @@ class HubMainTabTest : public SettingsTestFolder {
   }
 
   static QByteArray profileBytes() {
-    QFile file(QSettings().fileName());
+    SettingsStore::instance().flush();
+    QFile file(Settings().fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
@@ -120,7 +122,7 @@ TEST_F(HubMainTabTest, SelectingAnEditorZoomsOntoItsRowAndColumnAndClosingZoomsB
   EXPECT_EQ(stretches(), (std::vector<int>(6, 100)));
   EXPECT_EQ(tab_->widgetOpacity(), 1.0);
   EXPECT_EQ(tab_->widgetProgress(), 0.0);
-  EXPECT_EQ(QSettings().value("Test/value").toString(), "30");
+  EXPECT_EQ(Settings().value("Test/value").toString(), "30");
 
   // Back on the grid every editor follows the gaze again.
   selectOn(editors_[0], editor_targets::tile(editors_[0]->size()));

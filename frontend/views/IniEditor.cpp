@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QSettings>
+#include "Settings.h"
 #include <QShowEvent>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -74,7 +74,7 @@ IniEditor::IniEditor(UserNotices& notices, QWidget* parent)
 }
 
 void IniEditor::applyBackgroundColour() {
-  const QSettings profile;
+  const Settings profile;
   const QString key = QStringLiteral("Hub/color");
   if (!profile.contains(key)) return;
   const QColor colour = QColor::fromString(profile.value(key).toString());
@@ -87,7 +87,7 @@ void IniEditor::applyBackgroundColour() {
 
 void IniEditor::openFile() {
   qDebug() << "void __thiscall IniEditor::openFile(void)";
-  fileName_ = QSettings().fileName();
+  fileName_ = Settings().fileName();
   const IniFileText file = readIniFile(fileName_);
   readError_.clear();
   if (file.state == IniFileText::State::Failed) {
@@ -144,7 +144,7 @@ bool IniEditor::save() {
     tellWriteFailed(tr("it could not be read when the editor opened (%1)").arg(readError_));
     return false;
   }
-  if (fileName_.isEmpty() || fileName_ != QSettings().fileName()) {
+  if (fileName_.isEmpty() || fileName_ != Settings().fileName()) {
     qCritical() << "  the profile changed since" << fileName_ << "was opened";
     tellWriteFailed(tr("it is no longer the current profile's file"));
     return false;

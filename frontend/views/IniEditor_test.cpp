@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSettings>
+#include "Settings.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -21,6 +21,7 @@
 #include "EventLoopWaits.h"
 #include "IniFileText.h"
 #include "ProgramSettings.h"
+#include "SettingsStore.h"
 #include "SettingsTestFolder.h"
 #include "TestApplication.h"
 #include "TestFiles.h"
@@ -44,7 +45,7 @@ class IniEditorTest : public SettingsTestFolder {
   void SetUp() override {
     testApplication();
     SettingsTestFolder::SetUp();
-    file_ = QSettings().fileName();
+    file_ = Settings().fileName();
     editor_ = std::make_unique<IniEditor>(notices_);
   }
   void TearDown() override {
@@ -83,6 +84,7 @@ TEST_F(IniEditorTest, ATextOpenedAndAppliedComesBackByteForByte) {
     openOn(c.bytes);
     QSignalSpy applied(editor_.get(), &IniEditor::doReadSettings);
     editor_->applyButton()->click();
+    ASSERT_TRUE(SettingsStore::instance().flush());
     EXPECT_EQ(testFileBytes(file_), c.bytes) << c.what;
     EXPECT_EQ(applied.count(), 1) << c.what << ": the settings were not read again";
     EXPECT_FALSE(editor_->isVisible()) << c.what;
@@ -94,8 +96,9 @@ TEST_F(IniEditorTest, AnEditIsWrittenAsUtf8) {
   openOn("[A]\nk=1\n");
   editor_->textEdit()->setPlainText(QString::fromUtf16(u"[A]\nk=Zoë\n"));
   editor_->applyButton()->click();
+  ASSERT_TRUE(SettingsStore::instance().flush());
   EXPECT_EQ(testFileBytes(file_), "[A]\nk=Zo\xC3\xAB\n");
-  EXPECT_EQ(QSettings().value(QStringLiteral("A/k")).toString(), QString::fromUtf16(u"Zoë"));
+  EXPECT_EQ(Settings().value(QStringLiteral("A/k")).toString(), QString::fromUtf16(u"Zoë"));
 }
 
 TEST_F(IniEditorTest, AFailedWriteLeavesTheOldFileWholeAndTheEditorOpenWithItsText) {
@@ -103,10 +106,14 @@ TEST_F(IniEditorTest, AFailedWriteLeavesTheOldFileWholeAndTheEditorOpenWithItsTe
   openOn(old);
   const QString edited = QStringLiteral("[General]\nkeep=changed\n");
   editor_->textEdit()->setPlainText(edited);
-  ASSERT_TRUE(QDir().mkpath(iniTemporaryFile(file_) + QStringLiteral("/in-the-way")));
+  // The profile's folder moved aside and a file put in its place: the file cannot be written.
+  const QString folder = QFileInfo(file_).absolutePath();
+  ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".moved")));
+  ASSERT_TRUE(writeTestFile(folder, "not a folder"));
   QSignalSpy applied(editor_.get(), &IniEditor::doReadSettings);
   editor_->applyButton()->click();
-  EXPECT_EQ(testFileBytes(file_), old) << "the old file was changed";
+  EXPECT_EQ(testFileBytes(folder + QStringLiteral(".moved/Ravix.ini")), old)
+      << "the old file was changed";
   EXPECT_TRUE(editor_->isVisible()) << "the editor closed on a failed write";
   EXPECT_EQ(editor_->textEdit()->toPlainText(), edited) << "the person's text was lost";
   EXPECT_EQ(applied.count(), 0) << "the settings were read again after a failed write";
@@ -115,20 +122,24 @@ TEST_F(IniEditorTest, AFailedWriteLeavesTheOldFileWholeAndTheEditorOpenWithItsTe
   EXPECT_TRUE(notices_.warnings[0].contains(file_.toHtmlEscaped()));
 
   // Once the way is clear, Apply writes the text.
-  ASSERT_TRUE(QDir(iniTemporaryFile(file_)).removeRecursively());
+  ASSERT_TRUE(QFile::remove(folder));
+  ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".moved"), folder));
   editor_->applyButton()->click();
+  ASSERT_TRUE(SettingsStore::instance().flush());
   EXPECT_EQ(testFileBytes(file_), edited.toUtf8());
   EXPECT_FALSE(editor_->isVisible());
 }
 
 TEST_F(IniEditorTest, AFileThatCannotBeReadIsNeverWrittenOver) {
-  // A folder where the profile's file should be.
-  ASSERT_TRUE(QDir().mkpath(file_));
+  // A file larger than the editor opens.
+  const QByteArray large = "[A]\nk=" + QByteArray(kMaxIniFileBytes, 'x') + "\n";
+  ASSERT_TRUE(writeTestFile(file_, large));
   editor_->show();
   EXPECT_TRUE(editor_->textEdit()->toPlainText().isEmpty());
   editor_->textEdit()->setPlainText(QStringLiteral("[A]\nk=1\n"));
   editor_->applyButton()->click();
-  EXPECT_TRUE(QFileInfo(file_).isDir());
+  ASSERT_TRUE(SettingsStore::instance().flush());
+  EXPECT_EQ(testFileBytes(file_), large);
   EXPECT_TRUE(editor_->isVisible());
   EXPECT_EQ(notices_.warnings.size(), 1u);
 }
@@ -143,6 +154,7 @@ TEST_F(IniEditorTest, EachShowReadsTheCurrentProfileAndAMissingFileIsAnEmptyText
       << "the other profile's text was kept for a profile without a file";
   editor_->textEdit()->setPlainText(QStringLiteral("[B]\nsecond=2\n"));
   editor_->applyButton()->click();
+  ASSERT_TRUE(SettingsStore::instance().flush());
   EXPECT_EQ(testFileBytes(profileSettingsFile(QStringLiteral("Other"))), "[B]\nsecond=2\n");
   EXPECT_EQ(testFileBytes(file_), "[A]\nfirst=1\n");
 }

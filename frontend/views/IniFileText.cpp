@@ -1,44 +1,17 @@
 // Reading and writing the INI editor's file.
 #include "IniFileText.h"
 
-#include <sys/stat.h>
-
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <cerrno>
-#include <cstring>
-#include <string>
 
 #include "LegacyIniText.h"
-#include "SettingsLockPath.h"
-#include "SettingsWorkingCopies.h"
+#include "SettingsStore.h"
 #include "platform/FileContents.h"
 
 namespace ravix {
-namespace {
-
-// How long a write waits for a settings write of another thread or program to finish.
-constexpr int kLockWaitMs = 5000;
-
-QString systemError(int error) {
-  return error != 0 ? QString::fromLocal8Bit(std::strerror(error))
-                    : QStringLiteral("the file could not be replaced");
-}
-
-// The access bits of the file at `path`, or 0644 for a new file.
-mode_t accessBitsOf(const QString& path) {
-  struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)) {
-    return info.st_mode & 07777;
-  }
-  return 0644;
-}
-
-}  // namespace
 
 IniFileText decodeIniText(const QByteArray& bytes) {
   IniFileText result;
@@ -68,6 +41,10 @@ QByteArray encodeIniText(const QString& text, bool crlf) {
 }
 
 IniFileText readIniFile(const QString& path) {
+  // A change Ravix has not written yet is part of the file the person sees.
+  if (const std::optional<QByteArray> pending = SettingsStore::instance().pendingText(path)) {
+    return decodeIniText(*pending);
+  }
   const platform::FileBytes file =
       platform::readRegularFile(QFile::encodeName(path).toStdString(), kMaxIniFileBytes);
   if (file.error == platform::FileReadError::Missing) return {};
@@ -81,36 +58,14 @@ IniFileText readIniFile(const QString& path) {
   return decodeIniText(QByteArray::fromStdString(file.bytes));
 }
 
-QString iniTemporaryFile(const QString& path) { return path + QStringLiteral(".new"); }
-
 bool writeIniFile(const QString& path, const QByteArray& bytes, QString& error) {
   const QFileInfo target(path);
   if (!QDir().mkpath(target.absolutePath())) {
     error = QStringLiteral("its folder %1 cannot be made").arg(target.absolutePath());
     return false;
   }
-  // Something that is not a lock file in the lock's place is moved aside and told of; it would
-  // keep every writer out.
-  clearSettingsLockPath(path);
-  QLockFile lock(settingsLockPath(path));
-  if (!lock.tryLock(kLockWaitMs)) {
-    error = lock.error() == QLockFile::LockFailedError
-                ? QStringLiteral("another program is writing it")
-                : QStringLiteral("its lock file cannot be made");
-    return false;
-  }
-  errno = 0;
-  const bool written = platform::replaceFileContents(
-      QFile::encodeName(path).toStdString(),
-      QFile::encodeName(iniTemporaryFile(path)).toStdString(),
-      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-      accessBitsOf(path));
-  if (!written) {
-    error = systemError(errno);
-    return false;
-  }
-  // Read by the next settings object at once, not only once the settings store looks again.
-  takeSettingsFileWrittenByRavix(path);
+  // Written by the settings store, the one writer of the settings files, as the person wrote it.
+  SettingsStore::instance().takeText(path, bytes);
   return true;
 }
 

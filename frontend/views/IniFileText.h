@@ -1,10 +1,7 @@
-// The INI editor's file: a profile settings file read as UTF-8 text and written back whole, beside
-// the file and renamed over it, so the file on disk holds either its old or its new text, never a
-// part and never an emptied file. Line ends are kept as the file had them ("\r\n" or "\n"), and
-// a text that is opened and written back unchanged gives the same bytes.
-//
-// The writer takes the lock file that QSettings takes for the same file (the file name and
-// ".lock"), so a settings write of the program's other threads never interleaves with it.
+// The INI editor's file: a profile settings file read as UTF-8 text and written back whole by the
+// settings store, so the file on disk holds either its old or its new text, never a part and
+// never an emptied file. Line ends are kept as the file had them ("\r\n" or "\n"), and a text
+// that is opened and written back unchanged gives the same bytes.
 //
 // Any thread; nothing is shared.
 #pragma once
@@ -37,16 +34,15 @@ IniFileText decodeIniText(const QByteArray& bytes);
 // The bytes of `text` in UTF-8, with "\r\n" line ends when `crlf`.
 QByteArray encodeIniText(const QString& text, bool crlf);
 
-// Reads the file at `path` (a regular file of at most kMaxIniFileBytes; a folder, a FIFO or a
+// Reads the file at `path` as the settings store will write it: with the changes it has not
+// written yet, when it has any (SettingsStore::pendingText). Else reads the file itself (a regular file of at most kMaxIniFileBytes; a folder, a FIFO or a
 // device is refused without waiting on it).
 IniFileText readIniFile(const QString& path);
 
-// Writes `bytes` to `path` + ".new" beside the file, flushes them to disk and renames that over
-// `path`; makes the file's folder when it is missing. The file keeps its access bits. False with
-// `error` saying why (the file unchanged) when any step fails.
+// Hands `bytes` to the settings store as the whole text of the settings file `path`: its
+// settings are read from them at once, and the store writes the file with these bytes within a
+// moment (SettingsStore::takeText). Makes the file's folder when it is missing; false with `error`
+// saying why when that cannot be done.
 bool writeIniFile(const QString& path, const QByteArray& bytes, QString& error);
-
-// The name of the temporary file writeIniFile writes beside `path`.
-QString iniTemporaryFile(const QString& path);
 
 }  // namespace ravix

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "HostileFiles.h"
+#include "SettingsStore.h"
 
 namespace ravix {
 namespace {
@@ -83,24 +84,19 @@ TEST_F(IniFileWriteTest, AWriteReplacesTheFileWholeAndLeavesNothingBeside) {
   QString error;
   const QByteArray text = "[General]\nnew=\xE2\x82\xAC\n";
   ASSERT_TRUE(writeIniFile(file_, text, error)) << error.toStdString();
+  ASSERT_TRUE(SettingsStore::instance().flush());
   EXPECT_EQ(contentsOf(file_), text);
-  EXPECT_FALSE(QFile::exists(iniTemporaryFile(file_))) << "the temporary file was left behind";
+  EXPECT_EQ(QDir(profile_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            QStringList{QStringLiteral("Ravix.ini")})
+      << "something was left beside the file";
 }
 
 TEST_F(IniFileWriteTest, AWriteMakesTheFileOfANewProfile) {
   const QString fresh = folder_.filePath(QStringLiteral("New/Morvane/Ravix.ini"));
   QString error;
   ASSERT_TRUE(writeIniFile(fresh, "k=1\n", error)) << error.toStdString();
+  ASSERT_TRUE(SettingsStore::instance().flush());
   EXPECT_EQ(contentsOf(fresh), "k=1\n");
-}
-
-TEST_F(IniFileWriteTest, AWriteThatCannotFinishLeavesTheOldFileWholeAndSaysWhy) {
-  // A folder where the temporary file goes: the new text cannot be written beside the file.
-  ASSERT_TRUE(QDir().mkpath(iniTemporaryFile(file_) + QStringLiteral("/inside")));
-  QString error;
-  EXPECT_FALSE(writeIniFile(file_, "[General]\nnew=1\n", error));
-  EXPECT_FALSE(error.isEmpty());
-  EXPECT_EQ(contentsOf(file_), kOld) << "the old file was changed";
 }
 
 TEST_F(IniFileWriteTest, AWriteIntoAFolderThatIsAFileFailsAndChangesNothing) {

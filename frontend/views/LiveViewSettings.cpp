@@ -17,7 +17,7 @@ const QStringList& crossHairScalings() {
 
 }  // namespace
 
-LiveViewSettings readLiveViewSettings(QSettings& settings, bool calibrationFailureMode) {
+LiveViewSettings readLiveViewSettings(Settings& settings, bool calibrationFailureMode) {
   LiveViewSettings read;
   read.monitor = screenIdGeometry(readIntSetting(settings, QStringLiteral("ScreenId")));
   read.targetDistanceCm = readDoubleSetting(settings, QStringLiteral("Calibration/distance"));

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QRect>
-#include <QSettings>
+#include "Settings.h"
 #include <QString>
 
 #include "CrossHairStyle.h"
@@ -30,6 +30,6 @@ struct LiveViewSettings {
 // does not accept: a cross-hair style outside the five names becomes "Parens", a cross-hair
 // scaling outside "static", "pupil", "double_pupil", "none" becomes "static", and a missing
 // LiveView/show_stats is written as false.
-LiveViewSettings readLiveViewSettings(QSettings& settings, bool calibrationFailureMode);
+LiveViewSettings readLiveViewSettings(Settings& settings, bool calibrationFailureMode);
 
 }  // namespace ravix

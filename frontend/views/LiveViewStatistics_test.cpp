@@ -17,7 +17,7 @@ class LiveViewStatisticsTest : public DeviceThreadTest {
  protected:
   void SetUp() override {
     DeviceThreadTest::SetUp();
-    QSettings().setValue(QStringLiteral("LiveView/show_stats"), true);
+    Settings().setValue(QStringLiteral("LiveView/show_stats"), true);
     makeThread();
     ASSERT_TRUE(thread_->isEyeTrackerStarted());
   }

@@ -9,7 +9,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHideEvent>
-#include <QSettings>
+#include "Settings.h"
 #include <QShowEvent>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -290,7 +290,7 @@ void LiveViewWidget::setInitialVisibility() {
 }
 
 void LiveViewWidget::applyBackgroundColour() {
-  QSettings settings;
+  Settings settings;
   if (!settings.contains(QStringLiteral("Hub/color"))) return;
   const QColor colour(readTextSetting(settings, QStringLiteral("Hub/color")));
   if (!colour.isValid()) return;
@@ -308,7 +308,7 @@ RavixWidget* LiveViewWidget::button(LiveViewButton which) const {
 
 void LiveViewWidget::readSettings() {
   qDebug() << "void __thiscall LiveViewWidget::readSettings(void)" << objectName();
-  QSettings settings;
+  Settings settings;
   settings_ = readLiveViewSettings(settings, calibrationFailureMode_);
   commitSettings(settings);
   if (distanceBar_) distanceBar_->setTargetAndRange(settings_.targetDistanceCm, settings_.rangeCm);
@@ -390,7 +390,7 @@ void LiveViewWidget::showEvent(QShowEvent* event) {
   if (calibrationFailureMode_) {
     if (tipsPanelVisible()) on_toggle_tipWidgetButton();
   } else {
-    QSettings settings;
+    Settings settings;
     const bool showTips = readBoolSetting(settings, QStringLiteral("LiveView/show_tips"));
     if (showTips != tipsPanelVisible()) on_toggle_tipWidgetButton();
   }
@@ -414,7 +414,7 @@ void LiveViewWidget::hideEvent(QHideEvent* event) {
   // Withdrawing stops the frame loop, and waits for it, only when no other view needs it.
   detachFromDevice();
   if (!calibrationFailureMode_) {
-    QSettings settings;
+    Settings settings;
     if (readBoolSetting(settings, QStringLiteral("LiveView/show_tips")) != tipsPanelVisible()) {
       settings.setValue(QStringLiteral("LiveView/show_tips"), tipsPanelVisible());
     }

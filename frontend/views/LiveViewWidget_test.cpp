@@ -153,7 +153,7 @@ TEST_F(LiveViewTest, AFrameOfANewSizeIsScaledToTheViewAndTheSceneFollowsIt) {
 
 TEST_F(LiveViewTest, ModesChangeByButtonsAndByClicksOnTheImage) {
   // The tips panel's page is wider than the test display's free room beside a full-screen view.
-  QSettings().setValue("LiveView/show_tips", false);
+  Settings().setValue("LiveView/show_tips", false);
   LiveViewWidget& view = makeView(false);
   view.setImageType(CameraImage);
   view.show();
@@ -208,7 +208,7 @@ TEST_F(LiveViewTest, ModesChangeByButtonsAndByClicksOnTheImage) {
 }
 
 TEST_F(LiveViewTest, WhileTheStatisticsTableIsOpenTheViewsButtonsAndImageHearNothing) {
-  QSettings().setValue("LiveView/show_stats", true);
+  Settings().setValue("LiveView/show_stats", true);
   LiveViewWidget& view = makeView(false);
   view.setImageType(CameraImage);
   view.show();

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpressionValidator>
-#include <QSettings>
+#include "Settings.h"
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -24,7 +24,7 @@ constexpr char kListStyle[] =
 constexpr char kButtonStyle[] = "QPushButton {width:80; height:50}";
 
 QString dialogStyle() {
-  const QSettings profile;
+  const Settings profile;
   const QString key = QStringLiteral("Hub/color");
   if (!profile.contains(key)) return QLatin1String(kButtonStyle);
   return QLatin1String(kButtonStyle) + QStringLiteral(" QDialog { background-color: ") +

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSettings>
+#include "Settings.h"
 #include <QTest>
 
 #include "SettingsTestFolder.h"
@@ -61,7 +61,7 @@ TEST_F(ProfilesDialogTest, OnlyAChosenRowIsAProfileToDelete) {
 
 TEST_F(ProfilesDialogTest, TheBackgroundIsTheProfilesColourWhenItHasOne) {
   EXPECT_EQ(ProfilesDialog(false).styleSheet(), "QPushButton {width:80; height:50}");
-  QSettings().setValue("Hub/color", "#204060");
+  Settings().setValue("Hub/color", "#204060");
   EXPECT_EQ(ProfilesDialog(true).styleSheet(),
             "QPushButton {width:80; height:50} QDialog { background-color: #204060; }");
 }

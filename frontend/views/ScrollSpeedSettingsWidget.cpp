@@ -2,7 +2,7 @@
 #include "ScrollSpeedSettingsWidget.h"
 
 #include <QDebug>
-#include <QSettings>
+#include "Settings.h"
 
 #include "ScrollSpeedChoice.h"
 #include "SettingDefaults.h"
@@ -25,7 +25,7 @@ ScrollSpeedSettingsWidget::ScrollSpeedSettingsWidget(QWidget* parent)
 }
 
 void ScrollSpeedSettingsWidget::readSetting() {
-  QSettings profile;
+  Settings profile;
   const EditorChoice choice = scrollSpeedChoice(readDoubleSetting(profile, kSpeedKey),
                                                 settingDefaultValue(kSpeedKey).toDouble());
   options_ = choice.options;
@@ -52,7 +52,7 @@ void ScrollSpeedSettingsWidget::writeValue() {
   bool ok = false;
   const int speed = optionAt(indexInList(currentIndex_)).toInt(&ok);
   if (!ok) return;
-  QSettings profile;
+  Settings profile;
   profile.setValue(kIntervalKey, scrollTimerIntervalMs(speed));
   profile.setValue(kSpeedKey, static_cast<double>(speed));
   commitSettings(profile);

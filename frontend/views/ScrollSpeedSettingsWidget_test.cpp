@@ -16,7 +16,7 @@ TEST_F(ScrollSpeedSettingsWidgetTest, AStoredSpeedShowsItsOptionAndAnyOtherValue
   } cases[] = {{3, "3"},   {"7.0", "7"},  {10, "10"},       {12, "3"},
                {2.5, "3"}, {"fast", "3"}, {QVariant(), "3"}};
   for (const auto& c : cases) {
-    QSettings().remove("Scrolling/speed");
+    Settings().remove("Scrolling/speed");
     if (c.stored.isValid()) store("Scrolling/speed", c.stored);
     ScrollSpeedSettingsWidget& editor = make();
     EXPECT_EQ(editor.options().size(), 10);

@@ -9,7 +9,7 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QRegion>
-#include <QSettings>
+#include "Settings.h"
 #include <QShowEvent>
 #include <QTimerEvent>
 #include <algorithm>
@@ -95,7 +95,7 @@ ScrollWidget::ScrollWidget(QWidget* parent)
   arrowDown_ = picture(kArrowPictures[2], drawnArrow(2));
   arrowLeft_ = picture(kArrowPictures[3], drawnArrow(3));
   deadZoneClock_.start();
-  parkingSpace_ = readSetting(QSettings(), QStringLiteral("Scrolling/parking_space")).toPoint();
+  parkingSpace_ = readSetting(Settings(), QStringLiteral("Scrolling/parking_space")).toPoint();
   // Input passes through to the windows below: the wheel turns and the clicks land there. Past
   // the window manager, no frame of its own catches the input, and the overlay stays exactly
   // over its screen.
@@ -168,7 +168,7 @@ void ScrollWidget::showOrHideForMode() {
 // ---- Settings ----
 
 void ScrollWidget::readSettings() {
-  QSettings profile;
+  Settings profile;
   screenRect_ = screenIdGeometry(readIntSetting(profile, QStringLiteral("ScreenId")));
   if (targetWindow_ == 0) targetRect_ = screenRect_;
 

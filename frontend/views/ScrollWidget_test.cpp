@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QSettings>
+#include "Settings.h"
 #include <QSignalSpy>
 #include <memory>
 
@@ -34,7 +34,7 @@ class ScrollWidgetTest : public SettingsTestFolder {
     testApplication();
     SettingsTestFolder::SetUp();
     ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the two-screen test platform is missing";
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("ScreenId"), 1);
   }
   void TearDown() override {
@@ -47,7 +47,7 @@ class ScrollWidgetTest : public SettingsTestFolder {
     return *overlay_;
   }
   static void setScrolling(const char* key, const QVariant& value) {
-    QSettings().setValue(QStringLiteral("Scrolling/") + QLatin1String(key), value);
+    Settings().setValue(QStringLiteral("Scrolling/") + QLatin1String(key), value);
   }
   void gazeAt(QPoint pos) {
     overlay().handleHook(pos, kHakmarProgressNone, HAKMAR_EVENT_MOVE, 0, HAKMAR_NO_ACTION,

@@ -42,7 +42,7 @@ TimeRange rangeFromInfo(const Hakmar_Setting_Info& info, const TimeRange& fallba
 }
 
 // Writes a derived blink time: rounded, then kept within its range.
-void writeTime(QSettings& settings, const QString& key, double value, int decimals,
+void writeTime(Settings& settings, const QString& key, double value, int decimals,
                const TimeRange& range) {
   const double kept = range.clamped(roundedToDecimals(value, decimals));
   if (kept != roundedToDecimals(value, decimals)) {
@@ -51,7 +51,7 @@ void writeTime(QSettings& settings, const QString& key, double value, int decima
   settings.setValue(key, kept);
 }
 
-void writePlainOption(QSettings& settings, const EditedSetting& edit,
+void writePlainOption(Settings& settings, const EditedSetting& edit,
                       const BlinkTimeRanges& ranges) {
   const QString& option = edit.options.at(edit.currentIndex);
   const bool isLayoutName =
@@ -94,7 +94,7 @@ double previousNumber(const EditedSetting& edit, const std::optional<double>& st
   return storedBefore.value_or(0.0);
 }
 
-bool writeNumberOption(QSettings& settings, const EditedSetting& edit,
+bool writeNumberOption(Settings& settings, const EditedSetting& edit,
                        const BlinkTimeRanges& ranges) {
   if (edit.iniKey.isEmpty()) {
     qCritical() << "INVALID iniPre for setting" << edit.title;
@@ -151,7 +151,7 @@ BlinkTimeRanges BlinkTimeRanges::fromSettingInfo(const Hakmar_Setting_Info& norm
                          rangeFromInfo(cancel, table.cancel)};
 }
 
-bool writeEditedSetting(QSettings& settings, const EditedSetting& edit,
+bool writeEditedSetting(Settings& settings, const EditedSetting& edit,
                         const BlinkTimeRanges& ranges) {
   if (edit.currentIndex < 0 || edit.currentIndex >= edit.options.size()) return false;
   if (edit.unitSuffix.isEmpty()) {

@@ -12,10 +12,10 @@
 // one digit for the 0.3 s rule) and kept within the hook library's ranges (BlinkTimeRanges): a
 // time the library would refuse is never written.
 //
-// Any thread, with a QSettings object of that thread.
+// Any thread, with a Settings object of that thread.
 #pragma once
 
-#include <QSettings>
+#include "Settings.h"
 #include <QString>
 #include <QStringList>
 
@@ -62,7 +62,7 @@ struct EditedSetting {
 // Writes `edit` into `settings` by the rules above. Returns false, writing nothing, when the
 // editor has a unit suffix but no INI key (logged at critical level) or the chosen index is
 // outside the options. Does not sync the file; the caller commits.
-bool writeEditedSetting(QSettings& settings, const EditedSetting& edit,
+bool writeEditedSetting(Settings& settings, const EditedSetting& edit,
                         const BlinkTimeRanges& ranges);
 
 }  // namespace ravix

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSettings>
+#include "Settings.h"
+#include "SettingsStore.h"
 #include <cstring>
 #include <map>
 #include <string>
@@ -30,19 +31,20 @@ int secondsIndex(double seconds) { return static_cast<int>(seconds * 10 + 0.5) -
 class SettingEditWrites : public SettingsTestFolder {
  protected:
   static void store(const Values& values) {
-    QSettings settings;
+    Settings settings;
     for (const auto& [key, value] : values) settings.setValue(key, value);
   }
-  static QString stored(const QString& key) { return QSettings().value(key).toString(); }
+  static QString stored(const QString& key) { return Settings().value(key).toString(); }
   static bool write(const EditedSetting& edit,
                     const BlinkTimeRanges& ranges = BlinkTimeRanges::fromDefaultsTable()) {
-    QSettings settings;
+    Settings settings;
     const bool written = writeEditedSetting(settings, edit, ranges);
     settings.sync();
     return written;
   }
   static QByteArray profileFileText() {
-    QFile file(QSettings().fileName());
+    SettingsStore::instance().flush();
+    QFile file(Settings().fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
@@ -165,7 +167,7 @@ TEST_F(SettingEditWrites, TheEnableRulesKeepOneClickMethodOn) {
        {{"Blink/enable_blink_click", "true"}}},
   };
   for (const Case& c : cases) {
-    QSettings().clear();
+    Settings().clear();
     store(c.before);
     ASSERT_TRUE(write(plain(c.title, "Some/enable_key", onOff, c.option, 1 - c.option)));
     EXPECT_EQ(stored(QStringLiteral("Some/enable_key")), onOff.at(c.option)) << c.title;
@@ -205,7 +207,7 @@ TEST_F(SettingEditWrites, NothingIsWrittenWithoutAKeyOrOutsideTheOptions) {
   EXPECT_FALSE(write(outside));
   EditedSetting empty = plain("Size", "Toolbar/widget_size", {}, 0, 0);
   EXPECT_FALSE(write(empty));
-  EXPECT_TRUE(QSettings().allKeys().isEmpty()) << QSettings().allKeys().join(',').toStdString();
+  EXPECT_TRUE(Settings().allKeys().isEmpty()) << Settings().allKeys().join(',').toStdString();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QFontMetrics>
 #include <QPixmap>
 #include <QPropertyAnimation>
-#include <QSettings>
+#include "Settings.h"
 #include <QTimer>
 #include <algorithm>
 
@@ -119,7 +119,7 @@ double SettingsWidget::mapToRange(const double& lo, double x, const double& hi, 
 
 void SettingsWidget::readSettings() {
   qDebug() << "void __thiscall SettingsWidget::readSettings(void)";
-  QSettings settings;
+  Settings settings;
   const DialPreferences preferences = readDialPreferences(settings);
   commitSettings(settings);
   dialSpeed_ = preferences.speed;
@@ -143,7 +143,7 @@ void SettingsWidget::readSettings() {
 }
 
 void SettingsWidget::updateValue() {
-  QSettings settings;
+  Settings settings;
   // A layout file is stored by its file name, not by the name it is shown with.
   const QStringList& candidates = layoutFileNames_.isEmpty() ? options_ : layoutFileNames_;
   const QString defaultOption = defaultIndex_ >= 0 && defaultIndex_ < candidates.size()
@@ -182,7 +182,7 @@ void SettingsWidget::writeValue() {
   edit.layoutFileNames = layoutFileNames_;
   edit.currentIndex = currentIndex_;
   edit.appliedIndex = appliedIndex_;
-  QSettings settings;
+  Settings settings;
   if (!writeEditedSetting(settings, edit, blinkTimeRanges_)) return;
   commitSettings(settings);
   emit settingChanged();

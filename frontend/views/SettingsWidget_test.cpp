@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSettings>
+#include "Settings.h"
+#include "SettingsStore.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -71,14 +72,15 @@ class SettingsWidgetTest : public SettingsTestFolder {
   }
 
   static void store(const char* key, const QVariant& value) {
-    QSettings settings;
+    Settings settings;
     settings.setValue(QString::fromLatin1(key), value);
   }
   static QString stored(const char* key) {
-    return QSettings().value(QString::fromLatin1(key)).toString();
+    return Settings().value(QString::fromLatin1(key)).toString();
   }
   static QByteArray profileBytes() {
-    QFile file(QSettings().fileName());
+    SettingsStore::instance().flush();
+    QFile file(Settings().fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
@@ -123,7 +125,7 @@ TEST_F(SettingsWidgetTest, DialPreferencesOutOfRangeAreCorrectedAndWrittenBack) 
       {10, 6, 10, -1, true},  {QStringLiteral("fast"), 0, 2.5, 0, false},
   };
   for (const Case& c : cases) {
-    QSettings().clear();
+    Settings().clear();
     if (c.speed.isValid()) store("Hub/settings_dial_speed", c.speed);
     if (c.delay.isValid()) store("Hub/settings_dial_delay", c.delay);
     SettingsWidget& editor = make(letters(3), 0, 0, "size", "Toolbar/widget_size");
@@ -267,7 +269,7 @@ TEST_F(SettingsWidgetTest, ApplyWhileLockedWritesAndCancelRestoresTheOptionInEff
   EXPECT_EQ(editMe_->count(), 1);
   close();
   EXPECT_EQ(changed_->count(), 0);
-  EXPECT_FALSE(QSettings().contains(QStringLiteral("Toolbar/widget_size")));
+  EXPECT_FALSE(Settings().contains(QStringLiteral("Toolbar/widget_size")));
 
   open();
   select(layout.doubleUp.center());

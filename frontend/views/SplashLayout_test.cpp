@@ -8,7 +8,7 @@
 
 #include <QPixmap>
 #include <QProgressBar>
-#include <QSettings>
+#include "Settings.h"
 #include <string>
 
 #include "CSplashScreen.h"
@@ -136,7 +136,7 @@ TEST_F(SplashScreenTest, ThePictureIsScaledAndCentredOnTheScreenIdScreen) {
   // -1 and a screen that is not there mean the primary screen.
   const Case cases[] = {{-1, {326, 183}}, {0, {326, 183}}, {1, {2246, 183}}, {7, {326, 183}}};
   for (const Case& c : cases) {
-    QSettings().setValue(QStringLiteral("ScreenId"), c.screenId);
+    Settings().setValue(QStringLiteral("ScreenId"), c.screenId);
     CSplashScreen splash(picture({1600, 900}));
     const std::string name = "ScreenId " + std::to_string(c.screenId);
     EXPECT_EQ(splash.size(), QSize(1267, 713)) << name;
@@ -150,7 +150,7 @@ TEST_F(SplashScreenTest, ThePictureIsScaledAndCentredOnTheScreenIdScreen) {
 }
 
 TEST_F(SplashScreenTest, AMissingPictureGivesAPlainSplashOfTheDesignSizeInTheMiddle) {
-  QSettings().setValue(QStringLiteral("ScreenId"), 1);
+  Settings().setValue(QStringLiteral("ScreenId"), 1);
   CSplashScreen splash{QPixmap(QStringLiteral(":/resources/no_such_splash.png"))};
   EXPECT_EQ(splash.size(), kSplashDesignSize);
   EXPECT_FALSE(splash.picture().isNull());

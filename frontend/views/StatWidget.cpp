@@ -5,7 +5,7 @@
 #include <QEasingCurve>
 #include <QHeaderView>
 #include <QPropertyAnimation>
-#include <QSettings>
+#include "Settings.h"
 #include <cmath>
 
 #include "GazeWindow.h"
@@ -76,7 +76,7 @@ StatWidget::StatWidget(QWidget* parent)
   resize(width, height);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  allowedArea_ = screenIdGeometry(readIntSetting(QSettings(), QStringLiteral("ScreenId")));
+  allowedArea_ = screenIdGeometry(readIntSetting(Settings(), QStringLiteral("ScreenId")));
 }
 
 QString StatWidget::cellText(Cell cell) const {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QSettings>
+#include "Settings.h"
 #include <QSignalSpy>
 #include <memory>
 
@@ -23,7 +23,7 @@ class StatWidgetTest : public SettingsTestFolder {
     testApplication();
     SettingsTestFolder::SetUp();
     ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the two-screen test platform is missing";
-    QSettings().setValue(QStringLiteral("ScreenId"), 1);
+    Settings().setValue(QStringLiteral("ScreenId"), 1);
   }
   void TearDown() override {
     table_.reset();

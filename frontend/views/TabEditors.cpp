@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QSettings>
+#include "Settings.h"
 #include <optional>
 
 #include "CalibrationTabChoices.h"
@@ -85,7 +85,7 @@ QString cursorMovementHelp() {
 
 // A device setting that takes "Auto" or a number (the table's NumberOrAuto): none for "Auto",
 // else the stored number (or the table's default for a value it does not take).
-std::optional<int> numberOrAuto(const QSettings& profile, const QString& key) {
+std::optional<int> numberOrAuto(const Settings& profile, const QString& key) {
   const QString text = readTextSetting(profile, key).trimmed();
   if (text.compare(QLatin1String("Auto"), Qt::CaseInsensitive) == 0) return std::nullopt;
   return static_cast<int>(text.toDouble());
@@ -101,7 +101,7 @@ EditorChoice withAutoStored(EditorChoice choice, bool automatic) {
 // The device's own default mode, which the device thread writes for a profile that lacks one
 // (a new profile), is no mode of the settings window's either: it is replaced the same way, but
 // without a warning, as nothing went wrong.
-QString checkedGazeFilterMode(QSettings& profile, const QStringList& modes, int defaultMode) {
+QString checkedGazeFilterMode(Settings& profile, const QStringList& modes, int defaultMode) {
   const QString key = QStringLiteral("EyeTracker/GazePointFilterMode");
   const QString fallback = modes.value(defaultMode, modes.value(0));
   const QString mode = profile.value(key, fallback).toString();
@@ -126,7 +126,7 @@ QString checkedGazeFilterMode(QSettings& profile, const QStringList& modes, int 
 }  // namespace
 
 std::vector<TabEditor> makeCalibrationTabEditors() {
-  QSettings profile;
+  Settings profile;
   const auto number = [&profile](const QString& key) { return readDoubleSetting(profile, key); };
   std::vector<TabEditor> editors;
 
@@ -191,7 +191,7 @@ std::vector<TabEditor> makeCalibrationTabEditors() {
 
 EyeTrackerTabEditors makeEyeTrackerTabEditors(const QStringList& modes, int defaultMode,
                                               bool zelt2Model) {
-  QSettings profile;
+  Settings profile;
   const auto integer = [&profile](const QString& key) { return readIntSetting(profile, key); };
   EyeTrackerTabEditors tab;
   auto& editors = tab.editors;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QSettings>
+#include "Settings.h"
 
 #include "ScrollSpeedSettingsWidget.h"
 #include "SettingsTestFolder.h"
@@ -23,7 +23,7 @@ class TabEditorsTest : public SettingsTestFolder {
     SettingsTestFolder::SetUp();
   }
   static void store(const char* key, const QVariant& value) {
-    QSettings().setValue(QString::fromLatin1(key), value);
+    Settings().setValue(QString::fromLatin1(key), value);
   }
   static QString current(const TabEditor& tab) {
     return tab.editor->options().value(tab.editor->currentIndex());
@@ -138,7 +138,7 @@ TEST_F(TabEditorsTest, TheEyeTrackerTabStartsEachEditorOnItsStoredValue) {
   ASSERT_EQ(tab.stabilityEditors.size(), 2u);
   EXPECT_EQ(tab.stabilityEditors[0], tab.editors[2].editor.get());
   EXPECT_EQ(tab.stabilityEditors[1]->toolTip(), "Method Stability");
-  QSettings profile;
+  Settings profile;
   EXPECT_EQ(profile.value("Stability/Smart").toString(), "67") << "written back as read";
   EXPECT_EQ(profile.value("Stability/Classic").toString(), "20") << "a missing one as its default";
   for (TabEditor& editor : tab.editors) editor.editor->cleanUp();
@@ -158,7 +158,7 @@ TEST_F(TabEditorsTest, AStoredAutoGainOrTrackingBandwidthStartsOnAuto) {
       {false, "bright", "fast", "34", "50"},  // not taken: the table's defaults
   };
   for (const auto& c : cases) {
-    QSettings().clear();
+    Settings().clear();
     store("EyeTracker/GainValue", c.gain);
     store(c.zelt2 ? "Zelt2/BandwidthPercentTracking" : "EyeTracker/BandwidthPercentTracking",
           c.tracking);
@@ -176,7 +176,7 @@ TEST_F(TabEditorsTest, AZelt2KeepsItsBandwidthsApartAndAnUnknownModeIsReplaced) 
   store("Zelt2/BandwidthPercentTracking", 40);
   EyeTrackerTabEditors tab = makeEyeTrackerTabEditors(kModes, 0, true);
   EXPECT_EQ(current(tab.editors[1]), "Smart");
-  EXPECT_EQ(QSettings().value("EyeTracker/GazePointFilterMode").toString(), "Smart");
+  EXPECT_EQ(Settings().value("EyeTracker/GazePointFilterMode").toString(), "Smart");
   EXPECT_EQ(loggedCount("Unable to read the movementMethod properly."), 1);
   EXPECT_EQ(tab.editors[8].editor->iniKey(), "Zelt2/BandwidthPercentFull");
   EXPECT_EQ(current(tab.editors[8]), "70");
@@ -191,7 +191,7 @@ TEST_F(TabEditorsTest, TheDevicesDefaultModeOfANewProfileIsReplacedWithoutAWarni
   store("EyeTracker/GazePointFilterMode", "Method 1");
   EyeTrackerTabEditors tab = makeEyeTrackerTabEditors(kModes, 0, false);
   EXPECT_EQ(current(tab.editors[1]), "Smart");
-  EXPECT_EQ(QSettings().value("EyeTracker/GazePointFilterMode").toString(), "Smart");
+  EXPECT_EQ(Settings().value("EyeTracker/GazePointFilterMode").toString(), "Smart");
   EXPECT_EQ(loggedCount("Unable to read the movementMethod properly."), 0);
   for (TabEditor& editor : tab.editors) editor.editor->cleanUp();
 }

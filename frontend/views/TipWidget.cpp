@@ -7,7 +7,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
-#include <QSettings>
+#include "Settings.h"
 #include <QShowEvent>
 #include <QSpacerItem>
 
@@ -84,7 +84,7 @@ TipWidget::TipWidget(const QStringList& fileFilters, bool overview, const QStrin
     resizeSpacer(spacers_[0], QSize());
     resizeSpacer(spacers_[1], QSize());
   }
-  const QColor background(readTextSetting(QSettings(), QStringLiteral("Hub/color")));
+  const QColor background(readTextSetting(Settings(), QStringLiteral("Hub/color")));
   if (background.isValid()) {
     QPalette colours = palette();
     colours.setColor(QPalette::Window, background);
@@ -260,7 +260,7 @@ bool TipWidget::demoMode() const {
 }
 
 int TipWidget::storedPageIndex(bool writeMissing) const {
-  QSettings settings;
+  Settings settings;
   if (!settings.contains(indexKey_)) {
     if (writeMissing) {
       qDebug() << "About to set a setting!";
@@ -274,7 +274,7 @@ int TipWidget::storedPageIndex(bool writeMissing) const {
 }
 
 void TipWidget::writePageIndex() const {
-  QSettings settings;
+  Settings settings;
   settings.setValue(indexKey_, index_);
   commitSettings(settings);
 }
@@ -296,7 +296,7 @@ void TipWidget::readSettings() {
       updatePageLabel();
     }
   }
-  monitor_ = screenIdGeometry(readIntSetting(QSettings(), QStringLiteral("ScreenId")));
+  monitor_ = screenIdGeometry(readIntSetting(Settings(), QStringLiteral("ScreenId")));
 
   const QSize page = currentPage_.size();
   const bool hasShape = page.width() > 0 && page.height() > 0;
@@ -352,7 +352,7 @@ void TipWidget::chooseShortcutButtons() {
   // One key per page, so the key has no entry of its own in the table of defaults; a missing
   // key means no shortcuts.
   const QString key = QStringLiteral("Overview/buttons_") + QString::number(index_);
-  const QStringList wanted = QSettings().value(key).toStringList();
+  const QStringList wanted = Settings().value(key).toStringList();
   qDebug() << "  overview page shortcuts" << key << wanted;
   for (Button which :
        {Button::Settings, Button::Calibration, Button::CalibrationUpdate, Button::LiveView}) {
@@ -403,7 +403,7 @@ void TipWidget::advance() {
       resizeSpacer(spacers_[0], QSize());
       hideButton_->show();
       if (!demoMode()) {
-        QSettings system = systemSettings();
+        Settings system = systemSettings();
         system.setValue(QStringLiteral("Hub/show_overview"), false);
         commitSettings(system);
       }

@@ -68,10 +68,10 @@ class TipWidgetTest : public SettingsTestFolder {
   }
 
   static void setProfileValue(const QString& key, const QVariant& value) {
-    QSettings settings;
+    Settings settings;
     settings.setValue(key, value);
   }
-  static QVariant profileValue(const QString& key) { return QSettings().value(key); }
+  static QVariant profileValue(const QString& key) { return Settings().value(key); }
 
   static bool slidesEnd(const TipWidget& tips) {
     return processEventsUntil([&] { return !tips.isSliding(); }, kSlideDeadlineMs);
@@ -254,7 +254,7 @@ TEST_F(TipWidgetTest, AnOverviewPageShowsTheShortcutsItNames) {
       {QVariant(), {}},
   };
   for (const Case& c : cases) {
-    QSettings().remove(QStringLiteral("Overview"));
+    Settings().remove(QStringLiteral("Overview"));
     if (c.buttons.isValid()) setProfileValue(QStringLiteral("Overview/buttons_0"), c.buttons);
     auto overview = panel(kOverview, true);
     overview->show();

@@ -17,7 +17,7 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QSequentialAnimationGroup>
-#include <QSettings>
+#include "Settings.h"
 #include <QSoundEffect>
 #include <QUrl>
 #include <QWindow>
@@ -254,7 +254,7 @@ bool ZuntCal::isMoving() const { return moveEnd_.isActive(); }
 
 void ZuntCal::readSettings() {
   qDebug() << "void __thiscall ZuntCal::readSettings(void)";
-  QSettings settings;
+  Settings settings;
   screenRect_ = screenIdGeometry(readIntSetting(settings, QStringLiteral("ScreenId")));
   if (screenRect_.isEmpty()) screenRect_ = geometry();
 
@@ -313,7 +313,7 @@ void ZuntCal::useBuiltInTarget() {
   if (targetItem_ != nullptr) targetItem_->setPixmap(arrivedPixmap_);
 }
 
-void ZuntCal::applyTargetImageSetting(QSettings& settings) {
+void ZuntCal::applyTargetImageSetting(Settings& settings) {
   const QString value = settings.value(QStringLiteral("Calibration/image")).toString();
   if (value == QLatin1String("default") || value.isEmpty() ||
       value.contains(QLatin1String(kBuiltInTargetPicture))) {

@@ -55,10 +55,11 @@ class QGraphicsSimpleTextItem;
 class QParallelAnimationGroup;
 class QPropertyAnimation;
 class QSequentialAnimationGroup;
-class QSettings;
 class QSoundEffect;
 
 namespace ravix {
+
+class Settings;
 
 class AnimatedGVPixmap;
 class LiveViewWidget;
@@ -278,7 +279,7 @@ class ZuntCal : public QGraphicsView {
 
   void buildAnimations();
   void useBuiltInTarget();
-  void applyTargetImageSetting(QSettings& settings);
+  void applyTargetImageSetting(Settings& settings);
   // Asks the device to collect the current target once it stands on the screen.
   void beginCollection();
   void collectOnceShown();

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 #include <QSignalSpy>
 #include <deque>
 #include <functional>
@@ -120,7 +120,7 @@ class ZuntCalTest : public DeviceThreadTest {
     DeviceThreadTest::SetUp();
     control_ = eyesim::ControlChannel::open();
     ASSERT_NE(control_, nullptr);
-    QSettings settings;
+    Settings settings;
     settings.setValue("Calibration/targetTime", 0.2);
     settings.setValue("Calibration/inbetween_targets_speed", 0.0);
     settings.setValue("Calibration/use_sounds", false);
@@ -152,7 +152,7 @@ class ZuntCalTest : public DeviceThreadTest {
   }
 
   void setCalibrationType(const char* type) {
-    QSettings settings;
+    Settings settings;
     settings.setValue("Calibration/type", type);
     settings.sync();
   }

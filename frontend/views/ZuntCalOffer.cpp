@@ -13,7 +13,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
+#include "Settings.h"
 
 #include "SettingsReader.h"
 #include "ZuntCal.h"
@@ -91,7 +91,7 @@ ZuntCal::ScoredRun ZuntCal::scoreRun() {
     screenMm = QSizeF(screenRect_.width() * kFallbackMmPerPixel,
                       screenRect_.height() * kFallbackMmPerPixel);
   }
-  const double distanceCm = readDoubleSetting(QSettings(), QStringLiteral("Calibration/distance"));
+  const double distanceCm = readDoubleSetting(Settings(), QStringLiteral("Calibration/distance"));
   run.verdict = judgeCalibration(run.scores, screenMm, distanceCm * 10.0);
   qDebug().noquote() << QStringLiteral(
                             "  calibration run: worst %1 deg at target %2, %3 "

@@ -395,7 +395,7 @@ TEST_F(ZuntCalTest, EscapeAndClicksDuringARun) {
 }
 
 TEST_F(ZuntCalNonBlockingTest, TheSpaceBarsStepBackAtTheFirstTargetStaysAtTheFirstTarget) {
-  QSettings settings;
+  Settings settings;
   settings.setValue("Calibration/spacebar_advance", true);
   settings.setValue("Calibration/targetTime", 1.0);  // time to press during the collection
   settings.sync();
@@ -461,7 +461,7 @@ SondrelFrameData frameAt(bool valid, float xPercent, float yPercent) {
 }
 
 TEST_F(ZuntCalTest, TheUpdateKeepsFramesStrictlyInsideTheCentreAndAddsTheLastOnesOffsetToBothEyes) {
-  QSettings settings;
+  Settings settings;
   settings.setValue("Calibration/updateTime", 0.5);
   settings.sync();
   makeScreen();
@@ -853,7 +853,7 @@ class ZuntCalUpdateEndToEnd : public ZuntCalNonBlockingTest {
 };
 
 TEST_F(ZuntCalUpdateEndToEnd, TheUpdatesBiasIsAppliedAndStillThereAfterARestart) {
-  QSettings settings;
+  Settings settings;
   settings.setValue("Calibration/targetTime", 0.8);
   settings.setValue("Calibration/updateTime", 0.5);
   settings.sync();

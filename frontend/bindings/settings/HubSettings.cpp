@@ -26,7 +26,7 @@ constexpr std::array<NamedDwellArea, 4> kDwellAreas{{
     {"very large", 7.0, 12.0},
 }};
 
-void readDwellArea(QSettings& profile, HubSettings& hub) {
+void readDwellArea(Settings& profile, HubSettings& hub) {
   const QString rectKey = QStringLiteral("Eye_Dwell/rect_size");
   hub.dwellArea = dwellAreaSizeFor(readTextSetting(profile, rectKey));
   if (!hub.dwellArea.known) profile.setValue(rectKey, QStringLiteral("medium"));
@@ -60,7 +60,7 @@ int toolbarWidgetSizeCode(const QString& widgetSize) {
   return 3;
 }
 
-HubSettings readHubSettings(QSettings& profile, const std::function<void()>& afterDwellArea) {
+HubSettings readHubSettings(Settings& profile, const std::function<void()>& afterDwellArea) {
   HubSettings hub;
   const QString indicatorKey = QStringLiteral("Hub/visual_indicator_size");
   hub.visualIndicatorSize = readDoubleSetting(profile, indicatorKey);
@@ -97,7 +97,7 @@ HubSettings readHubSettings(QSettings& profile, const std::function<void()>& aft
 }
 
 ProfileSwitch switchProfileFolder(const QString& currentName) {
-  QSettings system = systemSettings();
+  Settings system = systemSettings();
   const QString key = QStringLiteral("Profiles/current_profile");
   if (!system.contains(key)) {
     system.setValue(key, defaultProfileName());

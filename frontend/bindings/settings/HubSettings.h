@@ -3,11 +3,12 @@
 // itself); the switch of the profile folder named by `Profiles/current_profile`; and the hub
 // window's layout on its screen. Every key's default comes from the table of defaults.
 //
-// GUI thread (the profile switch moves process-wide QSettings paths); the pure functions on any.
+// GUI thread (the profile switch changes which file a default Settings opens); the pure functions
+// on any.
 #pragma once
 
 #include <QRect>
-#include <QSettings>
+#include "Settings.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -55,7 +56,7 @@ struct HubSettings {
 // it names no size; the two dwell-area keys when they differ from the size's. `afterDwellArea`,
 // when given, runs right after the dwell-area keys (the Hub checks the movement method there).
 // Does not sync: the caller commits the file (commitSettings).
-HubSettings readHubSettings(QSettings& profile, const std::function<void()>& afterDwellArea = {});
+HubSettings readHubSettings(Settings& profile, const std::function<void()>& afterDwellArea = {});
 
 // The outcome of following `Profiles/current_profile`.
 struct ProfileSwitch {

@@ -10,10 +10,13 @@
 
 #include "SettingDefaults.h"
 #include "SettingsCommit.h"
+#include "SettingsStore.h"
 #include "SettingsTestFolder.h"
 
 namespace ravix {
 namespace {
+
+using namespace std::chrono_literals;
 
 using HubSettingsTest = SettingsTestFolder;
 
@@ -21,7 +24,7 @@ using HubSettingsTest = SettingsTestFolder;
 HubSettings firstRead() {
   const ProfileSwitch profile = switchProfileFolder(QString());
   EXPECT_TRUE(profile.switched);
-  QSettings settings;
+  Settings settings;
   HubSettings hub = readHubSettings(settings);
   EXPECT_TRUE(commitSettings(settings));
   return hub;
@@ -30,12 +33,12 @@ HubSettings firstRead() {
 TEST_F(HubSettingsTest, AFreshInstallWritesTheProfileAndItsWriteBackKeysWithTheirDefaults) {
   const HubSettings hub = firstRead();
 
-  const QSettings system = systemSettings();
+  const Settings system = systemSettings();
   EXPECT_EQ(system.value(QStringLiteral("Profiles/current_profile")).toString(),
             QStringLiteral("Profile"));
   EXPECT_TRUE(QDir(profileFolder(QStringLiteral("Profile"))).exists());
 
-  const QSettings profile(profileSettingsFile(QStringLiteral("Profile")), QSettings::IniFormat);
+  const Settings profile(profileSettingsFile(QStringLiteral("Profile")));
   const QStringList written{"Eye_Dwell/animation", "Hub/visual_indicator_size", "Toolbar/enabled",
                             "hide_cursor_on_exes"};
   QStringList keys = profile.allKeys();
@@ -61,14 +64,14 @@ TEST_F(HubSettingsTest, AnIndicatorSizeThatIsNotTakenStaysInTheFileAsWritten) {
   firstRead();
   for (const char* stored : {"1e300", "-5", "huge"}) {
     {
-      QSettings profile;
+      Settings profile;
       profile.setValue(QStringLiteral("Hub/visual_indicator_size"), QString::fromLatin1(stored));
     }
-    QSettings profile;
+    Settings profile;
     const HubSettings hub = readHubSettings(profile);
     ASSERT_TRUE(commitSettings(profile));
     EXPECT_DOUBLE_EQ(hub.visualIndicatorSize, 40) << stored;
-    const QSettings file(profileSettingsFile(QStringLiteral("Profile")), QSettings::IniFormat);
+    const Settings file(profileSettingsFile(QStringLiteral("Profile")));
     EXPECT_EQ(file.value("Hub/visual_indicator_size").toString(), QString::fromLatin1(stored));
   }
 }
@@ -90,7 +93,7 @@ TEST_F(HubSettingsTest, TheDwellAreaSizeSetsAndRewritesTheAreaKeys) {
   firstRead();
   for (const Case& c : cases) {
     {
-      QSettings profile;
+      Settings profile;
       profile.setValue(QStringLiteral("Eye_Dwell/rect_size"), QString::fromLatin1(c.rectSize));
       profile.remove(QStringLiteral("Eye_Dwell/eye_dwell_area_width"));
       profile.remove(QStringLiteral("Eye_Dwell/eye_dwell_area_height"));
@@ -98,12 +101,12 @@ TEST_F(HubSettingsTest, TheDwellAreaSizeSetsAndRewritesTheAreaKeys) {
         profile.setValue(QStringLiteral("Eye_Dwell/eye_dwell_area_width"), c.storedWidth);
       }
     }
-    QSettings profile;
+    Settings profile;
     const HubSettings hub = readHubSettings(profile);
     ASSERT_TRUE(commitSettings(profile));
     EXPECT_DOUBLE_EQ(hub.dwellArea.width, c.width) << c.rectSize;
     EXPECT_DOUBLE_EQ(hub.dwellArea.height, c.height) << c.rectSize;
-    const QSettings file(profileSettingsFile(QStringLiteral("Profile")), QSettings::IniFormat);
+    const Settings file(profileSettingsFile(QStringLiteral("Profile")));
     EXPECT_EQ(file.value("Eye_Dwell/rect_size").toString(), QString::fromLatin1(c.rectSizeAfter))
         << c.rectSize;
     EXPECT_EQ(file.value("Eye_Dwell/eye_dwell_area_width", 3.5).toDouble(), c.width) << c.rectSize;
@@ -117,32 +120,32 @@ TEST_F(HubSettingsTest, TheDwellAreaSizeSetsAndRewritesTheAreaKeys) {
 TEST_F(HubSettingsTest, ChangingTheCurrentProfileMovesEveryLaterReadAndWrite) {
   firstRead();
   {
-    QSettings system = systemSettings();
+    Settings system = systemSettings();
     system.setValue(QStringLiteral("Profiles/current_profile"), QStringLiteral("Anna"));
   }
   const ProfileSwitch toAnna = switchProfileFolder(QStringLiteral("Profile"));
   EXPECT_EQ(toAnna.name, QStringLiteral("Anna"));
   EXPECT_TRUE(toAnna.switched);
   EXPECT_TRUE(toAnna.folderCreated) << "a calibration is saved into a new profile's folder";
-  EXPECT_EQ(QSettings().fileName(), profileSettingsFile(QStringLiteral("Anna")));
+  EXPECT_EQ(Settings().fileName(), profileSettingsFile(QStringLiteral("Anna")));
 
   const ProfileSwitch again = switchProfileFolder(QStringLiteral("Anna"));
   EXPECT_FALSE(again.switched);
   EXPECT_FALSE(again.folderCreated);
 
   {
-    QSettings system = systemSettings();
+    Settings system = systemSettings();
     system.setValue(QStringLiteral("Profiles/current_profile"), QStringLiteral("../Escape"));
   }
   const ProfileSwitch refused = switchProfileFolder(QStringLiteral("Anna"));
   EXPECT_EQ(refused.name, QStringLiteral("Profile")) << "a refused name means the default";
   EXPECT_FALSE(QFileInfo::exists(profilesFolder() + QStringLiteral("/../Escape")));
-  EXPECT_EQ(QSettings().fileName(), profileSettingsFile(QStringLiteral("Profile")));
+  EXPECT_EQ(Settings().fileName(), profileSettingsFile(QStringLiteral("Profile")));
 }
 
 TEST_F(HubSettingsTest, AProfileFolderThatCannotBeMadeIsSaid) {
   {
-    QSettings system = systemSettings();
+    Settings system = systemSettings();
     system.setValue(QStringLiteral("Profiles/current_profile"), QStringLiteral("Anna"));
   }
   QFile blocker(profileFolder(QStringLiteral("Anna")));
@@ -153,9 +156,10 @@ TEST_F(HubSettingsTest, AProfileFolderThatCannotBeMadeIsSaid) {
   EXPECT_TRUE(result.folderMissing);
   EXPECT_EQ(loggedCount(profileFolder(QStringLiteral("Anna"))), 1) << qPrintable(allLogged());
 
-  QSettings profile;
+  Settings profile;
   readHubSettings(profile);
-  EXPECT_FALSE(commitSettings(profile)) << "the profile's write-backs cannot be saved";
+  EXPECT_TRUE(commitSettings(profile));
+  EXPECT_FALSE(SettingsStore::instance().flush(2s)) << "the profile's write-backs cannot be saved";
 }
 
 TEST_F(HubSettingsTest, TheHubIsLaidOutFromTheScreenHeight) {

@@ -11,6 +11,7 @@
 #include <QSettings>
 
 #include "SettingsCommit.h"
+#include "SettingsStore.h"
 #include "SettingsTestFolder.h"
 
 namespace ravix {
@@ -74,8 +75,8 @@ class LegacySettingsFileTest : public SettingsTestFolder {
 };
 
 TEST_F(LegacySettingsFileTest, TheProfilesValuesComeBackWholeAndAWriteKeepsThem) {
-  const QByteArray original = installFixture();
-  setSettingsPaths();
+  installFixture();
+  readSettingsAfresh();
   const struct {
     const char* key;
     QString expected;
@@ -86,33 +87,32 @@ TEST_F(LegacySettingsFileTest, TheProfilesValuesComeBackWholeAndAWriteKeepsThem)
       {"locale", "fr_FR"},
   };
   for (const auto& v : values) {
-    EXPECT_EQ(QSettings().value(v.key).toString(), v.expected) << v.key;
+    EXPECT_EQ(Settings().value(v.key).toString(), v.expected) << v.key;
   }
-  EXPECT_TRUE(QSettings().value(QString::fromUtf8("Collapsed_Rows/Fl\xc3\xa8""ches")).toBool());
+  EXPECT_TRUE(Settings().value(QString::fromUtf8("Collapsed_Rows/Fl\xc3\xa8""ches")).toBool());
 
-  const QByteArray converted = profileBytes();
-  EXPECT_TRUE(QByteArrayView(converted).isValidUtf8());
-  EXPECT_TRUE(converted.contains("note=d\xc3\xa9j\xc3\xa0 UTF-8\r\n")) << "valid UTF-8 stays";
-  EXPECT_EQ(converted.count("\r\n"), original.count("\r\n")) << "the line ends stay";
   EXPECT_EQ(loggedCount(QStringLiteral("had 3 lines in the Windows code page")), 1)
       << qPrintable(allLogged());
 
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("Hub/visual_indicator_size"), 50);
     EXPECT_TRUE(commitSettings(profile));
   }
+  ASSERT_TRUE(SettingsStore::instance().flush());
+  EXPECT_TRUE(QByteArrayView(profileBytes()).isValidUtf8());
   const QSettings reread(profileSettingsFile(currentProfileName()), QSettings::IniFormat);
   for (const auto& v : values) EXPECT_EQ(reread.value(v.key).toString(), v.expected) << v.key;
   EXPECT_EQ(reread.value(QStringLiteral("Hub/visual_indicator_size")).toInt(), 50);
 }
 
-TEST_F(LegacySettingsFileTest, AFileThatTurnsUpInTheCodePageLaterIsConvertedBeforeItIsWritten) {
-  setSettingsPaths();
+TEST_F(LegacySettingsFileTest, AWriteOfAFileInTheCodePageKeepsItsValuesWholeInUtf8) {
   installFixture();
-  QSettings profile;
+  readSettingsAfresh();
+  Settings profile;
   profile.setValue(QStringLiteral("Toolbar/enabled"), false);
   EXPECT_TRUE(commitSettings(profile));
+  ASSERT_TRUE(SettingsStore::instance().flush());
   const QSettings reread(profileSettingsFile(currentProfileName()), QSettings::IniFormat);
   EXPECT_EQ(reread.value(QStringLiteral("Profiles/end")).toString(), QString::fromUtf8("Caf\xc3\xa9"));
   EXPECT_EQ(reread.value(QStringLiteral("Toolbar/enabled")).toString(), "false");

@@ -25,7 +25,7 @@ const QString kLayoutKey = QStringLiteral("Toolbar/xmlName");
 QString stabilityKey(const QString& mode) { return QStringLiteral("Stability/") + mode; }
 
 // The stored eye radius as the device takes it (two decimals within its range), or nothing.
-std::optional<QString> usableRadius(const QSettings& from, const QString& key) {
+std::optional<QString> usableRadius(const Settings& from, const QString& key) {
   bool isNumber = false;
   const double radius = from.value(key).toString().trimmed().toDouble(&isNumber);
   const DeviceSetting setting = buildDeviceSettingsCatalogue().at(kImageProcessingEyeRadiusLeft);
@@ -37,7 +37,7 @@ std::optional<QString> usableRadius(const QSettings& from, const QString& key) {
 }
 
 // The chosen layout as the toolbars take it: the name of one file of the layout folder.
-std::optional<QString> usableLayoutName(const QSettings& from) {
+std::optional<QString> usableLayoutName(const Settings& from) {
   const QString name = from.value(kLayoutKey).toString().trimmed();
   if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
       name == QLatin1String(".") || name == QLatin1String("..")) {
@@ -65,7 +65,7 @@ std::optional<int> gazeFilterValueFor(int code, double stability) {
   }
 }
 
-QList<std::pair<QString, QVariant>> newProfileSettings(const QSettings& from,
+QList<std::pair<QString, QVariant>> newProfileSettings(const Settings& from,
                                                        const GazeFilterModes& modes) {
   QList<std::pair<QString, QVariant>> settings;
   for (const QString& key : kClickMethodKeys) settings.append({key, readBoolSetting(from, key)});

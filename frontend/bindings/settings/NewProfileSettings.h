@@ -16,7 +16,7 @@
 
 #include <QList>
 #include <QMap>
-#include <QSettings>
+#include "Settings.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,7 +40,7 @@ std::optional<int> gazeFilterValueFor(int code, double stability);
 
 // The keys and values to write into a new profile made from `from` (the profile in use), in the
 // order to write them.
-QList<std::pair<QString, QVariant>> newProfileSettings(const QSettings& from,
+QList<std::pair<QString, QVariant>> newProfileSettings(const Settings& from,
                                                        const GazeFilterModes& modes);
 
 }  // namespace ravix

@@ -73,7 +73,7 @@ TEST(NewProfileSettingsTest, TheProfileInUseGivesWhatIsUsableAndTheDefaultsTheRe
   for (const Case& c : cases) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QSettings from(folder.filePath("Ravix.ini"), QSettings::IniFormat);
+    Settings from(folder.filePath("Ravix.ini"));
     for (auto it = c.from.begin(); it != c.from.end(); ++it) from.setValue(it.key(), it.value());
     const QMap<QString, QString> made = asTexts(newProfileSettings(from, kModes));
     for (auto it = c.expected.begin(); it != c.expected.end(); ++it) {

@@ -12,7 +12,7 @@ namespace {
 
 enum class SiteDefault { Copy, SystemOwn, Refused };
 
-SiteDefault classify(const QSettings& system, const QString& key) {
+SiteDefault classify(const Settings& system, const QString& key) {
   const SettingDefault* setting = findSettingDefault(key);
   if (setting == nullptr) return SiteDefault::Copy;
   if (setting->file == SettingFile::System) return SiteDefault::SystemOwn;
@@ -21,7 +21,7 @@ SiteDefault classify(const QSettings& system, const QString& key) {
 
 }  // namespace
 
-ProfileDefaultsResult restoreProfileDefaults(QSettings& profile, const QSettings& system,
+ProfileDefaultsResult restoreProfileDefaults(Settings& profile, const Settings& system,
                                              ProfileDefaultsMode mode) {
   ProfileDefaultsResult result;
   profile.setFallbacksEnabled(false);

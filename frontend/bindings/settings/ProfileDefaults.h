@@ -10,10 +10,10 @@
 // which is logged and left out, so a bad site-wide value never reaches a profile. A key the table
 // does not know is copied as it stands.
 //
-// Any thread, with QSettings objects of that thread.
+// Any thread, with Settings objects of that thread.
 #pragma once
 
-#include <QSettings>
+#include "Settings.h"
 #include <QStringList>
 
 namespace ravix {
@@ -35,7 +35,7 @@ struct ProfileDefaultsResult {
 // Restores `profile` (the profile's settings file; read here without the fallback to the
 // organisation-wide file) from `system` and writes it at once (commitSettings). When nothing
 // changes, the file is not touched.
-ProfileDefaultsResult restoreProfileDefaults(QSettings& profile, const QSettings& system,
+ProfileDefaultsResult restoreProfileDefaults(Settings& profile, const Settings& system,
                                              ProfileDefaultsMode mode);
 
 }  // namespace ravix

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "SettingsCommit.h"
+#include "SettingsStore.h"
 #include "SettingsTestFolder.h"
 
 namespace ravix {
@@ -19,7 +20,7 @@ class ProfileDefaultsTest : public SettingsTestFolder {
   void SetUp() override {
     SettingsTestFolder::SetUp();
     pointSettingsAtProfile(QStringLiteral("Anna"));
-    QSettings system = systemSettings();
+    Settings system = systemSettings();
     system.setValue(QStringLiteral("Profiles/current_profile"), QStringLiteral("Anna"));
     system.setValue(QStringLiteral("Hub/show_tips"), false);
     system.setValue(QStringLiteral("Toolbar/autoHideTime"), 2.5);
@@ -27,27 +28,28 @@ class ProfileDefaultsTest : public SettingsTestFolder {
     system.setValue(QStringLiteral("Site/extra"), QStringLiteral("kept as it stands"));
     ASSERT_TRUE(commitSettings(system));
 
-    QSettings profile;
+    Settings profile;
     profile.setValue(QStringLiteral("Toolbar/autoHideTime"), 7.0);
     profile.setValue(QStringLiteral("Scrolling/speed"), 4);
     profile.setValue(QStringLiteral("My/own_key"), QStringLiteral("custom"));
     ASSERT_TRUE(commitSettings(profile));
+    ASSERT_TRUE(SettingsStore::instance().flush());
   }
 
   static QStringList profileKeys() {
-    const QSettings file(profileSettingsFile(QStringLiteral("Anna")), QSettings::IniFormat);
+    const Settings file(profileSettingsFile(QStringLiteral("Anna")));
     QStringList keys = file.allKeys();
     keys.sort();
     return keys;
   }
   static QVariant profileValue(const char* key) {
-    const QSettings file(profileSettingsFile(QStringLiteral("Anna")), QSettings::IniFormat);
+    const Settings file(profileSettingsFile(QStringLiteral("Anna")));
     return file.value(QString::fromLatin1(key));
   }
 };
 
 TEST_F(ProfileDefaultsTest, ReplacingLeavesOnlyTheSiteWideDefaultsTheTableAccepts) {
-  QSettings profile;
+  Settings profile;
   const ProfileDefaultsResult result =
       restoreProfileDefaults(profile, systemSettings(), ProfileDefaultsMode::Replace);
 
@@ -61,13 +63,13 @@ TEST_F(ProfileDefaultsTest, ReplacingLeavesOnlyTheSiteWideDefaultsTheTableAccept
 }
 
 TEST_F(ProfileDefaultsTest, ASiteWideAutomaticGainOrBandwidthIsCopiedAsTheDeviceTakesIt) {
-  QSettings system = systemSettings();
+  Settings system = systemSettings();
   system.setValue(QStringLiteral("EyeTracker/GainValue"), QStringLiteral("Auto"));
   system.setValue(QStringLiteral("EyeTracker/BandwidthPercentTracking"), QStringLiteral("auto"));
   system.setValue(QStringLiteral("Zelt2/BandwidthPercentTracking"), QStringLiteral("Auto"));
   system.setValue(QStringLiteral("EyeTracker/BandwidthPercentFull"), QStringLiteral("Auto"));
   ASSERT_TRUE(commitSettings(system));
-  QSettings profile;
+  Settings profile;
   const ProfileDefaultsResult result =
       restoreProfileDefaults(profile, systemSettings(), ProfileDefaultsMode::Replace);
   EXPECT_EQ(profileValue("EyeTracker/GainValue").toString(), "Auto");
@@ -78,7 +80,7 @@ TEST_F(ProfileDefaultsTest, ASiteWideAutomaticGainOrBandwidthIsCopiedAsTheDevice
 }
 
 TEST_F(ProfileDefaultsTest, FillingAtStartKeepsWhatTheProfileHolds) {
-  QSettings profile;
+  Settings profile;
   restoreProfileDefaults(profile, systemSettings(), ProfileDefaultsMode::FillMissing);
 
   EXPECT_EQ(profileKeys(),
@@ -101,7 +103,7 @@ TEST_F(ProfileDefaultsTest, OnlyTheSettingsFileChangesInTheProfileFolder) {
 
   for (const ProfileDefaultsMode mode :
        {ProfileDefaultsMode::Replace, ProfileDefaultsMode::FillMissing}) {
-    QSettings profile;
+    Settings profile;
     restoreProfileDefaults(profile, systemSettings(), mode);
     for (const QString& path : {calibration, layout}) {
       QFile file(path);
@@ -116,18 +118,20 @@ TEST_F(ProfileDefaultsTest, OnlyTheSettingsFileChangesInTheProfileFolder) {
 }
 
 TEST_F(ProfileDefaultsTest, AProfileThatAlreadyHoldsTheDefaultsIsNotRewritten) {
-  // Written by hand: a rewrite by QSettings would drop the comment and the blanks.
+  // Written by hand: a rewrite by Settings would drop the comment and the blanks.
   const QByteArray handKept =
       "; kept by hand\n[Site]\nextra = kept as it stands\n\n[Toolbar]\nautoHideTime = 7\n";
   QFile file(profileSettingsFile(QStringLiteral("Anna")));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(handKept);
   file.close();
+  readSettingsAfresh();
 
-  QSettings profile;
+  Settings profile;
   const ProfileDefaultsResult result =
       restoreProfileDefaults(profile, systemSettings(), ProfileDefaultsMode::FillMissing);
   profile.sync();
+  ASSERT_TRUE(SettingsStore::instance().flush());
   EXPECT_TRUE(result.written);
   EXPECT_TRUE(result.copied.isEmpty());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

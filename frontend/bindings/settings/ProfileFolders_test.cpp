@@ -86,7 +86,7 @@ TEST_F(ProfileFolderTest, ALinkOfAnotherUserOnTheWayToTheProfileIsNeverFollowed)
     ASSERT_EQ(::lchown(qPrintable(c.link), 65534, 65534), 0);
 
     pointSettingsAtProfile(c.name);
-    QSettings profile;
+    Settings profile;
     EXPECT_EQ(profile.value("Toolbar/enabled", "default").toString(), "default")
         << "the settings were read through the link";
     profile.setValue("Toolbar/enabled", "mine");
@@ -99,7 +99,7 @@ TEST_F(ProfileFolderTest, ALinkOfAnotherUserOnTheWayToTheProfileIsNeverFollowed)
         << qPrintable(QDir(outside + "/Morvane").entryList(QDir::Files | QDir::Hidden).join(" "));
     EXPECT_TRUE(profileSettingsFile(c.name).startsWith(ownProfileFolder(c.name) + "/"))
         << qPrintable(profileSettingsFile(c.name));
-    EXPECT_EQ(QSettings(profileSettingsFile(c.name), QSettings::IniFormat)
+    EXPECT_EQ(Settings(profileSettingsFile(c.name))
                   .value("Toolbar/enabled")
                   .toString(),
               "mine");

@@ -57,14 +57,14 @@ TEST_F(ProfileNameTest, ARefusedCurrentProfileIsLoggedAndTheDefaultProfileIsUsed
   const char* refused[] = {"../../escape", "/tmp/elsewhere", "..", "a/b", tooLong.c_str()};
   for (const char* name : refused) {
     {
-      QSettings system = systemSettings();
+      Settings system = systemSettings();
       system.setValue(QStringLiteral("Profiles/current_profile"), QString::fromLatin1(name));
     }
     const int before = loggedCount(QString::fromLatin1(name));
     EXPECT_EQ(setSettingsPaths(), QStringLiteral("Profile")) << name;
     EXPECT_EQ(loggedCount(QString::fromLatin1(name)) - before, 1) << name;
-    EXPECT_EQ(QSettings().fileName(), profileSettingsFile(QStringLiteral("Profile"))) << name;
-    EXPECT_TRUE(QFileInfo(QSettings().fileName()).absoluteFilePath().startsWith(profilesFolder()))
+    EXPECT_EQ(Settings().fileName(), profileSettingsFile(QStringLiteral("Profile"))) << name;
+    EXPECT_TRUE(QFileInfo(Settings().fileName()).absoluteFilePath().startsWith(profilesFolder()))
         << name;
   }
 }

@@ -1,18 +1,17 @@
 // Where the front end's settings live: the organisation-wide file and the profile folders, below
 // the front end's common data folder (RavixDataFolder). After setSettingsPaths, a
-// default-constructed QSettings anywhere in the program opens the current profile's file (and
-// reads a key missing there from the organisation-wide file).
+// default-constructed Settings anywhere in the program reads and changes the current profile's
+// file (and reads a key missing there from the organisation-wide file), through the settings
+// store (SettingsStore), which follows these files.
 //
-// GUI thread for the functions that set paths (QSettings::setPath is process-wide); any thread for
-// the others.
+// Any thread.
 #pragma once
 
-#include <QByteArray>
-#include <QSettings>
 #include <QString>
-#include <cstdint>
-#include <optional>
-#include <vector>
+#include <QStringList>
+#include <chrono>
+
+#include "Settings.h"
 
 namespace ravix {
 
@@ -20,57 +19,44 @@ inline constexpr const char* kOrganisationName = "Morvane";
 inline constexpr const char* kApplicationName = "Ravix";
 inline constexpr const char* kApplicationVersion = "3.07.11.42";
 
-// Makes INI the default format, points system-scope INI settings at the common data root (so
-// the organisation-wide file is Morvane/Ravix.ini there) and user-scope INI settings at the
-// current profile's folder (at their working copies while the program keeps them). Sets the
-// application and organisation names and the version. Before either file is read, something in the
-// way of its lock is moved aside (SettingsLockPath), its lines in the Windows code page are
-// converted to UTF-8 (LegacyIniText), and a file with lines that are not settings is set aside
-// (UnreadableSettings). Returns the current profile's name (currentProfileName).
-QString setSettingsPaths();
+// How long a start waits for a settings file that another program is writing.
+inline constexpr std::chrono::milliseconds kStartSettleWait{5000};
+
+// Sets the application and organisation names and the version, has the settings store follow the
+// organisation-wide file (Morvane/Ravix.ini below the common data root) and the current
+// profile's file, waiting up to `settleWait` for one that another program is writing, and
+// returns the current profile's name (currentProfileName).
+QString setSettingsPaths(std::chrono::milliseconds settleWait = kStartSettleWait);
 
 // The path of the organisation-wide settings file ("Morvane/Ravix.ini" below the common data
 // root), without opening it.
 QString systemSettingsFile();
 
-// The organisation-wide settings file, opened as INI in system scope.
-QSettings systemSettings();
+// The organisation-wide settings file, with its own organisation-wide fallback.
+Settings systemSettings();
 
 // `Profiles/current_profile` from the organisation-wide file (default: the translation of
 // "Profile"), refused (default used, refusal logged) when it does not name a folder inside the
 // profiles folder (ProfileName). Reads only.
 QString currentProfileName();
 
-// Points user-scope INI settings at the folder of profile `name` (an acceptable name), after
-// making its settings file's lock path usable and converting its lines in the Windows code page.
-void pointSettingsAtProfile(const QString& name);
+// Makes profile `name` (an acceptable name) the one a default-constructed Settings reads and
+// changes; the store follows its file from now on (waiting as setSettingsPaths does).
+void pointSettingsAtProfile(const QString& name,
+                            std::chrono::milliseconds settleWait = kStartSettleWait);
 
-// Makes the settings files a default-constructed QSettings opens now (the current profile's file
-// and the organisation-wide file, each with its organisation-wide fallback, and the two files'
-// locks) safe to open, as they were made at start: what is not a regular file there is moved
-// aside and the person told, and a link where a file is written is replaced by a copy
-// (SettingsFilePath, SettingsLockPath). QSettings opens them with blocking calls on whichever
-// thread asks, and reads them again whenever they have changed: a FIFO that another program puts
-// there while Ravix runs would otherwise hold that thread for good, and a link would be written
-// through. Costs a few lstat calls when nothing is in the way; does nothing before
-// setSettingsPaths. While the program keeps working copies (SettingsWorkingCopies), QSettings
-// opens none of these at their names: on the GUI thread this then does nothing, and on another
-// thread (SettingsFilesWatch) it brings the working copies and the files at their names together.
-// Any thread.
-void clearSettingsFilesInUse();
+// Points a default-constructed Settings at "<profileFolder>/Morvane/Ravix.ini" and, when
+// `systemFolder` is given, the organisation-wide file at "<systemFolder>/Morvane/Ravix.ini" (as
+// for a program or test that keeps its settings elsewhere); setSettingsPaths undoes it.
+void pointSettingsAtFolders(const QString& profileFolder, const QString& systemFolder = QString());
 
-// The paths clearSettingsFilesInUse checks, with the count of their changes (`generation`).
-std::vector<QByteArray> settingsPathsInUse(std::uint64_t& generation);
-// Told by the watch of the settings folders (SettingsFilesWatch): it covers the paths of
-// `generation` (it sees any change at them and clears them itself), or none (nullopt).
-void setSettingsPathsWatched(std::optional<std::uint64_t> generation);
-// Whether the watch covers the paths in use now; false from a change of the paths (another
-// profile) until the watch covers the new ones.
-bool settingsPathsWatched();
-// clearSettingsFilesInUse when no watch covers the paths in use; two atomic loads otherwise. The
-// application calls it before each event that may read or write settings
-// (RavixApplication::notify), so nothing at the paths goes unchecked while the watch is not there.
-void clearSettingsFilesInUseUnlessWatched();
+// The files a default-constructed Settings reads: the current profile's settings file (the one
+// it changes), then the organisation-wide files it reads a key from that the profile lacks.
+QStringList profileSettingsFiles();
+
+// The organisation-wide file the settings class also read for a settings file of the same
+// scope: "<folder>/Morvane/Ravix.ini" gives "<folder>/Morvane.ini".
+QString organisationFallbackFile(const QString& file);
 
 // The folder that holds the profile folders ("Morvane/Ravix" below the common data root).
 QString profilesFolder();

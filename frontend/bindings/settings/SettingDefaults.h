@@ -22,8 +22,8 @@ enum class SettingType {
   Text,          // any single text
   TextList,      // a comma-separated list of texts
   NumberOrAuto,  // "Auto" (any case) or a number
-  Point,         // QPoint as QSettings stores it
-  Rect,          // QRect as QSettings stores it
+  Point,         // QPoint as Settings stores it
+  Rect,          // QRect as Settings stores it
 };
 
 // Which file a key lives in.

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
-#include <QSettings>
+#include "Settings.h"
 #include <QTemporaryDir>
 
 #include "SettingsReader.h"
@@ -30,12 +30,12 @@ TEST_F(SettingDefaultsTest, EveryKeyHasOneEntry) {
 TEST_F(SettingDefaultsTest, EveryDefaultWrittenToAFileReadsBackAsItselfWithoutComplaint) {
   const QString path = dataPath() + QStringLiteral("/defaults.ini");
   {
-    QSettings file(path, QSettings::IniFormat);
+    Settings file(path);
     for (const SettingDefault& setting : settingDefaults()) {
       file.setValue(setting.key, setting.value);
     }
   }
-  const QSettings file(path, QSettings::IniFormat);
+  const Settings file(path);
   for (const SettingDefault& setting : settingDefaults()) {
     ASSERT_TRUE(file.contains(setting.key)) << qPrintable(setting.key);
     EXPECT_TRUE(settingValueIsValid(file, setting.key))

@@ -1,24 +1,18 @@
-// Writing front-end settings so that a failed write is never lost silently: commitSettings writes
-// a settings object's pending changes to its file now (QSettings::sync) and checks the result.
-// A file with lines that are not settings is first copied aside and written again with the
-// settings read from it (UnreadableSettings), so those lines are never dropped unseen and a write
-// that worked is not taken for a failed one. Something that is not a regular file where the
-// file or its lock goes is moved aside first (SettingsFilePath, SettingsLockPath), and a link at
-// the file's name is replaced by a copy of what it names; when that cannot be done, nothing is
-// written (a write would wait for that lock without end, or go through the link) and the write is
-// reported as failed. A failure (a folder that cannot be made, a file that
-// cannot be written) is logged at critical level, naming the file, and announced through
-// SettingsWriteReports::writeFailed, which the program connects to what shows the person a
-// message; the changes stay in the settings object, so a later commit may still write them.
+// Telling of settings that could not be saved: the settings store reports a write that failed
+// here (reportFailedSettingsWrite), and what is in the way of a settings file or cannot be read
+// in it is announced through the same object, which the program connects to what shows the
+// person a message. commitSettings ends a Settings object's change, so what it changed is written
+// at once (off the caller's thread).
 //
 // Any thread. The reports object lives on the thread that first used it (the GUI thread in the
-// program); its signal reaches receivers on other threads through queued connections.
+// program); its signals reach receivers on other threads through queued connections.
 #pragma once
 
 #include <QList>
 #include <QObject>
-#include <QSettings>
 #include <QString>
+
+#include "Settings.h"
 
 namespace ravix {
 
@@ -40,12 +34,13 @@ class SettingsWriteReports : public QObject {
   void settingsPathInTheWay(const QString& fileName);
 };
 
-// Writes `settings` to its file and returns true when that worked (or there was nothing to write).
-// A failure is also remembered for takeFailedSettingsWrites.
-bool commitSettings(QSettings& settings);
+// Ends the change of `settings`: what it changed is written within a moment, off this thread. A
+// write that fails is reported by the store (reportFailedSettingsWrite). True: the change is
+// taken (kept in memory, and written as soon as it can be).
+bool commitSettings(Settings& settings);
 
-// Logs and announces that `fileName` could not be written, as commitSettings does, and remembers
-// it for takeFailedSettingsWrites.
+// Logs and announces that `fileName` could not be written, and remembers it for
+// takeFailedSettingsWrites.
 void reportFailedSettingsWrite(const QString& fileName, const QString& reason);
 
 // A settings file that could not be written, and why.

@@ -1,4 +1,5 @@
-// Tests of committing settings: a write that fails is reported, never lost silently.
+// Tests of committing settings: a write that fails is reported, never lost silently, and a link
+// at a settings file's name is never written through.
 #include "SettingsCommit.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "SettingsStore.h"
 #include "SettingsTestFolder.h"
+#include "TestFiles.h"
 
 namespace ravix {
 namespace {
 
+using namespace std::chrono_literals;
 using SettingsCommitTest = SettingsTestFolder;
 
 TEST_F(SettingsCommitTest, AWriteThatFailsIsReportedWithItsFile) {
@@ -22,117 +26,66 @@ TEST_F(SettingsCommitTest, AWriteThatFailsIsReportedWithItsFile) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   const QString path = dataPath() + QStringLiteral("/Anna/Morvane/Ravix.ini");
+  takeFailedSettingsWrites();  // what earlier tests of this process left
 
-  QStringList reported;
-  const QMetaObject::Connection connection =
-      QObject::connect(&SettingsWriteReports::instance(), &SettingsWriteReports::writeFailed,
-                       [&](const QString& fileName, const QString&) { reported << fileName; });
-  QSettings settings(path, QSettings::IniFormat);
+  Settings settings(path);
   settings.setValue(QStringLiteral("Toolbar/enabled"), false);
-  EXPECT_FALSE(commitSettings(settings));
-  QObject::disconnect(connection);
+  EXPECT_TRUE(commitSettings(settings)) << "the change is kept to be written";
+  EXPECT_FALSE(SettingsStore::instance().flush(2s));
 
-  EXPECT_EQ(reported, QStringList{path});
+  const QList<FailedSettingsWrite> failed = takeFailedSettingsWrites();
+  ASSERT_EQ(failed.size(), 1);
+  EXPECT_EQ(failed.front().fileName, path);
   EXPECT_EQ(loggedCount(QStringLiteral("could not be saved to ") + path), 1)
       << qPrintable(allLogged());
+  EXPECT_EQ(Settings(path).value(QStringLiteral("Toolbar/enabled")).toBool(), false);
 }
 
-TEST_F(SettingsCommitTest, AWriteThatWorksIsOnDiskWhenCommitReturns) {
+TEST_F(SettingsCommitTest, AWriteThatWorksIsOnDiskOnceTheStoreHasWritten) {
   const QString path = dataPath() + QStringLiteral("/Anna/Morvane/Ravix.ini");
-  QSettings settings(path, QSettings::IniFormat);
+  Settings settings(path);
   settings.setValue(QStringLiteral("Toolbar/enabled"), false);
   EXPECT_TRUE(commitSettings(settings));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(file.readAll().contains("enabled=false"));
+  ASSERT_TRUE(SettingsStore::instance().flush());
+  EXPECT_TRUE(testFileBytes(path).contains("enabled=false"));
   EXPECT_EQ(allLogged(), QString());
 }
 
-// A link at the settings file's name is replaced by a copy of what it names; the write that found
-// it then goes into that copy at once and is not reported as failed, whatever the object had read.
-TEST_F(SettingsCommitTest, TheWriteThatReplacesALinkIsOnDiskAndNotReportedAsFailed) {
-  struct Case {
+// A link at the settings file's name is not the person's file: it is moved aside, what it names
+// is neither read nor written, and the settings are written at the name.
+TEST_F(SettingsCommitTest, ALinkAtTheNameIsMovedAsideAndNeverWrittenThrough) {
+  const struct {
     const char* name;
     QByteArray linked;  // what the link names
-    bool readFirst;     // the object read the file through the link before the write
-  };
-  const Case cases[] = {
-      {"settings, not read before", "[Toolbar]\nenabled=false\n", false},
-      {"settings, read before", "[Toolbar]\nenabled=false\n", true},
-      {"notes, not read before", "a person's own notes, not settings\n", false},
-      {"notes, read before", "a person's own notes, not settings\n", true},
+  } cases[] = {
+      {"settings", "[Toolbar]\nenabled=false\n"},
+      {"notes", "a person's own notes, not settings\n"},
   };
   takeFailedSettingsWrites();  // what earlier tests of this process left
   int n = 0;
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString elsewhere = dataPath() + QStringLiteral("/elsewhere%1.txt").arg(++n);
-    {
-      QFile target(elsewhere);
-      ASSERT_TRUE(target.open(QIODevice::WriteOnly) && target.write(c.linked) == c.linked.size());
-    }
+    ASSERT_TRUE(writeTestFile(elsewhere, c.linked));
     const QString path = dataPath() + QStringLiteral("/Anna%1/Morvane/Ravix.ini").arg(n);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     ASSERT_EQ(::symlink(qPrintable(elsewhere), qPrintable(path)), 0);
 
-    QStringList reported;
-    const QMetaObject::Connection connection =
-        QObject::connect(&SettingsWriteReports::instance(), &SettingsWriteReports::writeFailed,
-                         [&](const QString& fileName, const QString&) { reported << fileName; });
-    QSettings settings(path, QSettings::IniFormat);
-    if (c.readFirst) settings.value(QStringLiteral("Toolbar/enabled"));
+    Settings settings(path);
+    EXPECT_FALSE(settings.contains(QStringLiteral("Toolbar/enabled"))) << "read through a link";
     settings.setValue(QStringLiteral("Hub/visual_indicator_size"), 50);
-    const bool committed = commitSettings(settings);
-    QObject::disconnect(connection);
+    EXPECT_TRUE(commitSettings(settings));
+    ASSERT_TRUE(SettingsStore::instance().flush());
 
-    EXPECT_TRUE(committed);
-    EXPECT_EQ(reported, QStringList());
     EXPECT_TRUE(takeFailedSettingsWrites().isEmpty());
-    EXPECT_EQ(loggedCount(QStringLiteral("could not be saved")), 0) << qPrintable(allLogged());
     EXPECT_FALSE(QFileInfo(path).isSymLink());
-    const QSettings after(path, QSettings::IniFormat);
-    EXPECT_EQ(after.value(QStringLiteral("Hub/visual_indicator_size")).toInt(), 50)
-        << "the value is in the file when the write returns";
-    QFile target(elsewhere);
-    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
-    EXPECT_EQ(target.readAll(), c.linked) << "the file the link named is left alone";
+    EXPECT_TRUE(testFileBytes(path).contains("visual_indicator_size=50"));
+    EXPECT_EQ(testFileBytes(elsewhere), c.linked) << "the file the link named is left alone";
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath())
+                  .entryList({QStringLiteral("Ravix.ini.in-the-way-*")}, QDir::AllEntries | QDir::System)
+                  .size(),
+              1);
   }
-}
-
-// A link whose name leaves no room for a copy or a name aside beside it (a name of 248 bytes: the
-// lock's name still fits, so Qt would write): it is removed, never written through, even by the
-// settings object's own write when it is destroyed, and the write goes into a file of its own.
-TEST_F(SettingsCommitTest, ALinkThatCanBeNeitherCopiedNorMovedAsideIsNeverWrittenThrough) {
-  takeFailedSettingsWrites();  // what earlier tests of this process left
-  const QString elsewhere = dataPath() + QStringLiteral("/elsewhere.txt");
-  const QByteArray linked = "[Toolbar]\nenabled=false\n";
-  {
-    QFile target(elsewhere);
-    ASSERT_TRUE(target.open(QIODevice::WriteOnly) && target.write(linked) == linked.size());
-  }
-  const QString folder = dataPath() + QStringLiteral("/Anna/Morvane");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  const QString path = folder + QLatin1Char('/') + QString(244, QLatin1Char('p')) +
-                       QStringLiteral(".ini");
-  ASSERT_EQ(::symlink(qPrintable(elsewhere), qPrintable(path)), 0);
-
-  bool committed = false;
-  {
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Hub/visual_indicator_size"), 50);
-    committed = commitSettings(settings);
-  }
-  QFile target(elsewhere);
-  ASSERT_TRUE(target.open(QIODevice::ReadOnly));
-  EXPECT_EQ(target.readAll(), linked) << "the file the link named is left alone";
-  EXPECT_TRUE(committed);
-  EXPECT_TRUE(takeFailedSettingsWrites().isEmpty()) << qPrintable(allLogged());
-  EXPECT_FALSE(QFileInfo(path).isSymLink());
-  const QSettings after(path, QSettings::IniFormat);
-  EXPECT_EQ(after.value(QStringLiteral("Toolbar/enabled")).toString(), "false")
-      << "the settings read through the link are kept";
-  EXPECT_EQ(after.value(QStringLiteral("Hub/visual_indicator_size")).toInt(), 50);
-  EXPECT_EQ(loggedCount(elsewhere), 1) << qPrintable(allLogged());
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ QString placeText(const SettingsPathInTheWay& found) {
 }
 
 // A thread of this program that began to open the FIFO now at `path` before it was moved waits in
-// open() for a writer for ever (and holds QSettings' lock on the file meanwhile): a writer that
+// open() for a writer for ever: a writer that
 // opens and closes it at once lets it go, reading nothing. Nothing happens when no one reads it.
 void releaseFifoReaders(const QString& path) {
   const QByteArray name = QFile::encodeName(path);

@@ -1,6 +1,6 @@
-// What stood in the way of a settings file: something that is not a regular file where the file
-// itself or the lock QSettings takes for it goes. Each such thing is moved aside (PathInTheWay),
-// logged, and remembered here until the Hub tells the person.
+// What stood in the way of a settings file: something that is not the person's own regular file
+// where the file goes. Each such thing is moved aside (PathInTheWay), logged, and remembered here
+// until the Hub tells the person.
 //
 // Any thread; the list is guarded.
 #pragma once
@@ -19,7 +19,7 @@ struct SettingsPathInTheWay {
   // Set when a link stood at settingsFile and was replaced by a copy of the file it named (this
   // one), which was left as it was: nothing was moved aside then.
   QString copiedFrom;
-  // Set when the settings kept in Ravix were written in its place (working copies): nothing of
+  // Set when the settings kept in Ravix were written in its place (the settings store): nothing of
   // them was lost.
   bool settingsKept = false;
   // How many times the same kind of thing was found there and moved aside since it was last told

@@ -1,4 +1,4 @@
-// Removing what a crashed Ravix left of its settings writes.
+// Removing what a Ravix that crashed left of its settings writes.
 #include "SettingsLeftovers.h"
 
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <cerrno>
 
 #include "ProgramSettings.h"
-#include "platform/DataFolders.h"
+#include "SettingsFileAtName.h"
 
 namespace ravix {
 namespace {
@@ -24,47 +24,25 @@ bool isOwnRegularFile(const QString& path) {
          info.st_uid == ::geteuid();
 }
 
-// Removes the new files left beside `file`.
-void removeNewFilesBeside(const QString& file) {
-  const QFileInfo settings(file);
-  const QDir folder = settings.absoluteDir();
-  const QString pattern = settings.fileName() + QLatin1String(kNewSettingsFileInfix) + '*';
-  for (const QString& name :
-       folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
-    const QString path = folder.filePath(name);
-    if (!isOwnRegularFile(path) || !QFile::remove(path)) continue;
-    qWarning().noquote()
-        << QStringLiteral("  Removed %1, left by a Ravix that ended during a write").arg(path);
-  }
-}
-
-// Whether the process that made the working copies' folder `name` still runs.
-bool makerRuns(const QString& name) {
-  const QString rest = name.mid(static_cast<qsizetype>(qstrlen(kWorkingCopiesPrefix)));
+// Whether the process that made the new file `name` ("<file>.new-<pid>-...") still runs.
+bool makerRuns(const QString& name, const QString& prefix) {
   bool number = false;
-  const int pid = rest.section(QLatin1Char('-'), 0, 0).toInt(&number);
+  const int pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toInt(&number);
   if (!number || pid <= 0 || pid == ::getpid()) return false;
   return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-void removeWorkingCopiesFolders() {
-  const QString root = QString::fromStdString(platform::runtimeRoot().string());
-  if (root.isEmpty()) return;
-  QDir folder(root);
-  const QString pattern = QLatin1String(kWorkingCopiesPrefix) + '*';
+// Removes the new files left beside `file` by processes that ended.
+void removeNewFilesBeside(const QString& file) {
+  const QFileInfo settings(file);
+  const QDir folder = settings.absoluteDir();
+  const QString prefix = settings.fileName() + QLatin1String(kNewSettingsFileInfix);
   for (const QString& name :
-       folder.entryList({pattern}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
-    struct stat info {};
+       folder.entryList({prefix + '*'}, QDir::Files | QDir::Hidden | QDir::System)) {
     const QString path = folder.filePath(name);
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::geteuid() || makerRuns(name)) {
-      continue;
-    }
-    if (!QDir(path).removeRecursively()) continue;
-    qWarning().noquote() << QStringLiteral(
-                                "  Removed %1, left by a Ravix that ended without "
-                                "closing")
-                                .arg(path);
+    if (!isOwnRegularFile(path) || makerRuns(name, prefix) || !QFile::remove(path)) continue;
+    qWarning().noquote()
+        << QStringLiteral("  Removed %1, left by a Ravix that ended during a write").arg(path);
   }
 }
 
@@ -77,7 +55,6 @@ void removeSettingsLeftovers() {
        profiles.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
     removeNewFilesBeside(profileSettingsFile(name));
   }
-  removeWorkingCopiesFolders();
 }
 
 }  // namespace ravix

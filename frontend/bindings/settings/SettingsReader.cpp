@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "SettingDefaults.h"
-#include "SettingsWorkingCopies.h"
+#include "SettingsStore.h"
 
 namespace ravix {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 QMutex loggedMutex;
 QSet<QString> loggedValues;  // file name + "\n" + full key; guarded by loggedMutex
 
-QString fullKey(const QSettings& settings, const QString& key) {
+QString fullKey(const Settings& settings, const QString& key) {
   const QString group = settings.group();
   return group.isEmpty() ? key : group + QLatin1Char('/') + key;
 }
@@ -89,7 +89,7 @@ std::optional<QVariant> checkedText(const QVariant& stored) {
 }
 
 std::optional<QVariant> checkedTextList(const QVariant& stored) {
-  if (!stored.isValid()) return QVariant(QStringList());  // how QSettings stores an empty list
+  if (!stored.isValid()) return QVariant(QStringList());  // how Settings stores an empty list
   if (stored.typeId() == QMetaType::QStringList || stored.typeId() == QMetaType::QString) {
     return QVariant(stored.toStringList());
   }
@@ -114,7 +114,7 @@ std::optional<QVariant> checkedPoint(const SettingDefault& setting, const QVaria
 }
 
 // A rectangle whose width and height an int holds, each of left, top, width and height within the
-// setting's range. QSettings stores left, top, width and height, and makes the right and bottom
+// setting's range. Settings stores left, top, width and height, and makes the right and bottom
 // edges of them without a check: a sum beyond an int there shows here as a size out of range.
 std::optional<QVariant> checkedRect(const SettingDefault& setting, const QVariant& stored) {
   if (stored.typeId() != QMetaType::QRect) return std::nullopt;
@@ -166,10 +166,9 @@ QString rangeText(const SettingDefault& setting) {
                                          : QStringLiteral("any"));
 }
 
-void logIgnoredOnce(const QSettings& settings, const SettingDefault& setting,
+void logIgnoredOnce(const Settings& settings, const SettingDefault& setting,
                     const QVariant& stored) {
-  // Named as the person knows the file, not by its working copy (SettingsWorkingCopies).
-  const QString file = settingsFileAtItsName(settings.fileName());
+  const QString file = settings.fileName();
   const QString id = file + QLatin1Char('\n') + setting.key;
   {
     QMutexLocker lock(&loggedMutex);
@@ -183,7 +182,7 @@ void logIgnoredOnce(const QSettings& settings, const SettingDefault& setting,
 
 }  // namespace
 
-QVariant readSetting(const QSettings& settings, const QString& key) {
+QVariant readSetting(const Settings& settings, const QString& key) {
   const SettingDefault* setting = findSettingDefault(fullKey(settings, key));
   if (setting == nullptr) {
     qCritical() << "  Setting without a default in the table of defaults:"
@@ -197,40 +196,40 @@ QVariant readSetting(const QSettings& settings, const QString& key) {
   return setting->value;
 }
 
-QVariant readSettingWritingBack(QSettings& settings, const QString& key) {
+QVariant readSettingWritingBack(Settings& settings, const QString& key) {
   const QVariant value = readSetting(settings, key);
-  if (!settings.contains(key)) settings.setValue(key, value);
+  if (!settings.contains(key)) settings.setDefaultValue(key, value);
   return value;
 }
 
-bool settingValueIsValid(const QSettings& settings, const QString& key) {
+bool settingValueIsValid(const Settings& settings, const QString& key) {
   const SettingDefault* setting = findSettingDefault(fullKey(settings, key));
   if (setting == nullptr || !settings.contains(key)) return false;
   return checkedValue(*setting, settings.value(key)).has_value();
 }
 
-void writeSettingKeepingRefused(QSettings& settings, const QString& key, const QVariant& value) {
+void writeSettingKeepingRefused(Settings& settings, const QString& key, const QVariant& value) {
   if (settings.contains(key) && !settingValueIsValid(settings, key)) return;
   settings.setValue(key, value);
 }
 
-bool readBoolSetting(const QSettings& settings, const QString& key) {
+bool readBoolSetting(const Settings& settings, const QString& key) {
   return readSetting(settings, key).toBool();
 }
 
-int readIntSetting(const QSettings& settings, const QString& key) {
+int readIntSetting(const Settings& settings, const QString& key) {
   return readSetting(settings, key).toInt();
 }
 
-double readDoubleSetting(const QSettings& settings, const QString& key) {
+double readDoubleSetting(const Settings& settings, const QString& key) {
   return readSetting(settings, key).toDouble();
 }
 
-QString readTextSetting(const QSettings& settings, const QString& key) {
+QString readTextSetting(const Settings& settings, const QString& key) {
   return readSetting(settings, key).toString();
 }
 
-QStringList readTextListSetting(const QSettings& settings, const QString& key) {
+QStringList readTextListSetting(const Settings& settings, const QString& key) {
   return readSetting(settings, key).toStringList();
 }
 

@@ -6,16 +6,16 @@
 // that re-read their keys after every change). The file itself is never changed by a read, except
 // by the `...WritingBack` forms, which write the default when the key is missing.
 //
-// Keys are given as QSettings takes them, relative to the group `settings` has open; the table is
+// Keys are given as Settings takes them, relative to the group `settings` has open; the table is
 // looked up with the full key ("Toolbar/enable_dwell"). A key missing from the table is a
 // programming error: it is logged at critical level and reads as the stored value, unchecked.
 //
-// Any thread, with a QSettings object of that thread.
+// Any thread, with a Settings object of that thread.
 #pragma once
 
 #include <QPoint>
 #include <QRect>
-#include <QSettings>
+#include "Settings.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -24,23 +24,23 @@ namespace ravix {
 
 // The checked value of `key`, of the natural Qt type of its table type (bool, int, double,
 // QString, QStringList, QPoint, QRect; NumberOrAuto gives the text as stored, "Auto" or a number).
-QVariant readSetting(const QSettings& settings, const QString& key);
+QVariant readSetting(const Settings& settings, const QString& key);
 
 // As readSetting; writes the default into `settings` when the key is missing.
-QVariant readSettingWritingBack(QSettings& settings, const QString& key);
+QVariant readSettingWritingBack(Settings& settings, const QString& key);
 
-bool readBoolSetting(const QSettings& settings, const QString& key);
-int readIntSetting(const QSettings& settings, const QString& key);
-double readDoubleSetting(const QSettings& settings, const QString& key);
-QString readTextSetting(const QSettings& settings, const QString& key);
-QStringList readTextListSetting(const QSettings& settings, const QString& key);
+bool readBoolSetting(const Settings& settings, const QString& key);
+int readIntSetting(const Settings& settings, const QString& key);
+double readDoubleSetting(const Settings& settings, const QString& key);
+QString readTextSetting(const Settings& settings, const QString& key);
+QStringList readTextListSetting(const Settings& settings, const QString& key);
 
 // Writes `value` for `key`, except over a stored value that readSetting does not take (of the wrong
 // type or out of range): that stays in the file as the person wrote it, and reads as the default.
-void writeSettingKeepingRefused(QSettings& settings, const QString& key, const QVariant& value);
+void writeSettingKeepingRefused(Settings& settings, const QString& key, const QVariant& value);
 
 // True when `key`'s stored value is one that readSetting accepts (false when missing).
-bool settingValueIsValid(const QSettings& settings, const QString& key);
+bool settingValueIsValid(const Settings& settings, const QString& key);
 
 // Forgets which ignored values were logged: the next pass of the restart loop logs them again.
 void resetSettingsReaderPassState();

@@ -9,13 +9,14 @@
 #include <QFileInfo>
 #include <QPoint>
 #include <QRect>
-#include <QSettings>
+#include "Settings.h"
 #include <string>
 #include <vector>
 
 #include "MutationFuzz.h"
 #include "SettingDefaults.h"
 #include "SettingsPassState.h"
+#include "SettingsStore.h"
 #include "SettingsTestFolder.h"
 #include "UnreadableSettings.h"
 
@@ -107,7 +108,7 @@ TEST_F(SettingsReaderTest, AValueOfTheWrongTypeOrOutOfRangeReadsAsTheDefault) {
       {"gaze_boundary=@Rect(0 0 1280 1024)\n", "gaze_boundary", QRect(0, 0, 1280, 1024), false},
   };
   for (const Case& c : cases) {
-    const QSettings file(fileWith(c.file), QSettings::IniFormat);
+    const Settings file(fileWith(c.file));
     const QString key = QString::fromLatin1(c.key);
     const int before = loggedCount(key);
     EXPECT_EQ(readSetting(file, key), c.expected) << c.file;
@@ -117,14 +118,14 @@ TEST_F(SettingsReaderTest, AValueOfTheWrongTypeOrOutOfRangeReadsAsTheDefault) {
 
 TEST_F(SettingsReaderTest, AnIgnoredValueIsLoggedOncePerPassAndTheFileIsLeftAsItIs) {
   const QString path = fileWith("[Toolbar]\nopacity_percent=abc\n");
-  QSettings file(path, QSettings::IniFormat);
+  Settings file(path);
   for (int read = 0; read < 3; ++read) {
     EXPECT_EQ(readSettingWritingBack(file, QStringLiteral("Toolbar/opacity_percent")).toInt(), 40);
   }
   EXPECT_EQ(loggedCount(QStringLiteral("Toolbar/opacity_percent")), 1) << qPrintable(allLogged());
   EXPECT_EQ(loggedCount(path), 1) << "the message names the file";
   file.sync();
-  EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("Toolbar/opacity_percent").toString(),
+  EXPECT_EQ(Settings(path).value("Toolbar/opacity_percent").toString(),
             QStringLiteral("abc"))
       << "the person's value is kept in the file";
 
@@ -147,10 +148,10 @@ TEST_F(SettingsReaderTest, AWriteBackLeavesAValueThatWasNotTakenAsThePersonWrote
   for (const Case& c : cases) {
     const QString path = fileWith(c.file);
     {
-      QSettings file(path, QSettings::IniFormat);
+      Settings file(path);
       writeSettingKeepingRefused(file, QStringLiteral("Toolbar/opacity_percent"), 40);
     }
-    const QSettings file(path, QSettings::IniFormat);
+    const Settings file(path);
     EXPECT_EQ(file.value(QStringLiteral("Toolbar/opacity_percent")).toString(), c.after) << c.file;
   }
 }
@@ -173,9 +174,8 @@ TEST_F(SettingsReaderTest, FuzzedSettingsFilesReadEveryKeyWithinItsRange) {
       if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return std::string("no file");
       file.write(input.data(), static_cast<qint64>(input.size()));
     }
-    if (const auto setAside = setAsideUnreadableSettings(path)) QFile::remove(setAside->keptAs);
-    if (!settingsFileReadsCleanly(path)) return std::string("the file set aside is not clean");
-    const QSettings settings(path, QSettings::IniFormat);
+    SettingsStore::instance().reread(path);
+    const Settings settings(path);
     for (const SettingDefault& setting : settingDefaults()) {
       const QVariant value = readSetting(settings, setting.key);
       const bool number = setting.type == SettingType::Int || setting.type == SettingType::Double;
@@ -191,14 +191,14 @@ TEST_F(SettingsReaderTest, FuzzedSettingsFilesReadEveryKeyWithinItsRange) {
 
 TEST_F(SettingsReaderTest, AMissingKeyReadsAsTheDefaultAndIsWrittenBackOnlyWhenAsked) {
   const QString path = fileWith("");
-  QSettings file(path, QSettings::IniFormat);
+  Settings file(path);
   EXPECT_EQ(readSetting(file, QStringLiteral("Toolbar/opacity_percent")).toInt(), 40);
   EXPECT_FALSE(file.contains(QStringLiteral("Toolbar/opacity_percent")));
   file.beginGroup(QStringLiteral("Toolbar"));
   EXPECT_TRUE(readSettingWritingBack(file, QStringLiteral("enable_dwell")).isValid());
   file.endGroup();
   file.sync();
-  EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("Toolbar/enable_dwell").toString(),
+  EXPECT_EQ(Settings(path).value("Toolbar/enable_dwell").toString(),
             QStringLiteral("false"))
       << "a key inside an open group is looked up with its group";
   EXPECT_EQ(allLogged(), QString());

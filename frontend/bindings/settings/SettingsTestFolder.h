@@ -1,5 +1,6 @@
 // A private data folder for a settings test: MORVANE_DATA_DIR points at a fresh temporary folder,
-// the settings paths are set, and the settings library's per-pass state is reset; the messages
+// the settings store starts afresh on its files, and the settings library's per-pass state is
+// reset; the messages
 // the code logs are collected. Everything is put back when the test ends.
 #pragma once
 
@@ -7,13 +8,13 @@
 
 #include <QCoreApplication>
 #include <QMutex>
-#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdlib>
 
 #include "ProgramSettings.h"
 #include "SettingsPassState.h"
+#include "SettingsStore.h"
 
 namespace ravix {
 
@@ -28,9 +29,10 @@ class SettingsTestFolder : public ::testing::Test {
       messages().clear();
     }
     previousHandler_ = qInstallMessageHandler(collect);
-    setSettingsPaths();
+    readSettingsAfresh();
   }
   void TearDown() override {
+    SettingsStore::instance().forgetAll();
     qInstallMessageHandler(previousHandler_);
     unsetenv("MORVANE_DATA_DIR");
     resetSettingsPassState();
@@ -49,6 +51,12 @@ class SettingsTestFolder : public ::testing::Test {
   }
 
   QString dataPath() const { return data_.path(); }
+
+  // Has the settings store forget what it holds and read the files again, as a new start does.
+  static void readSettingsAfresh() {
+    SettingsStore::instance().forgetAll();
+    setSettingsPaths();
+  }
 
  private:
   static QMutex& messagesMutex() {

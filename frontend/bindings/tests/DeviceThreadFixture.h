@@ -11,7 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSettings>
+#include "ProgramSettings.h"
+#include "Settings.h"
 #include <QThread>
 #include <filesystem>
 #include <fstream>
@@ -82,7 +83,6 @@ class DeviceThreadTest : public ::testing::Test {
       application_ = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setOrganizationName("Morvane");
     QCoreApplication::setApplicationName("Ravix");
-    QSettings::setDefaultFormat(QSettings::IniFormat);
     qInstallMessageHandler(&DeviceThreadTest::keepLogLine);
   }
   static void TearDownTestSuite() {
@@ -129,11 +129,9 @@ class DeviceThreadTest : public ::testing::Test {
     std::ofstream(folder_ / "user.txt") << "screen 1280 1024 285 215\nfixate 50% 50% 600000\n";
     ::setenv("EYESIM_SCENARIO", (folder_ / "user.txt").c_str(), 1);
 
-    // The profile settings: the program points QSettings() at the current profile's folder.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QString::fromStdString((folder_ / "profiles" / "Default").string()));
-    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope,
-                       QString::fromStdString((folder_ / "system").string()));
+    // The profile settings: the program points Settings() at the current profile's folder.
+    pointSettingsAtFolders(QString::fromStdString((folder_ / "profiles" / "Default").string()),
+                           QString::fromStdString((folder_ / "system").string()));
     setup_.registryFile = folder_ / "registry.ini";
 
     simulator_ = platform::Library::load(standInPath().string());

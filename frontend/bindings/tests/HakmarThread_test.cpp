@@ -68,7 +68,7 @@ TEST_F(HookThread, AMissingOrIncompleteLibraryLeavesTheThreadIdleAndEverySlotSaf
       std::lock_guard lock(logMutex_);
       log_.clear();
     }
-    QSettings().remove("Hub/throttle");
+    Settings().remove("Hub/throttle");
     makeHooks(true, c.library);
     EXPECT_FALSE(hooks_->isLibraryLoaded());
     EXPECT_FALSE(logLines().filter("Failed to load Hakmar properly!").isEmpty());
@@ -92,14 +92,14 @@ TEST_F(HookThread, AMissingOrIncompleteLibraryLeavesTheThreadIdleAndEverySlotSaf
     EXPECT_TRUE(hooks_->addGlobalHotKey(HAKMAR_FLAG_CTRL, 120));
     hooks_->startInputHooks(false);
     hooks_->stopAllHooks();
-    EXPECT_TRUE(QSettings().contains("Hub/throttle")) << "the profile still gets its keys";
-    EXPECT_EQ(QSettings().value("Eye_Dwell/eye_dwell_time").toDouble(), 1.0);
+    EXPECT_TRUE(Settings().contains("Hub/throttle")) << "the profile still gets its keys";
+    EXPECT_EQ(Settings().value("Eye_Dwell/eye_dwell_time").toDouble(), 1.0);
     stopHooks();
   }
 }
 
 TEST_F(HookThread, AnEmptyProfileGivesTheLibraryTheDefaultsAndGetsTheMissingKeysBack) {
-  QSettings().clear();
+  Settings().clear();
   makeHooks();
   startHooks();
   const struct {
@@ -124,7 +124,7 @@ TEST_F(HookThread, AnEmptyProfileGivesTheLibraryTheDefaultsAndGetsTheMissingKeys
   };
   for (const auto& e : expected) EXPECT_DOUBLE_EQ(librarySetting(e.setting), e.value) << e.setting;
 
-  QSettings profile;
+  Settings profile;
   for (const char* key :
        {"Blink/blink_sounds", "Eye_Dwell/dwell_sounds", "Eye_Dwell/no_dwell_exes",
         "Blink/both_eyes_required", "gaze_boundary", "trimmed_pixels", "Hub/throttle",
@@ -186,7 +186,7 @@ TEST_F(HookThread, ATwoPartDefaultPushesItsSecondHalfAfterTheFirstOnlyOffTheFron
 
 TEST_F(HookThread, DuringTheStartUpGuardEyeGesturesAreHeldBackButTheGazeStillMoves) {
   // Long enough to hold the thread's start and the look below on a busy machine.
-  QSettings().setValue("Hub/eye_click_init_time", 6.0);
+  Settings().setValue("Hub/eye_click_init_time", 6.0);
   makeHooks();
   startHooks();
   hooks_->setPrimaryAction(1, DO_CUSTOM_ACTION_4);  // reported only: nothing is clicked
@@ -214,7 +214,7 @@ TEST_F(HookThread, DuringTheStartUpGuardEyeGesturesAreHeldBackButTheGazeStillMov
 // that never came. The moment is made to last: the samples are fed from inside the resume, and
 // the resume returns only once the hook thread has taken them.
 TEST_F(HookThread, ADwellBegunAsTheStartUpGuardEndsArrivesFromItsBegin) {
-  QSettings().setValue("Hub/eye_click_init_time", 3.0);
+  Settings().setValue("Hub/eye_click_init_time", 3.0);
   // A dwell an earlier test completed nearby would leave its box spent.
   hak<decltype(HakmarTest_Forget_Gestures)>("HakmarTest_Forget_Gestures")();
   makeHooks();
@@ -304,7 +304,7 @@ TEST_F(HookThread, APausedTrackerPassesOnOnlyALookIntoItsRectangleBeyondTheScree
 TEST_F(HookThread, AnUncalibratedDeviceStaysClickPausedAfterTheStartUpGuard) {
   const auto state = [this] { return hak<Hakmar_GetState_t>("Hakmar_GetState")(); };
   // The guard outlasts the thread's start, so the device is found uncalibrated first.
-  QSettings().setValue("Hub/eye_click_init_time", 4.0);
+  Settings().setValue("Hub/eye_click_init_time", 4.0);
   makeHooks(false);
   ASSERT_TRUE(hooks_->eyeTrackerStarted());
   ASSERT_FALSE(hooks_->deviceThread()->isCalibrated());

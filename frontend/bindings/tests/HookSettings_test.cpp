@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <functional>
 
+#include "ProgramSettings.h"
 #include "SettingsCommit.h"
+#include "SettingsStore.h"
 
 namespace ravix {
 namespace {
@@ -70,9 +73,8 @@ class HookSettingsTest : public ::testing::Test {
     // As the program names it: a settings object without an organisation reports every write as
     // failed, though it writes.
     QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.path());
-    QSettings().clear();
+    pointSettingsAtFolders(folder_.path());
+    Settings().clear();
   }
   QTemporaryDir folder_;
 };
@@ -113,7 +115,7 @@ TEST_F(HookSettingsTest, AnEmptyProfileGivesTheLibraryTheDefaultsAndGetsTheMissi
   EXPECT_EQ(settings.idleTimeMs(), 750);
   EXPECT_TRUE(settings.throttle());
 
-  QSettings profile;
+  Settings profile;
   for (const char* key :
        {"Blink/blink_sounds", "Eye_Dwell/dwell_sounds", "Eye_Dwell/no_dwell_exes",
         "Blink/both_eyes_required", "gaze_boundary", "trimmed_pixels", "Hub/throttle",
@@ -128,7 +130,7 @@ TEST_F(HookSettingsTest, AnEmptyProfileGivesTheLibraryTheDefaultsAndGetsTheMissi
 
 TEST_F(HookSettingsTest, TheUsersValuesAreKeptAndTheCancelTimeStaysInTheProfile) {
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue("Blink/blink_long_time", 1.0);
     profile.setValue("Blink/blink_cancel_time", 2.5);
     profile.setValue("Eye_Dwell/eye_dwell_time", 0.8);
@@ -139,7 +141,7 @@ TEST_F(HookSettingsTest, TheUsersValuesAreKeptAndTheCancelTimeStaysInTheProfile)
   settings.readSettings(screen1280x1024);
   EXPECT_EQ(library.values.value("blink_cancel_time"), 1.0);
   EXPECT_EQ(library.values.value("eye_dwell_time"), 0.8);
-  QSettings profile;
+  Settings profile;
   EXPECT_EQ(profile.value("Blink/blink_cancel_time").toDouble(), 2.5);
   EXPECT_EQ(profile.value("Eye_Dwell/no_dwell_exes").toStringList(),
             (QStringList{"a.exe", "b.exe"}));
@@ -152,7 +154,7 @@ TEST_F(HookSettingsTest, SetSettingStoresUnderTheGroupItsNameNames) {
   settings.setSetting("eye_dwell_time", 1.0);
   settings.setSetting("Blink_thing", 4.0);
   settings.setSetting("blink_long_time", 1.1);
-  QSettings profile;
+  Settings profile;
   EXPECT_EQ(profile.value("Eye_Dwell/eye_dwell_time").toDouble(), 1.0);
   EXPECT_EQ(profile.value("Blink_thing").toDouble(), 4.0);
   EXPECT_EQ(profile.value("Blink/blink_long_time").toDouble(), 1.1);
@@ -165,7 +167,7 @@ TEST_F(HookSettingsTest, AValueTheLibraryRefusesIsReplacedInTheProfileByTheValue
   library.values["blink_cancel_time"] = 2.0;
   HookSettings settings(library);
   settings.setSetting("blink_long_time", 7.5);
-  QSettings profile;
+  Settings profile;
   EXPECT_EQ(profile.value("Blink/blink_long_time").toDouble(), 1.2);
 
   // A profile edited to values beyond the library's range, read in full.
@@ -183,13 +185,13 @@ TEST_F(HookSettingsTest, AValueTheLibraryRefusesIsReplacedInTheProfileByTheValue
 }
 
 TEST_F(HookSettingsTest, ASecondReadingRepeatsNeitherBoundaryNorTrimming) {
-  QSettings().setValue("gaze_boundary", QRect(5, 5, 5, 5));
+  Settings().setValue("gaze_boundary", QRect(5, 5, 5, 5));
   RecordingLibrary library;
   HookSettings settings(library);
   settings.readSettings(screen1280x1024);
   EXPECT_TRUE(library.calls.contains("boundary 0 0 0 0")) << "an equal-sided boundary is none";
   library.calls.clear();
-  QSettings().setValue("enable_mouse_hook", false);
+  Settings().setValue("enable_mouse_hook", false);
   settings.readSettings(screen1280x1024);
   const QString calls = library.calls.join('\n');
   EXPECT_FALSE(calls.contains("boundary")) << qPrintable(calls);
@@ -218,7 +220,7 @@ TEST_F(HookSettingsTest, NoWriteGoesThroughALinkPutInPlaceOfTheProfile) {
       {"enableBlinkDoubleClick", [](HookSettings& s) { s.enableBlinkDoubleClick(true); },
        "Blink/enable_long_blink_double_click", "true"},
   };
-  const QString profileFile = QSettings().fileName();
+  const QString profileFile = Settings().fileName();
   takeFailedSettingsWrites();  // what earlier tests of this process left
   const QByteArray notes = "a person's own notes, not settings\n";
   for (const Case& c : cases) {
@@ -230,6 +232,7 @@ TEST_F(HookSettingsTest, NoWriteGoesThroughALinkPutInPlaceOfTheProfile) {
       ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(notes) == notes.size());
     }
     QFile::remove(profileFile);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(profileFile).absolutePath()));
     ASSERT_TRUE(QFile::link(target, profileFile)) << c.write;
 
     RecordingLibrary library;
@@ -237,12 +240,13 @@ TEST_F(HookSettingsTest, NoWriteGoesThroughALinkPutInPlaceOfTheProfile) {
     library.values["blink_long_time"] = 1.2;
     HookSettings settings(library);
     c.make(settings);
+    ASSERT_TRUE(SettingsStore::instance().flush()) << c.write;
 
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.write;
     EXPECT_EQ(written.readAll(), notes) << c.write << " wrote through the link";
     EXPECT_FALSE(QFileInfo(profileFile).isSymLink()) << c.write;
-    EXPECT_EQ(QSettings().value(c.key).toString(), c.stored) << c.write;
+    EXPECT_EQ(Settings().value(c.key).toString(), c.stored) << c.write;
     EXPECT_TRUE(takeFailedSettingsWrites().isEmpty()) << c.write << " reported as failed";
   }
 }

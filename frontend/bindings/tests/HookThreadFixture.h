@@ -7,7 +7,7 @@
 
 #include <QObject>
 #include <QPoint>
-#include <QSettings>
+#include "Settings.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +42,7 @@ class HookThreadTest : public DeviceThreadTest {
       hak<Hakmar_Flush_Queue_t>("Hakmar_Flush_Queue")(queue);
     }
     // Quick gestures, and eye dwell clicks on.
-    QSettings profile;
+    Settings profile;
     profile.setValue("Eye_Dwell/eye_dwell_time", 0.3);
     profile.setValue("Eye_Dwell/enable_eye_dwell_click", true);
     profile.setValue("Hub/eye_click_init_time", 0.2);

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QSettings>
+#include "ProgramSettings.h"
+#include "Settings.h"
 #include <QTemporaryDir>
 #include <set>
 #include <utility>
@@ -86,10 +87,9 @@ class RecordingNotices : public UserNotices {
 TEST(HotKeyResolverTest, TheProfilesHotKeysAreBoundReportedAndDispatched) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  QSettings::setDefaultFormat(QSettings::IniFormat);
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+  pointSettingsAtFolders(folder.path());
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue("HotKeys/Settings", "Ctrl+Alt+S");
     profile.setValue("HotKeys/calibration", "Ctrl+Alt+S");  // the same combination again
     profile.setValue("HotKeys/help", "Ctrl+Shift");

@@ -8,7 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include "Settings.h"
 #include <QSignalSpy>
 #include <cmath>
 #include <cstdint>
@@ -292,7 +292,7 @@ TEST_F(DeviceCalibration, AFitWithoutDataIsAFailureAndAppliesNothing) {
 
 TEST_F(DeviceCalibration, EyeRadiiAreMeasuredFirstThenWrittenToTheProfileAndTheDevice) {
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue("Calibration/distance", 60);
   }
   makeThread();
@@ -301,7 +301,7 @@ TEST_F(DeviceCalibration, EyeRadiiAreMeasuredFirstThenWrittenToTheProfileAndTheD
   ASSERT_GT(thread_->eyeRadiusLeft(), 0.0f);
   ASSERT_GT(thread_->eyeRadiusRight(), 0.0f);
   const QString left = QString::number(thread_->eyeRadiusLeft(), 'f', 2);
-  QSettings profile;
+  Settings profile;
   EXPECT_EQ(profile.value("EyeTracker/ImageProcessingEyeRadiusLeft").toString(), left);
   EXPECT_NEAR(deviceValue(thread_->deviceId(), "DeviceImageProcessingEyeRadiusLeft"),
               left.toDouble(), 1e-6);

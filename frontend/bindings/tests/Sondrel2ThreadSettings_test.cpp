@@ -1,7 +1,7 @@
 // Device settings: an empty profile gets every key with its default, stored values are repaired
 // and sent as the device expects, the indicators follow their keys, and a zelt2 device reads its
 // bandwidth from its own group. Keys are checked with the exact case the views read them with.
-#include <QSettings>
+#include "Settings.h"
 
 #include "DeviceThreadFixture.h"
 
@@ -14,7 +14,7 @@ TEST_F(DeviceSettings, AnEmptyProfileGetsEveryDeviceKeyWithItsDefault) {
   simulate("MODEL", "Plain Cam");
   makeThread();
   ASSERT_TRUE(thread_->isEyeTrackerStarted());
-  QSettings profile;
+  Settings profile;
   const struct {
     const char* key;
     const char* value;
@@ -79,14 +79,14 @@ TEST_F(DeviceSettings, StoredValuesAreRepairedAndSentAsTheDeviceExpects) {
   for (const Case& c : cases) {
     const std::string name = std::string(c.key) + "=" + c.stored;
     {
-      QSettings profile;
+      Settings profile;
       profile.clear();
       profile.setValue(QString("EyeTracker/") + c.key, c.stored);
     }
     makeThread();
     ASSERT_TRUE(thread_->isEyeTrackerStarted()) << name;
     EXPECT_NEAR(sentValue(c.setting), c.sent, 1e-6) << name;
-    QSettings profile;
+    Settings profile;
     EXPECT_EQ(profile.value(QString("EyeTracker/") + c.key).toString().toStdString(), c.fileAfter)
         << name;
     if (c.otherKey != nullptr) {
@@ -101,12 +101,12 @@ TEST_F(DeviceSettings, StoredValuesAreRepairedAndSentAsTheDeviceExpects) {
 
 TEST_F(DeviceSettings, IndicatorModesOutsideTheirChoicesBecomeTheDefaultOnTheDeviceAndInTheFile) {
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue("EyeTracker/left_indicator_mode", 3);
     profile.setValue("EyeTracker/right_indicator_mode", 2);
   }
   makeThread();
-  QSettings profile;
+  Settings profile;
   EXPECT_EQ(profile.value("EyeTracker/left_indicator_mode").toInt(), 4);
   EXPECT_EQ(profile.value("EyeTracker/right_indicator_mode").toInt(), 5);
   auto getIndicator = sim<SondrelDevice_GetIndicator_t>("SondrelDevice_GetIndicator");
@@ -120,20 +120,20 @@ TEST_F(DeviceSettings, IndicatorModesOutsideTheirChoicesBecomeTheDefaultOnTheDev
 TEST_F(DeviceSettings, AZelt2DeviceReadsItsBandwidthFromItsOwnGroup) {
   simulate("MODEL", "Zelt2 Desk");
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue("Zelt2/BandwidthPercentFull", 77);
     profile.setValue("EyeTracker/BandwidthPercentFull", 11);
   }
   makeThread();
   EXPECT_EQ(sentValue("DeviceBandwidthPercentFull"), 77);
-  QSettings profile;
+  Settings profile;
   EXPECT_EQ(profile.value("EyeTracker/BandwidthPercentFull").toInt(), 11) << "left alone";
 }
 
 TEST_F(DeviceSettings, AReloadIsHeldOffUntilAllowedAndThenTakesTheNewValues) {
   makeThread();
   {
-    QSettings profile;
+    Settings profile;
     profile.setValue("EyeTracker/Exposure", 30);
     profile.setValue("EyeTracker/display_refresh_fps", 0);
   }

@@ -3,7 +3,8 @@
 // firmware and camera memory, and the tracker application holding the device.
 #include "Sondrel2Thread.h"
 
-#include <QSettings>
+#include "ProgramSettings.h"
+#include "Settings.h"
 #include <chrono>
 
 #include "DeviceThreadFixture.h"
@@ -145,7 +146,7 @@ TEST_F(DeviceStartUp, FirmwareAndCameraMemoryAreReadAndTheLensUpdatesTheSettings
   } cases[] = {{"1.6", false}, {"1.5", true}};
   for (const Case& c : cases) {
     {
-      QSettings profile;
+      Settings profile;
       profile.clear();
       profile.setValue("Orrin/LensFocalLength", c.storedLens);
       profile.setValue("EyeTracker/distance", 60);
@@ -154,8 +155,8 @@ TEST_F(DeviceStartUp, FirmwareAndCameraMemoryAreReadAndTheLensUpdatesTheSettings
     ASSERT_TRUE(thread_->isEyeTrackerStarted()) << c.storedLens;
     EXPECT_EQ(thread_->firmwareVersionText(), "1.2.3.4");
     EXPECT_EQ(thread_->getDeviceText(), "16 mm lens, 70.9 cm") << c.storedLens;
-    QSettings profile;
-    QSettings system(QSettings::IniFormat, QSettings::SystemScope, "Morvane");
+    Settings profile;
+    Settings system(organisationFallbackFile(systemSettingsFile()));
     const QStringList messages = thread_->takeList();
     EXPECT_TRUE(thread_->takeList().isEmpty()) << "the messages are handed over once";
     if (c.written) {

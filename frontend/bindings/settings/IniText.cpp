@@ -1,0 +1,561 @@
+// Reading and writing the INI text of Ravix's settings files.
+#include "IniText.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+#include <QStringView>
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace ravix {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+bool isLineSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
+bool isSpecial(char ch) {
+  return ch == '\n' || ch == '\r' || ch == '"' || ch == ';' || ch == '=' || ch == '\\';
+}
+
+int hexValue(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+int octValue(char ch) { return ch >= '0' && ch <= '7' ? ch - '0' : -1; }
+
+// The next logical line from `pos`: its start and length (a comment and the line end left out,
+// a backslash-continued line joined) and where its first "=" outside quotes is (-1: none).
+bool readLine(QByteArrayView data, qsizetype& pos, qsizetype& lineStart, qsizetype& lineLen,
+              qsizetype& equalsPos) {
+  const qsizetype dataLen = data.size();
+  bool inQuotes = false;
+  equalsPos = -1;
+  lineStart = pos;
+  while (lineStart < dataLen && isLineSpace(data[lineStart])) ++lineStart;
+  qsizetype i = lineStart;
+  while (i < dataLen) {
+    char ch = data[i];
+    while (!isSpecial(ch)) {
+      if (++i == dataLen) goto done;
+      ch = data[i];
+    }
+    ++i;
+    if (ch == '=') {
+      if (!inQuotes && equalsPos == -1) equalsPos = i - 1;
+    } else if (ch == '\n' || ch == '\r') {
+      if (i == lineStart + 1) {
+        ++lineStart;
+      } else if (!inQuotes) {
+        --i;
+        goto done;
+      }
+    } else if (ch == '\\') {
+      if (i < dataLen) {
+        const char next = data[i++];
+        if (i < dataLen) {
+          const char after = data[i];
+          if ((next == '\n' && after == '\r') || (next == '\r' && after == '\n')) ++i;
+        }
+      }
+    } else if (ch == '"') {
+      inQuotes = !inQuotes;
+    } else {  // ';'
+      if (i == lineStart + 1) {
+        while (i < dataLen && data[i] != '\n' && data[i] != '\r') ++i;
+        while (i < dataLen && isLineSpace(data[i])) ++i;
+        lineStart = i;
+      } else if (!inQuotes) {
+        --i;
+        goto done;
+      }
+    }
+  }
+done:
+  pos = i;
+  lineLen = i - lineStart;
+  return lineLen > 0;
+}
+
+// A key or group name as written, unescaped ("\" is "/", "%XX" and "%UXXXX" a character).
+QString unescapedKey(QByteArrayView key) {
+  const QString decoded = QString::fromUtf8(key);
+  const qsizetype size = decoded.size();
+  QString result;
+  result.reserve(size);
+  qsizetype i = 0;
+  while (i < size) {
+    char16_t ch = decoded.at(i).unicode();
+    if (ch == u'\\') {
+      result += u'/';
+      ++i;
+      continue;
+    }
+    if (ch != u'%' || i == size - 1) {
+      result += QChar(ch);
+      ++i;
+      continue;
+    }
+    int digits = 2;
+    qsizetype first = i + 1;
+    if (decoded.at(i + 1) == u'U') {
+      ++first;
+      digits = 4;
+    }
+    if (first + digits > size) {
+      result += u'%';
+      ++i;
+      continue;
+    }
+    bool ok = false;
+    ch = QStringView(decoded).sliced(first, digits).toUShort(&ok, 16);
+    if (!ok) {
+      result += u'%';
+      ++i;
+      continue;
+    }
+    result += QChar(ch);
+    i = first + digits;
+  }
+  return result;
+}
+
+void appendEscapedKey(const QString& key, QByteArray& out) {
+  for (const QChar qch : key) {
+    uint ch = qch.unicode();
+    if (ch == '/') {
+      out += '\\';
+    } else if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+               ch == '_' || ch == '-' || ch == '.') {
+      out += static_cast<char>(ch);
+    } else if (ch <= 0xFF) {
+      out += '%';
+      out += kHexDigits[ch / 16];
+      out += kHexDigits[ch % 16];
+    } else {
+      out += "%U";
+      char code[4];
+      for (int n = 3; n >= 0; --n) {
+        code[n] = kHexDigits[ch % 16];
+        ch >>= 4;
+      }
+      out.append(code, 4);
+    }
+  }
+}
+
+void chopTrailingSpaces(QString& text, qsizetype limit) {
+  qsizetype n = text.size() - 1;
+  while (n >= limit && (text.at(n) == u' ' || text.at(n) == u'\t')) text.truncate(n--);
+}
+
+// The value text after "=": one string (false returned) or a list (true, in `list`).
+bool unescapedValue(QByteArrayView str, QString& text, QStringList& list) {
+  static const char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'},  {'n', '\n'},
+                                     {'r', '\r'}, {'t', '\t'}, {'v', '\v'},  {'"', '"'},
+                                     {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+  bool isList = false;
+  bool inQuotes = false;
+  bool quoted = false;
+  char16_t escapeValue = 0;
+  qsizetype i = 0;
+  char ch = 0;
+  qsizetype chopLimit = 0;
+
+skipSpaces:
+  while (i < str.size() && ((ch = str[i]) == ' ' || ch == '\t')) ++i;
+
+normal:
+  chopLimit = text.size();
+  while (i < str.size()) {
+    switch (str[i]) {
+      case '\\': {
+        ++i;
+        if (i >= str.size()) goto end;
+        ch = str[i++];
+        for (const auto& escape : kEscapes) {
+          if (ch == escape[0]) {
+            text += QLatin1Char(escape[1]);
+            goto normal;
+          }
+        }
+        if (ch == 'x') {
+          escapeValue = 0;
+          if (i >= str.size()) goto end;
+          if (hexValue(str[i]) != -1) goto hexEscape;
+        } else if (const int o = octValue(ch); o != -1) {
+          escapeValue = static_cast<char16_t>(o);
+          goto octEscape;
+        } else if (ch == '\n' || ch == '\r') {
+          if (i < str.size()) {
+            const char next = str[i];
+            if ((next == '\n' || next == '\r') && next != ch) ++i;
+          }
+        }
+        chopLimit = text.size();
+        break;
+      }
+      case '"':
+        ++i;
+        quoted = true;
+        inQuotes = !inQuotes;
+        if (!inQuotes) goto skipSpaces;
+        break;
+      case ',':
+        if (!inQuotes) {
+          if (!quoted) chopTrailingSpaces(text, chopLimit);
+          if (!isList) {
+            isList = true;
+            list.clear();
+          }
+          list.append(text);
+          text.clear();
+          quoted = false;
+          ++i;
+          goto skipSpaces;
+        }
+        [[fallthrough]];
+      default: {
+        qsizetype j = i + 1;
+        while (j < str.size()) {
+          ch = str[j];
+          if (ch == '\\' || ch == '"' || ch == ',') break;
+          ++j;
+        }
+        text += QString::fromUtf8(str.sliced(i, j - i));
+        i = j;
+      }
+    }
+  }
+  if (!quoted) chopTrailingSpaces(text, chopLimit);
+  goto end;
+
+hexEscape:
+  if (i >= str.size()) {
+    text += QChar(escapeValue);
+    goto end;
+  }
+  if (const int h = hexValue(str[i]); h != -1) {
+    escapeValue = static_cast<char16_t>((escapeValue << 4) + h);
+    ++i;
+    goto hexEscape;
+  }
+  text += QChar(escapeValue);
+  goto normal;
+
+octEscape:
+  if (i >= str.size()) {
+    text += QChar(escapeValue);
+    goto end;
+  }
+  if (const int o = octValue(str[i]); o != -1) {
+    escapeValue = static_cast<char16_t>((escapeValue << 3) + o);
+    ++i;
+    goto octEscape;
+  }
+  text += QChar(escapeValue);
+  goto normal;
+
+end:
+  if (isList) list.append(text);
+  return isList;
+}
+
+// The arguments of "@Type(a b c)" from the "(" at `open`.
+QStringList typeArguments(const QString& text, qsizetype open) {
+  QStringList result;
+  QString item;
+  for (qsizetype at = open + 1; at < text.size(); ++at) {
+    const QChar c = text.at(at);
+    if (c == u')') {
+      result.append(item);
+    } else if (c == u' ') {
+      result.append(item);
+      item.clear();
+    } else {
+      item.append(c);
+    }
+  }
+  return result;
+}
+
+QVariant variantOfText(const QString& text) {
+  if (!text.startsWith(u'@')) return text;
+  if (text.endsWith(u')')) {
+    if (text.startsWith(QLatin1String("@ByteArray("))) {
+      return QVariant(QStringView(text).sliced(11).chopped(1).toLatin1());
+    }
+    if (text.startsWith(QLatin1String("@String("))) {
+      return QVariant(QStringView(text).sliced(8).chopped(1).toString());
+    }
+    if (text.startsWith(QLatin1String("@Variant(")) || text.startsWith(QLatin1String("@DateTime("))) {
+      const bool dateTime = text.at(1) == u'D';
+      QByteArray bytes = QStringView(text).sliced(dateTime ? 10 : 9).toLatin1();
+      QDataStream stream(&bytes, QIODevice::ReadOnly);
+      stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+      QVariant result;
+      stream >> result;
+      return result;
+    }
+    if (text.startsWith(QLatin1String("@Rect("))) {
+      const QStringList args = typeArguments(text, 5);
+      if (args.size() == 4) {
+        return QRect(args[0].toInt(), args[1].toInt(), args[2].toInt(), args[3].toInt());
+      }
+    } else if (text.startsWith(QLatin1String("@Size("))) {
+      const QStringList args = typeArguments(text, 5);
+      if (args.size() == 2) return QSize(args[0].toInt(), args[1].toInt());
+    } else if (text.startsWith(QLatin1String("@Point("))) {
+      const QStringList args = typeArguments(text, 6);
+      if (args.size() == 2) return QPoint(args[0].toInt(), args[1].toInt());
+    } else if (text == QLatin1String("@Invalid()")) {
+      return QVariant();
+    }
+  }
+  if (text.startsWith(QLatin1String("@@"))) return QVariant(text.sliced(1));
+  return text;
+}
+
+QVariant variantOfList(const QStringList& items) {
+  QStringList texts = items;
+  for (QString& text : texts) {
+    if (!text.startsWith(u'@')) continue;
+    if (text.size() < 2 || text.at(1) != u'@') {
+      QVariantList variants;
+      variants.reserve(items.size());
+      for (const QString& item : items) variants.append(variantOfText(item));
+      return variants;
+    }
+    text.remove(0, 1);
+  }
+  return texts;
+}
+
+QString textOfVariant(const QVariant& value) {
+  switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+      return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray:
+      return QLatin1String("@ByteArray(") + QLatin1String(value.toByteArray()) + u')';
+    case QMetaType::QString:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Float:
+    case QMetaType::Double: {
+      QString text = value.toString();
+      if (text.contains(QChar::Null)) return QLatin1String("@String(") + text + u')';
+      if (text.startsWith(u'@')) text.prepend(u'@');
+      return text;
+    }
+    case QMetaType::QRect: {
+      const QRect r = value.toRect();
+      return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
+    }
+    case QMetaType::QSize: {
+      const QSize s = value.toSize();
+      return QString::asprintf("@Size(%d %d)", s.width(), s.height());
+    }
+    case QMetaType::QPoint: {
+      const QPoint p = value.toPoint();
+      return QString::asprintf("@Point(%d %d)", p.x(), p.y());
+    }
+    default: {
+      const bool dateTime = value.metaType().id() == QMetaType::QDateTime;
+      QByteArray bytes;
+      {
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+        stream << value;
+      }
+      return QLatin1String(dateTime ? "@DateTime(" : "@Variant(") +
+             QLatin1String(bytes.constData(), bytes.size()) + u')';
+    }
+  }
+}
+
+bool isHexDigit(uint ch) {
+  return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+}
+
+void appendEscapedText(const QString& text, QByteArray& out) {
+  bool needsQuotes = false;
+  bool escapeNextIfDigit = false;
+  const bool utf8 = !(text.startsWith(QLatin1String("@ByteArray(")) ||
+                      text.startsWith(QLatin1String("@Variant(")));
+  const qsizetype start = out.size();
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    const uint ch = text.at(at).unicode();
+    if (ch == ';' || ch == ',' || ch == '=') needsQuotes = true;
+    if (escapeNextIfDigit && isHexDigit(ch)) {
+      out += "\\x" + QByteArray::number(ch, 16);
+      continue;
+    }
+    escapeNextIfDigit = false;
+    switch (ch) {
+      case '\0':
+        out += "\\0";
+        escapeNextIfDigit = true;
+        break;
+      case '\a': out += "\\a"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\v': out += "\\v"; break;
+      case '"':
+      case '\\':
+        out += '\\';
+        out += static_cast<char>(ch);
+        break;
+      default:
+        if (ch <= 0x1F || (ch >= 0x7F && !utf8)) {
+          out += "\\x" + QByteArray::number(ch, 16);
+          escapeNextIfDigit = true;
+        } else if (utf8 && ch < 0x80) {
+          out += static_cast<char>(ch);
+        } else if (utf8) {
+          // A surrogate pair is encoded whole.
+          if (text.at(at).isHighSurrogate() && at + 1 < text.size() &&
+              text.at(at + 1).isLowSurrogate()) {
+            out += QStringView(text).sliced(at, 2).toUtf8();
+            ++at;
+          } else {
+            out += QStringView(text).sliced(at, 1).toUtf8();
+          }
+        } else {
+          out += static_cast<char>(ch);
+        }
+    }
+  }
+  if (needsQuotes ||
+      (start < out.size() && (out.at(start) == ' ' || out.at(out.size() - 1) == ' '))) {
+    out.insert(start, '"');
+    out += '"';
+  }
+}
+
+}  // namespace
+
+IniRead readIniText(QByteArrayView text) {
+  IniRead read;
+  if (text.startsWith("\xef\xbb\xbf")) text = text.sliced(3);
+  QString section;  // "Group/", or empty for General
+  qsizetype pos = 0, lineStart = 0, lineLen = 0, equalsPos = -1;
+  while (readLine(text, pos, lineStart, lineLen, equalsPos)) {
+    const QByteArrayView line = text.sliced(lineStart, lineLen);
+    if (line.startsWith('[')) {
+      qsizetype close = line.indexOf(']');
+      if (close < 0) {
+        read.wellFormed = false;
+        close = lineLen;
+      }
+      const QByteArrayView name = line.first(close).sliced(1).trimmed();
+      if (name.compare("general", Qt::CaseInsensitive) == 0) {
+        section.clear();
+      } else {
+        section = name.compare("%general", Qt::CaseInsensitive) == 0
+                      ? QString::fromLatin1(name.sliced(1))
+                      : unescapedKey(name);
+        section += u'/';
+      }
+      continue;
+    }
+    if (equalsPos == -1) {
+      if (!line.startsWith(';')) read.wellFormed = false;
+      continue;
+    }
+    const QString key = section + unescapedKey(line.first(equalsPos - lineStart).trimmed());
+    QString value;
+    QStringList list;
+    const QVariant variant = unescapedValue(line.sliced(equalsPos - lineStart + 1), value, list)
+                                 ? variantOfList(list)
+                                 : variantOfText(value);
+    read.settings.insert(key, variant);
+  }
+  return read;
+}
+
+QByteArray iniValueText(const QVariant& value) {
+  QByteArray out;
+  const int type = value.metaType().id();
+  if (type == QMetaType::QStringList ||
+      (type == QMetaType::QVariantList && value.toList().size() != 1)) {
+    const QVariantList items = value.toList();
+    if (items.isEmpty()) return "@Invalid()";
+    for (qsizetype i = 0; i < items.size(); ++i) {
+      if (i != 0) out += ", ";
+      appendEscapedText(textOfVariant(items.at(i)), out);
+    }
+    return out;
+  }
+  appendEscapedText(textOfVariant(value), out);
+  return out;
+}
+
+QByteArray writeIniText(const IniSettings& settings) {
+  // The keys come in order of their whole name, so each group's keys stand together, in order;
+  // only the groups need ordering by name (keys outside a group first).
+  struct Group {
+    QString name;
+    IniSettings::const_iterator begin, end;
+  };
+  std::vector<Group> groups;
+  std::vector<IniSettings::const_iterator> topLevel;
+  for (auto it = settings.constBegin(); it != settings.constEnd(); ++it) {
+    const qsizetype slash = it.key().indexOf(u'/');
+    if (slash < 0) {
+      topLevel.push_back(it);
+      continue;
+    }
+    const QStringView name = QStringView(it.key()).first(slash);
+    if (groups.empty() || groups.back().name != name) {
+      groups.push_back({name.toString(), it, it});
+    }
+    groups.back().end = std::next(it);
+  }
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const Group& a, const Group& b) { return a.name < b.name; });
+  QByteArray out;
+  out.reserve(settings.size() * 32);
+  const auto writeKey = [&out](QStringView key, const QVariant& value) {
+    appendEscapedKey(key.toString(), out);
+    out += '=';
+    out += iniValueText(value);
+    out += '\n';
+  };
+  if (!topLevel.empty()) {
+    out += "[General]\n";
+    for (const auto& it : topLevel) writeKey(it.key(), it.value());
+  }
+  for (const Group& group : groups) {
+    QByteArray header;
+    appendEscapedKey(group.name, header);
+    if (header.compare("general", Qt::CaseInsensitive) == 0) {
+      header = "[%General]";
+    } else {
+      header = '[' + header + ']';
+    }
+    if (!out.isEmpty()) out += '\n';
+    out += header;
+    out += '\n';
+    for (auto it = group.begin; it != group.end; ++it) {
+      writeKey(QStringView(it.key()).sliced(group.name.size() + 1), it.value());
+    }
+  }
+  return out;
+}
+
+bool iniTextLooksWhole(QByteArrayView text) { return !text.isEmpty() && text.back() == '\n'; }
+
+}  // namespace ravix
