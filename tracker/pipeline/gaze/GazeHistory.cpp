@@ -2,6 +2,7 @@
 #include "GazeHistory.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "OptionCodes.h"
 
@@ -12,20 +13,34 @@ int EffectiveFactor(std::int32_t n) {
   return std::clamp<std::int32_t>(n, 1, GazeHistory::kCapacity);
 }
 
-// The median of the newest n entries (the upper one for even n): element n / 2 once sorted.
+// The weighted median of the `count` entries ending at n - 1: the first value, in ascending
+// order, whose weight with those below it exceeds half of all. With equal weights that is the
+// middle value, the upper one for an even count (element count / 2 once sorted).
 template <typename Field>
-std::int32_t Median(const std::array<LPoint, GazeHistory::kCapacity>& history, int n, Field field) {
-  std::array<std::int32_t, GazeHistory::kCapacity> values{};
-  for (int i = 0; i < n; ++i)
-    values[static_cast<std::size_t>(i)] = field(history[static_cast<std::size_t>(i)]);
-  auto middle = values.begin() + n / 2;
-  std::nth_element(values.begin(), middle, values.begin() + n);
-  return *middle;
+std::int32_t Median(const std::array<LPoint, GazeHistory::kCapacity>& history,
+                    const std::array<double, GazeHistory::kCapacity>& weights, int n, int count,
+                    Field field) {
+  std::array<std::pair<std::int32_t, double>, GazeHistory::kCapacity> values{};
+  double total = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(n - count + i);
+    values[static_cast<std::size_t>(i)] = {field(history[at]), weights[at]};
+    total += weights[at];
+  }
+  std::sort(values.begin(), values.begin() + count,
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  double below = 0.0;
+  for (int i = 0; i < count; ++i) {
+    below += values[static_cast<std::size_t>(i)].second;
+    if (below > total / 2.0) return values[static_cast<std::size_t>(i)].first;
+  }
+  return values[static_cast<std::size_t>(count - 1)].first;
 }
 
-LPoint MedianPoint(const std::array<LPoint, GazeHistory::kCapacity>& history, int n) {
-  return {Median(history, n, [](const LPoint& p) { return p.x; }),
-          Median(history, n, [](const LPoint& p) { return p.y; })};
+LPoint MedianPoint(const std::array<LPoint, GazeHistory::kCapacity>& history,
+                   const std::array<double, GazeHistory::kCapacity>& weights, int n, int count) {
+  return {Median(history, weights, n, count, [](const LPoint& p) { return p.x; }),
+          Median(history, weights, n, count, [](const LPoint& p) { return p.y; })};
 }
 
 }  // namespace
@@ -41,8 +56,11 @@ void GazeHistory::Update(const GazeInput& in) {
   for (int i = 0; i < std::min(n, kCapacity - 1); ++i) {
     left_[static_cast<std::size_t>(i)] = left_[static_cast<std::size_t>(i + 1)];
     right_[static_cast<std::size_t>(i)] = right_[static_cast<std::size_t>(i + 1)];
+    times_[static_cast<std::size_t>(i)] = times_[static_cast<std::size_t>(i + 1)];
   }
   const auto newest = static_cast<std::size_t>(n - 1);
+  times_[newest] = in.frameTimeMs;
+  LearnFrameGap(in.frameTimeMs);
   if (in.leftFound && in.rightFound) {
     left_[newest] = in.left;
     right_[newest] = in.right;
@@ -52,8 +70,9 @@ void GazeHistory::Update(const GazeInput& in) {
     left_[newest] = right_[newest] = in.right;
   }
 
-  leftMedian_ = MedianPoint(left_, n);
-  rightMedian_ = MedianPoint(right_, n);
+  const int count = WeighRecent(n);
+  leftMedian_ = MedianPoint(left_, weights_, n, count);
+  rightMedian_ = MedianPoint(right_, weights_, n, count);
   LPoint combined{};
   switch (in.eyesToProcess) {
     case kEitherEye:
@@ -70,6 +89,58 @@ void GazeHistory::Update(const GazeInput& in) {
       break;
   }
   Smooth(combined, n, in.frameTimeMs);
+}
+
+void GazeHistory::LearnFrameGap(double frameTimeMs) {
+  if (anyFrame_) {
+    const double gap = frameTimeMs - lastFrameTimeMs_;
+    if (gap > 0.0 && std::isfinite(gap)) {
+      gaps_[static_cast<std::size_t>(nextGap_)] = gap;
+      nextGap_ = (nextGap_ + 1) % kGapMemory;
+    }
+  }
+  lastFrameTimeMs_ = frameTimeMs;
+  anyFrame_ = true;
+}
+
+double GazeHistory::framePeriodMs() const {
+  // A low tenth of the gaps: the camera's pace whenever the tracker kept up, not one gap of a
+  // frame handed over at once after a late one.
+  std::array<double, kGapMemory> known{};
+  int count = 0;
+  for (const double gap : gaps_) {
+    if (gap > 0.0) known[static_cast<std::size_t>(count++)] = gap;
+  }
+  if (count == 0) return 0.0;
+  const auto low = known.begin() + count / 10;
+  std::nth_element(known.begin(), low, known.begin() + count);
+  return *low;
+}
+
+int GazeHistory::WeighRecent(int n) {
+  const double periodMs = framePeriodMs();
+  const auto equally = [&](int count) {
+    std::fill(weights_.begin(), weights_.begin() + n, 1.0);
+    return count;
+  };
+  if (periodMs <= 0.0) return equally(n);
+  // The entries of the frames within n periods of the newest: n of them while the tracker keeps
+  // up with the camera.
+  const double newestMs = times_[static_cast<std::size_t>(n - 1)];
+  const double reachMs = n * periodMs;
+  int count = 1;
+  while (count < n && newestMs - times_[static_cast<std::size_t>(n - 1 - count)] < reachMs) ++count;
+  if (count < std::min(n, kMinMedianPoints)) return equally(std::min(n, kMinMedianPoints));
+  // Each point stands for the time since the frame before it (a period for the oldest one),
+  // within the reach, and never for half of it: one frame after a stall decides nothing alone.
+  const double startMs = newestMs - reachMs;
+  for (int i = n - count; i < n; ++i) {
+    const double timeMs = times_[static_cast<std::size_t>(i)];
+    const double sinceMs =
+        i > 0 ? timeMs - std::max(times_[static_cast<std::size_t>(i - 1)], startMs) : periodMs;
+    weights_[static_cast<std::size_t>(i)] = std::clamp(sinceMs, 0.0, reachMs / 2.0);
+  }
+  return count;
 }
 
 void GazeHistory::UpdateFromDevice(LPoint devicePoint, double frameTimeMs, bool toRing) {

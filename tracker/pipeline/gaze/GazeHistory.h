@@ -2,6 +2,15 @@
 // in use, the smoothed gaze point (the point the cursor follows) and the gaze ring of the last
 // 1000 smoothed points with their frame times, which the dwell detector walks backwards.
 //
+// The smoothing factor N is the number of frames each median looks at, as the camera delivers
+// them while the tracker keeps up: a busy machine that processes fewer frames would otherwise
+// stretch the medians' reach in time with the load (65 frames are 0.7 s at 90 frames a second,
+// 1.4 s at 45), and the cursor would follow a new look that much later. So a median takes only
+// the points of the frames within N camera frame periods of the newest (at least three), each
+// weighted by the time since the frame before it: the median of the gaze over that time. While
+// the tracker keeps up, that is the plain median of the newest N points. The camera's period is
+// learnt from the gaps between the latest frames (a low tenth of them).
+//
 // Threads: written by the frame thread only; the click engine (same thread) and the receiving
 // window (during the frame thread's synchronous hand-off) read it.
 #pragma once
@@ -55,6 +64,10 @@ class GazeHistory {
   // Points each eye's history keeps. A smoothing factor above it is taken as kCapacity (the
   // settings allow up to 200); one below 1 as 1.
   static constexpr int kCapacity = 100;
+  // The gaps between frames the camera's period is learnt from, and the fewest points a median
+  // takes however long ago they were filmed.
+  static constexpr int kGapMemory = 128;
+  static constexpr int kMinMedianPoints = 3;
 
   // One frame whose eyes are followed: shifts both histories, adds the eyes' points (an eye
   // that is not found takes the other eye's point), takes the medians of the newest N points
@@ -70,6 +83,9 @@ class GazeHistory {
   // Holds the cursor during a blink: the current gaze point becomes the previous one.
   void HoldPreviousPoint() { smoothed_ = previousSmoothed_; }
 
+  // The camera's frame period learnt so far (0 while no gap between frames was seen).
+  double framePeriodMs() const;
+
   LPoint leftMedian() const { return leftMedian_; }
   LPoint rightMedian() const { return rightMedian_; }
   // The combined point before smoothing (frame result record offset 168).
@@ -82,9 +98,18 @@ class GazeHistory {
 
  private:
   void Smooth(LPoint combined, int n, double frameTimeMs);
+  void LearnFrameGap(double frameTimeMs);
+  // Weighs the newest n history entries (ending at n - 1) for the medians; how many they take.
+  int WeighRecent(int n);
 
   std::array<LPoint, kCapacity> left_{};
   std::array<LPoint, kCapacity> right_{};
+  std::array<double, kCapacity> times_{};    // the frame time of each entry
+  std::array<double, kCapacity> weights_{};  // each entry's weight in the medians
+  std::array<double, kGapMemory> gaps_{};    // the latest gaps between frames, ms (0: none yet)
+  int nextGap_ = 0;
+  double lastFrameTimeMs_ = 0.0;
+  bool anyFrame_ = false;
   LPoint leftMedian_{};
   LPoint rightMedian_{};
   LPoint combined_{};

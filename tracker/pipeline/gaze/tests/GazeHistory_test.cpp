@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace vistrel {
@@ -132,6 +133,52 @@ TEST(GazeHistoryTest, DeviceFramesSkipTheHistoriesAndGoToTheRingAsTheyCome) {
   EXPECT_EQ(h.ring().at(h.ring().newest()).timeMs, 12.0);
   EXPECT_EQ(h.ring().at(h.ring().newest()).point, (LPoint{640, 480}));
   EXPECT_EQ(h.leftMedian(), (LPoint{0, 0}));
+}
+
+// The default smoothing of 65 frames with the camera at 90 frames a second: after 2 s at one
+// point the gaze jumps to another, and the frames come on at `gapMs` (the machine got busy and
+// the tracker lost frames) or, with a stall, none for `stallMs` first. The medians reach the new
+// point within half of 65 of the camera's periods (and a frame), however few frames the machine
+// processes; a single frame after a long stall does not move them.
+TEST(GazeHistoryTest, AJumpIsFollowedAsSoonOnABusyMachineAsOnAQuietOne) {
+  constexpr int kFactor = 65;
+  constexpr double kCameraGapMs = 1000.0 / 90.0;
+  const LPoint from{200, 200}, to{1000, 800};
+  struct Case {
+    const char* name;
+    double gapMs;    // between frames after the jump
+    double stallMs;  // before the first frame after the jump
+  };
+  const Case cases[] = {
+      {"every frame", kCameraGapMs, kCameraGapMs},
+      {"every second frame lost", 2 * kCameraGapMs, 2 * kCameraGapMs},
+      {"two of three frames lost", 3 * kCameraGapMs, 3 * kCameraGapMs},
+      {"a stall of 300 ms, then every frame", kCameraGapMs, 300.0},
+      {"a stall of 2 s, then every second frame", 2 * kCameraGapMs, 2000.0},
+  };
+  const double limitMs = (kFactor / 2 + 1) * kCameraGapMs;
+  for (const Case& c : cases) {
+    GazeHistory h;
+    double t = 0.0;
+    for (int i = 0; i < 180; ++i, t += kCameraGapMs) {
+      h.Update({true, true, from, from, 2, kFactor, t});
+    }
+    const double jumpMs = t - kCameraGapMs;
+    t = jumpMs + c.stallMs;
+    int frames = 0;
+    for (; h.leftMedian() != to && t - jumpMs < 5000.0; t += c.gapMs, ++frames) {
+      h.Update({true, true, to, to, 2, kFactor, t});
+      if (frames == 0) {
+        EXPECT_EQ(h.leftMedian(), from) << c.name << ": one frame moved the median";
+      }
+    }
+    EXPECT_EQ(h.leftMedian(), to) << c.name;
+    EXPECT_EQ(h.rightMedian(), to) << c.name;
+    const double tookMs = t - c.gapMs - jumpMs;
+    EXPECT_LE(tookMs, std::max(limitMs, c.stallMs) + c.gapMs)
+        << c.name << ": the medians reached the new point " << tookMs << " ms after the jump ("
+        << frames << " frames)";
+  }
 }
 
 }  // namespace
