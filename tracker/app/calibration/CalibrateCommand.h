@@ -4,7 +4,8 @@
 // finishes, save the user's calibrations (UserCalibrations) and let the main dialog turn eye
 // control on.
 // A calibration that fails or is cancelled leaves the files and the eye-control state as they
-// were.
+// were. Every calibration of the own screen says in the log how it ended: saved, with its score,
+// or not saved, and why; one that could not start at all is told to the person too.
 //
 // Threads: user-interface thread only.
 #pragma once
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "CalibrationRun.h"
+#include "CalibrationScoreText.h"
 #include "UserCalibrations.h"
 
 namespace vistrel {
@@ -34,6 +36,11 @@ class CalibrateCommandHost {
   // The finished calibration is in force but could not be written into `file` (a full disk,
   // say): the person is told that it will be gone after a restart.
   virtual void CalibrationNotSaved(const std::filesystem::path& file) = 0;
+  // The scores of the calibration in force (a finished calibration has just become it).
+  virtual EyeScores AppliedScores() { return {}; }
+  // The calibration screen of a button calibration could not be set up (the engine refused, or
+  // gave no targets): the person, who asked for a calibration, is told that none ran and why.
+  virtual void CalibrationNotStarted(const std::string& /*why*/) {}
 };
 
 struct CalibrateCommandSettings {
@@ -51,6 +58,13 @@ enum class CalibrateOutcome {
   kNotSaved,         // set-up failed, cancelled or quit: nothing written, nothing changed
   kIgnored,          // a calibration window was open already: nothing done
 };
+
+// The log's line for a calibration of the own screen that ended with `code` (the screen's end
+// code, -1 when it could not be set up) and left no new calibration: "Calibration not saved: ...".
+std::string CalibrationNotSavedLine(int code);
+// The log's line for a finished calibration saved in `file`:
+// "Calibration saved in <file>: score left 1.2 mm, right 3.4 mm" (the calibrated eyes only).
+std::string CalibrationSavedLine(const std::filesystem::path& file, const EyeScores& scores);
 
 // Tarnwell's program file: programFolder / "Tarnwell" / "Tarnwell".
 std::filesystem::path TarnwellProgram(const std::filesystem::path& programFolder);

@@ -11,6 +11,7 @@
 #include "CCalScoring.h"
 #include "CalibrationScreenState.h"
 #include "FrameHandOver.h"
+#include "Log.h"
 #include "WindowStackEvents.h"
 
 namespace vistrel {
@@ -138,11 +139,18 @@ void CalibrationUI::TargetOnScreen(bool onScreen, LPoint position) {
 }
 
 int CalibrationUI::RunErrorDialog() {
+  const std::string where =
+      "(" + std::to_string(target_.x) + ", " + std::to_string(target_.y) + ")";
+  LogMessage("Calibration: the eyes were not found for the target at " + where +
+             "; the error dialog asks what to do");
   ScreenShown(false);
   CCalError dialog(user_, this);
   dialog.SetFrameLinks(frames_);
   dialog.SetErrorImage(latestImage_, latestReport_);
   const int result = dialog.exec();
+  LogMessage(result == kCalibrationTryAgain
+                 ? "Calibration: the target at " + where + " is tried again"
+                 : "Calibration: quit at the target at " + where);
   ScreenShown(true);
   return result;
 }

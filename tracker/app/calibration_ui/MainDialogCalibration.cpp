@@ -122,4 +122,21 @@ void MainDialogCalibration::CalibrationNotSaved(const std::filesystem::path& fil
   TellCalibrationNotSaved(links_.mainDialog, file);
 }
 
+EyeScores MainDialogCalibration::AppliedScores() {
+  EyeScores scores;
+  scores.left = Calibrate_CurrentLeftValid();
+  scores.right = Calibrate_CurrentRightValid();
+  scores.leftMm = Calibrate_CurrentLeftScore();
+  scores.rightMm = Calibrate_CurrentRightScore();
+  return scores;
+}
+
+void MainDialogCalibration::CalibrationNotStarted(const std::string& why) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Vistrel"),
+                  QStringLiteral("No calibration ran.\n\n%1.").arg(QString::fromStdString(why)),
+                  QMessageBox::Ok, links_.mainDialog);
+  box.setObjectName(QStringLiteral("CalibrationNotStarted"));
+  box.exec();
+}
+
 }  // namespace vistrel

@@ -106,6 +106,9 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
   void CalibrationAccepted() override;
   // Tells the person in a message box over the main dialog, and in the log.
   void CalibrationNotSaved(const std::filesystem::path& file) override;
+  EyeScores AppliedScores() override;
+  // Tells the person in a message box over the main dialog.
+  void CalibrationNotStarted(const std::string& why) override;
 
   int RunScreen(const CalibrationSetup& setup, const EyeScores& previous, const std::string& user,
                 int greyLevel, QWidget* parent);

@@ -10,6 +10,7 @@
 
 #include "FakeCalibrationEngine.h"
 #include "FileSizeLimit.h"
+#include "Log.h"
 #include "TempDataFolder.h"
 
 namespace vistrel {
@@ -35,7 +36,10 @@ class ScriptedMainDialog : public CalibrateCommandHost {
   }
   void CalibrationAccepted() override { ++accepted; }
   void CalibrationNotSaved(const std::filesystem::path& file) override { notSaved.push_back(file); }
+  EyeScores AppliedScores() override { return {1.24, 3.0, true, true}; }
+  void CalibrationNotStarted(const std::string& why) override { toldNotStarted.push_back(why); }
   std::vector<std::filesystem::path> notSaved;
+  std::vector<std::string> toldNotStarted;
 };
 
 TEST(CalibrateCommandTest, TarnwellRunsWhenSetAndStartableElseTheOwnScreenDecidesWhatIsSaved) {
@@ -50,24 +54,28 @@ TEST(CalibrateCommandTest, TarnwellRunsWhenSetAndStartableElseTheOwnScreenDecide
     int tarnwellStarts;
     int screens;
     int accepted;
+    // What the log says at the end (nothing when the own screen did not run).
+    const char* logged;
   };
   const Case cases[] = {
       {"AC302, Tarnwell starts", Mode::kCalibrateButton, true, true, 4,
-       CalibrateOutcome::kTarnwellStarted, 1, 0, 0},
+       CalibrateOutcome::kTarnwellStarted, 1, 0, 0, nullptr},
       {"AC302, Tarnwell missing", Mode::kCalibrateButton, true, false, 4, CalibrateOutcome::kSaved,
-       1, 1, 1},
+       1, 1, 1, "Calibration saved in /data/Calibration_Ann.cal: score left 1.2 mm, right 3.0 mm"},
       {"own screen finished", Mode::kCalibrateButton, false, true, 4, CalibrateOutcome::kSaved, 0,
-       1, 1},
+       1, 1, "Calibration saved in /data/Calibration_Ann.cal: score left 1.2 mm, right 3.0 mm"},
       {"own screen cancelled", Mode::kCalibrateButton, false, true, 2, CalibrateOutcome::kNotSaved,
-       0, 1, 0},
+       0, 1, 0, "Calibration not saved: cancelled"},
       {"own screen quit", Mode::kCalibrateButton, false, true, 11, CalibrateOutcome::kNotSaved, 0,
-       1, 0},
+       1, 0, "Calibration not saved: quit"},
       {"own screen set-up failed", Mode::kCalibrateButton, false, true, -1,
-       CalibrateOutcome::kNotSaved, 0, 1, 0},
+       CalibrateOutcome::kNotSaved, 0, 1, 0,
+       "Calibration not saved: the calibration screen could not be set up"},
       {"remote message: no Tarnwell, no eye control", Mode::kRemoteMessage, true, true, 4,
-       CalibrateOutcome::kSaved, 0, 1, 0},
+       CalibrateOutcome::kSaved, 0, 1, 0,
+       "Calibration saved in /data/Calibration_Ann.cal: score left 1.2 mm, right 3.0 mm"},
       {"remote message cancelled", Mode::kRemoteMessage, true, true, 2, CalibrateOutcome::kNotSaved,
-       0, 1, 0},
+       0, 1, 0, "Calibration not saved: cancelled"},
   };
   for (const Case& c : cases) {
     CalibrateCommandSettings settings;
@@ -81,8 +89,23 @@ TEST(CalibrateCommandTest, TarnwellRunsWhenSetAndStartableElseTheOwnScreenDecide
     test::FakeCalibrationEngine engine;
     test::RecordingDeviceFiles device;
     const UserCalibrations calibrations("/data", engine, device);
+    const test::TempDataFolder logFolder;
+    ProcessLog().SetFolder(logFolder.path());
 
     EXPECT_EQ(RunCalibrateCommand(settings, c.mode, calibrations, dialog), c.outcome) << c.name;
+    const std::string log = test::ReadFileBytes(logFolder / "Log.txt");
+    ProcessLog().SetFolder({});
+    if (c.logged != nullptr) {
+      EXPECT_NE(log.find(c.logged), std::string::npos)
+          << c.name << ": the log does not say \"" << c.logged << "\":\n"
+          << log;
+    } else {
+      EXPECT_EQ(log.find("Calibration"), std::string::npos) << c.name << ":\n" << log;
+    }
+    // A button calibration that could not start is told to the person, who asked for one.
+    EXPECT_EQ(dialog.toldNotStarted.size(),
+              c.screenEndCode == -1 && c.mode == Mode::kCalibrateButton ? 1u : 0u)
+        << c.name;
     EXPECT_EQ(static_cast<int>(dialog.started.size()), c.tarnwellStarts) << c.name;
     for (const auto& program : dialog.started) {
       EXPECT_EQ(program, "/opt/vistrel/bin/Tarnwell/Tarnwell") << c.name;
