@@ -153,9 +153,22 @@ void GazeHistory::UpdateFromDevice(LPoint devicePoint, double frameTimeMs, bool 
 void GazeHistory::Smooth(LPoint combined, int n, double frameTimeMs) {
   combined_ = combined;
   previousSmoothed_ = smoothed_;
-  smoothed_ =
-      n > 1 ? LPoint{(previousSmoothed_.x + combined.x) / 2, (previousSmoothed_.y + combined.y) / 2}
-            : combined;
+  if (n <= 1) {
+    smoothed_ = combined;
+  } else {
+    // Halfway to the combined point for each camera period the frame stands for: once while the
+    // tracker keeps up, as often as the frames it lost on a busy machine.
+    const double periodMs = framePeriodMs();
+    const double sinceMs = times_[static_cast<std::size_t>(n - 2)];
+    int halvings = 1;
+    if (periodMs > 0.0 && frameTimeMs > sinceMs) {
+      halvings = std::clamp(static_cast<int>(std::lround((frameTimeMs - sinceMs) / periodMs)), 1,
+                            kMaxHalvings);
+    }
+    for (int i = 0; i < halvings; ++i) {
+      smoothed_ = {(smoothed_.x + combined.x) / 2, (smoothed_.y + combined.y) / 2};
+    }
+  }
   ring_.Append(smoothed_, frameTimeMs);
 }
 

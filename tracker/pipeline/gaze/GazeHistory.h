@@ -7,9 +7,11 @@
 // stretch the medians' reach in time with the load (65 frames are 0.7 s at 90 frames a second,
 // 1.4 s at 45), and the cursor would follow a new look that much later. So a median takes only
 // the points of the frames within N camera frame periods of the newest (at least three), each
-// weighted by the time since the frame before it: the median of the gaze over that time. While
-// the tracker keeps up, that is the plain median of the newest N points. The camera's period is
-// learnt from the gaps between the latest frames (a low tenth of them).
+// weighted by the time since the frame before it: the median of the gaze over that time; and the
+// smoothed point goes halfway to the medians' point once for each camera period the frame
+// stands for. While the tracker keeps up, that is the plain median of the newest N points and
+// one halving a frame, as it always was. The camera's period is learnt from the gaps between
+// the latest frames (a low tenth of them).
 //
 // Threads: written by the frame thread only; the click engine (same thread) and the receiving
 // window (during the frame thread's synchronous hand-off) read it.
@@ -68,6 +70,8 @@ class GazeHistory {
   // takes however long ago they were filmed.
   static constexpr int kGapMemory = 128;
   static constexpr int kMinMedianPoints = 3;
+  // The most camera periods one frame's smoothing step stands for.
+  static constexpr int kMaxHalvings = 8;
 
   // One frame whose eyes are followed: shifts both histories, adds the eyes' points (an eye
   // that is not found takes the other eye's point), takes the medians of the newest N points

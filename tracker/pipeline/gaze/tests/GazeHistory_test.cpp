@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace vistrel {
@@ -138,8 +140,9 @@ TEST(GazeHistoryTest, DeviceFramesSkipTheHistoriesAndGoToTheRingAsTheyCome) {
 // The default smoothing of 65 frames with the camera at 90 frames a second: after 2 s at one
 // point the gaze jumps to another, and the frames come on at `gapMs` (the machine got busy and
 // the tracker lost frames) or, with a stall, none for `stallMs` first. The medians reach the new
-// point within half of 65 of the camera's periods (and a frame), however few frames the machine
-// processes; a single frame after a long stall does not move them.
+// point within half of 65 of the camera's periods (and a frame), and the smoothed point comes
+// within a degree (40 px) of it six periods later, however few frames the machine processes; a
+// single frame after a long stall does not move the medians.
 TEST(GazeHistoryTest, AJumpIsFollowedAsSoonOnABusyMachineAsOnAQuietOne) {
   constexpr int kFactor = 65;
   constexpr double kCameraGapMs = 1000.0 / 90.0;
@@ -166,18 +169,24 @@ TEST(GazeHistoryTest, AJumpIsFollowedAsSoonOnABusyMachineAsOnAQuietOne) {
     const double jumpMs = t - kCameraGapMs;
     t = jumpMs + c.stallMs;
     int frames = 0;
-    for (; h.leftMedian() != to && t - jumpMs < 5000.0; t += c.gapMs, ++frames) {
+    std::optional<double> mediansMs;
+    const auto near = [&] {
+      return std::hypot(h.gazePoint().x - to.x, h.gazePoint().y - to.y) <= 40.0;
+    };
+    for (; !near() && t - jumpMs < 5000.0; t += c.gapMs, ++frames) {
       h.Update({true, true, to, to, 2, kFactor, t});
       if (frames == 0) {
         EXPECT_EQ(h.leftMedian(), from) << c.name << ": one frame moved the median";
       }
+      if (!mediansMs && h.leftMedian() == to && h.rightMedian() == to) mediansMs = t - jumpMs;
     }
-    EXPECT_EQ(h.leftMedian(), to) << c.name;
-    EXPECT_EQ(h.rightMedian(), to) << c.name;
-    const double tookMs = t - c.gapMs - jumpMs;
-    EXPECT_LE(tookMs, std::max(limitMs, c.stallMs) + c.gapMs)
-        << c.name << ": the medians reached the new point " << tookMs << " ms after the jump ("
-        << frames << " frames)";
+    ASSERT_TRUE(mediansMs) << c.name;
+    EXPECT_LE(*mediansMs, std::max(limitMs, c.stallMs) + c.gapMs)
+        << c.name << ": the medians reached the new point " << *mediansMs << " ms after the jump";
+    const double nearMs = t - c.gapMs - jumpMs;
+    EXPECT_LE(nearMs, std::max(limitMs, c.stallMs) + 6 * kCameraGapMs + c.gapMs)
+        << c.name << ": the smoothed point came near the new point " << nearMs
+        << " ms after the jump (" << frames << " frames)";
   }
 }
 
