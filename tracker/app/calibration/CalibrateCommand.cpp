@@ -2,19 +2,10 @@
 
 #include "CalibrateCommand.h"
 
-#include <charconv>
-
 #include "Log.h"
 
 namespace vistrel {
 namespace {
-
-// A score in mm with one decimal, whatever the user's locale.
-std::string Millimetres(double mm) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, mm, std::chars_format::fixed, 1);
-  return std::string(text, end.ec == std::errc() ? end.ptr : text) + " mm";
-}
 
 int TargetCount(CalibrationStyle style) {
   if (style == CalStyle_FivePoint) return 5;
@@ -46,12 +37,7 @@ std::string CalibrationNotSavedLine(int code) {
 }
 
 std::string CalibrationSavedLine(const std::filesystem::path& file, const EyeScores& scores) {
-  std::string line = "Calibration saved in " + file.string() + ": score";
-  if (scores.left) line += " left " + Millimetres(scores.leftMm);
-  if (scores.left && scores.right) line += ",";
-  if (scores.right) line += " right " + Millimetres(scores.rightMm);
-  if (!scores.left && !scores.right) line += " none (no eye calibrated)";
-  return line;
+  return "Calibration saved in " + file.string() + ": score " + LogScoreText(scores);
 }
 
 std::filesystem::path TarnwellProgram(const std::filesystem::path& programFolder) {

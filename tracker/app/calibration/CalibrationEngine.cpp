@@ -73,6 +73,15 @@ bool ExchangeCalibrationEngine::WriteData(const std::filesystem::path& file, std
   return after.has_value() && after != before;
 }
 
+EyeScores ExchangeAppliedScores() {
+  EyeScores scores;
+  scores.left = Calibrate_CurrentLeftValid();
+  scores.right = Calibrate_CurrentRightValid();
+  scores.leftMm = Calibrate_CurrentLeftScore();
+  scores.rightMm = Calibrate_CurrentRightScore();
+  return scores;
+}
+
 void ExchangeCalibrationEngine::ReadData(const std::filesystem::path& file, std::int32_t tag) {
   Calibrate_ReadData(file.string().c_str(), tag);
 }

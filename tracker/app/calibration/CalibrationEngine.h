@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "CalibrationScoreText.h"
+
 namespace vistrel {
 
 class CalibrationEngine {
@@ -68,5 +70,8 @@ class ExchangeCalibrationEngine final : public CalibrationEngine {
   bool WriteData(const std::filesystem::path& file, std::int32_t tag) override;
   void ReadData(const std::filesystem::path& file, std::int32_t tag) override;
 };
+
+// The scores and validity of the calibration the exchange library applies now.
+EyeScores ExchangeAppliedScores();
 
 }  // namespace vistrel

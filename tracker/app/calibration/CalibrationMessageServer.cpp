@@ -3,6 +3,8 @@
 
 #include <SondrelAPI.h>
 
+#include "CalibrateCommand.h"
+#include "CalibrationEngine.h"
 #include "Log.h"
 
 namespace vistrel {
@@ -46,7 +48,8 @@ void CalibrationMessageServer::Serve(const MsgTemplate& message, const std::stri
   if (message.id == DllMsg_CalibrationApplied) {
     const std::filesystem::path file = calibrations_.File(user);
     if (calibrations_.SaveOwn(user)) {
-      LogMessage("Client calibration applied: saved in " + file.string());
+      LogMessage("Client calibration applied: " +
+                 CalibrationSavedLine(file, ExchangeAppliedScores()));
     } else if (notSaved_) {
       notSaved_(file);
     } else {

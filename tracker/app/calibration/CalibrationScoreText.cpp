@@ -1,4 +1,4 @@
-// Score texts of the calibration score dialog.
+// Score texts of the calibration score dialog and the log.
 #include "CalibrationScoreText.h"
 
 #include <charconv>
@@ -27,6 +27,14 @@ std::string ScoreText(const EyeScores& scores) {
 std::string NewScoreText(const EyeScores& scores) {
   if (!scores.left && !scores.right) return "R: " + OneDecimal(scores.rightMm);
   return ScoreText(scores);
+}
+
+std::string LogScoreText(const EyeScores& scores) {
+  std::string text;
+  if (scores.left) text += "left " + OneDecimal(scores.leftMm) + " mm";
+  if (scores.left && scores.right) text += ", ";
+  if (scores.right) text += "right " + OneDecimal(scores.rightMm) + " mm";
+  return text.empty() ? "none" : text;
 }
 
 }  // namespace vistrel

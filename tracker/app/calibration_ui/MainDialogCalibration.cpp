@@ -11,6 +11,8 @@
 #include "CalibrationNotSavedNotice.h"
 #include "CalibrationUI.h"
 #include "DeviceCalibration.h"
+#include "Log.h"
+#include "platform/ProcessHandle.h"
 #include "platform/x11/QtWindowId.h"
 
 namespace vistrel {
@@ -49,11 +51,18 @@ MainDialogCalibration::MainDialogCalibration(platform::WindowMessageFilter& filt
   connect(&userFileTimer_, &QTimer::timeout, this,
           [this] { messageServer_->SetUser(currentUser_); });
   userFileTimer_.start();
+  tarnwellWatch_.setInterval(kTarnwellWatchMs);
+  connect(&tarnwellWatch_, &QTimer::timeout, this, [this] { WatchTarnwell(); });
 }
 
 MainDialogCalibration::~MainDialogCalibration() = default;
 
 CalibrateOutcome MainDialogCalibration::Calibrate() {
+  if (tarnwellWatch_.isActive()) {
+    LogMessage("Calibrate ignored: the calibration of Tarnwell (process " +
+               std::to_string(tarnwellPid_) + ") runs");
+    return CalibrateOutcome::kIgnored;
+  }
   current_ = links_.settings();
   return RunCalibrateCommand(current_, CalibrationStartMode::kCalibrateButton, calibrations_,
                              *this);
@@ -78,9 +87,42 @@ void MainDialogCalibration::RunCalibrationUpdate() {
 void MainDialogCalibration::MeasureEyes() { emit calibrationStarting(); }
 
 bool MainDialogCalibration::StartProgram(const std::filesystem::path& program) {
-  // No shell, not waited for; the program finds its own way (it is a client of the library).
-  return QProcess::startDetached(QString::fromStdString(program.string()), {},
-                                 QString::fromStdString(program.parent_path().string()));
+  // No shell, not waited for; the program finds its own way (it is a client of the library). Its
+  // standard error, where it says why it applied nothing, goes to a temporary file.
+  QProcess process;
+  process.setProgram(QString::fromStdString(program.string()));
+  process.setWorkingDirectory(QString::fromStdString(program.parent_path().string()));
+  auto errors = std::make_unique<QTemporaryFile>();
+  if (errors->open()) {
+    errors->close();
+    process.setStandardErrorFile(errors->fileName());
+  }
+  qint64 pid = 0;
+  if (!process.startDetached(&pid)) return false;
+  LogMessage("Calibration started: Tarnwell (process " + std::to_string(pid) + ")");
+  tarnwellPid_ = pid;
+  // No handle: it has ended already, which the first look finds.
+  tarnwell_ = platform::ProcessHandle::open(static_cast<std::int32_t>(pid));
+  tarnwellErrors_ = std::move(errors);
+  tarnwellWatch_.start();
+  return true;
+}
+
+void MainDialogCalibration::WatchTarnwell() {
+  if (!tarnwellWatch_.isActive()) return;
+  if (tarnwell_ &&
+      tarnwell_->waitForEnd(std::chrono::milliseconds(0)) == platform::ProcessEndWait::TimedOut) {
+    return;
+  }
+  tarnwellWatch_.stop();
+  std::string said;
+  if (tarnwellErrors_ && tarnwellErrors_->open()) {
+    said = tarnwellErrors_->readAll().trimmed().toStdString();
+  }
+  LogMessage("Tarnwell (process " + std::to_string(tarnwellPid_) + ") ended" +
+             (said.empty() ? std::string() : ": " + said));
+  tarnwell_.reset();
+  tarnwellErrors_.reset();
 }
 
 int MainDialogCalibration::RunSettingsPageCalibration(QWidget* parent,
@@ -91,12 +133,8 @@ int MainDialogCalibration::RunSettingsPageCalibration(QWidget* parent,
 }
 
 int MainDialogCalibration::RunCalibrationScreen(const CalibrationSetup& setup) {
-  EyeScores previous;
-  previous.leftMm = Calibrate_CurrentLeftScore();
-  previous.rightMm = Calibrate_CurrentRightScore();
-  previous.left = Calibrate_CurrentLeftValid();
-  previous.right = Calibrate_CurrentRightValid();
-  return RunScreen(setup, previous, current_.user, current_.greyLevel, links_.mainDialog);
+  return RunScreen(setup, ExchangeAppliedScores(), current_.user, current_.greyLevel,
+                   links_.mainDialog);
 }
 
 int MainDialogCalibration::RunScreen(const CalibrationSetup& setup, const EyeScores& previous,
@@ -122,14 +160,7 @@ void MainDialogCalibration::CalibrationNotSaved(const std::filesystem::path& fil
   TellCalibrationNotSaved(links_.mainDialog, file);
 }
 
-EyeScores MainDialogCalibration::AppliedScores() {
-  EyeScores scores;
-  scores.left = Calibrate_CurrentLeftValid();
-  scores.right = Calibrate_CurrentRightValid();
-  scores.leftMm = Calibrate_CurrentLeftScore();
-  scores.rightMm = Calibrate_CurrentRightScore();
-  return scores;
-}
+EyeScores MainDialogCalibration::AppliedScores() { return ExchangeAppliedScores(); }
 
 void MainDialogCalibration::CalibrationNotStarted(const std::string& why) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Vistrel"),

@@ -13,10 +13,12 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "CalibrateCommand.h"
 #include "CalibrationEngine.h"
@@ -25,6 +27,7 @@
 #include "CalibrationScoreText.h"
 #include "RemoteControlMessages.h"
 #include "UserCalibrations.h"
+#include "platform/ProcessHandle.h"
 
 class QWidget;
 
@@ -65,7 +68,8 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
                         QObject* parent = nullptr);
   ~MainDialogCalibration() override;
 
-  // The Calibrate button (175).
+  // The Calibrate button (175). Ignored (kIgnored) while the Tarnwell it started runs: a dwell
+  // that clicks again before Tarnwell's window shows starts no second calibration over the first.
   CalibrateOutcome Calibrate();
   // The remote calibrate message (WM_APP+6). Ignored (kIgnored) while a calibration window of
   // this object is open: another program that repeats its request gets one calibration.
@@ -82,6 +86,8 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
                                  const EyeScores& previous, const std::string& user);
 
   static constexpr int kUserFilePeriodMs = 100;
+  // How often the Tarnwell started is looked at, until it has ended.
+  static constexpr int kTarnwellWatchMs = 500;
 
  signals:
   // A button calibration was saved: the main dialog turns eye control on (through its check
@@ -112,6 +118,9 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
 
   int RunScreen(const CalibrationSetup& setup, const EyeScores& previous, const std::string& user,
                 int greyLevel, QWidget* parent);
+  // Once the Tarnwell started has ended: the log says so, with why it applied nothing when it
+  // said why (its standard error).
+  void WatchTarnwell();
 
   const UserCalibrations& calibrations_;
   const std::string& currentUser_;
@@ -123,6 +132,11 @@ class MainDialogCalibration : public QObject, private CalibrateCommandHost {
   std::unique_ptr<RemoteControlMessages> remote_;
   CalibrateCommandSettings current_;
   bool calibrating_ = false;
+  // The Tarnwell started (watched while it runs) and the file of its standard error.
+  std::int64_t tarnwellPid_ = 0;
+  std::optional<platform::ProcessHandle> tarnwell_;
+  std::unique_ptr<QTemporaryFile> tarnwellErrors_;
+  QTimer tarnwellWatch_;
 };
 
 }  // namespace vistrel

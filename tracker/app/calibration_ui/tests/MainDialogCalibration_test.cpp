@@ -25,6 +25,7 @@
 #include "CalibrationUI.h"
 #include "EventLoopPollUntil.h"
 #include "FakeCalibrationEngine.h"
+#include "Log.h"
 #include "ModalDeadline.h"
 #include "ScreenWatchingUser.h"
 #include "TempDataFolder.h"
@@ -123,25 +124,39 @@ class MainDialogCalibrationTest : public ::testing::Test {
   int accepted_ = 0;
 };
 
+// While the Tarnwell started runs, Calibrate starts no second one (a dwell that clicks again
+// before its window shows); its end is logged with what it said on its standard error.
 TEST_F(MainDialogCalibrationTest, CalibrateStartsTarnwellFromTheProgramFolderAndReturnsAtOnce) {
   const auto program = data_.path() / "bin" / "Tarnwell" / "Tarnwell";
   const auto started = data_.path() / "started";
   std::filesystem::create_directories(program.parent_path());
   {
     std::ofstream script(program);
-    script << "#!/bin/sh\nsleep 1\ntouch '" << started.string() << "'\n";
+    script << "#!/bin/sh\necho run >> '" << started.string() << "'\nsleep 1\n"
+           << "echo 'Tarnwell: calibration not applied: stopped by the user' >&2\nexit 1\n";
   }
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  ProcessLog().SetFolder(data_.path());
   MainDialogCalibration calibration(filter_, calibrations_, currentUser_, links_);
   QObject::connect(&calibration, &MainDialogCalibration::calibrationAccepted,
                    [this] { ++accepted_; });
 
   EXPECT_EQ(calibration.Calibrate(), CalibrateOutcome::kTarnwellStarted);
-  EXPECT_FALSE(std::filesystem::exists(started)) << "the tracker does not wait for it";
+  EXPECT_EQ(calibration.Calibrate(), CalibrateOutcome::kIgnored) << "a second Tarnwell started";
+  const auto log = [&] { return test::ReadFileBytes(data_.path() / "Log.txt"); };
   EXPECT_TRUE(platform::testing::processEventsUntil(
-      "Tarnwell to run", [&] { return std::filesystem::exists(started); },
-      std::chrono::seconds(10)));
+      "Tarnwell's end in the log",
+      [&] {
+        return log().find(") ended: Tarnwell: calibration not applied: stopped by the user") !=
+               std::string::npos;
+      },
+      std::chrono::seconds(10)))
+      << log();
+  EXPECT_EQ(test::ReadFileBytes(started), "run\n") << "Tarnwell ran once";
+  EXPECT_EQ(calibration.Calibrate(), CalibrateOutcome::kTarnwellStarted)
+      << "Calibrate starts Tarnwell again once it has ended";
   EXPECT_EQ(accepted_, 0);
+  ProcessLog().SetFolder({});
 }
 
 TEST_F(MainDialogCalibrationTest, AQuitOwnCalibrationLeavesTheFileAndEyeControlAlone) {
