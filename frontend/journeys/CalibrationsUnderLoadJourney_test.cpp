@@ -19,6 +19,7 @@ namespace ravix::journeys {
 namespace {
 
 using namespace std::chrono_literals;
+using eyesim::journey::BusyCores;
 using eyesim::journey::largestPatch;
 using eyesim::journey::pollUntil;
 

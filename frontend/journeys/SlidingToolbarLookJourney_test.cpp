@@ -23,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using eyesim::driver::ScreenEdge;
+using eyesim::journey::BusyCores;
 using eyesim::journey::Clock;
 using eyesim::journey::keyPress;
 using eyesim::journey::pollUntil;

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-namespace ravix::journeys {
+namespace eyesim::journey {
 
 BusyCores::BusyCores(int cores, int loops) {
   if (sched_getaffinity(0, sizeof before_, &before_) != 0) {
@@ -56,4 +56,4 @@ std::string BusyCores::describe() const {
          " busy loops, load " + one + " " + five + " " + fifteen;
 }
 
-}  // namespace ravix::journeys
+}  // namespace eyesim::journey

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace ravix::journeys {
+namespace eyesim::journey {
 
 class BusyCores {
  public:
@@ -33,4 +33,4 @@ class BusyCores {
   std::vector<std::unique_ptr<QProcess>> loops_;
 };
 
-}  // namespace ravix::journeys
+}  // namespace eyesim::journey

@@ -243,7 +243,8 @@ QImage TargetPicture(Look look, QPoint at) {
 std::vector<QPoint> Layout(int count, bool ravix) {
   const int side = count == 16 ? 4 : count == 9 ? 3 : 2;
   const auto place = [&](int i, int length) {
-    if (ravix) return static_cast<int>(std::lround(length * (10.0 + 80.0 * i / (side - 1)) / 100.0));
+    if (ravix)
+      return static_cast<int>(std::lround(length * (10.0 + 80.0 * i / (side - 1)) / 100.0));
     const int margin = RadiusPix(3.0);
     return margin + static_cast<int>(std::lround(i * double(length - 2 * margin) / (side - 1)));
   };
@@ -267,8 +268,8 @@ TEST(TargetFinderTest, LooksAtTheMiddleOfEveryTargetOfEveryLayoutWhereverItStand
                                     static_cast<int>(image.bytesPerLine() / 4)};
         const auto spot = FindAnyTarget(picture);
         const std::string where = std::string(LookName(look)) + " of " + std::to_string(count) +
-                                  " at (" + std::to_string(at.x()) + ", " +
-                                  std::to_string(at.y()) + ")";
+                                  " at (" + std::to_string(at.x()) + ", " + std::to_string(at.y()) +
+                                  ")";
         ASSERT_TRUE(spot) << "no target found: " << where;
         EXPECT_LE(std::hypot(spot->xPix - at.x(), spot->yPix - at.y()), 1.0)
             << where << ": looked at (" << spot->xPix << ", " << spot->yPix << ")";

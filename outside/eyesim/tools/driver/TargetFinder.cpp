@@ -208,10 +208,10 @@ std::optional<TargetSpot> TargetMiddle(const ScreenPicture& picture, const Box& 
     if (cell >= kFirstSpot) ++spotSizes[static_cast<std::size_t>(cell - kFirstSpot)];
   }
   const int mark =
-      spots == 0 ? -1
-                 : kFirstSpot + static_cast<int>(std::max_element(spotSizes.begin(),
-                                                                  spotSizes.end()) -
-                                                 spotSizes.begin());
+      spots == 0
+          ? -1
+          : kFirstSpot + static_cast<int>(std::max_element(spotSizes.begin(), spotSizes.end()) -
+                                          spotSizes.begin());
   // The edges: halfway between a disc pixel and a pixel of the mark, or one outside.
   std::vector<std::pair<double, double>> markEdge;
   std::vector<std::pair<double, double>> outerEdge;

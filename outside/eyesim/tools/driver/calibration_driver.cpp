@@ -20,12 +20,22 @@
 // from the simulated eyes' set-up position (the simulated camera's working distance), once for
 // each set. Prints "accuracy <px> px <deg>
 // deg" for the target points, then "accuracy between targets <px> px <deg> deg", then the
-// largest distance at one point between the targets, "worst between targets <px> px <deg> deg",
+// median and the largest distance at one point between the targets, "median between targets
+// <px> px <deg> deg" and "worst between targets <px> px <deg> deg",
 // then gives the gaze back to the scenario.
 //
 // eyesim-calibration-driver --measure-between: the same for the nine points between the targets
-// alone (the two "between targets" lines), for a check that asks only how the cursor follows a
+// alone (the "between targets" lines), for a check that asks only how the cursor follows a
 // gaze the calibration never sampled.
+//
+// eyesim-calibration-driver --reach N: how quickly the cursor follows large jumps of the gaze.
+// The simulated user looks at N points in turn, each 400 px or more from the one before, and the
+// driver prints "reach <i> at (<x>, <y>): <ms> ms filming, <ms> ms, <n> frames filmed" for the
+// time from the look until the cursor first stood within a degree of it, counted as the accuracy
+// is (only while the cameras film: a tracker a busy machine stalled is waited for, not measured)
+// and on the wall clock, with the frames filmed meanwhile; then "median reach <ms> ms filming"
+// and "slowest reach <ms> ms filming". Exit code 0 when the cursor reached
+// every point within 5 s.
 //
 // eyesim-calibration-driver --dwell-click N: shows the simulated user's dwell click. It opens a
 // small blue window in the screen's lower right quarter (the window manager does not place it)
@@ -79,6 +89,8 @@ struct PointerSample {
 struct Accuracy {
   double meanPix = 0.0;
   double meanDeg = 0.0;
+  double medianPix = 0.0;  // of the point with the median angle
+  double medianDeg = 0.0;
   double worstPix = 0.0;
   double worstDeg = 0.0;
   PointerSample worstLook;    // the point looked at where the cursor was farthest off
@@ -125,6 +137,7 @@ PointerSample RestingPointer(Display* display, const eyesim::ControlChannel& cha
 Accuracy MeasureAt(Display* display, eyesim::ControlChannel& channel, const eyesim::Rig& rig,
                    const std::vector<std::pair<double, double>>& points) {
   Accuracy sum;
+  std::vector<std::pair<double, double>> errors;  // degrees, pixels
   for (const auto& [fx, fy] : points) {
     const double x = fx * rig.screen.widthPix;
     const double y = fy * rig.screen.heightPix;
@@ -136,6 +149,7 @@ Accuracy MeasureAt(Display* display, eyesim::ControlChannel& channel, const eyes
     const double deg = eyesim::driver::screenAngleDeg(rig, x, y, cursor.x, cursor.y);
     sum.meanPix += pix;
     sum.meanDeg += deg;
+    errors.emplace_back(deg, pix);
     if (deg >= sum.worstDeg) {
       sum.worstPix = pix;
       sum.worstDeg = deg;
@@ -146,6 +160,13 @@ Accuracy MeasureAt(Display* display, eyesim::ControlChannel& channel, const eyes
   const auto count = static_cast<double>(points.size());
   sum.meanPix /= count;
   sum.meanDeg /= count;
+  if (!errors.empty()) {
+    // The middle one (the upper of the two middle ones for an even count).
+    const auto middle = errors.begin() + static_cast<long>(errors.size() / 2);
+    std::nth_element(errors.begin(), middle, errors.end());
+    sum.medianDeg = middle->first;
+    sum.medianPix = middle->second;
+  }
   return sum;
 }
 
@@ -169,11 +190,93 @@ int Measure(Display* display, eyesim::ControlChannel& channel, bool atTargetsToo
   const Accuracy between = MeasureAt(display, channel, rig, betweenTargets);
   channel.followScenario();
   std::printf("accuracy between targets %.1f px %.2f deg\n", between.meanPix, between.meanDeg);
+  std::printf("median between targets %.1f px %.2f deg\n", between.medianPix, between.medianDeg);
   std::printf("worst between targets %.1f px %.2f deg\n", between.worstPix, between.worstDeg);
   std::printf("the worst point between targets (%d, %d): the cursor rested at (%d, %d)\n",
               between.worstLook.x, between.worstLook.y, between.worstCursor.x,
               between.worstCursor.y);
   return 0;
+}
+
+// How quickly the cursor follows a large jump of the gaze: the simulated user looks at `looks`
+// points in turn, each 400 px or more from the one before, and the time from each look until
+// the cursor first stands within kReachDeg of the point is read every 5 ms, while the cameras
+// film and on the wall clock, with the frames they filmed meanwhile.
+// After each reach the eyes stay until the cursor has stood there for 300 ms.
+constexpr double kReachDeg = 1.0;
+
+int Reach(Display* display, eyesim::ControlChannel& channel, int looks) {
+  const auto cameras = eyesim::camerasFromEnvironment();
+  if (!cameras.ok() || cameras.cameras.empty()) return 1;
+  const eyesim::Rig rig =
+      eyesim::makeRig(cameras.cameras.front().model, eyesim::detectScreen(), 400.0);
+  const std::vector<std::pair<double, double>> points = {
+      {0.2, 0.2},  {0.8, 0.8},  {0.8, 0.2},  {0.2, 0.8}, {0.5, 0.15},
+      {0.5, 0.85}, {0.15, 0.5}, {0.85, 0.5}, {0.3, 0.7}, {0.7, 0.3}};
+  const auto since = [](Clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+  };
+  // Looks at the point until the cursor first stands within kReachDeg of it (then: the time on
+  // the wall clock and while the cameras filmed, and the frames filmed meanwhile; nothing within
+  // `limitMs`), then until it has stood there for `holdMs`. Filming time, as RestingCursor
+  // counts it: while the cameras' last frame is at most its stall time old.
+  struct Reached {
+    double ms = 0.0;
+    double filmedMs = 0.0;
+    std::uint32_t frames = 0;
+  };
+  const double stallMs = eyesim::driver::RestingCursor::Rule{}.stallMs;
+  const auto lookUntilThere = [&](double x, double y, double limitMs, double holdMs) {
+    const Clock::time_point lookedAt = Clock::now();
+    const std::uint32_t framesAtLook = channel.framesFilmed();
+    std::uint32_t framesSeen = framesAtLook;
+    double lastFrameMs = 0.0, lastReadMs = 0.0, filmedMs = 0.0;
+    channel.lookAt(x, y);
+    std::optional<Reached> reached;
+    std::optional<Clock::time_point> thereSince;
+    while (since(lookedAt) < limitMs) {
+      const PointerSample cursor = ReadPointer(display);
+      const double nowMs = since(lookedAt);
+      const std::uint32_t frames = channel.framesFilmed();
+      if (frames != framesSeen) {
+        framesSeen = frames;
+        lastFrameMs = nowMs;
+      }
+      if (nowMs - lastFrameMs <= stallMs) filmedMs += nowMs - lastReadMs;
+      lastReadMs = nowMs;
+      const bool there = eyesim::driver::screenAngleDeg(rig, x, y, cursor.x, cursor.y) <= kReachDeg;
+      if (there && !reached) reached = Reached{nowMs, filmedMs, frames - framesAtLook};
+      if (!there) thereSince.reset();
+      if (there && !thereSince) thereSince = Clock::now();
+      if (thereSince && since(*thereSince) >= holdMs) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return reached;
+  };
+  const auto& [startX, startY] = points.back();
+  lookUntilThere(startX * rig.screen.widthPix, startY * rig.screen.heightPix, 5000.0, 300.0);
+  std::vector<double> times;
+  bool allReached = true;
+  for (int i = 0; i < looks; ++i) {
+    const auto& [fx, fy] = points[static_cast<std::size_t>(i) % points.size()];
+    const double x = fx * rig.screen.widthPix, y = fy * rig.screen.heightPix;
+    const std::optional<Reached> reached = lookUntilThere(x, y, 5000.0, 300.0);
+    if (!reached) {
+      allReached = false;
+      std::printf("reach %d at (%.0f, %.0f): not within 5000 ms\n", i + 1, x, y);
+      continue;
+    }
+    times.push_back(reached->filmedMs);
+    std::printf("reach %d at (%.0f, %.0f): %.0f ms filming, %.0f ms, %u frames filmed\n", i + 1, x,
+                y, reached->filmedMs, reached->ms, reached->frames);
+  }
+  channel.followScenario();
+  if (times.empty()) return 1;
+  std::sort(times.begin(), times.end());
+  std::printf("median reach %.0f ms filming\n", times[times.size() / 2]);
+  std::printf("slowest reach %.0f ms filming%s\n", times.back(),
+              allReached ? "" : " (and some never)");
+  return allReached ? 0 : 1;
 }
 
 int DwellClick(Display* display, eyesim::ControlChannel& channel, double seconds) {
@@ -206,6 +309,7 @@ int main(int argc, char** argv) {
   bool measure = false;
   bool measureAtTargets = true;
   bool dwellClick = false;
+  int reachLooks = 0;
   std::vector<eyesim::driver::TargetSpot> awayAt;
   double awayPix = 300.0;
   bool plainLooks = argc >= 3 && (std::strcmp(argv[1], "--seconds") == 0 ||
@@ -228,6 +332,8 @@ int main(int argc, char** argv) {
   } else if (argc == 3 && std::strcmp(argv[1], "--dwell-click") == 0) {
     seconds = std::atof(argv[2]);
     dwellClick = true;
+  } else if (argc == 3 && std::strcmp(argv[1], "--reach") == 0) {
+    reachLooks = std::atoi(argv[2]);
   } else if (argc == 2 && std::strcmp(argv[1], "--measure") == 0) {
     measure = true;
   } else if (argc == 2 && std::strcmp(argv[1], "--measure-between") == 0) {
@@ -236,7 +342,8 @@ int main(int argc, char** argv) {
   } else if (argc != 1) {
     std::fprintf(stderr,
                  "usage: eyesim-calibration-driver [--seconds N] [--look-away-at X,Y ...] "
-                 "[--look-away-by D] | --measure | --measure-between | --dwell-click N\n");
+                 "[--look-away-by D] | --measure | --measure-between | --reach N | "
+                 "--dwell-click N\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -251,6 +358,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (reachLooks > 0) {
+    const int result = Reach(display, *channel, reachLooks);
+    XCloseDisplay(display);
+    return result;
+  }
   if (measure || dwellClick) {
     const int result = measure ? Measure(display, *channel, measureAtTargets)
                                : DwellClick(display, *channel, seconds);
