@@ -10,9 +10,11 @@
 // its first point once the receiver stands; judged again should its progress fall back below
 // that share (the hook library dropped the dwell's samples of the way in). A gesture that
 // completes with nothing judged (no progress came between) began where its first point was.
-// Judged on a target, a gesture whose point then comes to lie on another target (the gaze drifted
-// onto the neighbouring button) rests on that one from then on: the dwell, one for the hook
-// library, completes on the button under its point, never on none.
+// A receiver that arms the target a gesture comes to rest on (`restsOn`: a toolbar) may have the
+// judgement follow the gesture's point: judged on a target, a gesture whose point then comes to
+// lie on another target (the gaze drifted onto the neighbouring button) rests on that one from
+// then on, so the dwell, one for the hook library, completes on the button under its point, never
+// on none.
 //
 // A completed gesture may act on a target (a button, an editor) only when it rests on that same
 // target: a dwell the person rested on their program beside a toolbar is a look, never a
@@ -39,6 +41,9 @@ class GestureOrigin {
  public:
   // How far a dwell or blink has run, in percent of its time, when where it rests is judged.
   static constexpr qreal kRestPercent = 30.0;
+
+  enum class Drift { kStaysJudged, kFollowsThePoint };
+  explicit GestureOrigin(Drift drift = Drift::kStaysJudged) : drift_(drift) {}
 
   struct Passed {
     Hakmar_Action action = HAKMAR_NO_ACTION;  // the action to pass on with the event
@@ -68,8 +73,8 @@ class GestureOrigin {
       if (gesture_->judged) {
         // Judged on a target, its point came to rest on another (the gaze drifted onto the
         // neighbouring button): it rests there now, and is armed there.
-        const bool movedOn =
-            gesture_->origin != nullptr && *under != nullptr && *under != gesture_->origin;
+        const bool movedOn = drift_ == Drift::kFollowsThePoint && gesture_->origin != nullptr &&
+                             *under != nullptr && *under != gesture_->origin;
         if (!movedOn) return {action};
       }
       gesture_->judged = true;
@@ -92,6 +97,7 @@ class GestureOrigin {
     const void* origin;  // where it rests, or until judged where it began; null for nothing
     bool judged;
   };
+  Drift drift_;
   std::optional<Gesture> gesture_;
 };
 

@@ -263,7 +263,9 @@ class Toolbar : public QWidget {
   QSize rowIconSize_;
   bool spotFlag_ = false;
   GazeClickHold clickHold_;
-  GestureOrigin gestureOrigin_;  // where the gaze's gesture under way began
+  // Where the gaze's gesture under way began; it follows a drift onto the neighbouring button,
+  // which the toolbar then arms.
+  GestureOrigin gestureOrigin_{GestureOrigin::Drift::kFollowsThePoint};
   // The start action of a gesture that came to rest on a button while the clicks there were
   // held: the button is armed with it once the hold lets the gaze through.
   Hakmar_Action restedWhileHeld_ = HAKMAR_NO_ACTION;
