@@ -291,7 +291,7 @@ TEST(RavixInstanceTest, StartsThatComeTogetherLeaveOneCopyThatHearsEveryLaunch) 
 // the start that made it wrote its message and ended, told its launch was taken: every such
 // launch is heard all the same.
 TEST(RavixInstanceTest, OnBusyCoresEveryLaunchTheRunningCopyTookIsHeard) {
-  const journeys::BusyCores busy;
+  const eyesim::journey::BusyCores busy;
   std::string whyNot;
   if (!busy.ok(&whyNot)) GTEST_SKIP() << "no busy cores to start on: " << whyNot;
   int taken = 0;
