@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1134,32 +1135,47 @@ TEST_F(CEyeTrackerDlgTest, AClickOfTheEyesOnAPanelButtonActsOnThePanel) {
       },
       5s));
 
+  // A dwell click at the button's centre; returns what the window's look-ups found just before
+  // it (the control under the gaze and under the pointer, the window's place), for a failure to
+  // name.
   const auto dwellAt = [&](std::int32_t button) {
     FrameState frame;
     frame.imageReady = true;
     frame.click = true;
     frame.pendingClick = kFrameDwellClick;
     frame.gaze = CentreOf(*panel.Button(button));
+    const LPoint cursor = dialog.CursorPosition();
+    const auto place = [](const QRect& r) {
+      return "(" + std::to_string(r.x()) + ", " + std::to_string(r.y()) + ") " +
+             std::to_string(r.width()) + " x " + std::to_string(r.height());
+    };
+    std::ostringstream seen;
+    seen << "a click on button " << button << " at (" << frame.gaze.x << ", " << frame.gaze.y
+         << ") found control " << dialog.WindowAt(frame.gaze) << " there and "
+         << dialog.WindowAt(cursor) << " under the pointer at (" << cursor.x << ", " << cursor.y
+         << "); the window's frame at " << place(dialog.frameGeometry()) << ", its client area at "
+         << place(dialog.geometry());
     dialog.frameUpdate()->ExecutePendingClick(frame);
+    return seen.str();
   };
-  dwellAt(kLeftDoubleClickButton);
-  EXPECT_EQ(dialog.toolState().leftDoubleClickArmed, 1);
+  std::string seen = dwellAt(kLeftDoubleClickButton);
+  EXPECT_EQ(dialog.toolState().leftDoubleClickArmed, 1) << seen;
   EXPECT_EQ(dialog.toolState().toolArmed, 1);
   EXPECT_EQ(panel.Button(kLeftDoubleClickButton)->imageIndex, kImageLeftDoubleClickArmed);
-  dwellAt(kLeftDoubleClickButton);
-  EXPECT_EQ(dialog.toolState().leftDoubleClickArmed, 0) << "a second click disarms it";
+  seen = dwellAt(kLeftDoubleClickButton);
+  EXPECT_EQ(dialog.toolState().leftDoubleClickArmed, 0) << "a second click disarms it; " << seen;
   EXPECT_EQ(panel.Button(kLeftDoubleClickButton)->imageIndex, kImageLeftDoubleClickIdle);
 
-  dwellAt(kZoomButton);
-  EXPECT_EQ(dialog.toolState().zoomToolState, 1);
+  seen = dwellAt(kZoomButton);
+  EXPECT_EQ(dialog.toolState().zoomToolState, 1) << seen;
   EXPECT_EQ(panel.Button(kZoomButton)->imageIndex, kImageZoomArmed);
   EXPECT_TRUE(dialog.zoomBox(0)->isVisible());
-  dwellAt(kZoomButton);
-  EXPECT_EQ(dialog.toolState().zoomToolState, 0);
+  seen = dwellAt(kZoomButton);
+  EXPECT_EQ(dialog.toolState().zoomToolState, 0) << seen;
   EXPECT_FALSE(dialog.zoomBox(0)->isVisible());
 
-  dwellAt(kDwellClickButton);
-  EXPECT_EQ(options_.Snapshot().clicking.Click_Method, 0);
+  seen = dwellAt(kDwellClickButton);
+  EXPECT_EQ(options_.Snapshot().clicking.Click_Method, 0) << seen;
   EXPECT_EQ(panel.Button(kDwellClickButton)->imageIndex, kImageDwellOff);
   EXPECT_EQ(desktop_.leftPresses, 0) << "no click reached the desktop";
 }
