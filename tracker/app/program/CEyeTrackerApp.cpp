@@ -139,6 +139,12 @@ CEyeTrackerApp::~CEyeTrackerApp() {
 }
 
 int CEyeTrackerApp::InitInstance(const std::vector<std::string>& arguments) {
+  // When the display goes away, Qt ends the process with exit() from the event loop of whatever
+  // window shows, also a start-up message or dialog: the static destructors would then run under
+  // the camera libraries loaded since, whose own statics are gone by then. Armed for the whole
+  // run, the tracker ends as EndWithoutDisplay says instead, with exit code 12.
+  const platform::DisplayLossEnd displayLoss(
+      kExitDisplayLost, [this](bool mayTouch) { EndWithoutDisplay(mayTouch); });
   BindSondrel2();
 
   folders_ = ChooseTrackerFolders();
@@ -414,20 +420,9 @@ void CEyeTrackerApp::AllocateImageBuffers() {
 }
 
 void CEyeTrackerApp::RunMainWindow() {
-  // When the display goes away, Qt ends the process from the event loop: the tracker then shuts
-  // down as at its window's end (frame thread, camera, settings, log), without the display. Armed
-  // before the window exists, which may show itself as it is built.
-  CEyeTrackerDlg* shownWindow = nullptr;
-  const platform::DisplayLossEnd displayLoss(kExitDisplayLost, [this, &shownWindow](bool mayTouch) {
-    if (mayTouch) {
-      ShutDown(shownWindow != nullptr ? shownWindow->toolState().zoomLock
-                                      : startupValues_.startupClickConfirm != 0);
-    } else {
-      LogMessage("**** The display went away as the process ended: nothing is saved");
-    }
-    LogMessage("The display went away: Vistrel ends with exit code " +
-               std::to_string(kExitDisplayLost));
-  });
+  // From here a display loss ends the tracker as the window's end does (EndWithoutDisplay), also
+  // while the window is being built, which may show itself.
+  mainWindowRuns_ = true;
   MainDialogLinks links;
   links.frameThread = frameThread_.get();
   links.options = &optionExchange_;
@@ -445,7 +440,7 @@ void CEyeTrackerApp::RunMainWindow() {
   links.zoomLock = startupValues_.startupClickConfirm != 0;
   links.AC304 = userSettings_.featureFlags().AC304;
   CEyeTrackerDlg window(std::move(links));
-  shownWindow = &window;
+  shownWindow_ = &window;
   // Clients learn that the window runs hidden.
   if (commandLine_.hidden) SetMWState(3);
   platform::WindowMessageFilter windowMessages;
@@ -491,12 +486,23 @@ void CEyeTrackerApp::RunMainWindow() {
   QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &window,
                    [&window] { window.EndProgram(); });
   window.RunModal();
-  shownWindow = nullptr;
+  shownWindow_ = nullptr;
   calibrationWork_ = nullptr;
   fullSizeImage_.reset();
   // The window's end was the orderly shutdown: frame thread, camera, settings, log.
   shutDown_ = true;
   restartRequested_ = window.restartRequested();
+}
+
+void CEyeTrackerApp::EndWithoutDisplay(bool mayTouchProgram) {
+  if (!mayTouchProgram) {
+    LogMessage("**** The display went away as the process ended: nothing is saved");
+  } else if (mainWindowRuns_) {
+    ShutDown(shownWindow_ != nullptr ? shownWindow_->toolState().zoomLock
+                                     : startupValues_.startupClickConfirm != 0);
+  }
+  LogMessage("The display went away: Vistrel ends with exit code " +
+             std::to_string(kExitDisplayLost));
 }
 
 int CEyeTrackerApp::ConfirmExit(QWidget& parent) { return CExit(&parent).exec(); }

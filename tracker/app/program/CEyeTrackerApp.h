@@ -128,6 +128,11 @@ class CEyeTrackerApp final : private MainWindowProgram, private PulledOptionsFol
   void LoadCalibrations();
   void AllocateImageBuffers();
   void RunMainWindow();
+  // The end when the display goes away (DisplayLossEnd.h), armed for the whole run: once the
+  // main window is on its way the tracker shuts down as at its window's end; before that (a
+  // start-up message, the language or video hardware dialog) nothing was set that a normal end
+  // would save, and only the log says why the tracker ended.
+  void EndWithoutDisplay(bool mayTouchProgram);
   // MainWindowProgram. The settings sheet runs over the main dialog, its calibration page
   // calibrating through the main dialog's calibration work; its result (5: the program
   // restarts).
@@ -209,6 +214,10 @@ class CEyeTrackerApp final : private MainWindowProgram, private PulledOptionsFol
   // The full-size image window's host and the calibration work while the main window runs.
   std::unique_ptr<MainDialogFullSizeImage> fullSizeImage_;
   MainDialogCalibration* calibrationWork_ = nullptr;
+  // While the main window runs (from just before it is made): whether a display loss shuts the
+  // tracker down in order, and the window once it exists.
+  bool mainWindowRuns_ = false;
+  CEyeTrackerDlg* shownWindow_ = nullptr;
   // The eye centres stored before a calibration, which the full-size image window draws.
   StoredEyeCentres storedEyeCentres_;
   bool shutDown_ = false;

@@ -1,7 +1,8 @@
 // The program Vistrel as a child process, each test with its own data folder and IPC prefix:
-// a start on the simulated camera, the exit codes of start-up failures with their log lines,
-// single instance, another user's objects under the suite's names, and the fallback from an
-// unusable machine-wide data folder.
+// a start on the simulated camera, the exit codes of start-up failures with their log lines, the
+// end when the display goes away (at start and while the main window runs), single instance,
+// another user's objects under the suite's names, and the fallback from an unusable machine-wide
+// data folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -182,6 +183,23 @@ TEST_F(VistrelTest, ASecondCopyEndsAtOnceAndBringsTheFirstToTheFront) {
   EXPECT_EQ(log.find("Start of new session"), log.rfind("Start of new session"));
 }
 
+// Waits up to 30 s for the tracker's message (a window titled "Vistrel"), or its window of another
+// title, to stand on the screen, not only to be made: a close request that comes before the box
+// shows is lost, and the box would then wait for the person. kNoWindow when none came.
+platform::WindowId WaitForMessageOnScreen(platform::X11Display& display,
+                                          const std::string& title = "Vistrel") {
+  platform::WindowId message = platform::kNoWindow;
+  WaitFor(
+      [&] {
+        message = platform::findTopLevelWindowByTitle(display, title);
+        if (message == platform::kNoWindow) return false;
+        const auto placement = platform::windowPlacement(display, message);
+        return placement && placement->viewable;
+      },
+      30s);
+  return message;
+}
+
 // When its display goes away (the X server ends, as at a logout), the tracker shuts down as at
 // its window's end (frame thread, camera, settings, log) and ends with exit code 12, never with
 // Qt's bare exit or a crash, leaving no named object behind.
@@ -211,6 +229,51 @@ TEST_F(VistrelTest, WhenItsDisplayGoesAwayItShutsDownInOrderAndEndsWith12) {
   // later finds no tracker's block.
   for (const std::filesystem::path& object : platform::testing::ipcLeftovers(prefix_)) {
     ADD_FAILURE() << "left behind: " << object;
+  }
+}
+
+// The display goes away while the tracker still starts, under a message or dialog that stands in
+// place of the main window: the tracker ends with exit code 12 and says why in its log, never
+// with Qt's bare exit, under which the static destructors ran after those of the camera library
+// it had loaded and crashed ("double free or corruption"). Nothing was set yet that a normal end
+// would save: the start-up file stays as it was, and no named object is left behind.
+TEST_F(VistrelTest, WhenItsDisplayGoesAwayDuringTheStartItEndsWith12AndChangesNothing) {
+  struct Case {
+    const char* what;
+    const char* cameras;
+    int storedRow;
+    const char* title;  // of the window that shows when the display goes
+  };
+  const Case cases[] = {
+      {"the message that no camera could be initialized", "none", kRowDragonfly2Sxga, "Vistrel"},
+      {"the video hardware dialog, the stored camera missing", "Dragonfly2 DR2-13S2M",
+       kRowChameleon, " Vistrel - Configure Video Hardware"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::x11test::PrivateXServer server(800, 600);
+    ASSERT_FALSE(server.name().empty()) << server.failure();
+    ::setenv("DISPLAY", server.name().c_str(), 1);
+    ::setenv("EYESIM_CAMERAS", c.cameras, 1);
+    std::filesystem::remove_all(DataFolder());
+    PrepareDataFolder(c.storedRow);
+    const std::string startupFile = ReadFileBytes(DataFolder() / kStartupFileName);
+    ChildProcess vistrel(besideThisProgram("Vistrel"), {});
+    {
+      // Closed before the server ends, so this process has no connection to lose.
+      platform::X11Display display(server.name());
+      ASSERT_TRUE(display.isOpen());
+      ASSERT_NE(WaitForMessageOnScreen(display, c.title), platform::kNoWindow)
+          << "waited 30 s for \"" << c.title << "\" on the screen\n"
+          << Log();
+    }
+    ASSERT_TRUE(server.end()) << "waited 10 s for the X server to end";
+    EXPECT_EQ(vistrel.finish(60s), 12) << "waited 60 s for the tracker to end\n" << Log();
+    EXPECT_TRUE(LogHas("The display went away: Vistrel ends with exit code 12")) << Log();
+    EXPECT_EQ(ReadFileBytes(DataFolder() / kStartupFileName), startupFile);
+    for (const std::filesystem::path& object : platform::testing::ipcLeftovers(prefix_)) {
+      ADD_FAILURE() << "left behind: " << object;
+    }
   }
 }
 
@@ -275,22 +338,6 @@ TEST_F(VistrelTest, ATrackerMarkAnotherUserPutInSharedMemoryDoesNotStopTheStart)
         << Log();
   }
   unlink(path.c_str());
-}
-
-// Waits up to 30 s for the tracker's message (a window titled "Vistrel") to stand on the screen,
-// not only to be made: a close request that comes before the box shows is lost, and the box
-// would then wait for the person. kNoWindow when none came.
-platform::WindowId WaitForMessageOnScreen(platform::X11Display& display) {
-  platform::WindowId message = platform::kNoWindow;
-  WaitFor(
-      [&] {
-        message = platform::findTopLevelWindowByTitle(display, "Vistrel");
-        if (message == platform::kNoWindow) return false;
-        const auto placement = platform::windowPlacement(display, message);
-        return placement && placement->viewable;
-      },
-      30s);
-  return message;
 }
 
 // Where the objects fall back to /dev/shm, whatever stands at the tracker mark's name and is not
