@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <random>
 #include <thread>
 #include <utility>
@@ -121,9 +122,10 @@ std::string openToOthers(const std::string& path, const struct stat& info) {
 
 // The handles of this copy of the module that hold an object, so that a quick end
 // (std::quick_exit: no destructor runs, as in a fatal exit or the end without a display) still
-// removes the names this process is the last user of, as a normal end does. Made on first use
-// and never destroyed, so it is there at any end; the handler that goes through it is
-// registered with it.
+// removes the names this process is the last user of, as a normal end does. Made on first use in
+// static storage and never destroyed, so it is there at any end; the handler that goes through it
+// is registered with it. Its list gives its memory back whenever it empties, so a copy of the
+// module that is unloaded (a library loaded by name and let go) leaves nothing on the heap.
 struct OpenHandles {
   std::mutex lock;
   std::vector<SharedSection*> handles;
@@ -132,8 +134,9 @@ struct OpenHandles {
 void removeNamesAtQuickExit();
 
 OpenHandles& openHandles() {
+  alignas(OpenHandles) static std::byte storage[sizeof(OpenHandles)];
   static OpenHandles* const handles = [] {
-    auto* made = new OpenHandles;
+    auto* made = new (storage) OpenHandles;
     std::at_quick_exit(removeNamesAtQuickExit);
     return made;
   }();
@@ -156,6 +159,7 @@ void untrack(SharedSection* section) {
   OpenHandles& open = openHandles();
   const std::lock_guard<std::mutex> guard(open.lock);
   std::erase(open.handles, section);
+  if (open.handles.empty()) std::vector<SharedSection*>().swap(open.handles);
 }
 
 // A handle moved from `from` to `to`.
