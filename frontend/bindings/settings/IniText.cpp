@@ -11,6 +11,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace ravix {
@@ -307,7 +308,18 @@ QVariant variantOfText(const QString& text) {
     if (text.startsWith(QLatin1String("@Rect("))) {
       const QStringList args = typeArguments(text, 5);
       if (args.size() == 4) {
-        return QRect(args[0].toInt(), args[1].toInt(), args[2].toInt(), args[3].toInt());
+        // Qt keeps a rectangle by its edges; one whose far edge no int holds (a hostile or broken
+        // number) is no rectangle, and stays the text it was.
+        const qint64 left = args[0].toInt();
+        const qint64 top = args[1].toInt();
+        const qint64 right = left + args[2].toInt() - 1;
+        const qint64 bottom = top + args[3].toInt() - 1;
+        const auto fits = [](qint64 edge) {
+          return edge >= std::numeric_limits<int>::min() && edge <= std::numeric_limits<int>::max();
+        };
+        if (fits(right) && fits(bottom)) {
+          return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
+        }
       }
     } else if (text.startsWith(QLatin1String("@Size("))) {
       const QStringList args = typeArguments(text, 5);
