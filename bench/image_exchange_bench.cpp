@@ -1,10 +1,15 @@
 // Latency of the image exchange between processes: from WriteImgDataEx in this process to
 // GetImageDataEx returning the image in a reader process, for a header alone and for a camera
-// frame of 1280 x 960 pixels copied into the block. Each iteration's time is that latency
-// (manual time); the median over all images is reported as median_us, the median time of the
-// WriteImgDataEx call itself as write_us. For the camera frame, the yardstick of the same run:
-// memcpy_us, the median of a warm memcpy of its bytes in this process, and x_memcpy, the
-// latency's median over it.
+// frame of 1280 x 960 pixels copied into the block.
+//
+// One iteration is a batch of kImagesPerBatch images; its time (manual time) is the median
+// latency of the batch, so the Time column is the mean of the batches' medians, and a machine's
+// occasional slow wake-up moves it no more than it moves a median. Over all images of the run
+// (one repetition): median_us, the median latency, and write_us, the median time of the
+// WriteImgDataEx call itself. For the camera frame, the yardstick of the same run: memcpy_us, the
+// median of a warm memcpy of its bytes in this process (kImagesPerBatch copies before each
+// batch), and x_memcpy, median_us over memcpy_us. With --benchmark_repetitions the aggregates
+// give the median of the repetitions' figures (x_memcpy's median row is the figure to read).
 //
 // The reader is this program started again with --reader: it waits for each image and writes
 // the latency it saw (now minus the image's time stamp, both on the monotonic clock) to its
@@ -31,8 +36,10 @@ extern char** environ;
 
 namespace {
 
-// Warm copies timed for the yardstick; their median is taken.
-constexpr int kWarmCopies = 200;
+// Images in one iteration, and the yardstick's warm copies before each batch.
+constexpr int kImagesPerBatch = 50;
+// Iterations of a run: 1000 images.
+constexpr int kBatches = 20;
 
 double medianOf(std::vector<double>& values) {
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -115,29 +122,34 @@ void BM_WriteToReadInAnotherProcess(benchmark::State& state) {
   image.Width = width;
   image.Height = height;
   image.Pixels = pixels.data();
-  // The yardstick, in the same run: the same bytes copied by memcpy between two buffers of this
-  // process that the copies before left in the cache.
+  // The yardstick: the same bytes copied by memcpy between two buffers of this process that the
+  // copies before left in the cache.
   std::vector<std::uint8_t> copied(pixels.size());
   std::vector<double> copiesMs;
-  for (int i = 0; i < kWarmCopies; ++i) {
-    const double startMs = nowMs();
-    std::memcpy(copied.data(), pixels.data(), pixels.size());
-    benchmark::ClobberMemory();
-    copiesMs.push_back(nowMs() - startMs);
-  }
   std::vector<double> latenciesMs;
   std::vector<double> writesMs;
+  std::vector<double> batchMs;
   for (auto _ : state) {
-    image.Time = nowMs();
-    WriteImgDataEx(image, 0, 0);
-    writesMs.push_back(nowMs() - image.Time);
-    const double latencyMs = reader.nextLatencyMs();
-    if (latencyMs < 0) {
-      state.SkipWithError("the reader process ended");
-      break;
+    for (int i = 0; copyPixels && i < kImagesPerBatch; ++i) {
+      const double startMs = nowMs();
+      std::memcpy(copied.data(), pixels.data(), pixels.size());
+      benchmark::ClobberMemory();
+      copiesMs.push_back(nowMs() - startMs);
     }
-    latenciesMs.push_back(latencyMs);
-    state.SetIterationTime(latencyMs / 1000.0);
+    batchMs.clear();
+    for (int i = 0; i < kImagesPerBatch; ++i) {
+      image.Time = nowMs();
+      WriteImgDataEx(image, 0, 0);
+      writesMs.push_back(nowMs() - image.Time);
+      const double latencyMs = reader.nextLatencyMs();
+      if (latencyMs < 0) {
+        state.SkipWithError("the reader process ended");
+        return;
+      }
+      batchMs.push_back(latencyMs);
+    }
+    latenciesMs.insert(latenciesMs.end(), batchMs.begin(), batchMs.end());
+    state.SetIterationTime(medianOf(batchMs) / 1000.0);
   }
   if (latenciesMs.empty()) return;
   const double latencyMs = medianOf(latenciesMs);
@@ -151,6 +163,7 @@ void BM_WriteToReadInAnotherProcess(benchmark::State& state) {
 BENCHMARK(BM_WriteToReadInAnotherProcess)
     ->Args({2, 2})
     ->Args({1280, 960})
+    ->Iterations(kBatches)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -33,6 +33,21 @@ std::vector<PgmCase> Cases() {
   const std::string p2WithMaxCut = "P2\n#" + std::string(4096 - 11, 'c') + "\n2 1\n255\n200 7\n";
   return {
       {"binary", "P5\n2 2\n255\n\x01\x02\x03\xff", 2, 2, {1, 2, 3, 255}},
+      // The next frames begin with the header read before (read in one call), or nearly.
+      {"the header before, other pixels", "P5\n2 2\n255\n\x04\x05\x06\x07", 2, 2, {4, 5, 6, 7}},
+      {"the header before, more bytes after the pixels", "P5\n2 2\n255\n\x08\x09\x0a\x0bzz", 2,
+       2, {8, 9, 10, 11}},
+      {"the header before, a pixel short",
+       "P5\n2 2\n255\n\x01\x02\x03",
+       0,
+       0,
+       {},
+       "shorter than its header says"},
+      {"binary again", "P5\n2 2\n255\n\x01\x02\x03\xff", 2, 2, {1, 2, 3, 255}},
+      {"a header of the same length, another size", "P5\n4 1\n255\n\x0c\x0d\x0e\x0f", 4, 1,
+       {12, 13, 14, 15}},
+      {"the same size, another maximum value", "P5\n4 1\n254\n\x0c\x0d\x0e\x0f", 4, 1,
+       {12, 13, 14, 15}},
       {"comments between the numbers",
        "P5 # size\n# one more\n3# w\n1 255\n\x0a\x20\x0d",
        3,

@@ -3,6 +3,7 @@
 // the file into the image's own buffer, and a plain image's numbers from the whole file.
 #include "PgmImage.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace vistrel {
 namespace {
@@ -89,8 +91,10 @@ HeaderRead ParseHeader(std::string_view data, bool whole, PgmHeader& header, std
   return HeaderRead::Complete;
 }
 
-// Reads and parses the header, reading more of the file while it is cut.
-bool ReadHeader(const platform::RegularFile& file, PgmHeader& header, std::string& problem) {
+// Reads and parses the header, reading more of the file while it is cut; `bytes` gets the
+// header's bytes.
+bool ReadHeader(const platform::RegularFile& file, PgmHeader& header, std::string& bytes,
+                std::string& problem) {
   const std::uint64_t size = file.sizeBytes();
   std::string data;
   for (std::uint64_t want = kHeaderReadBytes;; want *= 2) {
@@ -104,6 +108,7 @@ bool ReadHeader(const platform::RegularFile& file, PgmHeader& header, std::strin
     const bool whole = data.size() < want || data.size() == size;
     switch (ParseHeader(data, whole, header, problem)) {
       case HeaderRead::Complete:
+        bytes = data.substr(0, static_cast<std::size_t>(header.pixelsAt));
         return true;
       case HeaderRead::Bad:
         return false;
@@ -168,11 +173,34 @@ bool ReadBinaryPixels(const platform::RegularFile& file, const PgmHeader& header
   return true;
 }
 
+// A binary image whose file begins with the header of the one read before into `image` (so the
+// header says what it said: the same size at the same place), read in one call: the header into
+// a buffer of its own, the pixels into the image. False, with the image's pixels undefined, when
+// the header differs or the file is shorter than header and pixels: the whole read then decides.
+bool ReadWithTheLastHeader(const platform::RegularFile& file, GreyImage& image) {
+  const BinaryPgmHeader& last = image.lastPgmHeader;
+  if (last.bytes.empty()) return false;
+  const std::size_t count = static_cast<std::size_t>(last.widthPix) * last.heightPix;
+  if (file.sizeBytes() < last.bytes.size() + count) return false;
+  image.pixels.resize(count);
+  std::string header(last.bytes.size(), '\0');
+  iovec parts[2] = {{header.data(), header.size()}, {image.pixels.data(), count}};
+  ssize_t got = -1;
+  do {
+    got = ::preadv(file.fd(), parts, 2, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got != static_cast<ssize_t>(header.size() + count) || header != last.bytes) return false;
+  image.widthPix = last.widthPix;
+  image.heightPix = last.heightPix;
+  return true;
+}
+
 bool Fail(const std::string& path, const std::string& problem, GreyImage& image,
           std::string& error) {
   image.widthPix = 0;
   image.heightPix = 0;
   image.pixels.clear();
+  image.lastPgmHeader = {};
   error = path + ": " + problem;
   return false;
 }
@@ -190,9 +218,11 @@ bool ReadPgm(const std::string& path, GreyImage& image, std::string& error) {
 
 bool ReadPgm(const std::string& path, const platform::RegularFile& file, GreyImage& image,
              std::string& error) {
+  if (ReadWithTheLastHeader(file, image)) return true;
   PgmHeader header;
+  std::string headerBytes;
   std::string problem;
-  if (!ReadHeader(file, header, problem)) return Fail(path, problem, image, error);
+  if (!ReadHeader(file, header, headerBytes, problem)) return Fail(path, problem, image, error);
   problem = ProblemWith(header, file.sizeBytes());
   if (!problem.empty()) return Fail(path, problem, image, error);
   // Resizing neither fills the buffer nor, to the size it already has, allocates.
@@ -202,6 +232,8 @@ bool ReadPgm(const std::string& path, const platform::RegularFile& file, GreyIma
   if (!read) return Fail(path, problem, image, error);
   image.widthPix = static_cast<int>(header.width);
   image.heightPix = static_cast<int>(header.height);
+  image.lastPgmHeader = {};
+  if (!header.plain) image.lastPgmHeader = {std::move(headerBytes), image.widthPix, image.heightPix};
   return true;
 }
 
