@@ -13,6 +13,8 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -464,14 +466,22 @@ TEST_F(SharedBlockProcessesTest, ARecordAWriterLeftHalfWrittenIsNeverReadAsWhole
 
 // A client registers one window and then another, each with its own messages, over and over:
 // whoever reads the registration gets one of the two whole, never one window with the other's
-// messages.
+// messages. A client that cannot have the guard within its wait reads nothing (all three zero):
+// the registering loop holds it almost without a pause, so on a busy machine that happens too.
 TEST_F(SharedBlockProcessesTest, TheClickRegistrationIsNeverReadHalfOldHalfNew) {
   PeerProcess registering;
   PeerProcess reader;
   ASSERT_TRUE(registering.started() && reader.started());
   ASSERT_EQ(registering.call("RegisterClickEventsForEver"), "1");
   const std::string seen = reader.call("Repeat 100000 GetRegisteredClickEvent");
-  EXPECT_TRUE(seen == "1 2 3" || seen == "4 5 6" || seen == "1 2 3|4 5 6") << seen;
+  std::set<std::string> kinds;
+  std::istringstream readings(seen);
+  for (std::string reading; std::getline(readings, reading, '|');) kinds.insert(reading);
+  for (const std::string& reading : kinds) {
+    EXPECT_TRUE(reading == "1 2 3" || reading == "4 5 6" || reading == "0 0 0")
+        << "a registration read half old, half new: " << reading << " (all: " << seen << ")";
+  }
+  EXPECT_TRUE(kinds.count("1 2 3") + kinds.count("4 5 6") > 0) << "no registration read: " << seen;
   registering.kill();
 }
 
