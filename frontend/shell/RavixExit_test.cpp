@@ -134,22 +134,9 @@ TEST(RavixExitTest, WhenItsDisplayGoesAwayRavixEndsInOrderWithDisplayLost) {
   OwnWorld world;
   platform::x11test::PrivateXServer server(1024, 768);
   ASSERT_FALSE(server.name().empty()) << server.failure();
-  QProcessEnvironment onThatDisplay;
-  onThatDisplay.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.name()));
   ProgramProcess ravix;
-  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}, onThatDisplay));
-  {
-    // Closed before the server ends, so this process has no connection to lose.
-    platform::X11Display display(server.name());
-    ASSERT_TRUE(display.isOpen());
-    ASSERT_TRUE(testing::pollUntil(
-        [&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 90s))
-        << "waited 90 s for the Hub to be built";
-    ASSERT_NE(testing::waitForWindow(display, "Ravix hot spot", 30s), platform::kNoWindow)
-        << "waited 30 s for the hot spots";
-    ASSERT_FALSE(testing::waitForWindowsToSettle(display, ravix.pid(), 30s).empty())
-        << "waited 30 s for the program's start-up windows to settle";
-  }
+  testing::startRavixAndWaitForTheHub(ravix, world, testing::onDisplay(server.name()));
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(server.end()) << "waited 10 s for the X server to end";
   EXPECT_EQ(ravix.waitForExit(60s), static_cast<int>(RavixExitCode::DisplayLost))
       << "waited 60 s for the program to end (-1: it crashed or did not end)\n"

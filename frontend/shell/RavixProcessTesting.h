@@ -240,16 +240,28 @@ inline std::set<platform::WindowId> waitForWindowsToSettle(platform::X11Display&
   return settled ? last : std::set<platform::WindowId>{};
 }
 
+// The environment that puts a program on display `name` (a private X server's, say).
+inline QProcessEnvironment onDisplay(const std::string& name) {
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(name));
+  return environment;
+}
+
 // Starts Ravix (`program`: BIN_DIR's, or a path) with `arguments` in `world` and waits until its
 // Hub has started and its hot spots are out; with the test failed (check HasFatalFailure) when it
-// was not. The display is $DISPLAY. The wait reads the log that "-v" makes verbose.
+// was not. The display is the one `extra` names (onDisplay), else $DISPLAY; this process's
+// connection to it is closed again on return, so a test may end that display under the program.
+// The wait reads the log that "-v" makes verbose.
 inline void startRavixAndWaitForTheHub(ProgramProcess& ravix, const OwnWorld& world,
                                        const QProcessEnvironment& extra = {},
                                        const QStringList& arguments = {QStringLiteral("-v")},
                                        const QString& program = QStringLiteral("Ravix")) {
   using namespace std::chrono_literals;
-  platform::X11Display display;
-  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  platform::X11Display display =
+      extra.contains(QStringLiteral("DISPLAY"))
+          ? platform::X11Display(extra.value(QStringLiteral("DISPLAY")).toStdString())
+          : platform::X11Display();
+  ASSERT_TRUE(display.isOpen()) << "needs a display";
   ASSERT_TRUE(ravix.start(program, arguments, extra));
   ASSERT_TRUE(
       pollUntil([&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 90s))
@@ -271,13 +283,14 @@ inline void bindHotKey(const OwnWorld& world, const QString& function, const cha
   profile.setValue(QStringLiteral("HotKeys/") + function, QLatin1String(keys));
 }
 
-// Presses `keys` on $DISPLAY as a switch would (eyesim-toolbar-driver, which a test that calls
-// this depends on); with the test failed (check HasFatalFailure) when they could not be pressed.
-inline void pressHotKey(const char* keys) {
+// Presses `keys` on $DISPLAY, or the display `extra` names (onDisplay), as a switch would
+// (eyesim-toolbar-driver, which a test that calls this depends on); with the test failed (check
+// HasFatalFailure) when they could not be pressed.
+inline void pressHotKey(const char* keys, const QProcessEnvironment& extra = {}) {
   using namespace std::chrono_literals;
   ProgramProcess press;
   ASSERT_TRUE(press.start(QStringLiteral("eyesim-toolbar-driver"),
-                          {QStringLiteral("--hot-key"), QLatin1String(keys)}));
+                          {QStringLiteral("--hot-key"), QLatin1String(keys)}, extra));
   ASSERT_EQ(press.waitForExit(10s), 0) << "the hot key " << keys << " could not be pressed";
 }
 

@@ -7,7 +7,6 @@
 // another program is still writing waits for it; a press right before the display goes away is
 // on disk. A start that ends at once for another copy makes nothing.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -16,7 +15,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStringList>
 #include <array>
 #include <cstring>
@@ -25,6 +23,7 @@
 
 #include "FileWrites.h"
 #include "RavixProcessTesting.h"
+#include "RavixSettingsTesting.h"
 #include "PrivateXServer.h"
 #include "platform/DataFolders.h"
 #include "platform/InstanceLock.h"
@@ -33,90 +32,25 @@ namespace ravix {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::clickMethodChanges;
+using testing::contentsOf;
+using testing::expectOneClickMethod;
 using testing::FileWrites;
+using testing::keysLost;
+using testing::kToggleHotKey;
+using testing::namesIn;
 using testing::OwnWorld;
 using testing::pollUntil;
+using testing::pressToggle;
 using testing::ProgramProcess;
+using testing::settingsIn;
+using testing::settingsLog;
+using testing::writeByRename;
+using testing::writeInPlace;
+using testing::writeProfile;
 
-constexpr const char* kToggleHotKey = "Ctrl+Alt+B";  // toggles the click method: Blink, Dwell
 // What Ravix logs when it finds a settings file that another program is writing.
 const QString kBeingWritten = QStringLiteral("is being written by another program");
-
-QByteArray contentsOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The keys and values of a settings file, read as another program reads it.
-QMap<QString, QString> settingsIn(const QString& path) {
-  const QSettings settings(path, QSettings::IniFormat);
-  QMap<QString, QString> keys;
-  for (const QString& key : settings.allKeys()) keys[key] = settings.value(key).toString();
-  return keys;
-}
-
-// The keys of `before` that `after` lacks, for a failure message.
-QStringList keysLost(const QMap<QString, QString>& before, const QMap<QString, QString>& after) {
-  QStringList lost;
-  for (const QString& key : before.keys()) {
-    if (!after.contains(key)) lost << key;
-  }
-  return lost;
-}
-
-// A profile with the toggle bound and settings in several groups, as a person's profile holds;
-// its path.
-QString writeProfile(const OwnWorld& world) {
-  testing::bindHotKey(world, QStringLiteral("toggle_dwell_or_blink"), kToggleHotKey);
-  QSettings profile(world.profileSettingsFile(), QSettings::IniFormat);
-  profile.setValue(QStringLiteral("Blink/enable_blink_click"), true);
-  profile.setValue(QStringLiteral("Eye_Dwell/enable_eye_dwell_click"), false);
-  profile.setValue(QStringLiteral("Calibration/note"), QStringLiteral("nine points"));
-  profile.setValue(QStringLiteral("LiveView/note"), QStringLiteral("shown"));
-  profile.setValue(QStringLiteral("Scrolling/edited_by"), QStringLiteral("nobody"));
-  profile.sync();
-  return world.profileSettingsFile();
-}
-
-
-int clickMethodChanges(const OwnWorld& world) {
-  return world.logText().count(QStringLiteral("Click Method changed to"));
-}
-
-// Presses the toggle and waits for Ravix to answer it; with the test failed when it did not.
-void pressToggle(const OwnWorld& world) {
-  const int before = clickMethodChanges(world);
-  testing::pressHotKey(kToggleHotKey);
-  if (::testing::Test::HasFatalFailure()) return;
-  ASSERT_TRUE(pollUntil([&] { return clickMethodChanges(world) > before; }, 10s))
-      << "waited 10 s for Ravix to answer the click-method hot key";
-}
-
-// What Ravix logged of its settings files, for a failure message.
-std::string settingsLog(const OwnWorld& world) {
-  QStringList lines;
-  for (const QString& line : world.logText().split('\n')) {
-    if (line.contains(QStringLiteral("settings file")) ||
-        line.contains(QStringLiteral("setting "))) {
-      lines << line;
-    }
-  }
-  return lines.join('\n').toStdString();
-}
-
-// Blink on and dwell off, or the other way: a person who clicks by gaze can always click.
-void expectOneClickMethod(const QString& profile) {
-  const QMap<QString, QString> keys = settingsIn(profile);
-  EXPECT_NE(keys.value(QStringLiteral("Blink/enable_blink_click")),
-            keys.value(QStringLiteral("Eye_Dwell/enable_eye_dwell_click")))
-      << "both click methods on, or none:\n"
-      << contentsOf(profile).toStdString();
-}
-
-// The names in `folder` that begin with `prefix`.
-QStringList namesIn(const QString& folder, const QString& prefix) {
-  return QDir(folder).entryList({prefix + '*'}, QDir::AllEntries | QDir::Hidden | QDir::System);
-}
 
 // A world with a person's profile, whose writes are counted.
 class RavixSettingsStoreTest : public ::testing::Test {
@@ -219,18 +153,6 @@ TEST_F(RavixSettingsStoreTest, ACleanerRemovingRavixsRunTimeFoldersCutsNothingFr
   endWithSigterm(ravix);
 }
 
-// Writes `bytes` to `path` in place, as an editor that saves into the file itself.
-bool writeInPlace(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// Writes `bytes` to a new file beside `path` renamed over it, as an editor that saves by rename.
-bool writeByRename(const QString& path, const QByteArray& bytes) {
-  const QString made = path + QStringLiteral(".editor");
-  return writeInPlace(made, bytes) && ::rename(qPrintable(made), qPrintable(path)) == 0;
-}
-
 TEST_F(RavixSettingsStoreTest, AnotherProgramsEditAroundAPressIsKeptWhole) {
   ProgramProcess ravix;
   startAndWaitForQuiet(ravix);
@@ -310,8 +232,14 @@ TEST_F(RavixSettingsStoreTest, AStartOnAProfileAnotherProgramIsWritingWaitsForIt
       << world.logText().toStdString();
   ASSERT_EQ(writer.write(theirs.mid(half)), theirs.size() - half);
   writer.close();
+  // Read by the start's wait, or by the store's thread when it found the file being written
+  // before that wait began (the store follows the profile once before the log is open).
   ASSERT_TRUE(pollUntil(
-      [&] { return world.logText().contains(QStringLiteral("is written: Ravix has read it")); },
+      [&] {
+        const QString log = world.logText();
+        return log.contains(QStringLiteral("is written: Ravix has read it")) ||
+               log.contains(QStringLiteral("was changed by another program: its changes are kept"));
+      },
       30s))
       << "waited 30 s for Ravix to read its profile once written\n"
       << settingsLog(world);
@@ -332,25 +260,16 @@ TEST_F(RavixSettingsStoreTest, AStartOnAProfileAnotherProgramIsWritingWaitsForIt
 TEST_F(RavixSettingsStoreTest, APressRightBeforeTheDisplayGoesAwayIsOnDisk) {
   platform::x11test::PrivateXServer server(1024, 768);
   ASSERT_FALSE(server.name().empty()) << server.failure();
-  QProcessEnvironment onThatDisplay;
-  onThatDisplay.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.name()));
+  const QProcessEnvironment onThatDisplay = testing::onDisplay(server.name());
   ProgramProcess ravix;
-  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}, onThatDisplay));
-  {
-    platform::X11Display display(server.name());
-    ASSERT_TRUE(display.isOpen());
-    ASSERT_NE(testing::waitForWindow(display, "Ravix hot spot", 90s), platform::kNoWindow)
-        << "waited 90 s for the hot spots";
-  }
+  testing::startRavixAndWaitForTheHub(ravix, world, onThatDisplay);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for Ravix to stop writing after its start";
   const QString clickBefore = settingsIn(profile).value(QStringLiteral("Blink/enable_blink_click"));
   // The press, and the display gone the moment Ravix says it changed the click method.
   const int before = clickMethodChanges(world);
-  ProgramProcess press;
-  ASSERT_TRUE(press.start(QStringLiteral("eyesim-toolbar-driver"),
-                          {QStringLiteral("--hot-key"), QLatin1String(kToggleHotKey)},
-                          onThatDisplay));
-  ASSERT_EQ(press.waitForExit(10s), 0) << "the hot key could not be pressed";
+  testing::pressHotKey(kToggleHotKey, onThatDisplay);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(pollUntil([&] { return clickMethodChanges(world) > before; }, 10s))
       << "waited 10 s for Ravix to answer the click-method hot key";
   ASSERT_TRUE(server.end()) << "waited 10 s for the X server to end";

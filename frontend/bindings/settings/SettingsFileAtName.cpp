@@ -181,8 +181,9 @@ FilePut putFile(const QString& file, const QByteArray& bytes, const FileIdentity
     put.error = errno;
     return put;
   }
+  struct stat own {};
   const bool written = platform::writeAll(fd, std::string_view(bytes.constData(), bytes.size())) &&
-                       ::fchmod(fd, mode) == 0 && ::fdatasync(fd) == 0;
+                       ::fchmod(fd, mode) == 0 && ::fdatasync(fd) == 0 && ::fstat(fd, &own) == 0;
   const int writeError = errno;
   ::close(fd);
   if (!written) {
@@ -229,7 +230,11 @@ FilePut putFile(const QString& file, const QByteArray& bytes, const FileIdentity
   }
   syncFolderOf(name);
   put.kind = FilePut::Kind::Written;
+  // Ravix's own file as it stands at the name (the rename changed its change time); a file
+  // another program saved over it right after the rename is not taken for Ravix's own, so the
+  // next look finds it and merges it.
   put.identity = identityAtName(file);
+  if (!sameFile(put.identity, identityOf(own))) put.identity = identityOf(own);
   return put;
 }
 
