@@ -95,8 +95,8 @@ void Hub::tellSetAsideSettings() {
     if (settingsFilesReported_.contains(failed.fileName)) continue;
     settingsFilesReported_.insert(failed.fileName);
     showTrayMessage(tr("Ravix"),
-                    tr("Ravix could not save its settings to %1 (%2). Settings changed now will "
-                       "be lost when Ravix ends.")
+                    tr("Ravix could not save its settings to %1 (%2). It tries again every "
+                       "second; until then, settings changed now are lost if Ravix ends.")
                         .arg(failed.fileName, failed.reason),
                     QSystemTrayIcon::Warning);
   }
