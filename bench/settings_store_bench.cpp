@@ -5,7 +5,13 @@
 // write_ms the time from the end of the change to the new file at the name, stall_max_ms the
 // longest stall of the run. BM_Start: one iteration is the store's start on the profile (its read
 // and parse on the calling thread, as at Ravix's start before the event loop runs), then the first
-// read of a setting. `taskset -c 7 build/bin/settings_store_bench`.
+// read of a setting. BM_OtherProgramsChange: one iteration is another program's save of the
+// whole profile (a new file renamed to its name, one key changed), a press at once, then reads
+// of a setting on the calling thread until the store has taken the save; stall_max_ms is the
+// longest single call meanwhile, take_ms the time from the save to the setting read from it.
+// Where a write's time goes: BM_MakeText makes the text of the profile's settings, BM_PutFile
+// puts a file of its size at the name (written beside it, flushed to disk, renamed).
+// `taskset -c 7 build/bin/settings_store_bench`.
 #include <benchmark/benchmark.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -20,7 +26,12 @@
 #include <chrono>
 #include <poll.h>
 
+#include <QtGlobal>
+#include <thread>
+
+#include "IniText.h"
 #include "Settings.h"
+#include "SettingsFileAtName.h"
 #include "SettingsStore.h"
 
 namespace {
@@ -29,6 +40,22 @@ using Clock = std::chrono::steady_clock;
 using ravix::Settings;
 using ravix::SettingsChange;
 using ravix::SettingsStore;
+
+// The store logs every save of another program's it takes: not what is measured here.
+const bool kQuiet = (qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
+                                               const QString&) {}),
+                     true);
+
+double msBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// One press of the click-method hot key: two keys changed in one change.
+void press(const QString& path, bool blink) {
+  const SettingsChange change;
+  Settings(path).setValue(QStringLiteral("Blink/enable_blink_click"), blink);
+  Settings(path).setValue(QStringLiteral("Eye_Dwell/enable_eye_dwell_click"), !blink);
+}
 
 // A profile of about `bytes` bytes: the click-method keys, then groups of ten keys each.
 QByteArray profileText(qsizetype bytes) {
@@ -88,11 +115,7 @@ void BM_Press(benchmark::State& state) {
   for (auto _ : state) {
     blink = !blink;
     const Clock::time_point start = Clock::now();
-    {
-      const SettingsChange change;
-      Settings(profile.path).setValue(QStringLiteral("Blink/enable_blink_click"), blink);
-      Settings(profile.path).setValue(QStringLiteral("Eye_Dwell/enable_eye_dwell_click"), !blink);
-    }
+    press(profile.path, blink);
     const Clock::time_point changed = Clock::now();
     if (!waitForNewFile(watch, "Ravix.ini")) state.SkipWithError("no write within 5 s");
     const Clock::time_point written = Clock::now();
@@ -126,6 +149,73 @@ void BM_Start(benchmark::State& state) {
   SettingsStore::instance().forgetAll();
 }
 BENCHMARK(BM_Start)->Arg(2 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_OtherProgramsChange(benchmark::State& state) {
+  SettingsStore::instance().forgetAll();
+  const ProfileFile profile(state.range(0));
+  SettingsStore::instance().follow(profile.path, SettingsStore::Use::Profile);
+  const QString saved = profile.path + QStringLiteral(".editor");
+  const QString marker = QStringLiteral("Editor/saves");
+  double stallMaxMs = 0;
+  double takeMs = 0;
+  int saves = 0;
+  for (auto _ : state) {
+    ++saves;
+    {
+      QFile file(saved);
+      file.open(QIODevice::WriteOnly);
+      file.write(profileText(state.range(0)) + "\n[Editor]\nsaves=" + QByteArray::number(saves) +
+                 '\n');
+    }
+    const Clock::time_point save = Clock::now();
+    ::rename(QFile::encodeName(saved).constData(), QFile::encodeName(profile.path).constData());
+    double longest = 0;
+    Clock::time_point before = Clock::now();
+    press(profile.path, saves % 2 == 0);
+    longest = msBetween(before, Clock::now());
+    bool taken = false;
+    while (!taken && Clock::now() - save < std::chrono::seconds(5)) {
+      before = Clock::now();
+      taken = Settings(profile.path).value(marker).toInt() == saves;
+      const Clock::time_point after = Clock::now();
+      longest = std::max(longest, msBetween(before, after));
+      if (taken) takeMs += msBetween(save, after);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // as a GUI thread between events
+    }
+    if (!taken) state.SkipWithError("the save was not taken within 5 s");
+    stallMaxMs = std::max(stallMaxMs, longest);
+    state.SetIterationTime(longest / 1000);
+    state.PauseTiming();
+    SettingsStore::instance().flush();
+    state.ResumeTiming();
+  }
+  state.counters["take_ms"] = benchmark::Counter(takeMs, benchmark::Counter::kAvgIterations);
+  state.counters["stall_max_ms"] = stallMaxMs;
+  SettingsStore::instance().forgetAll();
+}
+BENCHMARK(BM_OtherProgramsChange)
+    ->Arg(2 << 10)
+    ->Arg(1 << 20)
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_MakeText(benchmark::State& state) {
+  const ravix::IniSettings settings = ravix::readIniText(profileText(state.range(0))).settings;
+  for (auto _ : state) benchmark::DoNotOptimize(ravix::writeIniText(settings));
+}
+BENCHMARK(BM_MakeText)->Arg(2 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_PutFile(benchmark::State& state) {
+  const ProfileFile profile(state.range(0));
+  const QByteArray bytes = profileText(state.range(0));
+  for (auto _ : state) {
+    const ravix::FilePut put =
+        ravix::putFile(profile.path, bytes, ravix::identityAtName(profile.path), 0644);
+    if (put.kind != ravix::FilePut::Kind::Written) state.SkipWithError("the file was not put");
+  }
+}
+BENCHMARK(BM_PutFile)->Arg(2 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
