@@ -138,10 +138,12 @@ namespace {
 // Called with the store's file work held and its mutex not: the text is parsed and the settings
 // merged outside the mutex, which is held only to lay over them the changes made meanwhile and
 // swap them in, so a read of a setting never waits for a large file's parse.
+// The thread's own copy of the settings is made here too, or, with `copyNow` false (a first read
+// on the caller's thread at start), left to the store's thread.
 void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& look,
-              bool logMerge) {
+              bool logMerge, bool copyNow = true) {
   int converted = 0;
-  const IniRead read = readIniText(utf8IniBytes(look.bytes, &converted));
+  IniRead read = readIniText(utf8IniBytes(look.bytes, &converted));
   if (converted > 0) {
     qWarning().noquote() << QStringLiteral(
                                 "  The settings file %1 had %2 lines in the Windows code page: "
@@ -164,8 +166,10 @@ void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& l
   std::vector<OwnChange> own;
   quint64 serialSeen = 0;
   std::optional<QByteArray> textSeen;
+  bool readBefore = false;
   {
     const std::lock_guard lock(state.mutex);
+    readBefore = file.read;
     serialSeen = state.serial;
     textSeen = file.text;
     own.reserve(file.changed.size());
@@ -173,11 +177,13 @@ void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& l
       own.push_back({key, change, lookUp(file.held, key)});
     }
   }
-  IniSettings held = read.settings;
-  held.detach();  // never shared: a change on the GUI thread then never copies it whole
+  // Never shared with the thread's copy: a change on the GUI thread never copies it whole.
+  IniSettings held = std::move(read.settings);
+  std::map<QString, std::optional<QVariant>> theirsOf;  // the file's values of Ravix's keys
   std::vector<QString> gaveWay;  // defaults filled in that the file now gives a value
   for (const OwnChange& ours : own) {
-    const std::optional<QVariant> theirs = lookUp(read.settings, ours.key);
+    const std::optional<QVariant> theirs = lookUp(held, ours.key);
+    theirsOf.emplace(ours.key, theirs);
     if (ours.change.onlyIfMissing && theirs) {
       gaveWay.push_back(ours.key);
       continue;
@@ -196,20 +202,32 @@ void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& l
     }
   }
   if (logMerge) {
-    qWarning().noquote() << QStringLiteral(
-                                "  The settings file %1 was changed by another program: its "
-                                "changes are kept, with the %2 settings Ravix changed meanwhile")
-                                .arg(file.path)
-                                .arg(own.size() - gaveWay.size());
+    // A file first read here was being written when Ravix started: it is not a change.
+    qWarning().noquote()
+        << (readBefore ? QStringLiteral("  The settings file %1 was changed by another program: "
+                                        "its changes are kept, with the %2 settings Ravix "
+                                        "changed meanwhile")
+                       : QStringLiteral("  The settings file %1 is written: Ravix has read it, "
+                                        "with the %2 settings Ravix changed meanwhile"))
+               .arg(file.path)
+               .arg(own.size() - gaveWay.size());
   }
-  IniSettings mirror = held;
-  mirror.detach();
+  IniSettings mirror;
+  if (copyNow) {
+    mirror = held;
+    mirror.detach();
+  }
   // A text Ravix was given stays to be written as it stands while it still holds the settings.
   const bool textHolds = textSeen && readIniText(utf8IniBytes(*textSeen)).settings == held;
   IniSettings replaced;  // freed once the mutex is left
   {
     const std::lock_guard lock(state.mutex);
     const bool changedMeanwhile = state.serial != serialSeen;
+    // Every key not changed by Ravix before the parse has the file's value in `held` yet.
+    for (auto& [key, change] : file.changed) {
+      const auto theirs = theirsOf.find(key);
+      change.before = theirs != theirsOf.end() ? theirs->second : lookUp(held, key);
+    }
     if (changedMeanwhile) {
       for (const auto& [key, change] : file.changed) {
         if (change.serial <= serialSeen) continue;
@@ -224,12 +242,15 @@ void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& l
       const auto it = file.changed.find(key);
       if (it != file.changed.end() && it->second.serial <= serialSeen) file.changed.erase(it);
     }
-    for (auto& [key, change] : file.changed) change.before = lookUp(read.settings, key);
     file.read = true;
     replaced = std::exchange(file.held, std::move(held));
     // The thread's copy lacks only the changes made meanwhile, which the next write lays over
     // it; a text given meanwhile has its whole settings copied then.
-    if (!changedMeanwhile) file.mirrorWhole = false;
+    if (!copyNow) {
+      file.mirrorWhole = true;
+    } else if (!changedMeanwhile) {
+      file.mirrorWhole = false;
+    }
     if (file.text == textSeen && !(textHolds && !changedMeanwhile)) file.text.reset();
     file.atName = look.identity;
     file.wellFormed = read.wellFormed;
@@ -240,7 +261,7 @@ void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& l
     // A file that was not clean is written again with the settings read from it.
     if ((!read.wellFormed || converted > 0) && !file.othersFile) file.rewrite = true;
   }
-  file.mirror = std::move(mirror);
+  if (copyNow) file.mirror = std::move(mirror);
 }
 
 // Notes Ravix's change of `key` in `file` before `held` takes it: a key not changed since the
@@ -414,7 +435,7 @@ class SettingsStoreWork {
       if (settled) {
         // The store's thread leaves a file being read first alone: no file work to wait for.
         lock.unlock();
-        takeRead(state_, file, seen, false);
+        takeRead(state_, file, seen, false, false);
         if (toldWaiting) {
           qWarning().noquote()
               << QStringLiteral("  The settings file %1 is written: Ravix has read it").arg(path);
@@ -481,7 +502,10 @@ class SettingsStoreWork {
         if (taken) return *taken;
         continue;
       }
-      if (!pending) return std::nullopt;
+      if (!pending) {
+        copyWholeIfDue(path);  // after a first read: ready before the first write
+        return std::nullopt;
+      }
       switch (write(path, known)) {
         case FilePut::Kind::Written:
           return std::nullopt;
@@ -572,7 +596,23 @@ class SettingsStoreWork {
     return std::nullopt;
   }
 
+  // Copies the settings whole into the thread's copy when they were replaced whole (a first read,
+  // a text given): shared under the mutex, copied outside it.
+  void copyWholeIfDue(const QString& path) {
+    FollowedFile* followed = nullptr;
+    {
+      const std::lock_guard lock(state_.mutex);
+      FollowedFile& file = state_.files.at(path);
+      if (!file.mirrorWhole) return;
+      file.mirror = file.held;
+      file.mirrorWhole = false;
+      followed = &file;
+    }
+    followed->mirror.detach();
+  }
+
   FilePut::Kind write(const QString& path, const FileIdentity& expected) {
+    copyWholeIfDue(path);
     std::vector<std::pair<QString, std::optional<QVariant>>> changes;
     std::optional<QByteArray> text;
     quint64 serial = 0;
@@ -581,22 +621,15 @@ class SettingsStoreWork {
       const std::lock_guard lock(state_.mutex);
       FollowedFile& file = state_.files.at(path);
       followed = &file;
-      if (file.mirrorWhole) {
-        // A whole text given (the INI editor's): shared here, copied outside the mutex.
-        file.mirror = file.held;
-        file.mirrorWhole = false;
-      } else {
-        changes.reserve(file.changed.size());
-        for (const auto& [key, change] : file.changed) {
-          changes.emplace_back(key, lookUp(file.held, key));
-        }
+      changes.reserve(file.changed.size());
+      for (const auto& [key, change] : file.changed) {
+        changes.emplace_back(key, lookUp(file.held, key));
       }
       text = file.text;
       serial = state_.serial;
     }
     // The thread's copy is brought up to date, and the text made, outside the mutex.
     IniSettings& mirror = followed->mirror;
-    mirror.detach();
     for (const auto& [key, value] : changes) {
       if (value) {
         mirror.insert(key, *value);
