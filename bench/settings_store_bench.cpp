@@ -3,16 +3,19 @@
 // calling thread (the GUI thread in Ravix), then the wait until the new file stands at the
 // profile's name; the iteration's time is what the calling thread spent (its stall), the counter
 // write_ms the time from the end of the change to the new file at the name, stall_max_ms the
-// longest stall of the run. BM_Start: one iteration is the store's start on the profile (its read
-// and parse on the calling thread, as at Ravix's start before the event loop runs), then the first
-// read of a setting. BM_OtherProgramsChange: one iteration is another program's save of the
-// whole profile (a new file renamed to its name, one key changed), a press at once, then reads
-// of a setting on the calling thread until the store has taken the save; stall_max_ms is the
-// longest single call meanwhile, take_ms the time from the save to the setting read from it.
+// longest stall of the run, waited_max_ms the longest of the calls in which the thread waited
+// (for the store's lock, say) rather than only lost the processor to a busy machine. BM_Start:
+// one iteration is the store's start on the profile (its read and parse on the calling thread, as
+// at Ravix's start before the event loop runs), then the first read of a setting.
+// BM_OtherProgramsChange: one iteration is another program's save of the whole profile (a new
+// file renamed to its name, one key changed), a press at once, then reads of a setting on the
+// calling thread until the store has taken the save; stall_max_ms is the longest single call
+// meanwhile (waited_max_ms as above), take_ms the time from the save to the setting read from it.
 // Where a write's time goes: BM_MakeText makes the text of the profile's settings, BM_PutFile
 // puts a file of its size at the name (written beside it, flushed to disk, renamed).
-// `taskset -c 7 build/bin/settings_store_bench`.
+// `taskset -c 2,3 build/bin/settings_store_bench` (two cores: the store's thread and the caller).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -49,6 +52,35 @@ const bool kQuiet = (qInstallMessageHandler([](QtMsgType, const QMessageLogConte
 double msBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
+
+// The calling thread's times it gave up the processor of its own accord: waiting for a lock (or
+// a disk), not taken off it by a busy machine.
+long waitsOfThisThread() {
+  rusage usage{};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
+}
+
+// The longest calls of a run: of all, and of those that waited.
+struct Stalls {
+  // Times `call` on the calling thread; its milliseconds.
+  template <typename Call>
+  double time(Call&& call) {
+    const long waitsBefore = waitsOfThisThread();
+    const Clock::time_point before = Clock::now();
+    call();
+    const double ms = msBetween(before, Clock::now());
+    longestMs = std::max(longestMs, ms);
+    if (waitsOfThisThread() != waitsBefore) longestWaitingMs = std::max(longestWaitingMs, ms);
+    return ms;
+  }
+  void report(benchmark::State& state) const {
+    state.counters["stall_max_ms"] = longestMs;
+    state.counters["waited_max_ms"] = longestWaitingMs;
+  }
+  double longestMs = 0;
+  double longestWaitingMs = 0;
+};
 
 // One press of the click-method hot key: two keys changed in one change.
 void press(const QString& path, bool blink) {
@@ -111,22 +143,18 @@ void BM_Press(benchmark::State& state) {
                       IN_MOVED_TO);
   bool blink = true;
   double writeMs = 0;
-  double stallMaxMs = 0;
+  Stalls stalls;
   for (auto _ : state) {
     blink = !blink;
-    const Clock::time_point start = Clock::now();
-    press(profile.path, blink);
+    const double stallMs = stalls.time([&] { press(profile.path, blink); });
     const Clock::time_point changed = Clock::now();
     if (!waitForNewFile(watch, "Ravix.ini")) state.SkipWithError("no write within 5 s");
-    const Clock::time_point written = Clock::now();
-    const double stallMs = std::chrono::duration<double, std::milli>(changed - start).count();
-    stallMaxMs = std::max(stallMaxMs, stallMs);
-    writeMs += std::chrono::duration<double, std::milli>(written - changed).count();
-    state.SetIterationTime(std::chrono::duration<double>(changed - start).count());
+    writeMs += msBetween(changed, Clock::now());
+    state.SetIterationTime(stallMs / 1000);
   }
   ::close(watch);
   state.counters["write_ms"] = benchmark::Counter(writeMs, benchmark::Counter::kAvgIterations);
-  state.counters["stall_max_ms"] = stallMaxMs;
+  stalls.report(state);
   SettingsStore::instance().forgetAll();
 }
 BENCHMARK(BM_Press)
@@ -156,7 +184,7 @@ void BM_OtherProgramsChange(benchmark::State& state) {
   SettingsStore::instance().follow(profile.path, SettingsStore::Use::Profile);
   const QString saved = profile.path + QStringLiteral(".editor");
   const QString marker = QStringLiteral("Editor/saves");
-  double stallMaxMs = 0;
+  Stalls stalls;
   double takeMs = 0;
   int saves = 0;
   for (auto _ : state) {
@@ -169,28 +197,23 @@ void BM_OtherProgramsChange(benchmark::State& state) {
     }
     const Clock::time_point save = Clock::now();
     ::rename(QFile::encodeName(saved).constData(), QFile::encodeName(profile.path).constData());
-    double longest = 0;
-    Clock::time_point before = Clock::now();
-    press(profile.path, saves % 2 == 0);
-    longest = msBetween(before, Clock::now());
+    double longest = stalls.time([&] { press(profile.path, saves % 2 == 0); });
     bool taken = false;
     while (!taken && Clock::now() - save < std::chrono::seconds(5)) {
-      before = Clock::now();
-      taken = Settings(profile.path).value(marker).toInt() == saves;
-      const Clock::time_point after = Clock::now();
-      longest = std::max(longest, msBetween(before, after));
-      if (taken) takeMs += msBetween(save, after);
+      longest = std::max(longest, stalls.time([&] {
+        taken = Settings(profile.path).value(marker).toInt() == saves;
+      }));
+      if (taken) takeMs += msBetween(save, Clock::now());
       std::this_thread::sleep_for(std::chrono::milliseconds(1));  // as a GUI thread between events
     }
     if (!taken) state.SkipWithError("the save was not taken within 5 s");
-    stallMaxMs = std::max(stallMaxMs, longest);
     state.SetIterationTime(longest / 1000);
     state.PauseTiming();
     SettingsStore::instance().flush();
     state.ResumeTiming();
   }
   state.counters["take_ms"] = benchmark::Counter(takeMs, benchmark::Counter::kAvgIterations);
-  state.counters["stall_max_ms"] = stallMaxMs;
+  stalls.report(state);
   SettingsStore::instance().forgetAll();
 }
 BENCHMARK(BM_OtherProgramsChange)
