@@ -11,7 +11,8 @@
 // file renamed to its name, one key changed), a press at once, then reads of a setting on the
 // calling thread until the store has taken the save; stall_max_ms is the longest single call
 // meanwhile (waited_max_ms as above), take_ms the time from the save to the setting read from it.
-// Where a write's time goes: BM_MakeText makes the text of the profile's settings, BM_PutFile
+// Where a write's time goes: BM_MakeText makes the text of the profile's settings whole
+// (after_press 0) or, as the store does, again after a press changed two keys (1); BM_PutFile
 // puts a file of its size at the name (written beside it, flushed to disk, renamed).
 // `taskset -c 2,3 build/bin/settings_store_bench` (two cores: the store's thread and the caller).
 #include <benchmark/benchmark.h>
@@ -224,10 +225,28 @@ BENCHMARK(BM_OtherProgramsChange)
     ->Unit(benchmark::kMillisecond);
 
 void BM_MakeText(benchmark::State& state) {
-  const ravix::IniSettings settings = ravix::readIniText(profileText(state.range(0))).settings;
-  for (auto _ : state) benchmark::DoNotOptimize(ravix::writeIniText(settings));
+  ravix::IniSettings settings = ravix::readIniText(profileText(state.range(0))).settings;
+  ravix::IniTextCache cache;
+  cache.write(settings);
+  bool blink = true;
+  for (auto _ : state) {
+    if (state.range(1) == 0) {
+      benchmark::DoNotOptimize(ravix::writeIniText(settings));
+      continue;
+    }
+    blink = !blink;
+    for (const char* key : {"Blink/enable_blink_click", "Eye_Dwell/enable_eye_dwell_click"}) {
+      settings.insert(QLatin1String(key), blink);
+      cache.changed(QLatin1String(key));
+      blink = !blink;
+    }
+    benchmark::DoNotOptimize(cache.write(settings));
+  }
 }
-BENCHMARK(BM_MakeText)->Arg(2 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeText)
+    ->ArgsProduct({{2 << 10, 1 << 20}, {0, 1}})
+    ->ArgNames({"bytes", "after_press"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PutFile(benchmark::State& state) {
   const ProfileFile profile(state.range(0));

@@ -65,6 +65,7 @@ struct FollowedFile {
   // write is made from it outside the mutex. Guarded by the store's file work, not its mutex.
   IniSettings mirror;
   bool mirrorWhole = false;  // `mirror` must be copied from `held` whole first
+  IniTextCache textCache;    // the text of `mirror` as last written; guarded by the file work
   std::optional<QByteArray> text;  // the text to write as it stands, when Ravix was given one
   QByteArray unreadable;  // a text read with lines that are not settings, to be kept aside
   bool rewrite = false;   // the whole file is to be written again, changed or not
@@ -261,7 +262,10 @@ void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& l
     // A file that was not clean is written again with the settings read from it.
     if ((!read.wellFormed || converted > 0) && !file.othersFile) file.rewrite = true;
   }
-  if (copyNow) file.mirror = std::move(mirror);
+  if (copyNow) {
+    file.mirror = std::move(mirror);
+    file.textCache.changedWhole();
+  }
 }
 
 // Notes Ravix's change of `key` in `file` before `held` takes it: a key not changed since the
@@ -609,6 +613,7 @@ class SettingsStoreWork {
       followed = &file;
     }
     followed->mirror.detach();
+    followed->textCache.changedWhole();
   }
 
   FilePut::Kind write(const QString& path, const FileIdentity& expected) {
@@ -631,13 +636,14 @@ class SettingsStoreWork {
     // The thread's copy is brought up to date, and the text made, outside the mutex.
     IniSettings& mirror = followed->mirror;
     for (const auto& [key, value] : changes) {
+      followed->textCache.changed(key);
       if (value) {
         mirror.insert(key, *value);
       } else {
         mirror.remove(key);
       }
     }
-    const QByteArray bytes = text ? *text : writeIniText(mirror);
+    const QByteArray bytes = text ? *text : followed->textCache.write(mirror);
     QFileInfo(path).absoluteDir().mkpath(QStringLiteral("."));
     const FilePut put = putFile(path, bytes, expected, 0644);
     QString failureToTell;
