@@ -3,8 +3,9 @@
 // calling thread (the GUI thread in Ravix), then the wait until the new file stands at the
 // profile's name; the iteration's time is what the calling thread spent (its stall), the counter
 // write_ms the time from the end of the change to the new file at the name, stall_max_ms the
-// longest stall of the run, waited_max_ms the longest of the calls in which the thread waited
-// (for the store's lock, say) rather than only lost the processor to a busy machine. BM_Start:
+// longest stall of the run (stall_max_cpu_ms the processor time it took), waited_max_ms the
+// longest of the calls in which the thread waited (for the store's lock, say) rather than only
+// lost the processor to a busy machine. BM_Start:
 // one iteration is the store's start on the profile (its read and parse on the calling thread, as
 // at Ravix's start before the event loop runs), then the first read of a setting.
 // BM_OtherProgramsChange: one iteration is another program's save of the whole profile (a new
@@ -17,6 +18,7 @@
 // `taskset -c 2,3 build/bin/settings_store_bench` (two cores: the store's thread and the caller).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -62,24 +64,38 @@ long waitsOfThisThread() {
   return usage.ru_nvcsw;
 }
 
-// The longest calls of a run: of all, and of those that waited.
+// The calling thread's processor time.
+double threadCpuMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The longest calls of a run: of all (with the processor time it took), and of those that
+// waited.
 struct Stalls {
   // Times `call` on the calling thread; its milliseconds.
   template <typename Call>
   double time(Call&& call) {
     const long waitsBefore = waitsOfThisThread();
+    const double cpuBefore = threadCpuMs();
     const Clock::time_point before = Clock::now();
     call();
     const double ms = msBetween(before, Clock::now());
-    longestMs = std::max(longestMs, ms);
+    if (ms > longestMs) {
+      longestMs = ms;
+      longestCpuMs = threadCpuMs() - cpuBefore;
+    }
     if (waitsOfThisThread() != waitsBefore) longestWaitingMs = std::max(longestWaitingMs, ms);
     return ms;
   }
   void report(benchmark::State& state) const {
     state.counters["stall_max_ms"] = longestMs;
+    state.counters["stall_max_cpu_ms"] = longestCpuMs;
     state.counters["waited_max_ms"] = longestWaitingMs;
   }
   double longestMs = 0;
+  double longestCpuMs = 0;
   double longestWaitingMs = 0;
 };
 

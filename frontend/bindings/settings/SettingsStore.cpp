@@ -139,10 +139,10 @@ namespace {
 // Called with the store's file work held and its mutex not: the text is parsed and the settings
 // merged outside the mutex, which is held only to lay over them the changes made meanwhile and
 // swap them in, so a read of a setting never waits for a large file's parse.
-// The thread's own copy of the settings is made here too, or, with `copyNow` false (a first read
-// on the caller's thread at start), left to the store's thread.
+// The thread's own copy of the settings is made here too, before `held` is shared with anyone:
+// a copy made later from `held` would leave a change on the GUI thread meanwhile to copy it whole.
 void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& look,
-              bool logMerge, bool copyNow = true) {
+              bool logMerge) {
   int converted = 0;
   IniRead read = readIniText(utf8IniBytes(look.bytes, &converted));
   if (converted > 0) {
@@ -213,11 +213,8 @@ void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& l
                .arg(file.path)
                .arg(own.size() - gaveWay.size());
   }
-  IniSettings mirror;
-  if (copyNow) {
-    mirror = held;
-    mirror.detach();
-  }
+  IniSettings mirror = held;
+  mirror.detach();
   // A text Ravix was given stays to be written as it stands while it still holds the settings.
   const bool textHolds = textSeen && readIniText(utf8IniBytes(*textSeen)).settings == held;
   IniSettings replaced;  // freed once the mutex is left
@@ -247,11 +244,7 @@ void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& l
     replaced = std::exchange(file.held, std::move(held));
     // The thread's copy lacks only the changes made meanwhile, which the next write lays over
     // it; a text given meanwhile has its whole settings copied then.
-    if (!copyNow) {
-      file.mirrorWhole = true;
-    } else if (!changedMeanwhile) {
-      file.mirrorWhole = false;
-    }
+    if (!changedMeanwhile) file.mirrorWhole = false;
     if (file.text == textSeen && !(textHolds && !changedMeanwhile)) file.text.reset();
     file.atName = look.identity;
     file.wellFormed = read.wellFormed;
@@ -262,10 +255,8 @@ void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& l
     // A file that was not clean is written again with the settings read from it.
     if ((!read.wellFormed || converted > 0) && !file.othersFile) file.rewrite = true;
   }
-  if (copyNow) {
-    file.mirror = std::move(mirror);
-    file.textCache.changedWhole();
-  }
+  file.mirror = std::move(mirror);
+  file.textCache.changedWhole();
 }
 
 // Notes Ravix's change of `key` in `file` before `held` takes it: a key not changed since the
@@ -439,7 +430,7 @@ class SettingsStoreWork {
       if (settled) {
         // The store's thread leaves a file being read first alone: no file work to wait for.
         lock.unlock();
-        takeRead(state_, file, seen, false, false);
+        takeRead(state_, file, seen, false);
         if (toldWaiting) {
           qWarning().noquote()
               << QStringLiteral("  The settings file %1 is written: Ravix has read it").arg(path);
@@ -506,10 +497,7 @@ class SettingsStoreWork {
         if (taken) return *taken;
         continue;
       }
-      if (!pending) {
-        copyWholeIfDue(path);  // after a first read: ready before the first write
-        return std::nullopt;
-      }
+      if (!pending) return std::nullopt;
       switch (write(path, known)) {
         case FilePut::Kind::Written:
           return std::nullopt;
@@ -600,8 +588,8 @@ class SettingsStoreWork {
     return std::nullopt;
   }
 
-  // Copies the settings whole into the thread's copy when they were replaced whole (a first read,
-  // a text given): shared under the mutex, copied outside it.
+  // Copies the settings whole into the thread's copy when a text given replaced them whole: shared
+  // under the mutex, copied outside it (a change on the GUI thread meanwhile copies its own).
   void copyWholeIfDue(const QString& path) {
     FollowedFile* followed = nullptr;
     {
