@@ -132,6 +132,17 @@ class RavixSettingsStoreTest : public ::testing::Test {
     ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for Ravix to stop writing after its start";
   }
 
+  // Another program empties the profile, writes `text` up to `cut` and holds it open; then Ravix
+  // starts. With the test failed (check HasFatalFailure) when it could not.
+  void startOnAProfileBeingWritten(QFile& writer, const QByteArray& text, qsizetype cut,
+                                   ProgramProcess& ravix) {
+    writer.setFileName(profile);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(writer.write(text.left(cut)), cut);
+    writer.flush();
+    ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  }
+
   static void endWithSigterm(ProgramProcess& ravix) {
     ::kill(static_cast<pid_t>(ravix.pid()), SIGTERM);
     EXPECT_EQ(ravix.waitForExit(30s), 0) << "waited 30 s for Ravix to end on SIGTERM";
@@ -298,16 +309,13 @@ TEST_F(RavixSettingsStoreTest, AStartOnAProfileAnotherProgramIsWritingWaitsForIt
   // and still holds it open when Ravix starts.
   const QByteArray theirs = contentsOf(profile) + "\n[Theirs]\nnote=kept whole\n";
   const QMap<QString, QString> keysBefore = settingsIn(profile);
-  QFile writer(profile);
-  ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  const qsizetype half = theirs.indexOf("enable_blink_click") + 5;
-  ASSERT_EQ(writer.write(theirs.left(half)), half);
-  writer.flush();
-
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  QFile writer;
   ProgramProcess ravix;
-  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  const qsizetype half = theirs.indexOf("enable_blink_click") + 5;
+  startOnAProfileBeingWritten(writer, theirs, half, ravix);
+  if (HasFatalFailure()) return;
   // Said by the start's wait, which takes the file itself once written (the store's thread, which
   // may have seen it first, says only that it is being written).
   ASSERT_TRUE(pollUntil([&] { return world.logText().contains(kWaitedFor); }, 30s))
@@ -340,15 +348,12 @@ TEST_F(RavixSettingsStoreTest, AProfileWrittenLongAfterTheStartBringsItsHotKeysW
   const QByteArray theirs = contentsOf(profile) + "\n[Theirs]\nnote=kept whole\n";
   const qsizetype beforeHotKeys = theirs.indexOf("[HotKeys]");
   ASSERT_GT(beforeHotKeys, 0) << theirs.toStdString();
-  QFile writer(profile);
-  ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(writer.write(theirs.left(beforeHotKeys)), beforeHotKeys);
-  writer.flush();
-
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  QFile writer;
   ProgramProcess ravix;
-  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
+  startOnAProfileBeingWritten(writer, theirs, beforeHotKeys, ravix);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(pollUntil(
       [&] { return world.logText().contains(QStringLiteral("Ravix starts without it")); }, 60s))
       << "waited 60 s for Ravix to start without the profile being written\n"
