@@ -115,6 +115,7 @@ class HakmarThread : public QThread, public HookLibraryControls, public GlobalHo
   // GlobalHotKeyRegistrar: true when the library registered the combination (also when the
   // library is not loaded); false when it refused it (in use).
   bool addGlobalHotKey(int modifiers, VKeyCode key) override;
+  void removeGlobalHotKey(int modifiers, VKeyCode key) override;
 
   // The hook-library setting names of the time editors, in the settings window's order.
   static QStringList stallTimeSettingNames();

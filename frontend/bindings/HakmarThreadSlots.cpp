@@ -80,6 +80,12 @@ bool HakmarThread::addGlobalHotKey(int modifiers, VKeyCode key) {
   return api_.Hakmar_AddGlobalHotKey(&flags, &key) == HAKMAR_OK;
 }
 
+void HakmarThread::removeGlobalHotKey(int modifiers, VKeyCode key) {
+  if (api_.Hakmar_RemoveGlobalHotKey == nullptr) return;
+  Hakmar_Flags flags = Hakmar_Flags(modifiers);
+  api_.Hakmar_RemoveGlobalHotKey(&flags, &key);
+}
+
 // ---- Performing ----
 
 void HakmarThread::doAction(Hakmar_Action action) { call(api_.Hakmar_Do_Action, action); }

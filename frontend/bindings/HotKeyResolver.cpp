@@ -137,12 +137,11 @@ QByteArray hotKeyHubSlot(const QString& name) {
 
 HotKeyResolver::HotKeyResolver(QObject* hub, GlobalHotKeyRegistrar& registrar, UserNotices& notices,
                                QObject* parent)
-    : QObject(parent) {
-  Settings settings;
-  settings.beginGroup(QStringLiteral("HotKeys"));
+    : QObject(parent), valuesRead_(profileHotKeyValues()) {
   QStringList invalid;
-  for (const QString& name : settings.childKeys()) {
-    const QString value = settings.value(name).toString();
+  for (auto it = valuesRead_.constBegin(); it != valuesRead_.constEnd(); ++it) {
+    const QString& name = it.key();
+    const QString& value = it.value();
     if (value.isEmpty()) continue;
     const QByteArray slot = hotKeyHubSlot(name);
     const ParsedHotKey parsed = parseHotKey(value);
@@ -162,10 +161,25 @@ HotKeyResolver::HotKeyResolver(QObject* hub, GlobalHotKeyRegistrar& registrar, U
     }
     hotKeys_.push_back(std::move(hotKey));
   }
-  settings.endGroup();
   if (!invalid.isEmpty()) {
     notices.warning(tr("The following HotKeys are invalid:") + QStringLiteral("\n\t") +
                     invalid.join(QStringLiteral("\n\t")));
+  }
+}
+
+QMap<QString, QString> profileHotKeyValues() {
+  Settings settings;
+  settings.beginGroup(QStringLiteral("HotKeys"));
+  QMap<QString, QString> values;
+  for (const QString& name : settings.childKeys()) {
+    values.insert(name, settings.value(name).toString());
+  }
+  return values;
+}
+
+void HotKeyResolver::unregister(GlobalHotKeyRegistrar& registrar) const {
+  for (const std::unique_ptr<MyHotKey>& hotKey : hotKeys_) {
+    registrar.removeGlobalHotKey(hotKey->modifiers(), hotKey->key());
   }
 }
 

@@ -2,10 +2,13 @@
 // value a key combination ("calibration=Ctrl+Shift+F5"). HotKeyResolver reads the group once,
 // registers each combination with the hook library through the hub, connects one MyHotKey per
 // combination to the hub's slot for that function, and dispatches the hook thread's hot-key
-// events to them. Invalid entries are collected and told to the person in one message.
+// events to them. Invalid entries are collected and told to the person in one message. When the
+// group changes later (another program's edit taken by the settings store), the hub unregisters
+// these and makes a new resolver.
 // All objects here live on the GUI thread.
 #pragma once
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -41,7 +44,12 @@ class GlobalHotKeyRegistrar {
   virtual ~GlobalHotKeyRegistrar() = default;
   // False when the library refuses it (already registered, by this program or another).
   virtual bool addGlobalHotKey(int modifiers, VKeyCode key) = 0;
+  // Gives back a combination added before.
+  virtual void removeGlobalHotKey(int modifiers, VKeyCode key) = 0;
 };
+
+// The group "HotKeys" of the default Settings as it stands: each function's name with its value.
+QMap<QString, QString> profileHotKeyValues();
 
 // One registered combination; `selected` emits `doAction`, which is connected to a hub slot.
 class MyHotKey : public QObject {
@@ -76,6 +84,11 @@ class HotKeyResolver : public QObject {
 
   // The combinations kept, in the order they were read.
   const std::vector<std::unique_ptr<MyHotKey>>& hotKeys() const { return hotKeys_; }
+  // The group as it was read (profileHotKeyValues).
+  const QMap<QString, QString>& valuesRead() const { return valuesRead_; }
+  // Gives every combination kept back to `registrar`: before a resolver of a changed group takes
+  // its place.
+  void unregister(GlobalHotKeyRegistrar& registrar) const;
 
  public slots:
   // Emits doAction of every kept hot key whose modifiers equal the low four bits of `flags` and
@@ -84,6 +97,7 @@ class HotKeyResolver : public QObject {
 
  private:
   std::vector<std::unique_ptr<MyHotKey>> hotKeys_;
+  QMap<QString, QString> valuesRead_;
 };
 
 }  // namespace ravix

@@ -63,6 +63,7 @@ Hub::Hub() : QMainWindow(nullptr) {
                  Qt::WindowCloseButtonHint);
   setWindowTitle(windowTitleText());
   reportFailedSettingsWrites();
+  followSettingsTakenLater();
 
   if (profileNeedsDefaults()) {
     qWarning() << "  No user specific settings!  Copying from defaults.";
@@ -243,9 +244,8 @@ bool Hub::showToolbar() {
   }
   if (startupSplash_) startupDebug(QStringLiteral("Resolving HotKeys"));
   hooks_->setClicksOnThisProcess(true);
-  hotKeys_ = new HotKeyResolver(this, *hooks_, notices_, this);
+  resolveHotKeys();
   hooks_->setClicksOnThisProcess(false);
-  connect(hooks_.get(), &HakmarThread::hotKeyEvent, hotKeys_, &HotKeyResolver::handleHotKey);
   startSettingsTabs();
   hubTimerId_ = startTimer(kHubTimerMs);
   startupSplash_.reset();

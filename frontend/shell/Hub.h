@@ -812,6 +812,13 @@ class Hub : public QMainWindow {
   void showSplash();
   // Has the person told of the settings files' troubles below as they come.
   void reportFailedSettingsWrites();
+  // Has the Hub read its settings and hot keys again whenever the settings store takes another
+  // program's profile while Ravix runs (HubSettingsTaken.cpp).
+  void followSettingsTakenLater();
+  void takeSettingsOfAnotherProgram(const QString& file);
+  // Reads the profile's hot keys, registers them and has the hook thread's hot-key events
+  // dispatched to them.
+  void resolveHotKeys();
   // Tells the person, without a box to answer, of each settings file that could not be written
   // (once a file), was set aside for lines that are not settings, or had something in the way of
   // its lock, at the end of the start and whenever one comes later (HubWarnings.cpp).

@@ -4,8 +4,9 @@
 // nothing of the settings in the run-time folder; a cleaner of the run-time folder cuts nothing;
 // another program's edit, saved by rename or in place right after a press, or written in two
 // parts with a press between them, is kept whole beside Ravix's change; a start on a profile
-// another program is still writing waits for it; a press right before the display goes away is
-// on disk. A start that ends at once for another copy makes nothing.
+// another program is still writing waits for it, and one that gave up waiting takes the profile
+// once written, its hot keys included; a press right before the display goes away is on disk. A
+// start that ends at once for another copy makes nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -49,8 +50,10 @@ using testing::writeByRename;
 using testing::writeInPlace;
 using testing::writeProfile;
 
-// What Ravix logs when it finds a settings file that another program is writing.
+// What Ravix logs when it finds a settings file that another program is writing...
 const QString kBeingWritten = QStringLiteral("is being written by another program");
+// ...and when its start waits for one.
+const QString kWaitedFor = QStringLiteral("is being written by another program: Ravix waits");
 
 // A world with a person's profile, whose writes are counted.
 class RavixSettingsStoreTest : public ::testing::Test {
@@ -61,6 +64,17 @@ class RavixSettingsStoreTest : public ::testing::Test {
     testing::startRavixAndWaitForTheHub(ravix, world);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for Ravix to stop writing after its start";
+  }
+
+  // Another program empties the profile, writes `text` up to `cut` and holds it open; then Ravix
+  // starts. With the test failed (check HasFatalFailure) when it could not.
+  void startOnAProfileBeingWritten(QFile& writer, const QByteArray& text, qsizetype cut,
+                                   ProgramProcess& ravix) {
+    writer.setFileName(profile);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(writer.write(text.left(cut)), cut);
+    writer.flush();
+    ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
   }
 
   static void endWithSigterm(ProgramProcess& ravix) {
@@ -217,18 +231,17 @@ TEST_F(RavixSettingsStoreTest, AStartOnAProfileAnotherProgramIsWritingWaitsForIt
   // and still holds it open when Ravix starts.
   const QByteArray theirs = contentsOf(profile) + "\n[Theirs]\nnote=kept whole\n";
   const QMap<QString, QString> keysBefore = settingsIn(profile);
-  QFile writer(profile);
-  ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  const qsizetype half = theirs.indexOf("enable_blink_click") + 5;
-  ASSERT_EQ(writer.write(theirs.left(half)), half);
-  writer.flush();
-
   platform::X11Display display;
   ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  QFile writer;
   ProgramProcess ravix;
-  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}));
-  ASSERT_TRUE(pollUntil([&] { return world.logText().contains(kBeingWritten); }, 30s))
-      << "waited 30 s for Ravix to find its profile being written\n"
+  const qsizetype half = theirs.indexOf("enable_blink_click") + 5;
+  startOnAProfileBeingWritten(writer, theirs, half, ravix);
+  if (HasFatalFailure()) return;
+  // Said by the start's wait, which takes the file itself once written (the store's thread, which
+  // may have seen it first, says only that it is being written).
+  ASSERT_TRUE(pollUntil([&] { return world.logText().contains(kWaitedFor); }, 30s))
+      << "waited 30 s for Ravix to wait for its profile being written\n"
       << world.logText().toStdString();
   ASSERT_EQ(writer.write(theirs.mid(half)), theirs.size() - half);
   writer.close();
@@ -253,6 +266,46 @@ TEST_F(RavixSettingsStoreTest, AStartOnAProfileAnotherProgramIsWritingWaitsForIt
   const QMap<QString, QString> after = settingsIn(profile);
   EXPECT_EQ(keysLost(keysBefore, after).join(' ').toStdString(), "") << settingsLog(world);
   EXPECT_EQ(after.value(QStringLiteral("Theirs/note")), "kept whole") << settingsLog(world);
+  expectOneClickMethod(profile);
+  endWithSigterm(ravix);
+}
+
+TEST_F(RavixSettingsStoreTest, AProfileWrittenLongAfterTheStartBringsItsHotKeysWhenTaken) {
+  // Another program has emptied the profile and written the part before its hot keys, and holds
+  // it open past the time a start waits for it.
+  const QByteArray theirs = contentsOf(profile) + "\n[Theirs]\nnote=kept whole\n";
+  const qsizetype beforeHotKeys = theirs.indexOf("[HotKeys]");
+  ASSERT_GT(beforeHotKeys, 0) << theirs.toStdString();
+  platform::X11Display display;
+  ASSERT_TRUE(display.isOpen()) << "needs $DISPLAY";
+  QFile writer;
+  ProgramProcess ravix;
+  startOnAProfileBeingWritten(writer, theirs, beforeHotKeys, ravix);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(pollUntil(
+      [&] { return world.logText().contains(QStringLiteral("Ravix starts without it")); }, 60s))
+      << "waited 60 s for Ravix to start without the profile being written\n"
+      << settingsLog(world);
+  // The hot keys are read as the toolbar is shown.
+  ASSERT_TRUE(
+      pollUntil([&] { return world.logText().contains(QStringLiteral("Hub::showToolbar")); }, 90s))
+      << "waited 90 s for the Hub to show its toolbar";
+  ASSERT_NE(testing::waitForWindow(display, "Ravix hot spot", 90s), platform::kNoWindow)
+      << "waited 90 s for the hot spots";
+  ASSERT_EQ(writer.write(theirs.mid(beforeHotKeys)), theirs.size() - beforeHotKeys);
+  writer.close();
+  ASSERT_TRUE(pollUntil(
+      [&] { return world.logText().contains(QStringLiteral("The hot keys were read again")); },
+      30s))
+      << "waited 30 s for Ravix to read its hot keys from the profile once written\n"
+      << settingsLog(world);
+  ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for Ravix to stop writing the profile";
+  // The hot key bound only in the part written last works.
+  pressToggle(world);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(writes.waitForQuiet()) << "waited 30 s for the press's writes to end";
+  EXPECT_EQ(settingsIn(profile).value(QStringLiteral("Theirs/note")), "kept whole")
+      << settingsLog(world);
   expectOneClickMethod(profile);
   endWithSigterm(ravix);
 }

@@ -79,7 +79,8 @@ inline std::string settingsLog(const OwnWorld& world) {
   QStringList lines;
   for (const QString& line : world.logText().split('\n')) {
     if (line.contains(QStringLiteral("settings file")) ||
-        line.contains(QStringLiteral("setting ")) || line.contains(QStringLiteral("Settings "))) {
+        line.contains(QStringLiteral("setting ")) || line.contains(QStringLiteral("Settings ")) ||
+        line.contains(QStringLiteral("again"))) {
       lines << line;
     }
   }

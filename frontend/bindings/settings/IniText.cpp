@@ -515,7 +515,41 @@ QByteArray iniValueText(const QVariant& value) {
   return out;
 }
 
-QByteArray writeIniText(const IniSettings& settings) {
+namespace {
+
+// The "key=value" lines of the keys [begin, end), each key without its first `skip` characters
+// (its group's name and "/").
+QByteArray iniKeyLines(IniSettings::const_iterator begin, IniSettings::const_iterator end,
+                       qsizetype skip) {
+  QByteArray out;
+  for (auto it = begin; it != end; ++it) {
+    appendEscapedKey(QStringView(it.key()).sliced(skip).toString(), out);
+    out += '=';
+    out += iniValueText(it.value());
+    out += '\n';
+  }
+  return out;
+}
+
+// The "[Group]" line of the group `name` and the lines of its keys [begin, end).
+QByteArray iniGroupSection(const QString& name, IniSettings::const_iterator begin,
+                           IniSettings::const_iterator end) {
+  QByteArray header;
+  appendEscapedKey(name, header);
+  QByteArray section;
+  if (header.compare("general", Qt::CaseInsensitive) == 0) {
+    section = "[%General]\n";
+  } else {
+    section = '[' + header + "]\n";
+  }
+  section += iniKeyLines(begin, end, name.size() + 1);
+  return section;
+}
+
+// The text of `settings`, with the lines of the keys outside a group made by iniKeyLines and
+// each group's section by `sectionOf(name, begin, end)`.
+template <typename SectionOf>
+QByteArray writeIniTextWith(const IniSettings& settings, SectionOf&& sectionOf) {
   // The keys come in order of their whole name, so each group's keys stand together, in order;
   // only the groups need ordering by name (keys outside a group first).
   struct Group {
@@ -523,11 +557,12 @@ QByteArray writeIniText(const IniSettings& settings) {
     IniSettings::const_iterator begin, end;
   };
   std::vector<Group> groups;
-  std::vector<IniSettings::const_iterator> topLevel;
+  std::vector<Group> topLevel;
   for (auto it = settings.constBegin(); it != settings.constEnd(); ++it) {
     const qsizetype slash = it.key().indexOf(u'/');
     if (slash < 0) {
-      topLevel.push_back(it);
+      if (topLevel.empty() || topLevel.back().end != it) topLevel.push_back({QString(), it, it});
+      topLevel.back().end = std::next(it);
       continue;
     }
     const QStringView name = QStringView(it.key()).first(slash);
@@ -540,32 +575,46 @@ QByteArray writeIniText(const IniSettings& settings) {
                    [](const Group& a, const Group& b) { return a.name < b.name; });
   QByteArray out;
   out.reserve(settings.size() * 32);
-  const auto writeKey = [&out](QStringView key, const QVariant& value) {
-    appendEscapedKey(key.toString(), out);
-    out += '=';
-    out += iniValueText(value);
-    out += '\n';
-  };
   if (!topLevel.empty()) {
     out += "[General]\n";
-    for (const auto& it : topLevel) writeKey(it.key(), it.value());
+    for (const Group& run : topLevel) out += iniKeyLines(run.begin, run.end, 0);
   }
   for (const Group& group : groups) {
-    QByteArray header;
-    appendEscapedKey(group.name, header);
-    if (header.compare("general", Qt::CaseInsensitive) == 0) {
-      header = "[%General]";
-    } else {
-      header = '[' + header + ']';
-    }
     if (!out.isEmpty()) out += '\n';
-    out += header;
-    out += '\n';
-    for (auto it = group.begin; it != group.end; ++it) {
-      writeKey(QStringView(it.key()).sliced(group.name.size() + 1), it.value());
-    }
+    out += sectionOf(group.name, group.begin, group.end);
   }
   return out;
+}
+
+// The group of `key` as writeIniTextWith names it ("" outside a group).
+QString groupOf(const QString& key) {
+  const qsizetype slash = key.indexOf(u'/');
+  return slash < 0 ? QString() : key.first(slash);
+}
+
+}  // namespace
+
+QByteArray writeIniText(const IniSettings& settings) {
+  return writeIniTextWith(settings, iniGroupSection);
+}
+
+void IniTextCache::changed(const QString& key) {
+  if (!whole_) groups_.erase(groupOf(key));
+}
+
+void IniTextCache::changedWhole() { whole_ = true; }
+
+QByteArray IniTextCache::write(const IniSettings& settings) {
+  if (whole_) groups_.clear();
+  whole_ = false;
+  // A group kept is one none of whose keys changed since its section was made (a group removed
+  // had its keys changed): its section is the same. Keys outside a group are made every time.
+  return writeIniTextWith(settings, [this](const QString& name, IniSettings::const_iterator begin,
+                                           IniSettings::const_iterator end) {
+    auto kept = groups_.find(name);
+    if (kept == groups_.end()) kept = groups_.emplace(name, iniGroupSection(name, begin, end)).first;
+    return kept->second;
+  });
 }
 
 bool iniTextLooksWhole(QByteArrayView text) { return !text.isEmpty() && text.back() == '\n'; }

@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <map>
 
 namespace ravix {
 
@@ -42,6 +43,23 @@ IniRead readIniText(QByteArrayView text);
 
 // The text of `settings`, lines ended by "\n".
 QByteArray writeIniText(const IniSettings& settings);
+
+// The text of one file's settings written again and again, each group's lines made only when
+// one of its keys changed since the last text: the same bytes as writeIniText, at a fraction of
+// its cost when a few keys of a large file change. Say every change before the next write.
+class IniTextCache {
+ public:
+  // `key` ("Group/key") was set or removed.
+  void changed(const QString& key);
+  // The settings were replaced whole.
+  void changedWhole();
+  // writeIniText(settings).
+  QByteArray write(const IniSettings& settings);
+
+ private:
+  std::map<QString, QByteArray> groups_;  // the sections of groups unchanged since made
+  bool whole_ = true;
+};
 
 // The text of `value` after "key=", as writeIniText writes it; two values are the same setting
 // exactly when these are equal.

@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QSize>
 #include <QTemporaryDir>
+#include <optional>
+#include <vector>
 
 namespace ravix {
 namespace {
@@ -133,6 +135,57 @@ TEST_F(IniTextTest, ValuesOfTheSameSettingHaveTheSameText) {
   // A list of one is written as its item, and read back so.
   EXPECT_EQ(iniValueText(QVariant(QStringList{"a"})), iniValueText(QVariant("a")));
   EXPECT_NE(iniValueText(QVariant(QStringList{})), iniValueText(QVariant("")));
+}
+
+// A text written again after a few keys changed reuses the other groups' lines: it must be the
+// very text a whole write makes, whatever changed.
+TEST(IniTextCacheTest, ATextWrittenAgainAfterChangesIsTheWholeWritesText) {
+  const IniSettings start = readIniText(
+                                "[General]\ntop=1\n\n[Blink]\non=true\nlong=2\n\n[Eye]\nstill=3\n"
+                                "sub\\deep=4\n\n[%General]\nreal=5\n\n[Zed]\nlast=6\n")
+                                .settings;
+  struct Change {
+    const char* key;
+    std::optional<QVariant> value;  // nullopt: removed
+  };
+  struct Case {
+    const char* name;
+    std::vector<Change> changes;
+  } cases[] = {
+      {"a value in one group", {{"Blink/on", false}}},
+      {"two groups at once", {{"Blink/on", false}, {"Zed/last", 7}}},
+      {"a nested key", {{"Eye/sub/deep", "five"}}},
+      {"a group's last key removed", {{"Zed/last", std::nullopt}}},
+      {"a group removed and made again", {{"Zed/last", std::nullopt}, {"Zed/again", 1}}},
+      {"a new group sorting first", {{"Aaa/first", 1}}},
+      {"a key outside a group", {{"other", "x"}}},
+      {"the group named General", {{"General/real", 9}}},
+      {"a key that must be escaped", {{"Blink/]k", "x"}}},
+      {"a key set to what it was", {{"Eye/still", 3}}},
+  };
+  for (const Case& c : cases) {
+    IniTextCache cache;
+    IniSettings settings = start;
+    ASSERT_EQ(cache.write(settings), writeIniText(settings));
+    for (const Change& change : c.changes) {
+      if (change.value) {
+        settings.insert(QString::fromLatin1(change.key), *change.value);
+      } else {
+        settings.remove(QString::fromLatin1(change.key));
+      }
+      cache.changed(QString::fromLatin1(change.key));
+    }
+    EXPECT_EQ(cache.write(settings).toStdString(), writeIniText(settings).toStdString()) << c.name;
+    // And once more after nothing changed.
+    EXPECT_EQ(cache.write(settings), writeIniText(settings)) << c.name;
+  }
+  // Settings replaced whole, groups of the same names with other values.
+  IniTextCache cache;
+  cache.write(start);
+  IniSettings other = start;
+  for (auto it = other.begin(); it != other.end(); ++it) it.value() = QStringLiteral("other");
+  cache.changedWhole();
+  EXPECT_EQ(cache.write(other).toStdString(), writeIniText(other).toStdString());
 }
 
 }  // namespace

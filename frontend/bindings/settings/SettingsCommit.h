@@ -32,6 +32,10 @@ class SettingsWriteReports : public QObject {
   // Something that is not a regular file stood where `fileName` or its lock goes
   // (takeSettingsPathsInTheWay lists what became of it).
   void settingsPathInTheWay(const QString& fileName);
+  // Another program's `fileName` was taken while Ravix runs (a change of it, or a file still
+  // being written at start that was taken once written): what was read from it once may differ
+  // now. From the settings store's thread.
+  void takenFromAnotherProgram(const QString& fileName);
 };
 
 // Ends the change of `settings`: what it changed is written within a moment, off this thread. A

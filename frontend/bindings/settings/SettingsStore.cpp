@@ -51,6 +51,9 @@ struct KeyChange {
   // A default filled in for a key the file lacked: it gives way to a value another program's file
   // holds for the key.
   bool onlyIfMissing = false;
+  // The key's value in the file as last read or written (nullopt: the file lacked it): what
+  // both Ravix and another program changed tells a conflict.
+  std::optional<QVariant> before;
 };
 
 struct FollowedFile {
@@ -58,10 +61,11 @@ struct FollowedFile {
   SettingsStore::Use use = SettingsStore::Use::Profile;
   IniSettings held;  // what Ravix reads: the file with Ravix's changes
   // The thread's own copy of `held`, never shared with it, brought up to date key by key before a
-  // write: a change on the GUI thread never copies a large profile whole.
+  // write: a change on the GUI thread never copies a large profile whole, and the text of a
+  // write is made from it outside the mutex. Guarded by the store's file work, not its mutex.
   IniSettings mirror;
   bool mirrorWhole = false;  // `mirror` must be copied from `held` whole first
-  IniSettings base;  // the file as last read or written
+  IniTextCache textCache;    // the text of `mirror` as last written; guarded by the file work
   std::optional<QByteArray> text;  // the text to write as it stands, when Ravix was given one
   QByteArray unreadable;  // a text read with lines that are not settings, to be kept aside
   bool rewrite = false;   // the whole file is to be written again, changed or not
@@ -106,6 +110,11 @@ std::int64_t wallClockNs() {
 }  // namespace
 
 struct SettingsStore::State {
+  // Held by whoever reads or writes the files (the store's thread, a first read, the caller
+  // once the thread has stopped): one at a time. Never taken while `mutex` is held.
+  std::mutex fileWork;
+  // Guards the settings in memory and the files' state; held only for moments, never across a
+  // read, a parse, a text made or a write.
   mutable std::mutex mutex;
   std::condition_variable settled;  // a write ended (for flush)
   std::map<QString, FollowedFile> files;
@@ -127,10 +136,15 @@ struct SettingsStore::State {
 namespace {
 
 // Takes `look` (a settled file at the name) into `file`, with Ravix's changes laid over it.
-// Called with the store's mutex held.
-void takeRead(FollowedFile& file, const FileLook& look, bool logMerge) {
+// Called with the store's file work held and its mutex not: the text is parsed and the settings
+// merged outside the mutex, which is held only to lay over them the changes made meanwhile and
+// swap them in, so a read of a setting never waits for a large file's parse.
+// The thread's own copy of the settings is made here too, before `held` is shared with anyone:
+// a copy made later from `held` would leave a change on the GUI thread meanwhile to copy it whole.
+void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& look,
+              bool logMerge) {
   int converted = 0;
-  const IniRead read = readIniText(utf8IniBytes(look.bytes, &converted));
+  IniRead read = readIniText(utf8IniBytes(look.bytes, &converted));
   if (converted > 0) {
     qWarning().noquote() << QStringLiteral(
                                 "  The settings file %1 had %2 lines in the Windows code page: "
@@ -144,54 +158,115 @@ void takeRead(FollowedFile& file, const FileLook& look, bool logMerge) {
                                  "settings read from it are kept, the other lines are not")
                                  .arg(file.path);
   }
-  IniSettings held = read.settings;
-  int kept = 0;
-  for (auto it = file.changed.begin(); it != file.changed.end();) {
-    const QString& key = it->first;
-    const std::optional<QVariant> ours = lookUp(file.held, key);
-    const std::optional<QVariant> theirs = lookUp(read.settings, key);
-    if (it->second.onlyIfMissing && theirs) {
-      it = file.changed.erase(it);
+  // Ravix's changes since the file was last read or written, as they stand now.
+  struct OwnChange {
+    QString key;
+    KeyChange change;
+    std::optional<QVariant> value;
+  };
+  std::vector<OwnChange> own;
+  quint64 serialSeen = 0;
+  std::optional<QByteArray> textSeen;
+  bool readBefore = false;
+  {
+    const std::lock_guard lock(state.mutex);
+    readBefore = file.read;
+    serialSeen = state.serial;
+    textSeen = file.text;
+    own.reserve(file.changed.size());
+    for (const auto& [key, change] : file.changed) {
+      own.push_back({key, change, lookUp(file.held, key)});
+    }
+  }
+  // Never shared with the thread's copy: a change on the GUI thread never copies it whole.
+  IniSettings held = std::move(read.settings);
+  std::map<QString, std::optional<QVariant>> theirsOf;  // the file's values of Ravix's keys
+  std::vector<QString> gaveWay;  // defaults filled in that the file now gives a value
+  for (const OwnChange& ours : own) {
+    const std::optional<QVariant> theirs = lookUp(held, ours.key);
+    theirsOf.emplace(ours.key, theirs);
+    if (ours.change.onlyIfMissing && theirs) {
+      gaveWay.push_back(ours.key);
       continue;
     }
-    const std::optional<QVariant> common = lookUp(file.base, key);
-    if (logMerge && !sameValue(theirs, common) && !sameValue(theirs, ours)) {
+    if (logMerge && !sameValue(theirs, ours.change.before) && !sameValue(theirs, ours.value)) {
       qCritical().noquote() << QStringLiteral(
                                    "  The setting %1 in %2 was changed by another program to "
                                    "\"%3\" and by Ravix to \"%4\": Ravix's is kept")
-                                   .arg(key, file.path, valueText(theirs), valueText(ours));
+                                   .arg(ours.key, file.path, valueText(theirs),
+                                        valueText(ours.value));
     }
-    if (ours) {
-      held.insert(key, *ours);
+    if (ours.value) {
+      held.insert(ours.key, *ours.value);
     } else {
-      held.remove(key);
+      held.remove(ours.key);
     }
-    ++kept;
-    ++it;
   }
   if (logMerge) {
-    qWarning().noquote() << QStringLiteral(
-                                "  The settings file %1 was changed by another program: its "
-                                "changes are kept, with the %2 settings Ravix changed meanwhile")
-                                .arg(file.path)
-                                .arg(kept);
+    // A file first read here was being written when Ravix started: it is not a change.
+    qWarning().noquote()
+        << (readBefore ? QStringLiteral("  The settings file %1 was changed by another program: "
+                                        "its changes are kept, with the %2 settings Ravix "
+                                        "changed meanwhile")
+                       : QStringLiteral("  The settings file %1 is written: Ravix has read it, "
+                                        "with the %2 settings Ravix changed meanwhile"))
+               .arg(file.path)
+               .arg(own.size() - gaveWay.size());
   }
-  file.read = true;
-  file.held = std::move(held);
-  file.mirror = file.held;
-  file.mirror.detach();
-  file.mirrorWhole = false;
+  IniSettings mirror = held;
+  mirror.detach();
   // A text Ravix was given stays to be written as it stands while it still holds the settings.
-  if (file.text && readIniText(utf8IniBytes(*file.text)).settings != file.held) file.text.reset();
-  file.base = read.settings;
-  file.atName = look.identity;
-  file.wellFormed = read.wellFormed;
-  file.othersFile = look.othersFile;
-  file.unsettled = false;
-  file.waitTold = false;
-  if (!read.wellFormed && !look.othersFile) file.unreadable = look.bytes;
-  // A file that was not clean is written again with the settings read from it.
-  if ((!read.wellFormed || converted > 0) && !file.othersFile) file.rewrite = true;
+  const bool textHolds = textSeen && readIniText(utf8IniBytes(*textSeen)).settings == held;
+  IniSettings replaced;  // freed once the mutex is left
+  {
+    const std::lock_guard lock(state.mutex);
+    const bool changedMeanwhile = state.serial != serialSeen;
+    // Every key not changed by Ravix before the parse has the file's value in `held` yet.
+    for (auto& [key, change] : file.changed) {
+      const auto theirs = theirsOf.find(key);
+      change.before = theirs != theirsOf.end() ? theirs->second : lookUp(held, key);
+    }
+    if (changedMeanwhile) {
+      for (const auto& [key, change] : file.changed) {
+        if (change.serial <= serialSeen) continue;
+        if (const std::optional<QVariant> value = lookUp(file.held, key)) {
+          held.insert(key, *value);
+        } else {
+          held.remove(key);
+        }
+      }
+    }
+    for (const QString& key : gaveWay) {
+      const auto it = file.changed.find(key);
+      if (it != file.changed.end() && it->second.serial <= serialSeen) file.changed.erase(it);
+    }
+    file.read = true;
+    replaced = std::exchange(file.held, std::move(held));
+    // The thread's copy lacks only the changes made meanwhile, which the next write lays over
+    // it; a text given meanwhile has its whole settings copied then.
+    if (!changedMeanwhile) file.mirrorWhole = false;
+    if (file.text == textSeen && !(textHolds && !changedMeanwhile)) file.text.reset();
+    file.atName = look.identity;
+    file.wellFormed = read.wellFormed;
+    file.othersFile = look.othersFile;
+    file.unsettled = false;
+    file.waitTold = false;
+    if (!read.wellFormed && !look.othersFile) file.unreadable = look.bytes;
+    // A file that was not clean is written again with the settings read from it.
+    if ((!read.wellFormed || converted > 0) && !file.othersFile) file.rewrite = true;
+  }
+  file.mirror = std::move(mirror);
+  file.textCache.changedWhole();
+}
+
+// Notes Ravix's change of `key` in `file` before `held` takes it: a key not changed since the
+// file was last read or written has there the value the file holds.
+void noteOwnChange(FollowedFile& file, const QString& key, quint64 serial,
+                   bool onlyIfMissing = false) {
+  const auto [it, added] = file.changed.try_emplace(key);
+  if (added) it->second.before = lookUp(file.held, key);
+  it->second.serial = serial;
+  it->second.onlyIfMissing = onlyIfMissing;
 }
 
 // Whether a file read whole, where the system cannot tell who has it open, has settled.
@@ -206,6 +281,12 @@ bool settledByTime(FollowedFile& file, const FileLook& look) {
   const auto writtenAgo = std::chrono::nanoseconds(wallClockNs() - look.identity.modifiedNs);
   return iniTextLooksWhole(look.bytes) ? (writtenAgo >= kSettledAfter || unchangedFor >= kSettledAfter)
                                        : unchangedFor >= kSettledUnwholeAfter;
+}
+
+// Tells the program that another program's file was taken (outside the store's locks: what
+// hears of it reads settings).
+void tellTaken(const QString& path) {
+  emit SettingsWriteReports::instance().takenFromAnotherProgram(path);
 }
 
 void noteUnsettled(FollowedFile& file) {
@@ -298,6 +379,7 @@ class SettingsStoreWork {
   // Looks at every file and writes what is pending; returns when the thread should look again
   // (nullopt: when inotify says so).
   std::optional<Clock::time_point> pass() {
+    const std::lock_guard work(state_.fileWork);
     std::vector<QString> paths;
     {
       const std::lock_guard lock(state_.mutex);
@@ -341,12 +423,14 @@ class SettingsStoreWork {
         use = state_.files.at(path).use;
       }
       const FileLook seen = lookAtFile(path, ownersFor(use));
-      const std::lock_guard lock(state_.mutex);
+      std::unique_lock lock(state_.mutex);
       FollowedFile& file = state_.files.at(path);
       const bool settled =
           seen.kind == FileLook::Kind::Read && (seen.writersKnown || settledByTime(file, seen));
       if (settled) {
-        takeRead(file, seen, false);
+        // The store's thread leaves a file being read first alone: no file work to wait for.
+        lock.unlock();
+        takeRead(state_, file, seen, false);
         if (toldWaiting) {
           qWarning().noquote()
               << QStringLiteral("  The settings file %1 is written: Ravix has read it").arg(path);
@@ -392,6 +476,7 @@ class SettingsStoreWork {
       FileIdentity known;
       bool pending;
       bool refused;
+      const FileIdentity now = identityAtName(path);
       {
         const std::lock_guard lock(state_.mutex);
         const FollowedFile& file = state_.files.at(path);
@@ -402,11 +487,10 @@ class SettingsStoreWork {
                   !file.othersFile;
         refused = file.refused;
         if (!file.failure.isEmpty() && Clock::now() < file.retryAt && !file.unsettled &&
-            identityAtName(path) == known) {
+            now == known) {
           return file.retryAt;
         }
       }
-      const FileIdentity now = identityAtName(path);
       if (now != known || refused) {
         const std::optional<std::optional<Clock::time_point>> taken = takeChange(path, use, now);
         keepUnreadableAside(path);
@@ -454,9 +538,11 @@ class SettingsStoreWork {
         if (!seen.writersKnown && !settledByTime(file, seen)) {
           return std::optional<Clock::time_point>(Clock::now() + kUnsettledLookEvery);
         }
-        if (seen.identity != file.atName) takeRead(file, seen, true);
-        file.atName = seen.identity;
         file.refused = false;
+        if (seen.identity == file.atName) return std::nullopt;
+        lock.unlock();
+        takeRead(state_, file, seen, true);
+        tellTaken(path);
         return std::nullopt;
       case FileLook::Kind::Refused:
       case FileLook::Kind::Failed:
@@ -502,32 +588,50 @@ class SettingsStoreWork {
     return std::nullopt;
   }
 
-  FilePut::Kind write(const QString& path, const FileIdentity& expected) {
-    IniSettings snapshot;
-    std::optional<QByteArray> text;
-    quint64 serial = 0;
+  // Copies the settings whole into the thread's copy when a text given replaced them whole: shared
+  // under the mutex, copied outside it (a change on the GUI thread meanwhile copies its own).
+  void copyWholeIfDue(const QString& path) {
+    FollowedFile* followed = nullptr;
     {
       const std::lock_guard lock(state_.mutex);
       FollowedFile& file = state_.files.at(path);
-      if (file.mirrorWhole) {
-        file.mirror = file.held;
-        file.mirror.detach();
-        file.mirrorWhole = false;
-      } else {
-        for (const auto& [key, change] : file.changed) {
-          const std::optional<QVariant> value = lookUp(file.held, key);
-          if (value) {
-            file.mirror.insert(key, *value);
-          } else {
-            file.mirror.remove(key);
-          }
-        }
+      if (!file.mirrorWhole) return;
+      file.mirror = file.held;
+      file.mirrorWhole = false;
+      followed = &file;
+    }
+    followed->mirror.detach();
+    followed->textCache.changedWhole();
+  }
+
+  FilePut::Kind write(const QString& path, const FileIdentity& expected) {
+    copyWholeIfDue(path);
+    std::vector<std::pair<QString, std::optional<QVariant>>> changes;
+    std::optional<QByteArray> text;
+    quint64 serial = 0;
+    FollowedFile* followed = nullptr;
+    {
+      const std::lock_guard lock(state_.mutex);
+      FollowedFile& file = state_.files.at(path);
+      followed = &file;
+      changes.reserve(file.changed.size());
+      for (const auto& [key, change] : file.changed) {
+        changes.emplace_back(key, lookUp(file.held, key));
       }
-      snapshot = file.mirror;
       text = file.text;
       serial = state_.serial;
     }
-    const QByteArray bytes = text ? *text : writeIniText(snapshot);
+    // The thread's copy is brought up to date, and the text made, outside the mutex.
+    IniSettings& mirror = followed->mirror;
+    for (const auto& [key, value] : changes) {
+      followed->textCache.changed(key);
+      if (value) {
+        mirror.insert(key, *value);
+      } else {
+        mirror.remove(key);
+      }
+    }
+    const QByteArray bytes = text ? *text : followed->textCache.write(mirror);
     QFileInfo(path).absoluteDir().mkpath(QStringLiteral("."));
     const FilePut put = putFile(path, bytes, expected, 0644);
     QString failureToTell;
@@ -535,12 +639,16 @@ class SettingsStoreWork {
     FollowedFile& file = state_.files.at(path);
     switch (put.kind) {
       case FilePut::Kind::Written:
-        file.base = snapshot;
         if (file.text == text) file.text.reset();
         file.rewrite = false;
         file.atName = put.identity;
         for (auto it = file.changed.begin(); it != file.changed.end();) {
-          it = it->second.serial <= serial ? file.changed.erase(it) : std::next(it);
+          if (it->second.serial <= serial) {
+            it = file.changed.erase(it);
+          } else {
+            it->second.before = lookUp(mirror, it->first);  // the file now holds what was written
+            ++it;
+          }
         }
         if (!file.failure.isEmpty()) {
           qWarning().noquote()
@@ -605,10 +713,15 @@ void SettingsStore::reread(const QString& file) {
     if (it == state_->files.end()) return;
     use = it->second.use;
   }
+  const std::lock_guard work(state_->fileWork);
   const FileLook seen = lookAtFile(file, ownersFor(use));
   if (seen.kind != FileLook::Kind::Read) return;
-  const std::lock_guard lock(state_->mutex);
-  takeRead(state_->files.at(file), seen, false);
+  FollowedFile* followed = nullptr;
+  {
+    const std::lock_guard lock(state_->mutex);
+    followed = &state_->files.at(file);
+  }
+  takeRead(*state_, *followed, seen, false);
 }
 
 void SettingsStore::takeText(const QString& file, const QByteArray& text) {
@@ -618,10 +731,10 @@ void SettingsStore::takeText(const QString& file, const QByteArray& text) {
     const std::lock_guard lock(state_->mutex);
     FollowedFile& followed = state_->files.at(file);
     for (auto it = followed.held.constBegin(); it != followed.held.constEnd(); ++it) {
-      if (!read.settings.contains(it.key())) followed.changed[it.key()] = {++state_->serial, false};
+      if (!read.settings.contains(it.key())) noteOwnChange(followed, it.key(), ++state_->serial);
     }
     for (auto it = read.settings.constBegin(); it != read.settings.constEnd(); ++it) {
-      followed.changed[it.key()] = {++state_->serial, false};
+      noteOwnChange(followed, it.key(), ++state_->serial);
     }
     followed.held = read.settings;
     followed.mirrorWhole = true;
@@ -677,12 +790,12 @@ void SettingsStore::change(const QString& file, const QString& key,
     const std::lock_guard lock(state_->mutex);
     FollowedFile& target = state_->files.at(file);
     if (sameValue(lookUp(target.held, key), value)) return;
+    noteOwnChange(target, key, ++state_->serial, onlyIfMissing);
     if (value) {
       target.held.insert(key, *value);
     } else {
       target.held.remove(key);
     }
-    target.changed[key] = KeyChange{++state_->serial, onlyIfMissing};
     writeNow = state_->openChanges == 0;
   }
   if (writeNow) endChangeWrites();
@@ -758,8 +871,10 @@ void SettingsStore::close() {
 
 void SettingsStore::forgetAll() {
   close();
+  std::map<QString, FollowedFile> forgotten;  // freed outside the locks
+  const std::lock_guard work(state_->fileWork);
   const std::lock_guard lock(state_->mutex);
-  state_->files.clear();
+  forgotten.swap(state_->files);
 }
 
 }  // namespace ravix

@@ -73,6 +73,9 @@ class TestRegistrar : public GlobalHotKeyRegistrar {
   bool addGlobalHotKey(int modifiers, VKeyCode key) override {
     return registered.insert({modifiers, key}).second;  // a second registration is refused
   }
+  void removeGlobalHotKey(int modifiers, VKeyCode key) override {
+    registered.erase({modifiers, key});
+  }
   std::set<std::pair<int, VKeyCode>> registered;
 };
 
