@@ -100,7 +100,9 @@ void FrameUpdate::OnFrameUpdate(const FrameState& in) {
     }
   }
 
-  if (++statusCounter_ >= 10) {
+  // The status text follows the frames, also those no window was given.
+  statusCounter_ += std::max(frame.frames, 1);
+  if (statusCounter_ >= 10) {
     statusCounter_ = 0;
     std::string text =
         links_.liveImagePrefix +

@@ -3,6 +3,7 @@
 // window's conditions of the cursor as the frame thread reads them.
 #include <QCheckBox>
 #include <QLabel>
+#include <algorithm>
 
 #include "CEyeTrackerDlg.h"
 #include "CImageDraw.h"
@@ -40,6 +41,8 @@ void CEyeTrackerDlg::PublishCursorConditions() {
   state.parked = toolState_.toolArmedByCommand != 0 || toolState_.parkCursor != 0;
   state.parkPoint = toolState_.parkPoint;
   state.playPause = PlayPauseOnScreen();
+  // Zoom box 1 follows the gaze and the corner views smooth their distance bar frame by frame.
+  state.everyFrame = ZoomBoxVisible() || IsCornerView(currentView_);
   links_.frameThread->cursorConditions().Publish(state);
 }
 
@@ -66,7 +69,8 @@ void CEyeTrackerDlg::RunGivenFrameActions(FrameState frame) {
   RunFrameActions(*actions_, frame);
   if (frame.imageReady) DrawCameraImage();
 
-  if (++statusCounter_ >= 10) {
+  statusCounter_ += std::max(frame.frames, 1);
+  if (statusCounter_ >= 10) {
     statusCounter_ = 0;
     SetStatusText(liveImagePrefix_ + FormatClassic("  focus: %2.0lf  distance: %3.0lf cm",
                                                    frame.focus, frame.distanceCm));

@@ -34,7 +34,8 @@ struct WindowStackEntry {
   // Set by the window while it shows the frame's image; null: the window always wants it. Not
   // owned; lives as long as the window.
   const std::atomic<bool>* showsImage = nullptr;
-  // The window only shows the frame's image and keeps nothing of it (FrameTarget::PacesImage).
+  // The window only shows the frame's image and keeps nothing of it (FrameTarget::PacesImage),
+  // and has nothing to do with a quiet frame (FrameTarget::SkipsQuietFrames): the main window.
   bool onlyShowsImage = false;
   // Where the window publishes how it shows the image (the frame thread then makes it at that
   // size); null: it gets whole frames. Not owned; lives as long as the window.
@@ -71,6 +72,7 @@ class WindowStack : public FrameTarget {
   bool PostToTop(FrameWindowMessage message) override;
   bool WantsImage() override;
   bool PacesImage() override;
+  bool SkipsQuietFrames() override { return PacesImage(); }
   // The windows' handlers read the image through FrameHandOver::Image.
   bool ImageMayFollow() override { return true; }
   std::shared_ptr<const ShownImageSampling> ShownSampling() override;

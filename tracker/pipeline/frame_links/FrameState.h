@@ -25,6 +25,9 @@ struct FrameState {
   // conditions, so the cursor went to the gaze point or stays held at the park point or under
   // the magnifier; zoom box 1 follows the gaze then.
   bool gazeFollowed = false;
+  // The frames this hand-over stands for: itself and the quiet frames before it that were given
+  // to no window (FrameTarget::SkipsQuietFrames), so that what counts frames still counts them.
+  std::int32_t frames = 1;
 };
 
 }  // namespace vistrel

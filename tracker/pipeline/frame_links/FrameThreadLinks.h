@@ -111,6 +111,13 @@ class FrameTarget {
   // thread then hands over the images of 30 frames a second (DisplayPace) and the
   // others without an image, so they are neither copied nor drawn.
   virtual bool PacesImage() { return false; }
+  // True when the top window has nothing to do with a quiet frame: one without an image to show,
+  // a click or a change of the blink state, whose window did not ask for every frame
+  // (WindowCursorState::everyFrame). The frame thread then hands such frames to nobody, which
+  // spares both threads a wake-up, but hands one over at least every kQuietFrameGapMs
+  // (FrameThread) so that what the window follows between frames (eye control changed
+  // elsewhere, the status text) still reaches it.
+  virtual bool SkipsQuietFrames() { return false; }
   // True when the delivery hands the frame to another thread whose handler reads the image
   // through FrameHandOver::Image: the frame thread then makes the image after the delivery,
   // while the handler takes up the frame's clicks, instead of before it.

@@ -7,6 +7,7 @@ namespace {
 constexpr std::uint32_t kEyeControlOn = 1u << 0;
 constexpr std::uint32_t kMagnifierOpen = 1u << 1;
 constexpr std::uint32_t kParked = 1u << 2;
+constexpr std::uint32_t kEveryFrame = 1u << 3;
 
 std::uint64_t Pack32(std::int32_t high, std::int32_t low) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) |
@@ -31,7 +32,8 @@ void CursorConditions::Publish(const WindowCursorState& state) {
   playPause_.store(Pack16(state.playPause), std::memory_order_relaxed);
   const std::uint32_t flags = (state.eyeControlOn ? kEyeControlOn : 0u) |
                               (state.magnifierOpen ? kMagnifierOpen : 0u) |
-                              (state.parked ? kParked : 0u);
+                              (state.parked ? kParked : 0u) |
+                              (state.everyFrame ? kEveryFrame : 0u);
   flags_.store(flags, std::memory_order_release);
 }
 
@@ -49,6 +51,7 @@ WindowCursorState CursorConditions::Read() const {
   state.eyeControlOn = (flags & kEyeControlOn) != 0;
   state.magnifierOpen = (flags & kMagnifierOpen) != 0;
   state.parked = (flags & kParked) != 0;
+  state.everyFrame = (flags & kEveryFrame) != 0;
   const std::uint64_t park = parkPoint_.load(std::memory_order_relaxed);
   state.parkPoint = {static_cast<std::int32_t>(park >> 32), static_cast<std::int32_t>(park)};
   const std::uint64_t rect = playPause_.load(std::memory_order_relaxed);

@@ -35,6 +35,9 @@ struct WindowCursorState {
   LPoint parkPoint{};          // where it is parked, screen pixels
   // The Play/Pause button of the view shown, on the screen; empty while no view shows one.
   PixRect playPause{};
+  // The window has work of its own in every frame (zoom box 1 follows the gaze, the
+  // user-distance bar is smoothed frame by frame): no frame of it is quiet.
+  bool everyFrame = false;
 
   bool operator==(const WindowCursorState&) const = default;
 };

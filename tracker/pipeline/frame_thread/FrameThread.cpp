@@ -257,14 +257,27 @@ void FrameThread::HandOver() {
   results_.leftCalibrated = links_.calibration->LeftValid();
   results_.rightCalibrated = links_.calibration->RightValid();
   results_.statistics = statistics();
+  const WindowCursorState window = cursorConditions_.Read();
   // The cursor first: it is what the person waits for. Sent after the delivery instead, its
   // request waited for the woken window's thread where the two share a core (35-40 us at 100
   // frames a second).
-  MoveCursor(DecideCursorFor(frame));
+  MoveCursor(DecideCursorFor(frame, window));
 
   if (links_.target == nullptr || ParkOrStopRequested()) return;
+  const ImageChoice image = ChooseImage();
+  frame.frames = framesNotHandedOver_ + 1;
+  if (Quiet(frame, image, window)) {
+    ++framesNotHandedOver_;
+    return;
+  }
   std::shared_ptr<FrameHandOver> record = FreeRecord();
-  if (!record) return;
+  if (!record) {
+    ++framesNotHandedOver_;
+    return;
+  }
+  framesNotHandedOver_ = 0;
+  lastHandOverMs_ = Now();
+  handedOver_ = true;
   record->results = results_;
   // A window on another thread takes up the frame's clicks as soon as it has it; the image
   // follows the delivery then, and the window waits for it only where it draws the image.
@@ -272,7 +285,7 @@ void FrameThread::HandOver() {
   if (imageFollows) {
     record->ImageFollows();
   } else {
-    FillImage(record->image);
+    FillImage(record->image, image);
   }
   record->Arm();
   {
@@ -284,7 +297,7 @@ void FrameThread::HandOver() {
   if (ParkOrStopRequested()) record->Release();
   const bool delivered = links_.target->DeliverFrame(record);
   if (imageFollows) {
-    if (delivered) FillImage(record->image);
+    if (delivered) FillImage(record->image, image);
     record->ImageFilled();
   }
   if (delivered) {
@@ -299,12 +312,33 @@ void FrameThread::HandOver() {
   current_.reset();
 }
 
-CursorVerdict FrameThread::DecideCursorFor(FrameState& frame) {
+CursorVerdict FrameThread::DecideCursorFor(FrameState& frame, const WindowCursorState& window) {
   if (links_.cursor == nullptr) return {};
   const CursorRules rules{options_.clicking.Click_Method,
                           options_.processing.Processing_EnableCursorMovement != 0,
                           links_.dwellPointStays};
-  return DecideCursor(frame, rules, cursorConditions_.Read());
+  return DecideCursor(frame, rules, window);
+}
+
+FrameThread::ImageChoice FrameThread::ChooseImage() {
+  if (!imageReady_ || !options_.processing.Processing_EnableDisplay) return ImageChoice::kNone;
+  if (!links_.target->WantsImage()) return ImageChoice::kNone;
+  // A window that only shows the image is given no more images than a person takes in.
+  if (links_.target->PacesImage() && !displayPace_.Shows(Now())) return ImageChoice::kWithheld;
+  return ImageChoice::kShown;
+}
+
+bool FrameThread::Quiet(const FrameState& frame, ImageChoice image,
+                        const WindowCursorState& window) const {
+  if (!links_.target->SkipsQuietFrames() || image == ImageChoice::kShown || window.everyFrame) {
+    return false;
+  }
+  // The window's feedback follows the blink state's changes, its clicks the pending click.
+  if (frame.pendingClick != kFrameNoClick || frame.click ||
+      frame.blinkState != frame.previousBlinkState) {
+    return false;
+  }
+  return handedOver_ && Now() - lastHandOverMs_ < kQuietFrameGapMs;
 }
 
 void FrameThread::MoveCursor(const CursorVerdict& verdict) {
@@ -322,19 +356,13 @@ std::shared_ptr<FrameHandOver> FrameThread::FreeRecord() {
   return nullptr;
 }
 
-void FrameThread::FillImage(FrameImage& image) {
+void FrameThread::FillImage(FrameImage& image, ImageChoice choice) {
   image.widthPix = 0;
   image.heightPix = 0;
   image.shownWidthPix = 0;
   image.shownHeightPix = 0;
-  image.withheld = false;
-  if (!imageReady_ || !options_.processing.Processing_EnableDisplay) return;
-  if (!links_.target->WantsImage()) return;
-  // A window that only shows the image is given no more images than a person takes in.
-  if (links_.target->PacesImage() && !displayPace_.Shows(Now())) {
-    image.withheld = true;
-    return;
-  }
+  image.withheld = choice == ImageChoice::kWithheld;
+  if (choice != ImageChoice::kShown) return;
   std::int32_t widthPix = 0;
   std::int32_t heightPix = 0;
   const std::uint8_t* pixels = links_.camera->Image(widthPix, heightPix);

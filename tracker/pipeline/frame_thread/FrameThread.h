@@ -9,7 +9,10 @@
 // never reads the thread's own state. A hand-over that the window has not begun to handle when
 // the wait ends is withdrawn, and its click goes with the next frame; Park releases the hand-over
 // in progress, so parking from inside a user-interface handler returns as soon as the thread
-// reaches its park point.
+// reaches its park point. The main window is not handed a quiet frame (no image to show, no
+// click, no change of the blink state, nothing it asked every frame for; FrameTarget::
+// SkipsQuietFrames), only one at least every kQuietFrameGapMs: its thread is woken for about 30
+// frames a second instead of every frame, and each hand-over says how many frames it stands for.
 //
 // The cursor moves here, not in the window: once the frame's results are filled, the cursor's
 // decision (CursorDecision) is taken with the window's published conditions (cursorConditions)
@@ -72,6 +75,9 @@ class FrameThread {
   static constexpr int kHandOverRecords = 4;
   // An image larger than this is not handed over.
   static constexpr std::size_t kMaxImageBytes = 25'000'000;
+  // A window that skips quiet frames (FrameTarget::SkipsQuietFrames) is still handed one at
+  // least this often: eye control switched elsewhere shows on its check box within this time.
+  static constexpr double kQuietFrameGapMs = 100.0;
 
   FrameThread(FrameThreadEvents& events, FrameThreadLinks links);
   FrameThread(const FrameThread&) = delete;
@@ -136,12 +142,18 @@ class FrameThread {
   void UpdateStatistics();
   void HandOver();
   // The frame's cursor decision (none without a cursor); it may clear the frame's flags.
-  CursorVerdict DecideCursorFor(FrameState& frame);
+  CursorVerdict DecideCursorFor(FrameState& frame, const WindowCursorState& window);
+  // What the frame's hand-over carries of the image: nothing (no image, the display is off or
+  // the window does not want it), a withheld image (DisplayPace) or the image.
+  enum class ImageChoice { kNone, kWithheld, kShown };
+  ImageChoice ChooseImage();
+  // A frame the top window is not given (FrameTarget::SkipsQuietFrames).
+  bool Quiet(const FrameState& frame, ImageChoice image, const WindowCursorState& window) const;
   // Moves the cursor when the decision says so, the window on top lets it move and the window
   // does not hold it.
   void MoveCursor(const CursorVerdict& verdict);
   std::shared_ptr<FrameHandOver> FreeRecord();
-  void FillImage(FrameImage& image);
+  void FillImage(FrameImage& image, ImageChoice choice);
   bool ParkOrStopRequested() const;
   void ReleaseCurrentHandOver();
   double Now() const;
@@ -169,6 +181,9 @@ class FrameThread {
   FrameReport results_;
   std::array<std::shared_ptr<FrameHandOver>, kHandOverRecords> records_;
   DisplayPace displayPace_;  // the images a window that only shows them is given
+  std::int32_t framesNotHandedOver_ = 0;  // since the last hand-over
+  double lastHandOverMs_ = 0.0;
+  bool handedOver_ = false;  // a frame was handed over since the thread was made
 
   // Shared with other threads.
   CursorConditions cursorConditions_;

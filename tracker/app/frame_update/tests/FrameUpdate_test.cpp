@@ -440,13 +440,32 @@ TEST_F(FrameUpdateTest, BlinkFeedbackDrawsTheSquareAndRemovesItAtItsFirstCentre)
   EXPECT_EQ(log_, (Log{"square 10 at 100,100", "square 10 at 100,100"}));
 }
 
+// Counted in frames, also those handed over as one (the quiet frames the window was not given).
 TEST_F(FrameUpdateTest, TheStatusTextChangesOnEveryTenthFrame) {
-  FrameState frame;
-  frame.focus = 7.4;
-  frame.distanceCm = 59.6;
-  for (int i = 0; i < 25; ++i) Update().OnFrameUpdate(frame);
-  EXPECT_EQ(surface_.status, (std::vector<std::string>{"Live Image  focus:  7  distance:  60 cm",
-                                                       "Live Image  focus:  7  distance:  60 cm"}));
+  struct Case {
+    const char* name;
+    std::int32_t framesEach;  // FrameState::frames
+    int updates;
+    std::size_t texts;
+  };
+  const Case cases[] = {
+      {"every frame handed over", 1, 25, 2},
+      {"a hand-over for every fourth frame", 4, 7, 2},
+      {"a hand-over for ten frames", 10, 3, 3},
+  };
+  for (const Case& c : cases) {
+    update_.reset();
+    surface_.status.clear();
+    FrameState frame;
+    frame.focus = 7.4;
+    frame.distanceCm = 59.6;
+    frame.frames = c.framesEach;
+    FrameUpdate& update = Update();
+    for (int i = 0; i < c.updates; ++i) update.OnFrameUpdate(frame);
+    EXPECT_EQ(surface_.status, std::vector<std::string>(
+                                   c.texts, "Live Image  focus:  7  distance:  60 cm"))
+        << c.name;
+  }
 }
 
 TEST_F(FrameUpdateTest, TheDistanceBarLevelMovesFasterTheFurtherItIsOff) {

@@ -599,6 +599,125 @@ TEST_F(FrameThreadTest, AWindowThatOnlyShowsTheImageGetsNoMoreImagesThanAScreenS
   }
 }
 
+// The main window: it only shows the image and has nothing to do with a quiet frame. Records,
+// for every frame it handles, the pass, the frames the hand-over stands for, whether it carried
+// an image, and its click and blink states.
+class QuietFramesWindow : public ThreadTarget {
+ public:
+  struct Seen {
+    std::uint64_t pass;
+    std::int32_t frames;
+    bool image;
+    std::int32_t pendingClick, blinkState, previousBlinkState;
+  };
+  QuietFramesWindow()
+      : ThreadTarget([this](const FrameHandOver& h) {
+          const FrameState& f = h.results.frame;
+          std::lock_guard lock(mutex_);
+          seen_.push_back({h.results.pass, f.frames, !h.image.withheld && !h.image.empty(),
+                           f.pendingClick, f.blinkState, f.previousBlinkState});
+        }) {}
+  bool PacesImage() override { return true; }
+  bool SkipsQuietFrames() override { return true; }
+  std::vector<Seen> seen() {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<Seen> seen_;
+};
+
+// Every frame is still counted by the window: a handed-over frame stands for itself and the quiet
+// ones since the previous hand-over.
+void ExpectEveryFrameCounted(const std::vector<QuietFramesWindow::Seen>& seen, const char* name) {
+  std::uint64_t previous = 0;
+  for (const QuietFramesWindow::Seen& s : seen) {
+    EXPECT_EQ(static_cast<std::uint64_t>(s.frames), s.pass - previous) << name << ", pass " << s.pass;
+    previous = s.pass;
+  }
+}
+
+// At 100 frames a second the main window is woken for the images a person sees, or, when it
+// shows none, at least every kQuietFrameGapMs; a window that asks for every frame gets each.
+TEST_F(FrameThreadTest, TheMainWindowIsNotHandedQuietFrames) {
+  struct Case {
+    const char* name;
+    bool windowShowsImage;
+    bool everyFrame;
+    int least, most;  // frames handed over of 100
+  };
+  const int shownImages = static_cast<int>(1000.0 / DisplayPace::kImagePeriodMs);
+  const int gaps = static_cast<int>(1000.0 / FrameThread::kQuietFrameGapMs);
+  const Case cases[] = {
+      // The frames whose images are shown (DisplayPace), no others: a few more than 30 where
+      // two frames of an image period may each be the newest at its end.
+      {"window shown", true, false, shownImages, shownImages + 10},
+      {"window minimised", false, false, gaps, gaps + 1},
+      {"the window asks for every frame", false, true, 100, 100},
+  };
+  for (const Case& c : cases) {
+    QuietFramesWindow window;
+    window.wantsImage = c.windowShowsImage;
+    FrameThread& thread = Make(&window);
+    WindowCursorState conditions;
+    conditions.everyFrame = c.everyFrame;
+    thread.cursorConditions().Publish(conditions);
+    for (int i = 0; i < 100; ++i) {
+      clock_.nowMs = clock_.nowMs.load() + 10.0;
+      thread.RunPass();
+    }
+    thread_.reset();
+    const std::vector<QuietFramesWindow::Seen> seen = window.seen();
+    EXPECT_GE(static_cast<int>(seen.size()), c.least) << c.name;
+    EXPECT_LE(static_cast<int>(seen.size()), c.most) << c.name;
+    if (c.windowShowsImage) {
+      for (const QuietFramesWindow::Seen& s : seen) {
+        EXPECT_TRUE(s.image) << c.name << ": a frame without an image to show, pass " << s.pass;
+      }
+    }
+    ExpectEveryFrameCounted(seen, c.name);
+  }
+}
+
+// A frame with a click, or one where the blink state changes (the window's blink feedback), is
+// never quiet: the window handles each of them, in order, also while it shows no image.
+TEST_F(FrameThreadTest, TheMainWindowIsHandedEveryFrameWithAClickOrABlinkChange) {
+  live_.clicking.Click_Method = 1;
+  QuietFramesWindow window;
+  window.wantsImage = false;
+  FrameThread& thread = Make(&window);
+  thread.SetEyeControlChecked(true);
+  // Closures of the primary click's length and a natural blink among open eyes.
+  clicks_.Script({0, 0, 0, 1, 1, 2, 2, 2, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0});
+  std::vector<std::uint64_t> eventful;
+  for (int i = 0; i < 22; ++i) {
+    clock_.nowMs = clock_.nowMs.load() + 10.0;
+    thread.RunPass();
+    const FrameReport& r = thread.lastResults();
+    if (r.frame.pendingClick != kFrameNoClick || r.frame.blinkState != r.frame.previousBlinkState) {
+      eventful.push_back(r.pass);
+    }
+  }
+  thread_.reset();
+  ASSERT_EQ(eventful.size(), 7u) << "the script's blink changes and its two clicks";
+  const std::vector<QuietFramesWindow::Seen> seen = window.seen();
+  std::vector<std::uint64_t> handled;
+  int clicks = 0;
+  for (const QuietFramesWindow::Seen& s : seen) {
+    handled.push_back(s.pass);
+    if (s.pendingClick == kFrameBlinkPrimaryClick) ++clicks;
+  }
+  for (const std::uint64_t pass : eventful) {
+    EXPECT_NE(std::find(handled.begin(), handled.end(), pass), handled.end())
+        << "the window missed pass " << pass;
+  }
+  EXPECT_EQ(clicks, 2);
+  EXPECT_LT(handled.size(), 22u) << "quiet frames were handed over too";
+  ExpectEveryFrameCounted(seen, "clicks and blinks");
+}
+
 // A window that published how it shows the image gets the frame's image made at that size on the
 // frame thread, mirrored and scaled as its sampling says, and no copy of the whole frame; a
 // sampling for another image, or one that reaches outside the image, gets the whole frame.
