@@ -15,7 +15,8 @@ struct _XDisplay;
 
 namespace platform {
 
-// Ownership: owns its connection and closes it on destruction; movable, not copyable.
+// Ownership: owns its connection and closes it on destruction (a broken one by its socket alone,
+// see DisplayLoss.h); movable, not copyable.
 // Threads: Xlib is put into thread-safe mode once per process, but one X11Display must be used
 // from one thread at a time (its atom cache is not locked). Give each thread its own connection.
 // Errors: X protocol errors of this system's calls (a window destroyed meanwhile, a refused

@@ -1,0 +1,53 @@
+// Ending a Qt program that cannot reach its display at start with an exit code of its own.
+#include "platform/x11/NoDisplayAtStart.h"
+
+#include <QMessageLogContext>
+#include <QString>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/x11/X11Display.h"
+
+namespace platform {
+namespace {
+
+// The armed object's exit code and the handler its messages go on to.
+std::atomic<bool> armed{false};
+std::atomic<int> armedExitCode{0};
+std::atomic<QtMessageHandler> passOnTo{nullptr};
+
+}  // namespace
+
+NoDisplayAtStart::NoDisplayAtStart(int exitCode) {
+  armedExitCode.store(exitCode);
+  armed.store(true);
+  previousHandler_ = qInstallMessageHandler(onMessage);
+  passOnTo.store(previousHandler_);
+}
+
+NoDisplayAtStart::~NoDisplayAtStart() {
+  armed.store(false);
+  // Put back only over this object's own handler: one installed since stays.
+  const QtMessageHandler current = qInstallMessageHandler(previousHandler_);
+  if (current != onMessage) qInstallMessageHandler(current);
+}
+
+void NoDisplayAtStart::onMessage(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& text) {
+  const QtMessageHandler previous = passOnTo.load();
+  if (previous != nullptr) {
+    previous(type, context, text);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+  }
+  if (type != QtFatalMsg || !armed.load() || X11Display().isOpen()) return;
+  const char* name = std::getenv("DISPLAY");
+  std::fprintf(stderr, "The display %s cannot be reached: the program ends with exit code %d\n",
+               name != nullptr && *name != '\0' ? name : "(none: $DISPLAY is empty)",
+               armedExitCode.load());
+  std::fflush(nullptr);
+  std::quick_exit(armedExitCode.load());
+}
+
+}  // namespace platform
