@@ -169,6 +169,25 @@ TEST(RavixExitTest, WhenItsDisplayGoesAwayRavixEndsInOrderWithDisplayLost) {
   EXPECT_FALSE(QFileInfo::exists(launchServerName())) << launchServerName().toStdString();
 }
 
+// A display that cannot be reached as Ravix starts (its X server went away meanwhile): Ravix ends
+// with DisplayLost, not with Qt's abort, and leaves none of the named objects it made before.
+TEST(RavixExitTest, WhenItsDisplayCannotBeReachedAtStartRavixEndsWithDisplayLost) {
+  OwnWorld world;
+  platform::x11test::PrivateXServer server(1024, 768);
+  ASSERT_FALSE(server.name().empty()) << server.failure();
+  ASSERT_TRUE(server.end()) << "waited 10 s for the X server to end";
+  QProcessEnvironment onThatDisplay;
+  onThatDisplay.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.name()));
+  ProgramProcess ravix;
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}, onThatDisplay));
+  EXPECT_EQ(ravix.waitForExit(60s), static_cast<int>(RavixExitCode::DisplayLost))
+      << "waited 60 s for the program to end (-1: it crashed or did not end)\n"
+      << world.logText().toStdString();
+  for (const std::filesystem::path& object : platform::testing::ipcLeftovers(world.prefix())) {
+    ADD_FAILURE() << "left behind: " << object;
+  }
+}
+
 // ---- The program's passes in this process ----
 
 using testing::runProgramInThisProcess;

@@ -35,13 +35,17 @@ NoDisplayAtStart::~NoDisplayAtStart() {
 
 void NoDisplayAtStart::onMessage(QtMsgType type, const QMessageLogContext& context,
                                  const QString& text) {
+  const bool noDisplay = type == QtFatalMsg && armed.load() && !X11Display().isOpen();
+  // Passed on as a critical message when it ends the program here: a handler that ends the
+  // process at a fatal one (a log's, say) then only records it.
+  const QtMsgType passedType = noDisplay ? QtCriticalMsg : type;
   const QtMessageHandler previous = passOnTo.load();
   if (previous != nullptr) {
-    previous(type, context, text);
+    previous(passedType, context, text);
   } else {
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(passedType, context, text)));
   }
-  if (type != QtFatalMsg || !armed.load() || X11Display().isOpen()) return;
+  if (!noDisplay) return;
   const char* name = std::getenv("DISPLAY");
   std::fprintf(stderr, "The display %s cannot be reached: the program ends with exit code %d\n",
                name != nullptr && *name != '\0' ? name : "(none: $DISPLAY is empty)",
