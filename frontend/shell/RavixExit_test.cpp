@@ -171,13 +171,12 @@ TEST(RavixExitTest, WhenItsDisplayGoesAwayRavixEndsInOrderWithDisplayLost) {
 
 // A display that cannot be reached as Ravix starts (its X server went away meanwhile): Ravix ends
 // with DisplayLost, not with Qt's abort, and leaves none of the named objects it made before.
+// The display is one no server serves: the number of a server that ended may be taken at once
+// by another test's new server.
 TEST(RavixExitTest, WhenItsDisplayCannotBeReachedAtStartRavixEndsWithDisplayLost) {
   OwnWorld world;
-  platform::x11test::PrivateXServer server(1024, 768);
-  ASSERT_FALSE(server.name().empty()) << server.failure();
-  ASSERT_TRUE(server.end()) << "waited 10 s for the X server to end";
   QProcessEnvironment onThatDisplay;
-  onThatDisplay.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.name()));
+  onThatDisplay.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65000"));
   ProgramProcess ravix;
   ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}, onThatDisplay));
   EXPECT_EQ(ravix.waitForExit(60s), static_cast<int>(RavixExitCode::DisplayLost))

@@ -281,7 +281,8 @@ TEST_F(VistrelTest, WhenItsDisplayGoesAwayDuringTheStartItEndsWith12AndChangesNo
 // connect; it aborted), or when the log tells that the start has reached a step (the frame
 // thread and the user-interface thread then share the exchange library's watch of the screen
 // size, on which one of them found the loss and the other waited for ever in Xlib). The tracker
-// always ends, with exit code 12.
+// always ends, with exit code 12. A display gone before the start is one no server serves: the
+// number of a server that ended may be taken at once by another test's new server.
 TEST_F(VistrelTest, WhenItsDisplayGoesAwayAtAMomentOfTheStartItEndsWith12) {
   struct Case {
     const char* moment;
@@ -298,12 +299,9 @@ TEST_F(VistrelTest, WhenItsDisplayGoesAwayAtAMomentOfTheStartItEndsWith12) {
     SCOPED_TRACE(c.moment);
     platform::x11test::PrivateXServer server(800, 600);
     ASSERT_FALSE(server.name().empty()) << server.failure();
-    ::setenv("DISPLAY", server.name().c_str(), 1);
+    ::setenv("DISPLAY", c.logLine != nullptr ? server.name().c_str() : ":65000", 1);
     std::filesystem::remove_all(DataFolder());
     PrepareDataFolder(kRowDragonfly2Sxga);
-    if (c.logLine == nullptr) {
-      ASSERT_TRUE(server.end()) << "waited 10 s for the X server to end";
-    }
     ChildProcess vistrel(besideThisProgram("Vistrel"), {});
     if (c.logLine != nullptr) {
       ASSERT_TRUE(WaitFor([&] { return LogHas(c.logLine); }, 30s))
