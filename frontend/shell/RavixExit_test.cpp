@@ -156,6 +156,24 @@ TEST(RavixExitTest, WhenItsDisplayGoesAwayRavixEndsInOrderWithDisplayLost) {
   EXPECT_FALSE(QFileInfo::exists(launchServerName())) << launchServerName().toStdString();
 }
 
+// A display that cannot be reached as Ravix starts (its X server went away meanwhile): Ravix ends
+// with DisplayLost, not with Qt's abort, and leaves none of the named objects it made before.
+// The display is one no server serves: the number of a server that ended may be taken at once
+// by another test's new server.
+TEST(RavixExitTest, WhenItsDisplayCannotBeReachedAtStartRavixEndsWithDisplayLost) {
+  OwnWorld world;
+  QProcessEnvironment onThatDisplay;
+  onThatDisplay.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65000"));
+  ProgramProcess ravix;
+  ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}, onThatDisplay));
+  EXPECT_EQ(ravix.waitForExit(60s), static_cast<int>(RavixExitCode::DisplayLost))
+      << "waited 60 s for the program to end (-1: it crashed or did not end)\n"
+      << world.logText().toStdString();
+  for (const std::filesystem::path& object : platform::testing::ipcLeftovers(world.prefix())) {
+    ADD_FAILURE() << "left behind: " << object;
+  }
+}
+
 // ---- The program's passes in this process ----
 
 using testing::runProgramInThisProcess;

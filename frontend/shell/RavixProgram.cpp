@@ -40,6 +40,7 @@
 #include "platform/NamedMutex.h"
 #include "platform/x11/ActiveWindow.h"
 #include "platform/x11/DisplayLossEnd.h"
+#include "platform/x11/NoDisplayAtStart.h"
 #include "platform/x11/TerminationSignals.h"
 #include "platform/x11/X11Display.h"
 
@@ -311,7 +312,11 @@ int runPass(int argc, char** argv, bool restartedByLoop, const RavixProgramSetup
 
   int exitCode = static_cast<int>(RavixExitCode::Normal);
   {
+    // Qt aborts when it cannot reach the display; Ravix ends with DisplayLost instead.
+    std::optional<platform::NoDisplayAtStart> noDisplay(
+        std::in_place, static_cast<int>(RavixExitCode::DisplayLost));
     RavixApplication application(argc, argv);
+    noDisplay.reset();
     // When the display goes away (a logout, the X server ended), Qt ends the process from the
     // event loop: Ravix then ends in order without it, with DisplayLost.
     const platform::DisplayLossEnd displayLoss(static_cast<int>(RavixExitCode::DisplayLost),

@@ -112,6 +112,8 @@ SyntheticInput::SyntheticInput(X11Display& display)
   if (available_) xcb_get_extension_data(XGetXCBConnection(display_.native()), &xtestExtension);
 }
 
+bool SyntheticInput::isAvailable() const { return available_ && display_.isOpen(); }
+
 X11Result SyntheticInput::readiness() const {
   if (!display_.isOpen()) return X11Result::NoDisplay;
   if (!available_) return X11Result::NoExtension;

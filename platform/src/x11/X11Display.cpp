@@ -1,7 +1,9 @@
 // The X server connection that the window and synthetic-input calls share.
 #include "platform/x11/X11Display.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <mutex>
 #include <utility>
@@ -31,6 +33,12 @@ X11Display::X11Display(const std::string& displayName) {
 
 X11Display::~X11Display() { close(); }
 
+bool X11Display::isOpen() const {
+  // XCB marks the connection the moment a read or write on it fails, before Xlib's handlers for
+  // the loss run; neither call locks anything.
+  return display_ != nullptr && xcb_connection_has_error(XGetXCBConnection(display_)) == 0;
+}
+
 X11Display::X11Display(X11Display&& other) noexcept
     : display_(std::exchange(other.display_, nullptr)),
       firstRequest_(other.firstRequest_),
@@ -47,13 +55,20 @@ X11Display& X11Display::operator=(X11Display&& other) noexcept {
 }
 
 void X11Display::close() {
-  if (display_ != nullptr) XCloseDisplay(display_);
+  if (isOpen()) {
+    XCloseDisplay(display_);
+  } else if (display_ != nullptr) {
+    // Xlib leaves a broken connection locked for the thread that found the loss, and anyone
+    // else's Xlib call on it, XCloseDisplay's too, would wait for ever. Only the socket is closed;
+    // Xlib's record of the connection is left as it is and never touched again.
+    xcb_disconnect(XGetXCBConnection(display_));
+  }
   display_ = nullptr;
   atoms_.clear();
 }
 
 std::optional<PixelSize> X11Display::screenSize() const {
-  if (display_ == nullptr) return std::nullopt;
+  if (!isOpen()) return std::nullopt;
   // The root window's geometry follows a screen resize; the size cached in Xlib's screen record
   // does not.
   X11ErrorTrap trap(display_);
@@ -73,15 +88,15 @@ std::optional<PixelSize> X11Display::screenSize() const {
 }
 
 unsigned long X11Display::requestsSent() const {
-  return display_ == nullptr ? 0 : XNextRequest(display_) - firstRequest_;
+  return isOpen() ? XNextRequest(display_) - firstRequest_ : 0;
 }
 
 unsigned long X11Display::rootWindow() const {
-  return display_ == nullptr ? 0 : DefaultRootWindow(display_);
+  return isOpen() ? DefaultRootWindow(display_) : 0;
 }
 
 unsigned long X11Display::atom(std::string_view name) {
-  if (display_ == nullptr) return None;
+  if (!isOpen()) return None;
   std::string key(name);
   if (auto found = atoms_.find(key); found != atoms_.end()) return found->second;
   const Atom atom = XInternAtom(display_, key.c_str(), False);

@@ -80,9 +80,6 @@ constexpr const char* kLongestExchangeName =
 // stands at the tracker mark's name, the mark cannot be made, or the run's prefix leaves no
 // room for the names.
 constexpr int kExitNamesUnusable = 11;
-// The exit code when the display went away while the tracker ran (the session ended, the X
-// server was killed): the tracker ended in order without it.
-constexpr int kExitDisplayLost = 12;
 // How often a start looks again at a tracker mark whose holder ended while it looked.
 constexpr int kMarkAttempts = 5;
 

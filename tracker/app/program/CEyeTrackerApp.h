@@ -70,6 +70,9 @@ class CEyeTrackerApp final : private MainWindowProgram, private PulledOptionsFol
  public:
   // The title of the main window, by which a second copy finds the first.
   static constexpr const char* kMainWindowTitle = "Vistrel";
+  // The exit code when the display went away while the tracker ran (the session ended, the X
+  // server was killed), or could not be reached as it started.
+  static constexpr int kExitDisplayLost = 12;
   // The exchange library version this program works with.
   static constexpr double kSdkVersion = 5.6;
   // The longest current-user text, in bytes.

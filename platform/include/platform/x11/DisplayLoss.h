@@ -1,9 +1,15 @@
 // What a connection to the X server does when the server goes away (the session ends, the server
 // is killed). Xlib's default is to end the process with exit(1) from whichever thread noticed
 // first, while the program's other threads still run; a program then dies in its static
-// destructors. A connection given to surviveDisplayLoss only marks itself broken instead: its
-// calls fail and return from then on, and the thread that noticed goes on. The program's own end
-// is then up to its GUI thread (DisplayLossEnd.h).
+// destructors. A connection given to surviveDisplayLoss only marks itself broken instead, and the
+// thread that noticed goes on. The program's own end is then up to its GUI thread
+// (DisplayLossEnd.h).
+//
+// Xlib leaves a broken connection locked for the thread that noticed: that thread's later calls
+// on it fail and return, but any other thread's call into Xlib on it, XCloseDisplay's included,
+// waits for ever. So code never calls Xlib on a broken connection: X11Display::isOpen() is false
+// from the moment it broke, every platform call asks it first, and a broken connection is closed
+// by its socket alone.
 //
 // Threads: any; the loss may be found on any thread that uses a connection.
 #pragma once

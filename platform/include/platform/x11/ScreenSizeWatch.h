@@ -15,7 +15,10 @@ namespace platform {
 // Ownership: owns a connection of its own to the X server, on which nothing else is done, so
 // the events that tell of a new screen size reach it and no one else; closes it on destruction.
 // Not copyable, not movable.
-// Threads: any thread; the calls are serialised by a lock held for the length of a call.
+// Threads: any thread. One thread at a time reads the connection; a call that comes meanwhile
+// from another thread answers the size kept so far without waiting for that read.
+// Display loss: once the connection broke (the server went away) every call answers at once,
+// as unconnected, without calling into Xlib.
 class ScreenSizeWatch {
  public:
   // Connects to the display named by $DISPLAY (an empty name) or to the named one, asks to be
@@ -32,7 +35,7 @@ class ScreenSizeWatch {
   // read from the connection (no request, no wait) and the newest size among them is taken.
   // The connection is read at most every 100 ms, so most calls make no system call at all; a
   // change reaches this call at most 100 ms after the server's event has arrived. Empty when
-  // unconnected.
+  // unconnected or the connection broke.
   std::optional<PixelSize> size();
 
   // The number of requests sent to the server on this connection since it was opened; the

@@ -31,8 +31,9 @@ class SyntheticInput {
  public:
   explicit SyntheticInput(X11Display& display);
 
-  // True when the display is connected and has the XTest extension.
-  bool isAvailable() const { return available_; }
+  // True when the display is connected (its connection has not broken) and has the XTest
+  // extension.
+  bool isAvailable() const;
 
   // Moves the cursor to the screen pixel. A point off the screen is clamped to its nearest
   // edge pixel (a coordinate beyond the protocol's 16 bits never wraps round).

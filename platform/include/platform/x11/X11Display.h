@@ -15,13 +15,15 @@ struct _XDisplay;
 
 namespace platform {
 
-// Ownership: owns its connection and closes it on destruction; movable, not copyable.
+// Ownership: owns its connection and closes it on destruction (a broken one by its socket alone,
+// see DisplayLoss.h); movable, not copyable.
 // Threads: Xlib is put into thread-safe mode once per process, but one X11Display must be used
 // from one thread at a time (its atom cache is not locked). Give each thread its own connection.
 // Errors: X protocol errors of this system's calls (a window destroyed meanwhile, a refused
 // focus change) are caught and turned into results; they never end the process. Nor does the
-// server's going away: the connection then only marks itself broken (DisplayLoss.h), and every
-// later call fails.
+// server's going away: the connection then only marks itself broken (DisplayLoss.h), and from
+// then on it counts as closed: every later call through it answers NoDisplay (or an empty answer)
+// without calling into Xlib, which on a broken connection can wait for ever on its own locks.
 class X11Display {
  public:
   // Connects to the display named by $DISPLAY.
@@ -34,14 +36,16 @@ class X11Display {
   X11Display(const X11Display&) = delete;
   X11Display& operator=(const X11Display&) = delete;
 
-  // True when connected.
-  bool isOpen() const { return display_ != nullptr; }
+  // True when connected and the connection has not broken since (the server went away). Asked
+  // before each use, it costs no system call and takes no lock of Xlib's.
+  bool isOpen() const;
 
   // The size of the default screen in pixels, read from the server on each call so that it is
   // right after the screen has been resized. Empty when unconnected.
   std::optional<PixelSize> screenSize() const;
 
   // The Xlib connection for platform code (nullptr when unconnected). Not for other modules.
+  // Code that calls Xlib on it asks isOpen() first.
   _XDisplay* native() const { return display_; }
 
   // The number of requests sent to the server on this connection since it was opened (those

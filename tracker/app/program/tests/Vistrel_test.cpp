@@ -277,6 +277,48 @@ TEST_F(VistrelTest, WhenItsDisplayGoesAwayDuringTheStartItEndsWith12AndChangesNo
   }
 }
 
+// The display goes away at a moment of the start: before the tracker reaches it (Qt cannot
+// connect; it aborted), or when the log tells that the start has reached a step (the frame
+// thread and the user-interface thread then share the exchange library's watch of the screen
+// size, on which one of them found the loss and the other waited for ever in Xlib). The tracker
+// always ends, with exit code 12. A display gone before the start is one no server serves: the
+// number of a server that ended may be taken at once by another test's new server.
+TEST_F(VistrelTest, WhenItsDisplayGoesAwayAtAMomentOfTheStartItEndsWith12) {
+  struct Case {
+    const char* moment;
+    const char* logLine;  // the display goes once the log has it; nullptr: before the start
+  };
+  const Case cases[] = {
+      {"before the tracker reaches the display", nullptr},
+      {"once the start is under way", "Start of new session"},
+      {"as the camera is set up", "Begin Hardware Setup"},
+      {"once the camera is set up, as the frame thread and the main window start",
+       "Hardware Setup Completed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moment);
+    platform::x11test::PrivateXServer server(800, 600);
+    ASSERT_FALSE(server.name().empty()) << server.failure();
+    ::setenv("DISPLAY", c.logLine != nullptr ? server.name().c_str() : ":65000", 1);
+    std::filesystem::remove_all(DataFolder());
+    PrepareDataFolder(kRowDragonfly2Sxga);
+    ChildProcess vistrel(besideThisProgram("Vistrel"), {});
+    if (c.logLine != nullptr) {
+      ASSERT_TRUE(WaitFor([&] { return LogHas(c.logLine); }, 30s))
+          << "waited 30 s for \"" << c.logLine << "\" in the log\n"
+          << Log();
+      ASSERT_TRUE(server.end()) << "waited 10 s for the X server to end";
+    }
+    EXPECT_EQ(vistrel.finish(30s), 12) << "waited 30 s for the tracker to end\n" << Log();
+    if (c.logLine != nullptr) {
+      EXPECT_TRUE(LogHas("The display went away: Vistrel ends with exit code 12")) << Log();
+    }
+    for (const std::filesystem::path& object : platform::testing::ipcLeftovers(prefix_)) {
+      ADD_FAILURE() << "left behind: " << object;
+    }
+  }
+}
+
 // Puts, as another user of the computer, an object of `mode` under this user's name of the
 // named object `name` of `kind` in /dev/shm; "ok" or what failed.
 std::string PlantAsOtherUser(platform::IpcKind kind, const char* name, mode_t mode) {
