@@ -91,6 +91,9 @@ TEST_F(CalibrationRequestProcessesTest, WithoutATrackerRequestsFailAfterTheirWai
   RequestPeer tracker;
   startTracker(tracker);
   EXPECT_EQ(client.call("GetNewTargetPositionEx"), "0 100 200 0");
+  // The tracker refuses the index at its next frame; 15 s of waiting give a busy machine's
+  // tracker the time to look.
+  ASSERT_EQ(client.call("SetCalibrationOptions 100 0"), "1");
   EXPECT_EQ(client.call("CalibrateEx 7"), "4");
 }
 
@@ -142,13 +145,16 @@ TEST_F(CalibrationRequestProcessesTest, OpeningACalibrationThatWasNeverSavedAnsw
 
 // Calls a client program may make with arguments or options no one should pass: each is refused
 // with the code the Part of the interface names for it, at once, and leaves the tracker's
-// calibration as it was.
+// calibration as it was. The target time is 10 s, so a client waits 15 s for a target's answer:
+// the tracker, however busy the machine, has the time to refuse a bad index, and a call answered
+// only after a target's time was not refused at once.
 TEST_F(CalibrationRequestProcessesTest, HostileCallsOfAClientAreRefusedAndChangeNothing) {
   RequestPeer tracker;
   startTracker(tracker);
   RequestPeer client;
   ASSERT_TRUE(client.started());
-  ASSERT_EQ(client.call("SetCalibrationOptions 2 0"), "1");
+  constexpr auto kTargetTime = std::chrono::seconds(10);
+  ASSERT_EQ(client.call("SetCalibrationOptions 100 0"), "1");
   const struct {
     const char* what;
     const char* call;
@@ -159,13 +165,13 @@ TEST_F(CalibrationRequestProcessesTest, HostileCallsOfAClientAreRefusedAndChange
       {"the largest target index", "CalibrateEx 2147483647", "4"},
       {"a negative target time", "SetCalibrationOptions -5 0", "1"},
       {"a target under a negative target time", "CalibrateEx 0", "10"},
-      {"the target time back", "SetCalibrationOptions 2 0", "1"},
+      {"the target time back", "SetCalibrationOptions 100 0", "1"},
       {"a record id the file does not hold", "OpenCalibrationEx -2147483648", "9"},
   };
   for (const auto& c : cases) {
     const auto asked = Clock::now();
     EXPECT_EQ(client.call(c.call), c.answer) << c.what;
-    EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(1500)) << c.what << ": not at once";
+    EXPECT_LT(Clock::now() - asked, kTargetTime) << c.what << ": not at once";
   }
   EXPECT_EQ(tracker.call("Status"), "0 4") << "no target was started";
   EXPECT_EQ(client.call("GetNewTargetPositionEx"), "0 100 200 0") << "every target is still to do";

@@ -9,7 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -86,7 +90,36 @@ PeerProcess::PeerProcess(const std::string& program,
     pid_ = -1;
     return;
   }
-  started_ = readLine(20000) == "ready";
+  const std::string first = readLine(20000);
+  started_ = first == "ready";
+  if (!started_) reportStartFailure(program, first);
+}
+
+void PeerProcess::reportStartFailure(const std::string& program, const std::string& firstLine) {
+  // Where the peer was when its "ready" did not come: its state and the system call its threads
+  // sleep in, or how it ended.
+  std::string where;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    pid_ = -1;
+    where = WIFEXITED(status) ? "it exited with " + std::to_string(WEXITSTATUS(status))
+                              : "it was killed by signal " + std::to_string(WTERMSIG(status));
+  } else {
+    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+      std::string stat;
+      std::string call;
+      std::getline(std::ifstream(task.path() / "stat"), stat);
+      std::ifstream(task.path() / "syscall") >> call;
+      const std::size_t nameEnd = stat.rfind(')');
+      where += " thread " + task.path().filename().string() + " state " +
+               (nameEnd == std::string::npos ? std::string("?") : stat.substr(nameEnd + 2, 1)) +
+               " in system call " + call + ";";
+    }
+  }
+  std::fprintf(stderr, "%s gave \"%s\" instead of \"ready\" within 20 s:%s\n", program.c_str(),
+               firstLine.c_str(), where.c_str());
 }
 
 PeerProcess::~PeerProcess() {

@@ -53,6 +53,8 @@ class PeerProcess {
 
  private:
   std::string readLine(int timeoutMs);
+  // Says on standard error what came instead of "ready" and where the peer was then.
+  void reportStartFailure(const std::string& program, const std::string& firstLine);
   // Reaps the peer once it has ended; false when it still runs after `timeoutMs`.
   bool waitForExit(int timeoutMs, int* status);
 

@@ -37,9 +37,13 @@ void copyString(char (&out)[128], const std::string& text) {
   std::memcpy(out, text.data(), std::min(text.size(), sizeof out - 1));
 }
 
+// A wait of at least `ms` (none for a time gone by).
 std::chrono::milliseconds millis(double ms) {
-  return std::chrono::milliseconds(static_cast<long long>(std::max(0.0, ms)));
+  return std::chrono::milliseconds(static_cast<long long>(std::ceil(std::max(0.0, ms))));
 }
+
+// The frames a camera's buffers hold while nobody takes them.
+constexpr int kBufferedFrames = 16;
 
 }  // namespace
 
@@ -187,21 +191,24 @@ void Device::run(double framesPerSecond, double noiseFactor) {
   auto source = currentSource();
   state.window.reset(source ? source->sensorWidthPix() : kDefaultSensorWidthPix,
                      source ? source->sensorHeightPix() : kDefaultSensorHeightPix);
-  double periodMs = 1000.0 / framesPerSecond;
-  double nextMs = platform::nowMs();
+  // The camera films a frame every period whatever the machine's load, each at the time it is
+  // due and carrying that time. A busy machine that wakes this thread late gets the frames filmed
+  // meanwhile, one after the other, as a camera's driver hands over what its buffers held (so a
+  // calibration collects the samples of its whole time); those of a stall longer than the
+  // buffers are lost, as on a device.
+  const double periodMs = 1000.0 / framesPerSecond;
+  double dueMs = platform::nowMs();
   while (true) {
-    double nowMs = platform::nowMs();
-    auto frame = produceFrame(nowMs, state);
+    dueMs = std::max(dueMs, platform::nowMs() - (kBufferedFrames - 1) * periodMs);
+    auto frame = produceFrame(dueMs, state);
     {
       std::lock_guard lock(mutex_);
       latest_ = std::move(frame);
       changed_.notify_all();
     }
-    // A steady rate: the next frame is due one period after this one was due, unless producing
-    // it took so long that the device has fallen behind.
-    nextMs = std::max(nextMs + periodMs, platform::nowMs());
+    dueMs += periodMs;
     std::unique_lock lock(mutex_);
-    if (changed_.wait_for(lock, millis(nextMs - platform::nowMs()),
+    if (changed_.wait_for(lock, millis(dueMs - platform::nowMs()),
                           [this] { return stopRequested_; })) {
       return;
     }
