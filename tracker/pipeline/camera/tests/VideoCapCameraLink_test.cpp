@@ -191,7 +191,9 @@ TEST_F(VideoCapCameraLinkTest, ASumixBinningChangedWhileItRunsIsFollowedAndTheEy
       ASSERT_EQ(header.decimation, step.binning);
       ASSERT_EQ(processor.scales().widthPix, 2592 / decimation);
       ASSERT_EQ(processor.scales().heightPix, 1944 / decimation);
-      if (!camera.trackingWindow()) ASSERT_EQ(header.width, 2592 / decimation);
+      if (!camera.trackingWindow()) {
+        ASSERT_EQ(header.width, 2592 / decimation);
+      }
       const bool both = processor.eye(kLeftEye).track.state == kEyeFound &&
                         processor.eye(kRightEye).track.state == kEyeFound;
       bothFoundInRow = both ? bothFoundInRow + 1 : 0;
