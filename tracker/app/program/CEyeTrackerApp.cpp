@@ -121,14 +121,7 @@ void CEyeTrackerApp::ApplyProcessPriority(std::int32_t processPriority) {
   if (frameThread_) frameThread_->SetPriority(processPriority);
 }
 
-void CEyeTrackerApp::ReapplyCameraOptions() {
-  CVideoCap& camera = ProcessVideoCap();
-  if (!camera.hardwareReady()) return;
-  const int index = camera.currentIndex();
-  camera.SetCameraStrobe(index);
-  camera.SetCameraGainMethod(index);
-  camera.SetCameraRate(index);
-}
+void CEyeTrackerApp::ReapplyCameraOptions() { ProcessVideoCap().ReapplyOptions(); }
 
 CEyeTrackerApp::~CEyeTrackerApp() {
   // The frame thread goes with this object; later lines carry the frame count alone.

@@ -106,18 +106,21 @@ int CVideoCap::SetupHardware() {
     if (!ConnectCamera(currentIndex())) return kHardwareChoiceConnectFailed;
   }
 
-  CameraImage& image = state_.image;
-  if (backend_->BinnedImage()) {
-    image.widthPix = kSensorWidthPix / state_.Binning();
-    image.heightPix = kSensorHeightPix / state_.Binning();
-  } else {
-    image.widthPix = currentRow().widthPix;
-    image.heightPix = currentRow().heightPix;
-  }
-  image.fullWidthPix = image.widthPix;
-  image.fullHeightPix = image.heightPix;
+  SizeImage();
   hardwareReady_ = true;
   return kHardwareReady;
+}
+
+bool CVideoCap::SizeImage() {
+  CameraImage& image = state_.image;
+  const bool binned = backend_->BinnedImage();
+  const std::int32_t widthPix = binned ? kSensorWidthPix / state_.Binning() : currentRow().widthPix;
+  const std::int32_t heightPix =
+      binned ? kSensorHeightPix / state_.Binning() : currentRow().heightPix;
+  const bool changed = widthPix != image.widthPix || heightPix != image.heightPix;
+  image.widthPix = image.fullWidthPix = widthPix;
+  image.heightPix = image.fullHeightPix = heightPix;
+  return changed;
 }
 
 bool CVideoCap::AllocateOwnBuffer(const DeviceTypeRow& row) {
@@ -223,7 +226,20 @@ void CVideoCap::GoodFrame(double t0Ms) {
 
 bool CVideoCap::SetCameraRate(int index) {
   if (!ValidIndex(index)) return false;
+  // A binning changed since the camera was set up (a camera preset applied while it runs) is
+  // taken up here: the camera delivers frames of the new binned size from now on, and the image
+  // is sized by them. A window placed in the old image's pixels would be meaningless in the new
+  // one, so the camera goes back to the full frame until the eyes are found again.
+  if (hardwareReady_ && SizeImage()) state_.window.trackingWindow = false;
   return backend_->SetRate(index);
+}
+
+void CVideoCap::ReapplyOptions() {
+  if (!hardwareReady_) return;
+  const int index = currentIndex();
+  SetCameraStrobe(index);
+  SetCameraGainMethod(index);
+  SetCameraRate(index);
 }
 
 bool CVideoCap::MoveTrackingWindow() { return backend_->MoveWindow(currentIndex()); }

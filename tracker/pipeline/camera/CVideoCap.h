@@ -88,8 +88,12 @@ class CVideoCap {
   // The camera's serial number (0 for kinds without one).
   std::uint32_t ReadCameraSerialNumber();
 
-  // Camera settings. Each returns false when a camera call failed (logged).
+  // Camera settings. Each returns false when a camera call failed (logged). SetCameraRate also
+  // resizes the image when the options' binning changed since the camera was set up.
   bool SetCameraRate(int index);
+  // After the live options changed (an options pull): strobe, gain method and rate applied
+  // again to the current device, once its hardware set-up is complete.
+  void ReapplyOptions();
   bool MoveTrackingWindow();
   bool SetCameraStrobe(int index);
   bool SetCameraGainMethod(int index);
@@ -169,6 +173,9 @@ class CVideoCap {
   CameraBackend& BackendFor(DeviceKind kind);
   void BadFrame();
   void GoodFrame(double t0Ms);
+  // Sizes the image for the connected camera: the binned sensor where the camera bins (by the
+  // options' binning), else the row's size. True when the size changed.
+  bool SizeImage();
   bool AllocateOwnBuffer(const DeviceTypeRow& row);
   void FreeOwnBuffer();
 

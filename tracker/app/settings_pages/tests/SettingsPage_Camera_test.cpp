@@ -1,13 +1,21 @@
 // The two camera pages: the geometry texts (operating range, pixel density with binning, a dash
 // for a field of view of 0), the frame rate's dash, the arrows' limits, the gain method list,
 // the automatic gain that follows the camera without marking the page modified, the Sumix
-// presets, and Reconfigure as a restart request.
+// presets (one of another binning applied to the running Sumix camera: its image follows), and
+// Reconfigure as a restart request.
 #include "SettingsPage_Camera.h"
 
 #include <QPushButton>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <utility>
 
+#include "ExchangeOptionRecords.h"
+#include "ImageBuffers.h"
+#include "OptionExchange.h"
+#include "OptionsMutex.h"
 #include "SettingsPage_Sumix_Camera.h"
 #include "SettingsPagesFixture.h"
 
@@ -187,6 +195,72 @@ TEST_F(CameraPageTest, TheRememberedGeometryIsOfferedAsTheThirdPreset) {
   EXPECT_EQ(copy.CustomParams_CustomHeight, 256);
   EXPECT_EQ(copy.CustomParams_Binning, 2);
   EXPECT_EQ(copy.CustomParams_TrackingMoveThresholdPer, 3.0);
+}
+
+// The Sumix camera runs binned by 2 with the remembered geometry; the person chooses the Mouse
+// Input preset (not binned) and applies it. The camera the options pull re-applies the options
+// to then delivers whole frames at the full sensor size, and its image has that size: every
+// frame is used, none refused, none read with the old size.
+TEST_F(CameraPageTest, APresetOfAnotherBinningReachesTheRunningCameraAndItsImage) {
+  struct SimulatedSumix {
+    SimulatedSumix() { ::setenv("EYESIM_CAMERAS", "SMX-11MX", 1); }
+    ~SimulatedSumix() { ::unsetenv("EYESIM_CAMERAS"); }
+  } simulated;
+  services_.remembered = {1296, 480, -2, 10.0, 4.0, true};
+  live_.CustomParams_Configuration = 2;
+  live_.CustomParams_CustomWidth = 1296;
+  live_.CustomParams_CustomHeight = 480;
+  live_.CustomParams_Binning = -2;
+  live_.processing.Processing_EnableCapture = true;
+
+  CVideoCap camera(binding_);
+  camera.SetEnvironment({&live_, &video_, true, {}});
+  ASSERT_TRUE(camera.InitializeCamera());
+  video_.CurrentDevID = kRowSumix;
+  video_.CurrentDevName = camera.table()[kRowSumix].description;
+  ASSERT_EQ(camera.SetupHardware(), kHardwareReady);
+  ImageBuffers buffers;
+  ASSERT_TRUE(buffers.Allocate());
+  camera.SetWorkImage(buffers.buffer(0));
+  camera.GetNewImage();
+  ASSERT_TRUE(camera.imageReady());
+  ASSERT_EQ(camera.image().widthPix, 1296);
+
+  struct CameraFollower : PulledOptionsFollower {
+    explicit CameraFollower(CVideoCap& c) : camera(c) {}
+    void ApplyProcessPriority(std::int32_t) override {}
+    void ReapplyCameraOptions() override { camera.ReapplyOptions(); }
+    CVideoCap& camera;
+  } follower(camera);
+  ExchangeOptionRecords records;
+  OptionExchangeLinks links;
+  links.records = &records;
+  links.follower = &follower;
+  OptionExchange exchange(live_, OptionsMutex(), std::move(links));
+  exchange.PullSharedOptions();  // what start-up published is already taken
+
+  OpenCameraPage<SettingsPage_Sumix_Camera>(true);
+  Choose(Find<QComboBox>("IDC_cmbPresetConfiguration"), 0);
+  ASSERT_TRUE(sheet_->OnApplyNow());
+  ASSERT_EQ(live_.CustomParams_Binning, 1);
+  ASSERT_TRUE(exchange.PullSharedOptions()) << "the applied options were not published";
+
+  int good = 0;
+  for (int grab = 0; grab < 4; ++grab) {
+    camera.GetNewImage();
+    if (!camera.imageReady()) continue;
+    ++good;
+    CxFrameHeader header{};
+    std::memcpy(&header, camera.image().grabbed - CX_FRAME_HEADER_BYTES, sizeof(header));
+    EXPECT_EQ(header.decimation, 1);
+    const PackedPixels image = camera.CurrentImage();
+    EXPECT_EQ(image.widthPix, header.width);
+    EXPECT_EQ(image.heightPix, header.height);
+    EXPECT_EQ(image.widthPix, 2592);
+  }
+  EXPECT_GE(good, 2) << "the camera delivered no usable frame after the preset was applied";
+  EXPECT_EQ(camera.badFrameCount(), 0);
+  camera.StopCamera(kRowSumix);
 }
 
 TEST_F(CameraPageTest, ReconfigureClearsTheCameraAndRestartsOnlyWhenConfirmed) {

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "CameraFixture.h"
@@ -319,6 +321,52 @@ TEST_F(ConnectedCameraTest, TheSumixClockIsTheBandwidthsShareOfItsTopClock) {
   }
 }
 
+// A binning changed while the Sumix camera runs (a camera preset chosen in the settings, applied
+// to the live options and re-applied to the camera by the next options pull) makes the camera
+// deliver frames of the new binned size; the image is sized by them from then on, so every frame
+// is used whole (none refused as a window under way, none read with the old size). While
+// tracking, the window of the old image's pixels gives way to the full frame.
+TEST_F(ConnectedCameraTest, TheSumixImageFollowsABinningChangedWhileItRuns) {
+  struct Case {
+    std::int32_t from;
+    std::int32_t to;
+    bool tracking;
+  };
+  const Case cases[] = {{-2, 1, false}, {1, -2, false}, {1, -4, true}, {-4, -2, true}};
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.from) + " to " + std::to_string(c.to) +
+                             (c.tracking ? " while tracking" : "");
+    options_.CustomParams_Binning = c.from;
+    CVideoCap& camera = Connect("SMX-11MX", kRowSumix);
+    ASSERT_EQ(Grab(camera, 1), (std::vector<bool>{true})) << name;
+    if (c.tracking) {
+      camera.SetTrackingWindow(true);
+      camera.SetEyeCentre(camera.image().widthPix / 2.0, camera.image().heightPix / 2.0);
+      ASSERT_TRUE(camera.SetCameraRate(kRowSumix)) << name;
+      Grab(camera, 3);  // the two frames dropped at the switch, then a window
+    }
+
+    options_.CustomParams_Binning = c.to;
+    ASSERT_TRUE(camera.SetCameraRate(kRowSumix)) << name;
+    const std::int32_t b = std::abs(c.to);
+    EXPECT_EQ(camera.image().widthPix, 2592 / b) << name;
+    EXPECT_EQ(camera.image().heightPix, 1944 / b) << name;
+    EXPECT_FALSE(camera.trackingWindow()) << name;
+    // From the switch back to the full frame two frames are dropped; none is refused.
+    const std::vector<bool> ready = Grab(camera, 4);
+    EXPECT_GE(std::count(ready.begin(), ready.end(), true), 2) << name;
+    ASSERT_TRUE(ready.back()) << name;
+    const CxFrameHeader header = LatestSumixHeader(camera);
+    EXPECT_EQ(header.width, 2592 / b) << name;
+    EXPECT_EQ(header.height, 1944 / b) << name;
+    const PackedPixels image = camera.CurrentImage();
+    EXPECT_EQ(image.widthPix, header.width) << name;
+    EXPECT_EQ(image.heightPix, header.height) << name;
+    EXPECT_EQ(camera.image().fullWidthPix, header.width) << name;
+  }
+  EXPECT_EQ(Log().find("**** Bad Frame Count"), std::string::npos) << Log();
+}
+
 TEST_F(ConnectedCameraTest, TheAutomaticGainReachesTheSumixCameraInItsGainUnits) {
   options_.camera.Camera_GainMethod = 0;
   options_.camera.Camera_GainValue = 30.0;
@@ -369,14 +417,14 @@ TEST_F(ConnectedCameraTest, StrobeShutterAndGainReachTheFlyCaptureCamerasRegiste
     int row;
     std::int32_t gainMethod;
     double gainValue;
-    unsigned long strobeLength;        // 0x1114
+    unsigned long strobeLength;          // 0x1114
     std::optional<unsigned long> delay;  // 0x1104
     float gainDb;
   } cases[] = {
       {"Dragonfly2 1280 x 960, manual gain 50 %", "Dragonfly2 DR2-13S2M", kRowDragonfly2Sxga, 1,
        50.0, 6144, std::nullopt, 12.0f},
-      {"Dragonfly 640 x 480, automatic gain", "Dragonfly VGA", kRowDragonflyVga, 0, 80.0, 0xC000,
-       5, 7.2f},
+      {"Dragonfly 640 x 480, automatic gain", "Dragonfly VGA", kRowDragonflyVga, 0, 80.0, 0xC000, 5,
+       7.2f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -397,8 +445,8 @@ TEST_F(ConnectedCameraTest, StrobeShutterAndGainReachTheFlyCaptureCamerasRegiste
     };
     // The camera layer itself never reads a property's absolute value back.
     const platform::Library sdk = platform::Library::load("PGRFlyCapture.dll");
-    auto* getAbsolute = sdk.function<decltype(::flycaptureGetCameraAbsProperty)>(
-        "flycaptureGetCameraAbsProperty");
+    auto* getAbsolute =
+        sdk.function<decltype(::flycaptureGetCameraAbsProperty)>("flycaptureGetCameraAbsProperty");
     ASSERT_NE(getAbsolute, nullptr);
     auto abs = [&](FlyCaptureProperty property) {
       float value = -1.0f;
