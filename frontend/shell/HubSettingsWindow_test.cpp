@@ -501,7 +501,9 @@ TEST_F(HubSettingsWindowTest, ADwellActsOnlyOnTheWindowButtonItRestsOn) {
     if (menu != nullptr) menus.emplace(menu, &RavixShowMenuWidget::showMenu);
     dwell(c.begun, c.rested, c.completed);
     EXPECT_EQ(closed.count(), c.closed);
-    if (menus) EXPECT_EQ(menus->count(), c.menus);
+    if (menus) {
+      EXPECT_EQ(menus->count(), c.menus);
+    }
   }
   if (menu == nullptr) {
     hub.close();
