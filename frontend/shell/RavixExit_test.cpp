@@ -162,8 +162,7 @@ TEST(RavixExitTest, WhenItsDisplayGoesAwayRavixEndsInOrderWithDisplayLost) {
 // by another test's new server.
 TEST(RavixExitTest, WhenItsDisplayCannotBeReachedAtStartRavixEndsWithDisplayLost) {
   OwnWorld world;
-  QProcessEnvironment onThatDisplay;
-  onThatDisplay.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65000"));
+  const QProcessEnvironment onThatDisplay = testing::onDisplay(":65000");
   ProgramProcess ravix;
   ASSERT_TRUE(ravix.start(QStringLiteral("Ravix"), {QStringLiteral("-v")}, onThatDisplay));
   EXPECT_EQ(ravix.waitForExit(60s), static_cast<int>(RavixExitCode::DisplayLost))
