@@ -3,6 +3,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QLatin1StringView>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace ravix {
@@ -85,47 +87,62 @@ done:
   return lineLen > 0;
 }
 
-// A key or group name as written, unescaped ("\" is "/", "%XX" and "%UXXXX" a character).
-QString unescapedKey(QByteArrayView key) {
-  const QString decoded = QString::fromUtf8(key);
-  const qsizetype size = decoded.size();
-  QString result;
-  result.reserve(size);
-  qsizetype i = 0;
+// Appends the UTF-8 `bytes` to `out`: ASCII as it is, without the copy QString::fromUtf8 makes.
+void appendUtf8(QByteArrayView bytes, QString& out) {
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                 [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+  if (ascii) {
+    out.append(QLatin1StringView(bytes.data(), bytes.size()));
+  } else {
+    out.append(QString::fromUtf8(bytes));
+  }
+}
+
+// Appends the key or group name `key` as written, unescaped ("\" is "/", "%XX" and "%UXXXX" a
+// character), to `out`. The escapes are undone in place in the decoded text, which they only
+// shorten.
+void appendUnescapedKey(QByteArrayView key, QString& out) {
+  const qsizetype from = out.size();
+  appendUtf8(key, out);
+  if (!key.contains('%') && !key.contains('\\')) return;
+  const qsizetype size = out.size();
+  QChar* const chars = out.data();
+  qsizetype to = from;
+  qsizetype i = from;
   while (i < size) {
-    char16_t ch = decoded.at(i).unicode();
+    char16_t ch = chars[i].unicode();
     if (ch == u'\\') {
-      result += u'/';
+      chars[to++] = u'/';
       ++i;
       continue;
     }
     if (ch != u'%' || i == size - 1) {
-      result += QChar(ch);
+      chars[to++] = QChar(ch);
       ++i;
       continue;
     }
     int digits = 2;
     qsizetype first = i + 1;
-    if (decoded.at(i + 1) == u'U') {
+    if (chars[i + 1] == u'U') {
       ++first;
       digits = 4;
     }
     if (first + digits > size) {
-      result += u'%';
+      chars[to++] = u'%';
       ++i;
       continue;
     }
     bool ok = false;
-    ch = QStringView(decoded).sliced(first, digits).toUShort(&ok, 16);
+    ch = QStringView(chars + first, digits).toUShort(&ok, 16);
     if (!ok) {
-      result += u'%';
+      chars[to++] = u'%';
       ++i;
       continue;
     }
-    result += QChar(ch);
+    chars[to++] = QChar(ch);
     i = first + digits;
   }
-  return result;
+  out.truncate(to);
 }
 
 void appendEscapedKey(const QString& key, QByteArray& out) {
@@ -162,6 +179,17 @@ bool unescapedValue(QByteArrayView str, QString& text, QStringList& list) {
   static const char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'},  {'n', '\n'},
                                      {'r', '\r'}, {'t', '\t'}, {'v', '\v'},  {'"', '"'},
                                      {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+  // Most values are plain text: no escape, quote or list. Their spaces at either end are left
+  // out (a space is never part of a longer UTF-8 sequence), the rest converted once.
+  if (!str.contains('\\') && !str.contains('"') && !str.contains(',')) {
+    qsizetype first = 0;
+    qsizetype end = str.size();
+    while (first < end && (str[first] == ' ' || str[first] == '\t')) ++first;
+    while (end > first && (str[end - 1] == ' ' || str[end - 1] == '\t')) --end;
+    if (end > first) text = QString::fromUtf8(str.sliced(first, end - first));
+    return false;
+  }
+  text.reserve(str.size());
   bool isList = false;
   bool inQuotes = false;
   bool quoted = false;
@@ -230,7 +258,7 @@ normal:
           if (ch == '\\' || ch == '"' || ch == ',') break;
           ++j;
         }
-        text += QString::fromUtf8(str.sliced(i, j - i));
+        appendUtf8(str.sliced(i, j - i), text);
         i = j;
       }
     }
@@ -462,6 +490,11 @@ void appendEscapedText(const QString& text, QByteArray& out) {
 IniRead readIniText(QByteArrayView text) {
   IniRead read;
   if (text.startsWith("\xef\xbb\xbf")) text = text.sliced(3);
+  // Built in a map of its own and handed over whole; each key inserted next to the last one,
+  // where a file written by Ravix (groups and keys in order of name) puts it, so that a large
+  // file's keys are not each searched for from the top.
+  std::map<QString, QVariant> settings;
+  auto next = settings.end();  // just after the key inserted last
   QString section;  // "Group/", or empty for General
   qsizetype pos = 0, lineStart = 0, lineLen = 0, equalsPos = -1;
   while (readLine(text, pos, lineStart, lineLen, equalsPos)) {
@@ -473,12 +506,13 @@ IniRead readIniText(QByteArrayView text) {
         close = lineLen;
       }
       const QByteArrayView name = line.first(close).sliced(1).trimmed();
-      if (name.compare("general", Qt::CaseInsensitive) == 0) {
-        section.clear();
-      } else {
-        section = name.compare("%general", Qt::CaseInsensitive) == 0
-                      ? QString::fromLatin1(name.sliced(1))
-                      : unescapedKey(name);
+      section.clear();
+      if (name.compare("general", Qt::CaseInsensitive) != 0) {
+        if (name.compare("%general", Qt::CaseInsensitive) == 0) {
+          section = QString::fromLatin1(name.sliced(1));
+        } else {
+          appendUnescapedKey(name, section);
+        }
         section += u'/';
       }
       continue;
@@ -487,14 +521,19 @@ IniRead readIniText(QByteArrayView text) {
       if (!line.startsWith(';')) read.wellFormed = false;
       continue;
     }
-    const QString key = section + unescapedKey(line.first(equalsPos - lineStart).trimmed());
+    const QByteArrayView keyText = line.first(equalsPos - lineStart).trimmed();
+    QString key;
+    key.reserve(section.size() + keyText.size());
+    key += section;
+    appendUnescapedKey(keyText, key);
     QString value;
     QStringList list;
-    const QVariant variant = unescapedValue(line.sliced(equalsPos - lineStart + 1), value, list)
-                                 ? variantOfList(list)
-                                 : variantOfText(value);
-    read.settings.insert(key, variant);
+    QVariant variant = unescapedValue(line.sliced(equalsPos - lineStart + 1), value, list)
+                           ? variantOfList(list)
+                           : variantOfText(value);
+    next = std::next(settings.insert_or_assign(next, std::move(key), std::move(variant)));
   }
+  if (!settings.empty()) read.settings = IniSettings(std::move(settings));
   return read;
 }
 

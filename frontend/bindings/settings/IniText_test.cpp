@@ -79,6 +79,14 @@ const struct {
     {"a line that is no setting, and a group without its ]", "[A]\nk=1\njunk\n[B\nj=2\n", false},
     {"a file cut in the middle of a line", "[A]\nk=1\nlong=half", true},
     {"spaces around keys and values", "[A]\n  k  =   v  \nquoted=\"  v  \"\n", true},
+    {"plain values with tabs, text beyond ASCII, nothing or only spaces",
+     "[A]\ntab=\t v \t\nutf=\xe2\x82\xac uro \t \nempty=\nspaces=   \n", true},
+    {"escapes among text beyond ASCII, and escapes cut short or not hexadecimal",
+     "[Gr\xc3\xbcppe%20x]\n\xc3\xa9t\xc3\xa9%5D\\sub=1\nend%=2\nshort%U00=3\nbad%zz=4\n"
+     "%U20ACuro=5\n\xe2\x82\xac%41\\%42=6\n",
+     true},
+    {"bytes that are not UTF-8 in keys and values", "[A]\nk\xff=v\xfe \nplain\xc3=\xc3 x\n",
+     true},
 };
 
 TEST_F(IniTextTest, EveryTextReadsAsTheQtSettingsClassReadsIt) {

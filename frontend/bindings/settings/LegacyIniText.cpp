@@ -20,6 +20,12 @@ QString iniLineText(QByteArrayView line) {
 }
 
 QByteArray utf8IniBytes(const QByteArray& bytes, int* convertedLines) {
+  // A newline is never part of a longer UTF-8 sequence: a text valid whole has every line valid,
+  // and is taken as it is, without a copy.
+  if (QByteArrayView(bytes).isValidUtf8()) {
+    if (convertedLines != nullptr) *convertedLines = 0;
+    return bytes;
+  }
   int converted = 0;
   QByteArray result;
   result.reserve(bytes.size() + bytes.size() / 8);

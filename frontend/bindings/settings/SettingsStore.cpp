@@ -65,6 +65,9 @@ struct FollowedFile {
   // write is made from it outside the mutex. Guarded by the store's file work, not its mutex.
   IniSettings mirror;
   bool mirrorWhole = false;  // `mirror` must be copied from `held` whole first
+  // The text of a read on the caller's thread, from which the thread makes `mirror` (which then
+  // differs from `held` only in keys of `changed`, which the next write lays over it).
+  std::optional<QByteArray> mirrorText;
   IniTextCache textCache;    // the text of `mirror` as last written; guarded by the file work
   std::optional<QByteArray> text;  // the text to write as it stands, when Ravix was given one
   QByteArray unreadable;  // a text read with lines that are not settings, to be kept aside
@@ -135,14 +138,22 @@ struct SettingsStore::State {
 
 namespace {
 
+// Who makes the thread's own copy of the settings a read gives.
+enum class MirrorCopy {
+  // The reader, here, before `held` is shared with anyone: a copy made later from `held` would
+  // leave a change on the GUI thread meanwhile to copy it whole.
+  Now,
+  // The store's thread, once woken, parsing the same text again: a read on the caller's thread (a
+  // start) does not spend the caller's time on a second copy of a large profile.
+  FromTheText,
+};
+
 // Takes `look` (a settled file at the name) into `file`, with Ravix's changes laid over it.
 // Called with the store's file work held and its mutex not: the text is parsed and the settings
 // merged outside the mutex, which is held only to lay over them the changes made meanwhile and
 // swap them in, so a read of a setting never waits for a large file's parse.
-// The thread's own copy of the settings is made here too, before `held` is shared with anyone:
-// a copy made later from `held` would leave a change on the GUI thread meanwhile to copy it whole.
 void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& look,
-              bool logMerge) {
+              bool logMerge, MirrorCopy mirrorCopy) {
   int converted = 0;
   IniRead read = readIniText(utf8IniBytes(look.bytes, &converted));
   if (converted > 0) {
@@ -213,8 +224,11 @@ void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& l
                .arg(file.path)
                .arg(own.size() - gaveWay.size());
   }
-  IniSettings mirror = held;
-  mirror.detach();
+  IniSettings mirror;
+  if (mirrorCopy == MirrorCopy::Now) {
+    mirror = held;
+    mirror.detach();
+  }
   // A text Ravix was given stays to be written as it stands while it still holds the settings.
   const bool textHolds = textSeen && readIniText(utf8IniBytes(*textSeen)).settings == held;
   IniSettings replaced;  // freed once the mutex is left
@@ -245,6 +259,11 @@ void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& l
     // The thread's copy lacks only the changes made meanwhile, which the next write lays over
     // it; a text given meanwhile has its whole settings copied then.
     if (!changedMeanwhile) file.mirrorWhole = false;
+    if (mirrorCopy == MirrorCopy::FromTheText) {
+      file.mirrorText = look.bytes;
+    } else {
+      file.mirrorText.reset();
+    }
     if (file.text == textSeen && !(textHolds && !changedMeanwhile)) file.text.reset();
     file.atName = look.identity;
     file.wellFormed = read.wellFormed;
@@ -255,8 +274,10 @@ void takeRead(SettingsStore::State& state, FollowedFile& file, const FileLook& l
     // A file that was not clean is written again with the settings read from it.
     if ((!read.wellFormed || converted > 0) && !file.othersFile) file.rewrite = true;
   }
-  file.mirror = std::move(mirror);
-  file.textCache.changedWhole();
+  if (mirrorCopy == MirrorCopy::Now) {
+    file.mirror = std::move(mirror);
+    file.textCache.changedWhole();
+  }
 }
 
 // Notes Ravix's change of `key` in `file` before `held` takes it: a key not changed since the
@@ -387,6 +408,7 @@ class SettingsStoreWork {
     }
     std::optional<Clock::time_point> next;
     for (const QString& path : paths) {
+      mirrorFromTextIfDue(path);
       const std::optional<Clock::time_point> again = look(path);
       if (again && (!next || *again < *next)) next = again;
     }
@@ -428,9 +450,10 @@ class SettingsStoreWork {
       const bool settled =
           seen.kind == FileLook::Kind::Read && (seen.writersKnown || settledByTime(file, seen));
       if (settled) {
-        // The store's thread leaves a file being read first alone: no file work to wait for.
+        // The store's thread leaves a file being read first alone: no file work to wait for. It
+        // makes its own copy of the settings once follow() wakes it.
         lock.unlock();
-        takeRead(state_, file, seen, false);
+        takeRead(state_, file, seen, false, MirrorCopy::FromTheText);
         if (toldWaiting) {
           qWarning().noquote()
               << QStringLiteral("  The settings file %1 is written: Ravix has read it").arg(path);
@@ -541,7 +564,7 @@ class SettingsStoreWork {
         file.refused = false;
         if (seen.identity == file.atName) return std::nullopt;
         lock.unlock();
-        takeRead(state_, file, seen, true);
+        takeRead(state_, file, seen, true, MirrorCopy::Now);
         tellTaken(path);
         return std::nullopt;
       case FileLook::Kind::Refused:
@@ -588,9 +611,27 @@ class SettingsStoreWork {
     return std::nullopt;
   }
 
+  // Makes the thread's copy of the settings from the text of a read on the caller's thread, if
+  // one is due; outside the mutex.
+  void mirrorFromTextIfDue(const QString& path) {
+    FollowedFile* followed = nullptr;
+    QByteArray text;
+    {
+      const std::lock_guard lock(state_.mutex);
+      FollowedFile& file = state_.files.at(path);
+      if (!file.mirrorText || file.firstReading) return;
+      text = *std::exchange(file.mirrorText, std::nullopt);
+      followed = &file;
+    }
+    const IniSettings replaced =
+        std::exchange(followed->mirror, readIniText(utf8IniBytes(text)).settings);
+    followed->textCache.changedWhole();
+  }
+
   // Copies the settings whole into the thread's copy when a text given replaced them whole: shared
   // under the mutex, copied outside it (a change on the GUI thread meanwhile copies its own).
   void copyWholeIfDue(const QString& path) {
+    mirrorFromTextIfDue(path);
     FollowedFile* followed = nullptr;
     {
       const std::lock_guard lock(state_.mutex);
@@ -721,7 +762,7 @@ void SettingsStore::reread(const QString& file) {
     const std::lock_guard lock(state_->mutex);
     followed = &state_->files.at(file);
   }
-  takeRead(*state_, *followed, seen, false);
+  takeRead(*state_, *followed, seen, false, MirrorCopy::Now);
 }
 
 void SettingsStore::takeText(const QString& file, const QByteArray& text) {
